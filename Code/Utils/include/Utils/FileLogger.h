@@ -1,0 +1,38 @@
+#pragma once
+
+#include <Utils/LogHandlerIF.h>
+#include <Utils/UtilsExport.h>
+
+#include <memory>
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+
+class FileLoggerImpl;
+
+// Writes one line per message into a log file, between a START and a STOP banner.
+// The file is opened and closed around every line, so other readers (the crash
+// reporter attaching the log) always see whole lines.
+class UTILS_EXPORT FileLogger : public LogHandlerIF
+{
+public:
+    FileLogger();
+    FileLogger(const QString& fileName, bool overwrite);
+    ~FileLogger() override;
+
+    void HandleMessage(QtMsgType type, const QString& message) override;
+
+    QString GetFileName() const;
+    bool IsOverwriting() const;
+
+    static const char* StartBanner();
+    static const char* StopBanner();
+
+private:
+    std::unique_ptr<FileLoggerImpl> m_Impl;
+};
+
+} // namespace utils
+} // namespace kel
+} // namespace dorvan

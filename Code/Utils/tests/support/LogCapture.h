@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Utils/LogHandlerIF.h>
+
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QStringList>
+
+namespace quortest {
+
+// A log handler that keeps every message it is handed.
+class CapturingLogHandler : public dorvan::kel::utils::LogHandlerIF
+{
+public:
+    void HandleMessage(QtMsgType type, const QString& message) override;
+
+    QList<QPair<QtMsgType, QString>> Messages() const;
+    QStringList Texts(QtMsgType type) const;
+    QStringList Warnings() const { return Texts(QtWarningMsg); }
+    void Clear();
+
+private:
+    mutable QMutex m_Mutex;
+    QList<QPair<QtMsgType, QString>> m_Messages;
+};
+
+// For the life of the object, registers the process's log router and captures what it routes.
+class ScopedLogCapture
+{
+public:
+    ScopedLogCapture();
+    ~ScopedLogCapture();
+
+    CapturingLogHandler& Handler() { return *m_Handler; }
+    QStringList Warnings() const { return m_Handler->Warnings(); }
+    QStringList Texts(QtMsgType type) const { return m_Handler->Texts(type); }
+    void Clear() { m_Handler->Clear(); }
+
+private:
+    boost::shared_ptr<CapturingLogHandler> m_Handler;
+    bool m_Registered;
+};
+
+} // namespace quortest

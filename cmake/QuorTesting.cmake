@@ -1,0 +1,53 @@
+# One way to add a test: an executable in build/tests, registered with CTest, run on the
+# offscreen platform, with labels for `ctest -L unit` / `ctest -L gui`.
+#
+#   quor_add_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [GUI])
+#   quor_add_qtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
+#
+# GoogleTest executables get a main that isolates QSettings and the temporary folder
+# (QuorTestMain, or QuorGuiTestMain with GUI); Qt Test executables use QUOR_QTEST_MAIN.
+if(QUOR_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+endif()
+
+function(_quor_register_test name)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUOR_TEST_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${QUOR_TEST_DIR}")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
+    TIMEOUT 600)
+endfunction()
+
+function(quor_add_gtest)
+  if(NOT QUOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE QuorGuiTestMain)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE QuorTestMain)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} QuorTestSupport GTest::gtest GTest::gmock)
+  _quor_register_test(${T_NAME})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  set_property(TEST ${T_NAME} APPEND PROPERTY LABELS ${T_LABELS})
+endfunction()
+
+function(quor_add_qtest)
+  if(NOT QUOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} QuorTestSupport Qt5::Test Qt5::Widgets)
+  _quor_register_test(${T_NAME})
+  if(NOT T_LABELS)
+    set(T_LABELS gui)
+  endif()
+  set_property(TEST ${T_NAME} APPEND PROPERTY LABELS ${T_LABELS})
+endfunction()

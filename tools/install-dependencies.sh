@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quor builds and tests with, and only those that are missing,
+# so a second run costs nothing. Needs root (or sudo) on a fresh machine.
+set -eu
+
+packages=(
+  # build
+  cmake ninja-build ccache pkg-config g++ make
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqwt-qt5-dev
+  libboost-dev libboost-system-dev libboost-date-time-dev
+  libeigen3-dev libopencv-core-dev zlib1g-dev libminizip-dev
+  # tests and oracles
+  libgtest-dev libgmock-dev python3 python3-numpy python3-scipy
+  fonts-dejavu-core xvfb xauth poppler-utils
+  # benchmarks
+  libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
