@@ -1,0 +1,1 @@
+// The Tremdex module class and its load-time declaration live here.
