@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QMap>
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class Base8HourEquation;
+
+// Task files ".8eq" of the old layout, read only: blank-separated words, the first the
+// quoted text 8EQ_V1, then the task count, then one word per task: the quoted task name
+// directly followed by comma-separated numbers.
+class TREMDEX_EXPORT File8EQV1
+{
+public:
+    // The equation is not owned.
+    explicit File8EQV1(Base8HourEquation* equation);
+    File8EQV1(const File8EQV1& other) = default;
+    File8EQV1& operator=(const File8EQV1& other) = default;
+    virtual ~File8EQV1();
+
+    // Replaces the equation's rows with the file's.
+    bool LoadFile(const QString& path);
+
+protected:
+    // The numbers of one task word, keyed by the equation's columns that have a position
+    // in the old layout. A position the word does not reach is left out.
+    QMap<QString, double> ProcessLine(const QString& line);
+
+private:
+    Base8HourEquation* m_Equation;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class Base8HourEquation;
+
+// Task files ".8eq" of the current layout: a first line "8EQ_V2", a tab-separated header
+// line "Task ID" + the equation's column names, then one tab-separated line per task with
+// every column, inputs and calculated values alike.
+class TREMDEX_EXPORT File8EQV2
+{
+public:
+    // The equation is not owned.
+    explicit File8EQV2(Base8HourEquation* equation);
+    File8EQV2(const File8EQV2& other) = default;
+    File8EQV2& operator=(const File8EQV2& other) = default;
+    virtual ~File8EQV2();
+
+    // Replaces the equation's rows with the file's.
+    bool LoadFile(const QString& path);
+    // Writes the equation's rows with their calculated values; the file is replaced whole
+    // or not at all.
+    bool SaveFile(const QString& path);
+
+private:
+    Base8HourEquation* m_Equation;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,96 @@
+#include <Tremdex/File8EQV1.h>
+
+#include <Tremdex/Base8HourEquation.h>
+#include <Tremdex/WBV8HourEquation.h>
+#include <Utils/DorvanAssert.h>
+
+#include <QFile>
+#include <QTextStream>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+using dorvan::kel::utils::DorvanAssert;
+
+namespace {
+
+// Where the old layout keeps each input, counted from 0 after the quoted task name. The
+// hand-arm equation shares the magnitude and duration keys, so one table serves both.
+QMap<QString, int> ColumnPositions()
+{
+    return {{WBV8HourEquation::MEASURED_VDV, 0},
+            {WBV8HourEquation::MEASURED_VDV_DURATION, 1},
+            {WBV8HourEquation::VIBRATION_MAGNITUDE, 2},
+            {WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, 6}};
+}
+
+const QChar QUOTE = QLatin1Char('"');
+
+} // namespace
+
+File8EQV1::File8EQV1(Base8HourEquation* equation)
+    : m_Equation(equation)
+{
+}
+
+File8EQV1::~File8EQV1() = default;
+
+bool File8EQV1::LoadFile(const QString& path)
+{
+    if (!DorvanAssert(m_Equation != nullptr, "File8EQV1::LoadFile", "No equation to load into"))
+        return false;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    QTextStream stream(&file);
+    QString word;
+    stream >> word; // "8EQ_V1"
+    int count = 0;
+    stream >> count;
+
+    QList<QMap<QString, QVariant>> rows;
+    // The count is only a promise: a file holding fewer task words ends the table there.
+    for (int i = 0; i < count; ++i)
+    {
+        word.clear();
+        stream >> word;
+        if (word.isEmpty())
+            break;
+        QMap<QString, QVariant> row;
+        const QStringList parts = word.split(QUOTE, Qt::SkipEmptyParts);
+        row.insert(Base8HourEquation::TASK_ID, parts.value(0));
+        const QMap<QString, double> numbers = ProcessLine(word);
+        for (auto it = numbers.constBegin(); it != numbers.constEnd(); ++it)
+            row.insert(it.key(), it.value());
+        rows.append(row);
+    }
+    m_Equation->SetInputs(rows);
+    return true;
+}
+
+QMap<QString, double> File8EQV1::ProcessLine(const QString& line)
+{
+    QMap<QString, double> values;
+    if (m_Equation == nullptr)
+        return values;
+    const QStringList parts = line.split(QUOTE, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return values;
+    const QStringList numbers = parts.last().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QMap<QString, int> positions = ColumnPositions();
+    const QStringList columns = m_Equation->GetColumnNames();
+    for (const QString& column : columns)
+    {
+        const auto position = positions.constFind(column);
+        if (position != positions.constEnd() && *position < numbers.size())
+            values.insert(column, numbers[*position].toDouble());
+    }
+    return values;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

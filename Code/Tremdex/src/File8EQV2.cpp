@@ -1,0 +1,117 @@
+#include <Tremdex/File8EQV2.h>
+
+#include <Tremdex/Base8HourEquation.h>
+#include <Utils/DorvanAssert.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+using dorvan::kel::utils::DorvanAssert;
+
+namespace {
+
+const QString FIRST_LINE = QStringLiteral("8EQ_V2");
+const QChar TAB = QLatin1Char('\t');
+
+// A tab or line break inside a name would split its row; a blank keeps the layout.
+QString CellText(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
+File8EQV2::File8EQV2(Base8HourEquation* equation)
+    : m_Equation(equation)
+{
+}
+
+File8EQV2::~File8EQV2() = default;
+
+bool File8EQV2::SaveFile(const QString& path)
+{
+    if (!DorvanAssert(m_Equation != nullptr, "File8EQV2::SaveFile", "No equation to save"))
+        return false;
+
+    // Written beside the target and renamed over it at the end, so a failed write never
+    // leaves a truncated task file in place of the user's.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    QList<QMap<QString, QVariant>> rows = m_Equation->GetInputs();
+    const QList<QMap<QString, double>> results = m_Equation->CalculateValues();
+    for (int i = 0; i < rows.size() && i < results.size(); ++i)
+        for (auto it = results[i].constBegin(); it != results[i].constEnd(); ++it)
+            rows[i].insert(it.key(), it.value());
+
+    const QStringList columns = m_Equation->GetColumnNames();
+    QTextStream stream(&file);
+    stream << FIRST_LINE << '\n';
+    stream << Base8HourEquation::TASK_ID;
+    for (const QString& column : columns)
+        stream << TAB << CellText(column);
+    stream << '\n';
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        if (i > 0)
+            stream << '\n';
+        stream << CellText(rows[i].value(Base8HourEquation::TASK_ID).toString());
+        for (const QString& column : columns)
+            stream << TAB << rows[i].value(column).toDouble();
+    }
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+    {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool File8EQV2::LoadFile(const QString& path)
+{
+    if (!DorvanAssert(m_Equation != nullptr, "File8EQV2::LoadFile", "No equation to load into"))
+        return false;
+
+    QFile file(path);
+    if (!DorvanAssert(file.open(QIODevice::ReadOnly), "File8EQV2::LoadFile",
+                      QStringLiteral("Could not open the file %1").arg(path)))
+        return false;
+
+    QTextStream stream(&file);
+    stream.readLine(); // "8EQ_V2"
+    const QStringList keys = stream.readLine().split(TAB, Qt::KeepEmptyParts);
+
+    QList<QMap<QString, QVariant>> rows;
+    while (!stream.atEnd())
+    {
+        const QStringList cells = stream.readLine().split(TAB, Qt::KeepEmptyParts);
+        QMap<QString, QVariant> row;
+        // Cells beyond the header have no key and are dropped.
+        const int count = std::min(cells.size(), keys.size());
+        for (int i = 0; i < count; ++i)
+        {
+            if (i == 0)
+                row.insert(keys[i], cells[i]);
+            else
+                row.insert(keys[i], cells[i].toDouble());
+        }
+        rows.append(row);
+    }
+    m_Equation->SetInputs(rows);
+    return true;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan
