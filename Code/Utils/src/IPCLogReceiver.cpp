@@ -1,0 +1,119 @@
+#include "IPCLogReceiverImpl.h"
+
+#include <Utils/IPCLogReceiver.h>
+
+#include <QMetaType>
+#include <QMutexLocker>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/interprocess/ipc/message_queue.hpp>
+#include <boost/interprocess/permissions.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace bip = boost::interprocess;
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+
+namespace {
+// How long one wait for a message lasts; bounds how late the thread sees a stop request.
+const long kPollMilliseconds = 250;
+// Only this user may read, consume or write the log: other local users must not see it.
+const unsigned int kOwnerOnly = 0600;
+} // namespace
+
+QByteArray IpcLogShmName(const QString& queueName)
+{
+    const QByteArray name = queueName.toUtf8();
+    return name.startsWith('/') ? name : '/' + name;
+}
+
+IPCLogReceiverImpl::IPCLogReceiverImpl(const QString& queueName)
+    : m_QueueName(queueName)
+{
+}
+
+void IPCLogReceiverImpl::SetStop(bool stop)
+{
+    QMutexLocker lock(&m_Mutex);
+    m_Stop = stop;
+}
+
+bool IPCLogReceiverImpl::IsStopRequested()
+{
+    QMutexLocker lock(&m_Mutex);
+    return m_Stop;
+}
+
+void IPCLogReceiverImpl::run()
+{
+    const std::string name = m_QueueName.toUtf8().toStdString();
+    bool created = false;
+    try {
+        bip::message_queue::remove(name.c_str());
+        bip::message_queue queue(bip::create_only, name.c_str(), kIpcLogMaxMessages, kIpcLogMaxMessageSize,
+                                 bip::permissions(kOwnerOnly));
+        created = true;
+        qDebug("Connected to queue %s", m_QueueName.toLocal8Bit().constData());
+
+        std::vector<char> buffer(kIpcLogMaxMessageSize);
+        while (!IsStopRequested()) {
+            bip::message_queue::size_type received = 0;
+            unsigned int priority = 0;
+            const boost::posix_time::ptime deadline = boost::posix_time::microsec_clock::universal_time()
+                                                      + boost::posix_time::milliseconds(kPollMilliseconds);
+            if (!queue.timed_receive(buffer.data(), buffer.size(), received, priority, deadline))
+                continue;
+            const char* begin = buffer.data();
+            const char* end = std::find(begin, begin + received, '\0');
+            const QString text = QString::fromUtf8(begin, int(end - begin));
+            qDebug("Message received: %s", text.toLocal8Bit().constData());
+            emit HasNewLogMessage(static_cast<QtMsgType>(priority), text);
+        }
+        bip::message_queue::remove(name.c_str());
+    } catch (const bip::interprocess_exception& e) {
+        // A queue this thread created is not left behind; one it could not create is not ours.
+        if (created)
+            bip::message_queue::remove(name.c_str());
+        qWarning("Could not find/open the IPC queue named %s: %s.", m_QueueName.toLocal8Bit().constData(),
+                 e.what());
+    }
+}
+
+IPCLogReceiver::IPCLogReceiver(const QString& queueName)
+    : m_Impl(new IPCLogReceiverImpl(queueName))
+{
+    // The message type crosses threads in a queued connection.
+    qRegisterMetaType<QtMsgType>("QtMsgType");
+    connect(m_Impl.get(), &IPCLogReceiverImpl::HasNewLogMessage, this, &IPCLogReceiver::HasNewLogMessage,
+            Qt::QueuedConnection);
+}
+
+IPCLogReceiver::~IPCLogReceiver()
+{
+    // Destroying a running QThread aborts the process.
+    if (m_Impl->isRunning())
+        Stop();
+}
+
+bool IPCLogReceiver::Start()
+{
+    // Cleared here, before the thread exists, so that a Stop right after Start is never
+    // undone by the starting thread.
+    m_Impl->SetStop(false);
+    m_Impl->start(QThread::InheritPriority);
+    return true;
+}
+
+bool IPCLogReceiver::Stop()
+{
+    m_Impl->SetStop(true);
+    return m_Impl->wait();
+}
+
+} // namespace utils
+} // namespace kel
+} // namespace dorvan
