@@ -1,0 +1,70 @@
+#pragma once
+
+#include <Utils/Filter.h>
+#include <Utils/UtilsExport.h>
+
+#include <QVector>
+
+#include <boost/circular_buffer.hpp>
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+
+// Recursive filters designed per call and run once, forward, from a zero state: no reverse
+// pass, no padding, no matching of initial conditions. Frequencies and the sampling rate share
+// one unit (Hz). `secondFrequency` is read only by band-pass and band-stop, which hand the
+// design the band's centre (first + second) / 2 and width second - first. `order` is that of
+// the low-pass prototype, 1 to 10: a band-pass or band-stop has twice as many poles.
+//
+// An upper edge at or above half the sampling rate means no upper limit: a low-pass then
+// leaves the samples as they are, a band-pass is the high-pass of the same order at the lower
+// edge and a band-stop the low-pass there.
+//
+// Refused, reported through DorvanAssert, with an empty vector returned or the output left
+// unchanged: an unknown type, an order outside 1 to 10, a sampling rate not above 0, a cut-off
+// or lower edge not above 0 or not below half the sampling rate, an upper edge not above the
+// lower one, and for Chebyshev a ripple or attenuation not above 0 dB.
+//
+// Vector form: the filtered samples, as many as given; the caller's vector is untouched.
+// Window form: filters the whole window from rest, oldest sample first, and writes the
+// filtered newest sample to `output`; an empty window leaves `output` as it is. The caller's
+// buffer is untouched, and nothing carries over to the next call.
+
+UTILS_EXPORT QVector<double> CreateButterworthFilter(Filter::Type type, int order, double firstFrequency,
+                                                     double secondFrequency, double samplingRate,
+                                                     QVector<double> samples);
+UTILS_EXPORT void CreateButterworthFilter(Filter::Type type, int order, double firstFrequency,
+                                          double secondFrequency, double samplingRate,
+                                          boost::circular_buffer<double> window, double& output);
+
+// Bessel designs normalised for a group delay of 1 / (2 pi f) at DC, f being the cut-off.
+UTILS_EXPORT QVector<double> CreateBesselFilter(Filter::Type type, int order, double firstFrequency,
+                                                double secondFrequency, double samplingRate,
+                                                QVector<double> samples);
+UTILS_EXPORT void CreateBesselFilter(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                     double samplingRate, boost::circular_buffer<double> window,
+                                     double& output);
+
+// Chebyshev type I: equiripple pass band, the cut-off being its edge. The vector form uses a
+// pass-band ripple of 0.01 dB.
+UTILS_EXPORT QVector<double> CreateChebyshevIFilter(Filter::Type type, int order, double firstFrequency,
+                                                    double secondFrequency, double samplingRate,
+                                                    QVector<double> samples);
+UTILS_EXPORT void CreateChebyshevIFilter(Filter::Type type, int order, double firstFrequency,
+                                         double secondFrequency, double samplingRate,
+                                         boost::circular_buffer<double> window, double& output, double rippleDb);
+
+// Chebyshev type II: equiripple stop band, the cut-off being where the stop-band attenuation
+// is first reached. The vector form uses an attenuation of 48 dB.
+UTILS_EXPORT QVector<double> CreateChebyshevIIFilter(Filter::Type type, int order, double firstFrequency,
+                                                     double secondFrequency, double samplingRate,
+                                                     QVector<double> samples);
+UTILS_EXPORT void CreateChebyshevIIFilter(Filter::Type type, int order, double firstFrequency,
+                                          double secondFrequency, double samplingRate,
+                                          boost::circular_buffer<double> window, double& output,
+                                          double attenuationDb);
+
+} // namespace utils
+} // namespace kel
+} // namespace dorvan
