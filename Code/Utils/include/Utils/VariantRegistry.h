@@ -1,0 +1,61 @@
+#pragma once
+
+// The process-wide registry of variant types and converters between them. Every
+// library names a type by the run-time type name of its value type (VariantTypeName),
+// so the names that different libraries register for one type are identical.
+//
+// A registered converter wins over Qt's own conversion for the same pair. Registry
+// operations never throw of their own: a refused call logs "<where> - <message>" through
+// DorvanAssert and answers false, 0 or an empty text. The registry may be used from any
+// thread; converters run without the registry's lock held.
+
+#include <Utils/UtilsExport.h>
+
+#include <QString>
+#include <QVariant>
+
+#include <boost/function.hpp>
+
+#include <typeinfo>
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+
+// Writes the converted value into `target` and answers true, or answers false.
+typedef boost::function<bool(const QVariant& source, QVariant& target)> VariantConverter;
+
+// The registry name of T: its std::type_info name.
+template <class T>
+QString VariantTypeName()
+{
+    return QString::fromStdString(typeid(T).name());
+}
+
+// ---- Types ----------------------------------------------------------------------------
+
+// Registering an id again with the same name is accepted; a different name is refused.
+UTILS_EXPORT bool RegisterVariantType(int typeId, const QString& typeName);
+UTILS_EXPORT bool UnregisterVariantType(int typeId);
+UTILS_EXPORT int GetVariantType(const QString& typeName);
+UTILS_EXPORT QString GetVariantTypeName(int typeId);
+
+// ---- Converters -----------------------------------------------------------------------
+
+// Registers both types first; a pair can be registered once until it is unregistered.
+UTILS_EXPORT bool RegisterVariantConverter(int sourceType, const QString& sourceName, int targetType,
+                                           const QString& targetName, VariantConverter converter);
+// Leaves both types registered.
+UTILS_EXPORT bool UnregisterVariantConverter(const QString& sourceName, const QString& targetName);
+// True for equal ids, for Qt types that Qt converts, and for registered pairs.
+UTILS_EXPORT bool IsVariantConverterRegistered(int sourceType, int targetType);
+
+// Converts through the registered converter of the pair, else through Qt for Qt's
+// target types; a target of the source's own type is a copy. An exception thrown by a
+// converter passes through.
+UTILS_EXPORT bool ConvertVariant(const QVariant& source, const QString& targetName, QVariant& target);
+UTILS_EXPORT bool ConvertVariant(const QVariant& source, int targetType, QVariant& target);
+
+} // namespace utils
+} // namespace kel
+} // namespace dorvan
