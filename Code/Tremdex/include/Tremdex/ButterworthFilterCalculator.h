@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QVector>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class ButterworthFilterCalculatorImpl;
+
+// Band-limits samples with a Butterworth band-pass filter: one forward pass from rest.
+class TREMDEX_EXPORT ButterworthFilterCalculator
+{
+public:
+    // The defaults stand in for an order of 0 and for cut-offs of exactly 0.0 in `Calculate`.
+    explicit ButterworthFilterCalculator(int order = 0, double lowCutOff = 0.0, double highCutOff = 0.0);
+    ~ButterworthFilterCalculator();
+
+    ButterworthFilterCalculator(const ButterworthFilterCalculator&) = delete;
+    ButterworthFilterCalculator& operator=(const ButterworthFilterCalculator&) = delete;
+
+    // The samples filtered by the band-pass of `order` between the cut-offs (Hz) at the
+    // sampling frequency (Hz; a fractional rate is truncated by the caller). Checks, in this
+    // order, 0 < order, order <= 9, low > 0, high > 0 and low < high; the first that fails
+    // is logged and gives an empty vector.
+    QVector<double> Calculate(const QVector<double>& samples, int samplingFrequency, int order, double lowCutOff,
+                              double highCutOff) const;
+    // `Calculate` applied to each channel in order; a failed channel gives an empty vector.
+    QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, int samplingFrequency, int order,
+                                       double lowCutOff, double highCutOff) const;
+
+    void SetParameters(int order, double lowCutOff, double highCutOff);
+
+private:
+    std::unique_ptr<ButterworthFilterCalculatorImpl> d;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

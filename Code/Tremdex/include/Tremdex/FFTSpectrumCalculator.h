@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QVector>
+
+#include <complex>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+// Spectra of a vector of real samples. Keeps no state: create one wherever a spectrum is
+// needed, on any thread.
+//
+// `FFT` divides by the padded length and `IFFT` does not, so IFFT(FFT(x)) gives back x
+// followed by the padding zeros, and a spectrum weighted in between needs no rescaling.
+class TREMDEX_EXPORT FFTSpectrumCalculator
+{
+public:
+    FFTSpectrumCalculator();
+    ~FFTSpectrumCalculator();
+
+    // RMS amplitude spectrum: the samples zero-padded to P, the next power of two, and
+    // amplitude k = sqrt(2)|X_k|/P (the RMS value of a sinusoid in bin k). Returns all P
+    // values, mirrored upper half included; `frequencies` receives k*fs/P for k = 0 .. P/2
+    // and `frequencyResolution` fs/P. An empty input gives empty results and resolution 0.
+    QVector<double> CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
+                                       double& frequencyResolution, QVector<double>& frequencies) const;
+
+    // Forward transform scaled by 1/M, M the next length with no prime factor above 5
+    // (cv::getOptimalDFTSize); the samples are zero-padded to M. Returns M complex values;
+    // `frequencies` receives k*fs/M for k = 0 .. M/2 and `frequencyResolution` fs/M.
+    QVector<std::complex<double>> FFT(const QVector<double>& samples, double samplingFrequency,
+                                      double& frequencyResolution, QVector<double>& frequencies) const;
+
+    // Unscaled inverse transform with real output, x_j = sum_k X_k e^(+2 pi i j k / n). As
+    // cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT, the spectrum is taken as that of a real
+    // signal: only bins 0 .. n/2 are read, the upper half is assumed to mirror them.
+    QVector<double> IFFT(const QVector<std::complex<double>>& spectrum) const;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <QPointF>
+#include <QVector>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class ThirdOctaveBandImpl;
+
+// The spectrum engine of one channel: one-third-octave band amplitudes, and periodogram
+// and Welch power spectral densities, either as narrow-band points or integrated into
+// one-third-octave bands. Points are (frequency in Hz, value); a band's point carries its
+// nominal centre frequency.
+//
+// Graph styles of the density operations: 0 the 43 bands, 1 the narrow-band points, any
+// other value an empty list.
+class TREMDEX_EXPORT ThirdOctaveBand
+{
+public:
+    // An upper frequency of exactly 0 with an order above 0 becomes half the sampling
+    // frequency (integer division). An order <= 0 means no band-pass filter.
+    ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order, double lowerFrequency,
+                    double upperFrequency, WindowFilterCalculator::FilterWindowType windowType);
+    ~ThirdOctaveBand();
+
+    ThirdOctaveBand(const ThirdOctaveBand&) = delete;
+    ThirdOctaveBand& operator=(const ThirdOctaveBand&) = delete;
+
+    // The 50 amplitude bands, centres 0.02 .. 1600 Hz: the samples band-limited (when the
+    // filter setting is complete), windowed by the normalised periodic window, and each band
+    // valued by the largest RMS bin amplitude between fc 2^(-1/6) and fc 2^(1/6). Bands
+    // whose centre lies outside [lower, upper] are 0. Also kept as the band list.
+    QVector<QPointF> Calculate();
+
+    // Periodogram of the stored, unfiltered samples through the symmetric window of the
+    // stored type. `scale` has no effect.
+    QVector<QPointF> CalculatePSD(bool scale, int graphStyle);
+
+    // Welch density of the stored, unfiltered samples: segments of `segmentLength` samples,
+    // `overlap` of them shared by neighbours, each through the symmetric window of the stored
+    // type; at most `averages` segments (<= 0: all that fit). `scale` has no effect.
+    QVector<QPointF> ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale, int graphStyle);
+
+    // Periodogram of `samples` through `window` (at least as many values as samples),
+    // zero-padded to a power of two: 2|X_k|^2 / (fs sum w^2), halved at 0 and fs/2.
+    // Empty when there are no samples, fs <= 0, or the window is short or all zeros.
+    QVector<QPointF> CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,
+                                   double samplingFrequency, int graphStyle);
+
+    // Welch density: the periodograms of the segments starting at 0, L - O, 2(L - O), ...
+    // averaged. Empty when there are no samples, fs <= 0, L < 1, fewer samples than L,
+    // O >= L, or the window is shorter than L or all zeros.
+    QVector<QPointF> CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
+                                       double samplingFrequency, int segmentLength, int overlap, int averages,
+                                       int graphStyle);
+
+    // The result of the last `Calculate`; empty before.
+    QVector<QPointF> GetThirdOctaveBand();
+
+    int GetLowerFrequency() const;
+    int GetUpperFrequency() const;
+    int GetOrder() const;
+    WindowFilterCalculator::FilterWindowType GetWindowType();
+
+private:
+    std::unique_ptr<ThirdOctaveBandImpl> d;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

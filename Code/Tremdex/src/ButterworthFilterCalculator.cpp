@@ -1,0 +1,68 @@
+#include <Tremdex/ButterworthFilterCalculator.h>
+
+#include "ButterworthFilterCalculatorImpl.h"
+
+#include <Utils/DorvanAssert.h>
+#include <Utils/IIRFilters.h>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+using kel::utils::DorvanAssert;
+
+ButterworthFilterCalculator::ButterworthFilterCalculator(int order, double lowCutOff, double highCutOff)
+    : d(new ButterworthFilterCalculatorImpl)
+{
+    SetParameters(order, lowCutOff, highCutOff);
+}
+
+ButterworthFilterCalculator::~ButterworthFilterCalculator() = default;
+
+QVector<double> ButterworthFilterCalculator::Calculate(const QVector<double>& samples, int samplingFrequency,
+                                                       int order, double lowCutOff, double highCutOff) const
+{
+    if (order == 0)
+        order = d->order;
+    if (lowCutOff == 0.0)
+        lowCutOff = d->lowCutOff;
+    if (highCutOff == 0.0)
+        highCutOff = d->highCutOff;
+
+    const QString where = QStringLiteral("ButterworthFilterCalculator::Calculate");
+    if (!DorvanAssert(order > 0, where, QStringLiteral("The _order is invalid"), QString(), 0))
+        return {};
+    if (!DorvanAssert(order <= 9, where, QStringLiteral("The _order is invalid (greater than 9)."), QString(), 0))
+        return {};
+    if (!DorvanAssert(lowCutOff > 0.0, where, QStringLiteral("The _lf is invalid"), QString(), 0))
+        return {};
+    if (!DorvanAssert(highCutOff > 0.0, where, QStringLiteral("The _lh is invalid"), QString(), 0))
+        return {};
+    if (!DorvanAssert(lowCutOff < highCutOff, where, QStringLiteral("The _lh > lf"), QString(), 0))
+        return {};
+
+    return kel::utils::CreateButterworthFilter(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
+                                               double(samplingFrequency), samples);
+}
+
+QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QVector<double>>& channels,
+                                                                int samplingFrequency, int order, double lowCutOff,
+                                                                double highCutOff) const
+{
+    QVector<QVector<double>> result;
+    result.reserve(channels.size());
+    for (const QVector<double>& channel : channels)
+        result.append(Calculate(channel, samplingFrequency, order, lowCutOff, highCutOff));
+    return result;
+}
+
+void ButterworthFilterCalculator::SetParameters(int order, double lowCutOff, double highCutOff)
+{
+    d->order = order;
+    d->lowCutOff = lowCutOff;
+    d->highCutOff = highCutOff;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

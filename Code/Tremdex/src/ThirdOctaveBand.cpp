@@ -1,0 +1,281 @@
+#include <Tremdex/ThirdOctaveBand.h>
+
+#include <Tremdex/ButterworthFilterCalculator.h>
+#include <Tremdex/FFTSpectrumCalculator.h>
+
+#include "RealDft.h"
+#include "ThirdOctaveBandImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+namespace {
+
+// Nominal one-third-octave centre frequencies (Hz). The amplitude spectrum uses all 50;
+// the density bands start at 0.1 Hz, index 7.
+constexpr double kBandCentres[] = {0.02, 0.025, 0.032, 0.04, 0.05, 0.063, 0.08, 0.1,  0.125, 0.16,
+                                   0.2,  0.25,  0.315, 0.4,  0.5,  0.63,  0.8,  1,    1.25,  1.6,
+                                   2,    2.5,   3.15,  4,    5,    6.3,   8,    10,   12.5,  16,
+                                   20,   25,    31.5,  40,   50,   63,    80,   100,  125,   160,
+                                   200,  250,   315,   400,  500,  630,   800,  1000, 1250,  1600};
+constexpr int kAmplitudeBandCount = 50;
+constexpr int kFirstDensityBand = 7;
+constexpr int kDensityBandCount = kAmplitudeBandCount - kFirstDensityBand; // 43
+
+enum GraphStyle
+{
+    BANDS = 0,
+    NARROW_BAND = 1
+};
+
+// Integrates narrow-band density points into the 43 bands: the sum of the values whose
+// frequency lies in [fc / 2^(1/6), fc 2^(1/6)], edges included, times the frequency
+// resolution, which is the mean square in the band. The bands come from the nominal
+// centres, so neighbours overlap or leave gaps in places; a point in an overlap counts
+// for both.
+QVector<QPointF> DensityBands(const QVector<QPointF>& points)
+{
+    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
+    const auto byFrequency = [](const QPointF& point, double f) { return point.x() < f; };
+    QVector<QPointF> bands(kDensityBandCount);
+    for (int b = 0; b < kDensityBandCount; ++b) {
+        const double centre = kBandCentres[kFirstDensityBand + b];
+        const double lower = centre / sixthRootOfTwo;
+        const double upper = centre * sixthRootOfTwo;
+        auto it = std::lower_bound(points.cbegin(), points.cend(), lower, byFrequency);
+        double sum = 0.0;
+        for (; it != points.cend() && it->x() <= upper; ++it)
+            sum += it->y();
+        if (points.size() >= 2)
+            sum *= points[1].x() - points[0].x();
+        bands[b] = QPointF(centre, sum);
+    }
+    return bands;
+}
+
+QVector<QPointF> ChooseStyle(const QVector<QPointF>& points, int graphStyle)
+{
+    return graphStyle == NARROW_BAND ? points : DensityBands(points);
+}
+
+double SquareSum(const double* values, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += values[i] * values[i];
+    return sum;
+}
+
+} // namespace
+
+ThirdOctaveBand::ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order,
+                                 double lowerFrequency, double upperFrequency,
+                                 WindowFilterCalculator::FilterWindowType windowType)
+    : d(new ThirdOctaveBandImpl)
+{
+    d->samples = samples;
+    d->samplingFrequency = samplingFrequency;
+    d->order = order;
+    d->lowerFrequency = lowerFrequency;
+    d->upperFrequency = (upperFrequency == 0.0 && order > 0) ? double(samplingFrequency / 2) : upperFrequency;
+    d->windowType = windowType;
+}
+
+ThirdOctaveBand::~ThirdOctaveBand() = default;
+
+QVector<QPointF> ThirdOctaveBand::Calculate()
+{
+    QVector<double> samples = d->samples;
+    if (d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0 && d->lowerFrequency < d->upperFrequency) {
+        // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
+        // limit leaves no samples, and every band reads 0.
+        ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
+        samples = butterworth.Calculate(samples, int(d->samplingFrequency), 0, 0.0, 0.0);
+    }
+    if (d->windowType != WindowFilterCalculator::NO_WINDOW)
+        samples = WindowFilterCalculator().Calculate(samples, d->windowType);
+
+    double resolution = 0.0;
+    QVector<double> frequencies;
+    const QVector<double> amplitudes =
+        FFTSpectrumCalculator().CalculateAmplitude(samples, d->samplingFrequency, resolution, frequencies);
+    samples = QVector<double>(); // the amplitudes may be as large; free the copy first
+
+    // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
+    // moves forward finds the first bin of each band, as the lower edges rise.
+    const int binCount = frequencies.size();
+    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
+    const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
+    QVector<QPointF> bands(kAmplitudeBandCount);
+    int cursor = 0;
+    for (int b = 0; b < kAmplitudeBandCount; ++b) {
+        const double centre = kBandCentres[b];
+        const double lower = centre * inverseSixthRootOfTwo;
+        const double upper = centre * sixthRootOfTwo;
+        double value = 0.0;
+        while (cursor < binCount && frequencies[cursor] < lower)
+            ++cursor;
+        const int first = cursor;
+        if (first < binCount && frequencies[first] < upper) {
+            int last = first;
+            while (last + 1 < binCount && frequencies[last + 1] <= upper)
+                ++last;
+            // A single bin exactly on the lower edge, or the DC bin alone, values no band.
+            if (frequencies[last] > lower && last != 0 && last < amplitudes.size()) {
+                for (int k = first; k <= last; ++k)
+                    value = std::max(value, amplitudes[k]);
+            }
+        }
+        // Bands outside the band limit read 0; a centre on either edge keeps its value.
+        if (centre < d->lowerFrequency || centre > d->upperFrequency)
+            value = 0.0;
+        bands[b] = QPointF(centre, value);
+    }
+    d->bands = bands;
+    return bands;
+}
+
+QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
+{
+    const QVector<double> window = WindowFilterCalculator().CalculateWindow(d->samples.size(), d->windowType);
+    return CalculatePSD3(d->samples, window, d->samplingFrequency, graphStyle);
+}
+
+QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,
+                                                int graphStyle)
+{
+    const QVector<double> window = WindowFilterCalculator().CalculateWindow(segmentLength, d->windowType);
+    return CalculateWelchPSD(d->samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
+}
+
+QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,
+                                                double samplingFrequency, int graphStyle)
+{
+    const int n = samples.size();
+    if (graphStyle != BANDS && graphStyle != NARROW_BAND)
+        return {};
+    if (n == 0 || samplingFrequency <= 0.0 || window.size() < n)
+        return {};
+    const double windowEnergy = SquareSum(window.constData(), n);
+    if (!(windowEnergy > 0.0))
+        return {};
+
+    // The one-sided density of the windowed samples zero-padded to a power of two. Only the
+    // lower half of the spectrum is computed: the upper half of a real signal's mirrors it.
+    const int padded = detail::NextPowerOfTwo(n);
+    const int half = padded / 2;
+    QVector<QPointF> points(half + 1);
+    {
+        QVector<double> spectrum(padded);
+        for (int i = 0; i < n; ++i)
+            spectrum[i] = samples[i] * window[i];
+        detail::ForwardRealInPlace(spectrum.data(), padded);
+
+        const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
+        for (int k = 0; k <= half; ++k) {
+            double value = detail::PackedPower(spectrum.constData(), padded, k) * scale;
+            if (k == 0 || k == half) // DC and Nyquist have no mirror image to fold in
+                value *= 0.5;
+            points[k] = QPointF(k * samplingFrequency / padded, value);
+        }
+    }
+    return ChooseStyle(points, graphStyle);
+}
+
+QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
+                                                    double samplingFrequency, int segmentLength, int overlap,
+                                                    int averages, int graphStyle)
+{
+    const int n = samples.size();
+    const int length = segmentLength;
+    if (graphStyle != BANDS && graphStyle != NARROW_BAND)
+        return {};
+    if (n == 0 || samplingFrequency <= 0.0 || length < 1 || n < length || overlap >= length)
+        return {};
+    if (window.size() < length)
+        return {};
+    const double meanSquareWindow = SquareSum(window.constData(), window.size()) / window.size();
+    if (!(meanSquareWindow > 0.0))
+        return {};
+
+    const qint64 step = qint64(length) - overlap;
+    qint64 segments = (qint64(n) - overlap) / step;
+    if (averages > 0)
+        segments = std::min<qint64>(segments, averages);
+    segments = std::min<qint64>(segments, (n - length) / step + 1); // only segments that fit
+
+    const int padded = detail::NextPowerOfTwo(length);
+    const int half = padded / 2;
+    std::vector<double> power(half + 1, 0.0);
+
+    // Segments go through the transform in blocks of rows, so one transform plan serves a
+    // whole block; a block holds about a million values (8 MB) whatever the segment length.
+    const qint64 blockRows = std::min<qint64>(segments, std::max(1, (1 << 20) / padded));
+    std::vector<double> block(size_t(blockRows) * padded);
+    const double* x = samples.constData();
+    const double* w = window.constData();
+    for (qint64 taken = 0; taken < segments;) {
+        const int rows = int(std::min(blockRows, segments - taken));
+        for (int r = 0; r < rows; ++r) {
+            const double* segment = x + (taken + r) * step;
+            double* row = block.data() + size_t(r) * padded;
+            for (int i = 0; i < length; ++i)
+                row[i] = w[i] * segment[i];
+            std::fill(row + length, row + padded, 0.0);
+        }
+        detail::ForwardRealRowsInPlace(block.data(), rows, padded);
+        for (int r = 0; r < rows; ++r) {
+            const double* row = block.data() + size_t(r) * padded;
+            power[0] += row[0] * row[0];
+            for (int k = 1; k < half; ++k)
+                power[k] += row[2 * k - 1] * row[2 * k - 1] + row[2 * k] * row[2 * k];
+            if (half > 0)
+                power[half] += row[padded - 1] * row[padded - 1];
+        }
+        taken += rows;
+    }
+
+    const double scale = 2.0 / (length * samplingFrequency * meanSquareWindow) / double(segments);
+    QVector<QPointF> points(half + 1);
+    for (int k = 0; k <= half; ++k) {
+        double value = power[k] * scale;
+        if (k == 0 || k == half)
+            value *= 0.5;
+        points[k] = QPointF(k * samplingFrequency / padded, value);
+    }
+    return ChooseStyle(points, graphStyle);
+}
+
+QVector<QPointF> ThirdOctaveBand::GetThirdOctaveBand()
+{
+    return d->bands;
+}
+
+int ThirdOctaveBand::GetLowerFrequency() const
+{
+    return int(d->lowerFrequency);
+}
+
+int ThirdOctaveBand::GetUpperFrequency() const
+{
+    return int(d->upperFrequency);
+}
+
+int ThirdOctaveBand::GetOrder() const
+{
+    return d->order;
+}
+
+WindowFilterCalculator::FilterWindowType ThirdOctaveBand::GetWindowType()
+{
+    return d->windowType;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

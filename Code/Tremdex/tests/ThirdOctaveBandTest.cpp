@@ -1,0 +1,351 @@
+#include "SpectraReference.h"
+
+#include "LogCapture.h"
+
+#include <Tremdex/ThirdOctaveBand.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using dorvan::quor::tremdex::ThirdOctaveBand;
+using dorvan::quor::tremdex::WindowFilterCalculator;
+using Type = WindowFilterCalculator::FilterWindowType;
+using namespace spectratest;
+
+namespace {
+
+const QVector<double> kCentres = {0.02, 0.025, 0.032, 0.04, 0.05, 0.063, 0.08, 0.1,  0.125, 0.16,
+                                  0.2,  0.25,  0.315, 0.4,  0.5,  0.63,  0.8,  1,    1.25,  1.6,
+                                  2,    2.5,   3.15,  4,    5,    6.3,   8,    10,   12.5,  16,
+                                  20,   25,    31.5,  40,   50,   63,    80,   100,  125,   160,
+                                  200,  250,   315,   400,  500,  630,   800,  1000, 1250,  1600};
+const QVector<double> kDensityCentres = kCentres.mid(7);
+
+enum GraphStyle
+{
+    BANDS = 0,
+    NARROW_BAND = 1,
+    WATERFALL = 2
+};
+
+QVector<double> FixtureSignal(const QJsonObject& c)
+{
+    QVector<std::pair<double, double>> parts;
+    for (const QJsonValue& tone : c["tones"].toArray())
+        parts.append({tone.toArray()[0].toDouble(), tone.toArray()[1].toDouble()});
+    const int n = c["n"].toInt();
+    return Add(Tones(n, c["fs"].toDouble(), parts), Noise(n, c["seed"].toInt(), c["noise"].toDouble()));
+}
+
+// The density fixtures: noise plus tones at 500 Hz (0.3) and 1203 Hz (0.1), fs 4000 Hz.
+QVector<double> DensitySignal(const QJsonObject& c)
+{
+    const int n = c["n"].toInt();
+    const double fs = c["fs"].toDouble();
+    return Add(Noise(n, c["seed"].toInt()), Tones(n, fs, {{500.0, 0.3}, {1203.0, 0.1}}));
+}
+
+// ---- amplitude bands ----
+
+class AmplitudeBands : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(AmplitudeBands, MatchANumpyRecomputation)
+{
+    const QJsonObject c = Reference("bands.json")["cases"].toArray()[GetParam()].toObject();
+    ThirdOctaveBand bands(FixtureSignal(c), unsigned(c["fs"].toDouble()), c["order"].toInt(), c["lower"].toDouble(),
+                          c["upper"].toDouble(), Type(c["type"].toInt()));
+    EXPECT_TRUE(bands.GetThirdOctaveBand().isEmpty());
+
+    const QVector<QPointF> result = bands.Calculate();
+    EXPECT_EQ(Frequencies(result), kCentres);
+    const QVector<double> expected = Doubles(c["bands"]);
+    // The filter's recursion rounds differently from scipy's: 1e-9 with a filter.
+    const double tolerance = (c["order"].toInt() > 0 ? 1e-9 : 1e-12) * Largest(expected);
+    EXPECT_TRUE(AllNear(Values(result), expected, tolerance));
+    EXPECT_EQ(bands.GetThirdOctaveBand(), result);
+
+    // Outside [lower, upper] every band is 0, whatever the signal.
+    for (int b = 0; b < result.size(); ++b) {
+        if (kCentres[b] < c["lower"].toDouble() || kCentres[b] > c["upper"].toDouble()) {
+            EXPECT_EQ(result[b].y(), 0.0) << kCentres[b];
+        }
+    }
+}
+
+// 0: no window, limits 0.01-500 Hz; 1: limits 1-100 Hz; 2: Hanning; 3: flat top; 4: Hamming
+// on 10,000 samples padded to 16,384; 5: band-pass of order 2 at 1-100 Hz with Hanning;
+// 6: order 4 from 0.5 Hz up to half the rate, where the band-pass leaves the high-pass.
+INSTANTIATE_TEST_SUITE_P(Cases, AmplitudeBands, ::testing::Range(0, 7));
+
+TEST(AmplitudeBandsSetting, AFilterOrderAboveNineLeavesFiftyZeroBands)
+{
+    quortest::ScopedLogCapture capture;
+    const QVector<QPointF> result =
+        ThirdOctaveBand(Noise(1024, 3), 1000, 10, 1.0, 100.0, WindowFilterCalculator::HANNING).Calculate();
+    EXPECT_EQ(Frequencies(result), kCentres);
+    EXPECT_EQ(Values(result), QVector<double>(50, 0.0));
+    EXPECT_EQ(capture.Warnings(), QStringList{"ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9)."});
+}
+
+TEST(AmplitudeBandsSetting, AnIncompleteFilterSettingLeavesTheSamplesUnfiltered)
+{
+    // Without a lower edge the band-pass is skipped, not refused: nothing is logged.
+    quortest::ScopedLogCapture capture;
+    const QVector<double> x = Noise(2048, 9);
+    const QVector<QPointF> skipped = ThirdOctaveBand(x, 1000, 2, 0.0, 500.0, WindowFilterCalculator::NO_WINDOW).Calculate();
+    const QVector<QPointF> plain = ThirdOctaveBand(x, 1000, 0, 0.0, 500.0, WindowFilterCalculator::NO_WINDOW).Calculate();
+    EXPECT_EQ(skipped, plain);
+    EXPECT_TRUE(capture.Warnings().isEmpty());
+}
+
+TEST(AmplitudeBandsClosedForm, ASinusoidOnABinReadsItsRmsValue)
+{
+    // 4096 samples at 512 Hz: 0.125 Hz bins; 10 Hz is bin 80.
+    const double amplitude = 1.7;
+    QVector<double> x(4096);
+    for (int j = 0; j < x.size(); ++j)
+        x[j] = amplitude * std::sin(2.0 * M_PI * 10.0 * j / 512.0);
+    const QVector<QPointF> result = ThirdOctaveBand(x, 512, 0, 1.0, 100.0, WindowFilterCalculator::NO_WINDOW).Calculate();
+    ASSERT_EQ(result.size(), 50);
+    EXPECT_EQ(result[27].x(), 10.0);
+    EXPECT_NEAR(result[27].y(), amplitude / std::sqrt(2.0), 1e-12);
+    for (int b = 0; b < 50; ++b) {
+        if (b != 27) {
+            EXPECT_NEAR(result[b].y(), 0.0, 1e-12) << kCentres[b];
+        }
+    }
+
+    // With a Hanning window the tone keeps its amplitude: the window is divided by its gain.
+    const QVector<QPointF> windowed = ThirdOctaveBand(x, 512, 0, 1.0, 100.0, WindowFilterCalculator::HANNING).Calculate();
+    EXPECT_NEAR(windowed[27].y(), amplitude / std::sqrt(2.0), 1e-12);
+}
+
+TEST(AmplitudeBandsClosedForm, ABinInAGapBetweenNominalBandsCountsForNone)
+{
+    // The 6.3 Hz band ends at 7.0715 Hz, the 8 Hz band starts at 7.1272 Hz. 65536 samples at
+    // 1024 Hz give 1/64 Hz bins; bin 455 lies in the gap.
+    QVector<double> x(65536);
+    for (int j = 0; j < x.size(); ++j)
+        x[j] = std::sin(2.0 * M_PI * (455.0 / 64.0) * j / 1024.0); // 7.109375 Hz, inside the gap
+    const QVector<QPointF> result = ThirdOctaveBand(x, 1024, 0, 0.01, 500.0, WindowFilterCalculator::NO_WINDOW).Calculate();
+    EXPECT_LT(result[25].y(), 1e-12); // 6.3 Hz
+    EXPECT_LT(result[26].y(), 1e-12); // 8 Hz
+}
+
+TEST(AmplitudeBandsSetting, UpperFrequencyZeroBecomesHalfTheSamplingFrequency)
+{
+    const QVector<double> x = Noise(256, 4);
+    ThirdOctaveBand filtered(x, 1001, 2, 0.5, 0.0, WindowFilterCalculator::FLAT_TOP);
+    EXPECT_EQ(filtered.GetUpperFrequency(), 500);
+    EXPECT_EQ(filtered.GetLowerFrequency(), 0);
+    EXPECT_EQ(filtered.GetOrder(), 2);
+    EXPECT_EQ(filtered.GetWindowType(), WindowFilterCalculator::FLAT_TOP);
+
+    // Without a filter order it stays 0, and every centre lies above it.
+    ThirdOctaveBand unfiltered(x, 1001, 0, 0.5, 0.0, WindowFilterCalculator::NO_WINDOW);
+    EXPECT_EQ(unfiltered.GetUpperFrequency(), 0);
+    const QVector<QPointF> result = unfiltered.Calculate();
+    EXPECT_EQ(Frequencies(result), kCentres);
+    EXPECT_EQ(Values(result), QVector<double>(50, 0.0));
+
+    EXPECT_EQ(ThirdOctaveBand(x, 100, 2, 12.9, 31.99, WindowFilterCalculator::NO_WINDOW).GetUpperFrequency(), 31);
+    EXPECT_EQ(ThirdOctaveBand(x, 100, 2, 12.9, 31.99, WindowFilterCalculator::NO_WINDOW).GetLowerFrequency(), 12);
+}
+
+TEST(AmplitudeBandsSetting, NoSamplesGiveFiftyZeroBands)
+{
+    const QVector<QPointF> result = ThirdOctaveBand({}, 1000, 0, 0.01, 500.0, WindowFilterCalculator::HANNING).Calculate();
+    EXPECT_EQ(Frequencies(result), kCentres);
+    EXPECT_EQ(Values(result), QVector<double>(50, 0.0));
+}
+
+// ---- power spectral densities against scipy ----
+
+class Periodogram : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(Periodogram, EqualsScipyPeriodogram)
+{
+    const QJsonObject c = Reference("density.json")["periodogram"].toArray()[GetParam()].toObject();
+    const QVector<double> x = DensitySignal(c);
+    const double fs = c["fs"].toDouble();
+    ThirdOctaveBand bands(x, unsigned(fs), 0, 0.0, 0.0, Type(c["type"].toInt()));
+
+    const QVector<QPointF> points = bands.CalculatePSD(false, NARROW_BAND);
+    const QVector<double> expected = Doubles(c["points"]);
+    const int padded = (expected.size() - 1) * 2;
+    ASSERT_EQ(points.size(), expected.size());
+    EXPECT_TRUE(AllNear(Values(points), expected, 1e-12 * Largest(expected)));
+    for (int k = 0; k < points.size(); ++k)
+        ASSERT_DOUBLE_EQ(points[k].x(), k * fs / padded);
+
+    const QVector<QPointF> integrated = bands.CalculatePSD(true, BANDS);
+    EXPECT_EQ(Frequencies(integrated), kDensityCentres);
+    const QVector<double> expectedBands = Doubles(c["bands"]);
+    EXPECT_TRUE(AllNear(Values(integrated), expectedBands, 1e-12 * Largest(expectedBands)));
+
+    EXPECT_TRUE(bands.CalculatePSD(false, WATERFALL).isEmpty());
+}
+
+// Two lengths (250 padded to 256, and 256) times the seven window settings.
+INSTANTIATE_TEST_SUITE_P(Cases, Periodogram, ::testing::Range(0, 14), [](const auto& info) {
+    const QJsonObject c = Reference("density.json")["periodogram"].toArray()[info.param].toObject();
+    return "N" + std::to_string(c["n"].toInt()) + "Type" + std::to_string(c["type"].toInt());
+});
+
+class Welch : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(Welch, EqualsScipyWelch)
+{
+    const QJsonObject c = Reference("density.json")["welch"].toArray()[GetParam()].toObject();
+    const QVector<double> x = DensitySignal(c);
+    const double fs = c["fs"].toDouble();
+    ThirdOctaveBand bands(x, unsigned(fs), 4, 10.0, 100.0, Type(c["type"].toInt())); // the filter plays no part
+    const int length = c["length"].toInt();
+    const int overlap = c["overlap"].toInt();
+    const int averages = c["averages"].toInt();
+
+    const QVector<QPointF> points = bands.ApplyWelchPSD(length, overlap, averages, false, NARROW_BAND);
+    const QVector<double> expected = Doubles(c["points"]);
+    EXPECT_TRUE(AllNear(Values(points), expected, 1e-12 * Largest(expected)));
+    EXPECT_EQ(points.last().x(), fs / 2);
+
+    const QVector<QPointF> integrated = bands.ApplyWelchPSD(length, overlap, averages, true, BANDS);
+    EXPECT_EQ(Frequencies(integrated), kDensityCentres);
+    const QVector<double> expectedBands = Doubles(c["bands"]);
+    EXPECT_TRUE(AllNear(Values(integrated), expectedBands, 1e-12 * Largest(expectedBands)));
+
+    EXPECT_TRUE(bands.ApplyWelchPSD(length, overlap, averages, false, WATERFALL).isEmpty());
+}
+
+// L 250 (padded to 256), overlap 125, all 39 segments, per window setting; then 7 averages,
+// L 256 without overlap, and overlap L - 1 (4751 segments).
+INSTANTIATE_TEST_SUITE_P(Cases, Welch, ::testing::Range(0, 10), [](const auto& info) {
+    const QJsonObject c = Reference("density.json")["welch"].toArray()[info.param].toObject();
+    return "L" + std::to_string(c["length"].toInt()) + "O" + std::to_string(c["overlap"].toInt()) + "A" +
+           std::to_string(c["averages"].toInt()) + "Type" + std::to_string(c["type"].toInt());
+});
+
+TEST(DensityBands, FillTheLowBandsOfALongRecording)
+{
+    for (const QJsonValue& value : Reference("density.json")["lowBands"].toArray()) {
+        const QJsonObject c = value.toObject();
+        const QVector<double> x = Add(Noise(c["n"].toInt(), c["seed"].toInt()),
+                                      Tones(c["n"].toInt(), c["fs"].toDouble(), {{0.5, 1.0}, {2.0, 0.5}, {12.5, 0.2}}));
+        ThirdOctaveBand bands(x, unsigned(c["fs"].toDouble()), 0, 0.0, 0.0, Type(c["type"].toInt()));
+        const QVector<QPointF> result = c["method"].toString() == "welch"
+                                            ? bands.ApplyWelchPSD(c["length"].toInt(), c["overlap"].toInt(), 0, false, BANDS)
+                                            : bands.CalculatePSD(false, BANDS);
+        const QVector<double> expected = Doubles(c["bands"]);
+        EXPECT_TRUE(AllNear(Values(result), expected, 1e-12 * Largest(expected))) << c["method"].toString().toStdString();
+        EXPECT_GT(result[0].y(), 0.0); // 0.1 Hz
+    }
+}
+
+// ---- densities worked by hand ----
+
+TEST(DensityClosedForm, FourOnesPutTheirMeanSquareAtZeroHertz)
+{
+    ThirdOctaveBand bands({}, 1, 0, 0.0, 0.0, WindowFilterCalculator::NO_WINDOW);
+    const QVector<QPointF> points = bands.CalculatePSD3(QVector<double>(4, 1.0), QVector<double>(4, 1.0), 1.0, NARROW_BAND);
+    EXPECT_EQ(points, (QVector<QPointF>{{0.0, 4.0}, {0.25, 0.0}, {0.5, 0.0}}));
+    // The area p * df is the mean square, 1.
+    EXPECT_EQ(points[0].y() * (points[1].x() - points[0].x()), 1.0);
+}
+
+TEST(DensityClosedForm, WelchAveragesThePeriodogramsOfItsSegments)
+{
+    // N 2048, L 1024, overlap 512: segments start at 0, 512 and 1024.
+    const QVector<double> x = Noise(2048, 77);
+    const QVector<double> window = WindowFilterCalculator().CalculateWindow(1024, WindowFilterCalculator::HANNING);
+    ThirdOctaveBand bands(x, 1000, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+
+    auto averageOf = [&](QVector<int> starts) {
+        QVector<double> sum(513, 0.0);
+        for (int start : starts) {
+            const QVector<double> p = Values(bands.CalculatePSD3(x.mid(start, 1024), window, 1000.0, NARROW_BAND));
+            for (int k = 0; k < sum.size(); ++k)
+                sum[k] += p[k] / starts.size();
+        }
+        return sum;
+    };
+    const QVector<double> all = averageOf({0, 512, 1024});
+    EXPECT_TRUE(AllNear(Values(bands.ApplyWelchPSD(1024, 512, 0, false, NARROW_BAND)), all, 1e-12 * Largest(all)));
+    EXPECT_TRUE(AllNear(Values(bands.ApplyWelchPSD(1024, 512, 5, false, NARROW_BAND)), all, 1e-12 * Largest(all)));
+    const QVector<double> two = averageOf({0, 512});
+    EXPECT_TRUE(AllNear(Values(bands.ApplyWelchPSD(1024, 512, 2, false, NARROW_BAND)), two, 1e-12 * Largest(two)));
+}
+
+struct InvalidDensityCase
+{
+    const char* name;
+    int samples;
+    int windowSize;
+    double fs;
+    int length;  // 0: the periodogram
+    int overlap;
+    int graphStyle;
+};
+
+class InvalidDensity : public ::testing::TestWithParam<InvalidDensityCase>
+{
+};
+
+TEST_P(InvalidDensity, GivesAnEmptyList)
+{
+    const InvalidDensityCase& c = GetParam();
+    const QVector<double> x = Noise(c.samples, 5);
+    const QVector<double> window(c.windowSize, 1.0);
+    ThirdOctaveBand bands(x, 1000, 0, 0.0, 0.0, WindowFilterCalculator::NO_WINDOW);
+    if (c.length == 0)
+        EXPECT_TRUE(bands.CalculatePSD3(x, window, c.fs, c.graphStyle).isEmpty());
+    else
+        EXPECT_TRUE(bands.CalculateWelchPSD(x, window, c.fs, c.length, c.overlap, 0, c.graphStyle).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidDensity,
+    ::testing::Values(InvalidDensityCase{"PeriodogramOfNothing", 0, 0, 100.0, 0, 0, NARROW_BAND},
+                      InvalidDensityCase{"PeriodogramAtZeroHertz", 16, 16, 0.0, 0, 0, NARROW_BAND},
+                      InvalidDensityCase{"PeriodogramWaterfall", 16, 16, 100.0, 0, 0, WATERFALL},
+                      InvalidDensityCase{"PeriodogramUnknownStyle", 16, 16, 100.0, 0, 0, -1},
+                      InvalidDensityCase{"PeriodogramShortWindow", 16, 15, 100.0, 0, 0, BANDS},
+                      InvalidDensityCase{"WelchOfNothing", 0, 8, 100.0, 8, 0, NARROW_BAND},
+                      InvalidDensityCase{"WelchAtNegativeHertz", 64, 8, -1.0, 8, 0, NARROW_BAND},
+                      InvalidDensityCase{"WelchSegmentZero", 64, 8, 100.0, -0, 0, NARROW_BAND},
+                      InvalidDensityCase{"WelchSegmentLongerThanSignal", 64, 128, 100.0, 128, 0, NARROW_BAND},
+                      InvalidDensityCase{"WelchOverlapEqualsSegment", 2048, 1024, 100.0, 1024, 1024, NARROW_BAND},
+                      InvalidDensityCase{"WelchOverlapAboveSegment", 64, 8, 100.0, 8, 9, BANDS},
+                      InvalidDensityCase{"WelchShortWindow", 64, 7, 100.0, 8, 0, NARROW_BAND},
+                      InvalidDensityCase{"WelchWaterfall", 64, 8, 100.0, 8, 4, WATERFALL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InvalidDensity, AWindowWithoutEnergyGivesNoEstimate)
+{
+    // The symmetric Hanning window of two samples is (0, 0): no estimate, rather than NaN.
+    ThirdOctaveBand bands(QVector<double>{1.0, 2.0}, 10, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+    EXPECT_TRUE(bands.CalculatePSD(false, NARROW_BAND).isEmpty());
+    ThirdOctaveBand segments(Noise(8, 1), 10, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+    EXPECT_TRUE(segments.ApplyWelchPSD(2, 1, 0, false, BANDS).isEmpty());
+}
+
+TEST(DensityBandsShape, AreFortyThreeEvenWhenTheSpectrumCoversFew)
+{
+    // 100 Hz sampling: nothing above 50 Hz, nothing below the 1.5625 Hz resolution.
+    ThirdOctaveBand bands(Noise(64, 3), 100, 0, 0.0, 0.0, WindowFilterCalculator::NO_WINDOW);
+    const QVector<QPointF> result = bands.CalculatePSD(false, BANDS);
+    EXPECT_EQ(Frequencies(result), kDensityCentres);
+    for (int b = 0; b < result.size(); ++b) {
+        if (kDensityCentres[b] > 60.0) {
+            EXPECT_EQ(result[b].y(), 0.0) << kDensityCentres[b];
+        }
+    }
+}
+
+} // namespace
