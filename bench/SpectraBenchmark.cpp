@@ -1,0 +1,102 @@
+// Spectra of a full shift: one axis of 8 hours at 1 kHz (28.8 M samples). The Welch density
+// uses the PSD view's defaults (segments of 1024 samples, 50 % overlap, Hanning);
+// tools/welch_benchmark.py times scipy.signal.welch on the same samples for comparison.
+#include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ThirdOctaveBand.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+using namespace dorvan::quor::tremdex;
+
+namespace {
+
+constexpr int kShiftSamples = 8 * 3600 * 1000;
+constexpr unsigned kSamplingFrequency = 1000;
+
+// The generator of tools/welch_benchmark.py: noise s / 2^32 - 0.5 from a 32-bit linear
+// congruential sequence, plus tones at 4 Hz (1.0) and 31.5 Hz (0.25).
+const QVector<double>& Shift()
+{
+    static const QVector<double> samples = [] {
+        QVector<double> x(kShiftSamples);
+        std::uint32_t s = 1;
+        for (int j = 0; j < kShiftSamples; ++j) {
+            s = 1664525u * s + 1013904223u;
+            const double t = double(j) / kSamplingFrequency;
+            x[j] = (s / 4294967296.0 - 0.5) + std::sin(2.0 * M_PI * 4.0 * t) + 0.25 * std::sin(2.0 * M_PI * 31.5 * t);
+        }
+        return x;
+    }();
+    return samples;
+}
+
+void SetSamples(benchmark::State& state)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * kShiftSamples);
+}
+
+} // namespace
+
+static void BM_AmplitudeSpectrum(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    for (auto _ : state) {
+        double resolution = 0.0;
+        QVector<double> frequencies;
+        benchmark::DoNotOptimize(FFTSpectrumCalculator().CalculateAmplitude(x, kSamplingFrequency, resolution, frequencies));
+    }
+    SetSamples(state);
+}
+BENCHMARK(BM_AmplitudeSpectrum)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_WelchDensity(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    for (auto _ : state) {
+        ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+        benchmark::DoNotOptimize(bands.ApplyWelchPSD(1024, 512, 0, false, 1));
+    }
+    SetSamples(state);
+}
+BENCHMARK(BM_WelchDensity)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_Periodogram(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    for (auto _ : state) {
+        ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+        benchmark::DoNotOptimize(bands.CalculatePSD(false, 0));
+    }
+    SetSamples(state);
+}
+BENCHMARK(BM_Periodogram)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_AmplitudeBands(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    for (auto _ : state) {
+        ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.01, 500.0, WindowFilterCalculator::HANNING);
+        benchmark::DoNotOptimize(bands.Calculate());
+    }
+    SetSamples(state);
+}
+BENCHMARK(BM_AmplitudeBands)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The frequency-weighting round trip: forward (padded to 28.8 M, already 2-3-5-smooth) and back.
+static void BM_ForwardInverse(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    for (auto _ : state) {
+        double resolution = 0.0;
+        QVector<double> frequencies;
+        FFTSpectrumCalculator calculator;
+        benchmark::DoNotOptimize(calculator.IFFT(calculator.FFT(x, kSamplingFrequency, resolution, frequencies)));
+    }
+    SetSamples(state);
+}
+BENCHMARK(BM_ForwardInverse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
