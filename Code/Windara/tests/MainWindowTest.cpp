@@ -1,0 +1,279 @@
+#include "QuorTest.h"
+#include "WindaraTestSupport.h"
+
+#include <Windara/MainWindow.h>
+#include <Windara/RibbonBarWidget.h>
+#include <Windara/StatusBarWidget.h>
+#include <Windara/ToolWidget.h>
+#include <Windara/ViewManagerWidget.h>
+#include <Windara/ViewWidget.h>
+
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+using namespace dorvan::kel::windara;
+
+Q_DECLARE_METATYPE(QVector<QString>)
+
+namespace {
+
+QStringList MenuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text() + (action->isEnabled() ? "" : "(off)");
+    return texts;
+}
+
+QMimeData* Files(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << (path.startsWith("http") ? QUrl(path) : QUrl::fromLocalFile(path));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+// The drag handlers, called as Qt's drag machinery would call them.
+class DropWindow : public MainWindow
+{
+public:
+    using MainWindow::dragEnterEvent;
+    using MainWindow::dragLeaveEvent;
+    using MainWindow::dropEvent;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<QVector<QString>>(); }
+    void init()
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Log.reset(new quortest::ScopedLogCapture);
+    }
+    void cleanup() { m_Log.reset(); }
+
+    void aNewWindowHoldsRibbonViewsAndAnEmptyToolsMenu()
+    {
+        MainWindow window;
+        QCOMPARE(QString(window.metaObject()->className()), QString("dorvan::kel::windara::MainWindow"));
+        QVERIFY(window.acceptDrops());
+        QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"None(off)"});
+        QCOMPARE(window.GetToolMenu()->title(), QString("Tools"));
+
+        auto* dock = window.findChild<QDockWidget*>("Ribbon");
+        QVERIFY(dock != nullptr);
+        QVERIFY(dock->isHidden());
+        QCOMPARE(dock->allowedAreas(), Qt::TopDockWidgetArea);
+        QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
+        QCOMPARE(window.dockWidgetArea(dock), Qt::TopDockWidgetArea);
+        QCOMPARE(dock->widget(), window.GetRibbonBarWidget());
+        QVERIFY(window.GetRibbonBarWidget() != nullptr);
+
+        QVERIFY(window.GetViewManagerWidget() != nullptr);
+        QVERIFY(window.centralWidget()->isAncestorOf(window.GetViewManagerWidget()));
+        QVERIFY(window.GetStatusBarWidget() != nullptr);
+    }
+
+    void swappingRibbonBarsAndViewManagers()
+    {
+        MainWindow window;
+        RibbonBarWidget* own = window.GetRibbonBarWidget();
+        auto* ribbon = new RibbonBarWidget;
+        QVERIFY(window.SetRibbonBarWidget(ribbon));
+        QCOMPARE(window.GetRibbonBarWidget(), ribbon);
+        QCOMPARE(window.findChild<QDockWidget*>("Ribbon")->widget(), ribbon);
+        QVERIFY(window.isAncestorOf(own));
+        QVERIFY(window.SetRibbonBarWidget(own));
+        QCOMPARE(window.findChild<QDockWidget*>("Ribbon")->widget(), own);
+
+        ViewManagerWidget* first = window.GetViewManagerWidget();
+        auto* second = new ViewManagerWidget;
+        QVERIFY(window.SetViewManagerWidget(second));
+        QCOMPARE(window.GetViewManagerWidget(), second);
+        QCOMPARE(window.centralWidget()->layout()->indexOf(second), 0);
+        QCOMPARE(window.centralWidget()->layout()->indexOf(first), -1);
+        QCOMPARE(window.centralWidget()->layout()->count(), 1);
+        QVERIFY(window.isAncestorOf(first));
+        QVERIFY(window.SetViewManagerWidget(first));
+        QCOMPARE(window.centralWidget()->layout()->indexOf(first), 0);
+        QCOMPARE(window.centralWidget()->layout()->count(), 1);
+    }
+
+    void toolWidgetsComeAndGoWithTheirMenuEntries()
+    {
+        MainWindow window;
+        window.show();
+        ToolWidget first("First");
+        ToolWidget second("Second");
+        ToolWidget stranger("Stranger");
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &first, Qt::Vertical, false));
+        QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"First"});
+        QVERIFY(window.GetToolMenu()->actions().at(0)->isChecked());
+        QVERIFY(first.isVisible());
+        QVERIFY(!(first.allowedAreas() & Qt::TopDockWidgetArea));
+        QCOMPARE(window.dockWidgetArea(&first), Qt::LeftDockWidgetArea);
+
+        QVERIFY(!window.AddToolWidget(Qt::RightDockWidgetArea, &first, Qt::Vertical, false));
+        QVERIFY(window.AddToolWidget(Qt::RightDockWidgetArea, &second, Qt::Orientation(0), false));
+        QCOMPARE(MenuTexts(window.GetToolMenu()), (QStringList{"First", "Second"}));
+        QCOMPARE(window.GetToolMenu()->actions().at(1)->data().toInt(),
+                 window.GetToolMenu()->actions().at(0)->data().toInt() + 1);
+
+        QVERIFY(!window.RemoveToolWidget(&stranger));
+        QVERIFY(window.RemoveToolWidget(&first));
+        QVERIFY(!first.isVisible());
+        QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"Second"});
+        QVERIFY(window.RemoveToolWidget(&second));
+        QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"None(off)"});
+        QCOMPARE(windaratest::Warnings(*m_Log),
+                 (QStringList{"You are adding a tool widget that was already added.",
+                              "You are trying to remove an non existent tool widget."}));
+    }
+
+    void stackedToolWidgetsTabWithTheLatestStackedOfTheirArea()
+    {
+        MainWindow window;
+        window.show();
+        ToolWidget a("A"), b("B"), c("C"), right("Right"), loose("Loose");
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &a, Qt::Vertical, true));
+        QVERIFY(window.AddToolWidget(Qt::RightDockWidgetArea, &right, Qt::Vertical, true));
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &b, Qt::Vertical, true));
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &loose, Qt::Vertical, false));
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &c, Qt::Vertical, true));
+
+        auto names = [&](ToolWidget* tool) {
+            QStringList list;
+            for (QDockWidget* dock : window.tabifiedDockWidgets(tool))
+                list << dock->objectName();
+            list.sort();
+            return list;
+        };
+        // One tab group of the three, whichever of them is asked.
+        QCOMPARE(names(&a), (QStringList{"B", "C"}));
+        QCOMPARE(names(&b), (QStringList{"A", "C"}));
+        QCOMPARE(names(&c), (QStringList{"A", "B"}));
+        QVERIFY(names(&right).isEmpty());
+        QVERIFY(names(&loose).isEmpty());
+        QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Tabifying"),
+                 (QStringList{"Tabifying A over B", "Tabifying B over C"}));
+    }
+
+    void statusBarShowsTheTopMessageAndTheLocationLine()
+    {
+        MainWindow window;
+        StatusBarWidget* bar = window.GetStatusBarWidget();
+        bar->PushMessage("first");
+        bar->PushMessage("second");
+        QCOMPARE(window.statusBar()->currentMessage(), QString("second\n"));
+        bar->PopMessage(1);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("first\n"));
+        bar->PopMessage(5);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("\n"));
+        bar->PushMessages({"one", "two"});
+        QCOMPARE(window.statusBar()->currentMessage(), QString("two\n"));
+        bar->PushMessagesReverse({"one", "two"});
+        QCOMPARE(window.statusBar()->currentMessage(), QString("one\n"));
+        bar->PopMessage(0);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("one\n"));
+        bar->PopMessage(10);
+        bar->SwitchMessage("switched");
+        QCOMPARE(window.statusBar()->currentMessage(), QString("switched\n"));
+        bar->SwitchMessage("again");
+        bar->PopMessage(1);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("\n"));
+    }
+
+    void droppedFilesAreFilteredAndAnnounced_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<bool>("activeView");
+        QTest::addColumn<QStringList>("announced");
+        QTest::addColumn<bool>("noActiveView");
+        QTest::newRow("first dump alone")
+            << QStringList{"/data/a.txt", "/data/b.dmp", "/data/c.dmp"} << false << QStringList{"/data/b.dmp"} << true;
+        QTest::newRow("every other file in order")
+            << QStringList{"/data/a.txt", "/data/b.csv"} << false << QStringList{"/data/a.txt", "/data/b.csv"} << true;
+        QTest::newRow("dump with a view active") << QStringList{"/data/b.dmp"} << true << QStringList{"/data/b.dmp"}
+                                                 << false;
+        QTest::newRow("upper-case extension is no dump")
+            << QStringList{"/data/B.DMP", "/data/c.txt"} << false << QStringList{"/data/B.DMP", "/data/c.txt"} << true;
+    }
+    void droppedFilesAreFilteredAndAnnounced()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(bool, activeView);
+        QFETCH(QStringList, announced);
+        QFETCH(bool, noActiveView);
+        DropWindow window;
+        if (activeView)
+            window.GetViewManagerWidget()->AddViewWidget(new ViewWidget("View", window.GetViewManagerWidget()));
+        QSignalSpy dropSpy(&window, &MainWindow::FilesDropped);
+        QSignalSpy noViewSpy(&window, &MainWindow::FilesDroppedNoActiveView);
+        QStringList order;
+        connect(&window, &MainWindow::FilesDroppedNoActiveView, [&] { order << "NoActiveView"; });
+        connect(&window, &MainWindow::FilesDropped, [&] { order << "Dropped"; });
+
+        std::unique_ptr<QMimeData> data(Files(dropped));
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        window.dropEvent(&drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(dropSpy.size(), 1);
+        QCOMPARE(dropSpy.at(0).at(0).value<QVector<QString>>().toList(), announced);
+        QCOMPARE(dropSpy.at(0).at(1).toPoint(), QPoint(0, 0));
+        QCOMPARE(noViewSpy.size(), noActiveView ? 1 : 0);
+        QCOMPARE(order.first(), noActiveView ? QString("NoActiveView") : QString("Dropped"));
+    }
+
+    void dragEnterIsAcceptedOnlyWhereADropWouldBeUsed_data()
+    {
+        QTest::addColumn<QStringList>("dragged");
+        QTest::addColumn<bool>("activeView");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("text without a view") << QStringList{"/data/a.txt"} << false << true;
+        QTest::newRow("text over a view") << QStringList{"/data/a.txt"} << true << false;
+        QTest::newRow("dump over a view") << QStringList{"/data/a.txt", "/data/b.dmp"} << true << true;
+        QTest::newRow("nothing local") << QStringList{} << false << false;
+    }
+    void dragEnterIsAcceptedOnlyWhereADropWouldBeUsed()
+    {
+        QFETCH(QStringList, dragged);
+        QFETCH(bool, activeView);
+        QFETCH(bool, accepted);
+        DropWindow window;
+        if (activeView)
+            window.GetViewManagerWidget()->AddViewWidget(new ViewWidget("View", window.GetViewManagerWidget()));
+        QSignalSpy spy(&window, &MainWindow::DragStarted);
+        std::unique_ptr<QMimeData> data(Files(dragged));
+        QDragEnterEvent enter(QPoint(7, 9), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        window.dragEnterEvent(&enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QCOMPARE(spy.size(), accepted ? 1 : 0);
+        if (accepted) {
+            QCOMPARE(spy.at(0).at(0).value<QVector<QString>>().first(), dragged.last());
+            QCOMPARE(spy.at(0).at(1).toPoint(), QPoint(0, 0));
+        }
+
+        QSignalSpy ended(&window, &MainWindow::DragEnded);
+        QDragLeaveEvent leave;
+        window.dragLeaveEvent(&leave);
+        QCOMPARE(ended.size(), 1);
+    }
+
+private:
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+};
+
+QUOR_QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

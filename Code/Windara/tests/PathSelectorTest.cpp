@@ -1,0 +1,198 @@
+#include "QuorTest.h"
+
+#include <Windara/PathSelectorWidget.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace dorvan::kel::windara;
+
+Q_DECLARE_METATYPE(PathSelectorWidget::FileMode)
+
+namespace {
+
+const QColor WHITE(255, 255, 255, 255);
+const QColor LIGHT_RED(255, 159, 159, 255);
+
+// Records every outcome signal of a selector as "Signal(text)".
+class Outcomes
+{
+public:
+    explicit Outcomes(PathSelectorWidget& selector)
+    {
+        QObject::connect(&selector, &PathSelectorWidget::ValidFile, [this](const QString& p) { m_Seen << "ValidFile(" + p + ")"; });
+        QObject::connect(&selector, &PathSelectorWidget::InvalidFile, [this](const QString& p) { m_Seen << "InvalidFile(" + p + ")"; });
+        QObject::connect(&selector, &PathSelectorWidget::OnValidPath, [this](const QString& p) { m_Seen << "OnValidPath(" + p + ")"; });
+        QObject::connect(&selector, &PathSelectorWidget::OnInvalidPath, [this](const QString& p) { m_Seen << "OnInvalidPath(" + p + ")"; });
+        QObject::connect(&selector, &PathSelectorWidget::OnSelectFile, [this] { m_Seen << "OnSelectFile"; });
+        QObject::connect(&selector, &PathSelectorWidget::FileSelectionCancelled, [this] { m_Seen << "Cancelled"; });
+    }
+    QStringList m_Seen;
+};
+
+QLineEdit* LineEdit(PathSelectorWidget& selector) { return selector.findChild<QLineEdit*>(); }
+
+} // namespace
+
+class PathSelectorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Root.isValid());
+        QVERIFY(QDir(m_Root.path()).mkpath("out"));
+        QVERIFY(QDir(m_Root.path()).mkpath("a.b"));
+        QVERIFY(QDir(m_Root.path()).mkpath(".local/share"));
+        QFile file(m_Root.path() + "/out/data.csv");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    void aNewSelectorWantsAnExistingFile()
+    {
+        PathSelectorWidget selector("Caption", m_Root.path(), "*.csv", nullptr);
+        QCOMPARE(selector.GetFileMode(), PathSelectorWidget::ExistingFile);
+        QVERIFY(!selector.IsPathValid());
+        QCOMPARE(selector.GetLineEditColor(), LIGHT_RED);
+        QCOMPARE(selector.GetPath(), m_Root.path());
+        QCOMPARE(selector.findChild<QPushButton*>()->text(), QString("Browse"));
+        QCOMPARE(selector.GetCaption(), QString("Caption"));
+    }
+
+    void pathsAreCheckedByMode_data()
+    {
+        QTest::addColumn<PathSelectorWidget::FileMode>("mode");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("signal");
+        using P = PathSelectorWidget;
+        QTest::newRow("any: new file in existing folder") << P::AnyFile << "/out/report.pdf" << true << "ValidFile";
+        QTest::newRow("any: no suffix") << P::AnyFile << "/out/report" << false << "InvalidFile";
+        QTest::newRow("any: dot in folder name") << P::AnyFile << "/a.b/x.pdf" << true << "ValidFile";
+        QTest::newRow("any: hidden folder") << P::AnyFile << "/.local/share/x.pdf" << true << "ValidFile";
+        QTest::newRow("any: missing folder") << P::AnyFile << "/missing/x.pdf" << false << "InvalidFile";
+        QTest::newRow("any: missing folder named as the file")
+            << P::AnyFile << "/report/report.pdf" << false << "InvalidFile";
+        QTest::newRow("existing: file") << P::ExistingFile << "/out/data.csv" << true << "ValidFile";
+        QTest::newRow("existing: folder") << P::ExistingFile << "/out" << false << "InvalidFile";
+        QTest::newRow("existing: missing file") << P::ExistingFile << "/out/none.csv" << false << "InvalidFile";
+        QTest::newRow("directory: folder") << P::Directory << "/a.b" << true << "OnValidPath";
+        QTest::newRow("directory: missing") << P::Directory << "/nothing" << false << "OnInvalidPath";
+        QTest::newRow("directory: a file") << P::Directory << "/out/data.csv" << false << "OnInvalidPath";
+    }
+    void pathsAreCheckedByMode()
+    {
+        QFETCH(PathSelectorWidget::FileMode, mode);
+        QFETCH(QString, path);
+        QFETCH(bool, valid);
+        QFETCH(QString, signal);
+        PathSelectorWidget selector;
+        selector.SetFileMode(mode);
+        Outcomes outcomes(selector);
+        const QString full = m_Root.path() + path;
+        selector.SetPath(full);
+        QCOMPARE(selector.IsPathValid(), valid);
+        QCOMPARE(selector.GetLineEditColor(), valid ? WHITE : LIGHT_RED);
+        QCOMPARE(outcomes.m_Seen, QStringList{signal + "(" + full + ")"});
+    }
+
+    void typingChecksAfterEveryCharacter()
+    {
+        PathSelectorWidget selector;
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        QSignalSpy valid(&selector, &PathSelectorWidget::ValidFile);
+        QSignalSpy changed(&selector, &PathSelectorWidget::OnLineEditTextChanged);
+        const QString typed = m_Root.path() + "/out/r.pdf";
+        QTest::keyClicks(LineEdit(selector), typed);
+        QCOMPARE(changed.size(), typed.size());
+        QVERIFY(selector.IsPathValid());
+        QCOMPARE(selector.GetLineEditColor(), WHITE);
+        QCOMPARE(valid.last().at(0).toString(), typed);
+        QTest::keyClick(LineEdit(selector), Qt::Key_Backspace);
+        QTest::keyClick(LineEdit(selector), Qt::Key_Backspace);
+        QTest::keyClick(LineEdit(selector), Qt::Key_Backspace);
+        QTest::keyClick(LineEdit(selector), Qt::Key_Backspace);
+        QVERIFY(!selector.IsPathValid());
+        QCOMPARE(selector.GetLineEditColor(), LIGHT_RED);
+    }
+
+    void setDirectoryTellsWhetherTheFolderExists()
+    {
+        PathSelectorWidget selector;
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        Outcomes outcomes(selector);
+        const QString missing = m_Root.path() + "/absent";
+        selector.SetDirectory(missing);
+        QCOMPARE(selector.GetLineEditColor(), LIGHT_RED);
+        QVERIFY(!selector.IsPathValid());
+        QCOMPARE(selector.GetPath(), missing);
+        selector.SetDirectory(m_Root.path() + "/out");
+        QVERIFY(selector.IsPathValid());
+        QCOMPARE(selector.GetLineEditColor(), WHITE);
+        QCOMPARE(outcomes.m_Seen,
+                 (QStringList{"OnInvalidPath(" + missing + ")", "OnValidPath(" + m_Root.path() + "/out)"}));
+        QCOMPARE(selector.GetDirectoryName(), m_Root.path() + "/out");
+    }
+
+    void browsingAddsTheSelectedFilterSuffix_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no suffix gets the filter's") << "/out/report" << "/out/report.pdf";
+        QTest::newRow("own suffix kept") << "/out/report.txt" << "/out/report.txt";
+    }
+    void browsingAddsTheSelectedFilterSuffix()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        PathSelectorWidget selector("File Path:", m_Root.path(), QString(), nullptr);
+        selector.SetNameFilters({"*.pdf", "*.html", "*.csv", "*.txt"});
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        selector.SelectNameFilter("*.pdf");
+        Outcomes outcomes(selector);
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        const QString path = m_Root.path() + chosen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            mode = dialog->acceptMode();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        selector.findChild<QPushButton*>()->click();
+        QCOMPARE(mode, QFileDialog::AcceptSave);
+        QCOMPARE(selector.GetPath(), m_Root.path() + shown);
+        QCOMPARE(LineEdit(selector)->cursorPosition(), 0);
+        QCOMPARE(selector.SelectedNameFilter(), QString("*.pdf"));
+        QCOMPARE(outcomes.m_Seen, (QStringList{"OnSelectFile", "ValidFile(" + m_Root.path() + shown + ")"}));
+    }
+
+    void cancellingLeavesThePathAlone()
+    {
+        PathSelectorWidget selector("Year File Selection", m_Root.path() + "/out/data.csv", "*.csv", nullptr);
+        Outcomes outcomes(selector);
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            mode = dialog->acceptMode();
+            dialog->reject();
+        });
+        selector.ShowFileDialog();
+        QCOMPARE(mode, QFileDialog::AcceptOpen);
+        QCOMPARE(outcomes.m_Seen, (QStringList{"OnSelectFile", "Cancelled"}));
+        QCOMPARE(selector.GetPath(), m_Root.path() + "/out/data.csv");
+    }
+
+private:
+    QTemporaryDir m_Root;
+};
+
+QUOR_QTEST_MAIN(PathSelectorTest)
+#include "PathSelectorTest.moc"
