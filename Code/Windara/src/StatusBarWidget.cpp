@@ -1,6 +1,10 @@
 #include <Windara/MainWindow.h>
 #include <Windara/StatusBarWidget.h>
 
+#include <Utils/FrameworkConstants.h>
+#include <Utils/UnitValue.h>
+
+#include <QSettings>
 #include <QStatusBar>
 
 namespace dorvan {
@@ -54,6 +58,23 @@ void StatusBarWidget::SetHoverMessage(const QString& text)
 void StatusBarWidget::SetMeasurementMessage(const QString& text)
 {
     m_MeasurementText = text.isEmpty() ? QString() : QStringLiteral("Measurement: ") + text + QStringLiteral(" ");
+}
+
+void StatusBarWidget::OnMouseMoved(const QVector3D& position)
+{
+    // A setting that is no number reads as 0; a negative one is taken as 0 as well, where
+    // printf would otherwise fall back to its default of six decimals.
+    const int decimals = qMax(0, QSettings().value(utils::KEY_SYSTEM_DECIMALPLACES, 3).toInt());
+    const QByteArray format = "%1." + QByteArray::number(decimals) + "f";
+    auto coordinate = [&format](float meters) {
+        const utils::UnitValue length = utils::UnitValue(meters, utils::UnitValue::METER).As(utils::UnitValue::USER_UNIT);
+        return QString::asprintf(format.constData(), length.Get(utils::UnitValue::INVALID_UNIT));
+    };
+    const QString cursor = QStringLiteral("Cursor: (") + coordinate(position.x()) + QStringLiteral(", ")
+                           + coordinate(position.y()) + QStringLiteral(", ") + coordinate(position.z())
+                           + QStringLiteral(")");
+    m_LocationLine = m_HoverText + m_MeasurementText + cursor;
+    ShowMessage();
 }
 
 void StatusBarWidget::ShowMessage()

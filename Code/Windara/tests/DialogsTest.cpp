@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -136,6 +137,23 @@ private slots:
         QCOMPARE(box.exec(), int(QMessageBox::Yes));
         QVERIFY(answerer.m_Shown);
         QVERIFY(QSettings().allKeys().isEmpty());
+    }
+
+    void theLibraryCarriesTheRibbonAndActionIcons_data()
+    {
+        QTest::addColumn<QString>("resource");
+        for (const char* name : {":/Ribbon/Home.png", ":/Actions/Import.png", ":/Actions/Export.png",
+                                 ":/Actions/Manuals.png", ":/Actions/Settings.png", ":/Actions/NewFile.png",
+                                 ":/Actions/OpenFile.png", ":/Actions/SaveFile.png", ":/Actions/SaveAsFile.png",
+                                 ":/Actions/Delete.png", ":/Actions/Add.png", ":/Actions/Duplicate.png"})
+            QTest::newRow(name) << QString(name);
+    }
+    void theLibraryCarriesTheRibbonAndActionIcons()
+    {
+        QFETCH(QString, resource);
+        const QImage image(resource);
+        QCOMPARE(image.size(), QSize(32, 32));
+        QVERIFY(image.hasAlphaChannel());
     }
 
     void aboutNamesTheProgramAndItsBuild()

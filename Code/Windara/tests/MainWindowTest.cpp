@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
+#include <QVector3D>
 #include <QSignalSpy>
 #include <QStatusBar>
 
@@ -193,6 +195,60 @@ private slots:
         bar->SwitchMessage("again");
         bar->PopMessage(1);
         QCOMPARE(window.statusBar()->currentMessage(), QString("\n"));
+    }
+
+    void cursorLineUsesTheUsersUnitAndDecimals_data()
+    {
+        QTest::addColumn<QVariant>("decimals");
+        QTest::addColumn<QVariant>("lengthUnit");
+        QTest::addColumn<QString>("line");
+        // The length measure is stored as an index: 0 millimetre, 3 metre, 6 inch.
+        QTest::newRow("2 decimals in millimetres") << QVariant(2) << QVariant(0) << "Cursor: (500.00, 0.00, -250.00)";
+        QTest::newRow("defaults: 3 decimals in metres") << QVariant() << QVariant() << "Cursor: (0.500, 0.000, -0.250)";
+        QTest::newRow("metres") << QVariant(3) << QVariant(3) << "Cursor: (0.500, 0.000, -0.250)";
+        QTest::newRow("inches") << QVariant(1) << QVariant(6) << "Cursor: (19.7, 0.0, -9.8)";
+        QTest::newRow("negative decimals") << QVariant(-2) << QVariant(0) << "Cursor: (500, 0, -250)";
+        QTest::newRow("decimals not a number") << QVariant("many") << QVariant(0) << "Cursor: (500, 0, -250)";
+    }
+    void cursorLineUsesTheUsersUnitAndDecimals()
+    {
+        QFETCH(QVariant, decimals);
+        QFETCH(QVariant, lengthUnit);
+        QFETCH(QString, line);
+        QSettings settings;
+        if (decimals.isValid())
+            settings.setValue("Properties/General/System/DecimalPlaces", decimals);
+        if (lengthUnit.isValid())
+            settings.setValue("Properties/General/Measures/Length", lengthUnit);
+        MainWindow window;
+        window.GetStatusBarWidget()->PushMessage("Rotate");
+        window.GetStatusBarWidget()->OnMouseMoved(QVector3D(0.5f, 0.0f, -0.25f));
+        QCOMPARE(window.statusBar()->currentMessage(), "Rotate\n" + line);
+    }
+
+    void hoverAndMeasurementTextsWaitForTheNextMove()
+    {
+        MainWindow window;
+        StatusBarWidget* bar = window.GetStatusBarWidget();
+        bar->OnMouseMoved(QVector3D(0, 0, 0));
+        const QString cursor = "Cursor: (0.000, 0.000, 0.000)";
+        QCOMPARE(window.statusBar()->currentMessage(), "\n" + cursor);
+        bar->SetHoverMessage("Seat");
+        bar->SetMeasurementMessage("1.2 m");
+        QCOMPARE(window.statusBar()->currentMessage(), "\n" + cursor);
+        bar->OnMouseMoved(QVector3D(0, 0, 0));
+        QCOMPARE(window.statusBar()->currentMessage(), "\nObject: Seat Measurement: 1.2 m " + cursor);
+        bar->PushMessage("Select");
+        QCOMPARE(window.statusBar()->currentMessage(), "Select\nObject: Seat Measurement: 1.2 m " + cursor);
+        bar->SetHoverMessage("");
+        QCOMPARE(window.statusBar()->currentMessage(), "Select\nObject: Seat Measurement: 1.2 m " + cursor);
+        bar->OnMouseMoved(QVector3D(0, 0, 0));
+        QCOMPARE(window.statusBar()->currentMessage(), "Select\nMeasurement: 1.2 m " + cursor);
+
+        // A copy shows in the same window and carries the texts along.
+        StatusBarWidget copy(*bar);
+        copy.PopMessage(1);
+        QCOMPARE(window.statusBar()->currentMessage(), "\nMeasurement: 1.2 m " + cursor);
     }
 
     void droppedFilesAreFilteredAndAnnounced_data()

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector3D>
 #include <QVector>
 
 namespace dorvan {
@@ -33,6 +34,10 @@ public:
     // Both take effect at the next cursor move.
     void SetHoverMessage(const QString& text);
     void SetMeasurementMessage(const QString& text);
+
+    // Rebuilds the location line for a cursor at `position` (meters), shown in the
+    // user's unit of length with the user's number of decimals.
+    void OnMouseMoved(const QVector3D& position);
 
 private:
     void ShowMessage();
