@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

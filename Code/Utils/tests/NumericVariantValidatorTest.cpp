@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -9,6 +9,8 @@
 #include <QSequentialIterable>
 #include <QSettings>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include <Utils/UnitValueVariantValidator.h>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -7,6 +7,8 @@
 #include <QQuaternion>
 #include <QVector3D>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

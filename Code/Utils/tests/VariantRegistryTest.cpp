@@ -4,10 +4,13 @@
 
 #include <QDate>
 #include <QLineF>
+#include <QUrl>
 #include <QPoint>
 #include <QTime>
 
 #include <boost/function.hpp>
+
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +155,10 @@ TEST(VariantRegistryTest, ConversionsWithoutAConverter)
     EXPECT_EQ(target, date);
 
     target = QStringLiteral("untouched");
-    EXPECT_FALSE(ConvertVariant(QVariant(QLineF()), STRING_NAME, target));
+    EXPECT_FALSE(ConvertVariant(QVariant(QUrl()), STRING_NAME, target));
     EXPECT_EQ(capture.Warnings(),
               QStringList{QStringLiteral("ConvertVariant() - Unregistered or invalid source variant type %1")
-                              .arg(int(QMetaType::QLineF))});
+                              .arg(int(QMetaType::QUrl))});
     EXPECT_EQ(target, QVariant(QStringLiteral("untouched")));
     capture.Clear();
 

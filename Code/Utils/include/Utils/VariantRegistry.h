@@ -56,6 +56,30 @@ UTILS_EXPORT bool IsVariantConverterRegistered(int sourceType, int targetType);
 UTILS_EXPORT bool ConvertVariant(const QVariant& source, const QString& targetName, QVariant& target);
 UTILS_EXPORT bool ConvertVariant(const QVariant& source, int targetType, QVariant& target);
 
+// ---- Values -------------------------------------------------------------------------
+
+// A neutral value of the type: the identity quaternion, an EulerAngle of zeros in
+// ROLL_PITCH_YAW, zero vectors, or 0.0 for any type that converts to double. Throws
+// DorvanException<std::invalid_argument> for any other type.
+UTILS_EXPORT QVariant InitVariantValue(int typeId);
+
+// The converters between EulerAngle (in ROLL_PITCH_YAW when made) and QQuaternion.
+UTILS_EXPORT bool EulerToQuaternion(const QVariant& source, QVariant& target);
+UTILS_EXPORT bool QuaternionToEuler(const QVariant& source, QVariant& target);
+
+// ---- Components ---------------------------------------------------------------------
+// A uniform numeric view of quaternions (scalar, x, y, z), Euler angles (heading,
+// attitude, bank), 2-, 3- and 4-component vectors and plain numbers ("value").
+
+// 0, with a warning, for a type without components.
+UTILS_EXPORT int GetVariantComponentCount(int typeId);
+// Throw DorvanException<std::invalid_argument> for an index the type does not have.
+UTILS_EXPORT QString GetVariantComponentName(int typeId, int index);
+UTILS_EXPORT double GetVariantComponentValue(const QVariant& value, int index);
+// A plain number becomes a double holding `component`. A refused index or an invalid
+// value is reported and changes nothing.
+UTILS_EXPORT void SetVariantComponentValue(QVariant& value, int index, double component);
+
 } // namespace utils
 } // namespace kel
 } // namespace dorvan
