@@ -1,0 +1,8 @@
+#pragma once
+
+// Readable Qt texts in GoogleTest failure messages.
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
