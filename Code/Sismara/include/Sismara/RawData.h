@@ -1,0 +1,49 @@
+#pragma once
+
+#include <Sismara/RawViewData.h>
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <QObject>
+#include <QRectF>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class RawDataImpl;
+
+// The processed raw data of one opened recording: a RawViewData per axis X, Y and Z, all
+// given the same selections. PropertyChanged relays the PropertyChanged of any axis.
+class SISMARA_EXPORT RawData : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RawData(tremdex::AcquisitionDataSPtr data);
+    ~RawData() override;
+
+    tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
+    // 1 X, 2 Y, 3 Z; an empty pointer for any other value.
+    RawViewDataSPtr GetRawViewData(int direction) const;
+
+    // RawViewData::AddSelection / RemoveSelection on X, then Y, then Z.
+    void AddSelection(const QRectF& selection);
+    void RemoveSelection(const QRectF& selection);
+
+signals:
+    void PropertyChanged();
+
+private:
+    std::unique_ptr<RawDataImpl> d;
+};
+
+typedef boost::shared_ptr<RawData> RawDataSPtr;
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QVector>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class RawViewDataImpl;
+
+// The samples of one axis of a recording as the analyses see them: the time ranges the user
+// selected, an offset added to every sample handed out, and the block-RMS series and
+// statistics that the raw-data view shows.
+//
+// Selections are rectangles whose left edge is the start time and right edge the end time,
+// in seconds; their vertical extent is carried along and never read. They are kept sorted
+// and apart: a selection that overlaps or touches another is merged with it. Without any
+// selection the whole recording is selected.
+class SISMARA_EXPORT RawViewData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `direction`: the axis, 1 (X), 2 (Y) or 3 (Z).
+    RawViewData(tremdex::AcquisitionDataSPtr data, int direction);
+    ~RawViewData() override;
+
+    tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
+
+    // Adds the range, merges it with the ranges it overlaps or touches, recomputes the RMS
+    // series and the statistics and emits PropertyChanged. A rectangle whose left edge lies
+    // right of its right edge is refused.
+    void AddSelection(const QRectF& selection);
+    // Removes the range from the selections: a selection inside it disappears, one that it
+    // overlaps is trimmed, one that holds it is split in two. Without selections nothing
+    // happens (no signal); otherwise recomputes and emits PropertyChanged.
+    void RemoveSelection(const QRectF& selection);
+    QList<QRectF> GetSelections() const;
+
+    // The offset is added to every sample of GetSelectionsData and GetSelectedData; setting it
+    // recomputes and emits PropertyChanged.
+    void SetOffset(double offset);
+    double GetOffset() const;
+    // The offset that centres the selected samples on zero: minus their mean (offset not
+    // included). Stores nothing.
+    double GetAutoOffset() const;
+
+    // Block length of the RMS series, in samples (512 at first). Stores only: the caller
+    // recomputes with ComputeRMS and UpdateStatistics. A length below 1 is refused.
+    void SetNumberOfAverages(int count);
+    int GetNumberOfAverages() const;
+    // The same number: RMS value k belongs to the time k * GetRMSBlockSize() / fs.
+    int GetRMSBlockSize() const;
+
+    // Rebuilds the RMS series: one value per whole block of selected samples (offset applied);
+    // trailing samples that fill no block are left out.
+    void ComputeRMS();
+    // Recomputes minimum, maximum, average, start, end and length of the selected samples,
+    // and minimum, maximum, mean and population standard deviation of the current RMS series.
+    // Statistics of an empty series are 0.
+    void UpdateStatistics();
+
+    // Every sample of the axis, without offset.
+    QVector<double> GetData() const;
+    // The samples of each selection without offset (one vector per selection, empty ones
+    // included); without selections one vector with every sample.
+    QVector<QVector<double>> GetRawSelectionsData() const;
+    // GetRawSelectionsData with the offset added to every sample.
+    QVector<QVector<double>> GetSelectionsData() const;
+    // The vectors of GetSelectionsData joined in selection order: what every analysis of the
+    // axis takes as its input.
+    QVector<double> GetSelectedData() const;
+    // One time axis (s) per selection, one entry per sample period from its start; without
+    // selections one axis over the whole recording.
+    QVector<QVector<double>> GetSelectionsTime() const;
+    // One element: a copy of the RMS series.
+    QVector<QVector<double>> GetRMSData() const;
+
+    double GetRMS() const;
+    double GetRMSMinimum() const;
+    double GetRMSMaximum() const;
+    double GetRMSStandardDeviation() const;
+    double GetMinimum() const;
+    double GetMaximum() const;
+    double GetAverage() const;
+    double GetStart() const;
+    double GetEnd() const;
+    double GetLength() const;
+
+signals:
+    void PropertyChanged();
+
+private:
+    void MergeSelections();
+
+    std::unique_ptr<RawViewDataImpl> d;
+};
+
+typedef boost::shared_ptr<RawViewData> RawViewDataSPtr;
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

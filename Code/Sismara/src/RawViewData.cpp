@@ -1,0 +1,374 @@
+#include <Sismara/RawViewData.h>
+
+#include <Utils/DorvanAssert.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using tremdex::AcquisitionData;
+using tremdex::AcquisitionDataSPtr;
+using kel::utils::DorvanAssert;
+
+class RawViewDataImpl
+{
+public:
+    AcquisitionDataSPtr data;
+    QList<QRectF> selections;
+    int direction = 0;
+    double offset = 0.0;
+    QVector<double> rmsSeries;
+    int numberOfAverages = 512;
+    double rmsMinimum = 0.0;
+    double rmsMaximum = 0.0;
+    double rmsStandardDeviation = 0.0;
+    double rms = 0.0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double average = 0.0;
+    double start = 0.0;
+    double end = 0.0;
+    double length = 0.0;
+
+    QVector<double> Samples() const
+    {
+        if (!data)
+            return {};
+        return data->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction));
+    }
+
+    double SamplingFrequency() const { return data ? data->GetSamplingFrequency() : 0.0; }
+
+    // The samples [first, first + count) that a selection covers in a recording of `size`
+    // samples: from trunc(fs * left) up to, not including, trunc(fs * right).
+    static void Range(const QRectF& selection, int size, double fs, int& first, int& count)
+    {
+        const double firstIndex = std::max(0.0, std::trunc(fs * selection.left()));
+        const double endIndex = std::min<double>(size, std::trunc(fs * selection.right()));
+        first = 0;
+        count = 0;
+        // A selection that ends before the recording starts, or starts after it ends, holds
+        // no sample.
+        if (firstIndex < size && endIndex > firstIndex) {
+            first = static_cast<int>(firstIndex);
+            count = static_cast<int>(endIndex - firstIndex);
+        }
+    }
+
+    // Visits the selected samples in order, offset not applied.
+    template <class Visit>
+    void ForEachSelected(Visit visit) const
+    {
+        const QVector<double> samples = Samples();
+        if (selections.isEmpty()) {
+            for (double sample : samples)
+                visit(sample);
+            return;
+        }
+        const double fs = SamplingFrequency();
+        for (const QRectF& selection : selections) {
+            int first = 0;
+            int count = 0;
+            Range(selection, samples.size(), fs, first, count);
+            for (int i = first; i < first + count; ++i)
+                visit(samples[i]);
+        }
+    }
+};
+
+RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
+    : d(new RawViewDataImpl)
+{
+    d->data = std::move(data);
+    d->direction = direction;
+}
+
+RawViewData::~RawViewData() = default;
+
+AcquisitionDataSPtr RawViewData::GetAcquisitionData() const
+{
+    return d->data;
+}
+
+void RawViewData::AddSelection(const QRectF& selection)
+{
+    if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelection",
+                      "The selection ends before it starts", "", 0))
+        return;
+    d->selections.append(selection);
+    MergeSelections();
+    ComputeRMS();
+    UpdateStatistics();
+    emit PropertyChanged();
+}
+
+void RawViewData::MergeSelections()
+{
+    QList<QRectF> sorted = d->selections;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    QList<QRectF> merged;
+    for (const QRectF& selection : sorted) {
+        if (merged.isEmpty() || merged.last().right() < selection.left()) {
+            merged.append(selection);
+        } else if (merged.last().right() < selection.right()) {
+            // Overlapping or touching: the earlier one grows, keeping its vertical extent.
+            merged.last().setRight(selection.right());
+        }
+    }
+    d->selections = merged;
+}
+
+void RawViewData::RemoveSelection(const QRectF& selection)
+{
+    if (d->selections.isEmpty())
+        return;
+    const double left = selection.left();
+    const double right = selection.right();
+    if (left < right) {
+        for (int i = 0; i < d->selections.size();) {
+            QRectF& current = d->selections[i];
+            if (left <= current.left() && right >= current.right()) {
+                d->selections.removeAt(i);
+                continue;
+            }
+            if (current.left() < left && left < current.right()) {
+                if (right < current.right()) {
+                    // The removed range lies inside: keep both sides of it.
+                    QRectF after = current;
+                    after.setLeft(right);
+                    current.setRight(left);
+                    d->selections.insert(i + 1, after);
+                    i += 2;
+                } else {
+                    current.setRight(left);
+                    ++i;
+                }
+                continue;
+            }
+            if (current.left() < right && right < current.right())
+                current.setLeft(right);
+            ++i;
+        }
+    }
+    ComputeRMS();
+    UpdateStatistics();
+    emit PropertyChanged();
+}
+
+QList<QRectF> RawViewData::GetSelections() const
+{
+    return d->selections;
+}
+
+void RawViewData::SetOffset(double offset)
+{
+    d->offset = offset;
+    ComputeRMS();
+    UpdateStatistics();
+    emit PropertyChanged();
+}
+
+double RawViewData::GetOffset() const
+{
+    return d->offset;
+}
+
+double RawViewData::GetAutoOffset() const
+{
+    double sum = 0.0;
+    qint64 count = 0;
+    d->ForEachSelected([&](double sample) {
+        sum += sample;
+        ++count;
+    });
+    return count > 0 ? -sum / count : 0.0;
+}
+
+void RawViewData::SetNumberOfAverages(int count)
+{
+    if (!DorvanAssert(count >= 1, "RawViewData::SetNumberOfAverages", "The number of averages must be at least 1",
+                      "", 0))
+        return;
+    d->numberOfAverages = count;
+}
+
+int RawViewData::GetNumberOfAverages() const
+{
+    return d->numberOfAverages;
+}
+
+int RawViewData::GetRMSBlockSize() const
+{
+    return d->numberOfAverages;
+}
+
+void RawViewData::ComputeRMS()
+{
+    d->rmsSeries.clear();
+    const int n = d->numberOfAverages;
+    const double offset = d->offset;
+    double sum = 0.0;
+    int inBlock = 0;
+    d->ForEachSelected([&](double sample) {
+        const double value = sample + offset;
+        sum += value * value;
+        if (++inBlock == n) {
+            d->rmsSeries.append(std::sqrt(sum / n));
+            sum = 0.0;
+            inBlock = 0;
+        }
+    });
+}
+
+void RawViewData::UpdateStatistics()
+{
+    const double offset = d->offset;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double sum = 0.0;
+    qint64 count = 0;
+    d->ForEachSelected([&](double sample) {
+        const double value = sample + offset;
+        if (count == 0 || value < minimum)
+            minimum = value;
+        if (count == 0 || value > maximum)
+            maximum = value;
+        sum += value;
+        ++count;
+    });
+    d->minimum = minimum;
+    d->maximum = maximum;
+    d->average = count > 0 ? sum / count : 0.0;
+
+    if (d->selections.isEmpty()) {
+        d->start = 0.0;
+        d->end = d->data ? d->data->GetTotalDuration() : 0.0;
+    } else {
+        d->start = d->selections.first().left();
+        d->end = d->selections.last().right();
+    }
+    d->end = std::max(0.0, d->end);
+    const double fs = d->SamplingFrequency();
+    d->length = fs > 0.0 ? count / fs : 0.0;
+
+    const QVector<double>& series = d->rmsSeries;
+    if (series.isEmpty()) {
+        d->rmsMinimum = d->rmsMaximum = d->rms = d->rmsStandardDeviation = 0.0;
+        return;
+    }
+    d->rmsMinimum = *std::min_element(series.cbegin(), series.cend());
+    d->rmsMaximum = *std::max_element(series.cbegin(), series.cend());
+    double seriesSum = 0.0;
+    for (double value : series)
+        seriesSum += value;
+    d->rms = seriesSum / series.size();
+    double squares = 0.0;
+    for (double value : series)
+        squares += (value - d->rms) * (value - d->rms);
+    d->rmsStandardDeviation = std::sqrt(squares / series.size());
+}
+
+QVector<double> RawViewData::GetData() const
+{
+    return d->Samples();
+}
+
+QVector<QVector<double>> RawViewData::GetRawSelectionsData() const
+{
+    const QVector<double> samples = d->Samples();
+    if (d->selections.isEmpty())
+        return {samples};
+    const double fs = d->SamplingFrequency();
+    QVector<QVector<double>> result;
+    result.reserve(d->selections.size());
+    for (const QRectF& selection : d->selections) {
+        int first = 0;
+        int count = 0;
+        RawViewDataImpl::Range(selection, samples.size(), fs, first, count);
+        result.append(samples.mid(first, count));
+    }
+    return result;
+}
+
+QVector<QVector<double>> RawViewData::GetSelectionsData() const
+{
+    QVector<QVector<double>> result = GetRawSelectionsData();
+    if (d->offset != 0.0) {
+        for (QVector<double>& segment : result)
+            for (double& sample : segment)
+                sample += d->offset;
+    }
+    return result;
+}
+
+QVector<double> RawViewData::GetSelectedData() const
+{
+    // Built in one pass into one vector: on a full shift this is the largest allocation of
+    // an analysis, and without selection or offset the recording's own vector is shared.
+    if (d->selections.isEmpty() && d->offset == 0.0)
+        return d->Samples();
+    const QVector<double> samples = d->Samples();
+    const double fs = d->SamplingFrequency();
+    qint64 total = 0;
+    for (const QRectF& selection : d->selections) {
+        int first = 0;
+        int count = 0;
+        RawViewDataImpl::Range(selection, samples.size(), fs, first, count);
+        total += count;
+    }
+    if (d->selections.isEmpty())
+        total = samples.size();
+    QVector<double> result;
+    result.reserve(static_cast<int>(total));
+    const double offset = d->offset;
+    d->ForEachSelected([&](double sample) { result.append(sample + offset); });
+    return result;
+}
+
+QVector<QVector<double>> RawViewData::GetSelectionsTime() const
+{
+    const double fs = d->SamplingFrequency();
+    QList<QRectF> ranges = d->selections;
+    if (ranges.isEmpty())
+        ranges.append(QRectF(QPointF(0.0, 0.0), QPointF(d->data ? d->data->GetTotalDuration() : 0.0, 0.0)));
+    QVector<QVector<double>> result;
+    for (const QRectF& range : ranges) {
+        QVector<double> times;
+        if (fs > 0.0) {
+            // Each time from the start, not by repeated addition, so a long selection does
+            // not drift away from its samples.
+            for (qint64 i = 0;; ++i) {
+                const double t = range.left() + i / fs;
+                if (!(t < range.right()))
+                    break;
+                times.append(t);
+            }
+        }
+        result.append(times);
+    }
+    return result;
+}
+
+QVector<QVector<double>> RawViewData::GetRMSData() const
+{
+    return {d->rmsSeries};
+}
+
+double RawViewData::GetRMS() const { return d->rms; }
+double RawViewData::GetRMSMinimum() const { return d->rmsMinimum; }
+double RawViewData::GetRMSMaximum() const { return d->rmsMaximum; }
+double RawViewData::GetRMSStandardDeviation() const { return d->rmsStandardDeviation; }
+double RawViewData::GetMinimum() const { return d->minimum; }
+double RawViewData::GetMaximum() const { return d->maximum; }
+double RawViewData::GetAverage() const { return d->average; }
+double RawViewData::GetStart() const { return d->start; }
+double RawViewData::GetEnd() const { return d->end; }
+double RawViewData::GetLength() const { return d->length; }
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,354 @@
+#include <Sismara/RawData.h>
+
+#include <LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <limits>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+typedef QList<QPair<double, double>> Ranges;
+
+QRectF Range(double left, double right)
+{
+    // Only the edges carry meaning; a vertical extent rides along.
+    return QRectF(QPointF(left, -1.0), QPointF(right, 1.0));
+}
+
+Ranges Edges(const QList<QRectF>& selections)
+{
+    Ranges edges;
+    for (const QRectF& selection : selections)
+        edges.append({selection.left(), selection.right()});
+    return edges;
+}
+
+// Sample i of every axis is `i` plus 1000 for Y and 2000 for Z, so a sample tells where it
+// came from.
+AcquisitionDataSPtr Recording(int count, int frequency)
+{
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(frequency);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> samples(count);
+        for (int i = 0; i < count; ++i)
+            samples[i] = i + 1000.0 * (axis - 1);
+        data->AddAccelerationData(axis, samples, static_cast<AcquisitionData::ChannelDirection>(axis));
+    }
+    return data;
+}
+
+AcquisitionDataSPtr RecordingOf(const QVector<double>& samples, int frequency)
+{
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(frequency);
+    data->AddAccelerationData(0, samples, AcquisitionData::X_DIRECTION);
+    return data;
+}
+
+QVector<double> Indexes(int first, int count)
+{
+    QVector<double> values;
+    for (int i = 0; i < count; ++i)
+        values.append(first + i);
+    return values;
+}
+
+struct SelectionCase
+{
+    const char* name;
+    Ranges before;
+    QPair<double, double> change;
+    Ranges after;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
+class AddSelectionTest : public ::testing::TestWithParam<SelectionCase>
+{
+};
+
+TEST_P(AddSelectionTest, MergesOverlappingAndTouchingRanges)
+{
+    const SelectionCase& c = GetParam();
+    RawViewData view(Recording(1000, 100), 1);
+    for (const auto& range : c.before)
+        view.AddSelection(Range(range.first, range.second));
+    view.AddSelection(Range(c.change.first, c.change.second));
+    EXPECT_EQ(c.after, Edges(view.GetSelections()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddSelectionTest,
+    ::testing::Values(
+        SelectionCase{"overlap_extends", {{0, 3}}, {2, 5}, {{0, 5}}},
+        SelectionCase{"touching_joins", {{0, 3}}, {3, 4}, {{0, 4}}},
+        SelectionCase{"inside_is_dropped", {{0, 3}}, {1, 2}, {{0, 3}}},
+        SelectionCase{"earlier_is_sorted_first", {{4, 5}}, {0, 1}, {{0, 1}, {4, 5}}},
+        SelectionCase{"bridge_joins_three", {{0, 1}, {2, 3}}, {1, 2}, {{0, 3}}},
+        SelectionCase{"covering_swallows_all", {{1, 2}, {3, 4}}, {0, 5}, {{0, 5}}},
+        SelectionCase{"apart_stays_apart", {{0, 1}}, {1.01, 2}, {{0, 1}, {1.01, 2}}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+class RemoveSelectionTest : public ::testing::TestWithParam<SelectionCase>
+{
+};
+
+TEST_P(RemoveSelectionTest, TrimsSplitsOrRemoves)
+{
+    const SelectionCase& c = GetParam();
+    RawViewData view(Recording(1000, 100), 1);
+    for (const auto& range : c.before)
+        view.AddSelection(Range(range.first, range.second));
+    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    view.RemoveSelection(Range(c.change.first, c.change.second));
+    EXPECT_EQ(c.after, Edges(view.GetSelections()));
+    EXPECT_EQ(1, changed.count());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveSelectionTest,
+    ::testing::Values(
+        // A range cut out of the middle leaves both sides selected.
+        SelectionCase{"inside_splits", {{0, 5}}, {1, 2}, {{0, 1}, {2, 5}}},
+        SelectionCase{"tail_is_trimmed", {{0, 5}}, {4, 6}, {{0, 4}}},
+        SelectionCase{"head_is_trimmed", {{0, 5}}, {-1, 1}, {{1, 5}}},
+        SelectionCase{"covering_removes", {{0, 5}}, {-1, 6}, {}},
+        SelectionCase{"exact_removes", {{0, 5}}, {0, 5}, {}},
+        SelectionCase{"spanning_two_trims_both", {{0, 2}, {3, 5}}, {1, 4}, {{0, 1}, {4, 5}}},
+        SelectionCase{"touching_changes_nothing", {{0, 5}}, {5, 6}, {{0, 5}}},
+        SelectionCase{"empty_range_changes_nothing", {{0, 5}}, {2, 2}, {{0, 5}}},
+        SelectionCase{"split_then_next_trimmed", {{0, 3}, {4, 8}}, {1, 5}, {{0, 1}, {5, 8}}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+TEST(RawViewDataTest, ReversedRangeIsRefused)
+{
+    quortest::ScopedLogCapture log;
+    RawViewData view(Recording(1000, 100), 1);
+    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    view.AddSelection(QRectF(3.0, 0.0, -2.0, 1.0)); // left 3, right 1
+    EXPECT_TRUE(view.GetSelections().isEmpty());
+    EXPECT_EQ(0, changed.count());
+    EXPECT_EQ(1, log.Warnings().size());
+}
+
+TEST(RawViewDataTest, RemovingWithoutSelectionsDoesNothing)
+{
+    RawViewData view(RecordingOf({3, 4, 5, 6}, 1), 1);
+    view.SetNumberOfAverages(1);
+    view.ComputeRMS();
+    view.UpdateStatistics();
+    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    view.RemoveSelection(Range(0, 2));
+    EXPECT_EQ(0, changed.count());
+    EXPECT_TRUE(view.GetSelections().isEmpty());
+    EXPECT_DOUBLE_EQ(3.0, view.GetMinimum());
+    EXPECT_DOUBLE_EQ(4.0, view.GetLength());
+}
+
+struct SegmentCase
+{
+    const char* name;
+    Ranges selections;
+    QVector<QVector<double>> segments; // sample indexes
+};
+
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectedSamplesTest : public ::testing::TestWithParam<SegmentCase>
+{
+};
+
+// 1000 samples at 100 per second: 10 s.
+TEST_P(SelectedSamplesTest, SelectionsCutTheirSamples)
+{
+    const SegmentCase& c = GetParam();
+    RawViewData view(Recording(1000, 100), 1);
+    for (const auto& range : c.selections)
+        view.AddSelection(Range(range.first, range.second));
+    EXPECT_EQ(c.segments, view.GetRawSelectionsData());
+    QVector<double> joined;
+    for (const QVector<double>& segment : c.segments)
+        joined += segment;
+    EXPECT_EQ(joined, view.GetSelectedData());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectedSamplesTest,
+    ::testing::Values(SegmentCase{"none_selects_all", {}, {Indexes(0, 1000)}},
+                      SegmentCase{"half_second_at_one_second", {{1.0, 1.5}}, {Indexes(100, 50)}},
+                      SegmentCase{"two_in_order", {{5.0, 5.05}, {0.0, 0.02}}, {Indexes(0, 2), Indexes(500, 5)}},
+                      SegmentCase{"negative_start_from_zero", {{-1.0, 0.5}}, {Indexes(0, 50)}},
+                      SegmentCase{"cut_at_the_end", {{9.9, 12.0}}, {Indexes(990, 10)}},
+                      SegmentCase{"past_the_end_is_empty", {{11.0, 12.0}}, {QVector<double>()}},
+                      // Ending before the recording starts, it holds nothing, not everything.
+                      SegmentCase{"before_the_start_is_empty", {{-3.0, -1.0}}, {QVector<double>()}},
+                      SegmentCase{"shorter_than_a_sample", {{2.001, 2.005}}, {QVector<double>()}}),
+    [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
+
+TEST(RawViewDataTest, OffsetReachesSamplesStatisticsAndRmsOnce)
+{
+    RawViewData view(RecordingOf({-1, 1, -1, 1, 3, 3, 3, 3}, 4), 1);
+    view.SetNumberOfAverages(4);
+    view.SetOffset(0.5);
+    EXPECT_EQ((QVector<double>{-0.5, 1.5, -0.5, 1.5, 3.5, 3.5, 3.5, 3.5}), view.GetSelectedData());
+    EXPECT_EQ((QVector<QVector<double>>{{-1, 1, -1, 1, 3, 3, 3, 3}}), view.GetRawSelectionsData());
+    EXPECT_DOUBLE_EQ(-0.5, view.GetMinimum());
+    EXPECT_DOUBLE_EQ(3.5, view.GetMaximum());
+    EXPECT_DOUBLE_EQ(2.0, view.GetAverage());
+    // Blocks {-0.5, 1.5, -0.5, 1.5} and {3.5 x4}.
+    const QVector<QVector<double>> rms = view.GetRMSData();
+    ASSERT_EQ(1, rms.size());
+    ASSERT_EQ(2, rms[0].size());
+    EXPECT_DOUBLE_EQ(std::sqrt(1.25), rms[0][0]);
+    EXPECT_DOUBLE_EQ(3.5, rms[0][1]);
+    // Auto offset ignores the offset already set: minus the mean of the raw samples.
+    EXPECT_DOUBLE_EQ(-1.5, view.GetAutoOffset());
+}
+
+TEST(RawViewDataTest, RmsStatisticsUsePopulationDeviation)
+{
+    // Two blocks of two samples: RMS 1 and 3.
+    RawViewData view(RecordingOf({1, -1, 3, -3}, 2), 1);
+    view.SetNumberOfAverages(2);
+    view.ComputeRMS();
+    view.UpdateStatistics();
+    EXPECT_DOUBLE_EQ(1.0, view.GetRMSMinimum());
+    EXPECT_DOUBLE_EQ(3.0, view.GetRMSMaximum());
+    EXPECT_DOUBLE_EQ(2.0, view.GetRMS());
+    EXPECT_DOUBLE_EQ(1.0, view.GetRMSStandardDeviation());
+    EXPECT_EQ(2, view.GetRMSBlockSize());
+}
+
+TEST(RawViewDataTest, BlocksCoverOnlyWholeBlocks)
+{
+    struct Case
+    {
+        int samples;
+        int blocks;
+    };
+    for (const Case& c : {Case{1000, 1}, Case{1024, 2}, Case{511, 0}, Case{512, 1}}) {
+        RawViewData view(Recording(c.samples, 100), 1);
+        view.ComputeRMS(); // default block of 512
+        view.UpdateStatistics();
+        EXPECT_EQ(c.blocks, view.GetRMSData().value(0).size()) << c.samples;
+        if (c.blocks == 1) {
+            // Samples 0 .. 511: sqrt(sum i^2 / 512).
+            EXPECT_NEAR(std::sqrt(511.0 * 512.0 * 1023.0 / 6.0 / 512.0), view.GetRMS(), 1e-9) << c.samples;
+        }
+    }
+}
+
+TEST(RawViewDataTest, EmptySeriesGiveZeroStatistics)
+{
+    RawViewData view(Recording(1000, 100), 1);
+    view.AddSelection(Range(20.0, 30.0)); // after the end: no sample
+    for (double value : {view.GetMinimum(), view.GetMaximum(), view.GetAverage(), view.GetLength(), view.GetRMS(),
+                         view.GetRMSMinimum(), view.GetRMSMaximum(), view.GetRMSStandardDeviation()}) {
+        EXPECT_EQ(0.0, value);
+    }
+    EXPECT_DOUBLE_EQ(20.0, view.GetStart());
+    EXPECT_DOUBLE_EQ(30.0, view.GetEnd());
+    EXPECT_EQ(0.0, view.GetAutoOffset());
+}
+
+TEST(RawViewDataTest, StatisticsDescribeTheSelection)
+{
+    RawViewData fresh(Recording(1000, 100), 2);
+    fresh.UpdateStatistics();
+    EXPECT_DOUBLE_EQ(0.0, fresh.GetStart());
+    EXPECT_DOUBLE_EQ(10.0, fresh.GetEnd()); // the recording's duration
+    EXPECT_DOUBLE_EQ(10.0, fresh.GetLength());
+    EXPECT_DOUBLE_EQ(1000.0, fresh.GetMinimum());
+    EXPECT_DOUBLE_EQ(1999.0, fresh.GetMaximum());
+
+    RawViewData view(Recording(1000, 100), 1);
+    view.AddSelection(Range(1.0, 2.0));
+    view.AddSelection(Range(5.0, 5.5));
+    EXPECT_DOUBLE_EQ(1.0, view.GetStart());
+    EXPECT_DOUBLE_EQ(5.5, view.GetEnd());
+    EXPECT_DOUBLE_EQ(1.5, view.GetLength());
+    EXPECT_DOUBLE_EQ(100.0, view.GetMinimum());
+    EXPECT_DOUBLE_EQ(549.0, view.GetMaximum());
+    EXPECT_DOUBLE_EQ((100 * (100.0 + 199.0) / 2.0 + 50 * (500.0 + 549.0) / 2.0) / 150.0, view.GetAverage());
+}
+
+TEST(RawViewDataTest, TimeAxesFollowTheSamples)
+{
+    RawViewData view(Recording(1000, 100), 1);
+    QVector<QVector<double>> whole = view.GetSelectionsTime();
+    ASSERT_EQ(1, whole.size());
+    ASSERT_EQ(1000, whole[0].size());
+    EXPECT_DOUBLE_EQ(9.99, whole[0].last());
+
+    view.AddSelection(Range(1.0, 1.5));
+    view.AddSelection(Range(3.25, 3.3));
+    const QVector<QVector<double>> times = view.GetSelectionsTime();
+    const QVector<QVector<double>> samples = view.GetRawSelectionsData();
+    ASSERT_EQ(2, times.size());
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_EQ(samples[s].size(), times[s].size()) << s;
+        for (int i = 0; i < times[s].size(); ++i)
+            EXPECT_NEAR(samples[s][i] / 100.0, times[s][i], 1e-12);
+    }
+
+    // A long recording: the last time stamp is still exact.
+    RawViewData hour(Recording(360000, 100), 1);
+    EXPECT_DOUBLE_EQ(3599.99, hour.GetSelectionsTime()[0].last());
+}
+
+TEST(RawViewDataTest, NumberOfAveragesBelowOneIsRefused)
+{
+    quortest::ScopedLogCapture log;
+    RawViewData view(Recording(100, 10), 1);
+    view.SetNumberOfAverages(0);
+    EXPECT_EQ(512, view.GetNumberOfAverages());
+    EXPECT_EQ(1, log.Warnings().size());
+    view.ComputeRMS();
+    EXPECT_TRUE(view.GetRMSData()[0].isEmpty());
+}
+
+TEST(RawDataTest, ThreeAxesShareSelectionsAndSignals)
+{
+    AcquisitionDataSPtr recording = Recording(1000, 100);
+    RawData raw(recording);
+    EXPECT_EQ(recording, raw.GetAcquisitionData());
+    EXPECT_FALSE(raw.GetRawViewData(0));
+    EXPECT_FALSE(raw.GetRawViewData(4));
+    QSignalSpy changed(&raw, &RawData::PropertyChanged);
+    raw.AddSelection(Range(1.0, 1.02));
+    EXPECT_EQ(3, changed.count());
+    for (int axis = 1; axis <= 3; ++axis) {
+        RawViewDataSPtr view = raw.GetRawViewData(axis);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(recording, view->GetAcquisitionData());
+        EXPECT_EQ(Indexes(100 + 1000 * (axis - 1), 2), view->GetSelectedData()) << axis;
+    }
+    raw.GetRawViewData(2)->SetOffset(1.0);
+    EXPECT_EQ(4, changed.count());
+    raw.RemoveSelection(Range(0.0, 5.0));
+    EXPECT_EQ(7, changed.count());
+    EXPECT_EQ(1000, raw.GetRawViewData(3)->GetSelectedData().size());
+}
+
+TEST(RawDataTest, MissingAxisGivesEmptySamples)
+{
+    RawData raw(RecordingOf({1, 2, 3}, 1));
+    RawViewDataSPtr y = raw.GetRawViewData(2);
+    EXPECT_TRUE(y->GetSelectedData().isEmpty());
+    EXPECT_EQ(QVector<QVector<double>>{QVector<double>()}, y->GetRawSelectionsData());
+    y->UpdateStatistics();
+    EXPECT_EQ(0.0, y->GetAverage());
+}
+
+} // namespace
