@@ -1,0 +1,82 @@
+#pragma once
+
+#include <Tremdex/AcquisitionData.h>
+#include <Tremdex/DataLOGFileChannelDescriptor.h>
+#include <Tremdex/TremdexExport.h>
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <iosfwd>
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class DataLOGFileImpl;
+
+// Reads the recordings of Biometrics DataLOG loggers, versions 1 to 4: a text header that
+// describes up to eight analog channels and a digital marker channel (16-bit characters in
+// version 4), then blocks of little-endian 16-bit samples per channel. Two stages: the
+// header first (on the caller's thread), then, after the user has given the channels
+// their axes, the samples (on a loader's worker thread).
+class TREMDEX_EXPORT DataLOGFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The version n of the identification line; 0 when the file is not a DataLOG file.
+    enum DataLOGFileVersion : int
+    {
+        NOT_DATALOG_FILE = 0,
+        DATALOG_V1 = 1,
+        DATALOG_V2 = 2,
+        DATALOG_V3 = 3,
+        DATALOG_V4 = 4
+    };
+
+    enum OpeningReturnValue
+    {
+        OPENING_SUCCESS = 0,
+        OPENING_ERROR = 1,
+        OPENING_CANCELLED = 2
+    };
+
+    DataLOGFile();
+    ~DataLOGFile() override;
+
+    // Forgets any earlier file and reads the header; the analog descriptors in ascending
+    // channel order, empty when the file is not a DataLOG file or its header is faulty.
+    QVector<DataLOGFileChannelDescriptorSPtr> ReadHeader(const QString& path);
+    // Reads the samples of the file whose header was read, with the descriptors' current
+    // direction and unit, into the recording.
+    OpeningReturnValue ReadData();
+    // Asks a running ReadData to stop; any thread.
+    void CancelReadFile();
+
+    AcquisitionDataSPtr GetData() const;
+    QVector<DataLOGFileChannelDescriptorSPtr> GetHeader() const;
+    DataLOGFileChannelDescriptorSPtr GetDigitalChannel() const;
+
+    static DataLOGFileVersion GetDataLOGFileVersion(const QString& path);
+
+signals:
+    void Progress(int _percent);
+    void Error(const QString& _msg);
+
+private:
+    DataLOGFileVersion GetDataLOGFileVersion(std::fstream& stream);
+    QVector<DataLOGFileChannelDescriptorSPtr> ReadHeader(std::fstream& stream);
+    QString ReadLine(std::fstream& stream);
+    OpeningReturnValue ReadBlocks();
+    bool IsCancelled() const;
+    void EmitProgress(int percent);
+
+    std::unique_ptr<DataLOGFileImpl> d;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,38 @@
+#include "CSVAsynchronousPrivateFileLoader.h"
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+CSVAsynchronousPrivateFileLoader::CSVAsynchronousPrivateFileLoader(const QString& path)
+    : m_Path(path)
+    , m_File(path)
+{
+    connect(&m_File, &CSVDataFile::Progress, this, &AsynchronousPrivateFileLoader::Progress);
+    connect(&m_File, &CSVDataFile::Error, this, [this](const QString& message) { ForwardError(message); });
+}
+
+CSVAsynchronousPrivateFileLoader::~CSVAsynchronousPrivateFileLoader() = default;
+
+void CSVAsynchronousPrivateFileLoader::Cancel()
+{
+    m_File.Cancel();
+}
+
+void CSVAsynchronousPrivateFileLoader::LoadFile()
+{
+    StartLoad();
+    const CSVDataFile::OpeningReturnValue result =
+        m_File.ReadFile(firstColumnIsTime, xColumn, static_cast<double>(frequency), unit, QString());
+    Finish(result, m_File.GetData(),
+           QString("The file %1 could not be read as delimited numbers. The log tells where.").arg(m_Path));
+}
+
+int CSVAsynchronousPrivateFileLoader::GetNumberOfColumns() const
+{
+    return m_File.GetNumberOfColumns();
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

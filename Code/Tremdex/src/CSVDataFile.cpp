@@ -1,0 +1,290 @@
+#include <Tremdex/CSVDataFile.h>
+
+#include "CSVDataFileImpl.h"
+#include "ColumnBuilder.h"
+#include "DecimalCell.h"
+#include "DelimitedLine.h"
+#include "DelimitedTextLineReader.h"
+#include "RecordingUnits.h"
+
+#include <Utils/DorvanAssert.h>
+#include <Utils/DorvanException.h>
+
+#include <QTextCodec>
+#include <QtDebug>
+
+#include <boost/make_shared.hpp>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+using dorvan::kel::utils::DorvanAssert;
+using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::UnitValue;
+
+namespace {
+
+// The cell count of the first line, split as every line is.
+int CountColumnsOfFirstLine(const QString& path)
+{
+    DelimitedTextLineReader reader;
+    if (!reader.Open(path))
+        throw DorvanException<std::runtime_error>(QString("Could not open file " + path).toStdString());
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!reader.NextLine(begin, end))
+        return 0;
+    const char separator = DetectSeparator(begin, end);
+    int count = 0;
+    ForEachPiece(begin, end, &separator, 1, [&count](const char*, const char*) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+QVector<double> Scaled(QVector<double> column, double factor)
+{
+    for (double& value : column)
+        value *= factor;
+    return column;
+}
+
+} // namespace
+
+CSVDataFile::CSVDataFile(const QString& path)
+    : QObject(nullptr)
+    , d(new CSVDataFileImpl)
+{
+    d->path = path;
+    CalculateNumberOfColumns();
+}
+
+CSVDataFile::~CSVDataFile() = default;
+
+void CSVDataFile::CalculateNumberOfColumns()
+{
+    d->numberOfColumns = CountColumnsOfFirstLine(d->path);
+}
+
+bool CSVDataFile::CanOpen(const QString& path)
+{
+    try
+    {
+        return CountColumnsOfFirstLine(path) > 2;
+    }
+    catch (const std::exception& e)
+    {
+        qWarning().noquote() << "Could not open CSV exception: " + QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+int CSVDataFile::GetNumberOfColumns() const
+{
+    return d->numberOfColumns;
+}
+
+CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, int xColumn, double frequency,
+                                                      UnitValue::Unit unit, const QString& separator)
+{
+    d->cancel = false;
+    d->lastProgress = -1;
+    qInfo().noquote() << "Reading data of " + d->path;
+    try
+    {
+        OpeningReturnValue result = Open(separator);
+        if (result == OPENING_SUCCESS)
+        {
+            result = ApplyToData(firstColumnIsTime, xColumn, frequency, unit);
+            if (result == OPENING_SUCCESS)
+                return result;
+        }
+        d->data.reset();
+        return result;
+    }
+    catch (const std::exception& e)
+    {
+        return Fail(QString("Reading %1 failed: %2").arg(d->path, QString::fromLocal8Bit(e.what())),
+                    QString("The file %1 could not be read.").arg(d->path));
+    }
+}
+
+void CSVDataFile::Cancel()
+{
+    d->cancel = true;
+}
+
+AcquisitionDataSPtr CSVDataFile::GetData() const
+{
+    return d->data;
+}
+
+QVector<QVector<double>> CSVDataFile::GetRawData() const
+{
+    return d->columns;
+}
+
+bool CSVDataFile::IsCancelled() const
+{
+    return d->cancel.load(std::memory_order_relaxed);
+}
+
+void CSVDataFile::EmitProgress(int percent)
+{
+    // A queued connection posts an event per emission: repeat values would flood the
+    // receiving thread with millions of events on a full-shift file.
+    if (percent == d->lastProgress)
+        return;
+    d->lastProgress = percent;
+    emit Progress(percent);
+}
+
+CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const QString& message)
+{
+    qWarning().noquote() << "CSVDataFile::ReadFile - " + warning;
+    d->data.reset();
+    emit Error(message);
+    return OPENING_ERROR;
+}
+
+CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
+{
+    DelimitedTextLineReader reader;
+    if (!DorvanAssert(reader.Open(d->path), "CSVDataFile::Open", "Could not open file " + d->path))
+        return OPENING_ERROR;
+
+    const qint64 size = reader.Size();
+    const QByteArray given = separator.isEmpty() ? QByteArray() : reader.Codec()->fromUnicode(separator);
+    QTextCodec* codec = reader.Codec();
+
+    d->columns.clear();
+    std::vector<ColumnBuilder> columns;
+    int lineNumber = 1;
+    qint64 lastPosition = -1;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    for (;;)
+    {
+        const qint64 position = reader.Position();
+        if (!reader.NextLine(begin, end))
+            break;
+        if (position != lastPosition && size > 0)
+        {
+            lastPosition = position;
+            EmitProgress(static_cast<int>(position * 90 / size));
+        }
+        if (IsCancelled())
+            return OPENING_CANCELLED;
+
+        char detected = 0;
+        const char* sep = given.constData();
+        size_t sepLength = static_cast<size_t>(given.size());
+        if (given.isEmpty())
+        {
+            detected = DetectSeparator(begin, end);
+            sep = &detected;
+            sepLength = 1;
+        }
+
+        size_t cell = 0;
+        bool converted = true;
+        ForEachPiece(begin, end, sep, sepLength, [&](const char* cellBegin, const char* cellEnd) {
+            if (cell == columns.size())
+                columns.emplace_back();
+            if (converted)
+            {
+                double value = 0.0;
+                converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
+                columns[cell].Append(value);
+                if (!converted)
+                    DorvanAssert(false, "CSVDataFile::Open",
+                                 QString("Could not convert the element at %1 for line %2").arg(cell).arg(lineNumber));
+            }
+            // After a failed cell only the cell count matters: the column list still grows to it.
+            ++cell;
+            return true;
+        });
+        if (!converted)
+        {
+            for (ColumnBuilder& column : columns)
+                d->columns.append(column.Take());
+            return OPENING_ERROR;
+        }
+        ++lineNumber;
+    }
+
+    for (ColumnBuilder& column : columns)
+        d->columns.append(column.Take());
+
+    if (!DorvanAssert(!d->columns.isEmpty(), "CSVDataFile::Open", "The data vector has a size of 0."))
+        return OPENING_ERROR;
+    if (!DorvanAssert(!d->columns[0].isEmpty(), "CSVDataFile::Open", "The column 0 of the data vector has a size of 0."))
+        return OPENING_ERROR;
+    return OPENING_SUCCESS;
+}
+
+CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(bool firstColumnIsTime, int xColumn, double frequency,
+                                                         UnitValue::Unit unit)
+{
+    const int columnCount = d->columns.size();
+    if (xColumn < 0 || xColumn > columnCount - 3)
+        return Fail(QString("%1 has %2 columns; X, Y and Z cannot start at column %3").arg(d->path).arg(columnCount).arg(xColumn),
+                    QString("The file %1 has no columns %2 to %3 for the X, Y and Z axes.")
+                        .arg(d->path)
+                        .arg(xColumn + 1)
+                        .arg(xColumn + 3));
+
+    int rate = 0;
+    if (firstColumnIsTime)
+    {
+        const QVector<double>& time = d->columns[0];
+        // Rounded, not truncated: stamps 0.100 and 0.101 differ by slightly more than 0.001
+        // in binary and mean 1000 Hz, not 999.
+        const double exact = time.size() >= 2 ? 1.0 / (time[1] - time[0]) : std::nan("");
+        if (!(exact >= 0.5 && exact < INT_MAX))
+            return Fail(QString("the time stamps of %1 give no sampling rate").arg(d->path),
+                        QString("The time stamps in the first column of %1 give no sampling rate.").arg(d->path));
+        rate = static_cast<int>(std::lround(exact));
+    }
+    else
+    {
+        if (!(frequency > INT_MIN - 1.0 && frequency < INT_MAX + 1.0))
+            return Fail(QString("the sampling frequency %1 is out of range").arg(frequency),
+                        QString("The sampling frequency %1 Hz is not valid.").arg(frequency));
+        rate = static_cast<int>(frequency);
+    }
+
+    EmitProgress(90);
+    if (IsCancelled())
+        return OPENING_CANCELLED;
+
+    // The recording shares the columns unless they are scaled from g.
+    const bool gravity = unit == UnitValue::GRAVITY;
+    auto channel = [&](int column) {
+        return gravity ? Scaled(d->columns[column], GRAVITY_IN_METERS_PER_SECOND_SQUARED) : d->columns[column];
+    };
+
+    d->data = boost::make_shared<AcquisitionData>();
+    d->data->SetSamplingFrequency(rate);
+    d->data->AddAccelerationData(xColumn, channel(xColumn), AcquisitionData::X_DIRECTION);
+    EmitProgress(94);
+    if (IsCancelled())
+        return OPENING_CANCELLED;
+    d->data->AddAccelerationData(xColumn + 1, channel(xColumn + 1), AcquisitionData::Y_DIRECTION);
+    EmitProgress(97);
+    if (IsCancelled())
+        return OPENING_CANCELLED;
+    d->data->AddAccelerationData(xColumn + 2, channel(xColumn + 2), AcquisitionData::Z_DIRECTION);
+    EmitProgress(100);
+    return OPENING_SUCCESS;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

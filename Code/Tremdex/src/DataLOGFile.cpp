@@ -1,0 +1,508 @@
+#include <Tremdex/DataLOGFile.h>
+
+#include "DataLOGFileImpl.h"
+#include "RecordingUnits.h"
+
+#include <Utils/DorvanAssert.h>
+#include <Utils/DorvanException.h>
+
+#include <QFile>
+#include <QTextStream>
+#include <QtDebug>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+using dorvan::kel::utils::DorvanAssert;
+using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::UnitValue;
+
+namespace {
+
+const QString ID_MARK = QStringLiteral("Biometrics");
+const QString ID_PREFIX = QStringLiteral("BIOMETRICS DATALOG FILE V");
+const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+// No identification line is longer; reading a binary file's "first line" stops here.
+constexpr qint64 MAX_FIRST_LINE = 1 << 20;
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw DorvanException<std::runtime_error>(message.toStdString());
+}
+
+QStringList SplitAtEquals(const QString& line)
+{
+    return line.split(QLatin1Char('='), Qt::SkipEmptyParts);
+}
+
+// The version from the identification line; 0 when it is no DataLOG line. `line` is the
+// line read as text; a version-4 line read as 8-bit text carries its 16-bit characters'
+// second bytes at the odd positions.
+int VersionOfLine(QString line, const QString& assertWhere)
+{
+    if (!line.contains(ID_MARK))
+    {
+        QString even;
+        for (int i = 0; i + 2 < line.size(); i += 2)
+            even.append(line[i]);
+        if (!even.contains(ID_MARK))
+            return -1;
+        line = even;
+    }
+    bool ok = false;
+    const int version = line.toUpper().remove(ID_PREFIX).toInt(&ok, 10);
+    if (!DorvanAssert(ok, assertWhere,
+                      QString("The file looks like a biometric file but the version could not be found. line: %1")
+                          .arg(line)))
+        return 0;
+    return version;
+}
+
+} // namespace
+
+DataLOGFile::DataLOGFile()
+    : QObject(nullptr)
+    , d(new DataLOGFileImpl)
+{
+}
+
+DataLOGFile::~DataLOGFile() = default;
+
+DataLOGFile::DataLOGFileVersion DataLOGFile::GetDataLOGFileVersion(const QString& path)
+{
+    QFile file(path);
+    if (!DorvanAssert(file.open(QIODevice::ReadOnly), "DataLOGFile::GetBiometricsVersion ",
+                      QString("File open failed. %1").arg(path)))
+        return NOT_DATALOG_FILE;
+    QTextStream stream(&file);
+    stream.setAutoDetectUnicode(true);
+    const int version = VersionOfLine(stream.readLine(MAX_FIRST_LINE), "DataLOGFile::GetBiometricsVersion");
+    if (version < 0)
+    {
+        qInfo().noquote() << "GetBiometricsVersion for " + path + ": file is NOT a biometric file.";
+        return NOT_DATALOG_FILE;
+    }
+    qInfo().noquote() << QString("GetBiometricsVersion for %1: file version is. %2").arg(path).arg(version);
+    return static_cast<DataLOGFileVersion>(version);
+}
+
+DataLOGFile::DataLOGFileVersion DataLOGFile::GetDataLOGFileVersion(std::fstream& stream)
+{
+    if (!DorvanAssert(stream.is_open(), "DataLOGFile::GetBiometricsVersion fstream", "File open failed."))
+        return NOT_DATALOG_FILE;
+    const int version = VersionOfLine(ReadLine(stream), "DataLOGFile::GetBiometricsVersion");
+    if (version < 0)
+    {
+        qInfo() << "Could not get the biometric file version because the file is NOT a biometric file.";
+        return NOT_DATALOG_FILE;
+    }
+    qInfo().noquote() << QString("Biometric Version is. %1").arg(version);
+    return static_cast<DataLOGFileVersion>(version);
+}
+
+QString DataLOGFile::ReadLine(std::fstream& stream)
+{
+    // Version 4 writes every header character in two bytes; the second is dropped.
+    const bool wide = d->version == DATALOG_V4;
+    auto next = [&]() -> int {
+        const int c = stream.get();
+        if (c == std::char_traits<char>::eof())
+            Fail("The header ends before its last line.");
+        if (wide)
+            stream.get();
+        return c;
+    };
+
+    QByteArray bytes;
+    int c = next();
+    while (c != '\r' && c != '\n')
+    {
+        bytes.append(static_cast<char>(c));
+        c = next();
+    }
+    // One CR or LF directly after the line end belongs to it.
+    const int following = stream.peek();
+    if (following == '\r' || following == '\n')
+    {
+        stream.get();
+        if (wide)
+            stream.get();
+    }
+    stream.clear(stream.rdstate() & ~std::ios::eofbit);
+
+    QString line = QString::fromLatin1(bytes);
+    line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return QString::fromUtf8(line.toLocal8Bit());
+}
+
+QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString& path)
+{
+    d->data.reset();
+    d->header.clear();
+    d->path.clear();
+    d->stream.reset(new std::fstream);
+    // One reader serves one file, but nothing of an earlier header may leak into this one.
+    d->digitalChannel.reset();
+    d->recordedText.clear();
+    d->recordedValues[0] = 0;
+    d->recordedValues[1] = -1;
+    d->recordedValues[2] = 0;
+
+    qInfo().noquote() << "Reading header of file " + path;
+    d->version = GetDataLOGFileVersion(path);
+    if (d->version == NOT_DATALOG_FILE)
+        return d->header;
+
+    try
+    {
+        d->stream->open(QFile::encodeName(path).constData(), std::ios::in | std::ios::binary);
+        if (!DorvanAssert(d->stream->is_open(), "DataLOGFile::Open", "File open failed."))
+            Fail("Could not open the file");
+        d->header = ReadHeader(*d->stream);
+        // The character between the header and the samples.
+        d->stream->get();
+        if (d->version == DATALOG_V4)
+            d->stream->get();
+        d->stream->clear();
+        d->path = path;
+    }
+    catch (const std::exception& e)
+    {
+        qWarning().noquote() << "Error opening the biomec header file " + path + ": " + QString::fromLocal8Bit(e.what());
+        d->data.reset();
+        d->header.clear();
+        d->digitalChannel.reset();
+        d->path.clear();
+        d->stream.reset(new std::fstream);
+    }
+    return d->header;
+}
+
+QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& stream)
+{
+    QVector<DataLOGFileChannelDescriptorSPtr> header;
+
+    const QString firstLine = ReadLine(stream);
+    const QString last = firstLine.right(1);
+    bool ok = false;
+    const int layout = last.toInt(&ok, 10);
+    if (!DorvanAssert(ok, "DataLOGFile::ReadHeader",
+                      QString("Could not read the version number of the biomec file. line: %1; mid: %2")
+                          .arg(firstLine, last)))
+        return header;
+
+    QString line = ReadLine(stream);
+    QStringList parts = SplitAtEquals(line);
+    if (parts.size() != 2)
+        Fail("The size of the header Start is not 2");
+    if (!parts[0].toUpper().contains("START"))
+        Fail(QString("Expected the start date time but it was not found.%2 -- split line first:%1").arg(parts[0], line));
+    const QDateTime start = QDateTime::fromString(parts[1].trimmed(), DATE_FORMAT);
+
+    line = ReadLine(stream);
+    parts = SplitAtEquals(line);
+    if (parts.size() != 2)
+        Fail("The size of the header End is not 2");
+    if (!parts[0].toUpper().contains("END"))
+        Fail(QString("Expected the end date time but it was not found. %2 -- split line first:%1").arg(parts[0], line));
+    const QDateTime end = QDateTime::fromString(parts[1].trimmed(), DATE_FORMAT);
+
+    if (layout == 3)
+    {
+        ReadLine(stream);
+        ReadLine(stream);
+    }
+
+    line = ReadLine(stream);
+    if (!line.startsWith(QLatin1String("Recorded")))
+        return header;
+
+    d->data = boost::make_shared<AcquisitionData>();
+    d->data->SetTitle("Biometric DataLOG File");
+
+    parts = SplitAtEquals(line);
+    if (parts.size() != 2)
+        Fail("The size of the header Recorded is not 2");
+    if (!parts[0].toUpper().contains("RECORDED"))
+        Fail("Expected the recorded but it was not found.");
+    const QStringList pieces = parts[1].split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    DorvanAssert(!pieces.isEmpty(), "DataLOGFile::ReadHeader", QString("The recorded channel is not valid %1").arg(parts[1]));
+    const unsigned int mask = pieces.value(0).trimmed().toUShort(&ok, 10);
+    d->recordedValues[0] = static_cast<int>(mask);
+    bool textSeen = false;
+    bool wirelessSet = false;
+    for (int i = 1; i < pieces.size(); ++i)
+    {
+        if (pieces[i].isEmpty())
+            continue;
+        const int value = pieces[i].toInt(&ok, 10);
+        if (!ok)
+        {
+            d->recordedText = pieces[i];
+            textSeen = true;
+        }
+        else if (textSeen && !wirelessSet)
+        {
+            d->recordedValues[1] = value;
+            wirelessSet = true;
+        }
+    }
+    for (int bit = 0; bit < 8; ++bit)
+        if (mask & (1u << bit))
+        {
+            DataLOGFileChannelDescriptorSPtr descriptor = boost::make_shared<DataLOGFileChannelDescriptor>();
+            descriptor->channelNumber = bit;
+            header.append(descriptor);
+        }
+    if (mask & (1u << 8))
+    {
+        d->digitalChannel = boost::make_shared<DataLOGFileChannelDescriptor>();
+        d->digitalChannel->channelNumber = -1;
+        d->digitalChannel->isDigital = true;
+    }
+
+    for (const DataLOGFileChannelDescriptorSPtr& descriptor : qAsConst(header))
+    {
+        line = ReadLine(stream);
+        parts = SplitAtEquals(line);
+        if (parts.size() != 2)
+            Fail("The size of the header channel is not 2");
+        const QStringList key = parts[0].trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (key.size() != 2)
+            Fail("The size of the header channel key is not 2");
+        // A digital line in an analog channel's turn: that channel keeps its defaults.
+        if (key[1] == QLatin1String("D"))
+            continue;
+        const int number = key[1].toInt(&ok, 16);
+        if (!ok)
+            Fail(QString("Could not convert the channel number to int. index: %1 - splitKey: %2").arg(number).arg(key[1]));
+        const QStringList values = parts[1].trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (values.size() != 7)
+            Fail("The size of the header channel value is not 7");
+
+        const QStringList title = SplitAtEquals(ReadLine(stream));
+        if (title.size() != 2)
+            Fail("The size of the title is not 2");
+        descriptor->title = title[1].trimmed();
+
+        descriptor->sampleCount = values[0].trimmed().toInt();
+        descriptor->SetPeriod(values[1].trimmed().toUInt());
+        descriptor->parameter2 = values[2].trimmed().toInt();
+        descriptor->multiplier = values[3].trimmed().toInt();
+        descriptor->offset = values[4].trimmed().toInt();
+        descriptor->exponent = values[5].trimmed().toInt();
+        descriptor->SetUnit(values[6].trimmed());
+        if (descriptor->sampleCount < 0)
+            Fail("The sample count of the header channel is not valid");
+        if (descriptor->period == 0x8000u)
+            Fail("The period of the header channel is not valid");
+        d->data->SetSamplingFrequency(descriptor->samplingRate);
+        descriptor->zero = descriptor->offset;
+        // 64-bit: multiplier x 4000 leaves the 32-bit range for multipliers above 536,870.
+        descriptor->fullScale = static_cast<double>(std::int64_t(descriptor->multiplier) * 4000 / 4000 + descriptor->offset)
+                                * std::pow(10.0, descriptor->exponent);
+    }
+
+    if (d->digitalChannel)
+    {
+        parts = SplitAtEquals(ReadLine(stream));
+        if (parts.size() != 2)
+            Fail("The size of the header digital channel is not 2");
+        if (!parts[0].toUpper().contains("CHANNEL D"))
+            Fail("Expected the digital channel line but got");
+        const QStringList values = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (values.size() != 2)
+            Fail("The size of the header digital parameters is not 2");
+        const int count = values[0].toInt(&ok, 10);
+        if (!ok || count < 0)
+            Fail("The digital data size is not valid");
+        const unsigned int period = values[1].toUInt(&ok, 10);
+        if (!ok || period == 0x8000u)
+            Fail("The digital period size is not valid");
+        d->digitalChannel->sampleCount = count;
+        d->digitalChannel->SetPeriod(period);
+    }
+
+    if (d->recordedValues[1] == 3)
+    {
+        parts = SplitAtEquals(ReadLine(stream));
+        if (parts.size() != 2)
+            Fail("The size of the wirelessDigitals parts is not 2");
+        if (!parts[0].toUpper().contains("WIRELESSDIGITALS"))
+            Fail("Expected the digital channel line but got");
+        // The line names the digital channel; without one it is read and dropped.
+        if (d->digitalChannel)
+            d->digitalChannel->title = parts[1];
+    }
+
+    if (layout > 1)
+    {
+        const std::streampos position = stream.tellg();
+        const int count = d->version == DATALOG_V4 ? 10 : 5;
+        QByteArray next(count, '\0');
+        stream.read(next.data(), count);
+        next.resize(static_cast<int>(stream.gcount()));
+        stream.clear();
+        stream.seekg(position);
+        if (d->version == DATALOG_V4)
+            next.replace('\0', QByteArray());
+        QString text = QString::fromLatin1(next);
+        text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (text.toUpper() == QLatin1String("NOTES"))
+            ReadLine(stream);
+    }
+
+    d->firstLine = firstLine;
+    d->start = start;
+    d->end = end;
+    return header;
+}
+
+DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
+{
+    d->cancel = false;
+    d->lastProgress = -1;
+    if (!d->stream->is_open() || !d->data || d->path.isEmpty())
+        return OPENING_ERROR;
+
+    qInfo().noquote() << "Reading data of " + d->path;
+    OpeningReturnValue result = OPENING_ERROR;
+    try
+    {
+        result = ReadBlocks();
+        if (result != OPENING_SUCCESS)
+            d->data.reset();
+    }
+    catch (const std::exception& e)
+    {
+        qWarning().noquote() << "Error opening the biomec file " + d->path + ": " + QString::fromLocal8Bit(e.what());
+        d->data.reset();
+        emit Error("There was an error while opening the file. Verify that the file is actually a Biometrics data file.");
+        result = OPENING_ERROR;
+    }
+    d->stream.reset(new std::fstream);
+    return result;
+}
+
+DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
+{
+    std::fstream& stream = *d->stream;
+    stream.clear();
+    std::int64_t position = static_cast<std::int64_t>(stream.tellg());
+    stream.seekg(0, std::ios::end);
+    const std::int64_t fileSize = static_cast<std::int64_t>(stream.tellg());
+    auto readBlock = [&](const DataLOGFileChannelDescriptor& channel, std::vector<unsigned char>& bytes) {
+        const std::int64_t size = 2 * std::int64_t(channel.sampleCount);
+        // The counts come from the header: a file cut short must not be read past its end.
+        if (size > fileSize - position)
+            Fail(QString("The file ends before the %1 samples of channel %2.").arg(channel.sampleCount).arg(channel.channelNumber));
+        bytes.resize(static_cast<size_t>(size));
+        stream.seekg(position);
+        stream.read(reinterpret_cast<char*>(bytes.data()), size);
+        if (stream.gcount() != size)
+            Fail("The file could not be read.");
+        position += size;
+    };
+
+    const int a = d->header.size() + (d->digitalChannel ? 1 : 0);
+    EmitProgress(0);
+    std::vector<unsigned char> bytes;
+    for (int b = 0; b < d->header.size(); ++b)
+    {
+        const DataLOGFileChannelDescriptor& channel = *d->header[b];
+        EmitProgress(static_cast<int>(double(b) / a * 100.0));
+        if (IsCancelled())
+            return OPENING_CANCELLED;
+        // A channel passed over in the header (a digital line in its turn) has no block.
+        if (channel.sampleCount < 0)
+            continue;
+
+        readBlock(channel, bytes);
+        const int count = channel.sampleCount;
+        QVector<double> values(count);
+        double* out = values.data();
+        const double scale = std::pow(10.0, channel.exponent);
+        const std::int64_t multiplier = channel.multiplier;
+        for (int i = 0; i < count; ++i)
+        {
+            EmitProgress(static_cast<int>((b + double(i) / count) / a * 100.0));
+            if (IsCancelled())
+                return OPENING_CANCELLED;
+            const auto raw = static_cast<std::int16_t>(bytes[2 * size_t(i)] | (bytes[2 * size_t(i) + 1] << 8));
+            out[i] = (static_cast<double>(multiplier * raw) / 4000.0 + channel.offset) * scale;
+        }
+        if (channel.unit == UnitValue::GRAVITY)
+            for (double& value : values)
+                value *= GRAVITY_IN_METERS_PER_SECOND_SQUARED;
+        d->data->AddAccelerationData(channel.channelNumber, values, channel.direction);
+    }
+
+    if (d->digitalChannel)
+    {
+        const DataLOGFileChannelDescriptor& channel = *d->digitalChannel;
+        EmitProgress(static_cast<int>(double(a - 1) / a * 100.0));
+        if (IsCancelled())
+            return OPENING_CANCELLED;
+        d->digitalSamples.clear();
+        readBlock(channel, bytes);
+        const int count = channel.sampleCount;
+        d->digitalSamples.reserve(count);
+        for (int j = 0; j < count; ++j)
+        {
+            EmitProgress(static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0));
+            if (IsCancelled())
+                return OPENING_CANCELLED;
+            // The marker is the low five bits of the word's first byte.
+            d->digitalSamples.append(static_cast<short>(bytes[2 * size_t(j)] & 0x1F));
+        }
+        d->data->AddDigitalChannelData(d->digitalSamples, static_cast<unsigned int>(channel.samplingRate));
+    }
+    // The per-sample values stop short of 100; the finished read says so.
+    EmitProgress(100);
+    return OPENING_SUCCESS;
+}
+
+void DataLOGFile::CancelReadFile()
+{
+    d->cancel = true;
+}
+
+AcquisitionDataSPtr DataLOGFile::GetData() const
+{
+    return d->data;
+}
+
+QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::GetHeader() const
+{
+    return d->header;
+}
+
+DataLOGFileChannelDescriptorSPtr DataLOGFile::GetDigitalChannel() const
+{
+    return d->digitalChannel;
+}
+
+bool DataLOGFile::IsCancelled() const
+{
+    return d->cancel.load(std::memory_order_relaxed);
+}
+
+void DataLOGFile::EmitProgress(int percent)
+{
+    // Once per sample would post millions of queued events to the receiving thread.
+    if (percent == d->lastProgress)
+        return;
+    d->lastProgress = percent;
+    emit Progress(percent);
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,412 @@
+#include "RecordingTestSupport.h"
+
+#include <Tremdex/CSVDataFile.h>
+
+#include <LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <limits>
+#include <random>
+
+using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::UnitValue;
+using recordingtest::Fixture;
+using recordingtest::SameValues;
+
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Describe(const QVector<double>& values)
+{
+    std::string text = "{";
+    for (double v : values)
+        text += QString::number(v, 'g', 17).toStdString() + " ";
+    return text + "}";
+}
+
+// ---------------------------------------------------------------- column count
+
+struct ColumnCase
+{
+    const char* file;
+    int columns;
+    bool canOpen;
+};
+
+class CSVColumnCountTest : public testing::TestWithParam<ColumnCase>
+{
+};
+
+TEST_P(CSVColumnCountTest, FirstLineDecides)
+{
+    const QString path = Fixture(GetParam().file);
+    EXPECT_EQ(GetParam().columns, CSVDataFile(path).GetNumberOfColumns());
+    EXPECT_EQ(GetParam().canOpen, CSVDataFile::CanOpen(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, CSVColumnCountTest,
+                         testing::Values(ColumnCase{"tab_four_columns.txt", 4, true},
+                                         ColumnCase{"blank_two_columns.txt", 2, false},
+                                         ColumnCase{"blank_runs.txt", 3, true},
+                                         ColumnCase{"semicolon_and_comma.csv", 3, true},
+                                         ColumnCase{"column_names.csv", 3, true},
+                                         ColumnCase{"trailing_separators.csv", 3, true},
+                                         ColumnCase{"utf8_bom.csv", 3, true},
+                                         ColumnCase{"utf16le_bom.txt", 3, true},
+                                         ColumnCase{"five_columns.csv", 5, true},
+                                         ColumnCase{"empty.csv", 0, false},
+                                         ColumnCase{"empty_lines_only.csv", 0, false}),
+                         [](const testing::TestParamInfo<ColumnCase>& info) {
+                             return QString(info.param.file).replace('.', '_').toStdString();
+                         });
+
+TEST(CSVDataFileTest, MissingFile)
+{
+    const QString path = Fixture("no such file.csv");
+    quortest::ScopedLogCapture log;
+    EXPECT_FALSE(CSVDataFile::CanOpen(path));
+    EXPECT_EQ(QStringList{"Could not open CSV exception: Could not open file " + path}, log.Warnings());
+    try
+    {
+        CSVDataFile file(path);
+        FAIL() << "no exception";
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_EQ(("Could not open file " + path).toStdString(), e.what());
+    }
+}
+
+// ---------------------------------------------------------------- reads
+
+struct ReadCase
+{
+    const char* file;
+    bool firstColumnIsTime;
+    int xColumn;
+    double frequency;
+    UnitValue::Unit unit;
+    double rate;
+    QVector<double> x, y, z;
+};
+
+class CSVReadTest : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(CSVReadTest, Recording)
+{
+    const ReadCase& c = GetParam();
+    quortest::ScopedLogCapture log;
+    CSVDataFile file(Fixture(c.file));
+    ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(c.firstColumnIsTime, c.xColumn, c.frequency, c.unit));
+    EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join('\n').toStdString();
+    const AcquisitionDataSPtr data = file.GetData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(c.rate, data->GetSamplingFrequency());
+    EXPECT_TRUE(data->GetTitle().isEmpty());
+    EXPECT_EQ((QList<int>{c.xColumn, c.xColumn + 1, c.xColumn + 2}), data->GetDataIds());
+    EXPECT_EQ((QList<AcquisitionData::ChannelDirection>{AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION,
+                                                        AcquisitionData::Z_DIRECTION}),
+              data->GetDataDirections());
+    EXPECT_TRUE(SameValues(c.x, data->GetDataForChannel(c.xColumn))) << Describe(data->GetDataForChannel(c.xColumn));
+    EXPECT_TRUE(SameValues(c.y, data->GetDataByDirection(AcquisitionData::Y_DIRECTION)))
+        << Describe(data->GetDataByDirection(AcquisitionData::Y_DIRECTION));
+    EXPECT_TRUE(SameValues(c.z, data->GetDataByDirection(AcquisitionData::Z_DIRECTION)))
+        << Describe(data->GetDataByDirection(AcquisitionData::Z_DIRECTION));
+    EXPECT_EQ(static_cast<unsigned>(std::min({c.x.size(), c.y.size(), c.z.size()})), data->GetDataSize());
+}
+
+const UnitValue::Unit MS2 = UnitValue::METERSECONDSQUARED;
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CSVReadTest,
+    testing::Values(
+        ReadCase{"comma_three_columns.csv", false, 0, 160, MS2, 160, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+        ReadCase{"comma_three_columns.csv", false, 0, 186, MS2, 186, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+        ReadCase{"tab_four_columns.txt", false, 1, 50, MS2, 50, {1.5, 1.6}, {2.5, 2.6}, {3.5, 3.6}},
+        ReadCase{"time_1000.csv", true, 1, 7, MS2, 1000, {0, 1, 2, 3, 4}, {0, 10, 20, 30, 40}, {0, 100, 200, 300, 400}},
+        ReadCase{"time_3333.csv", true, 1, 0, MS2, 3333, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+        // 1 / (0.101 - 0.100) is 999.99...: rounded, the rate is 1000.
+        ReadCase{"time_0100_0101.csv", true, 1, 0, MS2, 1000, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+        // The time column itself may be X: the rate comes from the unscaled stamps.
+        ReadCase{"time_3333.csv", true, 0, 0, UnitValue::GRAVITY, 3333, {0, 0.0003 * 9.81, 0.0006 * 9.81}, {9.81, 4 * 9.81, 7 * 9.81},
+                 {2 * 9.81, 5 * 9.81, 8 * 9.81}},
+        ReadCase{"one_g.csv", false, 0, 100, UnitValue::GRAVITY, 100, {9.81, 0}, {-0.5 * 9.81, 9.81}, {2 * 9.81, 1e-3 * 9.81}},
+        ReadCase{"one_g.csv", false, 0, 100, MS2, 100, {1, 0}, {-0.5, 1}, {2, 1e-3}},
+        ReadCase{"ragged.csv", false, 0, 10, MS2, 10, {1, 4, 6, 9}, {2, 5, 7, 10}, {3, 8, 11}},
+        ReadCase{"blank_runs.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"crlf.csv", false, 0, 10, MS2, 10, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+        ReadCase{"utf8_bom.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"utf16le_bom.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"qt_numbers.csv", false, 0, 10, MS2, 10, {1, 1, INF, 0.25, 1}, {-2.5, 1000, -INF, 7, 2}, {0.5, 0.001, NaN, 1.5, 3}},
+        ReadCase{"trailing_separators.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"colon.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"empty_line_in_middle.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"no_line_end.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"five_columns.csv", false, 2, 10, MS2, 10, {2, 12}, {3, 13}, {4, 14}}),
+    [](const testing::TestParamInfo<ReadCase>& info) {
+        return std::to_string(info.index) + "_" + QString(info.param.file).replace('.', '_').toStdString();
+    });
+
+TEST(CSVDataFileTest, RawDataStaysUnscaled)
+{
+    CSVDataFile file(Fixture("one_g.csv"));
+    ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(false, 0, 100, UnitValue::GRAVITY));
+    const QVector<QVector<double>> raw = file.GetRawData();
+    ASSERT_EQ(3, raw.size());
+    EXPECT_EQ((QVector<double>{1.0, 0.0}), raw[0]);
+    EXPECT_EQ((QVector<double>{2.0, 1e-3}), raw[2]);
+}
+
+// ---------------------------------------------------------------- failures
+
+struct FailureCase
+{
+    const char* file;
+    bool firstColumnIsTime;
+    int xColumn;
+    const char* warning; // the assertion's text; empty when the failure comes with Error
+    bool errorSignal;
+};
+
+class CSVFailureTest : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(CSVFailureTest, FailsWithTheRightReport)
+{
+    const FailureCase& c = GetParam();
+    CSVDataFile file(Fixture(c.file));
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(c.firstColumnIsTime, c.xColumn, 100, MS2));
+    EXPECT_FALSE(file.GetData());
+    if (c.errorSignal)
+    {
+        EXPECT_EQ(1, errors.size());
+        EXPECT_EQ(1, log.Warnings().size());
+    }
+    else
+    {
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(QStringList{QString("CSVDataFile::Open - ") + c.warning}, log.Warnings());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CSVFailureTest,
+    testing::Values(
+        // 1;2,5;3 splits at the comma: "1;2" is no number.
+        FailureCase{"semicolon_and_comma.csv", false, 0, "Could not convert the element at 0 for line 2", false},
+        FailureCase{"column_names.csv", false, 0, "Could not convert the element at 0 for line 1", false},
+        // The empty line counts.
+        FailureCase{"empty_line_then_bad_cell.csv", false, 0, "Could not convert the element at 1 for line 4", false},
+        FailureCase{"overflow.csv", false, 0, "Could not convert the element at 0 for line 2", false},
+        FailureCase{"underflow.csv", false, 0, "Could not convert the element at 1 for line 2", false},
+        FailureCase{"empty.csv", false, 0, "The data vector has a size of 0.", false},
+        FailureCase{"empty_lines_only.csv", false, 0, "The data vector has a size of 0.", false},
+        // Rates that time stamps cannot give, and columns the file does not have.
+        FailureCase{"time_one_stamp.csv", true, 1, "", true},
+        FailureCase{"time_equal_stamps.csv", true, 1, "", true},
+        FailureCase{"time_decreasing.csv", true, 1, "", true},
+        FailureCase{"comma_three_columns.csv", false, 1, "", true},
+        FailureCase{"ragged.csv", false, 2, "", true},
+        FailureCase{"comma_three_columns.csv", false, -1, "", true}),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+        return std::to_string(info.index) + "_" + QString(info.param.file).replace('.', '_').toStdString();
+    });
+
+TEST(CSVDataFileTest, FileGoneBeforeTheRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gone.csv");
+    ASSERT_TRUE(QFile::copy(Fixture("comma_three_columns.csv"), path));
+    CSVDataFile file(path);
+    ASSERT_TRUE(QFile::remove(path));
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
+    EXPECT_EQ(QStringList{"CSVDataFile::Open - Could not open file " + path}, log.Warnings());
+}
+
+// ---------------------------------------------------------------- progress and cancel
+
+TEST(CSVDataFileTest, ProgressRisesToOneHundred)
+{
+    CSVDataFile file(Fixture("time_1000.csv"));
+    QList<int> progress;
+    QObject::connect(&file, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
+    ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(true, 1, 0, MS2));
+    EXPECT_EQ((QList<int>{0, 90, 94, 97, 100}), progress);
+}
+
+class CSVCancelTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(CSVCancelTest, CancelAtProgress)
+{
+    CSVDataFile file(Fixture("comma_three_columns.csv"));
+    file.Cancel(); // before the read: wiped by its start
+    const int at = GetParam();
+    QObject::connect(&file, &CSVDataFile::Progress, [&file, at](int p) {
+        if (p == at)
+            file.Cancel();
+    });
+    const CSVDataFile::OpeningReturnValue result = file.ReadFile(false, 0, 100, MS2);
+    if (at == 100)
+    {
+        EXPECT_EQ(CSVDataFile::OPENING_SUCCESS, result);
+        EXPECT_TRUE(file.GetData());
+    }
+    else
+    {
+        EXPECT_EQ(CSVDataFile::OPENING_CANCELLED, result);
+        EXPECT_FALSE(file.GetData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, CSVCancelTest, testing::Values(0, 90, 94, 97, 100));
+
+// ---------------------------------------------------------------- against the text-stream reading
+
+// The reading as QTextStream, QString::split and QString::toDouble do it, line by line.
+struct ReferenceRead
+{
+    QVector<QVector<double>> columns;
+    QString warning;
+};
+
+ReferenceRead ReadWithTextStream(const QString& path)
+{
+    ReferenceRead read;
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QTextStream stream(&file);
+    int lineNumber = 1;
+    while (!stream.atEnd())
+    {
+        const QString line = stream.readLine();
+        QString separator = " ";
+        for (const char* candidate : {"\t", ",", ";", ":"})
+            if (line.contains(candidate))
+            {
+                separator = candidate;
+                break;
+            }
+        const QStringList cells = line.split(separator, Qt::SkipEmptyParts);
+        while (read.columns.size() < cells.size())
+            read.columns.append(QVector<double>());
+        for (int i = 0; i < cells.size(); ++i)
+        {
+            bool ok = false;
+            read.columns[i].append(cells[i].toDouble(&ok));
+            if (!ok)
+            {
+                read.warning = QString("CSVDataFile::Open - Could not convert the element at %1 for line %2").arg(i).arg(lineNumber);
+                return read;
+            }
+        }
+        ++lineNumber;
+    }
+    if (read.columns.isEmpty())
+        read.warning = "CSVDataFile::Open - The data vector has a size of 0.";
+    return read;
+}
+
+void ExpectSameReading(const QString& path, const std::string& what)
+{
+    const ReferenceRead expected = ReadWithTextStream(path);
+    CSVDataFile file(path);
+    quortest::ScopedLogCapture log;
+    const CSVDataFile::OpeningReturnValue result = file.ReadFile(false, 0, 100, MS2);
+    const QStringList warnings = log.Warnings();
+    if (!expected.warning.isEmpty())
+    {
+        ASSERT_EQ(CSVDataFile::OPENING_ERROR, result) << what;
+        ASSERT_EQ(QStringList{expected.warning}, warnings) << what;
+    }
+    else
+        ASSERT_EQ(expected.columns.size() >= 3 ? CSVDataFile::OPENING_SUCCESS : CSVDataFile::OPENING_ERROR, result) << what;
+    if (expected.warning.isEmpty() || !expected.warning.contains("size of 0"))
+    {
+        const QVector<QVector<double>> raw = file.GetRawData();
+        ASSERT_EQ(expected.columns.size(), raw.size()) << what;
+        for (int i = 0; i < raw.size(); ++i)
+            ASSERT_TRUE(SameValues(expected.columns[i], raw[i]))
+                << what << " column " << i << ": " << Describe(raw[i]) << " expected " << Describe(expected.columns[i]);
+    }
+}
+
+TEST(CSVDataFileTest, ReadsSmallFilesLikeTheTextStream)
+{
+    // Separators, blanks, line ends, signs, exponents, letters of inf and nan, a
+    // non-breaking space, a byte that is no UTF-8.
+    const std::vector<std::string> alphabet = {"0", "1", "5", "9", ".", "-", "+", "e", "E", " ", "  ", "\t", ",", ";",
+                                               ":", "\n", "\r\n", "\r", "inf", "nan", "x", "\xc2\xa0", "\xff", "\v"};
+    // Line ends first: a lone CR, a CR that ends the file, a line of only a CR.
+    const std::vector<std::string> chosen = {"1,2,3\n\r", "1,2,3\r\r", "\r", "1,2,3\r\n\r\n4,5,6", "1,2,3\n\r\n4,x,6",
+                                             "1,2,3\n\r\rx", "1 2 3\r4 5 6\n", "\n\n1,2,3\n\nx"};
+    std::mt19937 random(1234);
+    QTemporaryDir dir;
+    for (int n = 0; n < 800; ++n)
+    {
+        std::string text;
+        if (n < static_cast<int>(chosen.size()))
+            text = chosen[n];
+        const int pieces = n < static_cast<int>(chosen.size()) ? 0 : static_cast<int>(random() % 60);
+        for (int i = 0; i < pieces; ++i)
+        {
+            // Mostly digits and separators, so most files are numbers and many read well.
+            const size_t pick = random() % 100 < 70 ? random() % 6 + (random() % 2 ? 0 : 10) : random() % alphabet.size();
+            text += alphabet[std::min(pick, alphabet.size() - 1)];
+        }
+        const QString path = dir.filePath(QString("random%1.csv").arg(n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.close();
+        ExpectSameReading(path, "file " + std::to_string(n) + ": " + QByteArray::fromStdString(text).toPercentEncoding().toStdString());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(CSVDataFileTest, ReadsLinesAcrossReadBuffersLikeTheTextStream)
+{
+    // A few megabytes, so lines and CR LF pairs straddle the reader's buffer ends.
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> value(-20.0, 20.0);
+    QByteArray text;
+    int line = 0;
+    while (text.size() < 3 * 1024 * 1024 + 17)
+    {
+        const char* separator = (line % 7 == 0) ? "\t" : (line % 5 == 0 ? "   " : ",");
+        const int cells = 3 + (line % 11 == 0 ? 1 : 0);
+        for (int c = 0; c < cells; ++c)
+        {
+            if (c > 0)
+                text += separator;
+            text += QByteArray::number(value(random), line % 3 == 0 ? 'e' : 'g', 6 + line % 12);
+        }
+        text += (line % 4 == 0) ? "\r\n" : "\n";
+        ++line;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    ExpectSameReading(path, "large file");
+}
+
+} // namespace
