@@ -1,0 +1,325 @@
+#include "RecordingTestSupport.h"
+
+#include <Tremdex/BiometricAsynchronousFileLoader.h>
+#include <Tremdex/CSVAsynchronousFileLoader.h>
+
+#include <LogCapture.h>
+#include <QuorTest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::UnitValue;
+using recordingtest::Fixture;
+
+Q_DECLARE_METATYPE(dorvan::kel::utils::UnitValue::Unit)
+
+namespace {
+
+// Every signal of a loader in arrival order: "P<percent>", "Done", "Cancelled", "Error".
+class SignalLog
+{
+public:
+    explicit SignalLog(AsynchronousFileLoader* loader)
+    {
+        QObject::connect(loader, &AsynchronousFileLoader::Progress, [this](int p) { events.append(QString("P%1").arg(p)); });
+        QObject::connect(loader, &AsynchronousFileLoader::Done, [this](const AcquisitionDataSPtr& d) {
+            events.append("Done");
+            data = d;
+        });
+        QObject::connect(loader, &AsynchronousFileLoader::Cancelled, [this]() { events.append("Cancelled"); });
+        QObject::connect(loader, &AsynchronousFileLoader::Error, [this](const QString& message) {
+            events.append("Error");
+            errors.append(message);
+        });
+    }
+
+    bool Ended() const { return Count("Done") + Count("Cancelled") + Count("Error") > 0; }
+    int Count(const QString& event) const { return events.count(event); }
+    QString Last() const { return events.isEmpty() ? QString() : events.last(); }
+
+    // Progress values never fall, the last is 100, and the final signal comes after them.
+    bool ProgressRisesToOneHundredFirst() const
+    {
+        int last = -1;
+        for (int i = 0; i + 1 < events.size(); ++i)
+        {
+            if (!events[i].startsWith('P'))
+                return false;
+            const int p = events[i].mid(1).toInt();
+            if (p < last)
+                return false;
+            last = p;
+        }
+        return last == 100;
+    }
+
+    QStringList events;
+    QStringList errors;
+    AcquisitionDataSPtr data;
+};
+
+int ThreadCount()
+{
+    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+class LoaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void dataLogLoad();
+    void csvLoad_data();
+    void csvLoad();
+    void dataLogFailure_data();
+    void dataLogFailure();
+    void signalsBySignatureText();
+    void cancelBeforeTheReadIsWiped();
+    void cancelDuringALongRead();
+    void twoLoadsAtOnceLeaveNoThread();
+    void deletingALoadingLoaderCancelsAndWaits();
+    void missingDelimitedFileThrows();
+
+private:
+    QTemporaryDir m_Dir;
+    QString m_LongFile;
+};
+
+void LoaderTest::initTestCase()
+{
+    QVERIFY(m_Dir.isValid());
+    // About 60 MB: long enough that a Cancel lands while the read runs.
+    m_LongFile = m_Dir.filePath("long.csv");
+    QFile file(m_LongFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray block;
+    for (int i = 0; i < 100000; ++i)
+        block += QByteArray::number(i * 0.001, 'f', 3) + ",0.0123456,-1.2345678,9.8100001\n";
+    for (int k = 0; k < 16; ++k)
+        QVERIFY(file.write(block) == block.size());
+}
+
+void LoaderTest::dataLogLoad()
+{
+    BiometricAsynchronousFileLoader loader(Fixture("datalog_v2.log"));
+    const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
+    QCOMPARE(header.size(), 3);
+    QVERIFY(loader.GetDigitalChannel());
+    header[0]->direction = AcquisitionData::X_DIRECTION;
+    header[1]->direction = AcquisitionData::Y_DIRECTION;
+    header[2]->direction = AcquisitionData::Z_DIRECTION;
+    header[1]->unit = UnitValue::GRAVITY; // the caller's edits are the ones the read uses
+
+    SignalLog log(&loader);
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QCOMPARE(log.Last(), QString("Done"));
+    QCOMPARE(log.Count("Done"), 1);
+    QVERIFY2(log.ProgressRisesToOneHundredFirst(), qPrintable(log.events.join(' ')));
+    QVERIFY(log.data);
+    QCOMPARE(log.data->GetDataDirections(), (QList<AcquisitionData::ChannelDirection>{
+                                                AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION,
+                                                AcquisitionData::Z_DIRECTION}));
+    QCOMPARE(log.data->GetDataByDirection(AcquisitionData::Y_DIRECTION).value(3), 1.003 * 9.81);
+    QCOMPARE(log.data->thread(), QThread::currentThread());
+}
+
+void LoaderTest::csvLoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("firstColumnIsTime");
+    QTest::addColumn<int>("xColumn");
+    QTest::addColumn<UnitValue::Unit>("unit");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<double>("rate");
+
+    QTest::newRow("time stamps") << "time_1000.csv" << true << 1 << UnitValue::METERSECONDSQUARED << "Done" << 1000.0;
+    QTest::newRow("frequency and g") << "comma_three_columns.csv" << false << 0 << UnitValue::GRAVITY << "Done" << 250.0;
+    // A failure the reader reports only in the log still ends the load with Error.
+    QTest::newRow("line of words") << "column_names.csv" << false << 0 << UnitValue::METERSECONDSQUARED << "Error" << 0.0;
+    QTest::newRow("empty file") << "empty.csv" << false << 0 << UnitValue::METERSECONDSQUARED << "Error" << 0.0;
+    // A failure the reader reports itself gives one Error, not two.
+    QTest::newRow("one time stamp") << "time_one_stamp.csv" << true << 1 << UnitValue::METERSECONDSQUARED << "Error" << 0.0;
+    QTest::newRow("columns beyond the file")
+        << "tab_four_columns.txt" << false << 2 << UnitValue::METERSECONDSQUARED << "Error" << 0.0;
+}
+
+void LoaderTest::csvLoad()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, firstColumnIsTime);
+    QFETCH(int, xColumn);
+    QFETCH(UnitValue::Unit, unit);
+    QFETCH(QString, end);
+    QFETCH(double, rate);
+
+    CSVAsynchronousFileLoader loader(Fixture(file));
+    loader.SetFirstColumnIsFrequency(firstColumnIsTime);
+    loader.SetXColumn(xColumn);
+    loader.SetFrequency(250);
+    loader.SetUnit(unit);
+    SignalLog log(&loader);
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTest::qWait(50); // nothing may follow the final signal
+    QCOMPARE(log.Last(), end);
+    QCOMPARE(log.Count(end), 1);
+    QCOMPARE(log.Count("Done") + log.Count("Cancelled") + log.Count("Error"), 1);
+    if (end == "Done")
+    {
+        QVERIFY2(log.ProgressRisesToOneHundredFirst(), qPrintable(log.events.join(' ')));
+        QCOMPARE(log.data->GetSamplingFrequency(), rate);
+        QCOMPARE(log.data->GetDataDirections().size(), 3);
+        QCOMPARE(log.data->thread(), QThread::currentThread());
+        if (unit == UnitValue::GRAVITY)
+            QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION).value(0), 9.81);
+    }
+    else
+        QVERIFY(!log.errors.value(0).isEmpty());
+}
+
+void LoaderTest::dataLogFailure_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("headerSize");
+    QTest::newRow("faulty header") << "broken_start_key.log" << 0;
+    QTest::newRow("no Recorded line") << "broken_no_recorded.log" << 0;
+    QTest::newRow("not a DataLOG file") << "comma_three_columns.csv" << 0;
+    QTest::newRow("data cut short") << "broken_truncated_data.log" << 3;
+}
+
+void LoaderTest::dataLogFailure()
+{
+    QFETCH(QString, file);
+    QFETCH(int, headerSize);
+    quortest::ScopedLogCapture capture;
+    BiometricAsynchronousFileLoader loader(Fixture(file));
+    QCOMPARE(loader.GetHeader().size(), headerSize);
+    SignalLog log(&loader);
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTest::qWait(50);
+    QCOMPARE(log.Count("Error"), 1);
+    QCOMPARE(log.Count("Done") + log.Count("Cancelled"), 0);
+    if (headerSize > 0)
+        QCOMPARE(log.errors.value(0),
+                 QString("There was an error while opening the file. Verify that the file is actually a Biometrics data file."));
+}
+
+void LoaderTest::signalsBySignatureText()
+{
+    CSVAsynchronousFileLoader loader(Fixture("comma_three_columns.csv"));
+    loader.SetFrequency(100);
+    loader.SetUnit(UnitValue::METERSECONDSQUARED);
+    QSignalSpy done(&loader, SIGNAL(Done(const quor::tremdex::AcquisitionDataSPtr&)));
+    QSignalSpy progress(&loader, SIGNAL(Progress(int)));
+    QVERIFY(done.isValid());
+    loader.LoadFile();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.size(), 1);
+    const AcquisitionDataSPtr data = done.at(0).at(0).value<AcquisitionDataSPtr>();
+    QVERIFY(data);
+    QCOMPARE(data->GetDataByDirection(AcquisitionData::Z_DIRECTION), (QVector<double>{3, 6, 9}));
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+}
+
+void LoaderTest::cancelBeforeTheReadIsWiped()
+{
+    CSVAsynchronousFileLoader loader(Fixture("comma_three_columns.csv"));
+    loader.SetFrequency(100);
+    loader.SetUnit(UnitValue::METERSECONDSQUARED);
+    SignalLog log(&loader);
+    loader.Cancel();
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QCOMPARE(log.Last(), QString("Done"));
+}
+
+void LoaderTest::cancelDuringALongRead()
+{
+    CSVAsynchronousFileLoader loader(m_LongFile);
+    loader.SetFirstColumnIsFrequency(true);
+    loader.SetXColumn(1);
+    loader.SetUnit(UnitValue::METERSECONDSQUARED);
+    SignalLog log(&loader);
+    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&loader](int) { loader.Cancel(); });
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 20000);
+    QTest::qWait(50);
+    QCOMPARE(log.Last(), QString("Cancelled"));
+    QCOMPARE(log.Count("Cancelled"), 1);
+    QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
+}
+
+void LoaderTest::twoLoadsAtOnceLeaveNoThread()
+{
+    const int before = ThreadCount();
+    {
+        BiometricAsynchronousFileLoader first(Fixture("datalog_v4.log"));
+        CSVAsynchronousFileLoader second(Fixture("time_1000.csv"));
+        second.SetFirstColumnIsFrequency(true);
+        second.SetXColumn(1);
+        second.SetUnit(UnitValue::METERSECONDSQUARED);
+        SignalLog firstLog(&first);
+        SignalLog secondLog(&second);
+        first.LoadFile();
+        second.LoadFile();
+        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 10000);
+        QCOMPARE(firstLog.Last(), QString("Done"));
+        QCOMPARE(secondLog.Last(), QString("Done"));
+        QVERIFY(firstLog.data != secondLog.data);
+        // Each worker thread ends after its final signal, with the loaders still alive.
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    }
+    QCOMPARE(ThreadCount(), before);
+}
+
+void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
+{
+    const int before = ThreadCount();
+    auto loader = std::make_unique<CSVAsynchronousFileLoader>(m_LongFile);
+    loader->SetFirstColumnIsFrequency(true);
+    loader->SetXColumn(1);
+    loader->SetUnit(UnitValue::METERSECONDSQUARED);
+    SignalLog log(loader.get());
+    loader->LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.events.isEmpty(), 10000); // the read runs
+    QElapsedTimer timer;
+    timer.start();
+    loader.reset();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(ThreadCount(), before);
+    const int events = log.events.size();
+    QTest::qWait(100);
+    QCOMPARE(log.events.size(), events); // nothing arrives from a deleted loader
+}
+
+void LoaderTest::missingDelimitedFileThrows()
+{
+    const QString path = Fixture("no such file.csv");
+    bool thrown = false;
+    try
+    {
+        CSVAsynchronousFileLoader loader(path);
+    }
+    catch (const std::exception& e)
+    {
+        thrown = true;
+        QCOMPARE(QString(e.what()), "Could not open file " + path);
+    }
+    QVERIFY(thrown);
+}
+
+QUOR_QTEST_MAIN(LoaderTest)
+#include "LoaderTest.moc"
