@@ -7,6 +7,7 @@
 #include <System/System.h>
 #include <System/SystemConfig.h>
 
+#include "BuiltInVariantTypes.h"
 #include "ModuleLoader.h"
 
 #include <Utils/DorvanAssert.h>
@@ -100,6 +101,7 @@ System::System()
     , m_Impl(new SystemImpl(this))
 {
     m_Impl->m_Document = new DRGDocument;
+    RegisterBuiltInVariantTypes();
 }
 
 System::~System()

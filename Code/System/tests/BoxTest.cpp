@@ -91,6 +91,7 @@ TEST(BoxIFTest, RemovedInputBelongsToTheCaller)
 {
     ProbeBox box({}, {{DOUBLE, 1}, {STRING, 2}});
     BoxIO* second = box.GetInput(1);
+    const std::unique_ptr<BoxIO> removed(box.GetInput(0));
     EXPECT_TRUE(box.RemoveInput(0));
     ASSERT_EQ(box.GetNbInput(), 1);
     EXPECT_EQ(box.GetInput(0), second);

@@ -44,7 +44,9 @@ QStringList RunScenario(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << "the scenario program did not finish";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().constData();
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.constData();
+    EXPECT_EQ(process.exitCode(), 0) << errors.constData();
     return QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

@@ -9,15 +9,19 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/Profiler.h>
 #include <Utils/UserMessageDispatcher.h>
+#include <Utils/VariantRegistry.h>
 
 #include <LogCapture.h>
 
 #include <QFile>
+#include <QSizeF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using dorvan::kel::system::ModuleInfo;
@@ -595,5 +599,42 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, SystemArgumentsTest, ::testing::ValuesIn(A
                          [](const ::testing::TestParamInfo<ArgumentsCase>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// Qt's meta-type ids and the run-time type names (Itanium ABI) of its built-in value types.
+const std::pair<int, const char*> BUILT_IN_TYPES[] = {
+    {1, "b"}, {2, "i"}, {3, "j"}, {4, "x"}, {5, "y"}, {6, "d"}, {38, "f"}, {7, "5QChar"},
+    {8, "4QMapI7QString8QVariantE"}, {9, "5QListI8QVariantE"}, {10, "7QString"}, {11, "11QStringList"},
+    {12, "10QByteArray"}, {13, "9QBitArray"}, {14, "5QDate"}, {15, "5QTime"}, {16, "9QDateTime"}, {17, "4QUrl"},
+    {18, "7QLocale"}, {19, "5QRect"}, {20, "6QRectF"}, {21, "5QSize"}, {22, "6QSizeF"}, {23, "5QLine"},
+    {24, "6QLineF"}, {25, "6QPoint"}, {26, "7QPointF"}, {27, "7QRegExp"}, {28, "5QHashI7QString8QVariantE"},
+    {64, "5QFont"}, {65, "7QPixmap"}, {66, "6QBrush"}, {67, "6QColor"}, {68, "8QPalette"}, {69, "5QIcon"},
+    {70, "6QImage"}, {71, "8QPolygon"}, {72, "7QRegion"}, {73, "7QBitmap"}, {74, "7QCursor"}, {121, "11QSizePolicy"},
+    {75, "12QKeySequence"}, {76, "4QPen"}, {77, "11QTextLength"}, {78, "11QTextFormat"}, {79, "7QMatrix"},
+    {80, "10QTransform"}, {81, "10QMatrix4x4"}, {82, "9QVector2D"}, {83, "9QVector3D"}, {84, "9QVector4D"},
+    {85, "11QQuaternion"},
+};
+
+TEST_F(SystemTest, RegistersQtBuiltInVariantTypes)
+{
+    Kernel();
+    quortest::ScopedLogCapture log;
+    ASSERT_EQ(std::size(BUILT_IN_TYPES), 52u);
+    for (const auto& type : BUILT_IN_TYPES) {
+        EXPECT_EQ(dorvan::kel::utils::GetVariantTypeName(type.first), QLatin1String(type.second)) << type.first;
+        EXPECT_EQ(dorvan::kel::utils::GetVariantType(QLatin1String(type.second)), type.first) << type.second;
+    }
+    EXPECT_TRUE(log.Warnings().isEmpty()) << qPrintable(log.Warnings().join(QLatin1Char('\n')));
+
+    // With the names registered, values convert by name through Qt's own conversions.
+    QVariant converted;
+    EXPECT_TRUE(dorvan::kel::utils::ConvertVariant(QVariant(3), QStringLiteral("d"), converted));
+    EXPECT_EQ(converted, QVariant(3.0));
+    EXPECT_TRUE(dorvan::kel::utils::ConvertVariant(QVariant(QSize(2, 3)), QStringLiteral("6QSizeF"), converted));
+    EXPECT_EQ(converted.value<QSizeF>(), QSizeF(2.0, 3.0));
+}
 
 } // namespace
