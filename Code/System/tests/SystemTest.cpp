@@ -31,14 +31,14 @@ using quortest::ModuleScript;
 
 namespace {
 
-struct ModuleSpec
+struct ModuleOutline
 {
     QString name;
     QStringList required;
     QStringList used;
 };
 
-// Writes a configuration file with a MODULE element for every spec (their libraries do not
+// Writes a configuration file with a MODULE element for every outline (their libraries do not
 // exist: the test declares the modules itself) and one configuration per entry.
 class KernelFixture
 {
@@ -64,10 +64,10 @@ public:
     }
 
     // Declares the modules and loads a file whose configuration "Main" lists `order`.
-    void Prepare(const std::vector<ModuleSpec>& modules, const QStringList& order)
+    void Prepare(const std::vector<ModuleOutline>& modules, const QStringList& order)
     {
         QStringList names;
-        for (const ModuleSpec& module : modules) {
+        for (const ModuleOutline& module : modules) {
             Declare(module);
             names.append(module.name);
         }
@@ -77,7 +77,7 @@ public:
         ASSERT_TRUE(System::GetInstance()->LoadConfiguration(WriteConfig(names, {{QStringLiteral("Main"), order}})));
     }
 
-    static bool Declare(const ModuleSpec& module)
+    static bool Declare(const ModuleOutline& module)
     {
         auto* declarator =
             new quortest::ScriptedDeclarator(quortest::MakeModuleInfo(module.name, module.required, module.used));
@@ -108,7 +108,7 @@ protected:
 struct StartCase
 {
     const char* name;
-    std::vector<ModuleSpec> modules;
+    std::vector<ModuleOutline> modules;
     // The modules of the started configuration, in the file's order.
     QStringList order;
     // Hooks that fail, as "OnStart A".
