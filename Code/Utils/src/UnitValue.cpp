@@ -102,13 +102,6 @@ UnitValue::Unit TypeEntry(const QMap<UnitValue::UnitType, UnitValue::Unit>& tabl
     return it.value();
 }
 
-// Known to Qt by name from the moment the library is loaded, so that queued signals and
-// variants can carry values, units and unit lists.
-const int s_UnitValueMetaType = qRegisterMetaType<UnitValue>("dorvan::kel::utils::UnitValue");
-const int s_UnitMetaType = qRegisterMetaType<UnitValue::Unit>("dorvan::kel::utils::UnitValue::Unit");
-const int s_UnitTypeMetaType = qRegisterMetaType<UnitValue::UnitType>("dorvan::kel::utils::UnitValue::UnitType");
-const int s_UnitsMetaType = qRegisterMetaType<UnitValue::Units>("dorvan::kel::utils::UnitValue::Units");
-
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------

@@ -18,12 +18,6 @@ struct VersionNumberImpl
     std::tuple<int, int, int> Tie() const { return std::make_tuple(m_Major, m_Minor, m_Revision); }
 };
 
-namespace {
-// Queued signals and variants may name the type either way.
-const int s_MetaTypeId = qRegisterMetaType<VersionNumber>("dorvan::kel::utils::VersionNumber");
-const int s_MetaTypeAliasId = qRegisterMetaType<VersionNumber>("kel::utils::VersionNumber");
-} // namespace
-
 VersionNumber::VersionNumber()
     : m_Impl(new VersionNumberImpl)
 {

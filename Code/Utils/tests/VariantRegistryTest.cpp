@@ -200,11 +200,11 @@ TEST(VariantRegistryTest, WhatIsRegisteredForAPair)
 
 TEST(VariantRegistryTest, ConverterResultsAndExceptionsPassThrough)
 {
-    ASSERT_TRUE(RegisterVariantConverter(QMetaType::QPoint, QStringLiteral("test.Point"), QMetaType::QSize,
-                                         QStringLiteral("test.Size"), &Refuses));
+    ASSERT_TRUE(RegisterVariantConverter(QMetaType::QPoint, QStringLiteral("test.Point"), QMetaType::QBitArray,
+                                         QStringLiteral("test.BitArray"), &Refuses));
     quortest::ScopedLogCapture capture;
     QVariant target;
-    EXPECT_FALSE(ConvertVariant(QVariant(QPoint(1, 2)), QStringLiteral("test.Size"), target));
+    EXPECT_FALSE(ConvertVariant(QVariant(QPoint(1, 2)), QStringLiteral("test.BitArray"), target));
     EXPECT_TRUE(capture.Warnings().isEmpty()) << "a converter's refusal is not reported by the registry";
 
     ASSERT_TRUE(RegisterVariantConverter(QMetaType::QPoint, QStringLiteral("test.Point"), QMetaType::QRectF,
