@@ -26,7 +26,7 @@ class UTILS_EXPORT EulerAngle : public QObject
 public:
     // The axis of each angle in a 4-bit field (X = 1, Y = 2, Z = 4): heading in bits 8-11,
     // attitude in bits 4-7, bank in bits 0-3. The values are stored: never renumber.
-    enum Convention
+    enum Convention : int
     {
         EC_XYZ = 0x124,
         EC_YZX = 0x241,

@@ -17,7 +17,7 @@ namespace utils {
 namespace isb {
 
 // In the order of the joint names. Passed by value between libraries: never renumber.
-enum JointNumber
+enum JointNumber : int
 {
     T1C7 = 0,
     S1L5 = 1,

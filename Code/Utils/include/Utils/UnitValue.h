@@ -28,7 +28,7 @@ class UTILS_EXPORT UnitValue : public QObject
 
 public:
     // The numbers are shared with stored files and other libraries: never renumber.
-    enum UnitType
+    enum UnitType : int
     {
         INVALID_UNITYPE = 0,
         LENGTH = 1,
@@ -43,7 +43,7 @@ public:
     };
     Q_ENUM(UnitType)
 
-    enum Unit
+    enum Unit : int
     {
         // Pseudo-units, resolved against the type of the value they are applied to.
         INVALID_UNIT = 0,

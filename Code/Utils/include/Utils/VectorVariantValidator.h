@@ -18,7 +18,7 @@ class UTILS_EXPORT VectorVariantValidator : public VariantValidatorIF
 {
 public:
     // The numbers are passed by other libraries: never renumber.
-    enum FixingMethod
+    enum FixingMethod : int
     {
         NO_FIX = 0,       // components are not checked
         ABSOLUTE_FIX = 1, // no negative component; repair takes absolute values
