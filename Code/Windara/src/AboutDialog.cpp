@@ -1,5 +1,7 @@
 #include <Windara/AboutDialog.h>
 
+#include <System/System.h>
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -47,6 +49,18 @@ AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
     auto* modules = new QTreeWidget(this);
     modules->setHeaderHidden(true);
     modules->setColumnCount(3);
+    QStringList started = system::System::GetInstance()->GetStartedModules();
+    // Sorted as text by character codes, whatever order the kernel reports.
+    started.sort(Qt::CaseSensitive);
+    for (const QString& name : qAsConst(started)) {
+        const QPointer<system::ModuleIF> module = system::System::GetInstance()->GetModuleByName(name);
+        if (module.isNull())
+            continue;
+        auto* row = new QTreeWidgetItem(modules);
+        row->setText(0, module->GetFeature());
+        row->setText(1, name);
+        row->setText(2, module->GetVersion().ToString());
+    }
 
     int width = 0;
     for (int column = 0; column < modules->columnCount(); ++column) {

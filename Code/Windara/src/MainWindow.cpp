@@ -6,6 +6,8 @@
 
 #include "MainWindowImpl.h"
 
+#include <System/System.h>
+
 #include <Utils/DorvanAssert.h>
 
 #include <QAction>
@@ -106,6 +108,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     SetRibbonBarWidget(new RibbonBarWidget(this));
     m_Impl->m_StatusBar = new StatusBarWidget(this);
     SetViewManagerWidget(new ViewManagerWidget(this));
+
+    // The module that owns the window connects its own handler, which shows the window,
+    // before this one: the layout is restored on a visible window.
+    DorvanAssert(static_cast<bool>(connect(system::System::GetInstance(), SIGNAL(SystemStarted()), m_Impl.get(),
+                                           SLOT(OnSystemStarted()))),
+                 "MainWindow()", "Failed to connect system started signal");
 
     setAcceptDrops(true);
 }

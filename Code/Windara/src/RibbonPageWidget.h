@@ -17,7 +17,8 @@ class RibbonPageWidget : public QWidget
     Q_PROPERTY(QIcon PageIcon READ GetPageIcon WRITE SetPageIcon)
 
 public:
-    RibbonPageWidget(const QString& title, const QIcon& icon, QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
+    RibbonPageWidget(const QString& title, const QIcon& icon, QWidget* parent,
+                     Qt::WindowFlags flags = Qt::WindowFlags());
     RibbonPageWidget(const QString& title, QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
     explicit RibbonPageWidget(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
     ~RibbonPageWidget() override;

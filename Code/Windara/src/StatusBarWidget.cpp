@@ -67,7 +67,8 @@ void StatusBarWidget::OnMouseMoved(const QVector3D& position)
     const int decimals = qMax(0, QSettings().value(utils::KEY_SYSTEM_DECIMALPLACES, 3).toInt());
     const QByteArray format = "%1." + QByteArray::number(decimals) + "f";
     auto coordinate = [&format](float meters) {
-        const utils::UnitValue length = utils::UnitValue(meters, utils::UnitValue::METER).As(utils::UnitValue::USER_UNIT);
+        const utils::UnitValue length =
+            utils::UnitValue(meters, utils::UnitValue::METER).As(utils::UnitValue::USER_UNIT);
         return QString::asprintf(format.constData(), length.Get(utils::UnitValue::INVALID_UNIT));
     };
     const QString cursor = QStringLiteral("Cursor: (") + coordinate(position.x()) + QStringLiteral(", ")

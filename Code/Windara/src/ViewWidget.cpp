@@ -1,3 +1,4 @@
+#include <Windara/RibbonViewLink.h>
 #include <Windara/ViewWidget.h>
 
 #include "FixedAspectRatioLayout.h"
@@ -19,6 +20,7 @@ public:
     QString m_Title;
     QIcon m_Icon;
     QWidget* m_Widget = nullptr;
+    RibbonViewLink* m_RibbonLink = nullptr;
     QString m_Type;
     bool m_ViewManipulationButtonsDisabled = false;
 };
@@ -51,7 +53,11 @@ ViewWidget::ViewWidget(const QString& title, QWidget* parent, Qt::WindowFlags fl
 {
 }
 
-ViewWidget::~ViewWidget() = default;
+ViewWidget::~ViewWidget()
+{
+    delete m_Impl->m_RibbonLink;
+    m_Impl->m_RibbonLink = nullptr;
+}
 
 QString ViewWidget::GetTitle() const { return m_Impl->m_Title; }
 
@@ -95,6 +101,18 @@ void ViewWidget::SetWidget(QWidget* widget, float aspectRatio)
 }
 
 bool ViewWidget::IsViewManipulationButtonsDisabled() const { return m_Impl->m_ViewManipulationButtonsDisabled; }
+
+RibbonViewLink* ViewWidget::GetRibbonLink() const { return m_Impl->m_RibbonLink; }
+
+void ViewWidget::SetRibbonLink(RibbonViewLink* link)
+{
+    if (link == m_Impl->m_RibbonLink)
+        return;
+    delete m_Impl->m_RibbonLink;
+    m_Impl->m_RibbonLink = link;
+    if (link != nullptr)
+        connect(this, SIGNAL(IsActivated()), link, SLOT(Activate()));
+}
 
 void ViewWidget::OnActivated()
 {

@@ -4,6 +4,9 @@
 #include <Windara/AboutDialog.h>
 #include <Windara/SavedMessageBox.h>
 
+#include <System/ModuleDeclarator.h>
+#include <System/System.h>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -47,6 +51,43 @@ public:
 
 private:
     QTimer m_Timer;
+};
+
+// A module that only exists to be started and listed.
+class ListedModule : public dorvan::kel::system::ModuleIF
+{
+public:
+    using ModuleIF::ModuleIF;
+
+protected:
+    bool OnStart() override { return true; }
+    bool OnStop() override { return true; }
+    bool OnReset() override { return true; }
+};
+
+class ListedDeclarator : public dorvan::kel::system::ModuleDeclarator
+{
+public:
+    ListedDeclarator(const QString& name, const QString& feature, const QString& version)
+    {
+        m_Info.type = dorvan::kel::system::types::PLUGIN_MODULE;
+        m_Info.name = name;
+        m_Info.feature = feature;
+        m_Info.description = name;
+        m_Info.version = dorvan::kel::utils::VersionNumber(version);
+    }
+    ~ListedDeclarator() override { delete m_Module; }
+    void GetModuleInfo(dorvan::kel::system::ModuleInfo& info) override { info = m_Info; }
+    QPointer<dorvan::kel::system::ModuleIF> GetModuleInstance() override
+    {
+        if (m_Module == nullptr)
+            m_Module = new ListedModule(m_Info);
+        return m_Module;
+    }
+
+private:
+    dorvan::kel::system::ModuleInfo m_Info;
+    ListedModule* m_Module = nullptr;
 };
 
 const QString DELETION = "Properties/General/ObjectManagement/ConfirmObjectDeletion";
@@ -170,12 +211,56 @@ private slots:
         const QRegularExpression compilerDate("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3]\\d \\d{4}$");
         QCOMPARE(texts.filter(compilerDate).size(), 1);
 
+        // The kernel's logo heads the dialog.
+        QLabel* logo = dialog.findChildren<QLabel*>().first();
+        const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+        const QImage shown = logo->pixmap(Qt::ReturnByValue).toImage().convertToFormat(format);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, QImage(":/System/Dorvan_Logo.png").convertToFormat(format));
+
         auto* modules = dialog.findChild<QTreeWidget*>();
         QVERIFY(modules->isHeaderHidden());
         int columns = 0;
         for (int column = 0; column < modules->columnCount(); ++column)
             columns += modules->columnWidth(column);
         QVERIFY(dialog.minimumWidth() >= columns + 100);
+    }
+
+    void aboutListsTheStartedModulesByName()
+    {
+        using dorvan::kel::system::System;
+        QVERIFY(System::GetInstance()->DeclareModule(new ListedDeclarator("Quadrill", "Modes", "2.1.0")));
+        QVERIFY(System::GetInstance()->DeclareModule(new ListedDeclarator("Framlet", "Frames", "1.4.12")));
+        QVERIFY(System::GetInstance()->DeclareModule(new ListedDeclarator("Unstarted", "Idle", "9.9.9")));
+        // The kernel starts only the modules that a configuration names.
+        QTemporaryDir folder;
+        QFile configuration(folder.filePath("About.kelcfg"));
+        QVERIFY(configuration.open(QIODevice::WriteOnly));
+        configuration.write("<KELCFG><DEFAULTCONFIG NAME=\"All\"/>"
+                            "<MODULE NAME=\"Windara\" TYPE=\"Service\" FILE=\"WindaraService\"/>"
+                            "<MODULE NAME=\"Quadrill\" TYPE=\"Extension\" FILE=\"QuadrillExt\"/>"
+                            "<MODULE NAME=\"Framlet\" TYPE=\"Extension\" FILE=\"FramletExt\"/>"
+                            "<MODULE NAME=\"Unstarted\" TYPE=\"Plugin\" FILE=\"UnstartedPlugin\"/>"
+                            "<CONFIG NAME=\"All\"><MODULE_REF NAME=\"Windara\"/></CONFIG></KELCFG>");
+        configuration.close();
+        QVERIFY(System::GetInstance()->LoadConfiguration(configuration.fileName()));
+        for (const char* name : {"Windara", "Quadrill", "Framlet"})
+            QVERIFY(System::GetInstance()->StartModule(name));
+
+        AboutDialog dialog;
+        auto* modules = dialog.findChild<QTreeWidget*>();
+        QStringList rows;
+        for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = modules->topLevelItem(i);
+            QCOMPARE(row->columnCount(), 3);
+            rows << row->text(0) + " " + row->text(1) + " " + row->text(2);
+        }
+        QCOMPARE(rows, (QStringList{"Frames Framlet 1.4.12", "Modes Quadrill 2.1.0", "Windara Windara 1.0.21336"}));
+        int columns = 0;
+        for (int column = 0; column < 3; ++column)
+            columns += modules->columnWidth(column);
+        QVERIFY(columns > 0);
+        QCOMPARE(dialog.minimumWidth(), columns + 100);
     }
 
     void aboutClosesWithOkOrEnter_data()

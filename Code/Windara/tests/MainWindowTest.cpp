@@ -8,7 +8,11 @@
 #include <Windara/ViewManagerWidget.h>
 #include <Windara/ViewWidget.h>
 
+#include <System/System.h>
+
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QDropEvent>
 #include <QLayout>
 #include <QMenu>
@@ -41,6 +45,23 @@ QMimeData* Files(const QStringList& paths)
     data->setUrls(urls);
     return data;
 }
+
+// This test runs from a folder of its own; the window's default layout files live beside it.
+QString DefaultsFolder() { return QCoreApplication::applicationDirPath() + "/../data/DefaultWindowSettings"; }
+
+// The committed default layout files, or none.
+void InstallDefaults(bool present)
+{
+    QDir(DefaultsFolder()).removeRecursively();
+    if (!present)
+        return;
+    QVERIFY(QDir().mkpath(DefaultsFolder()));
+    for (const char* name : {".geometry", ".state"})
+        QVERIFY(QFile::copy(quortest::SourceDir() + "/data/DefaultWindowSettings/" + name,
+                            DefaultsFolder() + "/" + name));
+}
+
+void SystemStarted() { emit dorvan::kel::system::System::GetInstance()->SystemStarted(); }
 
 // The drag handlers, called as Qt's drag machinery would call them.
 class DropWindow : public MainWindow
@@ -195,6 +216,91 @@ private slots:
         bar->SwitchMessage("again");
         bar->PopMessage(1);
         QCOMPARE(window.statusBar()->currentMessage(), QString("\n"));
+    }
+
+    void theLayoutComesFromTheDefaultFilesUntilOneIsSaved_data()
+    {
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("loaded");
+        const QString defaults = "Main window default settings loaded.";
+        QTest::newRow("first start") << true << QStringList{} << QStringList{} << defaults;
+        QTest::newRow("first start without the files")
+            << false << QStringList{}
+            << QStringList{"LoadDefaultSetting - Unable to open file", "LoadDefaultSetting - Unable to open file",
+                           "MainWindow() - Failed to restore window geometry",
+                           "MainWindow() - Failed to restore window state"}
+            << defaults;
+        QTest::newRow("geometry saved without state") << true << QStringList{"Geometry"} << QStringList{} << defaults;
+        QTest::newRow("state saved without geometry") << true << QStringList{"State"} << QStringList{} << defaults;
+    }
+    void theLayoutComesFromTheDefaultFilesUntilOneIsSaved()
+    {
+        QFETCH(bool, files);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, loaded);
+        InstallDefaults(files);
+        QSettings settings;
+        for (const QString& key : stored)
+            settings.setValue("MainWindow/" + key, QByteArray("not a layout"));
+
+        MainWindow window;
+        window.show();
+        SystemStarted();
+        QCOMPARE(windaratest::Warnings(*m_Log), warnings);
+        QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{loaded});
+        // The default layout shows the ribbon dock.
+        QCOMPARE(window.findChild<QDockWidget*>("Ribbon")->isVisible(), files);
+    }
+
+    void aClosedWindowIsRestoredAtTheNextStart()
+    {
+        InstallDefaults(true);
+        {
+            MainWindow window;
+            auto* tool = new ToolWidget("Selections");
+            QVERIFY(window.AddToolWidget(Qt::RightDockWidgetArea, tool, Qt::Vertical, false));
+            window.show();
+            SystemStarted();
+            window.setGeometry(30, 40, 600, 420);
+            QVERIFY(window.close());
+            QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"),
+                     (QStringList{"Main window default settings loaded.", "Main window settings saved."}));
+        }
+        QSettings settings;
+        QVERIFY(!settings.value("MainWindow/Geometry").toByteArray().isEmpty());
+        QVERIFY(!settings.value("MainWindow/State").toByteArray().isEmpty());
+
+        m_Log->Clear();
+        MainWindow window;
+        auto* tool = new ToolWidget("Selections");
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, tool, Qt::Vertical, false));
+        window.show();
+        SystemStarted();
+        QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{"Main window settings loaded."});
+        QVERIFY(windaratest::Warnings(*m_Log).isEmpty());
+        QCOMPARE(window.geometry().size(), QSize(600, 420));
+        QCOMPARE(window.dockWidgetArea(tool), Qt::RightDockWidgetArea);
+    }
+
+    void aRefusingCloseHandlerKeepsTheWindowAndSavesNothing()
+    {
+        MainWindow window;
+        int asked = 0;
+        window.SetCloseHandler([&asked] {
+            ++asked;
+            return false;
+        });
+        window.show();
+        QVERIFY(!window.close());
+        QCOMPARE(asked, 1);
+        QVERIFY(window.isVisible());
+        QVERIFY(QSettings().allKeys().isEmpty());
+        window.SetCloseHandler(boost::function<bool()>());
+        QVERIFY(window.close());
+        QVERIFY(QSettings().contains("MainWindow/State"));
     }
 
     void cursorLineUsesTheUsersUnitAndDecimals_data()

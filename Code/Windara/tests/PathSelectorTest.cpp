@@ -25,14 +25,21 @@ class Outcomes
 public:
     explicit Outcomes(PathSelectorWidget& selector)
     {
-        QObject::connect(&selector, &PathSelectorWidget::ValidFile, [this](const QString& p) { m_Seen << "ValidFile(" + p + ")"; });
-        QObject::connect(&selector, &PathSelectorWidget::InvalidFile, [this](const QString& p) { m_Seen << "InvalidFile(" + p + ")"; });
-        QObject::connect(&selector, &PathSelectorWidget::OnValidPath, [this](const QString& p) { m_Seen << "OnValidPath(" + p + ")"; });
-        QObject::connect(&selector, &PathSelectorWidget::OnInvalidPath, [this](const QString& p) { m_Seen << "OnInvalidPath(" + p + ")"; });
+        Record(selector, &PathSelectorWidget::ValidFile, "ValidFile");
+        Record(selector, &PathSelectorWidget::InvalidFile, "InvalidFile");
+        Record(selector, &PathSelectorWidget::OnValidPath, "OnValidPath");
+        Record(selector, &PathSelectorWidget::OnInvalidPath, "OnInvalidPath");
         QObject::connect(&selector, &PathSelectorWidget::OnSelectFile, [this] { m_Seen << "OnSelectFile"; });
         QObject::connect(&selector, &PathSelectorWidget::FileSelectionCancelled, [this] { m_Seen << "Cancelled"; });
     }
     QStringList m_Seen;
+
+private:
+    template <class Signal>
+    void Record(PathSelectorWidget& selector, Signal signal, const QString& name)
+    {
+        QObject::connect(&selector, signal, [this, name](const QString& path) { m_Seen << name + "(" + path + ")"; });
+    }
 };
 
 QLineEdit* LineEdit(PathSelectorWidget& selector) { return selector.findChild<QLineEdit*>(); }

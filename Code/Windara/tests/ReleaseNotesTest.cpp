@@ -77,17 +77,17 @@ private slots:
 
     void choosingAVersionShowsItsNotes()
     {
-        WriteNotes("Quor.1.0.0", "<p>first \xc3\xa9dition</p>");
+        WriteNotes("Quor.1.0.0", "<p>first \xc3\xa9" "dition</p>");
         WriteNotes("Quor.1.06.0", "<p>never shown</p>");
         WriteNotes("Quor.2.0.0", "<p>second</p>");
         ReleaseNotesWidget widget;
         QCOMPARE(Versions(widget), (QStringList{"1.0.0", "1.6.0", "2.0.0"}));
         auto* list = widget.findChild<QListWidget*>();
         list->setCurrentRow(0);
-        QCOMPARE(Shown(widget), QString::fromUtf8("first \xc3\xa9dition"));
+        QCOMPARE(Shown(widget), QString::fromUtf8("first \xc3\xa9" "dition"));
         // Listed without the leading zero, so no file of that name exists: the text stays.
         list->setCurrentRow(1);
-        QCOMPARE(Shown(widget), QString::fromUtf8("first \xc3\xa9dition"));
+        QCOMPARE(Shown(widget), QString::fromUtf8("first \xc3\xa9" "dition"));
     }
 
     void noNotesNoWidget_data()

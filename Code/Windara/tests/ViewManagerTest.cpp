@@ -204,7 +204,7 @@ private slots:
         QVERIFY(m_Manager->CloseAllViews());
         QVERIFY(m_Journal.isEmpty());
         QList<QPointer<ViewWidget>> views;
-        for (const QString& title : {"A", "B", "C"})
+        for (const char* title : {"A", "B", "C"})
             views << QPointer<ViewWidget>(m_Manager->CreateView("Journal", title, nullptr, -1, false, true, true));
         m_Journal.clear();
         QVERIFY(m_Manager->CloseAllViews());

@@ -12,6 +12,7 @@ namespace dorvan {
 namespace kel {
 namespace windara {
 
+class RibbonViewLink;
 class ViewWidgetImpl;
 
 // The base of every view a view manager shows as a tab: a title, a type name, an icon,
@@ -50,6 +51,11 @@ public:
     void SetWidget(QWidget* widget, float aspectRatio);
 
     bool IsViewManipulationButtonsDisabled() const;
+
+    RibbonViewLink* GetRibbonLink() const;
+    // Takes ownership and deletes the link held before. Every activation of the view
+    // activates the link, without forcing its default page.
+    void SetRibbonLink(RibbonViewLink* link);
 
 public slots:
     void OnActivated();

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the Windara library's icons (our own simple artwork) as 32 x 32 RGBA PNGs.
+"""Draws our own simple artwork as RGBA PNGs: the window shell's ribbon and action icons
+(32 x 32, Code/Windara/resources/icons/*.png) and the maker's logo that the kernel library
+carries for the About dialog (Code/System/resources/Dorvan_Logo.png).
 
-Run from the source root:  /usr/bin/python3 tools/draw-windara-icons.py
-Writes Code/Windara/resources/icons/*.png; the PNGs are committed, so a build needs no Python.
-Standard library only: shapes are rasterised with 4 x 4 supersampling, then written with zlib.
+Run from the source root:  /usr/bin/python3 tools/draw-icons.py
+The PNGs are committed, so a build needs no Python. Standard library only: shapes are
+rasterised with 4 x 4 supersampling, then written with zlib.
 """
 import math
 import os
@@ -12,7 +14,9 @@ import zlib
 
 SIZE = 32
 SAMPLES = 4
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Code", "Windara", "resources", "icons")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "Code", "Windara", "resources", "icons")
+LOGO = os.path.join(ROOT, "Code", "System", "resources", "Dorvan_Logo.png")
 
 BLUE = (38, 99, 170)
 LIGHT_BLUE = (120, 170, 225)
@@ -25,17 +29,20 @@ BROWN = (150, 90, 40)
 
 
 class Canvas:
-    def __init__(self):
-        self.shapes = []  # (inside(x, y) -> bool, colour), painted in order
+    def __init__(self, width=SIZE, height=SIZE):
+        self.width = width
+        self.height = height
+        self.shapes = []  # (inside(x, y) -> bool, colour, bounding box), painted in order
 
-    def add(self, inside, colour):
-        self.shapes.append((inside, colour))
+    def add(self, inside, colour, box=None):
+        self.shapes.append((inside, colour, box or (-1e9, -1e9, 1e9, 1e9)))
 
     def rect(self, x0, y0, x1, y1, colour):
-        self.add(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour)
+        self.add(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour, (x0, y0, x1, y1))
 
     def circle(self, cx, cy, r, colour, inner=0.0):
-        self.add(lambda x, y: inner * inner <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour)
+        self.add(lambda x, y: inner * inner <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour,
+                 (cx - r, cy - r, cx + r, cy + r))
 
     def polygon(self, points, colour):
         def inside(x, y):
@@ -47,7 +54,9 @@ class Canvas:
                     hit = not hit
             return hit
 
-        self.add(inside, colour)
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        self.add(inside, colour, (min(xs), min(ys), max(xs), max(ys)))
 
     def line(self, x0, y0, x1, y1, width, colour):
         dx, dy = x1 - x0, y1 - y0
@@ -58,7 +67,12 @@ class Canvas:
             px, py = x0 + t * dx, y0 + t * dy
             return (x - px) ** 2 + (y - py) ** 2 <= (width / 2) ** 2
 
-        self.add(inside, colour)
+        half = width / 2
+        self.add(inside, colour, (min(x0, x1) - half, min(y0, y1) - half, max(x0, x1) + half, max(y0, y1) + half))
+
+    def polyline(self, points, width, colour):
+        for (xa, ya), (xb, yb) in zip(points, points[1:]):
+            self.line(xa, ya, xb, yb, width, colour)
 
     def outline_rect(self, x0, y0, x1, y1, width, fill, edge):
         self.rect(x0, y0, x1, y1, edge)
@@ -66,16 +80,18 @@ class Canvas:
 
     def pixels(self):
         rows = []
-        for py in range(SIZE):
+        for py in range(self.height):
             row = bytearray()
-            for px in range(SIZE):
+            for px in range(self.width):
+                shapes = [(inside, c) for inside, c, (bx0, by0, bx1, by1) in self.shapes
+                          if bx0 <= px + 1 and px <= bx1 and by0 <= py + 1 and py <= by1]
                 acc = [0.0, 0.0, 0.0, 0.0]
                 for sy in range(SAMPLES):
                     for sx in range(SAMPLES):
                         x = px + (sx + 0.5) / SAMPLES
                         y = py + (sy + 0.5) / SAMPLES
                         colour = None
-                        for inside, c in self.shapes:
+                        for inside, c in shapes:
                             if inside(x, y):
                                 colour = c
                         if colour is not None:
@@ -93,14 +109,14 @@ class Canvas:
         return rows
 
 
-def write_png(path, rows):
+def write_png(path, rows, width=SIZE, height=SIZE):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     raw = b"".join(b"\x00" + row for row in rows)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -221,6 +237,42 @@ ICONS = {
 }
 
 
+def ellipse_points(cx, cy, rx, ry, start, end, steps=24):
+    return [(cx + rx * math.cos(start + (end - start) * k / steps), cy + ry * math.sin(start + (end - start) * k / steps))
+            for k in range(steps + 1)]
+
+
+# Stroke letters in a 20 x 28 box whose top-left corner is (x, y).
+def letter(c, ch, x, y, width, colour):
+    strokes = {
+        "D": [[(x, y), (x, y + 28)], [(x, y)] + ellipse_points(x + 6, y + 14, 14, 14, -math.pi / 2, math.pi / 2) +
+              [(x, y + 28)]],
+        "O": [ellipse_points(x + 10, y + 14, 10, 14, 0, 2 * math.pi, 36)],
+        "R": [[(x, y + 28), (x, y)], [(x, y)] + ellipse_points(x + 10, y + 7, 9, 7, -math.pi / 2, math.pi / 2) +
+              [(x, y + 14)], [(x + 8, y + 14), (x + 20, y + 28)]],
+        "V": [[(x, y), (x + 10, y + 28), (x + 20, y)]],
+        "A": [[(x, y + 28), (x + 10, y), (x + 20, y + 28)], [(x + 4, y + 19), (x + 16, y + 19)]],
+        "N": [[(x, y + 28), (x, y), (x + 20, y + 28), (x + 20, y)]],
+    }
+    for stroke in strokes[ch]:
+        c.polyline(stroke, width, colour)
+
+
+def dorvan_logo(c):
+    # The mark: a vibration trace in a rounded square.
+    c.circle(12, 12, 10, BLUE)
+    c.circle(48, 12, 10, BLUE)
+    c.circle(12, 48, 10, BLUE)
+    c.circle(48, 48, 10, BLUE)
+    c.rect(2, 12, 58, 48, BLUE)
+    c.rect(12, 2, 48, 58, BLUE)
+    trace = [(8 + k * 0.5, 30 - 16 * math.exp(-((k * 0.5 - 22) / 12) ** 2) * math.sin(k * 0.5 * 0.9))
+             for k in range(89)]
+    c.polyline(trace, 3, PAPER)
+    for i, ch in enumerate("DORVAN"):
+        letter(c, ch, 76 + i * 28, 16, 3.5, GREY)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in ICONS.items():
@@ -228,6 +280,11 @@ def main():
         draw(canvas)
         write_png(os.path.join(OUT, name + ".png"), canvas.pixels())
         print("wrote", name + ".png")
+    os.makedirs(os.path.dirname(LOGO), exist_ok=True)
+    canvas = Canvas(248, 60)
+    dorvan_logo(canvas)
+    write_png(LOGO, canvas.pixels(), canvas.width, canvas.height)
+    print("wrote", os.path.basename(LOGO))
 
 
 if __name__ == "__main__":
