@@ -12,6 +12,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,18 @@ const QString ID_PREFIX = QStringLiteral("BIOMETRICS DATALOG FILE V");
 const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 // No identification line is longer; reading a binary file's "first line" stops here.
 constexpr qint64 MAX_FIRST_LINE = 1 << 20;
+
+// The percentage of sample i is worked out afresh only near `boundary`, where the real
+// arithmetic says it goes up next: two divisions per sample would cost more than the
+// conversion itself. Starting two samples early absorbs the rounding of the formula, so
+// the values and the samples at which they change are the same as when computed for
+// every sample.
+int NextProgressSample(int i, double boundary)
+{
+    if (!(boundary < 2147483647.0))
+        return 2147483647;
+    return std::max(i + 1, static_cast<int>(std::ceil(boundary)) - 2);
+}
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -430,9 +443,15 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         double* out = values.data();
         const double scale = std::pow(10.0, channel.exponent);
         const std::int64_t multiplier = channel.multiplier;
+        int next = 0;
         for (int i = 0; i < count; ++i)
         {
-            EmitProgress(static_cast<int>((b + double(i) / count) / a * 100.0));
+            if (i >= next)
+            {
+                const int percent = static_cast<int>((b + double(i) / count) / a * 100.0);
+                EmitProgress(percent);
+                next = NextProgressSample(i, ((percent + 1) * a / 100.0 - b) * count);
+            }
             if (IsCancelled())
                 return OPENING_CANCELLED;
             const auto raw = static_cast<std::int16_t>(bytes[2 * size_t(i)] | (bytes[2 * size_t(i) + 1] << 8));
@@ -454,9 +473,15 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         readBlock(channel, bytes);
         const int count = channel.sampleCount;
         d->digitalSamples.reserve(count);
+        int next = 0;
         for (int j = 0; j < count; ++j)
         {
-            EmitProgress(static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0));
+            if (j >= next)
+            {
+                const int percent = static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0);
+                EmitProgress(percent);
+                next = NextProgressSample(j, ((percent + 1) / 100.0 - double(a - 1) / a) * a * count);
+            }
             if (IsCancelled())
                 return OPENING_CANCELLED;
             // The marker is the low five bits of the word's first byte.

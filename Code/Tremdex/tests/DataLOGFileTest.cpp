@@ -426,7 +426,26 @@ TEST(DataLOGFileTest, ProgressRisesToOneHundred)
     EXPECT_EQ(100, progress.last());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.end(), std::adjacent_find(progress.begin(), progress.end())); // no repeats
-    EXPECT_TRUE(progress.contains(25) && progress.contains(50) && progress.contains(75)); // a = 4 blocks
+    // The values of the per-sample formula, each once: three analog blocks of 100 samples
+    // and a digital block of 4, a = 4.
+    QList<int> expected;
+    auto add = [&expected](int p) {
+        if (expected.isEmpty() || expected.last() != p)
+            expected.append(p);
+    };
+    const int a = 4;
+    add(0);
+    for (int b = 0; b < 3; ++b)
+    {
+        add(static_cast<int>(double(b) / a * 100.0));
+        for (int i = 0; i < 100; ++i)
+            add(static_cast<int>((b + double(i) / 100) / a * 100.0));
+    }
+    add(static_cast<int>(double(a - 1) / a * 100.0));
+    for (int j = 0; j < 4; ++j)
+        add(static_cast<int>((double(j) / 4 / a + double(a - 1) / a) * 100.0));
+    add(100);
+    EXPECT_EQ(expected, progress);
 }
 
 class DataLOGCancelTest : public testing::TestWithParam<int>

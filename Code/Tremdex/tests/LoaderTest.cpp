@@ -4,13 +4,15 @@
 #include <Tremdex/CSVAsynchronousFileLoader.h>
 
 #include <LogCapture.h>
-#include <QuorTest.h>
+#include <TestEnvironment.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtTest>
 
 #include <memory>
 
@@ -321,5 +323,13 @@ void LoaderTest::missingDelimitedFileThrows()
     QVERIFY(thrown);
 }
 
-QUOR_QTEST_MAIN(LoaderTest)
+// No widgets here: a core application, so no platform plugin is loaded.
+int main(int argc, char** argv)
+{
+    quortest::TestEnvironment environment;
+    QCoreApplication app(argc, argv);
+    LoaderTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "LoaderTest.moc"

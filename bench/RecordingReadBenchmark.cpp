@@ -1,0 +1,228 @@
+// Reading full-shift recordings: 8 h at 1 kHz on three axes with a time column
+// (28.8 M lines, about 1.2 GB of delimited text), and the same samples as a DataLOG file.
+// The files are generated into a temporary folder at start and deleted at the end.
+//
+//   build/bench/RecordingReadBenchmark [--benchmark_filter=...]
+//   QUOR_BENCH_HOURS=1 build/bench/RecordingReadBenchmark     (a shorter recording)
+//
+// Counters: MB/s of file read end to end; peak_MB, the highest resident memory during the
+// read above the memory in use before it; peak_ratio, that peak over the size of the X, Y
+// and Z samples as doubles.
+#include <Tremdex/CSVDataFile.h>
+#include <Tremdex/DataLOGFile.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::UnitValue;
+
+namespace {
+
+constexpr int RATE = 1000;
+
+struct Files
+{
+    QString csv;
+    QString csvHalfHour;
+    QString dataLog;
+    qint64 samplesPerAxis = 0;
+};
+
+Files g_Files;
+
+// The resident-memory peak (VmHWM) restarts from the current size.
+double StatusMB(const char* key);
+extern double g_ResidentBefore;
+
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    g_ResidentBefore = StatusMB("VmRSS:");
+}
+
+double StatusMB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+    return 0.0;
+}
+
+double g_ResidentBefore = 0.0;
+
+void AppendFixed(std::string& out, double value, int decimals)
+{
+    char buffer[48];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    out.append(buffer, result.ptr);
+}
+
+// Accelerations like a seat's: gravity on Z, a few hertz of vibration on all axes.
+double Sample(int axis, qint64 i)
+{
+    const double t = double(i) / RATE;
+    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
+}
+
+qint64 WriteDelimited(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    std::string block;
+    for (qint64 i = 0; i < lines; ++i)
+    {
+        AppendFixed(block, double(i) / RATE, 3);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            block += ',';
+            AppendFixed(block, Sample(axis, i), 7);
+        }
+        block += '\n';
+        if (block.size() > (1u << 22))
+        {
+            file.write(block.data(), static_cast<qint64>(block.size()));
+            block.clear();
+        }
+    }
+    file.write(block.data(), static_cast<qint64>(block.size()));
+    return file.size();
+}
+
+qint64 WriteDataLOG(const QString& path, qint64 samples)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
+                        "Recorded=7\r\n";
+    for (int c = 0; c < 3; ++c)
+        header += QString("CHANNEL %1 = %2 2 0 4000 0 -3 m/s/s\r\nTITLE %1 = Axis %1\r\n").arg(c).arg(samples).toLatin1();
+    header += "NOTES = benchmark\r\n\x1a";
+    file.write(header);
+    std::vector<qint16> block;
+    for (int axis = 0; axis < 3; ++axis)
+        for (qint64 i = 0; i < samples; i += block.size())
+        {
+            block.clear();
+            for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
+                block.push_back(static_cast<qint16>(std::lround(Sample(axis, j) * 1000.0)));
+            file.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size() * sizeof(qint16)));
+        }
+    return file.size();
+}
+
+void ReportMemory(benchmark::State& state, qint64 samplesPerAxis)
+{
+    const double samplesMB = 3.0 * double(samplesPerAxis) * sizeof(double) / (1024.0 * 1024.0);
+    // What the read added to the process at its peak (the libraries' own share excluded).
+    const double peak = StatusMB("VmHWM:") - g_ResidentBefore;
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_ratio"] = peak / samplesMB;
+}
+
+void BM_DelimitedShift(benchmark::State& state)
+{
+    const qint64 bytes = QFile(g_Files.csv).size();
+    for (auto _ : state)
+    {
+        ResetPeakMemory();
+        CSVDataFile file(g_Files.csv);
+        if (file.ReadFile(true, 1, 0, UnitValue::METERSECONDSQUARED) != CSVDataFile::OPENING_SUCCESS
+            || file.GetData()->GetDataSize() != g_Files.samplesPerAxis)
+            state.SkipWithError("the read failed");
+        ReportMemory(state, g_Files.samplesPerAxis);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_DelimitedShift)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// What a reader that makes a QString of every line and cell manages, on half an hour.
+void BM_TextStreamBaselineHalfHour(benchmark::State& state)
+{
+    const qint64 bytes = QFile(g_Files.csvHalfHour).size();
+    for (auto _ : state)
+    {
+        QFile file(g_Files.csvHalfHour);
+        file.open(QIODevice::ReadOnly);
+        QTextStream stream(&file);
+        QVector<QVector<double>> columns(4);
+        bool ok = true;
+        while (!stream.atEnd() && ok)
+        {
+            const QStringList cells = stream.readLine().split(',', Qt::SkipEmptyParts);
+            for (int i = 0; i < cells.size() && i < 4; ++i)
+                columns[i].append(cells[i].toDouble(&ok));
+        }
+        benchmark::DoNotOptimize(columns);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_TextStreamBaselineHalfHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_DataLOGShift(benchmark::State& state)
+{
+    const qint64 bytes = QFile(g_Files.dataLog).size();
+    for (auto _ : state)
+    {
+        ResetPeakMemory();
+        DataLOGFile file;
+        const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(g_Files.dataLog);
+        if (header.size() != 3)
+        {
+            state.SkipWithError("no header");
+            break;
+        }
+        header[0]->direction = AcquisitionData::X_DIRECTION;
+        header[1]->direction = AcquisitionData::Y_DIRECTION;
+        header[2]->direction = AcquisitionData::Z_DIRECTION;
+        if (file.ReadData() != DataLOGFile::OPENING_SUCCESS || file.GetData()->GetDataSize() != g_Files.samplesPerAxis)
+            state.SkipWithError("the read failed");
+        ReportMemory(state, g_Files.samplesPerAxis);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_DataLOGShift)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const char* hoursText = std::getenv("QUOR_BENCH_HOURS");
+    const double hours = hoursText ? std::atof(hoursText) : 8.0;
+    g_Files.samplesPerAxis = static_cast<qint64>(hours * 3600 * RATE);
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    g_Files.csv = dir.filePath("shift.csv");
+    g_Files.csvHalfHour = dir.filePath("half-hour.csv");
+    g_Files.dataLog = dir.filePath("shift.log");
+    std::fprintf(stderr, "Writing %.1f h at %d Hz into %s ...\n", hours, RATE, qPrintable(dir.path()));
+    const qint64 csvBytes = WriteDelimited(g_Files.csv, g_Files.samplesPerAxis);
+    WriteDelimited(g_Files.csvHalfHour, std::min<qint64>(g_Files.samplesPerAxis, 1800 * RATE));
+    const qint64 logBytes = WriteDataLOG(g_Files.dataLog, g_Files.samplesPerAxis);
+    std::fprintf(stderr, "delimited text %.1f MB, DataLOG %.1f MB\n", csvBytes / 1e6, logBytes / 1e6);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
