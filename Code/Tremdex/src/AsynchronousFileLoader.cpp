@@ -51,8 +51,12 @@ void AsynchronousFileLoader::LoadFile()
 {
     if (!DorvanAssert(d->worker != nullptr, "AsynchronousFileLoader::LoadFile", "No worker to load the file"))
         return;
-    if (!DorvanAssert(!d->thread, "AsynchronousFileLoader::LoadFile", "The file is already being loaded"))
+    // The worker belongs to the running load's thread until that load has ended.
+    if (!DorvanAssert(!d->thread || d->thread->isFinished(), "AsynchronousFileLoader::LoadFile",
+                      "The file is already being loaded"))
         return;
+    if (d->thread)
+        d->thread->wait();
 
     QThread* thread = new QThread();
     d->worker->moveToThread(thread);

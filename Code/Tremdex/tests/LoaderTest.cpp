@@ -88,6 +88,7 @@ private slots:
     void dataLogFailure();
     void signalsBySignatureText();
     void cancelBeforeTheReadIsWiped();
+    void loadAgainAfterTheEnd();
     void cancelDuringALongRead();
     void twoLoadsAtOnceLeaveNoThread();
     void deletingALoadingLoaderCancelsAndWaits();
@@ -96,10 +97,12 @@ private slots:
 private:
     QTemporaryDir m_Dir;
     QString m_LongFile;
+    int m_Threads = 0; // the process's threads without any load
 };
 
 void LoaderTest::initTestCase()
 {
+    m_Threads = ThreadCount();
     QVERIFY(m_Dir.isValid());
     // About 60 MB: long enough that a Cancel lands while the read runs.
     m_LongFile = m_Dir.filePath("long.csv");
@@ -248,6 +251,22 @@ void LoaderTest::cancelBeforeTheReadIsWiped()
     QCOMPARE(log.Last(), QString("Done"));
 }
 
+void LoaderTest::loadAgainAfterTheEnd()
+{
+    quortest::ScopedLogCapture capture;
+    CSVAsynchronousFileLoader loader(Fixture("comma_three_columns.csv"));
+    loader.SetFrequency(100);
+    loader.SetUnit(UnitValue::METERSECONDSQUARED);
+    SignalLog log(&loader);
+    loader.LoadFile();
+    loader.LoadFile(); // refused while the first load runs
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    QCOMPARE(capture.Warnings(), QStringList{"AsynchronousFileLoader::LoadFile - The file is already being loaded"});
+    loader.LoadFile();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 10000);
+    QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
+}
+
 void LoaderTest::cancelDuringALongRead()
 {
     CSVAsynchronousFileLoader loader(m_LongFile);
@@ -266,7 +285,9 @@ void LoaderTest::cancelDuringALongRead()
 
 void LoaderTest::twoLoadsAtOnceLeaveNoThread()
 {
-    const int before = ThreadCount();
+    // A finished thread leaves the process a moment after it reports its end.
+    const int before = m_Threads;
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
     {
         BiometricAsynchronousFileLoader first(Fixture("datalog_v4.log"));
         CSVAsynchronousFileLoader second(Fixture("time_1000.csv"));
@@ -284,12 +305,13 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
         // Each worker thread ends after its final signal, with the loaders still alive.
         QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
     }
-    QCOMPARE(ThreadCount(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
 }
 
 void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
 {
-    const int before = ThreadCount();
+    const int before = m_Threads;
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
     auto loader = std::make_unique<CSVAsynchronousFileLoader>(m_LongFile);
     loader->SetFirstColumnIsFrequency(true);
     loader->SetXColumn(1);
@@ -301,7 +323,7 @@ void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
     timer.start();
     loader.reset();
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(ThreadCount(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
     const int events = log.events.size();
     QTest::qWait(100);
     QCOMPARE(log.events.size(), events); // nothing arrives from a deleted loader
