@@ -1,0 +1,67 @@
+#pragma once
+
+#include <Sismara/ButterworthParameters.h>
+#include <Sismara/RawData.h>
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class FFTDataImpl;
+
+// The FFT settings of one opened file (window, graph style, band limit) and the per-axis
+// spectra the FFT view draws, computed from the selected samples of the file's raw data.
+class SISMARA_EXPORT FFTData : public QObject
+{
+    Q_OBJECT
+
+public:
+    FFTData();
+    ~FFTData() override;
+
+    // Graph style 0: CalculateThirdOctaveBands; 1: CalculateAmplitudeSpectrum; otherwise empty.
+    QVector<QPointF> GetSpectrum(int direction);
+    // RMS amplitude per bin, (f_k, a_k) for k = 1 .. P/2 - 1 of the power-of-two length P:
+    // the selected samples band-limited (when the band limit is complete: order, low and
+    // high above 0 and low below high) and windowed. Empty without raw data or samples.
+    QVector<QPointF> CalculateAmplitudeSpectrum(int direction);
+    // The 50 one-third-octave band amplitudes, 0.02 Hz to 1600 Hz; bands outside the band
+    // limit are 0. Empty without raw data or samples.
+    QVector<QPointF> CalculateThirdOctaveBands(int direction);
+
+    ButterworthParameters GetButterworthParameters() const;
+    void SetButterworthParameters(const ButterworthParameters& parameters);
+    int GetGraphStyle() const;
+    void SetGraphStyle(int style);
+    // 0 "Octave band 1/3", 1 "Amplitude spectrum", 2 "Waterfall", otherwise empty.
+    static QString GetGraphStyleName(int style);
+    // No window until the view sets one.
+    tremdex::WindowFilterCalculator::FilterWindowType GetWindowType() const;
+    void SetWindowType(tremdex::WindowFilterCalculator::FilterWindowType type);
+
+    RawDataSPtr GetRawData() const;
+    void SetRawData(const RawDataSPtr& data);
+
+signals:
+    void ChannelsPropertiesChanged();
+
+private:
+    std::unique_ptr<FFTDataImpl> d;
+};
+
+typedef boost::shared_ptr<FFTData> FFTDataSPtr;
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

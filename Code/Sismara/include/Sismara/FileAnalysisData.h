@@ -1,0 +1,59 @@
+#pragma once
+
+#include <Sismara/FFTData.h>
+#include <Sismara/PSDData.h>
+#include <Sismara/RawData.h>
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+#include <Utils/SharedFromThis.h>
+
+#include <QMetaType>
+#include <QObject>
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class FileAnalysisDataImpl;
+
+// Everything the analyses know of one opened recording: the recording, its raw data with the
+// user's selections, and the FFT and PSD data of its spectrum views. The views hand these
+// over in any order; the setters keep the FFT and PSD data fed with the raw data held here.
+// It shares the four objects with their other holders and creates none of them.
+class SISMARA_EXPORT FileAnalysisData : public QObject, public kel::utils::SharedFromThis<FileAnalysisData>
+{
+    Q_OBJECT
+
+public:
+    FileAnalysisData();
+    ~FileAnalysisData() override;
+
+    tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
+    RawDataSPtr GetRawData() const;
+    FFTDataSPtr GetFFTData() const;
+    PSDDataSPtr GetPSDData() const;
+
+    // Replaces the recording only: raw data built from the old one stay as they are.
+    void SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data);
+    // Stores the raw data and hands them to the FFT data, then to the PSD data, when present.
+    void SetRawData(const RawDataSPtr& data);
+    // Stores the FFT data and hands them the raw data held here (possibly none).
+    void SetFFTData(const FFTDataSPtr& data);
+    // Stores the PSD data and, when not empty, hands them the raw data held here.
+    void SetPSDData(const PSDDataSPtr& data);
+
+private:
+    std::unique_ptr<FileAnalysisDataImpl> d;
+};
+
+typedef boost::shared_ptr<FileAnalysisData> FileAnalysisDataSPtr;
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
+
+Q_DECLARE_METATYPE(dorvan::quor::sismara::FileAnalysisDataSPtr)

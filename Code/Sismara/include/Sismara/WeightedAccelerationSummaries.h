@@ -1,0 +1,105 @@
+#pragma once
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class WeightedAccelerationSummariesImpl;
+
+// A frequency-weighted acceleration analysis of one opened recording. For each axis the
+// selected samples are band-limited with the file's FFT band limit, transformed, weighted
+// bin by bin with the standard's one-third-octave weighting, transformed back, and reduced
+// to peak, RMS, crest factor, vibration dose value (VDV), maximum transient vibration value
+// (MTVV, the largest one-second running RMS), a running-RMS time history and a weighted
+// one-third-octave spectrum. The axes are then combined with the standard's multiplying
+// factors k.
+//
+// Results are keyed by axis, 1 x, 2 y, 3 z, and SumDirection (4) for the combination.
+// Units: m/s², VDV m/s^1.75, seconds, hertz.
+//
+// Subclasses give the band centres (SetBands), the weighting factor of every band per axis
+// (GetWeigtingVector) and the multiplying factor per axis (GetWeightingValue), both chosen
+// by the application (posture and kind of assessment).
+class SISMARA_EXPORT WeightedAccelerationSummaries : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        SumDirection = 4
+    };
+
+    // Fewer selected samples than this leave an axis at 0.
+    static const int MinimumSampleCount = 1024;
+
+    explicit WeightedAccelerationSummaries(FileAnalysisDataSPtr data);
+    ~WeightedAccelerationSummaries() override;
+
+    // Recomputes every result from the file, application, bands and window length, emitting
+    // DoneCalculating after each axis and DoneCalculatingWeightedValues at the end. Does
+    // nothing but clear the results (crest factors excepted) unless the file has FFT and PSD
+    // data; refused when the window is shorter than one sample.
+    virtual void Calculate();
+    // Rows of the results table: row title -> values per direction.
+    virtual QMap<QString, QMap<int, double>> GetSummaries() = 0;
+    // The multiplying factor k of the axes 1 to 3 for the current application.
+    virtual QMap<int, double> GetWeightingValue() = 0;
+    // The weighting factor of every band centre for the axis and the current application;
+    // empty when the axis is not assessed.
+    virtual QVector<double> GetWeigtingVector(int direction) = 0;
+
+    // The results stay as they are until the next Calculate.
+    void SetFileAnalysisData(const FileAnalysisDataSPtr& data);
+    FileAnalysisDataSPtr GetFileAnalysisData() const;
+    void SetApplication(int application);
+    // The centre frequencies (Hz) that index the weighting vectors, ascending; centres of 0
+    // mark unused entries.
+    void SetBands(const QVector<double>& bands);
+    // Length of the time-history windows, in seconds (1 at first).
+    void SetWindowLength(double seconds);
+
+    QMap<int, double> GetPeak() const;
+    QMap<int, double> GetRMS() const;
+    QMap<int, double> GetCrestFactor() const;
+    QMap<int, double> GetVDV() const;
+    QMap<int, double> GetMTVV() const;
+    // One point per window: (window start in s, RMS of the window).
+    QMap<int, QVector<QPointF>> GetRMSTimeHistory() const;
+    // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
+    // weighting vector has entries.
+    QMap<int, QVector<QPointF>> GetWeightedSpectrum() const;
+
+signals:
+    void DoneCalculating(dorvan::quor::tremdex::AcquisitionData::ChannelDirection _direction);
+    void DoneCalculatingWeightedValues();
+
+protected:
+    int GetApplication() const;
+    // Called by Calculate once the combined values exist, before DoneCalculatingWeightedValues:
+    // subclasses derive their further results here.
+    virtual void AddCombinedResults();
+
+private:
+    void CalculateWeightedSpectrum(int direction, const QVector<double>& weights);
+    void CalculateDirection(int direction);
+    void Combine();
+
+    std::unique_ptr<WeightedAccelerationSummariesImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,91 @@
+#include <Sismara/FileAnalysisData.h>
+
+#include <QtDebug>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+// Opened files travel in queued signals between the loaders' threads and the views.
+struct MetaTypeRegistration
+{
+    MetaTypeRegistration() { qRegisterMetaType<FileAnalysisDataSPtr>("dorvan::quor::sismara::FileAnalysisDataSPtr"); }
+};
+const MetaTypeRegistration s_MetaTypeRegistration;
+
+} // namespace
+
+class FileAnalysisDataImpl
+{
+public:
+    // Declared in this order so that the PSD data, the FFT data, the raw data and then the
+    // recording are released.
+    tremdex::AcquisitionDataSPtr recording;
+    RawDataSPtr rawData;
+    FFTDataSPtr fftData;
+    PSDDataSPtr psdData;
+};
+
+FileAnalysisData::FileAnalysisData()
+    : QObject(nullptr)
+    , d(new FileAnalysisDataImpl)
+{
+}
+
+FileAnalysisData::~FileAnalysisData() = default;
+
+tremdex::AcquisitionDataSPtr FileAnalysisData::GetAcquisitionData() const
+{
+    return d->recording;
+}
+
+RawDataSPtr FileAnalysisData::GetRawData() const
+{
+    return d->rawData;
+}
+
+FFTDataSPtr FileAnalysisData::GetFFTData() const
+{
+    return d->fftData;
+}
+
+PSDDataSPtr FileAnalysisData::GetPSDData() const
+{
+    return d->psdData;
+}
+
+void FileAnalysisData::SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data)
+{
+    d->recording = data;
+}
+
+void FileAnalysisData::SetRawData(const RawDataSPtr& data)
+{
+    d->rawData = data;
+    if (d->fftData)
+        d->fftData->SetRawData(data);
+    if (d->psdData)
+        d->psdData->SetRawData(data);
+}
+
+void FileAnalysisData::SetFFTData(const FFTDataSPtr& data)
+{
+    d->fftData = data;
+    if (data)
+        data->SetRawData(d->rawData);
+}
+
+void FileAnalysisData::SetPSDData(const PSDDataSPtr& data)
+{
+    d->psdData = data;
+    if (!data)
+        return;
+    data->SetRawData(d->rawData);
+    qDebug("FileAnalysisData: PSDData set");
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

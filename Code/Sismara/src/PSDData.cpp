@@ -1,0 +1,209 @@
+#include <Sismara/FFTData.h>
+#include <Sismara/PSDData.h>
+
+#include <Tremdex/ThirdOctaveBand.h>
+#include <Utils/DorvanAssert.h>
+
+#include <QPointer>
+#include <QtDebug>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using tremdex::WindowFilterCalculator;
+
+class PSDDataImpl
+{
+public:
+    RawDataSPtr rawData;
+    WindowFilterCalculator::FilterWindowType windowType = WindowFilterCalculator::NO_WINDOW;
+    int method = PSDData::PERIODOGRAM;
+    int graphStyle = 0;
+    ButterworthParameters butterworth;
+    // The panel belongs to the PSD view and may go before these data do: the guard turns
+    // a deleted panel into an absent one.
+    PSDSpectrumPropertiesIF* panel = nullptr;
+    QPointer<QObject> panelGuard;
+
+    void Attach(PSDSpectrumPropertiesIF* newPanel)
+    {
+        QObject* object = newPanel ? dynamic_cast<QObject*>(newPanel) : nullptr;
+        if (newPanel
+            && !kel::utils::DorvanAssert(object != nullptr, "PSDData::SetPropertiesWidget",
+                                         "The properties panel is not a QObject", "", 0))
+            newPanel = nullptr;
+        panel = newPanel;
+        panelGuard = object;
+    }
+
+    PSDSpectrumPropertiesIF* Panel(const char* getter) const
+    {
+        if (panel && panelGuard)
+            return panel;
+        qDebug().noquote() << QStringLiteral("WARNING: m_propertiesWidget is NULL in %1").arg(QLatin1String(getter));
+        return nullptr;
+    }
+
+    // The band or point list of the axis's selected samples, or an empty list.
+    QVector<QPointF> Spectrum(int direction, int segmentLength, int overlap, int averages, bool scale,
+                              int style) const
+    {
+        if (!rawData)
+            return {};
+        const RawViewDataSPtr view = rawData->GetRawViewData(direction);
+        if (!view)
+            return {};
+        const QVector<double> samples = view->GetSelectedData();
+        const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+        tremdex::ThirdOctaveBand bands(samples, static_cast<unsigned int>(fs), static_cast<int>(butterworth.order),
+                                       butterworth.lowCutOff, butterworth.highCutOff, windowType);
+        switch (method) {
+        case PSDData::PERIODOGRAM:
+            return bands.CalculatePSD(scale, style);
+        case PSDData::WELCH:
+            return bands.ApplyWelchPSD(segmentLength, overlap, averages, scale, style);
+        default:
+            return {};
+        }
+    }
+};
+
+PSDData::PSDData()
+    : QObject(nullptr)
+    , d(new PSDDataImpl)
+{
+}
+
+PSDData::PSDData(PSDSpectrumPropertiesIF* panel)
+    : PSDData()
+{
+    d->Attach(panel);
+}
+
+PSDData::~PSDData() = default;
+
+QVector<QPointF> PSDData::GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale)
+{
+    return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle);
+}
+
+QVector<QPointF> PSDData::GetPeriodogramBands(int direction, int segmentLength, int overlap, int averages,
+                                              bool scale)
+{
+    Q_UNUSED(segmentLength)
+    Q_UNUSED(overlap)
+    Q_UNUSED(averages)
+    if (d->method != PERIODOGRAM)
+        return {};
+    return d->Spectrum(direction, 0, 0, 0, scale, 0);
+}
+
+int PSDData::GetAveragingValue()
+{
+    PSDSpectrumPropertiesIF* panel = d->Panel("GetAveragingValue");
+    return panel ? panel->GetAveraging() : 0;
+}
+
+int PSDData::GetOverlapValue()
+{
+    PSDSpectrumPropertiesIF* panel = d->Panel("GetOverlapValue");
+    return panel ? panel->GetOverlap() : 0;
+}
+
+int PSDData::GetScalingUnit()
+{
+    PSDSpectrumPropertiesIF* panel = d->Panel("GetScalingUnit");
+    return panel ? panel->GetScalingUnit() : 0;
+}
+
+int PSDData::GetSegmentLengthValue()
+{
+    PSDSpectrumPropertiesIF* panel = d->Panel("GetSegmentLengthValue");
+    return panel ? panel->GetSegmentLength() : 0;
+}
+
+void PSDData::SetPropertiesWidget(PSDSpectrumPropertiesIF* panel)
+{
+    d->Attach(panel);
+    if (d->panel)
+        qDebug("PSDData: PropertiesWidget connected successfully");
+    else
+        qDebug("PSDData: PropertiesWidget is NULL");
+}
+
+ButterworthParameters PSDData::GetButterworthParameters() const
+{
+    return d->butterworth;
+}
+
+void PSDData::SetButterworthParameters(const ButterworthParameters& parameters)
+{
+    d->butterworth = parameters;
+}
+
+int PSDData::GetGraphStyle() const
+{
+    return d->graphStyle;
+}
+
+void PSDData::SetGraphStyle(int style)
+{
+    d->graphStyle = style;
+}
+
+int PSDData::GetPSDMethod() const
+{
+    return d->method;
+}
+
+void PSDData::SetPSDMethod(int method)
+{
+    d->method = method;
+}
+
+WindowFilterCalculator::FilterWindowType PSDData::GetWindowType() const
+{
+    return d->windowType;
+}
+
+void PSDData::SetWindowType(WindowFilterCalculator::FilterWindowType type)
+{
+    d->windowType = type;
+}
+
+QString PSDData::GetGraphStyleName(int style)
+{
+    return FFTData::GetGraphStyleName(style);
+}
+
+QString PSDData::GetPSDMethodName(int method)
+{
+    switch (method) {
+    case PERIODOGRAM:
+        return QStringLiteral("Periodogram");
+    case WELCH:
+        return QStringLiteral("Welch");
+    default:
+        return QString();
+    }
+}
+
+QString PSDData::GetUnitText() const
+{
+    return QStringLiteral("m/s") + QChar(0x00B2);
+}
+
+RawDataSPtr PSDData::GetRawData() const
+{
+    return d->rawData;
+}
+
+void PSDData::SetRawData(const RawDataSPtr& data)
+{
+    d->rawData = data;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,220 @@
+// FFT and PSD data of a file: settings, the spectra computed from the selected samples, and
+// the link to the PSD view's properties panel.
+#include <Sismara/FFTData.h>
+#include <Sismara/PSDData.h>
+
+#include <Tremdex/ButterworthFilterCalculator.h>
+#include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::quor::tremdex::WindowFilterCalculator;
+
+namespace {
+
+// Tones of 1 m/s² peak at 50 Hz on X, at 8 Hz on Z; Y empty.
+RawDataSPtr Raw(int count, int fs)
+{
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(fs);
+    QVector<double> x(count), z(count);
+    for (int i = 0; i < count; ++i) {
+        x[i] = std::sin(2 * M_PI * 50.0 * i / fs) + 0.5;
+        z[i] = std::sin(2 * M_PI * 8.0 * i / fs);
+    }
+    data->AddAccelerationData(1, x, AcquisitionData::X_DIRECTION);
+    data->AddAccelerationData(3, z, AcquisitionData::Z_DIRECTION);
+    return boost::make_shared<RawData>(data);
+}
+
+TEST(FFTDataTest, NewDataHaveDefaultsAndNoSpectrum)
+{
+    FFTData data;
+    EXPECT_EQ(0, data.GetGraphStyle());
+    EXPECT_EQ(WindowFilterCalculator::NO_WINDOW, data.GetWindowType());
+    const ButterworthParameters band = data.GetButterworthParameters();
+    EXPECT_EQ(2.0, band.order);
+    EXPECT_EQ(0.01, band.lowCutOff);
+    EXPECT_EQ(500.0, band.highCutOff);
+    EXPECT_TRUE(data.GetSpectrum(1).isEmpty());
+    EXPECT_TRUE(data.CalculateAmplitudeSpectrum(1).isEmpty());
+    EXPECT_TRUE(data.CalculateThirdOctaveBands(1).isEmpty());
+}
+
+TEST(FFTDataTest, GraphStyleNames)
+{
+    EXPECT_EQ("Octave band 1/3", FFTData::GetGraphStyleName(0));
+    EXPECT_EQ("Amplitude spectrum", FFTData::GetGraphStyleName(1));
+    EXPECT_EQ("Waterfall", FFTData::GetGraphStyleName(2));
+    EXPECT_EQ("", FFTData::GetGraphStyleName(3));
+    EXPECT_EQ("Waterfall", PSDData::GetGraphStyleName(2));
+    EXPECT_EQ("Periodogram", PSDData::GetPSDMethodName(1));
+    EXPECT_EQ("Welch", PSDData::GetPSDMethodName(2));
+    EXPECT_EQ("", PSDData::GetPSDMethodName(0));
+    EXPECT_EQ(QString::fromUtf8("m/s\u00b2"), PSDData().GetUnitText());
+}
+
+TEST(FFTDataTest, AmplitudeSpectrumLeavesOutDcAndHalfRate)
+{
+    FFTData data;
+    data.SetRawData(Raw(1000, 1000));
+    data.SetGraphStyle(1);
+    const QVector<QPointF> points = data.GetSpectrum(1);
+    ASSERT_EQ(511, points.size());
+    EXPECT_DOUBLE_EQ(0.9765625, points.first().x());
+    EXPECT_DOUBLE_EQ(499.0234375, points.last().x());
+    EXPECT_DOUBLE_EQ(0.9765625, points[1].x() - points[0].x());
+    EXPECT_TRUE(data.GetSpectrum(2).isEmpty()); // an axis without samples
+    data.SetGraphStyle(2);
+    EXPECT_TRUE(data.GetSpectrum(1).isEmpty());
+}
+
+TEST(FFTDataTest, WindowIsAppliedToTheBandLimitedSamples)
+{
+    RawDataSPtr raw = Raw(1024, 1024);
+    FFTData data;
+    data.SetRawData(raw);
+    data.SetWindowType(WindowFilterCalculator::HANNING);
+    const QVector<QPointF> points = data.CalculateAmplitudeSpectrum(1);
+
+    // Band limit, then window, then transform.
+    const QVector<double> samples = raw->GetRawViewData(1)->GetSelectedData();
+    dorvan::quor::tremdex::ButterworthFilterCalculator filter(2, 0.01, 500.0);
+    const QVector<double> windowed = WindowFilterCalculator().Calculate(filter.Calculate(samples, 1024, 0, 0, 0),
+                                                                        WindowFilterCalculator::HANNING);
+    double resolution = 0;
+    QVector<double> frequencies;
+    const QVector<double> amplitudes =
+        dorvan::quor::tremdex::FFTSpectrumCalculator().CalculateAmplitude(windowed, 1024, resolution, frequencies);
+    ASSERT_EQ(511, points.size());
+    for (int k = 1; k < 512; ++k)
+        EXPECT_NEAR(amplitudes[k], points[k - 1].y(), 1e-12) << k;
+    // The 50 Hz tone keeps its RMS through the normalised window.
+    EXPECT_NEAR(std::sqrt(0.5), points[49].y(), 0.01);
+}
+
+TEST(FFTDataTest, ThirdOctaveBandsFollowTheBandLimit)
+{
+    FFTData data;
+    data.SetRawData(Raw(8192, 1024));
+    QVector<QPointF> bands = data.GetSpectrum(3);
+    ASSERT_EQ(50, bands.size());
+    EXPECT_DOUBLE_EQ(0.02, bands.first().x());
+    EXPECT_DOUBLE_EQ(1600.0, bands.last().x());
+    EXPECT_NEAR(std::sqrt(0.5), bands[26].y(), 0.01); // 8 Hz
+    EXPECT_EQ(0.0, bands[45].y()); // 630 Hz: above the high cut-off
+
+    // A low cut-off of 0 switches the filter off; the bands up to the high cut-off stay.
+    data.SetButterworthParameters({2.0, 0.0, 20.0});
+    bands = data.CalculateThirdOctaveBands(3);
+    EXPECT_NEAR(std::sqrt(0.5), bands[26].y(), 0.01);
+    EXPECT_EQ(0.0, bands[31].y()); // 25 Hz
+    const QVector<QPointF> amplitude = data.CalculateAmplitudeSpectrum(3);
+    EXPECT_NEAR(std::sqrt(0.5), amplitude[63].y(), 1e-9); // unfiltered: exact at its bin
+}
+
+// The PSD view's panel, as far as the PSD data read it.
+class FakePanel : public QObject, public PSDSpectrumPropertiesIF
+{
+public:
+    int GetAveraging() override { return 8; }
+    int GetOverlap() override { return 50; }
+    int GetScalingUnit() override { return 1; }
+    int GetSegmentLength() override { return 1024; }
+};
+
+TEST(PSDDataTest, NewDataHaveDefaultsAndNoPanel)
+{
+    quortest::ScopedLogCapture log;
+    PSDData data;
+    EXPECT_EQ(0, data.GetGraphStyle());
+    EXPECT_EQ(PSDData::PERIODOGRAM, data.GetPSDMethod());
+    EXPECT_EQ(500.0, data.GetButterworthParameters().highCutOff);
+    EXPECT_EQ(0, data.GetAveragingValue());
+    EXPECT_EQ(0, data.GetOverlapValue());
+    EXPECT_EQ(0, data.GetScalingUnit());
+    EXPECT_EQ(0, data.GetSegmentLengthValue());
+    EXPECT_EQ((QStringList{"WARNING: m_propertiesWidget is NULL in GetAveragingValue",
+                           "WARNING: m_propertiesWidget is NULL in GetOverlapValue",
+                           "WARNING: m_propertiesWidget is NULL in GetScalingUnit",
+                           "WARNING: m_propertiesWidget is NULL in GetSegmentLengthValue"}),
+              log.Texts(QtDebugMsg));
+    EXPECT_TRUE(data.GetSpectrum(1, 1024, 512, 8, false).isEmpty());
+}
+
+TEST(PSDDataTest, PanelIsReadWhileItLives)
+{
+    quortest::ScopedLogCapture log;
+    PSDData data;
+    auto* panel = new FakePanel;
+    data.SetPropertiesWidget(panel);
+    EXPECT_EQ(8, data.GetAveragingValue());
+    EXPECT_EQ(50, data.GetOverlapValue());
+    EXPECT_EQ(1, data.GetScalingUnit());
+    EXPECT_EQ(1024, data.GetSegmentLengthValue());
+    EXPECT_EQ(QStringList{"PSDData: PropertiesWidget connected successfully"}, log.Texts(QtDebugMsg));
+
+    // The view deletes its panel: the data read it as absent instead of calling into it.
+    delete panel;
+    log.Clear();
+    EXPECT_EQ(0, data.GetAveragingValue());
+    EXPECT_EQ(QStringList{"WARNING: m_propertiesWidget is NULL in GetAveragingValue"}, log.Texts(QtDebugMsg));
+
+    FakePanel second;
+    PSDData attached(&second);
+    EXPECT_EQ(1024, attached.GetSegmentLengthValue());
+    log.Clear();
+    attached.SetPropertiesWidget(nullptr);
+    EXPECT_EQ(QStringList{"PSDData: PropertiesWidget is NULL"}, log.Texts(QtDebugMsg));
+    EXPECT_EQ(0, attached.GetSegmentLengthValue());
+}
+
+TEST(PSDDataTest, WelchAndPeriodogramOfTheSelection)
+{
+    RawDataSPtr raw = Raw(4000, 1000);
+    raw->AddSelection(QRectF(QPointF(1.0, 0.0), QPointF(3.048, 1.0))); // 2048 samples
+    PSDData data;
+    data.SetRawData(raw);
+    data.SetPSDMethod(PSDData::WELCH);
+    data.SetGraphStyle(1);
+    const QVector<QPointF> welch = data.GetSpectrum(3, 1024, 512, 8, false);
+    ASSERT_EQ(513, welch.size());
+    EXPECT_DOUBLE_EQ(0.0, welch.first().x());
+    EXPECT_DOUBLE_EQ(500.0, welch.last().x());
+    // Three segments averaged: the 8 Hz tone's mean square, 0.5, lies around 8 Hz.
+    double area = 0;
+    for (const QPointF& p : welch)
+        if (p.x() > 4 && p.x() < 12)
+            area += p.y() * 0.9765625;
+    EXPECT_NEAR(0.5, area, 0.02);
+
+    data.SetPSDMethod(PSDData::PERIODOGRAM);
+    data.SetGraphStyle(0);
+    const QVector<QPointF> bands = data.GetSpectrum(3, 0, 0, 0, false);
+    ASSERT_EQ(43, bands.size());
+    EXPECT_DOUBLE_EQ(0.1, bands.first().x());
+    EXPECT_DOUBLE_EQ(1600.0, bands.last().x());
+    EXPECT_EQ(bands, data.GetPeriodogramBands(3, 0, 0, 0, false));
+
+    // The band limit plays no part in a PSD.
+    data.SetButterworthParameters({4.0, 20.0, 100.0});
+    EXPECT_EQ(bands, data.GetSpectrum(3, 0, 0, 0, false));
+
+    for (int method : {0, 3}) {
+        data.SetPSDMethod(method);
+        EXPECT_TRUE(data.GetSpectrum(3, 1024, 512, 8, false).isEmpty()) << method;
+        EXPECT_TRUE(data.GetPeriodogramBands(3, 0, 0, 0, false).isEmpty()) << method;
+    }
+}
+
+} // namespace

@@ -1,0 +1,659 @@
+// The frequency-weighted acceleration analyses on whole recordings: closed forms of pure
+// tones, a numpy re-computation of the method (tools/weighted_acceleration_reference.py),
+// combinations, signals and the edge cases of selections and windows.
+#include <Sismara/HAACGIH.h>
+#include <Sismara/HAISO53491.h>
+#include <Sismara/WBACGIH.h>
+#include <Sismara/WBBS6841.h>
+#include <Sismara/WBISO26311.h>
+
+#include <LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTextStream>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+const double Sqrt2 = std::sqrt(2.0);
+const int X = 1;
+const int Y = 2;
+const int Z = 3;
+const int Sum = WeightedAccelerationSummaries::SumDirection;
+
+// A sine of the given RMS (1 m/s² unless told otherwise).
+QVector<double> Tone(int count, double fs, double frequency, double rms = 1.0)
+{
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = rms * Sqrt2 * std::sin(2 * M_PI * frequency * i / fs);
+    return samples;
+}
+
+// The reference script's mixture: eight tones and uniform noise from an integer LCG.
+QVector<double> Mix(int count, double fs)
+{
+    const double tones[][2] = {{0.05, 0.5}, {0.8, 0.4}, {3.0, 0.7},   {7.1, 0.6},
+                               {15.0, 0.5}, {45.0, 0.3}, {120.0, 0.2}, {300.0, 0.1}};
+    QVector<double> samples(count, 0.0);
+    for (int t = 0; t < 8; ++t)
+        for (int i = 0; i < count; ++i)
+            samples[i] += tones[t][1] * std::sin(2 * M_PI * tones[t][0] * i / fs + 0.5 * t);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < count; ++i) {
+        state = 1664525u * state + 1013904223u;
+        samples[i] += 0.3 * (state / 4294967296.0 - 0.5);
+    }
+    return samples;
+}
+
+FileAnalysisDataSPtr File(const QVector<double>& x, const QVector<double>& y, const QVector<double>& z, int fs,
+                          bool withPsd = true)
+{
+    AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(fs);
+    recording->AddAccelerationData(1, x, AcquisitionData::X_DIRECTION);
+    recording->AddAccelerationData(2, y, AcquisitionData::Y_DIRECTION);
+    recording->AddAccelerationData(3, z, AcquisitionData::Z_DIRECTION);
+    FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(recording);
+    file->SetRawData(boost::make_shared<RawData>(recording));
+    file->SetFFTData(boost::make_shared<FFTData>());
+    if (withPsd)
+        file->SetPSDData(boost::make_shared<PSDData>());
+    return file;
+}
+
+// The samples on one axis, zeros on the others.
+FileAnalysisDataSPtr FileOnAxis(int axis, const QVector<double>& samples, int fs)
+{
+    const QVector<double> zeros(samples.size(), 0.0);
+    return File(axis == X ? samples : zeros, axis == Y ? samples : zeros, axis == Z ? samples : zeros, fs);
+}
+
+enum Standard
+{
+    ISO2631,
+    ACGIH_WHOLE_BODY,
+    BS6841,
+    ISO5349,
+    ACGIH_HAND_ARM
+};
+
+std::unique_ptr<WeightedAccelerationSummaries> Analysis(Standard standard, const FileAnalysisDataSPtr& file,
+                                                        int application = 0)
+{
+    std::unique_ptr<WeightedAccelerationSummaries> analysis;
+    switch (standard) {
+    case ISO2631:
+        analysis.reset(new WBISO26311(file));
+        break;
+    case ACGIH_WHOLE_BODY:
+        analysis.reset(new WBACGIH(file));
+        return analysis; // keeps its own application
+    case BS6841:
+        analysis.reset(new WBBS6841(file));
+        break;
+    case ISO5349:
+        analysis.reset(new HAISO53491(file));
+        break;
+    case ACGIH_HAND_ARM:
+        analysis.reset(new HAACGIH(file));
+        break;
+    }
+    analysis->SetApplication(application);
+    return analysis;
+}
+
+// ---- A pure tone gives the weighting factor of its band -----------------------------------
+
+struct ToneCase
+{
+    const char* name;
+    Standard standard;
+    int application;
+    int axis;
+    double weight; // the factor at 10 Hz
+};
+
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.name; }
+
+class ToneTest : public ::testing::TestWithParam<ToneCase>
+{
+};
+
+// 1 m/s² RMS at 10 Hz, 8192 samples at 1024 per second (8 s).
+TEST_P(ToneTest, TenHertzToneGivesItsWeightingFactor)
+{
+    const ToneCase& c = GetParam();
+    auto analysis = Analysis(c.standard, FileOnAxis(c.axis, Tone(8192, 1024, 10.0), 1024), c.application);
+    analysis->Calculate();
+    const double w = c.weight;
+    const double duration = 8.0;
+    EXPECT_NEAR(w, analysis->GetRMS().value(c.axis), 0.01 * w);
+    EXPECT_NEAR(Sqrt2 * w, analysis->GetPeak().value(c.axis), 0.01 * Sqrt2 * w);
+    EXPECT_NEAR(Sqrt2, analysis->GetCrestFactor().value(c.axis), 0.01 * Sqrt2);
+    EXPECT_NEAR(analysis->GetRMS().value(c.axis), analysis->GetMTVV().value(c.axis), 0.01 * w);
+    // VDV of a sine: (3/8 A^4 T)^(1/4) = RMS (1.5 T)^(1/4).
+    const double vdv = w * std::pow(1.5 * duration, 0.25);
+    EXPECT_NEAR(vdv, analysis->GetVDV().value(c.axis), 0.01 * vdv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weightings, ToneTest,
+    ::testing::Values(ToneCase{"iso_Wk_z", ISO2631, WBISO26311::HealthSeatSurface, Z, 0.988},
+                      ToneCase{"iso_Wd_x", ISO2631, WBISO26311::HealthSeatSurface, X, 0.202},
+                      ToneCase{"iso_Wc_x", ISO2631, WBISO26311::ComfortSeatBack, X, 0.776},
+                      ToneCase{"acgih_vertical_z", ACGIH_WHOLE_BODY, 0, Z, 0.8},
+                      ToneCase{"acgih_horizontal_y", ACGIH_WHOLE_BODY, 0, Y, 0.2},
+                      ToneCase{"bs_Wc_z", BS6841, WBBS6841::DiscomfortSeatSurface, Z, 0.8},
+                      ToneCase{"bs_Wg_y", BS6841, WBBS6841::HandControlSeatSurface, Y, 0.8},
+                      ToneCase{"bs_Wd_x", BS6841, WBBS6841::HealthSeatSurface, X, 0.2},
+                      ToneCase{"iso5349_Wh_x", ISO5349, 0, X, 0.951},
+                      ToneCase{"acgih_hand_z", ACGIH_HAND_ARM, 0, Z, 1.0}),
+    [](const ::testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.name); });
+
+// ---- The method against its numpy re-computation ------------------------------------------
+
+struct Reference
+{
+    QString name;
+    double rms, peak, vdv, mtvv;
+};
+
+void PrintTo(const Reference& c, std::ostream* os) { *os << c.name.toStdString(); }
+
+QVector<Reference> References()
+{
+    QVector<Reference> references;
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/WeightedAccelerationReference.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return references;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (fields.size() != 5 || fields[0].startsWith('#'))
+            continue;
+        references.append({fields[0], fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
+                           fields[4].toDouble()});
+    }
+    return references;
+}
+
+class ReferenceTest : public ::testing::TestWithParam<Reference>
+{
+};
+
+// "<signal>_<weighting>_<fs>_<samples>", signal "tone<Hz>" (1 m/s² RMS) or "mix".
+TEST_P(ReferenceTest, MatchesTheNumpyComputation)
+{
+    const Reference& r = GetParam();
+    const QStringList parts = r.name.split('_');
+    ASSERT_EQ(4, parts.size());
+    const int fs = parts[2].toInt();
+    const int count = parts[3].toInt();
+    const QVector<double> samples =
+        parts[0] == "mix" ? Mix(count, fs) : Tone(count, fs, parts[0].mid(4).toDouble());
+
+    Standard standard = ISO2631;
+    int application = WBISO26311::HealthSeatSurface;
+    int axis = X;
+    if (parts[1] == "Wk") {
+        axis = Z;
+    } else if (parts[1] == "Wc") {
+        application = WBISO26311::ComfortSeatBack;
+    } else if (parts[1] == "Wh") {
+        standard = ISO5349;
+        axis = Y;
+    }
+    auto analysis = Analysis(standard, FileOnAxis(axis, samples, fs), application);
+    analysis->Calculate();
+    const double tolerance = 1e-6;
+    EXPECT_NEAR(r.rms, analysis->GetRMS().value(axis), tolerance * r.rms);
+    EXPECT_NEAR(r.peak, analysis->GetPeak().value(axis), tolerance * r.peak);
+    EXPECT_NEAR(r.vdv, analysis->GetVDV().value(axis), tolerance * r.vdv);
+    EXPECT_NEAR(r.mtvv, analysis->GetMTVV().value(axis), tolerance * r.mtvv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceTest, ::testing::ValuesIn(References()),
+                         [](const ::testing::TestParamInfo<Reference>& info) {
+                             return QString(info.param.name).replace('.', 'p').toStdString();
+                         });
+
+TEST(ReferenceTest, AllCasesAreRead)
+{
+    EXPECT_EQ(10, References().size());
+}
+
+// ---- Lengths the transform pads, and tones between nominal bands --------------------------
+
+TEST(WeightedAccelerationTest, PaddedLengthsKeepTheToneLevel)
+{
+    auto rmsOf = [](int count) {
+        auto analysis = Analysis(ISO2631, FileOnAxis(Z, Tone(count, 1024, 10.0), 1024));
+        analysis->Calculate();
+        return analysis->GetRMS().value(Z);
+    };
+    const double exact = rmsOf(8192);
+    EXPECT_NEAR(0.988, exact, 0.001);
+    // 1025 is padded to 1080 and 8209 to 8640; without weighting every padded bin and
+    // keeping the first N samples these come out a few per cent low.
+    for (int count : {1025, 8209, 4096, 3000})
+        EXPECT_NEAR(exact, rmsOf(count), 0.005 * exact) << count;
+}
+
+TEST(WeightedAccelerationTest, ToneBetweenNominalBandsIsWeightedLikeItsBand)
+{
+    // 7.1 Hz lies between the nominal edges of the 6.3 Hz band (7.07 Hz) and of the 8 Hz band
+    // (7.13 Hz): it takes the factor of one of them (Wd 0.323 and 0.253), never 1.
+    auto analysis = Analysis(ISO2631, FileOnAxis(X, Tone(8192, 1024, 7.1), 1024));
+    analysis->Calculate();
+    const double rms = analysis->GetRMS().value(X);
+    EXPECT_GE(rms, 0.253 * 0.99);
+    EXPECT_LE(rms, 0.323 * 1.01);
+}
+
+// ---- Selections, minimum length, missing data ---------------------------------------------
+
+TEST(WeightedAccelerationTest, FewerThan1024SamplesLeaveTheAxisAtZero)
+{
+    for (int count : {1023, 1024}) {
+        FileAnalysisDataSPtr file = FileOnAxis(Z, Tone(4096, 1024, 10.0), 1024);
+        file->GetRawData()->AddSelection(QRectF(QPointF(0.0, 0.0), QPointF(count / 1024.0, 1.0)));
+        ASSERT_EQ(count, file->GetRawData()->GetRawViewData(Z)->GetSelectedData().size());
+        WBISO26311 analysis(file);
+        analysis.Calculate();
+        if (count < 1024) {
+            for (const QMap<int, double>& values : {analysis.GetPeak(), analysis.GetRMS(), analysis.GetCrestFactor(),
+                                                    analysis.GetVDV(), analysis.GetMTVV()})
+                EXPECT_EQ(0.0, values.value(Z, -1.0));
+        } else {
+            EXPECT_NEAR(0.988, analysis.GetRMS().value(Z), 0.01);
+        }
+    }
+}
+
+TEST(WeightedAccelerationTest, WithoutPsdDataResultsAreClearedAndNothingIsEmitted)
+{
+    FileAnalysisDataSPtr file = FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024);
+    WBISO26311 analysis(file);
+    analysis.Calculate();
+    const QMap<int, double> crest = analysis.GetCrestFactor();
+    ASSERT_EQ(4, crest.size());
+
+    file->SetPSDData(PSDDataSPtr());
+    QSignalSpy axes(&analysis, &WeightedAccelerationSummaries::DoneCalculating);
+    QSignalSpy done(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    analysis.Calculate();
+    EXPECT_TRUE(analysis.GetPeak().isEmpty());
+    EXPECT_TRUE(analysis.GetRMS().isEmpty());
+    EXPECT_TRUE(analysis.GetVDV().isEmpty());
+    EXPECT_TRUE(analysis.GetMTVV().isEmpty());
+    EXPECT_TRUE(analysis.GetRMSTimeHistory().isEmpty());
+    EXPECT_TRUE(analysis.GetWeightedSpectrum().isEmpty());
+    EXPECT_EQ(crest.keys(), analysis.GetCrestFactor().keys());
+    EXPECT_EQ(0, axes.count());
+    EXPECT_EQ(0, done.count());
+}
+
+TEST(WeightedAccelerationTest, AxisLongerThanTheRecordingSizeIsEvaluatedSafely)
+{
+    // The recording's size is that of its shortest axis; the longer X axis reaches past it.
+    FileAnalysisDataSPtr file = File(Tone(8192, 1024, 10.0), Tone(4096, 1024, 10.0), Tone(4096, 1024, 10.0), 1024);
+    WBISO26311 analysis(file);
+    analysis.SetApplication(WBISO26311::ComfortSeatSurface);
+    analysis.Calculate();
+    EXPECT_NEAR(0.202, analysis.GetRMS().value(X), 0.003);
+    EXPECT_NEAR(0.202, analysis.GetMTVV().value(X), 0.003);
+    EXPECT_GT(analysis.GetMTVV().value(Sum), 0.0);
+}
+
+TEST(WeightedAccelerationTest, BandLimitSettings)
+{
+    quortest::ScopedLogCapture log;
+    FileAnalysisDataSPtr file = FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024);
+    WBISO26311 analysis(file);
+
+    // A low cut-off of 0 switches band limiting off, as in the FFT view.
+    file->GetFFTData()->SetButterworthParameters({2.0, 0.0, 500.0});
+    analysis.Calculate();
+    EXPECT_NEAR(0.988, analysis.GetRMS().value(Z), 0.002);
+    EXPECT_TRUE(log.Warnings().isEmpty());
+
+    // An order the filter refuses: logged, and the axis keeps 0.
+    file->GetFFTData()->SetButterworthParameters({12.0, 0.01, 500.0});
+    QSignalSpy done(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    analysis.Calculate();
+    EXPECT_EQ(0.0, analysis.GetRMS().value(Z));
+    EXPECT_EQ(1, done.count());
+    // Per axis once for its band spectrum and once for its weighted signal.
+    EXPECT_EQ(6, log.Warnings().filter("ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9).").size());
+    EXPECT_EQ(6, log.Warnings().size());
+}
+
+TEST(WeightedAccelerationTest, WindowShorterThanOneSampleIsRefused)
+{
+    quortest::ScopedLogCapture log;
+    WBISO26311 analysis(FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024));
+    analysis.SetWindowLength(0.0005); // half a sample at 1024 per second
+    QSignalSpy done(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    analysis.Calculate();
+    EXPECT_EQ(0, done.count());
+    EXPECT_TRUE(analysis.GetRMS().isEmpty());
+    EXPECT_EQ(QStringList{"WeightedAccelerationSummaries::Calculate - The window is shorter than one sample"},
+              log.Warnings());
+}
+
+// ---- Combination of the axes --------------------------------------------------------------
+
+struct CombinationCase
+{
+    const char* name;
+    Standard standard;
+    int application;
+};
+
+void PrintTo(const CombinationCase& c, std::ostream* os) { *os << c.name; }
+
+class CombinationTest : public ::testing::TestWithParam<CombinationCase>
+{
+};
+
+TEST_P(CombinationTest, CombinesTheAxesWithTheirFactors)
+{
+    const CombinationCase& c = GetParam();
+    const FileAnalysisDataSPtr file =
+        File(Tone(6144, 1024, 10.0, 1.0), Tone(6144, 1024, 20.0, 0.7), Tone(6144, 1024, 5.0, 1.3), 1024);
+    auto analysis = Analysis(c.standard, file, c.application);
+    analysis->Calculate();
+    const QMap<int, double> k = analysis->GetWeightingValue();
+    const QMap<int, double> rms = analysis->GetRMS();
+    const QMap<int, double> peak = analysis->GetPeak();
+    const QMap<int, double> vdv = analysis->GetVDV();
+    double rms2 = 0, peak2 = 0, vdv4 = 0;
+    for (int d = 1; d <= 3; ++d) {
+        const double kd = k.value(d, 0.0);
+        rms2 += kd * kd * rms.value(d) * rms.value(d);
+        peak2 += kd * kd * peak.value(d) * peak.value(d);
+        vdv4 += std::pow(kd, 4) * std::pow(vdv.value(d), 4);
+    }
+    EXPECT_NEAR(std::sqrt(rms2), rms.value(Sum), 1e-12);
+    EXPECT_NEAR(std::sqrt(peak2), peak.value(Sum), 1e-12);
+    EXPECT_NEAR(std::pow(vdv4, 0.25), vdv.value(Sum), 1e-12);
+    if (rms2 > 0) {
+        EXPECT_NEAR(std::sqrt(peak2 / rms2), analysis->GetCrestFactor().value(Sum), 1e-12);
+        // Steady tones: the combined one-second RMS equals the combined RMS.
+        EXPECT_NEAR(std::sqrt(rms2), analysis->GetMTVV().value(Sum), 0.01 * std::sqrt(rms2));
+    } else {
+        EXPECT_TRUE(std::isnan(analysis->GetCrestFactor().value(Sum)));
+        EXPECT_EQ(0.0, analysis->GetMTVV().value(Sum));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, CombinationTest,
+    ::testing::Values(CombinationCase{"iso_health", ISO2631, 0}, CombinationCase{"iso_seat_back", ISO2631, 2},
+                      CombinationCase{"iso_feet", ISO2631, 3}, CombinationCase{"iso_pelvis", ISO2631, 7},
+                      CombinationCase{"acgih", ACGIH_WHOLE_BODY, 0}, CombinationCase{"bs_health", BS6841, 0},
+                      CombinationCase{"bs_vision", BS6841, 3}, CombinationCase{"bs_seat_back", BS6841, 5},
+                      CombinationCase{"bs_pelvis", BS6841, 10}, CombinationCase{"iso5349", ISO5349, 0},
+                      CombinationCase{"acgih_hand", ACGIH_HAND_ARM, 0}),
+    [](const ::testing::TestParamInfo<CombinationCase>& info) { return std::string(info.param.name); });
+
+TEST(CombinationTest, MtvvCombinesWithSquaredFactorsLikeTheRms)
+{
+    // Motion on x alone under the health factors (1.4, 1.4, 1): every combined value is 1.4
+    // times that of x, the MTVV included. The combined time history carries no factors.
+    auto analysis = Analysis(ISO2631, FileOnAxis(X, Mix(8192, 1024), 1024), WBISO26311::HealthSeatSurface);
+    analysis->Calculate();
+    EXPECT_NEAR(1.4 * analysis->GetRMS().value(X), analysis->GetRMS().value(Sum), 1e-12);
+    EXPECT_NEAR(1.4 * analysis->GetMTVV().value(X), analysis->GetMTVV().value(Sum), 1e-9);
+    EXPECT_NEAR(1.4 * analysis->GetVDV().value(X), analysis->GetVDV().value(Sum), 1e-12);
+    const QVector<QPointF> x = analysis->GetRMSTimeHistory().value(X);
+    const QVector<QPointF> sum = analysis->GetRMSTimeHistory().value(Sum);
+    ASSERT_EQ(x.size(), sum.size());
+    for (int i = 0; i < x.size(); ++i) {
+        EXPECT_DOUBLE_EQ(x[i].x(), sum[i].x());
+        EXPECT_NEAR(x[i].y(), sum[i].y(), 1e-12);
+    }
+}
+
+TEST(CombinationTest, AxisWithoutFactorContributesNothing)
+{
+    // ISO 2631-1 recumbent comfort: y has neither weighting nor factor.
+    quortest::ScopedLogCapture log;
+    auto analysis = Analysis(ISO2631, FileOnAxis(Y, Tone(8192, 1024, 10.0), 1024), WBISO26311::ComfortUnderPelvis);
+    analysis->Calculate();
+    for (const QMap<int, double>& values : {analysis->GetRMS(), analysis->GetPeak(), analysis->GetVDV(), analysis->GetMTVV()}) {
+        EXPECT_EQ(0.0, values.value(Y));
+        EXPECT_EQ(0.0, values.value(Sum));
+    }
+    const QVector<QPointF> spectrumY = analysis->GetWeightedSpectrum().value(Y);
+    ASSERT_EQ(44, spectrumY.size());
+    for (const QPointF& band : spectrumY)
+        EXPECT_EQ(0.0, band.y());
+    EXPECT_TRUE(log.Warnings().isEmpty());
+}
+
+TEST(CombinationTest, UnknownApplicationWeightsNothing)
+{
+    quortest::ScopedLogCapture log;
+    auto analysis = Analysis(ISO2631, File(Tone(4096, 1024, 10.0), Tone(4096, 1024, 10.0), Tone(4096, 1024, 10.0), 1024), 9);
+    QSignalSpy done(analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    analysis->Calculate();
+    EXPECT_EQ(1, done.count());
+    EXPECT_EQ(10, log.Warnings().size());
+    EXPECT_EQ(4, log.Warnings().filter("WBISO26311::GetWeightingValue - The application 9 is not recognized.").size());
+    EXPECT_EQ(0.0, analysis->GetRMS().value(Sum));
+    EXPECT_EQ(0.0, analysis->GetVDV().value(Sum));
+    EXPECT_EQ(0.0, analysis->GetMTVV().value(Sum));
+    EXPECT_TRUE(std::isnan(analysis->GetCrestFactor().value(Sum)));
+    EXPECT_NEAR(0.0, analysis->GetRMS().value(X), 1e-9); // every band weighted 0
+}
+
+// ---- Time histories and weighted spectra --------------------------------------------------
+
+TEST(TimeHistoryTest, OnePointPerWindow)
+{
+    struct Case
+    {
+        double window;
+        int points;
+        int filled; // windows starting before the selection's end minus one window
+    };
+    for (const Case& c : {Case{1.0, 8, 7}, Case{0.5, 16, 15}, Case{3.0, 2, 2}}) {
+        auto analysis = Analysis(ISO2631, FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024));
+        analysis->SetWindowLength(c.window);
+        analysis->Calculate();
+        const QMap<int, QVector<QPointF>> histories = analysis->GetRMSTimeHistory();
+        EXPECT_EQ((QList<int>{1, 2, 3, 4}), histories.keys());
+        for (int key : histories.keys())
+            EXPECT_EQ(c.points, histories[key].size()) << c.window << " " << key;
+        const QVector<QPointF> z = histories.value(Z);
+        for (int i = 0; i < c.points; ++i) {
+            if (i < c.filled) {
+                EXPECT_DOUBLE_EQ(i * c.window, z[i].x());
+                EXPECT_NEAR(0.988, z[i].y(), 0.01) << c.window << " " << i;
+                EXPECT_NEAR(z[i].y(), histories.value(Sum)[i].y(), 1e-12);
+            } else {
+                EXPECT_EQ(QPointF(0, 0), z[i]) << c.window << " " << i;
+            }
+        }
+    }
+}
+
+TEST(TimeHistoryTest, SelectionShorterThanAWindowLeavesTheHistoryAtZero)
+{
+    FileAnalysisDataSPtr file = FileOnAxis(X, Tone(20480, 1024, 10.0), 1024); // 20 s
+    file->GetRawData()->AddSelection(QRectF(QPointF(5.0, 0.0), QPointF(7.0, 1.0))); // 2 s
+    WBISO26311 analysis(file);
+    analysis.SetWindowLength(4.0);
+    analysis.Calculate();
+    EXPECT_NEAR(0.202, analysis.GetRMS().value(X), 0.003);
+    for (int key = 1; key <= 4; ++key)
+        EXPECT_EQ(QVector<QPointF>(5, QPointF(0, 0)), analysis.GetRMSTimeHistory().value(key)) << key;
+}
+
+TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
+{
+    FileAnalysisDataSPtr file = FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024);
+    const QVector<QPointF> bands = file->GetFFTData()->CalculateThirdOctaveBands(Z);
+
+    WBISO26311 iso(file);
+    iso.Calculate();
+    QMap<int, QVector<QPointF>> spectra = iso.GetWeightedSpectrum();
+    EXPECT_EQ((QList<int>{1, 2, 3}), spectra.keys());
+    ASSERT_EQ(44, spectra[Z].size());
+    const QVector<double> wk = iso.GetWeigtingVector(Z);
+    for (int i = 0; i < 44; ++i) {
+        EXPECT_EQ(bands[i].x(), spectra[Z][i].x());
+        EXPECT_DOUBLE_EQ(bands[i].y() * wk[i], spectra[Z][i].y());
+    }
+    EXPECT_NEAR(0.988, spectra[Z][27].y(), 0.01); // 10 Hz
+
+    // BS 6841 vision assesses z alone: no spectrum for x and y.
+    WBBS6841 bs(file);
+    bs.SetApplication(WBBS6841::Vision);
+    bs.Calculate();
+    spectra = bs.GetWeightedSpectrum();
+    EXPECT_EQ(QList<int>{3}, spectra.keys());
+    EXPECT_NEAR(0.8, spectra[Z][27].y(), 0.01); // Wg at 10 Hz
+    EXPECT_EQ(0.0, bs.GetMTVV().value(Sum)); // every factor is 0
+    EXPECT_NEAR(bs.GetRMSTimeHistory().value(Z)[0].y(), bs.GetRMSTimeHistory().value(Sum)[0].y(), 1e-12);
+
+    HAACGIH hand(file);
+    hand.Calculate();
+    ASSERT_EQ(49, hand.GetWeightedSpectrum()[Z].size());
+    EXPECT_NEAR(std::sqrt(0.5) * Sqrt2, hand.GetWeightedSpectrum()[Z][27].y(), 0.01);
+}
+
+// ---- Hand-arm -----------------------------------------------------------------------------
+
+struct HandArmToneCase
+{
+    const char* name;
+    Standard standard;
+    double frequency;
+    double weight;
+};
+
+void PrintTo(const HandArmToneCase& c, std::ostream* os) { *os << c.name; }
+
+class HandArmToneTest : public ::testing::TestWithParam<HandArmToneCase>
+{
+};
+
+TEST_P(HandArmToneTest, LowFrequenciesAreWeightedByTheirBand)
+{
+    const HandArmToneCase& c = GetParam();
+    auto analysis = Analysis(c.standard, FileOnAxis(Y, Tone(8192, 1024, c.frequency), 1024));
+    analysis->Calculate();
+    EXPECT_NEAR(c.weight, analysis->GetRMS().value(Y), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tones, HandArmToneTest,
+    // Below the 4 Hz band nothing passes: the hand-arm weightings start there.
+    ::testing::Values(HandArmToneCase{"iso_1Hz", ISO5349, 1.0, 0.0}, HandArmToneCase{"iso_3Hz", ISO5349, 3.0, 0.0},
+                      HandArmToneCase{"iso_4Hz", ISO5349, 4.0, 0.375}, HandArmToneCase{"iso_5Hz", ISO5349, 5.0, 0.545},
+                      HandArmToneCase{"acgih_2Hz", ACGIH_HAND_ARM, 2.0, 0.0},
+                      HandArmToneCase{"acgih_4Hz", ACGIH_HAND_ARM, 4.0, 0.0},
+                      HandArmToneCase{"acgih_5Hz", ACGIH_HAND_ARM, 5.0, 0.0},
+                      HandArmToneCase{"acgih_8Hz", ACGIH_HAND_ARM, 8.0, 1.0},
+                      HandArmToneCase{"acgih_50Hz", ACGIH_HAND_ARM, 50.0, 0.3}),
+    [](const ::testing::TestParamInfo<HandArmToneCase>& info) { return std::string(info.param.name); });
+
+TEST(HandArmTest, ExposureLimitInYears)
+{
+    // About 1 and 2 m/s² weighted RMS on x and y, nothing on z.
+    const FileAnalysisDataSPtr file =
+        File(Tone(8192, 1024, 10.0, 1.0 / 0.951), Tone(8192, 1024, 10.0, 2.0 / 0.951), QVector<double>(8192, 0.0), 1024);
+    HAISO53491 analysis(file);
+    QSignalSpy done(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    QMap<int, double> limitsAtSignal;
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, [&]() {
+        limitsAtSignal = analysis.GetSummaries().value("Exposure\nLimit (years)");
+    });
+    analysis.Calculate();
+    ASSERT_EQ(1, done.count());
+
+    const QMap<int, double> rms = analysis.GetRMS();
+    const QMap<int, double> limits = analysis.GetSummaries().value("Exposure\nLimit (years)");
+    EXPECT_EQ(limits, limitsAtSignal); // ready when the signal arrives
+    EXPECT_EQ((QList<int>{1, 2, 3, 4}), limits.keys());
+    for (int key = 1; key <= 4; ++key)
+        EXPECT_DOUBLE_EQ(std::min(50.0, 31.8 * std::pow(rms.value(key), -1.06)), limits.value(key)) << key;
+    EXPECT_NEAR(31.8, limits.value(X), 0.4);
+    EXPECT_NEAR(15.25, limits.value(Y), 0.2);
+    EXPECT_EQ(50.0, limits.value(Z)); // RMS 0
+    EXPECT_NEAR(std::sqrt(rms[X] * rms[X] + rms[Y] * rms[Y]), rms.value(Sum), 1e-12);
+
+    // 0.5 m/s² would allow 66 years: capped at 50. A stopped calculation keeps the limits.
+    HAISO53491 low(FileOnAxis(X, Tone(8192, 1024, 10.0, 0.5 / 0.951), 1024));
+    low.Calculate();
+    EXPECT_EQ(50.0, low.GetSummaries().value("Exposure\nLimit (years)").value(X));
+    analysis.GetFileAnalysisData()->SetPSDData(PSDDataSPtr());
+    analysis.Calculate();
+    EXPECT_EQ(limits, analysis.GetSummaries().value("Exposure\nLimit (years)"));
+}
+
+TEST(SummariesTest, RowsPerStandard)
+{
+    const FileAnalysisDataSPtr file = FileOnAxis(Z, Tone(4096, 1024, 10.0), 1024);
+    WBISO26311 whole(file);
+    whole.Calculate();
+    const QMap<QString, QMap<int, double>> rows = whole.GetSummaries();
+    EXPECT_EQ((QStringList{"Crest<br />Factor", "MTVV<br />(m/s&sup2;)", "Peak<br />(m/s&sup2;)",
+                           "VDV<br />(m/s<sup>1.75</sup>)", "aRMS<br />(m/s&sup2;)"}),
+              rows.keys());
+    EXPECT_EQ(whole.GetRMS(), rows.value("aRMS<br />(m/s&sup2;)"));
+    EXPECT_EQ(whole.GetMTVV(), rows.value("MTVV<br />(m/s&sup2;)"));
+    EXPECT_EQ(whole.GetVDV(), rows.value("VDV<br />(m/s<sup>1.75</sup>)"));
+
+    const QString squared = QString::fromUtf8("(m/s\u00b2)");
+    HAACGIH hand(file);
+    hand.Calculate();
+    const QMap<QString, QMap<int, double>> handRows = hand.GetSummaries();
+    EXPECT_EQ((QStringList{"Acceleration TLV\n(m/s/s)", "Crest\nFactor", "Peak\n" + squared, "aRMS\n" + squared}),
+              handRows.keys());
+    EXPECT_TRUE(handRows.value("Acceleration TLV\n(m/s/s)").isEmpty());
+    EXPECT_EQ(hand.GetPeak(), handRows.value("Peak\n" + squared));
+
+    HAISO53491 iso(file);
+    EXPECT_TRUE(iso.GetSummaries().contains("Exposure\nLimit (years)"));
+    EXPECT_EQ(4, iso.GetSummaries().size());
+}
+
+// ---- Signals ------------------------------------------------------------------------------
+
+TEST(SignalsTest, AxesInOrderThenTheCombination)
+{
+    WBISO26311 analysis(FileOnAxis(Z, Tone(4096, 1024, 10.0), 1024));
+    QStringList order;
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculating,
+                     [&](AcquisitionData::ChannelDirection d) { order << QString::number(d); });
+    int again = 0;
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, [&]() {
+        order << "done";
+        // A receiver may start the next calculation from the signal.
+        if (again++ == 0)
+            analysis.Calculate();
+    });
+    analysis.Calculate();
+    EXPECT_EQ((QStringList{"1", "2", "3", "done", "1", "2", "3", "done"}), order);
+    EXPECT_NEAR(0.988, analysis.GetRMS().value(Z), 0.01);
+}
+
+} // namespace
