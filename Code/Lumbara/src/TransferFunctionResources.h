@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace lumbara {
+
+// The ":/Transferfunctions/" tables are data of the ISO 2631-5:2018 model that is not
+// shipped with the program. They come in one binary resource file (made with `rcc -binary`
+// from the text files, with their paths under "Transferfunctions/") that this class
+// registers with Qt: the file named by the setting KEY_LUMBARA_TRANSFERFUNCTIONFILE, or else
+// DEFAULT_TRANSFER_FUNCTION_FILE in "<application folder>/../data/Lumbara/".
+//
+// A registered file stays registered for the life of the process. While none is, every
+// call looks again (the data may be supplied while the program runs) and logs one warning
+// that says which file is missing.
+class TransferFunctionResources
+{
+public:
+    // True when the tables are readable, registering the file first when needed.
+    // Thread-safe: the readers call it from the analysis' worker thread.
+    static bool Ensure();
+
+    // The file that Ensure looks for now; empty when there is no setting and no
+    // application object to locate the program's folder.
+    static QString DataFilePath();
+
+    // The root of the tables in Qt's resource system.
+    static const QString ROOT;
+};
+
+} // namespace lumbara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,132 @@
+// The module as the kernel sees it, and the readers when the data file is absent. This
+// executable never supplies data: once registered, resources stay for the process.
+#include "LumbaraTestSupport.h"
+#include "QtPrinters.h"
+
+#include <Lumbara/Lumbara.h>
+#include <Lumbara/LumbaraSettings.h>
+#include <System/System.h>
+
+#include <LogCapture.h>
+#include <TestEnvironment.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace dorvan::quor::lumbara;
+using dorvan::kel::system::ModuleIF;
+using dorvan::kel::system::System;
+
+namespace {
+
+TEST(LumbaraModuleTest, DeclaredOnLoadWithItsIdentity)
+{
+    // Linking the library loaded it, and loading it declared the module.
+    QPointer<ModuleIF> module = System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara"));
+    ASSERT_FALSE(module.isNull());
+    EXPECT_EQ(module.data(), Lumbara::s_Instance);
+    EXPECT_EQ(module, System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara")));
+    EXPECT_EQ(module->GetType(), 2);
+    EXPECT_EQ(module->GetName(), QStringLiteral("Lumbara"));
+    EXPECT_EQ(module->GetFeature(), QStringLiteral("Lumbara"));
+    EXPECT_EQ(module->GetDescription(), QStringLiteral("Lumbara"));
+    EXPECT_EQ(module->GetVersion().ToString(), QStringLiteral("1.0.26307"));
+    EXPECT_TRUE(module->GetRequiredList().isEmpty());
+    EXPECT_TRUE(module->GetUsedList().isEmpty());
+    EXPECT_TRUE(qobject_cast<Lumbara*>(module.data()) != nullptr);
+}
+
+TEST(LumbaraModuleTest, StartsResetsAndStopsWithoutItsData)
+{
+    QSettings().setValue(KEY_LUMBARA_TRANSFERFUNCTIONFILE, QDir::temp().filePath(QStringLiteral("absent.rcc")));
+    QPointer<ModuleIF> module = System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara"));
+    ASSERT_FALSE(module.isNull());
+    quortest::ScopedLogCapture log;
+    EXPECT_TRUE(module->Start());
+    EXPECT_TRUE(module->Reset());
+    EXPECT_TRUE(module->Stop());
+    EXPECT_TRUE(module->Start());
+    EXPECT_TRUE(module->Stop());
+    // Each start says that the data is missing.
+    ASSERT_EQ(log.Warnings().size(), 2);
+    EXPECT_TRUE(log.Warnings()[0].contains(QStringLiteral("absent.rcc\" does not exist")));
+}
+
+// Every reader fails cleanly when the data file is absent: the log names the file that was
+// looked for, the result is empty, and nothing crashes.
+class MissingDataTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const QString configured = QString::fromLatin1(GetParam());
+        if (configured.isEmpty()) {
+            QSettings().remove(KEY_LUMBARA_TRANSFERFUNCTIONFILE);
+            m_Expected = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/../data/Lumbara/Transferfunctions.rcc"));
+            if (QFile::exists(m_Expected))
+                GTEST_SKIP() << "transfer-function data is installed in the build tree";
+        } else {
+            m_Expected = QDir::temp().filePath(configured);
+            // Not a resource file: "registerResource" refuses it.
+            if (configured.endsWith(QStringLiteral(".txt"))) {
+                QFile file(m_Expected);
+                file.open(QIODevice::WriteOnly);
+                file.write("0,0.25,0.5\r\n");
+            }
+            QSettings().setValue(KEY_LUMBARA_TRANSFERFUNCTIONFILE, m_Expected);
+        }
+    }
+
+    bool NamesTheDataFile(const QStringList& warnings) const
+    {
+        for (const QString& warning : warnings) {
+            if (warning.contains(QStringLiteral("transfer-function data is not available")) &&
+                warning.contains(QDir::toNativeSeparators(m_Expected)))
+                return true;
+        }
+        return false;
+    }
+
+    lumbaratest::TestLumbara m_Lumbara;
+    QString m_Expected;
+};
+
+TEST_P(MissingDataTest, LoadBSKFailsWithALogLine)
+{
+    quortest::ScopedLogCapture log;
+    const BSK bsk = m_Lumbara.LoadBSK(QStringLiteral("group1"), 1);
+    EXPECT_TRUE(bsk.input1.direction1.frequencies.isEmpty());
+    EXPECT_TRUE(bsk.input4.direction3.disc6.component3.isEmpty());
+    EXPECT_TRUE(NamesTheDataFile(log.Warnings())) << log.Warnings().join(QLatin1Char('\n')).toStdString();
+
+    QVector<QVector<QVector<std::complex<double>>>> levels;
+    QVector<double> frequencies;
+    m_Lumbara.LoadBSK(QStringLiteral("group1"), QStringLiteral("1_1"), QString(), 0, levels, frequencies);
+    EXPECT_TRUE(levels.isEmpty() && frequencies.isEmpty());
+}
+
+TEST_P(MissingDataTest, LoadStaticForcesAndLoadUCMFailWithALogLine)
+{
+    quortest::ScopedLogCapture log;
+    EXPECT_TRUE(m_Lumbara.LoadStaticForces(QStringLiteral(":/Transferfunctions/static_forces")).isEmpty());
+    EXPECT_TRUE(log.Warnings().contains(QStringLiteral("Lumbara::LoadStaticForces - The file could not be opened.")));
+    const UCM ucm = m_Lumbara.LoadUCM(QStringLiteral("group1/"), QStringLiteral("5"));
+    EXPECT_TRUE(ucm.frequencies.isEmpty() && ucm.nodes.isEmpty());
+    EXPECT_TRUE(NamesTheDataFile(log.Warnings())) << log.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, MissingDataTest,
+                         ::testing::Values("", "missing-transfer-functions.rcc", "not-a-resource-file.txt"),
+                         [](const auto& info) {
+                             const std::string name = info.param;
+                             return name.empty() ? std::string("BesideTheProgram")
+                                                 : name.find(".txt") != std::string::npos ? std::string("NotAResourceFile")
+                                                                                          : std::string("NamedBySetting");
+                         });
+
+} // namespace
