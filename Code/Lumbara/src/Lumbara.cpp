@@ -80,8 +80,9 @@ Lumbara::~Lumbara() = default;
 bool Lumbara::OnStart()
 {
     // Registers the data now, so that a missing data file shows in the log at start and not
-    // first when an analysis asks for it. Lumbara runs without it.
-    TransferFunctionResources::Ensure();
+    // first when an analysis asks for it. Lumbara runs without it, so at start this is
+    // information; a read that fails for want of it warns.
+    TransferFunctionResources::Ensure(QtInfoMsg);
     return true;
 }
 

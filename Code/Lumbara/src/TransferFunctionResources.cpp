@@ -25,7 +25,15 @@ QString s_RegisteredWithoutTables;
 
 bool TablesPresent() { return QFileInfo(QStringLiteral(":/Transferfunctions")).isDir(); }
 
-void Warn(const QString& text) { qWarning("%s", qUtf8Printable(text)); }
+QtMsgType s_ReportAs = QtWarningMsg;
+
+void Warn(const QString& text)
+{
+    if (s_ReportAs == QtInfoMsg)
+        qInfo("%s", qUtf8Printable(text));
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
 
 } // namespace
 
@@ -42,9 +50,10 @@ QString TransferFunctionResources::DataFilePath()
                            DEFAULT_TRANSFER_FUNCTION_FILE);
 }
 
-bool TransferFunctionResources::Ensure()
+bool TransferFunctionResources::Ensure(QtMsgType reportAs)
 {
     QMutexLocker lock(&s_Mutex);
+    s_ReportAs = reportAs;
     if (s_Registered)
         return true;
     // Tables compiled into the program or registered by someone else serve as well.

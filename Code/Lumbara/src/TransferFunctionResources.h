@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace dorvan {
 namespace quor {
@@ -13,14 +14,14 @@ namespace lumbara {
 // DEFAULT_TRANSFER_FUNCTION_FILE in "<application folder>/../data/Lumbara/".
 //
 // A registered file stays registered for the life of the process. While none is, every
-// call looks again (the data may be supplied while the program runs) and logs one warning
-// that says which file is missing.
+// call looks again (the data may be supplied while the program runs) and logs one line,
+// of the given type, that says which file is missing.
 class TransferFunctionResources
 {
 public:
     // True when the tables are readable, registering the file first when needed.
     // Thread-safe: the readers call it from the analysis' worker thread.
-    static bool Ensure();
+    static bool Ensure(QtMsgType reportAs = QtWarningMsg);
 
     // The file that Ensure looks for now; empty when there is no setting and no
     // application object to locate the program's folder.

@@ -51,9 +51,11 @@ TEST(LumbaraModuleTest, StartsResetsAndStopsWithoutItsData)
     EXPECT_TRUE(module->Stop());
     EXPECT_TRUE(module->Start());
     EXPECT_TRUE(module->Stop());
-    // Each start says that the data is missing.
-    ASSERT_EQ(log.Warnings().size(), 2);
-    EXPECT_TRUE(log.Warnings()[0].contains(QStringLiteral("absent.rcc\" does not exist")));
+    // Each start says, as information, that the data is missing.
+    EXPECT_TRUE(log.Warnings().isEmpty());
+    const QStringList information = log.Texts(QtInfoMsg);
+    ASSERT_EQ(information.size(), 2);
+    EXPECT_TRUE(information[0].contains(QStringLiteral("absent.rcc\" does not exist")));
 }
 
 // Every reader fails cleanly when the data file is absent: the log names the file that was
