@@ -1,0 +1,69 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QMap>
+#include <QVector>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace lumbarspine2004 {
+
+// The computations of ISO 2631-5:2004 (vibration containing multiple shocks) behind
+// WBISO26315_2004, each on plain series so that it can be checked on its own.
+
+// Both response models run at 160 values per second.
+constexpr double MODEL_RATE = 160.0;
+
+// k = trunc(fs / 160): every k-th sample feeds the models, without anti-alias filtering.
+// 0 for a rate below 160 (or not a number), which the models cannot use.
+SISMARA_EXPORT int DecimationFactor(double samplingFrequency);
+
+// Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
+// of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,
+// with the response's first two values 0. The response has count / k + 1 values; a
+// recording of 19 samples or fewer gives zeros only. For factors of 11 and more a few
+// values can fall beyond that length; they are not kept. `samples` shorter than `count`
+// (a direction the recording lacks) gives zeros.
+SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor);
+
+// Lumbar response to the vertical (z) seat acceleration: the recurrent network of the
+// standard (7 hidden units, 4 past outputs, 8 past inputs) over u = d[0], d[0], d[k],
+// d[2k], ...; 1 + ceil(count / k) values, the first nine 0. `samples` shorter than
+// `count` gives zeros.
+SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor);
+
+// Acceleration dose D = (sum of |peak|^6 over the response's half-waves)^(1/6). A half-wave
+// ends at j when x[j] and x[j + 1] have opposite signs (a sample of exactly 0 never ends
+// one); its peak is the extreme of its own samples, from the one after the previous end
+// (the first sample for the first half-wave) up to x[j]. Samples after the last end do not
+// count.
+SISMARA_EXPORT double AccelerationDose(const QVector<double>& response);
+
+// Keys of a response summary.
+enum SummaryKey
+{
+    SUMMARY_RMS = 0,
+    SUMMARY_PEAK = 1,
+    SUMMARY_CREST_FACTOR = 2,
+    SUMMARY_DOSE = 3
+};
+
+// RMS, peak (largest magnitude, 0 for an empty series), crest factor peak / RMS and
+// acceleration dose of one response.
+SISMARA_EXPORT QMap<int, double> Summarise(const QVector<double>& response);
+
+// Daily static compression dose in MPa: ((0.015 f Dx)^6 + (0.035 f Dy)^6 + (0.032 f Dz)^6)^(1/6)
+// with f = (td / tm)^(1/6), td the daily exposure and tm the measured duration, in seconds.
+SISMARA_EXPORT double StaticCompressionDose(double doseX, double doseY, double doseZ, double dailyExposure,
+                                            double measuredDuration);
+
+// Risk factor R = (sum over i = 1 ... n of (N^(1/6) Sed / (6.75 - 0.066 (b + i) - 0.25))^6)^(1/6)
+// for N days of exposure per year, n years and the age b at the start; 0 when n < 1.
+SISMARA_EXPORT double RiskFactor(double staticCompressionDose, double daysPerYear, double years, double ageAtStart);
+
+} // namespace lumbarspine2004
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

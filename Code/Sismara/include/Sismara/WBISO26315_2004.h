@@ -1,0 +1,63 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <QMap>
+#include <QVector>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class WBISO26315_2004Impl;
+
+// Whole-body vibration containing multiple shocks after ISO 2631-5:2004: the lumbar-spine
+// acceleration response of each direction of the whole recording (at 160 values per
+// second), its RMS, peak, crest factor and acceleration dose, the daily static compression
+// dose Sed and the risk factor R over the years of exposure. The ISO 2631-5:2004 view holds
+// one, sets the exposure, calls Calculate and reads the results.
+class SISMARA_EXPORT WBISO26315_2004
+{
+public:
+    explicit WBISO26315_2004(tremdex::AcquisitionDataSPtr data);
+    virtual ~WBISO26315_2004();
+
+    WBISO26315_2004(const WBISO26315_2004&) = delete;
+    WBISO26315_2004& operator=(const WBISO26315_2004&) = delete;
+
+    void SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data);
+    // Daily exposure td, given in hours and kept in seconds.
+    void SetHourOfDailyExposure(double hours);
+    void SetNumberOfDaysPerYear(double days);
+    void SetNumberOfYears(double years);
+    void SetAgeStart(double years);
+
+    // The whole evaluation. Below 160 samples per second the models cannot run: the user is
+    // told so in a message box and the previous results stay.
+    virtual void Calculate();
+
+    // Response per direction (1 X, 2 Y, 3 Z), m/s², one value per 1/160 s.
+    QMap<int, QVector<double>> GetLumbarSpineAccelerations() const;
+    // Per direction: 0 RMS, 1 peak, 2 crest factor, 3 acceleration dose (m/s²).
+    QMap<int, QMap<int, double>> GetLumbarSpineAccelerationSummaries() const;
+    // Sed, MPa.
+    double GetStaticCompressionDose() const;
+    double GetRFactor() const;
+
+    // The text of the message box shown below 160 samples per second.
+    static const QString SAMPLING_RATE_TOO_LOW;
+
+private:
+    // The user-facing edge of Calculate: a modal critical box titled with the program's
+    // name, closed with OK. Tests answer it through QApplication::activeModalWidget().
+    static void ShowSamplingRateTooLow();
+
+    std::unique_ptr<WBISO26315_2004Impl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,162 @@
+#include <Sismara/LumbarSpineModel2004.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace lumbarspine2004 {
+
+namespace {
+
+// The exponent of the sixth-power sums, 0.16666666666666666.
+constexpr double SIXTH = 1.0 / 6.0;
+
+// Weights of the recurrent network, 1-based as the standard prints them: rows 1-4 past
+// outputs y[t-1] ... y[t-4], rows 5-12 past inputs u[t-1] ... u[t-8], row 13 the bias;
+// columns the hidden units 1-7.
+constexpr double W[14][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0.0013, 0.01841, -0.00336, 0.01471, 0.00174, 0.00137, 0.00145},
+    {0, -0.00646, -0.00565, -0.00539, 0.01544, -0.00542, 0.00381, 0.00497},
+    {0, -0.00091, -0.02073, 0.00708, -0.00091, 0.00255, -0.00216, 0.01001},
+    {0, 0.00898, -0.02626, 0.00438, -0.00595, -0.00774, -0.00034, 0.01283},
+    {0, 0.00201, 0.00579, 0.0033, -0.00065, -0.00459, -0.00417, -0.00468},
+    {0, 0.00158, 0.00859, 0.00166, 0.0049, -0.00546, 0.00057, -0.00797},
+    {0, 0.00361, 0.0049, 0.00452, 0.00079, -0.00604, -0.00638, -0.00529},
+    {0, 0.00167, -0.00098, 0.00743, 0.00795, -0.01095, 0.00627, -0.00341},
+    {0, -0.00078, -0.00261, 0.00771, 0.006, -0.00908, 0.00504, 0.00135},
+    {0, -0.00405, -0.0021, 0.0052, 0.00176, -0.00465, -0.00198, 0.00451},
+    {0, -0.00563, 0.00218, -0.00105, 0.00195, 0.00296, -0.0019, 0.00306},
+    {0, -0.00372, 0.00037, -0.00045, -0.00197, 0.00289, -0.00448, 0.00216},
+    {0, -0.31088, -0.95883, -0.67105, 0.14423, 0.04063, 0.07029, 1.033}};
+
+// Output weights of the hidden units 1-7, then the output bias.
+constexpr double V[9] = {0, 57.96539, 52.32773, 49.78227, 53.16885, 56.02619, -27.7955, 72.34446, 21.51959};
+
+} // namespace
+
+int DecimationFactor(double samplingFrequency)
+{
+    if (!(samplingFrequency >= MODEL_RATE))
+        return 0;
+    return static_cast<int>(std::trunc(samplingFrequency / MODEL_RATE));
+}
+
+QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor)
+{
+    if (factor < 1 || count < 0)
+        return QVector<double>();
+    const int length = count / factor + 1;
+    if (samples.size() < count || count == 0)
+        return QVector<double>(length, 0.0);
+
+    // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1].
+    QVector<double> u(length + 19, samples[0]);
+    int written = 0;
+    if (count > 19) {
+        for (int m = 1; 19 + static_cast<qint64>(m - 1) * factor < count; ++m) {
+            u[m] = samples[1 + (m - 1) * factor];
+            written = m;
+        }
+    }
+
+    // Up to two values more than the response keeps (factors of 11 and more): the
+    // recurrence needs them as its own past, the response stops at `length`.
+    QVector<double> y(std::max(length, written + 2), 0.0);
+    for (int j = 0; j < written; ++j)
+        y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u[j + 2] + 0.00433451 * u[j + 1] -
+                   0.0167763 * u[j];
+    y.resize(length);
+    return y;
+}
+
+QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor)
+{
+    if (factor < 1 || count < 0)
+        return QVector<double>();
+    const int inputs = count / factor + (count % factor != 0 ? 1 : 0);
+    const int length = 1 + inputs;
+    if (samples.size() < count || count == 0)
+        return QVector<double>(length, 0.0);
+
+    QVector<double> u(length);
+    u[0] = samples[0];
+    for (int i = 0; i < inputs; ++i)
+        u[i + 1] = samples[i * factor];
+
+    QVector<double> y(length, 0.0);
+    for (int t = 9; t < length; ++t) {
+        double output = V[8];
+        for (int j = 1; j <= 7; ++j) {
+            double x = W[13][j];
+            for (int i = 1; i <= 4; ++i)
+                x += W[i][j] * y[t - i];
+            for (int i = 5; i <= 12; ++i)
+                x += W[i][j] * u[t - i + 4];
+            // (e^x - e^-x) / (e^x + e^-x), without the overflow of the quotient for large |x|.
+            output += V[j] * std::tanh(x);
+        }
+        y[t] = output;
+    }
+    return y;
+}
+
+double AccelerationDose(const QVector<double>& response)
+{
+    const int n = response.size();
+    double sum = 0.0;
+    int start = 0;
+    for (int j = 1; j + 1 < n; ++j) {
+        const double here = response[j];
+        const double next = response[j + 1];
+        if (!((here > 0 && next < 0) || (here < 0 && next > 0)))
+            continue;
+        // The half-wave that ends here has the sign of x[j]: its peak is its extreme.
+        const auto first = response.cbegin() + start;
+        const auto last = response.cbegin() + j + 1;
+        const double peak = here < 0 ? *std::min_element(first, last) : *std::max_element(first, last);
+        sum += std::pow(std::abs(peak), 6);
+        start = j + 1;
+    }
+    return std::pow(sum, SIXTH);
+}
+
+QMap<int, double> Summarise(const QVector<double>& response)
+{
+    double squares = 0.0;
+    double peak = 0.0;
+    for (const double value : response) {
+        squares += value * value;
+        peak = std::max(peak, std::abs(value));
+    }
+    const double rms = std::sqrt(squares / response.size());
+    QMap<int, double> summary;
+    summary.insert(SUMMARY_RMS, rms);
+    summary.insert(SUMMARY_PEAK, peak);
+    summary.insert(SUMMARY_CREST_FACTOR, peak / rms);
+    summary.insert(SUMMARY_DOSE, AccelerationDose(response));
+    return summary;
+}
+
+double StaticCompressionDose(double doseX, double doseY, double doseZ, double dailyExposure, double measuredDuration)
+{
+    const double f = std::pow(dailyExposure / measuredDuration, SIXTH);
+    return std::pow(std::pow(0.015 * f * doseX, 6) + std::pow(0.035 * f * doseY, 6) + std::pow(0.032 * f * doseZ, 6),
+                    SIXTH);
+}
+
+double RiskFactor(double staticCompressionDose, double daysPerYear, double years, double ageAtStart)
+{
+    double sum = 0.0;
+    const double daily = std::pow(daysPerYear, SIXTH) * staticCompressionDose;
+    for (double i = 1; i <= years; ++i)
+        sum += std::pow(daily / (6.75 - 0.066 * (ageAtStart + i) - 0.25), 6);
+    return std::pow(sum, SIXTH);
+}
+
+} // namespace lumbarspine2004
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,106 @@
+#include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/WBISO26315_2004.h>
+
+#include <Utils/DorvanAssert.h>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+using tremdex::AcquisitionData;
+
+const QString WBISO26315_2004::SAMPLING_RATE_TOO_LOW =
+    QStringLiteral("The sampling rate must be equal to or greater than 160 samples/sec in order to perform the "
+                   "ISO-2631-5-2004 analyses");
+
+class WBISO26315_2004Impl
+{
+public:
+    QMap<int, QVector<double>> responses;
+    double R = 0.0;
+    double Sed = 0.0;
+    QMap<int, QMap<int, double>> summaries;
+    tremdex::AcquisitionDataSPtr recording;
+    // Seconds.
+    double dailyExposure = 0.0;
+    double daysPerYear = 0.0;
+    double years = 0.0;
+    double ageAtStart = 0.0;
+};
+
+WBISO26315_2004::WBISO26315_2004(tremdex::AcquisitionDataSPtr data)
+    : d(new WBISO26315_2004Impl)
+{
+    d->recording = std::move(data);
+}
+
+WBISO26315_2004::~WBISO26315_2004() = default;
+
+void WBISO26315_2004::SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data) { d->recording = data; }
+
+void WBISO26315_2004::SetHourOfDailyExposure(double hours) { d->dailyExposure = hours * 60 * 60; }
+
+void WBISO26315_2004::SetNumberOfDaysPerYear(double days) { d->daysPerYear = days; }
+
+void WBISO26315_2004::SetNumberOfYears(double years) { d->years = years; }
+
+void WBISO26315_2004::SetAgeStart(double years) { d->ageAtStart = years; }
+
+void WBISO26315_2004::Calculate()
+{
+    // The view may ask before any recording is open.
+    if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"),
+                      QStringLiteral("No recording to evaluate.")))
+        return;
+    const double rate = d->recording->GetSamplingFrequency();
+    const int factor = lumbarspine2004::DecimationFactor(rate);
+    if (factor < 1) {
+        ShowSamplingRateTooLow();
+        return;
+    }
+
+    d->summaries.clear();
+    const int count = static_cast<int>(d->recording->GetDataSize());
+    d->responses.insert(AcquisitionData::X_DIRECTION,
+                        lumbarspine2004::HorizontalResponse(
+                            d->recording->GetDataByDirection(AcquisitionData::X_DIRECTION), count, factor));
+    d->responses.insert(AcquisitionData::Y_DIRECTION,
+                        lumbarspine2004::HorizontalResponse(
+                            d->recording->GetDataByDirection(AcquisitionData::Y_DIRECTION), count, factor));
+    d->responses.insert(AcquisitionData::Z_DIRECTION,
+                        lumbarspine2004::VerticalResponse(
+                            d->recording->GetDataByDirection(AcquisitionData::Z_DIRECTION), count, factor));
+    for (int direction = AcquisitionData::X_DIRECTION; direction <= AcquisitionData::Z_DIRECTION; ++direction)
+        d->summaries.insert(direction, lumbarspine2004::Summarise(d->responses.value(direction)));
+
+    const auto dose = [this](int direction) {
+        return d->summaries.value(direction).value(lumbarspine2004::SUMMARY_DOSE, 0.0);
+    };
+    const double measuredDuration = count / rate;
+    d->Sed = lumbarspine2004::StaticCompressionDose(dose(AcquisitionData::X_DIRECTION),
+                                                    dose(AcquisitionData::Y_DIRECTION),
+                                                    dose(AcquisitionData::Z_DIRECTION), d->dailyExposure,
+                                                    measuredDuration);
+    d->R = lumbarspine2004::RiskFactor(d->Sed, d->daysPerYear, d->years, d->ageAtStart);
+}
+
+QMap<int, QVector<double>> WBISO26315_2004::GetLumbarSpineAccelerations() const { return d->responses; }
+
+QMap<int, QMap<int, double>> WBISO26315_2004::GetLumbarSpineAccelerationSummaries() const { return d->summaries; }
+
+double WBISO26315_2004::GetStaticCompressionDose() const { return d->Sed; }
+
+double WBISO26315_2004::GetRFactor() const { return d->R; }
+
+void WBISO26315_2004::ShowSamplingRateTooLow()
+{
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), SAMPLING_RATE_TOO_LOW, QMessageBox::Ok);
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,517 @@
+// ISO 2631-5:2004: the response models against scipy/numpy, the summaries and doses
+// against closed forms, and the evaluation of whole recordings, including the rates the
+// models refuse.
+#include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/WBISO26315_2004.h>
+
+#include <LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <limits>
+
+using namespace dorvan::quor::sismara;
+using namespace dorvan::quor::sismara::lumbarspine2004;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+// The recordings of the reference script: (x / 2^31 - 0.5) * amplitude for the LCG
+// x <- (1103515245 x + 12345) mod 2^31. Exact in both languages.
+QVector<double> Recording(qint64 seed, int count, double amplitude)
+{
+    QVector<double> values;
+    qint64 x = seed;
+    for (int i = 0; i < count; ++i) {
+        x = (1103515245LL * x + 12345) % 2147483648LL;
+        values.append((x / 2147483648.0 - 0.5) * amplitude);
+    }
+    return values;
+}
+
+AcquisitionDataSPtr MakeRecording(int rate, const QMap<int, QVector<double>>& axes)
+{
+    auto data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(rate);
+    for (auto axis = axes.cbegin(); axis != axes.cend(); ++axis)
+        data->AddAccelerationData(axis.key(), axis.value(), static_cast<AcquisitionData::ChannelDirection>(axis.key()));
+    return data;
+}
+
+QVector<double> ToVector(const QJsonArray& array)
+{
+    QVector<double> values;
+    for (const QJsonValue& value : array)
+        values.append(value.toDouble());
+    return values;
+}
+
+void ExpectSeries(const QVector<double>& actual, const QVector<double>& expected, double tolerance,
+                  const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (int i = 0; i < actual.size(); ++i)
+        ASSERT_NEAR(actual[i], expected[i], tolerance) << what << " [" << i << "]";
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole recordings against the reference script.
+
+struct ReferenceCase
+{
+    QString name;
+    int rate = 0;
+    int count = 0;
+    int factor = 0;
+    QMap<int, QVector<double>> axes;
+    QMap<int, QVector<double>> responses;
+    QMap<int, QVector<double>> summaries;
+    double hours = 0, days = 0, years = 0, age = 0;
+    double Sed = 0, R = 0;
+};
+
+QVector<ReferenceCase> LoadReference()
+{
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/LumbarSpine2004Reference.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QVector<ReferenceCase> cases;
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).object().value("cases").toArray()) {
+        const QJsonObject object = value.toObject();
+        ReferenceCase c;
+        c.name = object.value("name").toString();
+        c.rate = object.value("rate").toInt();
+        c.count = object.value("count").toInt();
+        c.factor = object.value("factor").toInt();
+        const QJsonArray seeds = object.value("seeds").toArray();
+        for (int direction = 1; direction <= 3; ++direction) {
+            c.axes.insert(direction, Recording(seeds[direction - 1].toInt(), c.count, object.value("amplitude").toDouble()));
+            c.responses.insert(direction, ToVector(object.value("responses").toArray()[direction - 1].toArray()));
+            c.summaries.insert(direction, ToVector(object.value("summaries").toArray()[direction - 1].toArray()));
+        }
+        const QJsonObject exposure = object.value("exposure").toObject();
+        c.hours = exposure.value("hours").toDouble();
+        c.days = exposure.value("days").toDouble();
+        c.years = exposure.value("years").toDouble();
+        c.age = exposure.value("age").toDouble();
+        c.Sed = object.value("Sed").toDouble();
+        c.R = object.value("R").toDouble();
+        cases.append(c);
+    }
+    return cases;
+}
+
+const QVector<ReferenceCase>& Reference()
+{
+    static const QVector<ReferenceCase> cases = LoadReference();
+    return cases;
+}
+
+class ReferenceTest : public ::testing::TestWithParam<int>
+{
+protected:
+    const ReferenceCase& Case() const { return Reference()[GetParam()]; }
+};
+
+TEST(ReferenceFixture, HoldsTheFourRates)
+{
+    ASSERT_EQ(Reference().size(), 4);
+}
+
+TEST_P(ReferenceTest, ResponsesMatchScipyAndNumpy)
+{
+    const ReferenceCase& c = Case();
+    ASSERT_EQ(DecimationFactor(c.rate), c.factor);
+    // Horizontal: scipy.signal.lfilter with the standard's coefficients.
+    for (int direction : {1, 2})
+        ExpectSeries(HorizontalResponse(c.axes[direction], c.count, c.factor), c.responses[direction], 1e-12,
+                     c.name.toStdString() + " horizontal " + std::to_string(direction));
+    // Vertical: the network re-computed with numpy.
+    ExpectSeries(VerticalResponse(c.axes[3], c.count, c.factor), c.responses[3], 1e-12,
+                 c.name.toStdString() + " vertical");
+}
+
+TEST_P(ReferenceTest, CalculateGivesResponsesSummariesSedAndR)
+{
+    const ReferenceCase& c = Case();
+    WBISO26315_2004 analysis(MakeRecording(c.rate, c.axes));
+    analysis.SetHourOfDailyExposure(c.hours);
+    analysis.SetNumberOfDaysPerYear(c.days);
+    analysis.SetNumberOfYears(c.years);
+    analysis.SetAgeStart(c.age);
+    analysis.Calculate();
+
+    const QMap<int, QVector<double>> responses = analysis.GetLumbarSpineAccelerations();
+    ASSERT_EQ(responses.keys(), (QList<int>{1, 2, 3}));
+    const QMap<int, QMap<int, double>> summaries = analysis.GetLumbarSpineAccelerationSummaries();
+    ASSERT_EQ(summaries.keys(), (QList<int>{1, 2, 3}));
+    for (int direction = 1; direction <= 3; ++direction) {
+        ExpectSeries(responses[direction], c.responses[direction], 1e-12, c.name.toStdString());
+        ASSERT_EQ(summaries[direction].keys(), (QList<int>{0, 1, 2, 3}));
+        for (int key = 0; key < 4; ++key)
+            EXPECT_NEAR(summaries[direction][key], c.summaries[direction][key], 1e-11)
+                << c.name.toStdString() << " direction " << direction << " key " << key;
+    }
+    EXPECT_NEAR(analysis.GetStaticCompressionDose(), c.Sed, 1e-12);
+    EXPECT_NEAR(analysis.GetRFactor(), c.R, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ReferenceTest, ::testing::Range(0, 4), [](const auto& info) {
+    return info.param < Reference().size() ? Reference()[info.param].name.toStdString()
+                                           : std::to_string(info.param);
+});
+
+// ---------------------------------------------------------------------------------------
+// Decimation and the ends of the series.
+
+struct RateCase
+{
+    double rate;
+    int factor;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
+
+class DecimationTest : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(DecimationTest, FactorIsTheTruncatedRatio)
+{
+    EXPECT_EQ(DecimationFactor(GetParam().rate), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DecimationTest,
+                         ::testing::Values(RateCase{159.9, 0}, RateCase{0.0, 0}, RateCase{-160.0, 0},
+                                           RateCase{std::numeric_limits<double>::quiet_NaN(), 0}, RateCase{160.0, 1},
+                                           RateCase{319.99, 1}, RateCase{320.0, 2}, RateCase{1000.0, 6},
+                                           RateCase{5000.0, 31}));
+
+struct WindowCase
+{
+    int count;
+    int factor;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.count << " samples, k = " << c.factor; }
+
+class HorizontalWindowTest : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+// The recurrence reads d[0], d[1], d[1 + k], ... while 19 + m k < N: the last 18 samples
+// (and at k > 1 those between the taken ones) never enter.
+TEST_P(HorizontalWindowTest, TakesEveryKthSampleUpToNineteenBeforeTheEnd)
+{
+    const int count = GetParam().count;
+    const int k = GetParam().factor;
+    const QVector<double> d = Recording(77, count, 10.0);
+    const QVector<double> y = HorizontalResponse(d, count, k);
+    ASSERT_EQ(y.size(), count / k + 1);
+    EXPECT_EQ(y[0], 0.0);
+    EXPECT_EQ(y[1], 0.0);
+
+    int last = 1;
+    while (19 + last * k < count)
+        last += 1;
+    const int lastTaken = 1 + (last - 1) * k;
+    for (int i = 0; i < count; ++i) {
+        QVector<double> changed = d;
+        changed[i] += 1.0;
+        const bool taken = i == 0 || (i >= 1 && i <= lastTaken && (i - 1) % k == 0);
+        EXPECT_EQ(HorizontalResponse(changed, count, k) != y, taken) << "sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HorizontalWindowTest,
+                         ::testing::Values(WindowCase{40, 1}, WindowCase{60, 6}, WindowCase{100, 11}));
+
+TEST(HorizontalResponseTest, NineteenSamplesOrFewerGiveZeros)
+{
+    for (int count : {0, 1, 2, 19}) {
+        const QVector<double> d = Recording(3, count, 50.0);
+        const QVector<double> y = HorizontalResponse(d, count, 1);
+        EXPECT_EQ(y, QVector<double>(count + 1, 0.0)) << count;
+    }
+    // The twentieth sample starts the recurrence.
+    const QVector<double> y = HorizontalResponse(Recording(3, 20, 50.0), 20, 1);
+    EXPECT_NE(y[2], 0.0);
+}
+
+TEST(HorizontalResponseTest, AFactorAboveTheSampleCountIsSafe)
+{
+    // N div k = 0: the response is one value; the recurrence's values beyond it are dropped.
+    for (int count : {5, 20, 25, 100}) {
+        const QVector<double> y = HorizontalResponse(Recording(4, count, 10.0), count, 200);
+        EXPECT_EQ(y, QVector<double>(1, 0.0)) << count;
+    }
+}
+
+TEST(VerticalResponseTest, FirstNineValuesAreZeroAndShortInputsGiveZerosOnly)
+{
+    // 1 + ceil(N / k) values.
+    for (const WindowCase& c : {WindowCase{8, 1}, WindowCase{48, 6}, WindowCase{43, 6}, WindowCase{0, 1}}) {
+        const QVector<double> y = VerticalResponse(Recording(8, c.count, 10.0), c.count, c.factor);
+        EXPECT_EQ(y, QVector<double>(1 + (c.count + c.factor - 1) / c.factor, 0.0)) << c.count << "/" << c.factor;
+    }
+    const QVector<double> y = VerticalResponse(Recording(8, 9, 10.0), 9, 1);
+    ASSERT_EQ(y.size(), 10);
+    EXPECT_EQ(y.mid(0, 9), QVector<double>(9, 0.0));
+    EXPECT_NE(y[9], 0.0);
+}
+
+TEST(VerticalResponseTest, TheCurrentInputDoesNotEnter)
+{
+    // u[t] is not among the network's inputs: the last sample changes nothing.
+    QVector<double> d = Recording(9, 40, 10.0);
+    const QVector<double> y = VerticalResponse(d, 40, 1);
+    d.last() += 5.0;
+    EXPECT_EQ(VerticalResponse(d, 40, 1), y);
+    d[38] += 5.0;
+    EXPECT_NE(VerticalResponse(d, 40, 1).last(), y.last());
+}
+
+TEST(ResponseTest, SamplesShorterThanTheCountGiveZeros)
+{
+    // A direction the recording lacks arrives as an empty vector.
+    EXPECT_EQ(HorizontalResponse(QVector<double>(), 100, 1), QVector<double>(101, 0.0));
+    EXPECT_EQ(VerticalResponse(QVector<double>(), 100, 6), QVector<double>(18, 0.0));
+    EXPECT_EQ(VerticalResponse(QVector<double>(50, 1.0), 100, 1), QVector<double>(101, 0.0));
+}
+
+// ---------------------------------------------------------------------------------------
+// Summaries and doses: closed forms.
+
+struct DoseCase
+{
+    const char* name;
+    QVector<double> response;
+    double dose;
+};
+
+void PrintTo(const DoseCase& c, std::ostream* os) { *os << c.name; }
+
+class DoseTest : public ::testing::TestWithParam<DoseCase>
+{
+};
+
+TEST_P(DoseTest, SumsTheSixthPowersOfHalfWavePeaks)
+{
+    EXPECT_NEAR(AccelerationDose(GetParam().response), GetParam().dose, 1e-14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, DoseTest,
+    ::testing::Values(
+        DoseCase{"Alternating", {1, -1, 1, -1}, std::pow(2.0, 1.0 / 6.0)},
+        // Half-waves {1, 3} peak 3, {-1, -2} peak -2, {2} peak 2; the last sample has no end.
+        DoseCase{"PeaksInsideTheirHalfWaves", {1, 3, -1, -2, 2, -1}, std::pow(857.0, 1.0 / 6.0)},
+        // Exact zeros never end a half-wave: {2, 0, -4} has no crossing.
+        DoseCase{"ZerosDoNotCross", {2, 0, -4, 0, 3}, 0.0},
+        DoseCase{"ZeroInsideAHalfWave", {0.5, 2, 0, 1.5, -1, -3, 0.25}, std::pow(64.0 + 729.0, 1.0 / 6.0)},
+        // A crossing between the first two samples is not looked at (j starts at 1).
+        DoseCase{"FirstPairNotLookedAt", {-5, 1, -1, 1}, std::pow(1.0 + 1.0, 1.0 / 6.0)},
+        DoseCase{"Empty", {}, 0.0}, DoseCase{"Single", {4}, 0.0}, DoseCase{"TwoSamples", {4, -4}, 0.0},
+        // A sampled sine of amplitude 2 peaking on a sample: four ended half-waves of peak 2.
+        DoseCase{"Sine",
+                 {0, 2, 1e-9, -2, -1e-9, 2, 1e-9, -2, -1e-9, 2, 1e-9},
+                 std::pow(4 * 64.0, 1.0 / 6.0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SummaryTest, AlternatingUnitResponse)
+{
+    const QMap<int, double> summary = Summarise({1, -1, 1, -1});
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_RMS), 1.0);
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_PEAK), 1.0);
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_CREST_FACTOR), 1.0);
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_DOSE), std::pow(2.0, 1.0 / 6.0));
+}
+
+TEST(SummaryTest, PeakIsTheLargestMagnitude)
+{
+    const QMap<int, double> summary = Summarise({0.5, -3, 2, 0});
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_RMS), std::sqrt((0.25 + 9 + 4) / 4));
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_PEAK), 3.0);
+    EXPECT_DOUBLE_EQ(summary.value(SUMMARY_CREST_FACTOR), 3.0 / std::sqrt((0.25 + 9 + 4) / 4));
+}
+
+TEST(StaticCompressionDoseTest, WorkedCaseAndScaling)
+{
+    // Dz = 10 m/s^1.75 measured over the whole day.
+    EXPECT_NEAR(StaticCompressionDose(0, 0, 10, 3600, 3600), 0.32, 1e-15);
+    // A day 64 times the measurement doubles the dose (f = 64^(1/6) = 2).
+    EXPECT_NEAR(StaticCompressionDose(0, 0, 10, 64 * 60.0, 60.0), 0.64, 1e-14);
+    // The sixth-power sum of the three directions.
+    EXPECT_NEAR(StaticCompressionDose(4, 2, 3, 8, 8),
+                std::pow(std::pow(0.06, 6) + std::pow(0.07, 6) + std::pow(0.096, 6), 1.0 / 6.0), 1e-15);
+}
+
+struct RiskCase
+{
+    const char* name;
+    double years;
+    double age;
+    double R;
+};
+
+void PrintTo(const RiskCase& c, std::ostream* os) { *os << c.name; }
+
+class RiskFactorTest : public ::testing::TestWithParam<RiskCase>
+{
+};
+
+TEST_P(RiskFactorTest, SumsOneTermPerYear)
+{
+    const double R = RiskFactor(0.32, 240, GetParam().years, GetParam().age);
+    if (std::isinf(GetParam().R))
+        EXPECT_TRUE(std::isinf(R));
+    else
+        EXPECT_NEAR(R, GetParam().R, 1e-12);
+}
+
+// Sed 0.32 MPa, 240 days a year: R = 240^(1/6) 0.32 / (6.75 - 0.066 (30 + i) - 0.25) per year.
+INSTANTIATE_TEST_SUITE_P(Exposures, RiskFactorTest,
+                         ::testing::Values(RiskCase{"OneYear", 1, 30, 0.179102496393601},
+                                           RiskCase{"OneAndAHalfYears", 1.5, 30, 0.179102496393601},
+                                           RiskCase{"TwoYears", 2, 30, 0.2025758515243225},
+                                           RiskCase{"HalfAYear", 0.5, 30, 0.0}, RiskCase{"None", 0, 30, 0.0},
+                                           // 0.066 (b + 1) = 6.5: the denominator is 0.
+                                           RiskCase{"DenominatorZero", 1, 6.5 / 0.066 - 1, HUGE_VAL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The analysis object.
+
+// Answers the next modal box and records what it showed.
+struct BoxAnswer
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+void AnswerNextBox(BoxAnswer* answer)
+{
+    QTimer::singleShot(0, [answer]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            AnswerNextBox(answer);
+            return;
+        }
+        answer->shown = true;
+        answer->title = box->windowTitle();
+        answer->text = box->text();
+        answer->icon = box->icon();
+        answer->buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+class AnalysisTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QCoreApplication::setApplicationName(QStringLiteral("Quor")); }
+
+    static QMap<int, QVector<double>> Axes(int count)
+    {
+        return {{1, Recording(1, count, 6.0)}, {2, Recording(2, count, 6.0)}, {3, Recording(3, count, 15.0)}};
+    }
+};
+
+TEST_F(AnalysisTest, BelowOneHundredSixtyTheUserIsToldAndResultsStay)
+{
+    WBISO26315_2004 analysis(MakeRecording(1000, Axes(3000)));
+    analysis.SetHourOfDailyExposure(8);
+    analysis.SetNumberOfDaysPerYear(240);
+    analysis.SetNumberOfYears(10);
+    analysis.SetAgeStart(25);
+    analysis.Calculate();
+    const auto responses = analysis.GetLumbarSpineAccelerations();
+    const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
+    const double Sed = analysis.GetStaticCompressionDose();
+    const double R = analysis.GetRFactor();
+    ASSERT_GT(R, 0.0);
+
+    // Recordings store whole rates: 159 is the highest one refused.
+    for (int rate : {159, 0}) {
+        analysis.SetAcquisitionData(MakeRecording(rate, Axes(500)));
+        BoxAnswer answer;
+        AnswerNextBox(&answer);
+        analysis.Calculate();
+        ASSERT_TRUE(answer.shown) << rate;
+        EXPECT_EQ(answer.title, QStringLiteral("Quor"));
+        EXPECT_EQ(answer.text, QStringLiteral("The sampling rate must be equal to or greater than 160 samples/sec in "
+                                              "order to perform the ISO-2631-5-2004 analyses"));
+        EXPECT_EQ(answer.icon, QMessageBox::Critical);
+        EXPECT_EQ(answer.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerations(), responses);
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerationSummaries(), summaries);
+        EXPECT_EQ(analysis.GetStaticCompressionDose(), Sed);
+        EXPECT_EQ(analysis.GetRFactor(), R);
+    }
+}
+
+TEST_F(AnalysisTest, ExactlyOneHundredSixtyIsEvaluatedSampleBySample)
+{
+    const auto axes = Axes(320);
+    WBISO26315_2004 analysis(MakeRecording(160, axes));
+    analysis.Calculate();
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(1), HorizontalResponse(axes[1], 320, 1));
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3), VerticalResponse(axes[3], 320, 1));
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3).size(), 321);
+}
+
+TEST_F(AnalysisTest, OneThousandSamplesPerSecondTakesEverySixth)
+{
+    const auto axes = Axes(1200);
+    WBISO26315_2004 analysis(MakeRecording(1000, axes));
+    analysis.Calculate();
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2), HorizontalResponse(axes[2], 1200, 6));
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2).size(), 201);
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3).size(), 201);
+}
+
+TEST_F(AnalysisTest, AMissingDirectionGivesAZeroResponse)
+{
+    auto axes = Axes(800);
+    axes.remove(2);
+    WBISO26315_2004 analysis(MakeRecording(320, axes));
+    analysis.SetHourOfDailyExposure(1);
+    analysis.SetNumberOfDaysPerYear(200);
+    analysis.SetNumberOfYears(2);
+    analysis.SetAgeStart(40);
+    analysis.Calculate();
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2), QVector<double>(401, 0.0));
+    const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
+    EXPECT_EQ(summaries.value(2).value(SUMMARY_DOSE), 0.0);
+    const double expectedSed = StaticCompressionDose(summaries.value(1).value(SUMMARY_DOSE), 0.0,
+                                                     summaries.value(3).value(SUMMARY_DOSE), 3600.0, 800 / 320.0);
+    EXPECT_DOUBLE_EQ(analysis.GetStaticCompressionDose(), expectedSed);
+    EXPECT_DOUBLE_EQ(analysis.GetRFactor(), RiskFactor(expectedSed, 200, 2, 40));
+}
+
+TEST_F(AnalysisTest, WithoutARecordingNothingIsComputed)
+{
+    quortest::ScopedLogCapture log;
+    WBISO26315_2004 analysis{AcquisitionDataSPtr()};
+    analysis.Calculate();
+    EXPECT_TRUE(analysis.GetLumbarSpineAccelerations().isEmpty());
+    EXPECT_EQ(log.Warnings().size(), 1);
+}
+
+} // namespace
