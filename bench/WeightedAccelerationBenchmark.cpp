@@ -1,0 +1,119 @@
+// The ISO 2631-1 evaluation of a full shift: three axes of 8 hours at 1 kHz (28.8 M samples
+// each), health application, default band limit. tools/weighted_acceleration_benchmark.py
+// does the same band limit, frequency-domain weighting, RMS and VDV with numpy on the same
+// samples for a side-by-side figure.
+//
+// Counters: "peak_MB" is the resident memory the evaluation adds at its peak (the recording
+// itself excluded), "axes_in_flight" that figure in units of one axis's samples.
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBISO26311.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <cstdint>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+constexpr int kShiftSamples = 8 * 3600 * 1000;
+constexpr int kSamplingFrequency = 1000;
+
+// Per axis: noise s / 2^32 - 0.5 from the 32-bit linear congruential sequence seeded with
+// the axis number, plus two tones.
+QVector<double> Axis(int axis)
+{
+    const double tones[3][4] = {{4.0, 1.0, 31.5, 0.25}, {2.0, 0.8, 12.5, 0.3}, {5.0, 1.2, 63.0, 0.2}};
+    const double* tone = tones[axis - 1];
+    QVector<double> x(kShiftSamples);
+    std::uint32_t s = axis;
+    for (int j = 0; j < kShiftSamples; ++j) {
+        s = 1664525u * s + 1013904223u;
+        const double t = double(j) / kSamplingFrequency;
+        x[j] = (s / 4294967296.0 - 0.5) + tone[1] * std::sin(2.0 * M_PI * tone[0] * t) +
+               tone[3] * std::sin(2.0 * M_PI * tone[2] * t);
+    }
+    return x;
+}
+
+FileAnalysisDataSPtr Shift()
+{
+    static const FileAnalysisDataSPtr file = [] {
+        AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+        recording->SetSamplingFrequency(kSamplingFrequency);
+        for (int axis = 1; axis <= 3; ++axis)
+            recording->AddAccelerationData(axis, Axis(axis), static_cast<AcquisitionData::ChannelDirection>(axis));
+        FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
+        data->SetAcquisitionData(recording);
+        data->SetRawData(boost::make_shared<RawData>(recording));
+        data->SetFFTData(boost::make_shared<FFTData>());
+        data->SetPSDData(boost::make_shared<PSDData>());
+        return data;
+    }();
+    return file;
+}
+
+// kB from a line of /proc/self/status.
+double StatusKilobytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble();
+    return 0.0;
+}
+
+// Starts a new high-water mark of the resident set (Linux 4.0 and later).
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+static void BM_Iso2631HealthEvaluation(benchmark::State& state)
+{
+    const FileAnalysisDataSPtr file = Shift();
+    double peakMB = 0.0;
+    double rms4 = 0.0;
+    for (auto _ : state) {
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        ResetPeakMemory();
+        const double before = StatusKilobytes("VmRSS:");
+        analysis.Calculate();
+        peakMB = std::max(peakMB, (StatusKilobytes("VmHWM:") - before) / 1024.0);
+        rms4 = analysis.GetRMS().value(4);
+    }
+    const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["axes_in_flight"] = peakMB / axisMB;
+    state.counters["rms4"] = rms4;
+    state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kShiftSamples);
+}
+BENCHMARK(BM_Iso2631HealthEvaluation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The share of the evaluation spent on its weighted one-third-octave spectra: the FFT data's
+// band spectrum of each axis (band limit and power-of-two amplitude spectrum), which the
+// numpy side does not compute.
+static void BM_ThirdOctaveBandsOfThreeAxes(benchmark::State& state)
+{
+    const FileAnalysisDataSPtr file = Shift();
+    for (auto _ : state)
+        for (int axis = 1; axis <= 3; ++axis)
+            benchmark::DoNotOptimize(file->GetFFTData()->CalculateThirdOctaveBands(axis));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kShiftSamples);
+}
+BENCHMARK(BM_ThirdOctaveBandsOfThreeAxes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
