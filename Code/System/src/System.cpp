@@ -1,3 +1,4 @@
+#include <System/Application.h>
 #include <System/ConstBox.h>
 #include <System/DRGDocument.h>
 #include <System/DebugBox.h>
@@ -416,9 +417,10 @@ DRGDocument* System::GetDRGDocument() const { return m_Impl->m_Document; }
 
 bool System::StartUsingCommandLine()
 {
-    // No project-file extension: without the application object's, no argument names a
-    // project file.
-    return StartUsingCommandLine(QCoreApplication::arguments(), QString());
+    // Without an application object no argument names a project file.
+    const Application* application = Application::GetInstance();
+    return StartUsingCommandLine(QCoreApplication::arguments(),
+                                 application != nullptr ? application->GetFileExtension() : QString());
 }
 
 bool System::StartUsingCommandLine(const QStringList& arguments, const QString& projectExtension)

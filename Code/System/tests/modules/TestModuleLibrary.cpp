@@ -1,14 +1,91 @@
 // A module library reduced to its declaration: its identity comes from compile definitions
 // (TEST_MODULE_NAME, and comma-separated TEST_MODULE_REQUIRED and TEST_MODULE_USED), and its
-// hooks only log, so that a test reading the log sees which hook ran when.
+// hooks log, so that a test reading the log sees which hook ran when.
+//
+// TEST_MODULE_BEHAVIOUR, a comma-separated list, makes it misbehave for the crash tests:
+//   null-on-start          OnStart writes through a null pointer
+//   fault-on-stop          OnStop writes through a null pointer
+//   quit-on-started        ends the event loop once the application has started
+//   exit-3-on-started      QCoreApplication::exit(3) once the application has started
+//   throw-std-in-event     an event handler throws std::runtime_error("boom"), then the
+//                          module logs "still running" and quits
+//   throw-other-in-event   an event handler throws an int
+//   null-in-event          an event handler writes through a null pointer
+//   supplier               OnStart registers a dump extra-data supplier (UTF-8 "supplied")
+//   faulty-supplier        OnStart registers a supplier that writes through a null pointer
+//   thread-fault           OnStart starts a thread that writes through a null pointer
+// With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
+// the crash-report dialog: "send:<comments>", "dontsend" or "close"; error boxes of the upload
+// are answered with Ok and logged.
+#include <System/Application.h>
+#include <System/MiniDumpExtraData.h>
 #include <System/ModuleDeclaration.h>
 #include <System/ModuleIF.h>
+#include <System/System.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <stdexcept>
+#include <thread>
 
 using namespace dorvan::kel::system;
 
+#ifndef TEST_MODULE_BEHAVIOUR
+#define TEST_MODULE_BEHAVIOUR ""
+#endif
+
 namespace {
+
+bool Behaves(const char* behaviour)
+{
+    return QStringLiteral(TEST_MODULE_BEHAVIOUR).split(QLatin1Char(',')).contains(QLatin1String(behaviour));
+}
+
+// Kept out of the optimiser's sight, so the write really happens.
+int* volatile s_Null = nullptr;
+
+void WriteThroughNull() { *s_Null = 42; }
+
+void AnswerModalDialogs()
+{
+    const QString answer = QString::fromLocal8Bit(qgetenv("QUOR_TEST_CRASH_REPORT"));
+    if (answer.isEmpty())
+        return;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->property("answered").toBool())
+            return;
+        if (qstrcmp(modal->metaObject()->className(), "dorvan::kel::system::CrashReport") == 0) {
+            modal->setProperty("answered", true);
+            qDebug("TestModule: answering the crash report with %s", qUtf8Printable(answer.section(QLatin1Char(':'), 0, 0)));
+            if (answer.startsWith(QLatin1String("send:"))) {
+                modal->findChild<QTextEdit*>()->setPlainText(answer.mid(5).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+                for (QPushButton* button : modal->findChildren<QPushButton*>())
+                    if (button->text() == QLatin1String("Send"))
+                        button->click();
+            } else if (answer == QLatin1String("dontsend")) {
+                for (QPushButton* button : modal->findChildren<QPushButton*>())
+                    if (button->text() == QLatin1String("Don't send"))
+                        button->click();
+            } else {
+                modal->close();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            modal->setProperty("answered", true);
+            qDebug("TestModule: answering the box %s", qUtf8Printable(box->windowTitle()));
+            box->accept();
+        }
+    });
+    timer->start(20);
+}
 
 class TestModule : public ModuleIF
 {
@@ -20,8 +97,62 @@ public:
     ~TestModule() override { Log("destroyed"); }
 
 protected:
-    bool OnStart() override { return Log("OnStart"); }
-    bool OnStop() override { return Log("OnStop"); }
+    bool OnStart() override
+    {
+        Log("OnStart");
+        AnswerModalDialogs();
+        if (Behaves("supplier")) {
+            Application::GetInstance()->RegisterDumpExtraDataSupplier([] {
+                boost::shared_ptr<MiniDumpExtraData> record(
+                    new MiniDumpExtraData(QUuid(QStringLiteral("{6D1F4A2B-0C3E-4B5A-9F8E-7D6C5B4A3921}"))));
+                record->SetExtraData(QStringLiteral("supplied"), false);
+                return record;
+            });
+        }
+        if (Behaves("faulty-supplier")) {
+            Application::GetInstance()->RegisterDumpExtraDataSupplier([] {
+                WriteThroughNull();
+                return boost::shared_ptr<MiniDumpExtraData>();
+            });
+        }
+        if (Behaves("thread-fault")) {
+            std::thread([] {
+                QThread::msleep(100);
+                WriteThroughNull();
+            }).detach();
+        }
+        const QString name = GetName();
+        QObject::connect(System::GetInstance(), &System::ApplicationStarted, this, [name] {
+            qDebug("TestModule: ApplicationStarted %s", qUtf8Printable(name));
+            if (Behaves("quit-on-started"))
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            if (Behaves("exit-3-on-started"))
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(3); });
+            if (Behaves("throw-std-in-event")) {
+                QTimer::singleShot(0, qApp, [] { throw std::runtime_error("boom"); });
+                QTimer::singleShot(50, qApp, [name] {
+                    qDebug("TestModule: still running %s", qUtf8Printable(name));
+                    QCoreApplication::quit();
+                });
+            }
+            if (Behaves("throw-other-in-event"))
+                QTimer::singleShot(0, qApp, [] { throw 42; });
+            if (Behaves("null-in-event"))
+                QTimer::singleShot(0, qApp, [] { WriteThroughNull(); });
+        });
+        if (Behaves("null-on-start"))
+            WriteThroughNull();
+        return true;
+    }
+
+    bool OnStop() override
+    {
+        Log("OnStop");
+        if (Behaves("fault-on-stop"))
+            WriteThroughNull();
+        return true;
+    }
+
     bool OnReset() override { return Log("OnReset"); }
 
 private:

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <System/MiniDumpExtraData.h>
+#include <System/SystemExport.h>
+
+#include <Utils/VersionNumber.h>
+
+#include <QString>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+struct CrashContext;
+
+// The one application object of a program built on the framework. The program's entry
+// function constructs it on its stack and returns what Run returns.
+//
+// The constructor names the run's log file ("<name>_<yyyy-MM-dd_hh-mm-ss_zzz>.log" in the
+// temporary folder) and routes every Qt log line of every thread into it. Run creates the Qt
+// application object, shows the splash screen and drives the three phases of a run: start
+// the System from "<name>.kelcfg" or the command line, run the event loop, stop the System.
+// Each phase runs under a guard that catches exceptions and, on the main thread, processor
+// faults; a caught crash writes a dump file into the temporary folder, asks the user about it
+// and uploads it, as "-nocrashreport", "-nodump" and "-nosenddump" allow.
+class SYSTEM_EXPORT Application
+{
+public:
+    using DumpExtraDataSupplier = boost::function<boost::shared_ptr<MiniDumpExtraData>()>;
+
+    // `name` names the log and configuration files and is the Qt application name; `name2`
+    // names the dump files. `icon` and `splash` are resource paths, `fileExtension` the
+    // project-file extension without its dot; each may be empty. Throws
+    // DorvanException<std::logic_error> when an application object exists already.
+    Application(const QString& name, const QString& name2, const utils::VersionNumber& version, const QString& icon,
+                const QString& splash, const QString& fileExtension);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // 0 when the System stopped cleanly, -1 otherwise and with "-nostart".
+    int Run(int& argc, char** argv);
+    void CloseSplashScreen();
+
+    QString GetFileExtension() const;
+    QString GetKELCFGFile() const;
+    QString GetLogFile() const;
+
+    static Application* GetInstance();
+
+    // Every later crash dump asks `supplier` for one more record (none when it returns an
+    // empty pointer), after the user's comments and the log file. Any module may register one.
+    void RegisterDumpExtraDataSupplier(DumpExtraDataSupplier supplier);
+
+    // Keeps a copy of the crash that the next crash handling writes into its dump.
+    static void SetExceptionPointers(const CrashContext* context);
+
+    class ApplicationImpl;
+
+private:
+    std::unique_ptr<ApplicationImpl> m_Impl;
+};
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <System/SystemExport.h>
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+class CustomerDetailsIF;
+class SupportFileUploaderImpl;
+
+// Sends one file to the maker's support server as a multipart/form-data POST (RFC 7578),
+// with the program's name and version and the customer's details. Upload makes three posts
+// of the same form, the first two without the file; it shows each post's progress in a
+// dialog the user cannot close and every failed post in a message box, and holds the calling
+// thread, processing its events, until the last post has ended.
+//
+// The parts: "Application" ("<application name> <version>"), "CustomerName",
+// "CustomerCompany", "CustomerEmail", "CustomerPhone" (UTF-8, empty without details) and, in
+// the last post, the file under the file field name with its name as "filename" (Latin-1,
+// other characters as "?") and the type application/octet-stream. The boundary is drawn at
+// random for every upload and never occurs in the file.
+class SYSTEM_EXPORT SupportFileUploader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `details` may be null (the customer parts are then empty); it is not owned.
+    SupportFileUploader(const QUrl& target, const CustomerDetailsIF* details, QObject* parent = nullptr);
+    ~SupportFileUploader() override;
+
+    bool SetFileFieldName(const QString& name);
+    QString GetFileFieldName() const;
+
+    // False only when the file cannot be opened (after the two posts without it); a post that
+    // fails on the network is reported to the user and does not change the result.
+    bool Upload(const QString& path);
+
+    // The request body of one post; `file` is null for the posts without the file.
+    QByteArray BuildBody(const QByteArray& boundary, const QString& fileName, const QByteArray* file) const;
+    // A boundary of "dorvanboundary" and 32 random hexadecimal digits that does not occur in
+    // `content`.
+    static QByteArray MakeBoundary(const QByteArray& content);
+
+protected slots:
+    void OnUploadFinished();
+    void OnUploadError(QNetworkReply::NetworkError _error);
+    void OnUploadProgress(qint64 _done, qint64 _total);
+    void OnDownloadProgress(qint64 _bytesReceived, qint64 _bytesTotal);
+
+private:
+    bool Post(int number, const QByteArray& body, const QByteArray& boundary);
+
+    std::unique_ptr<SupportFileUploaderImpl> m_Impl;
+};
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

@@ -1,0 +1,372 @@
+#include <System/Application.h>
+#include <System/CrashContext.h>
+#include <System/CrashReport.h>
+#include <System/MiniDump.h>
+#include <System/NoCloseProgressDialog.h>
+#include <System/SupportFileUploader.h>
+#include <System/SupportSettings.h>
+#include <System/System.h>
+
+#include "ApplicationImpl.h"
+#include "CrashGuard.h"
+#include "MyApplication.h"
+#include "OwnFile.h"
+
+#include <Utils/DorvanAssert.h>
+#include <Utils/DorvanException.h>
+#include <Utils/LogRouter.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSplashScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <boost/bind/bind.hpp>
+
+using dorvan::kel::utils::DorvanAssert;
+using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::FileLogger;
+using dorvan::kel::utils::LogRouter;
+using dorvan::kel::utils::Singleton;
+using dorvan::kel::utils::VersionNumber;
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+namespace {
+
+Application* s_Instance = nullptr;
+// The crash that the next crash handling writes; all zero until a guard saves one.
+CrashContext s_SavedCrash;
+
+const char* const kOrganisationName = "Dorvan";
+// The maker's web domain; "example" is reserved, so it can never name someone else's site.
+const char* const kOrganisationDomain = "dorvan.example";
+
+QString TemporaryFolder() { return QStandardPaths::writableLocation(QStandardPaths::TempLocation); }
+
+// Creates the run's log file as this user's own file. When a file of that name exists and is
+// not ours to replace (someone else's, or a link), the log goes to the first free name with a
+// number added, so no other file is ever emptied or followed.
+QString CreateLogFile(const QString& path, QString* refused)
+{
+    QFile file;
+    if (OpenOwnFileForWriting(path, file, refused))
+        return path;
+    const QString stem = path.left(path.size() - int(qstrlen(".log")));
+    for (int number = 1; number < 100; ++number) {
+        const QString alternative = QStringLiteral("%1_%2.log").arg(stem).arg(number);
+        if (CreateNewOwnFile(alternative, file))
+            return alternative;
+    }
+    return path;
+}
+
+bool HasArgument(const QStringList& arguments, const char* name)
+{
+    return arguments.contains(QLatin1String(name));
+}
+
+} // namespace
+
+Application::ApplicationImpl::ApplicationImpl(Application* owner)
+    : QObject(nullptr)
+    , m_Owner(owner)
+{
+}
+
+Application::ApplicationImpl::~ApplicationImpl() = default;
+
+Application::Application(const QString& name, const QString& name2, const VersionNumber& version, const QString& icon,
+                         const QString& splash, const QString& fileExtension)
+    : m_Impl(new ApplicationImpl(this))
+{
+    if (s_Instance != nullptr)
+        throw DorvanException<std::logic_error>("Only one application object can be created");
+
+    m_Impl->m_QtApplication = nullptr;
+    m_Impl->m_SplashScreen = nullptr;
+    m_Impl->m_WindowIcon = icon;
+    m_Impl->m_Name2 = name2;
+    m_Impl->m_Name = name;
+    m_Impl->m_Version = version;
+    m_Impl->m_SplashImage = splash;
+    m_Impl->m_FileExtension = fileExtension;
+
+    const QString wanted =
+        QStringLiteral("%1_%2.log")
+            .arg(TemporaryFolder() + QLatin1Char('/') + name,
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_zzz")));
+    QString refused;
+    m_Impl->m_LogFile = CreateLogFile(wanted, &refused);
+
+    m_Impl->m_Suppliers.append(boost::bind(&MiniDumpExtraData::CreateLogFileExtraData, m_Impl->m_LogFile));
+    m_Impl->m_KELCFGFile = name + QStringLiteral(".kelcfg");
+    s_Instance = this;
+    QThread::currentThread()->setObjectName(QStringLiteral("Main Thread (%1)").arg(name));
+
+    LogRouter* router = Singleton<LogRouter>::GetInstance();
+    router->Register();
+    m_Impl->m_FileLogger.reset(new FileLogger(m_Impl->m_LogFile, true));
+    router->AddHandler(m_Impl->m_FileLogger);
+    if (m_Impl->m_LogFile != wanted) {
+        qWarning("APPLICATION: %s is not ours to replace (%s); logging to %s instead.", qUtf8Printable(wanted),
+                 qUtf8Printable(refused), qUtf8Printable(m_Impl->m_LogFile));
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+}
+
+Application::~Application()
+{
+    LogRouter* router = Singleton<LogRouter>::GetInstance();
+    DorvanAssert(router->Unregister(), QStringLiteral("~Application()"), QStringLiteral("Cannot unregister LogRouter"));
+    // The router outlives this object: left in its list, this run's logger would go on
+    // receiving the lines of a later application object's run.
+    router->RemoveHandler(m_Impl->m_FileLogger);
+    s_Instance = nullptr;
+    m_Impl.reset();
+}
+
+int Application::Run(int& argc, char** argv)
+{
+    m_Impl->m_QtApplication = new MyApplication(argc, argv);
+    m_Impl->m_Arguments = QCoreApplication::arguments();
+    const QStringList& arguments = m_Impl->m_Arguments;
+    if (HasArgument(arguments, "-silent"))
+        utils::DorvanSilentMode(true);
+
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+    QCoreApplication::setOrganizationDomain(QLatin1String(kOrganisationDomain));
+    QCoreApplication::setApplicationName(m_Impl->m_Name);
+    QCoreApplication::setApplicationVersion(m_Impl->m_Version.ToString());
+    if (!m_Impl->m_WindowIcon.isEmpty())
+        QApplication::setWindowIcon(QIcon(m_Impl->m_WindowIcon));
+
+    int result = -1;
+    if (!HasArgument(arguments, "-nostart")) {
+        if (!m_Impl->m_SplashImage.isEmpty() && !HasArgument(arguments, "-nosplash")) {
+            m_Impl->m_SplashScreen = new QSplashScreen(QPixmap(m_Impl->m_SplashImage), Qt::WindowStaysOnTopHint);
+            m_Impl->m_SplashScreen->show();
+            QCoreApplication::processEvents();
+        }
+        result = m_Impl->Run();
+    }
+
+    if (CrashGuard::HasCaughtFault()) {
+        // The jump out of a fault skipped the cleanup of the frames it abandoned, Qt's event
+        // dispatch among them (a sender record of the application object still points into
+        // the old stack): deleting the object now would fault again, outside every guard, and
+        // turn the stop phase's result into a crash. It goes with the process instead.
+        qDebug("APPLICATION: Qt application object left to the end of the process after a fault.");
+    } else {
+        delete m_Impl->m_QtApplication;
+    }
+    m_Impl->m_QtApplication = nullptr;
+    return result;
+}
+
+void Application::CloseSplashScreen()
+{
+    if (m_Impl->m_SplashScreen == nullptr)
+        return;
+    m_Impl->m_SplashScreen->close();
+    delete m_Impl->m_SplashScreen;
+    m_Impl->m_SplashScreen = nullptr;
+}
+
+QString Application::GetFileExtension() const { return m_Impl->m_FileExtension; }
+QString Application::GetKELCFGFile() const { return m_Impl->m_KELCFGFile; }
+QString Application::GetLogFile() const { return m_Impl->m_LogFile; }
+Application* Application::GetInstance() { return s_Instance; }
+
+void Application::RegisterDumpExtraDataSupplier(DumpExtraDataSupplier supplier)
+{
+    m_Impl->m_Suppliers.append(supplier);
+}
+
+void Application::SetExceptionPointers(const CrashContext* context)
+{
+    s_SavedCrash = context != nullptr ? *context : CrashContext();
+}
+
+// The guards nest as follows, from the outside in:
+//   outermost: everything below, its handlers included; logs the unrecoverable line;
+//   stop guard: the start-and-execute block and the stop phase that always ends it;
+//   start guard around StartSystem, execute guard around ExecuteSystem.
+// A crash in start or execute is handled once, with its phase, and the run stops normally.
+// A crash in that handling, or in closing the splash screen, leaves the block: the stop
+// phase runs, then the stop guard handles it (silently: the stop phase has added the
+// switches). A crash in the stop phase keeps the result the start phase gave.
+int Application::ApplicationImpl::Run()
+{
+    CrashGuard::Installation guards;
+    int result = -1;
+    const CrashGuard::Outcome outermost = CrashGuard::Run(
+        [&] {
+            bool blockInterrupted = false;
+            const CrashGuard::Outcome stop = CrashGuard::Run(
+                [&] {
+                    if (CrashGuard::Run([&] { StartAndExecute(result); }, true) != CrashGuard::COMPLETED) {
+                        blockInterrupted = true;
+                        Application::SetExceptionPointers(&CrashGuard::LastCrash());
+                    }
+                    result = StopSystem();
+                },
+                true);
+            if (stop != CrashGuard::COMPLETED)
+                Application::SetExceptionPointers(&CrashGuard::LastCrash());
+            if (stop != CrashGuard::COMPLETED || blockInterrupted) {
+                HandleCrash(2);
+                qCritical("APPLICATION FAILED TO STOP CLEANLY");
+            }
+        },
+        true);
+    if (outermost != CrashGuard::COMPLETED)
+        qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
+    return result;
+}
+
+void Application::ApplicationImpl::StartAndExecute(int& result)
+{
+    if (CrashGuard::Run([&] { result = StartSystem(); }, true) != CrashGuard::COMPLETED) {
+        Application::SetExceptionPointers(&CrashGuard::LastCrash());
+        HandleCrash(1);
+        qCritical("APPLICATION FAILED TO START CLEANLY");
+    }
+    if (result != 0)
+        return;
+    m_Owner->CloseSplashScreen();
+    if (CrashGuard::Run([&] { ExecuteSystem(); }, true) != CrashGuard::COMPLETED) {
+        Application::SetExceptionPointers(&CrashGuard::LastCrash());
+        HandleCrash(3);
+        qCritical("APPLICATION TERMINATED ABNORMALLY");
+    }
+}
+
+int Application::ApplicationImpl::StartSystem()
+{
+    qDebug("APPLICATION: STARTING SYSTEM");
+    qDebug("%s", qUtf8Printable(QStringLiteral("Version: ") + m_Version.ToString()));
+    System* system = System::GetInstance();
+    const QString where = QStringLiteral("Run()");
+
+    if (m_SplashScreen != nullptr) {
+        DorvanAssert(bool(connect(system, &System::ModuleStarted, this, &ApplicationImpl::OnModuleStarted)),
+                     QStringLiteral("StartSystem()"), QStringLiteral("Failed to connect module started signal."));
+    }
+    if (QFileInfo::exists(system->GetConfigDirectory() + m_KELCFGFile)) {
+        if (!DorvanAssert(system->SetDefaultConfiguration(m_KELCFGFile), where,
+                          QStringLiteral("Failed to set default configuration file")))
+            return -1;
+    }
+
+    bool started = false;
+    if (QCoreApplication::arguments().size() < 2) {
+        started = DorvanAssert(system->LoadConfiguration(m_KELCFGFile), where,
+                               QStringLiteral("Failed to load ") + m_KELCFGFile + QStringLiteral(".")) &&
+                  DorvanAssert(system->Start(QStringList(), true), where, QStringLiteral("Failed to start system."));
+    } else {
+        started = system->StartUsingCommandLine();
+    }
+    return started ? 0 : -1;
+}
+
+void Application::ApplicationImpl::ExecuteSystem()
+{
+    qDebug("APPLICATION: EXECUTING SYSTEM");
+    System* system = System::GetInstance();
+    QTimer::singleShot(0, system, [system] { emit system->ApplicationStarted(); });
+    // The exit code is the stop phase's, whatever the event loop returns.
+    QApplication::exec();
+}
+
+int Application::ApplicationImpl::StopSystem()
+{
+    qDebug("APPLICATION: STOPPING SYSTEM");
+    m_Arguments << QStringLiteral("-nocrashreport") << QStringLiteral("-nodump") << QStringLiteral("-nosenddump");
+    const bool stopped =
+        DorvanAssert(System::GetInstance()->Stop(), QStringLiteral("StopSystem()"), QStringLiteral("Failed to stop system"));
+    System::DestroyInstance();
+    return stopped ? 0 : -1;
+}
+
+void Application::ApplicationImpl::OnModuleStarted(const QString& _moduleName)
+{
+    if (m_SplashScreen == nullptr)
+        return;
+    m_SplashScreen->showMessage(tr("Loading %1...").arg(_moduleName), Qt::AlignLeft | Qt::AlignBottom, Qt::black);
+}
+
+bool Application::ApplicationImpl::HandleCrash(int phase)
+{
+    const char* phaseWord = phase == 1 ? "start" : phase == 2 ? "stop" : phase == 3 ? "run" : "unknown";
+    QString path = TemporaryFolder() + QLatin1Char('/') + m_Name2 + QLatin1Char('_') + QLatin1String(phaseWord) +
+                   QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+
+    const bool noReport = HasArgument(m_Arguments, "-nocrashreport");
+    const bool noDump = HasArgument(m_Arguments, "-nodump");
+    bool send = !noDump && !HasArgument(m_Arguments, "-nosenddump");
+
+    // The report dialog may be the only window: closing it must not end the event loops of
+    // the dialogs that follow (after a crash in the event loop Qt still counts it running).
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    MiniDump dump(&s_SavedCrash);
+    if (!noReport) {
+        CrashReport report(nullptr);
+        if (report.exec() == 1)
+            dump.AddExtraData(MiniDumpExtraData::CreateUserCommentsExtraData(report.GetComments()));
+        else
+            send = false;
+    }
+    const QList<DumpExtraDataSupplier> suppliers = m_Suppliers;
+    for (const DumpExtraDataSupplier& supplier : suppliers) {
+        const boost::shared_ptr<MiniDumpExtraData> record = supplier();
+        if (record)
+            dump.AddExtraData(record);
+    }
+
+    path += QStringLiteral(".dmp");
+    bool handled = true;
+    if (!noDump) {
+        handled = WriteMiniDump(dump, path);
+        if (handled && send)
+            UploadCrashReport(path);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    return handled;
+}
+
+bool Application::ApplicationImpl::WriteMiniDump(MiniDump& dump, const QString& path)
+{
+    auto* progress = new NoCloseProgressDialog(tr("Writing minidump..."), QString(), 0, 100, nullptr,
+                                               Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    progress->setCancelButton(nullptr);
+    connect(&dump, &MiniDump::WriteInProgress, progress, &QProgressDialog::setValue);
+    progress->setModal(true);
+    progress->show();
+    const bool written =
+        DorvanAssert(dump.Write(path, false), QStringLiteral("WriteMiniDump()"), QStringLiteral("Failed to write mini dump"));
+    delete progress;
+    return written;
+}
+
+bool Application::ApplicationImpl::UploadCrashReport(const QString& path)
+{
+    const SettingsCustomerDetails details;
+    SupportFileUploader uploader(GetCrashReportAddress(), &details, nullptr);
+    uploader.SetFileFieldName(QStringLiteral("CrashReportFile"));
+    uploader.Upload(path);
+    return true;
+}
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

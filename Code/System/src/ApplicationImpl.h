@@ -1,0 +1,67 @@
+#pragma once
+
+#include <System/Application.h>
+
+#include <Utils/FileLogger.h>
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QSplashScreen;
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+class MiniDump;
+class MyApplication;
+
+class Application::ApplicationImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ApplicationImpl(Application* owner);
+    ~ApplicationImpl() override;
+
+    // The phases, each returning 0 for success and -1 for failure.
+    int StartSystem();
+    void ExecuteSystem();
+    int StopSystem();
+    // Runs the phases under their guards; the exit code.
+    int Run();
+
+    // The crash handling of one phase (1 start, 2 stop, 3 run).
+    bool HandleCrash(int phase);
+    bool WriteMiniDump(MiniDump& dump, const QString& path);
+    bool UploadCrashReport(const QString& path);
+
+public slots:
+    void OnModuleStarted(const QString& _moduleName);
+
+public:
+    MyApplication* m_QtApplication = nullptr;
+    boost::shared_ptr<utils::FileLogger> m_FileLogger;
+    QString m_SplashImage;
+    QSplashScreen* m_SplashScreen = nullptr;
+    utils::VersionNumber m_Version;
+    QString m_WindowIcon;
+    QString m_Name;
+    QString m_Name2;
+    QString m_FileExtension;
+    QString m_LogFile;
+    QString m_KELCFGFile;
+    QList<DumpExtraDataSupplier> m_Suppliers;
+    // The Qt application's arguments, kept when Run starts; the stop phase adds the switches
+    // that silence the crash handling.
+    QStringList m_Arguments;
+    Application* m_Owner;
+
+private:
+    void StartAndExecute(int& result);
+};
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

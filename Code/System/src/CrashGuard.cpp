@@ -1,0 +1,288 @@
+#include "CrashGuard.h"
+
+#include <QByteArray>
+
+#include <cxxabi.h>
+#include <exception>
+#include <typeinfo>
+
+#include <execinfo.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+namespace {
+
+const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
+// Enough stack for the handler and backtrace() when the fault was a stack overflow.
+const std::size_t kAlternateStackSize = 128 * 1024;
+// How much of the faulting stack a full dump carries, counted from the stack pointer up.
+const std::size_t kStackCopyCapacity = 512 * 1024;
+
+struct GuardFrame
+{
+    sigjmp_buf env;
+    GuardFrame* outer;
+};
+
+// Main-thread state. The handler reads it only on the thread whose id it holds.
+GuardFrame* volatile s_Innermost = nullptr;
+volatile pid_t s_GuardedThread = 0;
+int s_InstallDepth = 0;
+struct sigaction s_Previous[kSignalCount];
+stack_t s_PreviousAlternateStack;
+void* s_AlternateStack = nullptr;
+unsigned char* s_StackCopy = nullptr;
+quint64 s_StackLow = 0;
+quint64 s_StackHigh = 0;
+thread_local bool t_Installed = false;
+
+CrashContext s_Last;
+volatile bool s_CaughtFault = false;
+
+pid_t CurrentThreadId() { return pid_t(::syscall(SYS_gettid)); }
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV (invalid memory access)";
+    case SIGBUS:
+        return "SIGBUS (bus error)";
+    case SIGFPE:
+        return "SIGFPE (arithmetic fault)";
+    case SIGILL:
+        return "SIGILL (illegal instruction)";
+    case SIGABRT:
+        return "SIGABRT (abort)";
+    default:
+        return "signal";
+    }
+}
+
+void CopyText(char* target, std::size_t size, const char* text)
+{
+    std::size_t i = 0;
+    for (; text[i] != '\0' && i + 1 < size; ++i)
+        target[i] = text[i];
+    target[i] = '\0';
+}
+
+int IndexOf(int signal)
+{
+    for (int i = 0; i < kSignalCount; ++i)
+        if (kSignals[i] == signal)
+            return i;
+    return -1;
+}
+
+// Async-signal-safe throughout: no allocation, no locks, no stdio.
+void OnCrashSignal(int signal, siginfo_t* info, void* context)
+{
+    GuardFrame* frame = s_Innermost;
+    if (frame == nullptr || s_GuardedThread != CurrentThreadId()) {
+        // Not ours to handle: the signal gets the action it had before the guards. A fault
+        // re-executes and meets it; a signal sent by kill() or raise() is sent again.
+        const int index = IndexOf(signal);
+        if (index >= 0)
+            ::sigaction(signal, &s_Previous[index], nullptr);
+        if (info == nullptr || info->si_code <= 0)
+            ::raise(signal);
+        return;
+    }
+
+    CrashContext& crash = s_Last;
+    crash = CrashContext();
+    crash.kind = CrashContext::SIGNAL_CRASH;
+    crash.signal = signal;
+    crash.code = info != nullptr ? info->si_code : 0;
+    crash.address = info != nullptr ? quint64(reinterpret_cast<quintptr>(info->si_addr)) : 0;
+    crash.processId = ::getpid();
+    crash.threadId = CurrentThreadId();
+    const auto* registers = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    crash.instructionPointer = quint64(registers->uc_mcontext.gregs[REG_RIP]);
+    crash.stackPointer = quint64(registers->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    crash.instructionPointer = quint64(registers->uc_mcontext.pc);
+    crash.stackPointer = quint64(registers->uc_mcontext.sp);
+#else
+    (void)registers;
+#endif
+    crash.frameCount = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
+    CopyText(crash.description, sizeof(crash.description), SignalName(signal));
+
+    const quint64 sp = crash.stackPointer;
+    if (s_StackCopy != nullptr && sp >= s_StackLow && sp < s_StackHigh) {
+        std::size_t size = std::size_t(s_StackHigh - sp);
+        if (size > kStackCopyCapacity)
+            size = kStackCopyCapacity;
+        std::memcpy(s_StackCopy, reinterpret_cast<const void*>(quintptr(sp)), size);
+        crash.stackCopy = s_StackCopy;
+        crash.stackCopySize = size;
+        crash.stackCopyAddress = sp;
+    }
+
+    s_CaughtFault = true;
+    s_Innermost = frame->outer;
+    siglongjmp(frame->env, 1);
+}
+
+void UnblockCrashSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void RecordCurrentException()
+{
+    CrashContext& crash = s_Last;
+    crash = CrashContext();
+    crash.kind = CrashContext::EXCEPTION_CRASH;
+    crash.processId = ::getpid();
+    crash.threadId = CurrentThreadId();
+    crash.frameCount = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
+
+    QByteArray text = "exception";
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        int status = 0;
+        char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        text = status == 0 && readable != nullptr ? QByteArray(readable) : QByteArray(type->name());
+        std::free(readable);
+    }
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        text += ": ";
+        text += exception.what();
+    } catch (...) {
+    }
+    CopyText(crash.description, sizeof(crash.description), text.constData());
+}
+
+// The bounds of the calling thread's stack, for the copy a full dump carries.
+void FindStackBounds()
+{
+    pthread_attr_t attributes;
+    if (::pthread_getattr_np(::pthread_self(), &attributes) != 0)
+        return;
+    void* address = nullptr;
+    std::size_t size = 0;
+    if (::pthread_attr_getstack(&attributes, &address, &size) == 0) {
+        s_StackLow = quint64(reinterpret_cast<quintptr>(address));
+        s_StackHigh = s_StackLow + size;
+    }
+    ::pthread_attr_destroy(&attributes);
+}
+
+} // namespace
+
+CrashGuard::Installation::Installation()
+{
+    if (s_InstallDepth++ > 0)
+        return;
+    t_Installed = true;
+    s_GuardedThread = CurrentThreadId();
+
+    // backtrace() loads its unwinder on first use, which allocates: do that now, not in the
+    // signal handler.
+    void* warmUp[4];
+    ::backtrace(warmUp, 4);
+    FindStackBounds();
+    if (s_StackCopy == nullptr)
+        s_StackCopy = static_cast<unsigned char*>(std::malloc(kStackCopyCapacity));
+
+    // A stack overflow leaves no stack to run the handler on.
+    if (s_AlternateStack == nullptr)
+        s_AlternateStack = std::malloc(kAlternateStackSize);
+    if (s_AlternateStack != nullptr) {
+        stack_t alternate;
+        alternate.ss_sp = s_AlternateStack;
+        alternate.ss_size = kAlternateStackSize;
+        alternate.ss_flags = 0;
+        ::sigaltstack(&alternate, &s_PreviousAlternateStack);
+    }
+
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &OnCrashSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int i = 0; i < kSignalCount; ++i)
+        ::sigaction(kSignals[i], &action, &s_Previous[i]);
+}
+
+CrashGuard::Installation::~Installation()
+{
+    if (--s_InstallDepth > 0)
+        return;
+    for (int i = 0; i < kSignalCount; ++i)
+        ::sigaction(kSignals[i], &s_Previous[i], nullptr);
+    if (s_AlternateStack != nullptr)
+        ::sigaltstack(&s_PreviousAlternateStack, nullptr);
+    s_GuardedThread = 0;
+    t_Installed = false;
+}
+
+CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catchExceptions)
+{
+    GuardFrame frame;
+    frame.outer = s_Innermost;
+    if (sigsetjmp(frame.env, 0) != 0) {
+        // Back from the signal handler, which has recorded the fault and popped this frame.
+        // The signal mask was not saved (that would cost a system call per guarded event):
+        // the crash signals are still blocked from the handler.
+        UnblockCrashSignals();
+        return FAULTED;
+    }
+    s_Innermost = &frame;
+    if (!catchExceptions) {
+        try {
+            body();
+        } catch (...) {
+            s_Innermost = frame.outer;
+            throw;
+        }
+        s_Innermost = frame.outer;
+        return COMPLETED;
+    }
+    try {
+        body();
+    } catch (const FaultInFlight&) {
+        s_Innermost = frame.outer;
+        return FAULTED;
+    } catch (...) {
+        s_Innermost = frame.outer;
+        RecordCurrentException();
+        return THREW;
+    }
+    s_Innermost = frame.outer;
+    return COMPLETED;
+}
+
+bool CrashGuard::IsActive() { return t_Installed; }
+
+const CrashContext& CrashGuard::LastCrash() { return s_Last; }
+
+bool CrashGuard::HasCaughtFault() { return s_CaughtFault; }
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <System/CrashContext.h>
+
+#include <functional>
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+// The guards of the run's phases. While an Installation lives, the signals of processor
+// faults and of abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on the thread that
+// installed it: the handler records the signal, the fault address, the registers, a
+// backtrace and a copy of the stack into a CrashContext, then jumps back into the innermost
+// guard that is running. On other threads, and on this one outside every guard, the signal
+// keeps the action it had before.
+class CrashGuard
+{
+public:
+    enum Outcome
+    {
+        COMPLETED,
+        // A crash signal interrupted the body.
+        FAULTED,
+        // An exception left the body.
+        THREW
+    };
+
+    // Thrown by the event dispatch when a fault interrupted an event handler: the fault is
+    // recorded already, and Qt's event loop is left by unwinding, so that its bookkeeping of
+    // running loops stays intact for the dialogs of the crash handling. Deliberately not a
+    // std::exception.
+    struct FaultInFlight
+    {
+    };
+
+    class Installation
+    {
+    public:
+        Installation();
+        ~Installation();
+        Installation(const Installation&) = delete;
+        Installation& operator=(const Installation&) = delete;
+    };
+
+    // Runs `body` under a guard. With `catchExceptions`, any exception that leaves it is caught
+    // and recorded too (a FaultInFlight counts as the fault it carries); without, exceptions
+    // pass through untouched and only crash signals are caught.
+    static Outcome Run(const std::function<void()>& body, bool catchExceptions);
+
+    // True on the thread that installed the guards, while they are installed.
+    static bool IsActive();
+
+    // What interrupted the last guard that did not complete.
+    static const CrashContext& LastCrash();
+
+    // Whether a guard has caught a crash signal in this process. Jumping out of a fault skips
+    // whatever cleanup the abandoned frames had left to do, Qt's included.
+    static bool HasCaughtFault();
+};
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

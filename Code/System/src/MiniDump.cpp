@@ -1,0 +1,368 @@
+#include <System/CrashContext.h>
+#include <System/MiniDump.h>
+
+#include "OwnFile.h"
+
+#include <Utils/DorvanAssert.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using dorvan::kel::utils::DorvanAssert;
+
+namespace dorvan {
+namespace kel {
+namespace system {
+
+namespace {
+
+const char kMagic[8] = {'K', 'E', 'L', 'D', 'U', 'M', 'P', '\0'};
+const quint32 kFormatVersion = 1;
+const int kHeaderSize = 24;
+const int kDirectoryEntrySize = 24;
+// zlib's buffer when inflating a compressed dump.
+const int kInflateBufferSize = 65500;
+
+struct Stream
+{
+    quint32 type;
+    QByteArray bytes;
+};
+
+void AppendUInt32(QByteArray& bytes, quint32 value)
+{
+    uchar raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(reinterpret_cast<const char*>(raw), 4);
+}
+
+void AppendUInt64(QByteArray& bytes, quint64 value)
+{
+    uchar raw[8];
+    qToLittleEndian(value, raw);
+    bytes.append(reinterpret_cast<const char*>(raw), 8);
+}
+
+QString Hex(quint64 value) { return QStringLiteral("0x%1").arg(value, 16, 16, QLatin1Char('0')); }
+
+QByteArray ContextText(const CrashContext& crash)
+{
+    QStringList lines;
+    if (crash.kind == CrashContext::SIGNAL_CRASH) {
+        lines << QStringLiteral("Kind: signal")
+              << QStringLiteral("Signal: %1 %2").arg(crash.signal).arg(QString::fromLatin1(crash.description))
+              << QStringLiteral("Code: %1").arg(crash.code) << QStringLiteral("Address: %1").arg(Hex(crash.address))
+              << QStringLiteral("Instruction: %1").arg(Hex(crash.instructionPointer))
+              << QStringLiteral("Stack pointer: %1").arg(Hex(crash.stackPointer));
+    } else {
+        lines << QStringLiteral("Kind: exception")
+              << QStringLiteral("Exception: %1").arg(QString::fromUtf8(crash.description));
+    }
+    lines << QStringLiteral("Process: %1").arg(crash.processId) << QStringLiteral("Thread: %1").arg(crash.threadId);
+    lines << QStringLiteral("Frames:");
+    const int count = qBound(0, crash.frameCount, int(CrashContext::MAX_FRAMES));
+    char** symbols = count > 0 ? ::backtrace_symbols(crash.frames, count) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const QString symbol = symbols != nullptr ? QString::fromLocal8Bit(symbols[i]) : QString();
+        lines << QStringLiteral("  #%1 %2 %3").arg(i).arg(Hex(quint64(quintptr(crash.frames[i])))).arg(symbol);
+    }
+    std::free(symbols);
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+QByteArray MemoryMap()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return maps.readAll();
+}
+
+MiniDump::DumpType ChosenDumpType()
+{
+    const QStringList arguments =
+        QCoreApplication::instance() != nullptr ? QCoreApplication::arguments() : QStringList();
+    if (arguments.contains(QStringLiteral("-fulldump")))
+        return MiniDump::FULL_MEMORY_DUMP;
+    if (arguments.contains(QStringLiteral("-localdump")))
+        return MiniDump::DATA_SEGMENTS_DUMP;
+    return MiniDump::SCAN_MEMORY_DUMP;
+}
+
+// Finds a stream in a mapped dump. False, with the reason, when the file is not a dump of
+// this format or its directory points outside the file.
+bool ReadDumpStream(const uchar* data, qint64 size, quint32 type, const uchar** stream, quint64* streamSize,
+                    QString* reason)
+{
+    if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0) {
+        *reason = QStringLiteral("not a dump file of this program");
+        return false;
+    }
+    if (qFromLittleEndian<quint32>(data + 8) != kFormatVersion) {
+        *reason = QStringLiteral("unknown dump format version");
+        return false;
+    }
+    const quint64 count = qFromLittleEndian<quint32>(data + 16);
+    if (count > quint64(size - kHeaderSize) / kDirectoryEntrySize) {
+        *reason = QStringLiteral("stream directory beyond the end of the file");
+        return false;
+    }
+    for (quint64 i = 0; i < count; ++i) {
+        const uchar* entry = data + kHeaderSize + i * kDirectoryEntrySize;
+        if (qFromLittleEndian<quint32>(entry) != type)
+            continue;
+        const quint64 offset = qFromLittleEndian<quint64>(entry + 8);
+        const quint64 length = qFromLittleEndian<quint64>(entry + 16);
+        if (offset > quint64(size) || length > quint64(size) - offset) {
+            *reason = QStringLiteral("stream beyond the end of the file");
+            return false;
+        }
+        *stream = data + offset;
+        *streamSize = length;
+        return true;
+    }
+    *reason = QStringLiteral("no stream of type %1").arg(type);
+    return false;
+}
+
+} // namespace
+
+class MiniDumpImpl
+{
+public:
+    bool m_HasContext = false;
+    CrashContext m_Context;
+    QList<boost::shared_ptr<MiniDumpExtraData>> m_ExtraDatas;
+    QString m_LoadedContext;
+};
+
+MiniDump::MiniDump(const CrashContext* context)
+    : QObject(nullptr)
+    , m_Impl(new MiniDumpImpl)
+{
+    if (context != nullptr && context->kind != CrashContext::NO_CRASH) {
+        m_Impl->m_HasContext = true;
+        m_Impl->m_Context = *context;
+    }
+}
+
+MiniDump::~MiniDump() = default;
+
+bool MiniDump::AddExtraData(boost::shared_ptr<MiniDumpExtraData> record)
+{
+    m_Impl->m_ExtraDatas.append(record);
+    return true;
+}
+
+QList<boost::shared_ptr<MiniDumpExtraData>> MiniDump::GetExtraDatas() const { return m_Impl->m_ExtraDatas; }
+
+int MiniDump::GetNumExtraData() const { return m_Impl->m_ExtraDatas.size(); }
+
+QString MiniDump::GetContext() const { return m_Impl->m_LoadedContext; }
+
+bool MiniDump::Write(const QString& path, bool) const
+{
+    const QString where = QStringLiteral("Write()");
+    MiniDump* self = const_cast<MiniDump*>(this);
+    qDebug("MINIDUMP: Writing...");
+    emit self->WriteStarting();
+
+    QByteArray userStream;
+    {
+        QDataStream out(&userStream, QIODevice::WriteOnly);
+        out.setVersion(MiniDumpExtraData::StreamVersion());
+        for (const auto& record : qAsConst(m_Impl->m_ExtraDatas)) {
+            if (!record)
+                continue;
+            QByteArray chunk;
+            QDataStream chunkStream(&chunk, QIODevice::WriteOnly);
+            chunkStream.setVersion(MiniDumpExtraData::StreamVersion());
+            if (!record->Serialize(chunkStream)) {
+                DorvanAssert(false, where, QStringLiteral("Failed to serialize extra data chunk: chunk skipped"));
+                continue;
+            }
+            out << chunk;
+        }
+    }
+    emit self->WriteInProgress(25);
+
+    QFile file;
+    QString reason;
+    if (!DorvanAssert(OpenOwnFileForWriting(path, file, &reason), where, QStringLiteral("Failed to create minidump file"))) {
+        qDebug("MINIDUMP: %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        return false;
+    }
+
+    const DumpType type = ChosenDumpType();
+    QList<Stream> streams;
+    if (m_Impl->m_HasContext)
+        streams.append({CONTEXT_STREAM, ContextText(m_Impl->m_Context)});
+    streams.append({MEMORY_MAP_STREAM, MemoryMap()});
+    streams.append({USER_STREAM, userStream});
+    const CrashContext& crash = m_Impl->m_Context;
+    if (type == FULL_MEMORY_DUMP && m_Impl->m_HasContext && crash.stackCopy != nullptr) {
+        QByteArray stack;
+        AppendUInt64(stack, crash.stackCopyAddress);
+        stack.append(reinterpret_cast<const char*>(crash.stackCopy), int(crash.stackCopySize));
+        streams.append({STACK_STREAM, stack});
+    }
+    emit self->WriteInProgress(50);
+
+    QByteArray header(kMagic, sizeof(kMagic));
+    AppendUInt32(header, kFormatVersion);
+    AppendUInt32(header, type);
+    AppendUInt32(header, quint32(streams.size()));
+    AppendUInt32(header, 0);
+    quint64 offset = quint64(kHeaderSize) + quint64(streams.size()) * kDirectoryEntrySize;
+    for (const Stream& stream : qAsConst(streams)) {
+        AppendUInt32(header, stream.type);
+        AppendUInt32(header, 0);
+        AppendUInt64(header, offset);
+        AppendUInt64(header, quint64(stream.bytes.size()));
+        offset += quint64(stream.bytes.size());
+    }
+
+    bool written = file.write(header) == header.size();
+    for (const Stream& stream : qAsConst(streams))
+        written = written && file.write(stream.bytes) == stream.bytes.size();
+    written = written && file.flush();
+    file.close();
+    emit self->WriteInProgress(100);
+    if (!DorvanAssert(written, where, QStringLiteral("Failed to write minidump file")))
+        return false;
+    emit self->WriteCompleted();
+    qDebug("MINIDUMP: Done...");
+    return true;
+}
+
+bool MiniDump::Load(const QString& path)
+{
+    const QString where = QStringLiteral("Load()");
+    const QFileInfo info(path);
+    if (!DorvanAssert(info.exists(), where, QStringLiteral("File does not exist")))
+        return false;
+    if (!DorvanAssert(info.suffix() == QLatin1String("dmp") || info.suffix() == QLatin1String("zdmp"), where,
+                      QStringLiteral("Unknown or unsupported mini dump file extension")))
+        return false;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        DorvanAssert(false, where, QStringLiteral("Failed to map minidump file: handle was null"));
+        qDebug("%s", qUtf8Printable(file.size() == 0 ? QStringLiteral("The file is empty.") : file.errorString()));
+        return false;
+    }
+    const qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!DorvanAssert(data != nullptr, where, QStringLiteral("Failed to map minidump file: map view of file is null")))
+        return false;
+
+    m_Impl->m_ExtraDatas.clear();
+    m_Impl->m_HasContext = false;
+    m_Impl->m_Context = CrashContext();
+    m_Impl->m_LoadedContext.clear();
+
+    const uchar* context = nullptr;
+    quint64 contextSize = 0;
+    QString reason;
+    if (ReadDumpStream(data, size, CONTEXT_STREAM, &context, &contextSize, &reason))
+        m_Impl->m_LoadedContext = QString::fromUtf8(reinterpret_cast<const char*>(context), int(contextSize));
+
+    const uchar* stream = nullptr;
+    quint64 streamSize = 0;
+    if (!ReadDumpStream(data, size, USER_STREAM, &stream, &streamSize, &reason)) {
+        DorvanAssert(false, where, QStringLiteral("Failed to read mini dump stream"));
+        qDebug("%s", qUtf8Printable(reason));
+        return false;
+    }
+    if (streamSize == 0)
+        return true;
+
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(stream), int(streamSize));
+    QDataStream in(bytes);
+    in.setVersion(MiniDumpExtraData::StreamVersion());
+    while (!in.atEnd()) {
+        // Each record travels as one QByteArray; its count is not needed to read it.
+        in.skipRawData(4);
+        boost::shared_ptr<MiniDumpExtraData> record(new MiniDumpExtraData);
+        if (!DorvanAssert(record->Deserialize(in), where, QStringLiteral("Failed to deserialize minidump extra data")))
+            return false;
+        if (!DorvanAssert(AddExtraData(record), where, QStringLiteral("Failed to add extra data")))
+            return false;
+    }
+    return true;
+}
+
+void MiniDump::Print()
+{
+    for (const auto& record : qAsConst(m_Impl->m_ExtraDatas)) {
+        const QByteArray data = record->GetExtraData();
+        qDebug("%s", qUtf8Printable(QStringLiteral("ID: ") + record->GetId().toString()));
+        qDebug("%s", qUtf8Printable(QStringLiteral("Name: ") + record->GetName()));
+        qDebug("%s", qUtf8Printable(QStringLiteral("DataType: ") + record->GetDataTypeAsString()));
+        qDebug("%s", qUtf8Printable(QStringLiteral("Description: ") + record->GetDescription()));
+        qDebug("%s", qUtf8Printable(QStringLiteral("Extra Data: ") +
+                                    QString::fromUtf8(data.constData(), int(qstrnlen(data.constData(), uint(data.size()))))));
+        qDebug("\n\n");
+    }
+}
+
+bool MiniDump::Uncompressed(const QString& path)
+{
+    const QString where = QStringLiteral("Uncompressed()");
+    // Only a ".zdmp" name maps onto a ".dmp" name; any other would replace an unrelated file.
+    if (!DorvanAssert(path.endsWith(QLatin1String(".zdmp")), where, QStringLiteral("Not a compressed mini dump file")))
+        return false;
+    QFile source(path);
+    if (!DorvanAssert(source.open(QIODevice::ReadOnly), where, QStringLiteral("Failed to open compressed mini dump file")))
+        return false;
+    const QByteArray compressed = source.readAll();
+    source.close();
+
+    QByteArray plain;
+    z_stream zip;
+    std::memset(&zip, 0, sizeof(zip));
+    if (inflateInit(&zip) != Z_OK)
+        return DorvanAssert(false, where, QStringLiteral("Failed to uncompress mini dump file"));
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    zip.avail_in = uInt(compressed.size());
+    QByteArray buffer(kInflateBufferSize, Qt::Uninitialized);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        zip.avail_out = uInt(buffer.size());
+        status = inflate(&zip, Z_NO_FLUSH);
+        if (status == Z_OK || status == Z_STREAM_END)
+            plain.append(buffer.constData(), buffer.size() - int(zip.avail_out));
+        if (status == Z_OK && zip.avail_in == 0 && zip.avail_out != 0)
+            status = Z_DATA_ERROR; // the input ended before the stream did
+    }
+    inflateEnd(&zip);
+    if (!DorvanAssert(status == Z_STREAM_END, where, QStringLiteral("Failed to uncompress mini dump file")))
+        return false;
+
+    QFile target;
+    const QString targetPath = path.left(path.size() - 4) + QStringLiteral("dmp");
+    QString reason;
+    if (!DorvanAssert(OpenOwnFileForWriting(targetPath, target, &reason), where,
+                      QStringLiteral("Failed to create minidump file"))) {
+        qDebug("MINIDUMP: %s: %s", qUtf8Printable(targetPath), qUtf8Printable(reason));
+        return false;
+    }
+    const bool written = target.write(plain) == plain.size() && target.flush();
+    target.close();
+    return DorvanAssert(written, where, QStringLiteral("Failed to write minidump file"));
+}
+
+} // namespace system
+} // namespace kel
+} // namespace dorvan

@@ -1,0 +1,406 @@
+// Whole runs of a program on the application object: the phases, their results and the
+// crash handling of each phase. Each case starts the scenario program (named "Scenario", its
+// dumps "ScenarioDump") with its own temporary folder and reads the run's log file and dump.
+#include "QtPrinters.h"
+#include "UploadServer.h"
+
+#include <System/MiniDump.h>
+#include <System/MiniDumpExtraData.h>
+#include <System/SupportSettings.h>
+
+#include <TestEnvironment.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using dorvan::kel::system::MiniDump;
+using dorvan::kel::system::MiniDumpExtraData;
+
+namespace {
+
+const QUuid kSuppliedId(QStringLiteral("{6D1F4A2B-0C3E-4B5A-9F8E-7D6C5B4A3921}"));
+
+struct ScenarioRun
+{
+    int exitCode = 0;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    QString logFile;
+    QByteArray log;
+    // The text of each log line (after the time stamp and tab), banners left out.
+    QStringList lines;
+    QStringList dumps;
+    QString tempDir;
+};
+
+ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const QString& answer = QString(),
+                bool noCoreFile = false)
+{
+    static int counter = 0;
+    ScenarioRun run;
+    run.tempDir = QDir::tempPath() + QStringLiteral("/scenario-%1").arg(++counter);
+    QDir().mkpath(run.tempDir);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), run.tempDir);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!answer.isEmpty())
+        environment.insert(QStringLiteral("QUOR_TEST_CRASH_REPORT"), answer);
+    process.setProcessEnvironment(environment);
+    const QString program = QString::fromLocal8Bit(alone ? APPLICATION_SCENARIO_ALONE : APPLICATION_SCENARIO);
+    if (noCoreFile) {
+        // A process that the system ends for a fault would otherwise leave a core file.
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -c 0; exec \"$0\" \"$@\""), program} + arguments);
+    } else {
+        process.start(program, arguments);
+    }
+    EXPECT_TRUE(process.waitForFinished(120000)) << "the scenario did not finish";
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+
+    const QDir folder(run.tempDir);
+    const QStringList logs = folder.entryList({QStringLiteral("Scenario_*.log")}, QDir::Files);
+    EXPECT_EQ(logs.size(), 1) << qPrintable(logs.join(QLatin1Char(' ')));
+    if (!logs.isEmpty()) {
+        run.logFile = folder.filePath(logs.first());
+        QFile file(run.logFile);
+        if (file.open(QIODevice::ReadOnly))
+            run.log = file.readAll();
+    }
+    for (const QString& line : QString::fromLocal8Bit(run.log).split(QLatin1Char('\n'))) {
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        if (tab >= 0)
+            run.lines << line.mid(tab + 1);
+    }
+    run.dumps = folder.entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    return run;
+}
+
+QRegularExpression Pattern(const QString& wildcard)
+{
+    QString expression = QRegularExpression::escape(wildcard);
+    expression.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+// The lines in this order, others between them allowed.
+void ExpectLinesInOrder(const ScenarioRun& run, const QStringList& expected)
+{
+    int position = 0;
+    for (const QString& wanted : expected) {
+        const QRegularExpression pattern = Pattern(wanted);
+        while (position < run.lines.size() && !pattern.match(run.lines[position]).hasMatch())
+            ++position;
+        EXPECT_LT(position, run.lines.size()) << "missing or out of order: " << qPrintable(wanted) << "\n"
+                                              << qPrintable(run.lines.join(QLatin1Char('\n')));
+        ++position;
+    }
+}
+
+void ExpectAbsent(const ScenarioRun& run, const QStringList& patterns)
+{
+    for (const QString& wildcard : patterns) {
+        const QRegularExpression pattern = Pattern(wildcard);
+        for (const QString& line : run.lines)
+            EXPECT_FALSE(pattern.match(line).hasMatch()) << "unexpected: " << qPrintable(line);
+    }
+}
+
+QMap<quint32, QByteArray> Streams(const QString& path, quint32* dumpType)
+{
+    QMap<quint32, QByteArray> streams;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return streams;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 24)
+        return streams;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    *dumpType = qFromLittleEndian<quint32>(data + 12);
+    const quint32 count = qFromLittleEndian<quint32>(data + 16);
+    for (quint32 i = 0; i < count && 24 + 24 * (i + 1) <= quint32(bytes.size()); ++i) {
+        const uchar* entry = data + 24 + 24 * i;
+        streams.insert(qFromLittleEndian<quint32>(entry),
+                       bytes.mid(int(qFromLittleEndian<quint64>(entry + 8)), int(qFromLittleEndian<quint64>(entry + 16))));
+    }
+    return streams;
+}
+
+struct ScenarioCase
+{
+    const char* name;
+    QStringList arguments;
+    bool alone;
+    // For the crash-report dialog: "send:<comments>", "dontsend", "close", or empty.
+    QString answer;
+    int exitCode;
+    QStringList lines;
+    QStringList absent;
+    // "start", "run", or empty for no dump at all.
+    QString dumpPhase;
+    // The dump's records in order: "comments", "log", "supplied".
+    QStringList records;
+    quint32 dumpType;
+    QStringList context;
+};
+
+void PrintTo(const ScenarioCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationScenarioTest : public ::testing::TestWithParam<ScenarioCase>
+{
+};
+
+TEST_P(ApplicationScenarioTest, Runs)
+{
+    const ScenarioCase& c = GetParam();
+    const ScenarioRun run = RunScenario(c.arguments, c.alone, c.answer);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ExpectLinesInOrder(run, c.lines);
+    ExpectAbsent(run, c.absent);
+
+    if (c.dumpPhase.isEmpty()) {
+        EXPECT_TRUE(run.dumps.isEmpty()) << qPrintable(run.dumps.join(QLatin1Char(' ')));
+        return;
+    }
+    ASSERT_EQ(run.dumps.size(), 1) << qPrintable(run.dumps.join(QLatin1Char(' ')));
+    const QString dumpName = run.dumps.first();
+    EXPECT_TRUE(Pattern(QStringLiteral("ScenarioDump_") + c.dumpPhase + QStringLiteral("_*.dmp")).match(dumpName).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ScenarioDump_[a-z]+_\\d{17}\\.dmp$")).match(dumpName).hasMatch())
+        << qPrintable(dumpName);
+    const QString dumpPath = QDir(run.tempDir).filePath(dumpName);
+
+    MiniDump dump;
+    ASSERT_TRUE(dump.Load(dumpPath));
+    const auto records = dump.GetExtraDatas();
+    QStringList kinds;
+    for (const auto& record : records) {
+        const QUuid id = record->GetId();
+        kinds << (id == MiniDumpExtraData::LogFileId()        ? QStringLiteral("log")
+                  : id == MiniDumpExtraData::UserCommentsId() ? QStringLiteral("comments")
+                  : id == kSuppliedId                         ? QStringLiteral("supplied")
+                                                              : id.toString());
+        if (id == MiniDumpExtraData::LogFileId()) {
+            // The log as it was when the crash was handled: the start of the final log.
+            EXPECT_FALSE(record->GetExtraData().isEmpty());
+            EXPECT_TRUE(run.log.startsWith(record->GetExtraData()));
+            EXPECT_TRUE(record->GetExtraData().contains("APPLICATION: STARTING SYSTEM"));
+        }
+        if (id == kSuppliedId) {
+            EXPECT_EQ(record->GetExtraData(), QByteArray("supplied"));
+        }
+        if (id == MiniDumpExtraData::UserCommentsId()) {
+            EXPECT_EQ(record->GetDataType(), MiniDumpExtraData::DATA_TYPE_UTF8);
+            EXPECT_EQ(QString::fromUtf8(record->GetExtraData()), c.answer.mid(5).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+        }
+    }
+    EXPECT_EQ(kinds, c.records);
+
+    quint32 type = 0;
+    const auto streams = Streams(dumpPath, &type);
+    EXPECT_EQ(type, c.dumpType);
+    EXPECT_EQ(streams.contains(MiniDump::STACK_STREAM), c.dumpType == MiniDump::FULL_MEMORY_DUMP);
+    if (c.dumpType == MiniDump::FULL_MEMORY_DUMP) {
+        EXPECT_GT(streams.value(MiniDump::STACK_STREAM).size(), 8);
+    }
+    for (const QString& text : c.context) {
+        EXPECT_TRUE(dump.GetContext().contains(text)) << qPrintable(text) << "\n" << qPrintable(dump.GetContext());
+    }
+}
+
+const QStringList kStop = {QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"), QStringLiteral("INFO: System: SYSTEM STOPPED")};
+const QStringList kSignal = {QStringLiteral("Kind: signal"), QStringLiteral("Signal: 11 SIGSEGV"), QStringLiteral("Address: 0x0000000000000000")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ApplicationScenarioTest,
+    ::testing::Values(
+        ScenarioCase{"NoStartStartsNothing", {"-nostart"}, false, {}, 255, {},
+                     {"*STARTING SYSTEM*", "*Declared*", "*TestModule*", "*STOPPING*"}, {}, {}, 0, {}},
+        ScenarioCase{"MissingConfigurationFailsTheStartAndStops",
+                     {}, true, {}, 0,
+                     QStringList{"INFO: APPLICATION: STARTING SYSTEM", "INFO: Version: 2.5.7",
+                                 "WARNING: Run() - Failed to load Scenario.kelcfg."} + kStop,
+                     {"*EXECUTING*", "CRITICAL: *"}, {}, {}, 0, {}},
+        ScenarioCase{"DefaultConfigurationRunsAllThreePhases",
+                     {}, false, {}, 0,
+                     QStringList{"INFO: APPLICATION: STARTING SYSTEM", "INFO: Declared: Quit (Version 1.2.3)",
+                                 "INFO: TestModule: OnStart Quit", "INFO: System: Started Quit",
+                                 "INFO: APPLICATION: EXECUTING SYSTEM", "INFO: TestModule: ApplicationStarted Quit",
+                                 "INFO: APPLICATION: STOPPING SYSTEM", "INFO: TestModule: OnReset Quit",
+                                 "INFO: TestModule: OnStop Quit", "INFO: System: SYSTEM STOPPED",
+                                 "INFO: TestModule: destroyed Quit"},
+                     {"CRITICAL: *", "*Unknown command line option*"}, {}, {}, 0, {}},
+        ScenarioCase{"AnyArgumentStartsThroughTheCommandLine",
+                     {"-bogus"}, false, {}, 0,
+                     QStringList{"WARNING: System: Unknown command line option specified '-bogus'. Skipped.",
+                                 "INFO: TestModule: ApplicationStarted Quit"} + kStop,
+                     {"CRITICAL: *"}, {}, {}, 0, {}},
+        ScenarioCase{"TheEventLoopsExitCodeIsIgnored",
+                     {"-c", "Exit3"}, false, {}, 0,
+                     QStringList{"INFO: TestModule: ApplicationStarted Exit3"} + kStop, {"CRITICAL: *"}, {}, {}, 0, {}},
+        ScenarioCase{"FaultInStartWritesADumpWithoutAsking",
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     QStringList{"INFO: TestModule: OnStart StartFault", "INFO: MINIDUMP: Writing...",
+                                 "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop,
+                     {"*EXECUTING*", "*SUPPORT*", "*FAILED TO STOP*", "*answering*"}, "start", {"log"}, 0x50,
+                     kSignal},
+        ScenarioCase{"FaultInStartWithNoDumpWritesNothing",
+                     {"-c", "StartFault", "-nocrashreport", "-nodump"}, false, {}, 0,
+                     QStringList{"CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop, {"*MINIDUMP*", "*SUPPORT*"},
+                     {}, {}, 0, {}},
+        ScenarioCase{"LocalDumpSwitch",
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump"}, false, {}, 0,
+                     {"CRITICAL: APPLICATION FAILED TO START CLEANLY"}, {}, "start", {"log"}, 0x1, {}},
+        ScenarioCase{"FullDumpWinsOverLocalDump",
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump", "-fulldump"}, false, {}, 0,
+                     {"CRITICAL: APPLICATION FAILED TO START CLEANLY"}, {}, "start", {"log"}, 0x2, kSignal},
+        // No switches at all: the stop phase silences the crash handling by itself.
+        ScenarioCase{"FaultInStopIsHandledSilently",
+                     {"-c", "StopFault"}, false, "send:never asked", 0,
+                     {"INFO: TestModule: ApplicationStarted StopFault", "INFO: APPLICATION: STOPPING SYSTEM",
+                      "INFO: TestModule: OnStop StopFault", "CRITICAL: APPLICATION FAILED TO STOP CLEANLY"},
+                     {"*MINIDUMP*", "*answering*", "*SYSTEM STOPPED*", "*SUPPORT*"}, {}, {}, 0, {}},
+        ScenarioCase{"StdExceptionInAnEventIsLoggedAndTheLoopGoesOn",
+                     {"-c", "RunStd"}, false, {}, 0,
+                     QStringList{"WARNING: Error occured: boom", "CRITICAL: Exception thrown: boom",
+                                 "INFO: TestModule: still running RunStd"} + kStop,
+                     {"*TERMINATED*", "*MINIDUMP*"}, {}, {}, 0, {}},
+        ScenarioCase{"OtherExceptionInAnEventEndsTheRunPhase",
+                     {"-c", "RunThrow", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*Error occured*", "*FAILED TO STOP*"}, "run", {"log"}, 0x50,
+                     {"Kind: exception", "Exception: int"}},
+        ScenarioCase{"FaultInAnEventEndsTheRunPhase",
+                     {"-c", "RunFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*FAILED TO STOP*"}, "run", {"log"}, 0x50, kSignal},
+        // The dialog after a fault in the event loop: Qt's loops must still work for it.
+        ScenarioCase{"AcceptedReportAfterAFaultInTheEventLoop",
+                     {"-c", "RunFault", "-nosenddump"}, false, "send:clicked Import", 0,
+                     QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*SUPPORT*"}, "run", {"comments", "log"}, 0x50, kSignal},
+        ScenarioCase{"AcceptedReportPutsCommentsFirstThenLogThenSuppliers",
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "send:first line\\nsecond line", 0,
+                     QStringList{"INFO: TestModule: answering the crash report with send",
+                                 "CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop,
+                     {"*SUPPORT*"}, "start", {"comments", "log", "supplied"}, 0x50, {}},
+        ScenarioCase{"RejectedReportStillWritesTheDump",
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "dontsend", 0,
+                     {"INFO: TestModule: answering the crash report with dontsend",
+                      "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
+                     {"*SUPPORT*"}, "start", {"log", "supplied"}, 0x50, {}},
+        ScenarioCase{"ClosedReportCountsAsRejected",
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "close", 0,
+                     {"INFO: TestModule: answering the crash report with close",
+                      "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
+                     {"*SUPPORT*"}, "start", {"log", "supplied"}, 0x50, {}},
+        ScenarioCase{"NoDumpStillAsksTheUser",
+                     {"-c", "StartFault", "-nodump"}, false, "send:asked anyway", 0,
+                     {"INFO: TestModule: answering the crash report with send",
+                      "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
+                     {"*MINIDUMP*", "*SUPPORT*"}, {}, {}, 0, {}},
+        // The supplier faults while the start phase's crash is handled, and again while the
+        // stop guard handles that: the outermost guard ends it.
+        ScenarioCase{"FaultInTheCrashHandlingEndsInTheOutermostGuard",
+                     {"-c", "FaultySupplier", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"INFO: TestModule: OnStart FaultySupplier", "INFO: APPLICATION: STOPPING SYSTEM",
+                      "INFO: System: SYSTEM STOPPED", "CRITICAL: UNRECOVERABLE ERROR: COMPLETE SHUTDOWN."},
+                     {"*FAILED TO START CLEANLY*", "*FAILED TO STOP CLEANLY*", "*MINIDUMP*"}, {}, {}, 0, {}}),
+    [](const ::testing::TestParamInfo<ScenarioCase>& info) { return info.param.name; });
+
+TEST(ApplicationCrashTest, AFaultOnAnotherThreadIsLeftToTheSystem)
+{
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("ThreadFault")}, false, QString(), true);
+    EXPECT_EQ(run.exitStatus, QProcess::CrashExit);
+    EXPECT_EQ(run.exitCode, SIGSEGV);
+    EXPECT_TRUE(run.dumps.isEmpty());
+    ExpectAbsent(run, {QStringLiteral("CRITICAL: *")});
+}
+
+// The crash reports go to a local server named by the setting.
+class ApplicationUploadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Server.IsRunning()); }
+    void TearDown() override
+    {
+        QSettings settings(QStringLiteral("Dorvan"), QStringLiteral("Scenario"));
+        settings.clear();
+    }
+
+    void PointTheScenarioAtTheServer()
+    {
+        // The scenario reads the settings of its own application name.
+        QSettings settings(QStringLiteral("Dorvan"), QStringLiteral("Scenario"));
+        settings.setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CRASH_REPORT_ADDRESS), m_Server.Address().toString());
+        settings.setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CUSTOMER_COMPANY), QStringLiteral("Test Mill"));
+        settings.sync();
+    }
+
+    quortest::UploadServer m_Server{3};
+};
+
+TEST_F(ApplicationUploadTest, AnAcceptedReportSendsTheDump)
+{
+    PointTheScenarioAtTheServer();
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("StartFault")}, false, QStringLiteral("send:it crashed"));
+    EXPECT_EQ(run.exitCode, 0);
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
+                             QStringLiteral("INFO: MINIDUMP: Done..."),
+                             QStringLiteral("INFO: SUPPORT: Support file upload started..."),
+                             QStringLiteral("INFO: SUPPORT: Done."),
+                             QStringLiteral("CRITICAL: APPLICATION FAILED TO START CLEANLY")});
+    ExpectAbsent(run, {QStringLiteral("*answering the box*")});
+    ASSERT_EQ(run.dumps.size(), 1);
+    QFile dump(QDir(run.tempDir).filePath(run.dumps.first()));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+
+    const QList<QJsonObject> requests = m_Server.Requests(3);
+    ASSERT_EQ(requests.size(), 3);
+    QJsonObject file;
+    for (const QJsonValue& part : requests[2].value(QStringLiteral("parts")).toArray()) {
+        if (part.toObject().value(QStringLiteral("name")).toString() == QLatin1String("CrashReportFile"))
+            file = part.toObject();
+        if (part.toObject().value(QStringLiteral("name")).toString() == QLatin1String("Application")) {
+            EXPECT_EQ(quortest::PartPayload(part.toObject()), QByteArray("Scenario 2.5.7"));
+        }
+        if (part.toObject().value(QStringLiteral("name")).toString() == QLatin1String("CustomerCompany")) {
+            EXPECT_EQ(quortest::PartPayload(part.toObject()), QByteArray("Test Mill"));
+        }
+    }
+    EXPECT_EQ(file.value(QStringLiteral("filename")).toString(), run.dumps.first());
+    EXPECT_EQ(quortest::PartPayload(file), dump.readAll());
+}
+
+TEST_F(ApplicationUploadTest, NoCrashReportSendsWithoutAsking)
+{
+    PointTheScenarioAtTheServer();
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault"), QStringLiteral("-nocrashreport")},
+                                false, QStringLiteral("send:never asked"));
+    ExpectAbsent(run, {QStringLiteral("*answering*")});
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: SUPPORT: Done."), QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
+    EXPECT_EQ(m_Server.Requests(3).size(), 3);
+}
+
+TEST_F(ApplicationUploadTest, ARejectedReportSendsNothing)
+{
+    PointTheScenarioAtTheServer();
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("StartFault")}, false, QStringLiteral("dontsend"));
+    EXPECT_EQ(run.dumps.size(), 1);
+    ExpectAbsent(run, {QStringLiteral("*SUPPORT*")});
+    EXPECT_TRUE(m_Server.Requests(1, 1000).isEmpty());
+}
+
+} // namespace

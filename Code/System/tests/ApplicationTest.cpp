@@ -1,0 +1,195 @@
+// The application object in this process: what its constructor names and creates, and how
+// it treats files already lying in the temporary folder under its log file's name.
+#include "QtPrinters.h"
+
+#include <System/Application.h>
+
+#include <Utils/FileLogger.h>
+
+#include <TestEnvironment.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+
+using dorvan::kel::system::Application;
+using dorvan::kel::utils::FileLogger;
+using dorvan::kel::utils::VersionNumber;
+
+namespace {
+
+std::unique_ptr<Application> MakeApplication(const QString& name)
+{
+    return std::unique_ptr<Application>(
+        new Application(name, name + QStringLiteral("Dumps"), VersionNumber(3, 1, 4), QString(), QString(), QStringLiteral("prj")));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every log-file name that an application object named `name` may choose from now on for the
+// next three seconds, one per millisecond.
+QStringList LogNamesOfTheNextSeconds(const QString& name)
+{
+    QStringList names;
+    const QDateTime start = QDateTime::currentDateTime();
+    const QDateTime second = start.addMSecs(-start.time().msec());
+    for (int ms = 0; ms < 3000; ++ms) {
+        names << QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('_') +
+                     second.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_zzz")) + QStringLiteral(".log");
+    }
+    return names;
+}
+
+void Plant(const QStringList& paths, const std::function<void(const QString&)>& plant)
+{
+    for (const QString& path : paths)
+        plant(path);
+}
+
+void RemoveAll(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        QFile::remove(path);
+}
+
+TEST(ApplicationTest, NamesItsLogFileAndConfigurationFileAndTheMainThread)
+{
+    const QString before = QThread::currentThread()->objectName();
+    QString logFile;
+    {
+        auto application = MakeApplication(QStringLiteral("Probe"));
+        EXPECT_EQ(Application::GetInstance(), application.get());
+        logFile = application->GetLogFile();
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QDir::tempPath()) + QStringLiteral("/Probe_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}_\\d{3}\\.log")));
+        EXPECT_TRUE(pattern.match(logFile).hasMatch()) << qPrintable(logFile);
+        EXPECT_EQ(application->GetKELCFGFile(), QStringLiteral("Probe.kelcfg"));
+        EXPECT_EQ(application->GetFileExtension(), QStringLiteral("prj"));
+        EXPECT_EQ(QThread::currentThread()->objectName(), QStringLiteral("Main Thread (Probe)"));
+
+        qDebug("a line for the log");
+        qWarning("a warning for the log");
+        const QString text = QString::fromLocal8Bit(ReadFile(logFile));
+        EXPECT_TRUE(text.startsWith(QLatin1String(FileLogger::StartBanner()))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("\tINFO: a line for the log\n"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("\tWARNING: a warning for the log\n"))) << qPrintable(text);
+        EXPECT_EQ(QFile(logFile).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+    EXPECT_EQ(Application::GetInstance(), nullptr);
+    EXPECT_TRUE(ReadFile(logFile).endsWith(FileLogger::StopBanner()));
+    QThread::currentThread()->setObjectName(before);
+}
+
+TEST(ApplicationTest, ASecondApplicationObjectIsRefused)
+{
+    auto first = MakeApplication(QStringLiteral("First"));
+    const QString firstLog = first->GetLogFile();
+    try {
+        MakeApplication(QStringLiteral("Second"));
+        FAIL() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Only one application object can be created");
+    }
+    EXPECT_EQ(Application::GetInstance(), first.get());
+    EXPECT_EQ(first->GetLogFile(), firstLog);
+    EXPECT_EQ(first->GetKELCFGFile(), QStringLiteral("First.kelcfg"));
+    // The refused object made no log file of its own.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Second_*.log")}).isEmpty());
+}
+
+TEST(ApplicationTest, EachApplicationObjectLogsOnlyIntoItsOwnFile)
+{
+    QString firstLog;
+    {
+        auto first = MakeApplication(QStringLiteral("Earlier"));
+        firstLog = first->GetLogFile();
+        qDebug("said to the earlier one");
+    }
+    QThread::msleep(2);
+    auto second = MakeApplication(QStringLiteral("Later"));
+    qDebug("said to the later one");
+    EXPECT_NE(second->GetLogFile(), firstLog);
+    EXPECT_TRUE(ReadFile(firstLog).contains("said to the earlier one"));
+    EXPECT_FALSE(ReadFile(firstLog).contains("said to the later one"));
+    EXPECT_TRUE(ReadFile(second->GetLogFile()).contains("said to the later one"));
+}
+
+TEST(ApplicationTest, AFileOfOursUnderTheLogNameIsOverwritten)
+{
+    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Again"));
+    Plant(names, [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an old run's log\n");
+    });
+    {
+        auto application = MakeApplication(QStringLiteral("Again"));
+        EXPECT_TRUE(names.contains(application->GetLogFile())) << qPrintable(application->GetLogFile());
+        const QByteArray text = ReadFile(application->GetLogFile());
+        EXPECT_TRUE(text.startsWith(FileLogger::StartBanner())) << text.constData();
+        EXPECT_FALSE(text.contains("an old run's log"));
+    }
+    RemoveAll(names);
+}
+
+TEST(ApplicationTest, ALinkUnderTheLogNameIsNotFollowed)
+{
+    const QString victim = QDir::tempPath() + QStringLiteral("/victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Linked"));
+    Plant(names, [&victim](const QString& path) { ASSERT_TRUE(QFile::link(victim, path)); });
+    {
+        auto application = MakeApplication(QStringLiteral("Linked"));
+        qDebug("written somewhere safe");
+        const QString log = application->GetLogFile();
+        EXPECT_FALSE(names.contains(log)) << qPrintable(log);
+        EXPECT_TRUE(log.endsWith(QStringLiteral("_1.log"))) << qPrintable(log);
+        EXPECT_FALSE(QFileInfo(log).isSymLink());
+        EXPECT_TRUE(ReadFile(log).contains("written somewhere safe"));
+        EXPECT_TRUE(ReadFile(log).contains("is not ours to replace"));
+    }
+    EXPECT_EQ(ReadFile(victim), QByteArray("precious"));
+    RemoveAll(names);
+}
+
+TEST(ApplicationTest, SomeoneElsesFileUnderTheLogNameIsLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of another user";
+    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Foreign"));
+    Plant(names, [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("another user's data");
+        file.close();
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    });
+    QString log;
+    {
+        auto application = MakeApplication(QStringLiteral("Foreign"));
+        log = application->GetLogFile();
+        EXPECT_FALSE(names.contains(log)) << qPrintable(log);
+    }
+    for (const QString& path : names)
+        ASSERT_EQ(ReadFile(path), QByteArray("another user's data")) << qPrintable(path);
+    EXPECT_TRUE(ReadFile(log).startsWith(FileLogger::StartBanner()));
+    RemoveAll(names);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The support upload against a local stand-in server on 127.0.0.1, whose requests Python's
+// email parser takes apart; and the exact body of one post, written out by hand.
+#include "ModalAnswerer.h"
+#include "QtPrinters.h"
+#include "UploadServer.h"
+
+#include <System/CustomerDetailsIF.h>
+#include <System/SupportFileUploader.h>
+#include <System/SupportSettings.h>
+
+#include <LogCapture.h>
+#include <TestEnvironment.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using dorvan::kel::system::CustomerDetailsIF;
+using dorvan::kel::system::SupportFileUploader;
+using quortest::PartPayload;
+using quortest::UploadServer;
+
+namespace {
+
+class FixedDetails : public CustomerDetailsIF
+{
+public:
+    bool HasDetails() const override { return true; }
+    QString GetName() const override { return QStringLiteral("Zo\u00eb \u0141ukasz"); }
+    QString GetCompany() const override { return QStringLiteral("Forestry & Co"); }
+    QString GetEmail() const override { return QStringLiteral("zoe@example.org"); }
+    QString GetPhone() const override { return QStringLiteral("+1 555 0100"); }
+};
+
+QString WriteTempFile(const QString& name, const QByteArray& content)
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+
+QMap<QString, QJsonObject> PartsByName(const QJsonObject& request)
+{
+    QMap<QString, QJsonObject> parts;
+    for (const QJsonValue& value : request.value(QStringLiteral("parts")).toArray())
+        parts.insert(value.toObject().value(QStringLiteral("name")).toString(), value.toObject());
+    return parts;
+}
+
+class SupportUploadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("6.0.26307"));
+    }
+};
+
+TEST_F(SupportUploadTest, ThreePostsOfOneFormTheLastWithTheFileIntact)
+{
+    UploadServer server;
+    ASSERT_TRUE(server.IsRunning());
+    // The fixed boundary text, CRLFs and every byte value: the file must arrive unchanged.
+    QByteArray content("--dorvanboundary\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n--dorvanboundary--\r\n");
+    for (int i = 0; i < 256; ++i)
+        content.append(char(i));
+    const QString path = WriteTempFile(QStringLiteral("Quor_run_20210303140509042.dmp"), content);
+
+    const FixedDetails details;
+    SupportFileUploader uploader(server.Address(), &details);
+    EXPECT_EQ(uploader.GetFileFieldName(), QStringLiteral("FileName"));
+    EXPECT_TRUE(uploader.SetFileFieldName(QStringLiteral("CrashReportFile")));
+    int boxes = 0;
+    int progressDialogs = 0;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++boxes;
+            box->accept();
+        } else if (qobject_cast<QProgressDialog*>(modal)) {
+            ++progressDialogs;
+        }
+    });
+    EXPECT_TRUE(uploader.Upload(path));
+    EXPECT_EQ(boxes, 0) << "an error box was shown";
+
+    const QList<QJsonObject> requests = server.Requests(3);
+    ASSERT_EQ(requests.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject& request = requests[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(request.value(QStringLiteral("path")).toString(), QStringLiteral("/Support/UploadCrashReport.php"));
+        EXPECT_TRUE(request.value(QStringLiteral("multipart")).toBool());
+        EXPECT_TRUE(request.value(QStringLiteral("defects")).toArray().isEmpty());
+        const QString boundary = request.value(QStringLiteral("boundary")).toString();
+        EXPECT_TRUE(boundary.startsWith(QStringLiteral("dorvanboundary")));
+        EXPECT_GT(boundary.size(), int(qstrlen("dorvanboundary")) + 16) << "the boundary is not drawn at random";
+        EXPECT_EQ(request.value(QStringLiteral("content_type")).toString(),
+                  QStringLiteral("multipart/form-data; boundary=") + boundary);
+        EXPECT_EQ(request.value(QStringLiteral("content_length")).toString().toInt(),
+                  request.value(QStringLiteral("body_length")).toInt());
+
+        const QMap<QString, QJsonObject> parts = PartsByName(request);
+        EXPECT_EQ(parts.size(), i < 2 ? 5 : 6);
+        EXPECT_EQ(PartPayload(parts.value(QStringLiteral("Application"))), QByteArray("Quor 6.0.26307"));
+        EXPECT_EQ(QString::fromUtf8(PartPayload(parts.value(QStringLiteral("CustomerName")))),
+                  QStringLiteral("Zo\u00eb \u0141ukasz"));
+        EXPECT_EQ(PartPayload(parts.value(QStringLiteral("CustomerCompany"))), QByteArray("Forestry & Co"));
+        EXPECT_EQ(PartPayload(parts.value(QStringLiteral("CustomerEmail"))), QByteArray("zoe@example.org"));
+        EXPECT_EQ(PartPayload(parts.value(QStringLiteral("CustomerPhone"))), QByteArray("+1 555 0100"));
+    }
+    const QJsonObject file = PartsByName(requests[2]).value(QStringLiteral("CrashReportFile"));
+    EXPECT_EQ(file.value(QStringLiteral("filename")).toString(), QStringLiteral("Quor_run_20210303140509042.dmp"));
+    EXPECT_EQ(file.value(QStringLiteral("content_type")).toString(), QStringLiteral("application/octet-stream"));
+    EXPECT_EQ(PartPayload(file).toHex(), content.toHex());
+    // Each upload draws its own boundary.
+    EXPECT_NE(requests[0].value(QStringLiteral("boundary")), QJsonValue(QStringLiteral("dorvanboundary")));
+}
+
+struct FileCase
+{
+    const char* name;
+    QString fileName;
+    QByteArray content;
+    QString sentName;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class SupportUploadFileTest : public SupportUploadTest, public ::testing::WithParamInterface<FileCase>
+{
+};
+
+TEST_P(SupportUploadFileTest, SendsTheFileAndEmptyCustomerPartsWithoutDetails)
+{
+    const FileCase& c = GetParam();
+    UploadServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const QString path = WriteTempFile(c.fileName, c.content);
+    SupportFileUploader uploader(server.Address(), nullptr);
+    EXPECT_TRUE(uploader.Upload(path));
+    const QList<QJsonObject> requests = server.Requests(3);
+    ASSERT_EQ(requests.size(), 3);
+    const QMap<QString, QJsonObject> parts = PartsByName(requests[2]);
+    for (const char* name : {"CustomerName", "CustomerCompany", "CustomerEmail", "CustomerPhone"}) {
+        ASSERT_TRUE(parts.contains(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(PartPayload(parts.value(QString::fromLatin1(name))).isEmpty()) << name;
+    }
+    const QJsonObject file = parts.value(QStringLiteral("FileName"));
+    EXPECT_EQ(file.value(QStringLiteral("filename")).toString(), c.sentName);
+    EXPECT_EQ(PartPayload(file), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SupportUploadFileTest,
+    ::testing::Values(FileCase{"Empty", QStringLiteral("empty.dmp"), QByteArray(), QStringLiteral("empty.dmp")},
+                      FileCase{"NameOutsideLatin1", QStringLiteral("dump_\u03a9\u4e2d.dmp"), QByteArray("data"),
+                               QStringLiteral("dump_??.dmp")},
+                      FileCase{"NameWithAQuote", QStringLiteral("say \"hi\".dmp"), QByteArray("data"),
+                               QStringLiteral("say ?hi?.dmp")},
+                      FileCase{"Large", QStringLiteral("large.dmp"), QByteArray(3 * 1024 * 1024, '\x5a'),
+                               QStringLiteral("large.dmp")}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+TEST_F(SupportUploadTest, AFileThatCannotBeOpenedEndsTheUploadAfterTwoPosts)
+{
+    UploadServer server(2);
+    ASSERT_TRUE(server.IsRunning());
+    SupportFileUploader uploader(server.Address(), nullptr);
+    quortest::ScopedLogCapture capture;
+    EXPECT_FALSE(uploader.Upload(QDir::tempPath() + QStringLiteral("/no-such-file.dmp")));
+    EXPECT_TRUE(capture.Warnings().contains(QStringLiteral("Upload() - Failed to open support file")));
+    EXPECT_EQ(server.Requests(2).size(), 2);
+    EXPECT_EQ(server.Requests(3, 1500).size(), 2);
+    EXPECT_TRUE(capture.Texts(QtDebugMsg).contains(QStringLiteral("SUPPORT: Support file upload started...")));
+    EXPECT_FALSE(capture.Texts(QtDebugMsg).contains(QStringLiteral("SUPPORT: Done.")));
+}
+
+TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneErrorBoxPerPost)
+{
+    // A port that was free a moment ago: nothing listens there now.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    QStringList texts;
+    QStringList titles;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            titles << box->windowTitle();
+            texts << box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            box->accept();
+        }
+    });
+    const QString path = WriteTempFile(QStringLiteral("unsent.dmp"), "data");
+    SupportFileUploader uploader(QUrl(QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(port)),
+                                 nullptr);
+    EXPECT_TRUE(uploader.Upload(path));
+    const QString text = QStringLiteral("The file upload has failed (error 1). Please contact Dorvan for technical "
+                                        "support. This might be caused by the Internet being unavailable or not "
+                                        "correctly setup in the application settings.");
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Upload failed"), QStringLiteral("Upload failed"), QStringLiteral("Upload failed")}));
+    EXPECT_EQ(texts, QStringList({text, text, text}));
+}
+
+TEST_F(SupportUploadTest, TheBodyByteForByte)
+{
+    const FixedDetails details;
+    SupportFileUploader uploader(QUrl(QStringLiteral("http://127.0.0.1/")), &details);
+    uploader.SetFileFieldName(QStringLiteral("CrashReportFile"));
+    const QByteArray file("\x00\x01\r\n", 4);
+    const QByteArray expected =
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"Application\"\r\n\r\nQuor 6.0.26307\r\n"
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"CustomerName\"\r\n\r\nZo\xc3\xab \xc5\x81ukasz\r\n"
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"CustomerCompany\"\r\n\r\nForestry & Co\r\n"
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"CustomerEmail\"\r\n\r\nzoe@example.org\r\n"
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"CustomerPhone\"\r\n\r\n+1 555 0100\r\n"
+        "--B\r\n"
+        "Content-Disposition: form-data; name=\"CrashReportFile\"; filename=\"Quor_r\xe9sum\xe9.dmp\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        file +
+        "\r\n"
+        "--B--\r\n";
+    EXPECT_EQ(uploader.BuildBody("B", QStringLiteral("Quor_r\u00e9sum\u00e9.dmp"), &file), expected);
+
+    const QByteArray withoutFile = uploader.BuildBody("B", QString(), nullptr);
+    EXPECT_TRUE(withoutFile.endsWith("+1 555 0100\r\n--B--\r\n"));
+    EXPECT_FALSE(withoutFile.contains("filename"));
+}
+
+TEST(SupportBoundaryTest, NeverOccursInTheContent)
+{
+    const QByteArray first = SupportFileUploader::MakeBoundary(QByteArray());
+    EXPECT_TRUE(first.startsWith("dorvanboundary"));
+    EXPECT_EQ(first.size(), int(qstrlen("dorvanboundary")) + 32);
+    EXPECT_NE(SupportFileUploader::MakeBoundary(QByteArray()), first);
+    // Content made of the prefix: whatever is drawn must not be found in it.
+    const QByteArray content = QByteArray("dorvanboundary").repeated(1000);
+    EXPECT_FALSE(content.contains(SupportFileUploader::MakeBoundary(content)));
+}
+
+TEST(SupportSettingsTest, TheCrashReportAddressComesFromTheSettingsHttpsByDefault)
+{
+    quortest::TestEnvironment::ClearSettings();
+    using dorvan::kel::system::GetCrashReportAddress;
+    using dorvan::kel::system::KEY_SUPPORT_CRASH_REPORT_ADDRESS;
+    const QUrl fallback = GetCrashReportAddress();
+    EXPECT_EQ(fallback.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(fallback.path(), QStringLiteral("/Support/UploadCrashReport.php"));
+
+    struct Case
+    {
+        const char* setting;
+        const char* address;
+    } cases[] = {{"http://127.0.0.1:8080/Support/UploadCrashReport.php", "http://127.0.0.1:8080/Support/UploadCrashReport.php"},
+                 {"https://support.example.net/up", "https://support.example.net/up"},
+                 {"file:///etc/passwd", nullptr},
+                 {"not an address", nullptr},
+                 {"", nullptr}};
+    for (const Case& c : cases) {
+        QSettings().setValue(QLatin1String(KEY_SUPPORT_CRASH_REPORT_ADDRESS), QString::fromLatin1(c.setting));
+        EXPECT_EQ(GetCrashReportAddress(), c.address ? QUrl(QString::fromLatin1(c.address)) : fallback) << c.setting;
+    }
+    quortest::TestEnvironment::ClearSettings();
+}
+
+TEST(SupportSettingsTest, CustomerDetailsFromTheSettings)
+{
+    quortest::TestEnvironment::ClearSettings();
+    const dorvan::kel::system::SettingsCustomerDetails details;
+    EXPECT_FALSE(details.HasDetails());
+    QSettings().setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CUSTOMER_EMAIL), QStringLiteral("a@b.example"));
+    EXPECT_TRUE(details.HasDetails());
+    EXPECT_EQ(details.GetEmail(), QStringLiteral("a@b.example"));
+    EXPECT_TRUE(details.GetName().isEmpty());
+    quortest::TestEnvironment::ClearSettings();
+}
+
+} // namespace
