@@ -20,10 +20,6 @@ cmake --build "$build_dir" -j "$jobs"
 
 case $what in
   start)
-    if [ ! -x "$build_dir/bin/Quor" ]; then
-      echo "Quor is built as far as it goes so far; the program itself does not exist yet."
-      exit 0
-    fi
     exec "$build_dir/bin/Quor" "$@"
     ;;
   test)

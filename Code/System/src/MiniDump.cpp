@@ -80,12 +80,21 @@ QByteArray ContextText(const CrashContext& crash)
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
+// The executable mappings of the process: where each library's code was loaded, which is what
+// turns the backtrace's addresses into functions. Data mappings are left out: they would name
+// the user's open files (recordings are read through mappings) in a file that may be sent away.
 QByteArray MemoryMap()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return QByteArray();
-    return maps.readAll();
+    QByteArray code;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields.at(1).size() == 4 && fields.at(1).at(2) == 'x')
+            code += line + '\n';
+    }
+    return code;
 }
 
 MiniDump::DumpType ChosenDumpType()

@@ -345,7 +345,11 @@ TEST(MiniDumpTest, TheUserStreamHoldsTheRecordsByteForByte)
     ASSERT_TRUE(file.streams.contains(10));
     EXPECT_EQ(file.streams.value(10).toHex(), Oracle().value(QStringLiteral("write_user_stream")).toHex());
     EXPECT_FALSE(file.streams.contains(MiniDump::CONTEXT_STREAM));
-    EXPECT_TRUE(file.streams.value(MiniDump::MEMORY_MAP_STREAM).contains("libSystem.so"));
+    // Where the code was loaded, and nothing of the mapped data files.
+    const QByteArray map = file.streams.value(MiniDump::MEMORY_MAP_STREAM);
+    EXPECT_TRUE(map.contains("libSystem.so"));
+    for (const QByteArray& line : map.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.simplified().split(' ').value(1).contains('x')) << line.constData();
 
     MiniDump loaded;
     ASSERT_TRUE(loaded.Load(path));

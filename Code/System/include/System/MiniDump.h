@@ -18,7 +18,7 @@ namespace system {
 struct CrashContext;
 class MiniDumpImpl;
 
-// A crash dump: the crash context that a guard recorded, the process's memory map, and the
+// A crash dump: the crash context that a guard recorded, the map of the process's code, and the
 // extra-data records (the user's comments, the log file, whatever modules supply) in one
 // file of the temporary folder, ".dmp".
 //
