@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUndoGroup>
 
 #include <boost/shared_ptr.hpp>
@@ -28,8 +29,10 @@ public:
     MainWindow* m_MainWindow = nullptr;
     // The log router holds a second reference while the handler is registered.
     boost::shared_ptr<WindowLogger> m_LogWindow;
-    // A child of the main window it was created with, which deletes it.
-    mutable QUndoGroup* m_UndoGroup = nullptr;
+    // A child of the main window it was created with, which deletes it. Guarded: once
+    // that window is gone the group reads as null, and the next call that finds a main
+    // window creates a new one instead of handing out a deleted group.
+    mutable QPointer<QUndoGroup> m_UndoGroup;
 };
 
 Windara::Windara(const system::ModuleInfo& info)
@@ -60,9 +63,9 @@ void Windara::SetMainWindow(MainWindow* window)
 
 QUndoGroup* Windara::GetUndoGroup() const
 {
-    if (m_Impl->m_UndoGroup == nullptr && m_Impl->m_MainWindow != nullptr)
+    if (m_Impl->m_UndoGroup.isNull() && m_Impl->m_MainWindow != nullptr)
         m_Impl->m_UndoGroup = new QUndoGroup(m_Impl->m_MainWindow);
-    return m_Impl->m_UndoGroup;
+    return m_Impl->m_UndoGroup.data();
 }
 
 void Windara::EmitPreferencesChanged() { emit PreferencesChanged(); }

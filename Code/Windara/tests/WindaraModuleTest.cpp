@@ -172,6 +172,27 @@ private slots:
         delete window;
     }
 
+    void theUndoGroupGoesWithItsWindow()
+    {
+        Windara module(WindaraInfo());
+        auto* first = new MainWindow;
+        module.SetMainWindow(first);
+        QPointer<QUndoGroup> group = module.GetUndoGroup();
+        QVERIFY(!group.isNull());
+        module.SetMainWindow(nullptr);
+        delete first;
+        QVERIFY(group.isNull());
+        // No window, no group: never the deleted one.
+        QCOMPARE(module.GetUndoGroup(), nullptr);
+        MainWindow second;
+        module.SetMainWindow(&second);
+        QUndoGroup* renewed = module.GetUndoGroup();
+        QVERIFY(renewed != nullptr);
+        QCOMPARE(renewed->parent(), &second);
+        QCOMPARE(module.GetUndoGroup(), renewed);
+        module.SetMainWindow(nullptr);
+    }
+
     void preferencesChangedIsEmittedOnce()
     {
         Windara module(WindaraInfo());

@@ -33,7 +33,8 @@ public:
     // Stores the window (null allowed) and makes it the application's active window.
     void SetMainWindow(MainWindow* window);
     // Created on the first call that finds a main window, as that window's child; the
-    // same group afterwards. Null while no group exists and no window is set.
+    // same group afterwards, for as long as that window exists. Null while no group exists
+    // and no window is set.
     QUndoGroup* GetUndoGroup() const;
 
     // Called by the preferences dialog once it has saved the settings.
