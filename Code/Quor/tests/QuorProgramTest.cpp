@@ -77,7 +77,7 @@ TEST(QuorProgramTest, StartsTheShippedConfiguration)
     quor.start(QStringLiteral(QUOR_PROGRAM), QStringList());
     ASSERT_TRUE(quor.waitForStarted(30000));
 
-    // Without a window module the event loop runs until the program is ended: wait for it.
+    // The event loop runs until the main window is closed: the test ends the run itself.
     QString log;
     QElapsedTimer timer;
     timer.start();
@@ -115,6 +115,17 @@ TEST(QuorProgramTest, StartsTheShippedConfiguration)
         EXPECT_FALSE(lines[declared + 1].startsWith(QStringLiteral("INFO:    - "))) << qPrintable(lines[declared + 1]);
     }
     EXPECT_FALSE(log.contains(QStringLiteral("CRITICAL:"))) << qPrintable(log);
+
+    // The main window is up, with its layout restored, before the event loop runs.
+    const int executing = lines.indexOf(QStringLiteral("INFO: APPLICATION: EXECUTING SYSTEM"));
+    for (const char* module : {"Windara", "Quadrill", "Framlet"}) {
+        const int started = lines.indexOf(QStringLiteral("INFO: System: Started ") + QLatin1String(module));
+        EXPECT_GE(started, 0) << module << "\n" << qPrintable(log);
+        EXPECT_LT(started, executing) << module;
+    }
+    const int restored = lines.indexOf(QStringLiteral("INFO: Main window default settings loaded."));
+    EXPECT_GE(restored, 0) << qPrintable(log);
+    EXPECT_LT(restored, executing);
 }
 
 struct ImageCase
