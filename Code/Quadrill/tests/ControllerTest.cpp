@@ -405,6 +405,21 @@ private slots:
         QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
     }
 
+    void withoutAMainWindowNothingIsPlaced()
+    {
+        quadrilltest::WindaraModule()->SetMainWindow(nullptr);
+        TestController controller;
+        auto* tool = new ToolWidget("Tool");
+        QVERIFY(controller.AddToolWidget(Qt::LeftDockWidgetArea, tool, false, Qt::Vertical));
+        QVERIFY(!controller.Activate(nullptr));
+        QVERIFY(!controller.Deactivate(nullptr));
+        QVERIFY(!controller.RemoveRibbonGroup("Home", "Group"));
+        QCOMPARE(quadrilltest::Warnings(*m_Log),
+                 (QStringList{"Activate() - No main window.", "Deactivate() - No main window.",
+                              "RemoveRibbonGroup() - No ribbon bar."}));
+        QCOMPARE(controller.activations, 0);
+    }
+
     void destructionDeletesTheWidgetsThatStillExist()
     {
         auto* controller = new TestController;
