@@ -6,6 +6,7 @@
 
 #include "MainWindowImpl.h"
 
+#include <System/Application.h>
 #include <System/System.h>
 
 #include <Utils/DorvanAssert.h>
@@ -39,8 +40,13 @@ const char* const GEOMETRY_KEY = "Geometry";
 const char* const STATE_KEY = "State";
 const char* const DUMP_EXTENSION = ".dmp";
 
-// The project-file extension of the running application, without a leading point.
-QString ApplicationFileExtension() { return QString(); }
+// The project-file extension of the running application, without a leading point; none
+// while no application object exists.
+QString ApplicationFileExtension()
+{
+    const system::Application* application = system::Application::GetInstance();
+    return application != nullptr ? application->GetFileExtension() : QString();
+}
 
 } // namespace
 

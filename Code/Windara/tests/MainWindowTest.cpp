@@ -8,6 +8,7 @@
 #include <Windara/ViewManagerWidget.h>
 #include <Windara/ViewWidget.h>
 
+#include <System/Application.h>
 #include <System/System.h>
 
 #include <QDir>
@@ -396,6 +397,51 @@ private slots:
         QCOMPARE(dropSpy.at(0).at(1).toPoint(), QPoint(0, 0));
         QCOMPARE(noViewSpy.size(), noActiveView ? 1 : 0);
         QCOMPARE(order.first(), noActiveView ? QString("NoActiveView") : QString("Dropped"));
+    }
+
+    void aProjectFileIsAcceptedBesideDumps_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("announced");
+        QTest::addColumn<bool>("noActiveView");
+        QTest::newRow("project file first of the accepted")
+            << QStringList{"/data/a.txt", "/data/b.qpr", "/data/c.dmp"} << QStringList{"/data/b.qpr"} << false;
+        QTest::newRow("dump first of the accepted")
+            << QStringList{"/data/c.dmp", "/data/b.qpr"} << QStringList{"/data/c.dmp"} << true;
+    }
+    void aProjectFileIsAcceptedBesideDumps()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, announced);
+        QFETCH(bool, noActiveView);
+        // A program with project files names their extension to its application object.
+        dorvan::kel::system::Application application("Projects", "Projects", dorvan::kel::utils::VersionNumber(1, 0, 0),
+                                                     QString(), QString(), "qpr");
+        DropWindow window;
+        QSignalSpy dropSpy(&window, &MainWindow::FilesDropped);
+        QSignalSpy noViewSpy(&window, &MainWindow::FilesDroppedNoActiveView);
+        std::unique_ptr<QMimeData> data(Files(dropped));
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        window.dropEvent(&drop);
+        QCOMPARE(dropSpy.size(), 1);
+        QCOMPARE(dropSpy.at(0).at(0).value<QVector<QString>>().toList(), announced);
+        QCOMPARE(noViewSpy.size(), noActiveView ? 1 : 0);
+    }
+
+    void theDefaultFilesCarryTheProjectExtension()
+    {
+        InstallDefaults(true);
+        QVERIFY(QFile::rename(DefaultsFolder() + "/.geometry", DefaultsFolder() + "/qpr.geometry"));
+        QVERIFY(QFile::rename(DefaultsFolder() + "/.state", DefaultsFolder() + "/qpr.state"));
+        {
+            dorvan::kel::system::Application application("Projects", "Projects",
+                                                         dorvan::kel::utils::VersionNumber(1, 0, 0), QString(),
+                                                         QString(), "qpr");
+            MainWindow window;
+            window.show();
+            SystemStarted();
+            QVERIFY(window.findChild<QDockWidget*>("Ribbon")->isVisible());
+        }
     }
 
     void dragEnterIsAcceptedOnlyWhereADropWouldBeUsed_data()
