@@ -48,10 +48,11 @@ bool Behaves(const char* behaviour)
     return QStringLiteral(TEST_MODULE_BEHAVIOUR).split(QLatin1Char(',')).contains(QLatin1String(behaviour));
 }
 
-// Kept out of the optimiser's sight, so the write really happens.
+// Kept out of the optimiser's sight, so the write really happens. The sanitizer build would
+// report and end the process itself instead of letting the fault reach the crash guards.
 int* volatile s_Null = nullptr;
 
-void WriteThroughNull() { *s_Null = 42; }
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *s_Null = 42; }
 
 void AnswerModalDialogs()
 {
