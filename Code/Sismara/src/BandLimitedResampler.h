@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QVector>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// Changes the sampling rate of a series by band-limited interpolation: every output sample is
+// a weighted sum of the input samples around its time, the weights a Blackman-windowed sinc
+// whose cut-off lies at 0.45 times the lower of the two rates. Content below that cut-off
+// keeps its amplitude and phase; content the new rate cannot carry is removed before it could
+// fold back. The weights of each output sample are scaled to sum to one, so a constant stays
+// constant up to both ends.
+//
+// Output sample j lies at j / outputRate seconds, input sample i at i / inputRate; the output
+// ends at the last input sample's time or just before it.
+class BandLimitedResampler
+{
+public:
+    BandLimitedResampler(double inputRate, double outputRate);
+
+    QVector<double> Resample(const QVector<double>& samples) const;
+
+private:
+    // Weight of an input sample `distance` input samples away from the output time.
+    double Weight(double distance) const;
+
+    double m_InputRate;
+    double m_OutputRate;
+    // Normalised cut-off, cycles per input sample times two (1 is the input's Nyquist rate).
+    double m_Cutoff;
+    // Half-width of the weights, in input samples.
+    double m_HalfWidth;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,1178 @@
+#include <Sismara/WBISO26315_2018.h>
+
+#include "BandLimitedResampler.h"
+
+#include <Lumbara/Lumbara.h>
+#include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/WindowFilterCalculator.h>
+#include <Utils/DorvanException.h>
+#include <Utils/IIRFilters.h>
+
+#include <QMetaType>
+#include <QRectF>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using lumbara::BSK;
+using lumbara::BSKData;
+using lumbara::BSKDirectionData;
+using lumbara::BSKDiskLevelData;
+using lumbara::Lumbara;
+using tremdex::AcquisitionData;
+using tremdex::AcquisitionDataSPtr;
+using tremdex::FFTSpectrumCalculator;
+using tremdex::WindowFilterCalculator;
+using Complex = std::complex<double>;
+typedef kel::utils::DorvanException<std::runtime_error> CalculationError;
+
+namespace {
+
+// Registered when the library is loaded, under both names that queued connections may use.
+struct RegisterCalculationResults
+{
+    RegisterCalculationResults()
+    {
+        qRegisterMetaType<WBISO26315_2018::CalculationResults>("WBISO26315_2018::CalculationResults");
+        qRegisterMetaType<WBISO26315_2018::CalculationResults>(
+            "dorvan::quor::sismara::WBISO26315_2018::CalculationResults");
+    }
+} registerCalculationResults;
+
+// Thrown by CheckCancel and caught by the two paths, which then emit Cancelled. Not a
+// std::exception, so that nothing turns it into an error.
+struct RunCancelled
+{
+};
+
+const double OneSixth = 0.16666666666666666;
+const double TwoPi = 6.283185307179586;
+
+const int DiscLevels = 6;
+const char* const DiscLevelNames[DiscLevels] = {"T12/L1", "L1/L2", "L2/L3", "L3/L4", "L4/L5", "L5/S1"};
+// End-plate area of each disc level, mm²: forces in N over them give stresses in MPa.
+const double EndPlateAreas[DiscLevels] = {1460.0, 1520.0, 1580.0, 1590.0, 1600.0, 1550.0};
+
+const char* const InputNames[4] = {"seat/ground", "lumbar/back", "hands", "feet"};
+
+// Band of the normal path and the time step of its band-limited series.
+const double NormalLowFrequency = 0.5;
+const double NormalHighFrequency = 100.0;
+const double NormalTimeStep = 0.01;
+
+// Transfer functions are interpolated from this frequency on; below it they are 0.
+const double LowestTransferFrequency = 0.25;
+
+// Ultimate strength of the lumbar spine by age, MPa (normal path).
+const double StrengthAtBirth = 6.765024;
+const double StrengthLossPerYear = 0.067184;
+
+// Severe path.
+const double SevereFilterRate = 1280.0;
+const double SevereSeriesRate = 256.0;
+const double SevereLowFrequency = 0.01;
+const double SevereHighFrequency = 80.0;
+const int SevereDecimation = 5;
+// At 1120 samples per second a zero after every 7 samples gives 1280 per second.
+const double ZeroInsertionRate = 1120.0;
+const int ZeroInsertionGroup = 7;
+const double SegmentDoseFactor = 1.07;
+const double DefaultReferenceArea = 0.00116; // m²
+const double StrengthAtAgeZero = 6.75; // MPa
+const double Gravity = 9.81;
+
+const QString EmptyInputText = QStringLiteral("The exposure, patter or year doesn't contain any data.");
+const QString NormalResultMessage =
+    QStringLiteral("A risk factor < 0.8 indicates a low risk.\nA risk factor >= 0.8 and < 1.2 indicates a moderate "
+                   "risk.\nA risk factor >= 1.2 indicates a high risk.");
+const QString SevereResultMessage = QStringLiteral("The value is the percentage of the risk of injury.");
+
+[[noreturn]] void Fail(const QString& text)
+{
+    throw CalculationError(text.toStdString());
+}
+
+double SixthPower(double value)
+{
+    const double square = value * value;
+    return square * square * square;
+}
+
+RawDataSPtr InputRecording(const ExposureData* exposure, int input)
+{
+    switch (input) {
+    case 0: return exposure->seat;
+    case 1: return exposure->lumbar;
+    case 2: return exposure->hands;
+    case 3: return exposure->feet;
+    default: return RawDataSPtr();
+    }
+}
+
+// Group number 1 .. 5 of the exposure's posture group.
+int PostureGroupNumber(const ExposureData* exposure)
+{
+    static const QStringList groups = {QStringLiteral("group1"), QStringLiteral("group2"), QStringLiteral("group3"),
+                                       QStringLiteral("group4"), QStringLiteral("group5")};
+    const int index = groups.indexOf(exposure->postureGroup);
+    if (index < 0)
+        Fail(QStringLiteral("The exposure %1 has an unknown posture group \"%2\".")
+                 .arg(exposure->name, exposure->postureGroup));
+    return index + 1;
+}
+
+// Load case of Lumbara's tables: the weight class, the BMI class and the magnitude class.
+int TransferFunctionCase(const YearData* year, const ExposureData* exposure)
+{
+    return 3 * (year->weightClass + 5 * year->bmiClass - 6) + exposure->magnitudeClass;
+}
+
+const BSKData& InputTable(const BSK& bsk, int input)
+{
+    switch (input) {
+    case 0: return bsk.input1;
+    case 1: return bsk.input2;
+    case 2: return bsk.input3;
+    default: return bsk.input4;
+    }
+}
+
+const BSKDirectionData& DirectionTable(const BSKData& data, int direction)
+{
+    switch (direction) {
+    case 1: return data.direction1;
+    case 2: return data.direction2;
+    default: return data.direction3;
+    }
+}
+
+const BSKDiskLevelData& LevelTable(const BSKDirectionData& data, int level)
+{
+    switch (level) {
+    case 0: return data.disc1;
+    case 1: return data.disc2;
+    case 2: return data.disc3;
+    case 3: return data.disc4;
+    case 4: return data.disc5;
+    default: return data.disc6;
+    }
+}
+
+// A table that a missing or cut file left short would be read past its end.
+bool IsComplete(const BSKDirectionData& table)
+{
+    if (table.frequencies.size() < 2)
+        return false;
+    const int count = table.frequencies.size();
+    for (int level = 0; level < DiscLevels; ++level) {
+        const BSKDiskLevelData& data = LevelTable(table, level);
+        if (data.component1.size() < count || data.component2.size() < count || data.component3.size() < count)
+            return false;
+    }
+    return true;
+}
+
+// The values of the first frequency at or above `limit` (binary search on ascending values).
+int FirstAtOrAbove(const QVector<double>& values, double limit)
+{
+    return static_cast<int>(std::lower_bound(values.cbegin(), values.cend(), limit) - values.cbegin());
+}
+
+} // namespace
+
+const double WBISO26315_2018::SEVERE_THRESHOLD = 9.81;
+
+class WBISO26315_2018Impl
+{
+public:
+    WBISO26315_2018::Exposures exposures;
+    WBISO26315_2018::Patterns patterns;
+    WBISO26315_2018::Years years;
+    int yearOfBirth = 0;
+    double taperingBeginning = 0.0;
+    double taperingEnd = 0.0;
+    double referenceArea = 0.0;
+    bool male = true;
+    double additionalMassOverPelvis = 0.0;
+    double percentOfMassToUse = 0.0;
+    bool useSevereConditions = false;
+    double maximumRiskFactor = 0.0;
+    WBISO26315_2018::CalculationResults riskFactors;
+    QMap<QString, WBISO26315_2018::SpectrumTable> displacementCache;
+    QMap<QString, WBISO26315_2018::SpectrumTable> forceCache;
+    // Set from the GUI thread while the worker runs; it only ever goes from false to true, so
+    // relaxed ordering suffices.
+    std::atomic<bool> cancel{false};
+};
+
+WBISO26315_2018::WBISO26315_2018(const AcquisitionDataSPtr&)
+    : d(new WBISO26315_2018Impl)
+{
+}
+
+WBISO26315_2018::~WBISO26315_2018() = default;
+
+void WBISO26315_2018::SetYearOfBirth(int year)
+{
+    d->yearOfBirth = year;
+}
+
+void WBISO26315_2018::SetTaperingInSecondsBeginning(double seconds)
+{
+    d->taperingBeginning = seconds;
+}
+
+void WBISO26315_2018::SetTaperingInSecondsEnd(double seconds)
+{
+    d->taperingEnd = seconds;
+}
+
+void WBISO26315_2018::SetIsMaleOrFemale(bool male)
+{
+    d->male = male;
+}
+
+void WBISO26315_2018::SetAdditionalMassOverPelvis(double kilograms)
+{
+    d->additionalMassOverPelvis = kilograms;
+}
+
+void WBISO26315_2018::SetPercentOfMassToUse(double fraction)
+{
+    d->percentOfMassToUse = fraction;
+}
+
+void WBISO26315_2018::SetUseSevereConditions(bool use)
+{
+    d->useSevereConditions = use;
+}
+
+void WBISO26315_2018::SetInputs(const Exposures& exposures, const Patterns& patterns, const Years& years)
+{
+    d->exposures = exposures;
+    d->patterns = patterns;
+    d->years = years;
+}
+
+WBISO26315_2018::Exposures WBISO26315_2018::GetExposures() const
+{
+    return d->exposures;
+}
+
+WBISO26315_2018::Patterns WBISO26315_2018::GetPatterns() const
+{
+    return d->patterns;
+}
+
+WBISO26315_2018::Years WBISO26315_2018::GetYears() const
+{
+    return d->years;
+}
+
+WBISO26315_2018::CalculationResults WBISO26315_2018::GetRiskFactors() const
+{
+    return d->riskFactors;
+}
+
+double WBISO26315_2018::GetMaximumRiskFactor() const
+{
+    return d->maximumRiskFactor;
+}
+
+void WBISO26315_2018::CancelCalculation()
+{
+    d->cancel.store(true, std::memory_order_relaxed);
+}
+
+void WBISO26315_2018::CheckCancel() const
+{
+    if (d->cancel.load(std::memory_order_relaxed))
+        throw RunCancelled();
+}
+
+// ---- Run and severity test
+
+bool WBISO26315_2018::IsSevereExposure(const AcquisitionDataSPtr& recording) const
+{
+    if (!recording)
+        Fail(QStringLiteral("The exposure is null."));
+    const QVector<double> z = recording->GetDataByDirection(AcquisitionData::Z_DIRECTION);
+    if (z.isEmpty())
+        Fail(QStringLiteral("The exposure doesn't contain a Z direction."));
+    const double fs = recording->GetSamplingFrequency();
+    using kel::utils::Filter;
+    const QVector<double> highPassed = kel::utils::CreateButterworthFilter(Filter::HIGH_PASS, 2, 0.4, 0.0, fs, z);
+    const QVector<double> filtered =
+        kel::utils::CreateButterworthFilter(Filter::LOW_PASS, 2, 100.0, 0.0, fs, highPassed);
+    if (filtered.isEmpty())
+        return false;
+    // The signed maximum: a large negative excursion alone is not a severe shock.
+    return *std::max_element(filtered.cbegin(), filtered.cend()) > SEVERE_THRESHOLD;
+}
+
+bool WBISO26315_2018::ValidateExposures(const Exposures& exposures) const
+{
+    bool severe = false;
+    for (auto it = exposures.cbegin(); it != exposures.cend(); ++it) {
+        const ExposureData* exposure = it.value();
+        const AcquisitionDataSPtr recording =
+            exposure && exposure->seat ? exposure->seat->GetAcquisitionData() : AcquisitionDataSPtr();
+        if (!recording)
+            Fail(QStringLiteral("The exposure %1 doesn't contain a seat/ground.").arg(exposure ? exposure->name : it.key()));
+        if (recording->GetDataByDirection(AcquisitionData::Z_DIRECTION).isEmpty())
+            Fail(QStringLiteral("The exposure %1 doesn't contain a Z direction for the seat/ground exposure.")
+                     .arg(exposure->name));
+        // Every exposure is tested, also after a severe one, so that each is checked.
+        if (IsSevereExposure(recording))
+            severe = true;
+    }
+    return severe;
+}
+
+void WBISO26315_2018::CalculateLumbarSpine()
+{
+    try {
+        const bool severe = ValidateExposures(d->exposures);
+        if (!severe && !d->useSevereConditions)
+            CalculateNormalConditions(d->exposures, d->patterns, d->years);
+        else
+            CalculateSevereConditions(d->exposures, d->patterns, d->years);
+    } catch (const RunCancelled&) {
+        emit Cancelled();
+    } catch (const std::exception& error) {
+        const QString text = QString::fromStdString(error.what());
+        qWarning("%s", qPrintable(QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - %1").arg(text)));
+        emit Error(text);
+    } catch (...) {
+        // Whatever went wrong, the caller's thread waits for a final signal.
+        const QString text = QStringLiteral("The calculation failed.");
+        qWarning("%s", qPrintable(QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - %1").arg(text)));
+        emit Error(text);
+    }
+}
+
+// ---- Exposure spectra and band limits
+
+void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
+{
+    for (int input = 0; input < 4; ++input) {
+        const RawDataSPtr raw = InputRecording(exposure, input);
+        const AcquisitionDataSPtr recording = raw ? raw->GetAcquisitionData() : AcquisitionDataSPtr();
+        if (!recording)
+            continue;
+        if (!exposure->inputSpectra.value(input).isEmpty())
+            continue;
+
+        const QVector<double> timestamps = recording->GetTimestamps(0.0);
+        if (timestamps.size() < 2)
+            Fail(QStringLiteral("The %1 recording of the exposure %2 holds fewer than two samples.")
+                     .arg(QLatin1String(InputNames[input]), exposure->name));
+
+        QVector<QVector<Complex>> spectra;
+        int transformLength = 0;
+        int transformed = 0;
+        for (int direction = 1; direction <= 3; ++direction) {
+            QVector<double> samples = recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction));
+            // An even count, so that the kept half is exactly half the transform.
+            const int m = samples.size() % 2 == 0 ? samples.size() : samples.size() - 1;
+            samples.resize(m);
+            double resolution = 0.0;
+            QVector<double> unused;
+            const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(samples, 0.0, resolution, unused);
+            spectra.append(spectrum.mid(0, m / 2));
+            transformLength = spectrum.size();
+            transformed = m;
+        }
+
+        // The bins of a transform padded to M samples lie fs / M apart.
+        QVector<double> frequencies(transformed / 2);
+        if (transformLength > 0) {
+            const double fs = 1.0 / (timestamps[1] - timestamps[0]);
+            for (int k = 0; k < frequencies.size(); ++k)
+                frequencies[k] = fs / transformLength * k;
+        }
+        exposure->inputSpectra[input] = spectra;
+        exposure->inputFrequencies[input] = frequencies;
+        exposure->transformLengths[input] = transformLength;
+        exposure->transformedSampleCounts[input] = transformed;
+    }
+}
+
+namespace {
+
+void BandLimit(ExposureData* exposure, double low, double high, double timeStep)
+{
+    for (int input = 0; input < 4; ++input) {
+        if (!exposure->bandLimitedFrequencies.value(input).isEmpty() && !exposure->bandLimitedSeries.value(input).isEmpty())
+            continue;
+        const QVector<double> frequencies = exposure->inputFrequencies.value(input);
+        if (frequencies.isEmpty())
+            continue;
+        const QVector<QVector<Complex>> spectra = exposure->inputSpectra.value(input);
+
+        // The first frequency at or above the upper limit is kept; without one the vectors
+        // grow by a zero.
+        const int kept = 1 + FirstAtOrAbove(frequencies, high);
+        // Everything up to the first frequency at or above the lower limit is removed, that
+        // one included.
+        const int lowest = std::min(FirstAtOrAbove(frequencies, low), kept - 1);
+
+        QVector<double> limitedFrequencies = frequencies;
+        limitedFrequencies.resize(kept); // a value added is 0
+
+        QVector<QVector<Complex>> limitedSpectra;
+        QVector<QVector<double>> series;
+        series.append(QVector<double>());
+        for (QVector<Complex> spectrum : spectra) {
+            spectrum.resize(kept); // values added are 0
+            for (int k = 0; k <= lowest; ++k)
+                spectrum[k] = Complex();
+            limitedSpectra.append(spectrum);
+            series.append(FFTSpectrumCalculator().IFFT(spectrum));
+        }
+        QVector<double> time(series.size() > 1 ? series[1].size() : 0);
+        for (int j = 0; j < time.size(); ++j)
+            time[j] = j * timeStep;
+        series[0] = time;
+
+        exposure->bandLimitedSpectra[input] = limitedSpectra;
+        exposure->bandLimitedFrequencies[input] = limitedFrequencies;
+        exposure->bandLimitedSeries[input] = series;
+        if (input == 0)
+            exposure->magnitudeClass = WBISO26315_2018::GetMagnitudeClass(
+                limitedSpectra, exposure->transformLengths.value(0), exposure->transformedSampleCounts.value(0));
+    }
+}
+
+} // namespace
+
+void WBISO26315_2018::BandLimitInputs(ExposureData* exposure)
+{
+    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep);
+}
+
+void WBISO26315_2018::BandLimitInputs(ExposureData* exposure, double low, double high)
+{
+    const double step = 1.0 / (2.0 * high);
+    BandLimit(exposure, low, high, step);
+}
+
+int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra, int transformLength,
+                                       int sampleCount)
+{
+    double largest = 0.0;
+    for (const QVector<Complex>& spectrum : spectra) {
+        // Parseval: the mean square over the transform's M samples is the sum of |X_k|² over
+        // all M bins of the 1/M-scaled transform. Bins 1 .. M/2 - 1 stand for themselves and
+        // their mirror image M - k; 0 and M/2 have none. The signal lasted sampleCount
+        // samples, the rest of the M is padding.
+        double sum = 0.0;
+        for (int k = 0; k < spectrum.size(); ++k) {
+            const double power = std::norm(spectrum[k]);
+            const bool unpaired = k == 0 || 2 * k == transformLength;
+            sum += unpaired ? power : 2.0 * power;
+        }
+        const double rms = sampleCount > 0 ? std::sqrt(sum * transformLength / sampleCount) : 0.0;
+        if (rms > largest)
+            largest = rms;
+    }
+    if (largest < 0.65)
+        return 1;
+    if (largest > 1.35)
+        return 3;
+    return 2;
+}
+
+// ---- Normal path
+
+void WBISO26315_2018::FindHalfWavePeaks(const QVector<double>& series, QVector<double>& negativePeaks,
+                                        QVector<double>& positivePeaks, double& mean)
+{
+    negativePeaks.clear();
+    positivePeaks.clear();
+    mean = 0.0;
+    if (series.isEmpty())
+        return;
+    double sum = 0.0;
+    for (double value : series)
+        sum += value;
+    mean = sum / series.size();
+    if (series.size() == 1) {
+        negativePeaks.append(series[0]);
+        positivePeaks.append(series[0]);
+        return;
+    }
+
+    // The extreme of the running half wave starts afresh at each change of sign, so each
+    // half wave reports its own peak. A value exactly at the mean belongs to the run it
+    // interrupts: the sign that counts is that of the last value off the mean.
+    double extreme = series[0] - mean;
+    int sign = extreme > 0.0 ? 1 : extreme < 0.0 ? -1 : 0;
+    for (int j = 1; j < series.size(); ++j) {
+        const double value = series[j] - mean;
+        const int valueSign = value > 0.0 ? 1 : value < 0.0 ? -1 : 0;
+        if (valueSign == 0)
+            continue;
+        if (sign == 0) {
+            sign = valueSign;
+            extreme = value;
+        } else if (valueSign == sign) {
+            if (sign > 0 ? value > extreme : value < extreme)
+                extreme = value;
+        } else {
+            (sign > 0 ? positivePeaks : negativePeaks).append(extreme);
+            sign = valueSign;
+            extreme = value;
+        }
+    }
+}
+
+void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, const Patterns& patterns,
+                                                const Years& years)
+{
+    try {
+        emit Progress(0);
+        if (exposures.isEmpty() || patterns.isEmpty() || years.isEmpty()) {
+            // A run must end with a final signal: the caller's thread waits for one.
+            emit Error(EmptyInputText);
+            return;
+        }
+
+        for (ExposureData* exposure : exposures) {
+            CheckCancel();
+            CalculateInputSpectra(exposure);
+            BandLimitInputs(exposure);
+        }
+        CheckCancel();
+        emit Progress(5);
+
+        // Ultimate strength by the subject's age in each year, the age counted as the year
+        // of life the subject is in.
+        QMap<int, double> strengths;
+        for (const YearData* year : years)
+            strengths[year->year] = StrengthAtBirth - StrengthLossPerYear * (year->year - d->yearOfBirth + 1);
+        CheckCancel();
+        emit Progress(10);
+
+        if (!Lumbara::s_Instance)
+            Fail(QStringLiteral("The static forces of the lumbar spine cannot be read: the Lumbara module is not started."));
+        const QVector<QVector<double>> staticForces =
+            Lumbara::s_Instance->LoadStaticForces(QStringLiteral(":/Transferfunctions/static_forces"));
+
+        QList<QMap<int, double>> yearTerms;
+        for (int yearIndex = 0; yearIndex < years.size(); ++yearIndex) {
+            YearData* year = years[yearIndex];
+            CheckCancel();
+            QMap<int, QVector<double>> staticStress;
+            QVector<int> days;
+            QList<QMap<int, double>> patternDoses;
+            for (const auto& patternEntry : year->entries) {
+                PatternData* pattern = patternEntry.first;
+                CheckCancel();
+                days.append(patternEntry.second);
+                QMap<int, double> accumulator;
+                if (pattern) {
+                    for (const auto& exposureEntry : pattern->entries) {
+                        ExposureData* exposure = exposureEntry.first;
+                        const double duration = exposureEntry.second;
+                        CheckCancel();
+                        if (!exposure)
+                            continue;
+
+                        // The six rows of static forces of the posture group, BMI class and
+                        // weight class, one per disc level.
+                        const int group = PostureGroupNumber(exposure);
+                        const int bmiClass = year->bmiClass == 1 ? 1 : 2;
+                        const int firstRow = 60 * (group - 1) + 30 * (bmiClass - 1) + 6 * (year->weightClass - 1);
+                        if (year->weightClass < 1 || year->weightClass > 5 || firstRow + DiscLevels > staticForces.size())
+                            Fail(QStringLiteral("The static forces of the lumbar spine could not be read."));
+                        QVector<QVector<double>> rows;
+                        for (int level = 0; level < DiscLevels; ++level) {
+                            if (staticForces[firstRow + level].size() < 3)
+                                Fail(QStringLiteral("The static forces of the lumbar spine could not be read."));
+                            rows.append(staticForces[firstRow + level]);
+                        }
+
+                        SeriesTable forces = CalculateSpinalForces(year, pattern, exposure);
+                        for (int level = 0; level < DiscLevels; ++level) {
+                            CheckCancel();
+                            for (int component = 1; component <= 3; ++component) {
+                                QVector<double>& series = forces[level][component];
+                                if (series.isEmpty())
+                                    continue;
+                                double sum = 0.0;
+                                for (double value : series)
+                                    sum += value;
+                                const double mean = sum / series.size();
+                                for (double& value : series)
+                                    value = rows[level][component - 1] + (value - mean);
+                            }
+                        }
+
+                        for (int level = 0; level < DiscLevels; ++level) {
+                            CheckCancel();
+                            QVector<double> negative;
+                            QVector<double> positive;
+                            double mean = 0.0;
+                            FindHalfWavePeaks(forces[level][3], negative, positive, mean);
+                            const double inverseArea = 1.0 / EndPlateAreas[level];
+                            QVector<double> stress(3);
+                            for (int c = 0; c < 3; ++c)
+                                stress[c] = rows[level][c] * inverseArea;
+                            staticStress[level] = stress;
+                            double sum = 0.0;
+                            for (double peak : negative)
+                                sum += std::pow(-peak * inverseArea, 6.0);
+                            const double root = std::pow(sum, OneSixth);
+                            accumulator[level] += SixthPower(root) * (duration / exposure->duration);
+                        }
+                    }
+                }
+                QMap<int, double> dose;
+                for (auto it = accumulator.cbegin(); it != accumulator.cend(); ++it)
+                    dose[it.key()] = std::pow(it.value(), OneSixth);
+                patternDoses.append(dose);
+            }
+
+            const int totalDays = year->totalDays;
+            QMap<int, double> daily;
+            if (totalDays > 0) {
+                for (int p = 0; p < patternDoses.size(); ++p) {
+                    CheckCancel();
+                    const QMap<int, double>& dose = patternDoses[p];
+                    for (auto it = dose.cbegin(); it != dose.cend(); ++it)
+                        daily[it.key()] += SixthPower(it.value()) * (static_cast<double>(days[p]) / totalDays);
+                }
+            }
+
+            const double strength = strengths.value(year->year);
+            QMap<int, double> terms;
+            for (auto it = daily.cbegin(); it != daily.cend(); ++it) {
+                const int level = it.key();
+                const double annual = std::pow(static_cast<double>(totalDays), OneSixth) * std::pow(it.value(), OneSixth);
+                const double staticZ = staticStress.value(level, QVector<double>(3, 0.0)).value(2);
+                // A spine whose strength does not exceed the static stress has no margin left
+                // for the dynamic one: the ratio would be infinite or change sign.
+                if (!(strength > staticZ))
+                    Fail(QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the static "
+                                        "stress at %3 (%4 MPa).")
+                             .arg(year->year)
+                             .arg(strength)
+                             .arg(QLatin1String(DiscLevelNames[level]))
+                             .arg(staticZ));
+                terms[level] = SixthPower(annual / (strength - staticZ));
+            }
+            yearTerms.append(terms);
+            CheckCancel();
+            emit Progress(static_cast<int>(((static_cast<double>(yearIndex + 1) / years.size()) * 0.8 + 0.1) * 100));
+        }
+
+        QMap<int, double> sums;
+        for (int k = 0; k < yearTerms.size(); ++k) {
+            for (auto it = yearTerms[k].cbegin(); it != yearTerms[k].cend(); ++it)
+                sums[it.key()] += it.value();
+            CheckCancel();
+            emit Progress(static_cast<int>(((static_cast<double>(k + 1) / yearTerms.size()) * 0.05 + 0.9) * 100));
+        }
+
+        d->maximumRiskFactor = 0.0;
+        d->riskFactors.clear();
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            const double r = std::pow(it.value(), OneSixth);
+            d->riskFactors[it.key()] = r;
+            if (r > d->maximumRiskFactor)
+                d->maximumRiskFactor = r;
+        }
+        emit Progress(100);
+        QStringList texts;
+        for (int level = 0; level < DiscLevels; ++level)
+            texts.append(FormatRiskFactor(d->riskFactors.value(level, 0.0)));
+        emit Done(FormatRiskFactor(d->maximumRiskFactor), texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
+                  NormalResultMessage);
+    } catch (const RunCancelled&) {
+        emit Cancelled();
+    }
+}
+
+QString WBISO26315_2018::FormatRiskFactor(double riskFactor)
+{
+    // Truncated, not rounded: 0.9999 must not read as 1.
+    return QStringLiteral("%1").arg(std::trunc(riskFactor * 1000.0) / 1000.0, 0, 'g', 6, QLatin1Char(' '));
+}
+
+QString WBISO26315_2018::FormatProbability(double probability)
+{
+    return QStringLiteral("%1 %").arg(std::trunc(1000.0 * probability) / 10.0, 0, 'g', 6);
+}
+
+// ---- Spinal forces from the transfer functions
+
+WBISO26315_2018::SeriesTable WBISO26315_2018::CalculateSpinalForces(YearData* year, PatternData*,
+                                                                    ExposureData* exposure)
+{
+    CalculateDisplacementSpectra(exposure);
+    const SpectrumTable spectra = CalculateSpinalForceSpectra(year, exposure);
+    SeriesTable series;
+    for (int level = 0; level < DiscLevels; ++level) {
+        for (int component = 1; component <= 3; ++component)
+            series[level][component] = FFTSpectrumCalculator().IFFT(spectra.value(level).value(component));
+    }
+    return series;
+}
+
+WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateDisplacementSpectra(ExposureData* exposure)
+{
+    auto cached = d->displacementCache.constFind(exposure->name);
+    if (cached != d->displacementCache.constEnd())
+        return cached.value();
+
+    // Every input is read on the seat/ground frequencies, so every input must have been
+    // recorded like the seat/ground one: same frequencies, same length.
+    const QVector<double> frequencies = exposure->bandLimitedFrequencies.value(0);
+    if (frequencies.isEmpty())
+        Fail(QStringLiteral("The exposure %1 has no seat/ground spectrum.").arg(exposure->name));
+    SpectrumTable result;
+    for (int input = 0; input < 4; ++input) {
+        const QVector<QVector<Complex>> spectra = exposure->bandLimitedSpectra.value(input);
+        if (spectra.isEmpty())
+            continue;
+        const QVector<double> inputFrequencies = exposure->bandLimitedFrequencies.value(input);
+        bool matches = inputFrequencies.size() == frequencies.size();
+        for (int k = 0; matches && k < frequencies.size(); ++k)
+            matches = std::abs(inputFrequencies[k] - frequencies[k]) <= 1e-9 * std::max(1.0, std::abs(frequencies[k]));
+        for (const QVector<Complex>& spectrum : spectra)
+            matches = matches && spectrum.size() >= frequencies.size();
+        if (!matches)
+            Fail(QStringLiteral("The %1 recording of the exposure %2 differs from its seat/ground recording in "
+                                "sampling frequency or length.")
+                     .arg(QLatin1String(InputNames[input]), exposure->name));
+
+        for (int position = 0; position < spectra.size(); ++position) {
+            const QVector<Complex>& acceleration = spectra[position];
+            QVector<Complex> displacement(frequencies.size());
+            // Double integration: divide by (i omega)² = -omega²; 0 Hz has no displacement.
+            for (int j = 1; j < frequencies.size(); ++j) {
+                const double omega = TwoPi * frequencies[j];
+                displacement[j] = acceleration[j] / Complex(-omega * omega, 0.0);
+            }
+            result[input][position + 1] = displacement;
+        }
+    }
+    d->displacementCache.insert(exposure->name, result);
+    return result;
+}
+
+WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(YearData* year, ExposureData* exposure)
+{
+    const int loadCase = TransferFunctionCase(year, exposure);
+    const QString key = QStringLiteral("%1_%2").arg(loadCase).arg(exposure->name);
+    auto cached = d->forceCache.constFind(key);
+    if (cached != d->forceCache.constEnd())
+        return cached.value();
+
+    PostureGroupNumber(exposure);
+    if (!Lumbara::s_Instance)
+        Fail(QStringLiteral("The transfer functions of the lumbar spine cannot be read: the Lumbara module is not "
+                            "started."));
+    const BSK bsk = Lumbara::s_Instance->LoadBSK(exposure->postureGroup, loadCase);
+
+    const QVector<double> frequencies = exposure->bandLimitedFrequencies.value(0);
+    const SpectrumTable displacements = CalculateDisplacementSpectra(exposure);
+    auto require = [&](int input, int direction) {
+        if (!IsComplete(DirectionTable(InputTable(bsk, input), direction)))
+            Fail(QStringLiteral("The transfer functions of %1, case %2 are missing or incomplete.")
+                     .arg(exposure->postureGroup)
+                     .arg(loadCase));
+    };
+    require(0, 3);
+
+    SpectrumTable result;
+    for (auto input = displacements.cbegin(); input != displacements.cend(); ++input) {
+        for (int direction = 1; direction <= 3; ++direction) {
+            // A recording without this axis adds nothing.
+            if (!input.value().contains(direction))
+                continue;
+            require(input.key(), direction);
+            const QVector<double> tableFrequencies = GetTransferFunctionFrequencies(bsk, input.key(), direction);
+            for (int level = 0; level < DiscLevels; ++level) {
+                const ComponentSpectra transfer = GetTransferFunctions(bsk, input.key(), direction, level);
+                ComponentSpectra products =
+                    ApplyTransferFunctions(transfer, tableFrequencies, input.value().value(direction), frequencies);
+                for (int component = 1; component <= 3; ++component) {
+                    QVector<Complex>& product = products[component];
+                    product[0] = transfer.value(component).value(0);
+                    QVector<Complex>& sum = result[level][component];
+                    if (sum.isEmpty())
+                        sum = QVector<Complex>(product.size());
+                    for (int n = 0; n < product.size() && n < sum.size(); ++n)
+                        sum[n] += product[n];
+                }
+            }
+        }
+    }
+    // The static (0 Hz) value is that of the seat/ground z transfer function alone.
+    for (int level = 0; level < DiscLevels; ++level) {
+        const ComponentSpectra seatZ = GetTransferFunctions(bsk, 0, 3, level);
+        for (int component = 1; component <= 3; ++component) {
+            QVector<Complex>& sum = result[level][component];
+            if (sum.isEmpty())
+                sum = QVector<Complex>(frequencies.size());
+            if (!sum.isEmpty())
+                sum[0] = seatZ.value(component).value(0);
+        }
+    }
+    d->forceCache.insert(key, result);
+    return result;
+}
+
+WBISO26315_2018::ComponentSpectra WBISO26315_2018::GetTransferFunctions(const BSK& bsk, int input, int direction,
+                                                                        int level)
+{
+    const BSKDiskLevelData& data = LevelTable(DirectionTable(InputTable(bsk, input), direction), level);
+    ComponentSpectra result;
+    result[1] = data.component1;
+    result[2] = data.component2;
+    result[3] = data.component3;
+    return result;
+}
+
+QVector<double> WBISO26315_2018::GetTransferFunctionFrequencies(const BSK& bsk, int input, int direction)
+{
+    return DirectionTable(InputTable(bsk, input), direction).frequencies;
+}
+
+WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const ComponentSpectra& transferFunctions,
+                                                                          const QVector<double>& tableFrequencies,
+                                                                          const QVector<Complex>& displacement,
+                                                                          const QVector<double>& exposureFrequencies)
+{
+    if (displacement.size() < exposureFrequencies.size())
+        throw std::invalid_argument("A displacement spectrum is shorter than its frequencies.");
+    ComponentSpectra result;
+    for (int component = 1; component <= 3; ++component) {
+        const QVector<Complex> interpolated =
+            InterpolateTransferFunction(tableFrequencies, exposureFrequencies, transferFunctions.value(component));
+        QVector<Complex> product(interpolated.size());
+        for (int n = 0; n < interpolated.size(); ++n)
+            product[n] = interpolated[n] * displacement[n];
+        result[component] = product;
+    }
+    return result;
+}
+
+QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<double>& tableFrequencies,
+                                                              const QVector<double>& exposureFrequencies,
+                                                              const QVector<Complex>& transferFunction)
+{
+    if (tableFrequencies.size() < 2 || transferFunction.size() < tableFrequencies.size())
+        throw std::invalid_argument("A transfer function is shorter than its frequencies.");
+    QVector<Complex> result(exposureFrequencies.size());
+    const double highest = tableFrequencies.last();
+    const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
+    const int end = FirstAtOrAbove(exposureFrequencies, highest);
+    for (int i = first; i < end; ++i) {
+        const double x = exposureFrequencies[i];
+        const int a = FindLowerIndex(x, tableFrequencies);
+        // Only below the table's first frequency is there no value below x; the table starts
+        // at 0 Hz, under the 0.25 Hz from which it is read.
+        if (a < 0 || a + 1 >= tableFrequencies.size())
+            continue;
+        const double share = (x - tableFrequencies[a]) / (tableFrequencies[a + 1] - tableFrequencies[a]);
+        result[i] = transferFunction[a] + (transferFunction[a + 1] - transferFunction[a]) * share;
+    }
+    return result;
+}
+
+int WBISO26315_2018::FindLowerIndex(double x, const QVector<double>& values)
+{
+    int index = -1;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < values.size(); ++i) {
+        const double difference = x - values[i];
+        if (difference > 0.0 && difference < smallest) {
+            smallest = difference;
+            index = i;
+        }
+    }
+    return index;
+}
+
+// ---- Severe path
+
+double WBISO26315_2018::InjuryProbability(double riskFactor, bool male)
+{
+    const double scale = male ? 1.613 : 0.959;
+    const double shape = male ? 2.799 : 3.709;
+    const double probability = 1.0 - std::exp(-std::pow(riskFactor / scale, shape));
+    return std::isnan(probability) ? 0.0 : probability;
+}
+
+QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, double samplingFrequency)
+{
+    if (samplingFrequency == SevereFilterRate)
+        return samples;
+    if (samplingFrequency == ZeroInsertionRate) {
+        // The method's own step at 1120 Hz: x0 .. x6, 0, x7 .. x13, 0, ..., a zero after
+        // each group of seven that more samples follow.
+        QVector<double> result;
+        result.reserve(samples.size() + samples.size() / ZeroInsertionGroup);
+        for (int i = 0; i < samples.size(); ++i) {
+            if (i > 0 && i % ZeroInsertionGroup == 0)
+                result.append(0.0);
+            result.append(samples[i]);
+        }
+        return result;
+    }
+    // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
+    // onto the 1280 Hz time base.
+    return BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples);
+}
+
+WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(ExposureData* exposure)
+{
+    const RawDataSPtr seat = exposure->seat;
+    const AcquisitionDataSPtr recording = seat ? seat->GetAcquisitionData() : AcquisitionDataSPtr();
+    if (!recording)
+        Fail(QStringLiteral("The exposure %1 doesn't contain a seat/ground.").arg(exposure->name));
+    const RawViewDataSPtr z = seat->GetRawViewData(AcquisitionData::Z_DIRECTION);
+    const QVector<double> x = z->GetSelectedData();
+    const double fs = recording->GetSamplingFrequency();
+    if (!(fs > 0.0))
+        Fail(QStringLiteral("The exposure %1 has no sampling frequency.").arg(exposure->name));
+
+    // The runs at or below the threshold, each up to the sample that ends it.
+    const RawDataSPtr others[] = {exposure->lumbar, exposure->hands, exposure->feet};
+    auto addSelection = [&](double left, double right) {
+        const QRectF selection(QPointF(left, 0.0), QPointF(right, 0.0));
+        z->AddSelection(selection);
+        for (const RawDataSPtr& other : others) {
+            if (other)
+                other->AddSelection(selection);
+        }
+    };
+    const int n = x.size();
+    double left = 0.0;
+    bool below = n > 0 && x[0] < SEVERE_THRESHOLD;
+    for (int i = 0; i < n; ++i) {
+        if (x[i] <= SEVERE_THRESHOLD) {
+            if (!below)
+                left = i / fs;
+            below = true;
+        } else if (below) {
+            addSelection(left, i / fs);
+            below = false;
+        }
+    }
+    // The run after the last shock counts as well: it ends with the recording.
+    if (below && n > 0)
+        addSelection(left, n / fs);
+    if (z->GetSelections().isEmpty())
+        addSelection(0.0, n / fs);
+
+    QVector<QVector<double>> segments;
+    using kel::utils::Filter;
+    for (const QVector<double>& selected : z->GetSelectionsData()) {
+        CheckCancel();
+        QVector<double> segment = ResampleTo1280(selected, fs);
+        // Band-pass forward and backward, twice: no phase shift.
+        for (int pass = 0; pass < 2; ++pass) {
+            segment = kel::utils::CreateButterworthFilter(Filter::BAND_PASS, 2, SevereLowFrequency, SevereHighFrequency,
+                                                          SevereFilterRate, segment);
+            std::reverse(segment.begin(), segment.end());
+        }
+        // Down to 256 per second: every fifth value, and the last one.
+        QVector<double> decimated;
+        decimated.reserve(segment.size() / SevereDecimation + 2);
+        for (int i = 0; i < segment.size(); ++i) {
+            if (i % SevereDecimation == 0 || i == segment.size() - 1)
+                decimated.append(segment[i]);
+        }
+        segments.append(decimated);
+    }
+
+    WindowFilterCalculator windows;
+    for (QVector<double>& segment : segments) {
+        if (segment.isEmpty())
+            continue;
+        double sum = 0.0;
+        for (double value : segment)
+            sum += value;
+        const double mean = sum / segment.size();
+        for (double& value : segment)
+            value -= mean;
+        if (d->taperingBeginning > 0.0) {
+            const int count =
+                static_cast<int>(std::min<double>(segment.size(), d->taperingBeginning * SevereSeriesRate));
+            const QVector<double> window = windows.CalculateWindow(count, WindowFilterCalculator::BLACKMAN_HARRIS);
+            for (int i = 0; i < count; ++i)
+                segment[i] *= window[i];
+        }
+        if (d->taperingEnd > 0.0) {
+            const int start = static_cast<int>(std::max(0.0, segment.size() - d->taperingEnd * SevereSeriesRate));
+            const int count = segment.size() - start;
+            const QVector<double> window = windows.CalculateWindow(count, WindowFilterCalculator::BLACKMAN_HARRIS);
+            for (int i = 0; i < count; ++i)
+                segment[start + i] *= window[i];
+        }
+    }
+    SegmentTable result;
+    result[0] = segments;
+    return result;
+}
+
+WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const SegmentTable& series)
+{
+    // The spine's response to the seat's vertical acceleration, a recursive filter at 256
+    // samples per second.
+    static const double a[12] = {1.0,         -3.3232176,  4.25612615,  -1.98041727, -1.48873547, 3.32951129,
+                                 -2.94907214, 1.65340341,  -0.6356778,  0.16751942,  -0.02807698, 0.00234873};
+    static const double b[12] = {-0.00000571, 0.00002001,  0.0013739,   0.01454192, 0.02515231, -0.01424205,
+                                 -0.04426284, -0.00888851, 0.01771572,  0.01021642, 0.00203074, 0.00005598};
+    SegmentTable result;
+    for (auto it = series.cbegin(); it != series.cend(); ++it) {
+        QVector<QVector<double>> filtered;
+        for (const QVector<double>& x : it.value()) {
+            QVector<double> y(x.size());
+            for (int i = 0; i < x.size(); ++i) {
+                const int reach = std::min(i, 11);
+                double value = 0.0;
+                for (int j = 0; j <= reach; ++j)
+                    value += b[j] * x[i - j];
+                for (int j = 1; j <= reach; ++j)
+                    value -= a[j] * y[i - j];
+                y[i] = value;
+            }
+            filtered.append(y);
+        }
+        result[it.key()] = filtered;
+    }
+    return result;
+}
+
+void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, const Patterns& patterns,
+                                                const Years& years)
+{
+    try {
+        emit Progress(0);
+        if (exposures.isEmpty() || patterns.isEmpty() || years.isEmpty()) {
+            emit Progress(100);
+            emit Error(EmptyInputText);
+            return;
+        }
+
+        QMap<ExposureData*, SegmentTable> prepared;
+        for (ExposureData* exposure : exposures) {
+            CheckCancel();
+            CalculateInputSpectra(exposure);
+            BandLimitInputs(exposure, SevereLowFrequency, SevereHighFrequency);
+            prepared[exposure] = PrepareSevereConditionSeries(exposure);
+        }
+        emit Progress(5);
+
+        QMap<ExposureData*, SegmentTable> spine;
+        for (auto it = prepared.cbegin(); it != prepared.cend(); ++it) {
+            CheckCancel();
+            spine[it.key()] = ApplySevereConditionFilter(it.value());
+        }
+
+        // Dose of each exposure and the time its segments cover.
+        struct ExposureDose
+        {
+            double dose;
+            double seconds;
+        };
+        QMap<const ExposureData*, ExposureDose> exposureDoses;
+        int index = 0;
+        for (ExposureData* exposure : exposures) {
+            CheckCancel();
+            emit Progress(static_cast<int>((0.6 * index / exposures.size() + 0.1) * 100));
+            ++index;
+            double dose = 0.0;
+            qint64 samples = 0;
+            for (const QVector<double>& segment : spine.value(exposure).value(0)) {
+                QVector<double> negative;
+                QVector<double> positive;
+                double mean = 0.0;
+                FindHalfWavePeaks(segment, negative, positive, mean);
+                double sum = 0.0;
+                for (double peak : negative)
+                    sum += SixthPower(peak);
+                const double segmentDose = negative.isEmpty() ? 0.0 : std::pow(sum, OneSixth);
+                dose += SegmentDoseFactor * segmentDose;
+                samples += segment.size();
+            }
+            exposureDoses.insert(exposure, {dose, samples / SevereSeriesRate});
+        }
+
+        QMap<const PatternData*, double> patternDoses;
+        index = 0;
+        for (const PatternData* pattern : patterns) {
+            CheckCancel();
+            emit Progress(static_cast<int>((0.2 * index / patterns.size() + 0.7) * 100));
+            ++index;
+            if (!pattern)
+                continue;
+            double sum = 0.0;
+            for (const auto& entry : pattern->entries) {
+                auto dose = exposureDoses.constFind(entry.first);
+                if (dose == exposureDoses.constEnd())
+                    continue;
+                sum += SixthPower(dose->dose) * entry.second / dose->seconds;
+            }
+            patternDoses.insert(pattern, std::pow(sum, OneSixth));
+        }
+
+        const double area = d->referenceArea == 0.0 ? DefaultReferenceArea : d->referenceArea;
+        const double share = d->percentOfMassToUse == 0.0 ? (d->male ? 0.49 : 0.45) : d->percentOfMassToUse;
+        const double strengthLossPerYear = d->male ? 0.052 : 0.039;
+
+        Years sorted = years;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const YearData* a, const YearData* b) { return a->year < b->year; });
+        double sum = 0.0;
+        index = 0;
+        for (const YearData* year : sorted) {
+            CheckCancel();
+            emit Progress(static_cast<int>((0.1 * index / sorted.size() + 0.9) * 100));
+            ++index;
+            // Stress per m/s² of vertical acceleration, MPa.
+            const double k = (year->weight + d->additionalMassOverPelvis) * share / area * 1e-6;
+            const int age = year->year - d->yearOfBirth;
+            const double margin = StrengthAtAgeZero - strengthLossPerYear * age - Gravity * k;
+            for (const auto& entry : year->entries) {
+                auto dose = patternDoses.constFind(entry.first);
+                if (dose == patternDoses.constEnd())
+                    continue;
+                // Strength used up by the static load leaves no margin: the ratio below would
+                // be infinite or change sign.
+                if (!(margin > 0.0))
+                    Fail(QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the static "
+                                        "stress (%3 MPa).")
+                             .arg(year->year)
+                             .arg(StrengthAtAgeZero - strengthLossPerYear * age)
+                             .arg(Gravity * k));
+                const double term = std::pow(static_cast<double>(entry.second), OneSixth) * dose.value() * k / margin;
+                sum += SixthPower(term);
+            }
+        }
+        const double riskFactor = std::pow(sum, OneSixth);
+        const double probability = InjuryProbability(riskFactor, d->male);
+        d->maximumRiskFactor = probability;
+        emit Progress(100);
+        const QString text = FormatProbability(probability);
+        emit Done(text, text, text, text, text, text, text, SevereResultMessage);
+    } catch (const RunCancelled&) {
+        emit Cancelled();
+    }
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

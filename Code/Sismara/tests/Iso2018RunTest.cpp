@@ -1,0 +1,223 @@
+// The ISO 2631-5:2018 calculator on its own worker thread, wired as the view wires it: every
+// run ends with exactly one final signal, cancellation reaches a busy run through the atomic
+// flag, and the thread and the calculator are gone afterwards.
+//
+// This executable never starts the Lumbara module: the normal path must report that.
+#include "Iso2018TestSupport.h"
+
+#include <Sismara/WBISO26315_2018.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <functional>
+
+using namespace dorvan::quor::sismara;
+using namespace iso2018test;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+// Stands in for the view: receives the results on the GUI thread and ends the thread.
+class View : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList entries;
+
+signals:
+    void CalculationTerminated();
+
+public slots:
+    void OnProgress(int value) { entries.append(QStringLiteral("Progress %1").arg(value)); }
+    void OnCalculationDone(QString riskFactor, QString, QString, QString, QString, QString, QString, QString)
+    {
+        entries.append(QStringLiteral("Done ") + riskFactor);
+        emit CalculationTerminated();
+    }
+    void OnCalculationCancelled()
+    {
+        entries.append(QStringLiteral("Cancelled"));
+        emit CalculationTerminated();
+    }
+    void OnCalculationError(QString text)
+    {
+        entries.append(QStringLiteral("Error ") + text);
+        emit CalculationTerminated();
+    }
+};
+
+struct RunOptions
+{
+    bool useSevereConditions = false;
+    bool cancelBeforeStart = false;
+    // Called on the worker thread at every Progress, before the view hears of it.
+    std::function<void(WBISO26315_2018*, int)> onProgress;
+    // Called on the GUI thread right after the thread started.
+    std::function<void(WBISO26315_2018*)> afterStart;
+};
+
+// Runs the calculator on a worker thread and returns what the view saw once the thread, the
+// calculator and everything else are deleted.
+QStringList RunOnWorkerThread(const Scenario& scenario, const RunOptions& options)
+{
+    View view;
+    auto* calculator = new WBISO26315_2018(AcquisitionDataSPtr());
+    auto* thread = new QThread();
+    calculator->moveToThread(thread);
+    calculator->SetYearOfBirth(1975);
+    calculator->SetUseSevereConditions(options.useSevereConditions);
+    calculator->SetInputs(scenario.exposures, scenario.patterns, scenario.years);
+
+    EXPECT_TRUE(QObject::connect(thread, &QThread::finished, calculator, &QObject::deleteLater));
+    EXPECT_TRUE(QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater));
+    EXPECT_TRUE(QObject::connect(thread, &QThread::started, calculator, &WBISO26315_2018::CalculateLumbarSpine));
+    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Done, &view, &View::OnCalculationDone));
+    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Cancelled, &view, &View::OnCalculationCancelled));
+    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Error, &view, &View::OnCalculationError));
+    EXPECT_TRUE(QObject::connect(&view, &View::CalculationTerminated, thread, &QThread::quit));
+    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Progress, &view, &View::OnProgress));
+    if (options.onProgress) {
+        const auto onProgress = options.onProgress;
+        QObject::connect(
+            calculator, &WBISO26315_2018::Progress, calculator,
+            [calculator, onProgress](int value) { onProgress(calculator, value); }, Qt::DirectConnection);
+    }
+
+    QPointer<QThread> threadAlive(thread);
+    QPointer<WBISO26315_2018> calculatorAlive(calculator);
+    if (options.cancelBeforeStart)
+        calculator->CancelCalculation();
+    thread->start();
+    if (options.afterStart)
+        options.afterStart(calculator);
+
+    QElapsedTimer timer;
+    timer.start();
+    while ((threadAlive || calculatorAlive) && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(threadAlive.isNull()) << "the worker thread is left behind";
+    EXPECT_TRUE(calculatorAlive.isNull()) << "the calculator is left behind";
+    return view.entries;
+}
+
+QStringList Finals(const QStringList& entries)
+{
+    QStringList finals;
+    for (const QString& entry : entries) {
+        if (!entry.startsWith(QStringLiteral("Progress ")))
+            finals.append(entry);
+    }
+    return finals;
+}
+
+// One mild exposure at 1000 samples per second, one pattern, one year.
+void BuildScenario(Scenario& scenario, bool withZ = true)
+{
+    const QVector<double> x = Tones(4000, 1000, {{0.5, 3.0, 0.0}, {0.3, 8.0, 0.2}});
+    scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"),
+                         Raw(Recording(1000, x, x, withZ ? Scaled(x, 2.0) : QVector<double>())));
+    scenario.AddPattern(QStringLiteral("Day"), {{QStringLiteral("Loader"), 3600.0}});
+    scenario.AddYear(2010, 75.0, 1.8, {{QStringLiteral("Day"), 200}});
+}
+
+struct RunCase
+{
+    const char* name;
+    bool useSevereConditions;
+    bool cancelBeforeStart;
+    // 0 as built, 1 without patterns, 2 without the seat's z axis.
+    int inputs;
+    const char* final;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkerThreadTest : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(WorkerThreadTest, EndsWithOneFinalSignalAndLeavesNothingBehind)
+{
+    const RunCase& c = GetParam();
+    Scenario scenario;
+    BuildScenario(scenario, c.inputs != 2);
+    if (c.inputs == 1)
+        scenario.patterns.clear();
+    RunOptions options;
+    options.useSevereConditions = c.useSevereConditions;
+    options.cancelBeforeStart = c.cancelBeforeStart;
+    const QStringList entries = RunOnWorkerThread(scenario, options);
+    EXPECT_EQ(QStringList{QLatin1String(c.final)}, Finals(entries)) << entries.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkerThreadTest,
+    ::testing::Values(
+        RunCase{"severe_done", true, false, 0, "Done 0 %"},
+        RunCase{"normal_cancel_before_start", false, true, 0, "Cancelled"},
+        RunCase{"severe_cancel_before_start", true, true, 0, "Cancelled"},
+        RunCase{"normal_without_patterns", false, false, 1,
+                "Error The exposure, patter or year doesn't contain any data."},
+        RunCase{"severe_without_patterns", true, false, 1,
+                "Error The exposure, patter or year doesn't contain any data."},
+        RunCase{"missing_z", false, false, 2,
+                "Error The exposure Loader doesn't contain a Z direction for the seat/ground exposure."},
+        RunCase{"normal_without_the_model_module", false, false, 0,
+                "Error The static forces of the lumbar spine cannot be read: the Lumbara module is not started."}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+class CancelWhileRunningTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(CancelWhileRunningTest, FlagSetFromTheGuiThreadStopsTheBusyRun)
+{
+    // The worker waits at Progress(5) until the GUI thread has pressed Cancel, so the flag is
+    // set while the run is busy and its event loop blocked.
+    QSemaphore reached;
+    QSemaphore resume;
+    RunOptions options;
+    options.useSevereConditions = GetParam();
+    options.onProgress = [&](WBISO26315_2018*, int value) {
+        if (value == 5) {
+            reached.release();
+            resume.acquire();
+        }
+    };
+    options.afterStart = [&](WBISO26315_2018* calculator) {
+        ASSERT_TRUE(reached.tryAcquire(1, 60000));
+        calculator->CancelCalculation();
+        resume.release();
+    };
+    Scenario scenario;
+    BuildScenario(scenario);
+    const QStringList entries = RunOnWorkerThread(scenario, options);
+    EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, Finals(entries));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Progress 5")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("Progress 100")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CancelWhileRunningTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "severe" : "normal");
+                         });
+
+TEST(CalculationResultsTest, RegisteredUnderBothNames)
+{
+    const int id = qMetaTypeId<WBISO26315_2018::CalculationResults>();
+    EXPECT_EQ(id, QMetaType::type("WBISO26315_2018::CalculationResults"));
+    EXPECT_EQ(id, QMetaType::type("dorvan::quor::sismara::WBISO26315_2018::CalculationResults"));
+}
+
+} // namespace
+
+#include "Iso2018RunTest.moc"
