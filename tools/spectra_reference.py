@@ -157,6 +157,36 @@ def fft_reference():
     return {"forward": cases, "inverse": inverse, "amplitude": amplitude}
 
 
+def long_fft_reference():
+    """Transforms long enough to be split into short ones (even lengths) or done in one piece
+    (odd lengths): forward against fft(x, M)/M, inverse of a non-symmetric spectrum against
+    irfft times n, amplitudes against sqrt(2)|fft(x, P)|/P, each at sampled indices."""
+    forward = []
+    for n, seed in ((500000, 21), (499001, 22), (253125, 23)):
+        x = noise(n, seed) + 0.25
+        m = optimal_dft_size(n)
+        spectrum = np.fft.fft(x, m) / m
+        bins = sample_bins(m)
+        forward.append({"n": n, "seed": seed, "offset": 0.25, "m": m, "bins": bins,
+                        "re": floats(spectrum.real[bins]), "im": floats(spectrum.imag[bins])})
+
+    inverse = []
+    for n, seed in ((500000, 24), (253125, 25)):
+        s = noise(n, seed) + 1j * noise(n, seed + 1)
+        x = np.fft.irfft(s[: n // 2 + 1], n) * n
+        idx = sample_bins(n)
+        inverse.append({"n": n, "seed": seed, "indices": idx, "x": floats(x[idx])})
+
+    amplitude = []
+    for n, seed, scale in ((300001, 27, 2.0),):
+        x = scale * noise(n, seed)
+        p = next_pow2(n)
+        a = np.sqrt(2.0) * np.abs(np.fft.fft(x, p)) / p
+        bins = sample_bins(p)
+        amplitude.append({"n": n, "seed": seed, "scale": scale, "p": p, "bins": bins, "rms": floats(a[bins])})
+    return {"forward": forward, "inverse": inverse, "amplitude": amplitude}
+
+
 def window_reference():
     cases = []
     for kind in range(1, 7):
@@ -265,6 +295,7 @@ def write(name, data):
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write("fft.json", fft_reference())
+    write("fft_long.json", long_fft_reference())
     write("windows.json", window_reference())
     write("density.json", density_reference())
     write("bands.json", band_reference())

@@ -192,6 +192,18 @@ void WeightedAccelerationSummaries::CalculateWeightedSpectrum(int direction, con
     if (weights.isEmpty())
         return;
     QVector<QPointF> bands = d->file->GetFFTData()->CalculateThirdOctaveBands(direction);
+    if (bands.isEmpty()) {
+        // No samples, or samples the band spectrum refused (too many to transform).
+        const RawDataSPtr raw = d->file->GetRawData();
+        const RawViewDataSPtr view = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
+        const int n = view ? view->GetSelectedData().size() : 0;
+        DorvanAssert(n == 0, "WeightedAccelerationSummaries::Calculate",
+                     QStringLiteral("Axis %1 has no weighted spectrum: the band spectrum of its %2 selected samples "
+                                    "could not be computed")
+                         .arg(direction)
+                         .arg(n),
+                     "", 0);
+    }
     // Bands beyond the weighting vector have no weight and are left out.
     if (bands.size() > weights.size())
         bands.resize(weights.size());
@@ -237,23 +249,32 @@ void WeightedAccelerationSummaries::CalculateDirection(int direction)
     // to M samples; every one of the M bins is weighted (bin M - k like bin k), the inverse
     // runs over M, and the first N samples are the weighted signal. Weighting fewer bins or
     // keeping fewer samples would lose part of the signal's energy.
+    //
+    // The inverse reads bins 0 .. M/2 only and takes the upper half as their mirror image, so
+    // only the lower half is computed and weighted: the same results as the full spectrum,
+    // in half its memory.
     const tremdex::FFTSpectrumCalculator transform;
     double resolution = 0.0;
-    QVector<double> frequencies;
-    QVector<std::complex<double>> spectrum = transform.FFT(samples, fs, resolution, frequencies);
+    int m = 0;
+    QVector<std::complex<double>> spectrum = transform.FFTLowerHalf(samples, fs, resolution, m);
+    if (!DorvanAssert(!spectrum.isEmpty(), "WeightedAccelerationSummaries::Calculate",
+                      QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
+                          .arg(direction)
+                          .arg(n),
+                      "", 0))
+        return;
     samples = QVector<double>();
-    frequencies = QVector<double>();
-    const int m = spectrum.size();
     {
         std::complex<double>* bins = spectrum.data();
-        BandWeighting(d->bands, weights).ForEachBin(m / 2 + 1, resolution, [bins, m](int k, double weight) {
-            bins[k] *= weight;
-            if (k != 0 && m - k != k)
-                bins[m - k] *= weight;
-        });
+        BandWeighting(d->bands, weights).ForEachBin(m / 2 + 1, resolution,
+                                                    [bins](int k, double weight) { bins[k] *= weight; });
     }
-    QVector<double> weighted = transform.IFFT(spectrum);
+    QVector<double> weighted = transform.IFFTFromLowerHalf(spectrum, m);
     spectrum = QVector<std::complex<double>>();
+    if (!DorvanAssert(weighted.size() >= n, "WeightedAccelerationSummaries::Calculate",
+                      QStringLiteral("Axis %1 is not evaluated: its weighted signal could not be computed").arg(direction),
+                      "", 0))
+        return;
     double* a = weighted.data();
 
     double peak = 0.0;

@@ -1,12 +1,28 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 
 #include "RealDft.h"
+#include "VectorLimits.h"
 
-#include <opencv2/core.hpp>
+#include <Utils/DorvanAssert.h>
 
 namespace dorvan {
 namespace quor {
 namespace tremdex {
+
+using kel::utils::DorvanAssert;
+using detail::Complex;
+
+namespace {
+
+void FillFrequencies(qint64 m, double samplingFrequency, double& frequencyResolution, QVector<double>& frequencies)
+{
+    frequencyResolution = samplingFrequency / m;
+    frequencies.resize(int(m / 2 + 1));
+    for (int k = 0; k <= m / 2; ++k)
+        frequencies[k] = k * frequencyResolution;
+}
+
+} // namespace
 
 FFTSpectrumCalculator::FFTSpectrumCalculator() = default;
 FFTSpectrumCalculator::~FFTSpectrumCalculator() = default;
@@ -15,6 +31,14 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
                                                           double& frequencyResolution,
                                                           QVector<double>& frequencies) const
 {
+    if (!DorvanAssert(detail::AmplitudeSpectrumFits(samples.size()),
+                      QStringLiteral("FFTSpectrumCalculator::CalculateAmplitude"),
+                      detail::TooLongText<double>(samples.size(), "amplitude spectrum",
+                                                  detail::AmplitudeLength(samples.size())))) {
+        frequencies.clear();
+        frequencyResolution = 0.0;
+        return {};
+    }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true);
 }
 
@@ -28,27 +52,20 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& 
     if (n == 0)
         return {};
 
-    // Pad to cv::getOptimalDFTSize: cv::dft is slow on lengths with large prime factors.
-    const int m = cv::getOptimalDFTSize(n);
-    QVector<double> padded;
-    const double* input = samples.constData();
-    if (m != n) {
-        padded.resize(m);
-        std::copy(samples.cbegin(), samples.cend(), padded.begin());
-        input = padded.constData();
-    }
+    // Padded to cv::getOptimalDFTSize: transforms are slow on lengths with large prime factors.
+    const qint64 m = detail::TransformLength(n);
+    if (!DorvanAssert(detail::TransformFits(n), QStringLiteral("FFTSpectrumCalculator::FFT"),
+                      detail::TooLongText<Complex>(n, "transform", m)))
+        return {};
 
-    // std::complex<double> is laid out as two doubles, as OpenCV's CV_64FC2, so the
-    // transform writes straight into the result.
-    QVector<std::complex<double>> result(m);
-    const cv::Mat source(1, m, CV_64F, const_cast<double*>(input));
-    cv::Mat target(1, m, CV_64FC2, result.data());
-    cv::dft(source, target, cv::DFT_SCALE | cv::DFT_COMPLEX_OUTPUT);
+    // The lower half is computed in the result itself; the upper half mirrors it.
+    QVector<Complex> result(static_cast<int>(m));
+    Complex* bins = result.data();
+    detail::ForwardLowerHalf(samples.constData(), n, m, true, bins);
+    for (qint64 k = m / 2 + 1; k < m; ++k)
+        bins[k] = std::conj(bins[m - k]);
 
-    frequencyResolution = samplingFrequency / m;
-    frequencies.resize(m / 2 + 1);
-    for (int k = 0; k <= m / 2; ++k)
-        frequencies[k] = k * frequencyResolution;
+    FillFrequencies(m, samplingFrequency, frequencyResolution, frequencies);
     return result;
 }
 
@@ -57,10 +74,50 @@ QVector<double> FFTSpectrumCalculator::IFFT(const QVector<std::complex<double>>&
     const int n = spectrum.size();
     if (n == 0)
         return {};
-    QVector<double> result(n);
-    const cv::Mat source(1, n, CV_64FC2, const_cast<std::complex<double>*>(spectrum.constData()));
-    cv::Mat target(1, n, CV_64F, result.data());
-    cv::dft(source, target, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    QVector<double> result(n); // never larger than the spectrum
+    detail::InverseFromLowerHalf(spectrum.constData(), n, result.data());
+    return result;
+}
+
+QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(const QVector<double>& samples,
+                                                                  double samplingFrequency,
+                                                                  double& frequencyResolution,
+                                                                  int& paddedLength) const
+{
+    frequencyResolution = 0.0;
+    paddedLength = 0;
+    const int n = samples.size();
+    if (n == 0)
+        return {};
+    const qint64 m = detail::TransformLength(n);
+    if (!DorvanAssert(detail::LowerHalfFits(n),
+                      QStringLiteral("FFTSpectrumCalculator::FFTLowerHalf"),
+                      detail::TooLongText<Complex>(n, "half spectrum", m / 2 + 1)))
+        return {};
+
+    QVector<Complex> half(int(m / 2 + 1));
+    detail::ForwardLowerHalf(samples.constData(), n, m, true, half.data());
+    paddedLength = int(m);
+    frequencyResolution = samplingFrequency / m;
+    return half;
+}
+
+QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(const QVector<std::complex<double>>& lowerHalf,
+                                                         int paddedLength) const
+{
+    if (paddedLength <= 0 && lowerHalf.isEmpty())
+        return {};
+    if (!DorvanAssert(paddedLength > 0 && lowerHalf.size() >= paddedLength / 2 + 1,
+                      QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf"),
+                      QStringLiteral("%1 bins do not hold the lower half of a spectrum of %2 bins")
+                          .arg(lowerHalf.size())
+                          .arg(paddedLength)))
+        return {};
+    if (!DorvanAssert(detail::FitsInVector<double>(paddedLength), QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf"),
+                      detail::TooLongText<double>(paddedLength, "inverse transform", paddedLength)))
+        return {};
+    QVector<double> result(paddedLength);
+    detail::InverseFromLowerHalf(lowerHalf.constData(), paddedLength, result.data());
     return result;
 }
 

@@ -3,12 +3,18 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 
 #include "RealDft.h"
+#include "VectorLimits.h"
+
+#include <Utils/DorvanAssert.h>
 
 #include <algorithm>
 
 namespace dorvan {
 namespace quor {
 namespace tremdex {
+
+using kel::utils::DorvanAssert;
+using detail::Complex;
 
 PSDSpectrumCalculator::PSDSpectrumCalculator() = default;
 PSDSpectrumCalculator::~PSDSpectrumCalculator() = default;
@@ -17,6 +23,14 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude(const QVector<double>&
                                                           double& frequencyResolution,
                                                           QVector<double>& frequencies) const
 {
+    if (!DorvanAssert(detail::AmplitudeSpectrumFits(samples.size()),
+                      QStringLiteral("PSDSpectrumCalculator::CalculateAmplitude"),
+                      detail::TooLongText<double>(samples.size(), "amplitude spectrum",
+                                                  detail::AmplitudeLength(samples.size())))) {
+        frequencies.clear();
+        frequencyResolution = 0.0;
+        return {};
+    }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, false);
 }
 
@@ -25,16 +39,21 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude2(const QVector<double>
                                                            QVector<double>& frequencies,
                                                            QVector<double>& /*window*/) const
 {
-    const int p = detail::NextPowerOfTwo(samples.size());
-    QVector<double> packed(p);
-    std::copy(samples.cbegin(), samples.cend(), packed.begin());
-    detail::ForwardRealInPlace(packed.data(), p);
+    const qint64 p = detail::NextPowerOfTwo(samples.size());
+    if (!DorvanAssert(detail::FitsInVector<Complex>(p / 2 + 1), QStringLiteral("PSDSpectrumCalculator::CalculateAmplitude2"),
+                      detail::TooLongText<Complex>(samples.size(), "half spectrum", p / 2 + 1))) {
+        frequencies.clear();
+        frequencyResolution = 0.0;
+        return {};
+    }
+    QVector<Complex> half(int(p / 2 + 1));
+    detail::ForwardLowerHalf(samples.constData(), samples.size(), p, false, half.data());
 
     frequencyResolution = samplingFrequency / p;
-    QVector<double> power(p / 2 + 1);
-    frequencies.resize(p / 2 + 1);
+    QVector<double> power(int(p / 2 + 1));
+    frequencies.resize(int(p / 2 + 1));
     for (int k = 0; k <= p / 2; ++k) {
-        power[k] = detail::PackedPower(packed.constData(), p, k);
+        power[k] = half[k].real() * half[k].real() + half[k].imag() * half[k].imag();
         frequencies[k] = k * frequencyResolution;
     }
     return power;
@@ -45,13 +64,14 @@ QVector<std::complex<double>> PSDSpectrumCalculator::CalculateComplex(const QVec
     const int n = samples.size();
     if (n == 0)
         return {};
-    QVector<double> packed(samples);
-    detail::ForwardRealInPlace(packed.data(), n);
+    if (!DorvanAssert(detail::FitsInVector<Complex>(n), QStringLiteral("PSDSpectrumCalculator::CalculateComplex"),
+                      detail::TooLongText<Complex>(n, "transform", n)))
+        return {};
 
-    // The upper half of a real signal's spectrum mirrors the lower one: X_(N-k) = conj(X_k).
-    QVector<std::complex<double>> result(n);
-    for (int k = 0; k <= n / 2; ++k)
-        result[k] = detail::PackedBin(packed.constData(), n, k);
+    // The lower half in the result itself; the upper half of a real signal's spectrum mirrors
+    // it: X_(N-k) = conj(X_k).
+    QVector<Complex> result(n);
+    detail::ForwardLowerHalf(samples.constData(), n, n, false, result.data());
     for (int k = n / 2 + 1; k < n; ++k)
         result[k] = std::conj(result[n - k]);
     return result;

@@ -4,19 +4,201 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace dorvan {
 namespace quor {
 namespace tremdex {
 namespace detail {
 
-int NextPowerOfTwo(int n)
+namespace {
+
+// a * b without the library's checks for infinite and NaN parts, which cost more than the
+// product itself in the loops below.
+inline Complex Mul(const Complex& a, const Complex& b)
 {
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
+
+// e^(sign 2 pi i t / n) for 0 <= t < n from two tables of about sqrt(n) entries:
+// t = c 2^11 + f gives coarse[c] * fine[f]. Every entry is a sine and a cosine computed
+// directly, so each twiddle lies within a few units of the last place of its exact value.
+class Twiddles
+{
+public:
+    Twiddles(qint64 n, int sign)
+        : m_Coarse(std::size_t(n >> FineBits) + 1)
+        , m_Fine(std::size_t(std::min(n, FineSize)))
+    {
+        for (std::size_t f = 0; f < m_Fine.size(); ++f)
+            m_Fine[f] = Unit(qint64(f), n, sign);
+        for (std::size_t c = 0; c < m_Coarse.size(); ++c)
+            m_Coarse[c] = Unit(qint64(c) << FineBits, n, sign);
+    }
+
+    Complex operator()(qint64 t) const
+    {
+        return Mul(m_Coarse[std::size_t(t >> FineBits)], m_Fine[std::size_t(t & (FineSize - 1))]);
+    }
+
+private:
+    static constexpr int FineBits = 11;
+    static constexpr qint64 FineSize = qint64(1) << FineBits;
+
+    static Complex Unit(qint64 t, qint64 n, int sign)
+    {
+        if (2 * t > n)
+            t -= n; // an angle within [-pi, pi] has the smallest rounding error
+        const double angle = 2.0 * M_PI * (double(t) / double(n));
+        return {std::cos(angle), sign * std::sin(angle)};
+    }
+
+    std::vector<Complex> m_Coarse;
+    std::vector<Complex> m_Fine;
+};
+
+// The largest divisor of l not above sqrt(l) whose prime factors are 2, 3 and 5.
+qint64 BalancedDivisor(qint64 l)
+{
+    const qint64 root = qint64(std::sqrt(double(l)));
+    qint64 best = 1;
+    for (qint64 a = 1; a <= root; a *= 2)
+        for (qint64 b = a; b <= root; b *= 3)
+            for (qint64 c = b; c <= root; c *= 5)
+                if (l % c == 0)
+                    best = std::max(best, c);
+    return best;
+}
+
+// Whether the real transform of length m goes through the split complex transform of
+// length m/2 = l1 l2. Lengths with a large prime factor cannot be split evenly.
+bool SplitLengths(qint64 m, qint64 splitFrom, qint64& l1, qint64& l2)
+{
+    if (m % 2 != 0 || m / 2 < splitFrom || m / 2 < 256)
+        return false;
+    l1 = BalancedDivisor(m / 2);
+    l2 = m / 2 / l1;
+    return l1 >= 16;
+}
+
+// The transform of length l = l1 l2 in place, unscaled, e^(-2 pi i jk/l) forward and
+// e^(+2 pi i jk/l) inverse. On entry data[j2 l1 + j1] holds z[j1 l2 + j2] (z transposed as
+// an l1 x l2 matrix); on return data[k] holds Z[k]. With j = j1 l2 + j2 and k = k1 + l1 k2,
+//   Z[k] = sum_j2 e^(-+2 pi i j2 k2 / l2) e^(-+2 pi i j2 k1 / l) sum_j1 z[j] e^(-+2 pi i j1 k1 / l1):
+// transforms of length l1 along the rows, the twiddle, transforms of length l2 along the
+// columns, which leaves Z[k1 + l1 k2] in row k2, column k1.
+void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse)
+{
+    const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
+    cv::Mat rows(int(l2), int(l1), CV_64FC2, data);
+    cv::dft(rows, rows, flags);
+
+    // The columns go through a small panel, a few at a time: gathered with their twiddles as
+    // rows, transformed, and put back.
+    constexpr int PanelColumns = 16;
+    const qint64 l = l1 * l2;
+    const Twiddles twiddle(l, inverse ? 1 : -1);
+    std::vector<Complex> panel(std::size_t(PanelColumns * l2));
+    for (qint64 first = 0; first < l1; first += PanelColumns) {
+        const int width = int(std::min<qint64>(PanelColumns, l1 - first));
+        qint64 t[PanelColumns] = {}; // j2 k1 mod l for each column k1 of the panel
+        for (qint64 j2 = 0; j2 < l2; ++j2) {
+            const Complex* row = data + j2 * l1 + first;
+            for (int q = 0; q < width; ++q) {
+                panel[std::size_t(q * l2 + j2)] = Mul(row[q], twiddle(t[q]));
+                t[q] += first + q;
+                if (t[q] >= l)
+                    t[q] -= l;
+            }
+        }
+        cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
+        cv::dft(columns, columns, flags);
+        for (qint64 k2 = 0; k2 < l2; ++k2) {
+            Complex* row = data + k2 * l1 + first;
+            for (int q = 0; q < width; ++q)
+                row[q] = panel[std::size_t(q * l2 + k2)];
+        }
+    }
+}
+
+// Visits (j1, j2), j1 < l1, j2 < l2, in tiles, so that both the natural order j1 l2 + j2 and
+// the transposed order j2 l1 + j1 are walked through memory in short runs.
+template <class Visit>
+void ForEachTransposed(qint64 l1, qint64 l2, Visit visit)
+{
+    constexpr qint64 Tile = 32;
+    for (qint64 a = 0; a < l1; a += Tile) {
+        const qint64 aEnd = std::min(a + Tile, l1);
+        for (qint64 b = 0; b < l2; b += Tile) {
+            const qint64 bEnd = std::min(b + Tile, l2);
+            for (qint64 j1 = a; j1 < aEnd; ++j1)
+                for (qint64 j2 = b; j2 < bEnd; ++j2)
+                    visit(j1 * l2 + j2, j2 * l1 + j1);
+        }
+    }
+}
+
+// Forward real transform of length m = 2 l1 l2 by the split complex transform of length
+// l = m/2, in `out` (l + 1 values).
+void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2)
+{
+    const qint64 l = m / 2;
+    // z_j = x_2j + i x_2j+1, zero beyond the samples, loaded transposed.
+    ForEachTransposed(l1, l2, [x, n, out](qint64 j, qint64 position) {
+        const qint64 i = 2 * j;
+        out[position] = Complex(i < n ? x[i] : 0.0, i + 1 < n ? x[i + 1] : 0.0);
+    });
+    SplitTransform(out, l1, l2, false);
+
+    // With E and O the transforms of the even and odd samples, Z[k] = E[k] + i O[k], and with
+    // W = e^(-2 pi i/m), a = Z[k], b = conj Z[l-k]:
+    //   X[k] = E[k] + W^k O[k] = (a + b)/2 - i W^k (a - b)/2,
+    //   X[l-k] = conj((a + b)/2 + i W^k (a - b)/2)   (W^(l-k) = -conj W^k).
+    // Bins k and l - k are computed together and written over Z[k] and Z[l-k].
+    const double scale = scaled ? 1.0 / double(m) : 1.0;
+    const Twiddles w(m, -1);
+    const Complex z0 = out[0];
+    out[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
+    out[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
+    for (qint64 k = 1; 2 * k <= l; ++k) {
+        const Complex a = out[k];
+        const Complex b = std::conj(out[l - k]);
+        const Complex e = 0.5 * (a + b);
+        const Complex wd = Mul(w(k), 0.5 * (a - b));
+        const Complex iwo(-wd.imag(), wd.real()); // i W^k (a - b)/2
+        out[k] = (e - iwo) * scale;
+        out[l - k] = std::conj(e + iwo) * scale;
+    }
+}
+
+// Inverse real transform of length m = 2 l1 l2 by the split complex transform of length
+// l = m/2: the inverse of the pairing above. x_2j and x_2j+1 are the real and imaginary parts
+// of z_j = sum_k Z[k] e^(+2 pi i jk/l), k < l, with
+//   Z[k] = (X[k] + conj X[l-k]) + i e^(+2 pi i k/m) (X[k] - conj X[l-k]),
+// X[0] and X[l] taken as real.
+void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2)
+{
+    const qint64 l = m / 2;
+    Complex* z = reinterpret_cast<Complex*>(out);
+    const Twiddles w(m, 1);
+    ForEachTransposed(l1, l2, [half, l, z, &w](qint64 k, qint64 position) {
+        Complex a;
+        Complex b;
+        if (k == 0) {
+            a = Complex(half[0].real(), 0.0);
+            b = Complex(half[l].real(), 0.0);
+        } else {
+            a = half[k];
+            b = std::conj(half[l - k]);
+        }
+        const Complex d = Mul(w(k), a - b);
+        z[position] = (a + b) + Complex(-d.imag(), d.real());
+    });
+    SplitTransform(z, l1, l2, true);
+}
+
+} // namespace
 
 void ForwardRealInPlace(double* data, int n)
 {
@@ -35,29 +217,84 @@ void ForwardRealRowsInPlace(double* data, int rows, int n)
     cv::dft(block, block, cv::DFT_ROWS);
 }
 
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 splitFrom)
+{
+    if (m <= 0)
+        return;
+    qint64 l1 = 0;
+    qint64 l2 = 0;
+    if (SplitLengths(m, splitFrom, l1, l2)) {
+        ForwardSplit(x, n, m, scaled, out, l1, l2);
+        return;
+    }
+
+    // One cv::dft in place over the first m doubles of `out`; its CCS row is then unpacked
+    // from the top, each bin read before the slots it is written to.
+    double* packed = reinterpret_cast<double*>(out);
+    std::copy(x, x + n, packed);
+    std::fill(packed + n, packed + m, 0.0);
+    cv::Mat row(1, int(m), CV_64F, packed);
+    cv::dft(row, row, scaled ? cv::DFT_SCALE : 0);
+    for (qint64 k = m / 2; k >= 1; --k)
+        out[k] = PackedBin(packed, int(m), int(k));
+    out[0] = Complex(packed[0], 0.0);
+}
+
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 splitFrom)
+{
+    if (m <= 0)
+        return;
+    qint64 l1 = 0;
+    qint64 l2 = 0;
+    if (SplitLengths(m, splitFrom, l1, l2)) {
+        InverseSplit(half, m, out, l1, l2);
+        return;
+    }
+
+    // The CCS row of the lower half, then one cv::dft in place.
+    out[0] = half[0].real();
+    for (qint64 k = 1; 2 * k < m; ++k) {
+        out[2 * k - 1] = half[k].real();
+        out[2 * k] = half[k].imag();
+    }
+    if (m % 2 == 0)
+        out[m - 1] = half[m / 2].real();
+    cv::Mat row(1, int(m), CV_64F, out);
+    cv::dft(row, row, cv::DFT_INVERSE);
+}
+
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms)
+{
+    // The lower half of the spectrum, P/2 + 1 complex values, is computed in the result
+    // itself (two values more than P), then replaced by the amplitudes: amplitude k goes to
+    // slot k, which bin k/2 occupied and has left.
+    const int n = samples.size();
+    const int p = int(NextPowerOfTwo(n));
+    QVector<double> result(p + 2);
+    double* data = result.data();
+    const Complex* bins = reinterpret_cast<const Complex*>(data);
+    ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data));
+    const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
+    for (int k = 0; k <= p / 2; ++k) {
+        const Complex bin = bins[k];
+        data[k] = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
+    }
+    for (int k = 1; k < (p + 1) / 2; ++k)
+        data[p - k] = data[k];
+    result.resize(p);
+    return result;
+}
+
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
                                   double& frequencyResolution, QVector<double>& frequencies, bool rms)
 {
     frequencies.clear();
     frequencyResolution = 0.0;
-    const int n = samples.size();
-    if (n == 0)
+    if (samples.isEmpty())
         return {};
 
-    const int p = NextPowerOfTwo(n);
-    QVector<double> result(p); // zero-filled: the padding
-    std::copy(samples.cbegin(), samples.cend(), result.begin());
-    double* data = result.data();
-    ForwardRealInPlace(data, p);
-
-    // Unpack in place: bin k is read from packed slots 2k-1 and 2k, which lie at or after
-    // slot k, before slot k is written.
-    const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
-    for (int k = 0; k <= p / 2; ++k)
-        data[k] = std::sqrt(PackedPower(data, p, k)) * factor;
-    for (int k = 1; k < (p + 1) / 2; ++k)
-        data[p - k] = data[k];
-
+    QVector<double> result = Amplitudes(samples, rms);
+    const int p = result.size();
     frequencyResolution = samplingFrequency / p;
     frequencies.resize(p / 2 + 1);
     for (int k = 0; k <= p / 2; ++k)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "VectorLimits.h"
+
 #include <QVector>
 
+#include <opencv2/core.hpp>
+
+#include <algorithm>
 #include <complex>
+#include <limits>
 
 namespace dorvan {
 namespace quor {
@@ -12,9 +18,49 @@ namespace detail {
 // Shared by the spectrum calculators. Every transform here runs on OpenCV's real-input
 // path: a real signal's spectrum is conjugate-symmetric, so computing only its lower half
 // takes half the time and half the memory of a complex transform of the same length.
+//
+// Long transforms are split into many short ones (see ForwardLowerHalf): one cv::dft of a
+// full shift needs about 2.5 times its length in doubles of tables and work space on top of
+// its input and output, the split form a few megabytes.
+
+using Complex = std::complex<double>;
 
 // The smallest power of two not below n; 1 for n <= 1.
-int NextPowerOfTwo(int n);
+inline qint64 NextPowerOfTwo(qint64 n)
+{
+    qint64 p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// The lengths the calculators pad n > 0 samples to: a power of two for amplitude spectra and
+// densities, cv::getOptimalDFTSize (no prime factor above 5) for FFT.
+inline qint64 AmplitudeLength(qint64 n)
+{
+    return NextPowerOfTwo(n);
+}
+inline qint64 TransformLength(qint64 n)
+{
+    // cv::getOptimalDFTSize works on int; no vector holds more than 2^31 samples.
+    return n <= 0 ? 0 : cv::getOptimalDFTSize(int(std::min<qint64>(n, std::numeric_limits<int>::max())));
+}
+
+// Whether the results for n samples fit in vectors: the amplitude spectrum (P values, worked
+// out in P + 2), the full transform (M complex values) and its lower half (M/2 + 1).
+inline bool AmplitudeSpectrumFits(qint64 n)
+{
+    return FitsInVector<double>(AmplitudeLength(n) + 2);
+}
+inline bool TransformFits(qint64 n)
+{
+    return FitsInVector<std::complex<double>>(TransformLength(n));
+}
+inline bool LowerHalfFits(qint64 n)
+{
+    const qint64 m = TransformLength(n);
+    return m >= 0 && FitsInVector<std::complex<double>>(m / 2 + 1);
+}
 
 // Replaces n real values by the first half of their unnormalised transform
 // X_k = sum_j x_j e^(-2 pi i j k / n), packed as OpenCV's CCS row:
@@ -44,10 +90,39 @@ inline double PackedPower(const double* packed, int n, int k)
     return packed[2 * k - 1] * packed[2 * k - 1] + packed[2 * k] * packed[2 * k];
 }
 
+// Transforms of even length m with m/2 at least this long are split (ForwardLowerHalf).
+constexpr qint64 SplitTransformFrom = qint64(1) << 14;
+
+// The lower half of the transform of x[0 .. n) zero-padded to m (m >= n), divided by m when
+// `scaled` (as cv::dft with DFT_SCALE):
+//   out[k] = (1/m) sum_j x_j e^(-2 pi i j k / m),  k = 0 .. m/2,
+// so `out` holds m/2 + 1 values; out[0] and, for even m, out[m/2] are real. `x` and `out`
+// must not overlap.
+//
+// Short or odd lengths go through one cv::dft (its CCS output unpacked in `out`). A long
+// even length m = 2L is computed as the complex transform Z of z_j = x_2j + i x_2j+1 of
+// length L, in `out` itself: L = L1 L2 is split into L2 transforms of length L1, a twiddle
+// e^(-2 pi i j2 k1 / L) and L1 transforms of length L2 (Bailey's four-step algorithm, each
+// group one cv::dft with DFT_ROWS); z is loaded transposed so that Z comes out in order.
+// The twiddles are sines and cosines computed directly, not by a recurrence, so the
+// rounding error grows with log m rather than with m.
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out,
+                      qint64 splitFrom = SplitTransformFrom);
+
+// The m real values whose spectrum has the lower half `half` (k = 0 .. m/2), unscaled:
+//   out[j] = sum_k X_k e^(+2 pi i j k / m), with X_(m-k) = conj(X_k),
+// as cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT: the imaginary parts of X_0 and, for even m,
+// X_(m/2) are not read. `out` holds m values and must not overlap `half`. Split like
+// ForwardLowerHalf.
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 splitFrom = SplitTransformFrom);
+
+// The P amplitudes of AmplitudeSpectrum for a non-empty input.
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms);
+
 // Amplitude spectrum of the samples zero-padded to P, the next power of two: all P values,
 // amplitude k = sqrt(2)|X_k|/P with `rms` (the RMS value of a sinusoid in bin k), 2|X_k|/P
 // (its peak value) without. `frequencies` receives k*fs/P for k = 0 .. P/2. An empty input
-// gives empty results and a resolution of 0.
+// gives empty results and a resolution of 0; the caller checks that P values fit a vector.
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
                                   double& frequencyResolution, QVector<double>& frequencies, bool rms);
 

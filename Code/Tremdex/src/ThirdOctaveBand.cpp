@@ -1,10 +1,12 @@
 #include <Tremdex/ThirdOctaveBand.h>
 
 #include <Tremdex/ButterworthFilterCalculator.h>
-#include <Tremdex/FFTSpectrumCalculator.h>
 
 #include "RealDft.h"
 #include "ThirdOctaveBandImpl.h"
+#include "VectorLimits.h"
+
+#include <Utils/DorvanAssert.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,9 @@
 namespace dorvan {
 namespace quor {
 namespace tremdex {
+
+using kel::utils::DorvanAssert;
+using detail::Complex;
 
 namespace {
 
@@ -90,6 +95,13 @@ ThirdOctaveBand::~ThirdOctaveBand() = default;
 
 QVector<QPointF> ThirdOctaveBand::Calculate()
 {
+    if (!DorvanAssert(detail::AmplitudeSpectrumFits(d->samples.size()), QStringLiteral("ThirdOctaveBand::Calculate"),
+                      detail::TooLongText<double>(d->samples.size(), "amplitude spectrum",
+                                                  detail::AmplitudeLength(d->samples.size())))) {
+        d->bands.clear();
+        return {};
+    }
+
     QVector<double> samples = d->samples;
     if (d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0 && d->lowerFrequency < d->upperFrequency) {
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
@@ -100,15 +112,21 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
     if (d->windowType != WindowFilterCalculator::NO_WINDOW)
         samples = WindowFilterCalculator().Calculate(samples, d->windowType);
 
+    // The amplitude spectrum (FFTSpectrumCalculator::CalculateAmplitude) without its list of
+    // frequencies, which would weigh half as much again: bin k lies at k fs / P.
     double resolution = 0.0;
-    QVector<double> frequencies;
-    const QVector<double> amplitudes =
-        FFTSpectrumCalculator().CalculateAmplitude(samples, d->samplingFrequency, resolution, frequencies);
+    int binCount = 0;
+    QVector<double> amplitudes;
+    if (!samples.isEmpty()) {
+        amplitudes = detail::Amplitudes(samples, true);
+        resolution = double(d->samplingFrequency) / amplitudes.size();
+        binCount = amplitudes.size() / 2 + 1;
+    }
     samples = QVector<double>(); // the amplitudes may be as large; free the copy first
+    const auto frequency = [resolution](int k) { return k * resolution; };
 
     // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
     // moves forward finds the first bin of each band, as the lower edges rise.
-    const int binCount = frequencies.size();
     const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
     const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
     QVector<QPointF> bands(kAmplitudeBandCount);
@@ -118,15 +136,15 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
         const double lower = centre * inverseSixthRootOfTwo;
         const double upper = centre * sixthRootOfTwo;
         double value = 0.0;
-        while (cursor < binCount && frequencies[cursor] < lower)
+        while (cursor < binCount && frequency(cursor) < lower)
             ++cursor;
         const int first = cursor;
-        if (first < binCount && frequencies[first] < upper) {
+        if (first < binCount && frequency(first) < upper) {
             int last = first;
-            while (last + 1 < binCount && frequencies[last + 1] <= upper)
+            while (last + 1 < binCount && frequency(last + 1) <= upper)
                 ++last;
             // A single bin exactly on the lower edge, or the DC bin alone, values no band.
-            if (frequencies[last] > lower && last != 0 && last < amplitudes.size()) {
+            if (frequency(last) > lower && last != 0 && last < amplitudes.size()) {
                 for (int k = first; k <= last; ++k)
                     value = std::max(value, amplitudes[k]);
             }
@@ -167,18 +185,25 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, 
 
     // The one-sided density of the windowed samples zero-padded to a power of two. Only the
     // lower half of the spectrum is computed: the upper half of a real signal's mirrors it.
-    const int padded = detail::NextPowerOfTwo(n);
-    const int half = padded / 2;
-    QVector<QPointF> points(half + 1);
+    const qint64 padded = detail::NextPowerOfTwo(n);
+    const qint64 half = padded / 2;
+    if (!DorvanAssert(detail::FitsInVector<QPointF>(half + 1), QStringLiteral("ThirdOctaveBand::CalculatePSD3"),
+                      detail::TooLongText<QPointF>(n, "density", half + 1)))
+        return {};
+    QVector<QPointF> points(int(half + 1));
     {
-        QVector<double> spectrum(padded);
-        for (int i = 0; i < n; ++i)
-            spectrum[i] = samples[i] * window[i];
-        detail::ForwardRealInPlace(spectrum.data(), padded);
+        QVector<Complex> spectrum(int(half + 1));
+        {
+            QVector<double> windowed(n);
+            for (int i = 0; i < n; ++i)
+                windowed[i] = samples[i] * window[i];
+            detail::ForwardLowerHalf(windowed.constData(), n, padded, false, spectrum.data());
+        }
 
         const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
         for (int k = 0; k <= half; ++k) {
-            double value = detail::PackedPower(spectrum.constData(), padded, k) * scale;
+            const Complex bin = spectrum[k];
+            double value = (bin.real() * bin.real() + bin.imag() * bin.imag()) * scale;
             if (k == 0 || k == half) // DC and Nyquist have no mirror image to fold in
                 value *= 0.5;
             points[k] = QPointF(k * samplingFrequency / padded, value);
@@ -209,7 +234,11 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
         segments = std::min<qint64>(segments, averages);
     segments = std::min<qint64>(segments, (n - length) / step + 1); // only segments that fit
 
-    const int padded = detail::NextPowerOfTwo(length);
+    const qint64 paddedLength = detail::NextPowerOfTwo(length);
+    if (!DorvanAssert(detail::FitsInVector<QPointF>(paddedLength / 2 + 1), QStringLiteral("ThirdOctaveBand::CalculateWelchPSD"),
+                      detail::TooLongText<QPointF>(length, "density", paddedLength / 2 + 1)))
+        return {};
+    const int padded = int(paddedLength);
     const int half = padded / 2;
     std::vector<double> power(half + 1, 0.0);
 

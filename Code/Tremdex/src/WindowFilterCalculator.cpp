@@ -1,6 +1,9 @@
 #include <Tremdex/WindowFilterCalculator.h>
 
+#include "VectorLimits.h"
 #include "WindowFilterCalculatorImpl.h"
+
+#include <Utils/DorvanAssert.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +11,8 @@
 namespace dorvan {
 namespace quor {
 namespace tremdex {
+
+using kel::utils::DorvanAssert;
 
 namespace {
 
@@ -93,29 +98,30 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
     if (!coefficients || n <= 1)
         return samples;
 
-    QVector<double> w;
+    // The window is built in the result and then applied to the samples in place.
+    QVector<double> result;
     if (type == HANNING) {
         // sin^2(pi i / N) equals 0.5 - 0.5 cos(2 pi i / N) and is exactly 0 at i = 0.
-        w.resize(n);
+        result.resize(n);
         for (int i = 0; i <= n / 2; ++i) {
             const double s = std::sin(M_PI * i / n);
-            w[i] = s * s;
+            result[i] = s * s;
         }
         for (int i = n / 2 + 1; i < n; ++i)
-            w[i] = w[n - i];
+            result[i] = result[n - i];
     } else {
-        w = CosineWindow(*coefficients, n, n);
+        result = CosineWindow(*coefficients, n, n);
     }
 
     // Divide by the coherent gain, the window's mean, so a sinusoid keeps its amplitude.
     double sum = 0.0;
-    for (double v : w)
+    for (double v : qAsConst(result))
         sum += v;
     const double gain = sum / n;
 
-    QVector<double> result(n);
+    double* w = result.data();
     for (int i = 0; i < n; ++i)
-        result[i] = samples[i] * w[i] / gain;
+        w[i] = samples[i] * w[i] / gain;
     return result;
 }
 
@@ -132,6 +138,9 @@ QVector<QVector<double>> WindowFilterCalculator::Calculate(const QVector<QVector
 QVector<double> WindowFilterCalculator::CalculateWindow(int count, FilterWindowType type) const
 {
     if (count <= 0)
+        return {};
+    if (!DorvanAssert(detail::FitsInVector<double>(count), QStringLiteral("WindowFilterCalculator::CalculateWindow"),
+                      detail::TooLongText<double>(count, "window", count)))
         return {};
     const CosineSum* coefficients = SymmetricCoefficients(type);
     // One sample: the symmetric formula would divide by N - 1 = 0.

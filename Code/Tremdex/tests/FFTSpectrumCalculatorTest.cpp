@@ -249,4 +249,122 @@ TEST(SpectrumOfOneSample, IsThatSample)
     EXPECT_EQ(FFTSpectrumCalculator().FFT({-2.0}, 10.0, resolution, frequencies), QVector<Complex>{Complex(-2.0)});
 }
 
+// ---- long transforms: split into many short ones (even lengths) or one cv::dft (odd) ----
+
+// Split transforms use directly computed twiddles, so their error stays near rounding at any
+// length; one cv::dft's grows with the length (its twiddles come from a recurrence).
+double LongTolerance(int m, double largest)
+{
+    return (m % 2 == 0 ? 1e-13 : 2e-16 * m) * largest;
+}
+
+class LongForwardTransform : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(LongForwardTransform, EqualsNumpyAndItsLowerHalfBitForBit)
+{
+    const QJsonObject c = Reference("fft_long.json")["forward"].toArray()[GetParam()].toObject();
+    const int n = c["n"].toInt();
+    const int m = c["m"].toInt();
+    const QVector<double> x = Noise(n, c["seed"].toInt(), 1.0, c["offset"].toDouble());
+
+    double resolution = 0.0;
+    QVector<double> frequencies;
+    const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(x, 500.0, resolution, frequencies);
+    ASSERT_EQ(spectrum.size(), m);
+    const QVector<int> bins = Ints(c["bins"]);
+    const double tolerance = LongTolerance(m, std::max(Largest(Doubles(c["re"])), Largest(Doubles(c["im"]))));
+    EXPECT_TRUE(AllNear(RealParts(spectrum, bins), Doubles(c["re"]), tolerance));
+    EXPECT_TRUE(AllNear(ImaginaryParts(spectrum, bins), Doubles(c["im"]), tolerance));
+    for (int k = 1; k < m; ++k)
+        ASSERT_EQ(spectrum[k], std::conj(spectrum[m - k])) << "mirror of bin " << k;
+
+    // The lower half alone: the same bins, and the same inverse.
+    double halfResolution = 0.0;
+    int padded = 0;
+    const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 500.0, halfResolution, padded);
+    EXPECT_EQ(padded, m);
+    EXPECT_EQ(halfResolution, resolution);
+    ASSERT_EQ(half.size(), m / 2 + 1);
+    for (int k = 0; k <= m / 2; ++k)
+        ASSERT_EQ(half[k], spectrum[k]) << "bin " << k;
+    const QVector<double> back = FFTSpectrumCalculator().IFFT(spectrum);
+    EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m), back);
+
+    QVector<double> expected = x;
+    expected.resize(m);
+    EXPECT_TRUE(AllNear(back, expected, m % 2 == 0 ? 1e-13 : 2e-16 * m));
+}
+
+// 500,000 samples are split as they are, 499,001 after padding to 500,000; 253,125 = 3^4 5^5
+// is odd and goes through one cv::dft.
+INSTANTIATE_TEST_SUITE_P(Lengths, LongForwardTransform, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return "N" + std::to_string(Reference("fft_long.json")["forward"].toArray()[info.param].toObject()["n"].toInt());
+});
+
+class LongInverseTransform : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(LongInverseTransform, ReadsTheLowerHalfOfANonSymmetricSpectrumAsNumpysIrfft)
+{
+    const QJsonObject c = Reference("fft_long.json")["inverse"].toArray()[GetParam()].toObject();
+    const int n = c["n"].toInt();
+    const QVector<double> re = Noise(n, c["seed"].toInt());
+    const QVector<double> im = Noise(n, c["seed"].toInt() + 1);
+    QVector<Complex> spectrum(n);
+    for (int k = 0; k < n; ++k)
+        spectrum[k] = Complex(re[k], im[k]);
+
+    const QVector<double> x = FFTSpectrumCalculator().IFFT(spectrum);
+    ASSERT_EQ(x.size(), n);
+    QVector<double> atIndices;
+    for (int j : Ints(c["indices"]))
+        atIndices.append(x[j]);
+    EXPECT_TRUE(AllNear(atIndices, Doubles(c["x"]), LongTolerance(n, Largest(Doubles(c["x"])))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongInverseTransform, ::testing::Values(0, 1), [](const auto& info) {
+    return "N" + std::to_string(Reference("fft_long.json")["inverse"].toArray()[info.param].toObject()["n"].toInt());
+});
+
+TEST(LongAmplitudeSpectrum, EqualsNumpyRmsAmplitudes)
+{
+    const QJsonObject c = Reference("fft_long.json")["amplitude"].toArray()[0].toObject();
+    const int p = c["p"].toInt();
+    const QVector<double> x = Noise(c["n"].toInt(), c["seed"].toInt(), c["scale"].toDouble());
+    double resolution = 0.0;
+    QVector<double> frequencies;
+    const QVector<double> a = FFTSpectrumCalculator().CalculateAmplitude(x, 512.0, resolution, frequencies);
+    ASSERT_EQ(a.size(), p);
+    QVector<double> atBins;
+    for (int k : Ints(c["bins"]))
+        atBins.append(a[k]);
+    EXPECT_TRUE(AllNear(atBins, Doubles(c["rms"]), LongTolerance(p, Largest(Doubles(c["rms"])))));
+}
+
+// Short lengths take the single cv::dft; the lower half is still FFT's own, bit for bit.
+TEST(LowerHalf, IsTheLowerHalfOfTheTransformAtShortLengths)
+{
+    for (int n : {1, 2, 7, 1000, 1021, 1025, 1125}) {
+        const QVector<double> x = Noise(n, 31);
+        double resolution = 0.0;
+        QVector<double> frequencies;
+        const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(x, 100.0, resolution, frequencies);
+        const int m = spectrum.size();
+        int padded = 0;
+        const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 100.0, resolution, padded);
+        ASSERT_EQ(padded, m) << n;
+        ASSERT_EQ(half, spectrum.mid(0, m / 2 + 1)) << n;
+        EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m), FFTSpectrumCalculator().IFFT(spectrum)) << n;
+    }
+    int padded = -1;
+    double resolution = -1.0;
+    EXPECT_TRUE(FFTSpectrumCalculator().FFTLowerHalf({}, 100.0, resolution, padded).isEmpty());
+    EXPECT_EQ(padded, 0);
+    EXPECT_EQ(resolution, 0.0);
+    EXPECT_TRUE(FFTSpectrumCalculator().IFFTFromLowerHalf({}, 0).isEmpty());
+}
+
 } // namespace

@@ -15,6 +15,11 @@ namespace tremdex {
 //
 // `FFT` divides by the padded length and `IFFT` does not, so IFFT(FFT(x)) gives back x
 // followed by the padding zeros, and a spectrum weighted in between needs no rescaling.
+//
+// Qt 5 vectors hold less than 2^31 bytes. An input whose result would not fit (more than
+// 2^27 samples for `CalculateAmplitude`, a padded length above about 134 M for `FFT`) is
+// refused: the refusal is logged through DorvanAssert and the results are empty, with a
+// resolution of 0.
 class TREMDEX_EXPORT FFTSpectrumCalculator
 {
 public:
@@ -38,6 +43,18 @@ public:
     // cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT, the spectrum is taken as that of a real
     // signal: only bins 0 .. n/2 are read, the upper half is assumed to mirror them.
     QVector<double> IFFT(const QVector<std::complex<double>>& spectrum) const;
+
+    // Bins 0 .. M/2 of `FFT` of the samples, the lower half that `IFFT` reads (the upper half
+    // mirrors it), in half the memory: the same values, bit for bit. `paddedLength` receives
+    // M and `frequencyResolution` fs/M (0 and 0 for an empty or refused input). Inputs up to
+    // twice as long as `FFT` accepts fit.
+    QVector<std::complex<double>> FFTLowerHalf(const QVector<double>& samples, double samplingFrequency,
+                                               double& frequencyResolution, int& paddedLength) const;
+
+    // `IFFT` of the spectrum of `paddedLength` bins whose bins 0 .. paddedLength/2 are
+    // `lowerHalf`: `paddedLength` real values, bit for bit those `IFFT` gives. A lower half
+    // with fewer than paddedLength/2 + 1 bins is refused (logged, empty result).
+    QVector<double> IFFTFromLowerHalf(const QVector<std::complex<double>>& lowerHalf, int paddedLength) const;
 };
 
 } // namespace tremdex
