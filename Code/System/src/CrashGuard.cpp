@@ -54,6 +54,16 @@ volatile bool s_CaughtFault = false;
 
 pid_t CurrentThreadId() { return pid_t(::syscall(SYS_gettid)); }
 
+// Copies raw stack memory. Byte by byte through a volatile source, so no memcpy call is made
+// of it, and outside AddressSanitizer's checks: the stack holds its poisoned red zones, which
+// belong in a copy of the stack as much as anything else.
+__attribute__((no_sanitize_address)) void CopyStack(unsigned char* target, const unsigned char* source, std::size_t size)
+{
+    const volatile unsigned char* from = source;
+    for (std::size_t i = 0; i < size; ++i)
+        target[i] = from[i];
+}
+
 const char* SignalName(int signal)
 {
     switch (signal) {
@@ -129,7 +139,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
         std::size_t size = std::size_t(s_StackHigh - sp);
         if (size > kStackCopyCapacity)
             size = kStackCopyCapacity;
-        std::memcpy(s_StackCopy, reinterpret_cast<const void*>(quintptr(sp)), size);
+        CopyStack(s_StackCopy, reinterpret_cast<const unsigned char*>(quintptr(sp)), size);
         crash.stackCopy = s_StackCopy;
         crash.stackCopySize = size;
         crash.stackCopyAddress = sp;

@@ -323,8 +323,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApplicationCrashTest, AFaultOnAnotherThreadIsLeftToTheSystem)
 {
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("ThreadFault")}, false, QString(), true);
+#ifdef __SANITIZE_ADDRESS__
+    // The action it had before the guards is AddressSanitizer's report, which exits.
+    EXPECT_NE(run.exitCode, 0);
+#else
     EXPECT_EQ(run.exitStatus, QProcess::CrashExit);
     EXPECT_EQ(run.exitCode, SIGSEGV);
+#endif
     EXPECT_TRUE(run.dumps.isEmpty());
     ExpectAbsent(run, {QStringLiteral("CRITICAL: *")});
 }
