@@ -16,7 +16,8 @@ signals and synthetic transfer functions that the tests build:
                 magnitude class from the RMS of the band-limited signal rebuilt in the time
                 domain, displacement spectra, interpolated transfer functions summed over
                 inputs and directions, force series, half-wave peaks, doses and R per level.
-  severe_*      the severe path: threshold segments, zero insertion at 1120 Hz, 0.01 .. 80 Hz
+  severe_*      the severe path: the runs of samples at or below 9.81 m/s² (each up to the
+                sample above it, the last one to the end), zero insertion at 1120 Hz, 0.01 .. 80 Hz
                 band-pass forward and backward twice at 1280 Hz (scipy butter, sosfilt),
                 decimation by 5 keeping the last value, centring, Blackman-Harris tapers
                 (scipy windows), the spine filter, segment and exposure doses and the
@@ -254,26 +255,25 @@ def severe_segments(name, tapering_begin, tapering_end):
     fs, n, tone_parts, pulse_parts = SEVERE_SIGNALS[name]
     x = tones(n, fs, tone_parts) + pulses(n, fs, pulse_parts)
     threshold = 9.81
-    ranges = []
+    runs = []  # [first, end) sample indices
     below = x[0] < threshold
-    left = 0.0
+    first = 0
     for i, value in enumerate(x):
         if value <= threshold:
             if not below:
-                left = i / fs
+                first = i
             below = True
         elif below:
-            ranges.append((left, i / fs))
+            runs.append((first, i))
             below = False
     if below:
-        ranges.append((left, n / fs))
-    if not ranges:
-        ranges.append((0.0, n / fs))
+        runs.append((first, n))
+    if not runs:
+        runs.append((0, n))
+    ranges = [(a / fs, b / fs) for a, b in runs]
     sos = signal.butter(2, [0.01, 80.0], btype="bandpass", fs=1280.0, output="sos")
     blocks = []
-    for left, right in ranges:
-        first = max(0, math.trunc(fs * left))
-        end = min(n, math.trunc(fs * right))
+    for first, end in runs:
         segment = list(x[first:end])
         if fs == 1120:
             padded = []

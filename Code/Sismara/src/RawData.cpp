@@ -54,6 +54,12 @@ void RawData::AddSelection(const QRectF& selection)
         view->AddSelection(selection);
 }
 
+void RawData::AddSelections(const QList<QRectF>& selections)
+{
+    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
+        view->AddSelections(selections);
+}
+
 void RawData::RemoveSelection(const QRectF& selection)
 {
     for (const RawViewDataSPtr& view : {d->x, d->y, d->z})

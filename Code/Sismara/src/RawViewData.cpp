@@ -105,6 +105,22 @@ void RawViewData::AddSelection(const QRectF& selection)
     emit PropertyChanged();
 }
 
+void RawViewData::AddSelections(const QList<QRectF>& selections)
+{
+    if (selections.isEmpty())
+        return;
+    for (const QRectF& selection : selections) {
+        if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelections",
+                          "The selection ends before it starts", "", 0))
+            return;
+    }
+    d->selections.append(selections);
+    MergeSelections();
+    ComputeRMS();
+    UpdateStatistics();
+    emit PropertyChanged();
+}
+
 void RawViewData::MergeSelections()
 {
     QList<QRectF> sorted = d->selections;

@@ -942,43 +942,59 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     if (!recording)
         Fail(QStringLiteral("The exposure %1 doesn't contain a seat/ground.").arg(exposure->name));
     const RawViewDataSPtr z = seat->GetRawViewData(AcquisitionData::Z_DIRECTION);
-    const QVector<double> x = z->GetSelectedData();
+    // Every sample, not only the selected ones: the recordings keep the selections of an
+    // earlier run, and samples cut out of the timeline would shift every time below.
+    QVector<double> x = z->GetData();
+    const double offset = z->GetOffset();
+    if (offset != 0.0) {
+        for (double& value : x)
+            value += offset;
+    }
     const double fs = recording->GetSamplingFrequency();
     if (!(fs > 0.0))
         Fail(QStringLiteral("The exposure %1 has no sampling frequency.").arg(exposure->name));
 
-    // The runs at or below the threshold, each up to the sample that ends it.
-    const RawDataSPtr others[] = {exposure->lumbar, exposure->hands, exposure->feet};
-    auto addSelection = [&](double left, double right) {
-        const QRectF selection(QPointF(left, 0.0), QPointF(right, 0.0));
-        z->AddSelection(selection);
-        for (const RawDataSPtr& other : others) {
-            if (other)
-                other->AddSelection(selection);
-        }
+    // The runs at or below the threshold, each up to, not including, the sample that ends it;
+    // the run after the last shock ends with the recording.
+    struct Run
+    {
+        int first;
+        int end;
     };
+    QVector<Run> runs;
     const int n = x.size();
-    double left = 0.0;
+    int first = 0;
     bool below = n > 0 && x[0] < SEVERE_THRESHOLD;
     for (int i = 0; i < n; ++i) {
         if (x[i] <= SEVERE_THRESHOLD) {
             if (!below)
-                left = i / fs;
+                first = i;
             below = true;
         } else if (below) {
-            addSelection(left, i / fs);
+            runs.append({first, i});
             below = false;
         }
     }
-    // The run after the last shock counts as well: it ends with the recording.
     if (below && n > 0)
-        addSelection(left, n / fs);
-    if (z->GetSelections().isEmpty())
-        addSelection(0.0, n / fs);
+        runs.append({first, n});
+    if (runs.isEmpty())
+        runs.append({0, n});
+
+    // The runs become selections of the seat's z axis and of the other recordings, all at
+    // once: one by one, each would cost a pass over every selected sample.
+    QList<QRectF> selections;
+    for (const Run& run : runs)
+        selections.append(QRectF(QPointF(run.first / fs, 0.0), QPointF(run.end / fs, 0.0)));
+    z->AddSelections(selections);
+    for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
+        if (other)
+            other->AddSelections(selections);
+    }
 
     QVector<QVector<double>> segments;
     using kel::utils::Filter;
-    for (const QVector<double>& selected : z->GetSelectionsData()) {
+    for (const Run& run : runs) {
+        const QVector<double> selected = x.mid(run.first, run.end - run.first);
         CheckCancel();
         QVector<double> segment = ResampleTo1280(selected, fs);
         // Band-pass forward and backward, twice: no phase shift.

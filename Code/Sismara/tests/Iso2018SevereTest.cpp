@@ -5,6 +5,8 @@
 
 #include <Sismara/WBISO26315_2018.h>
 
+#include <LogCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +138,44 @@ TEST(ResampleTest, ConstantStaysConstantToBothEnds)
 }
 
 // ---- Prepared series
+
+TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
+{
+    const AcquisitionDataSPtr recording = Recording(100, Tones(1000, 100, {{1.0, 3.0, 0.0}}), {},
+                                                    Tones(1000, 100, {{2.0, 1.0, 0.0}}));
+    const QList<QRectF> ranges = {QRectF(QPointF(5.0, 0.0), QPointF(6.0, 0.0)), QRectF(QPointF(1.0, 0.0), QPointF(2.0, 0.0)),
+                                  QRectF(QPointF(1.5, 0.0), QPointF(3.0, 0.0)), QRectF(QPointF(3.0, 0.0), QPointF(4.0, 0.0)),
+                                  QRectF(QPointF(8.0, 0.0), QPointF(8.5, 0.0))};
+    RawData oneByOne(recording);
+    for (const QRectF& range : ranges)
+        oneByOne.AddSelection(range);
+    RawData atOnce(recording);
+    int changes = 0;
+    QObject::connect(&atOnce, &RawData::PropertyChanged, [&] { ++changes; });
+    atOnce.AddSelections(ranges);
+    // One change per axis.
+    EXPECT_EQ(3, changes);
+    for (int axis = 1; axis <= 3; ++axis) {
+        const RawViewDataSPtr a = oneByOne.GetRawViewData(axis);
+        const RawViewDataSPtr b = atOnce.GetRawViewData(axis);
+        EXPECT_EQ(Edges(a->GetSelections()), Edges(b->GetSelections())) << axis;
+        EXPECT_EQ(a->GetSelectionsData(), b->GetSelectionsData()) << axis;
+        EXPECT_EQ(a->GetRMSData(), b->GetRMSData()) << axis;
+        EXPECT_DOUBLE_EQ(a->GetMaximum(), b->GetMaximum()) << axis;
+        EXPECT_DOUBLE_EQ(a->GetLength(), b->GetLength()) << axis;
+    }
+    const QList<QPair<double, double>> merged = {{1.0, 4.0}, {5.0, 6.0}, {8.0, 8.5}};
+    EXPECT_EQ(merged, Edges(atOnce.GetRawViewData(3)->GetSelections()));
+
+    // A reversed range refuses the whole list, with a warning; an empty list changes nothing.
+    quortest::ScopedLogCapture log;
+    atOnce.AddSelections({QRectF(QPointF(9.0, 0.0), QPointF(9.5, 0.0)), QRectF(QPointF(7.0, 0.0), QPointF(6.5, 0.0))});
+    atOnce.AddSelections({});
+    EXPECT_EQ(merged, Edges(atOnce.GetRawViewData(3)->GetSelections()));
+    EXPECT_EQ(3, changes);
+    ASSERT_EQ(3, log.Warnings().size());
+    EXPECT_TRUE(log.Warnings()[0].contains(QStringLiteral("The selection ends before it starts")));
+}
 
 TEST(PrepareSeriesTest, MatchesTheReferenceAt1120And1280Hz)
 {
@@ -324,6 +364,28 @@ TEST(SeverePathTest, ProbabilityOfInjuryMatchesTheReference)
     EXPECT_EQ(QStringLiteral("The value is the percentage of the risk of injury."), log.doneTexts[7]);
     // The severe path leaves no risk factors per level.
     EXPECT_TRUE(calculator.GetRiskFactors().isEmpty());
+}
+
+TEST(SeverePathTest, RepeatedRunOnTheSameRecordingsGivesTheSameResult)
+{
+    // The view keeps its recordings between runs, with the selections the first run added.
+    Scenario scenario;
+    BuildSevereScenario(scenario);
+    double results[2];
+    for (double& result : results) {
+        WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+        Configure(calculator, scenario, SevereSetup());
+        calculator.CalculateLumbarSpine();
+        result = calculator.GetMaximumRiskFactor();
+        // A new run starts from new records of the same recordings.
+        for (ExposureData* exposure : scenario.exposures) {
+            const RawDataSPtr seat = exposure->seat;
+            *exposure = ExposureData();
+            exposure->seat = seat;
+        }
+    }
+    EXPECT_GT(scenario.exposures[QStringLiteral("Shocks")]->seat->GetRawViewData(3)->GetSelections().size(), 1);
+    EXPECT_DOUBLE_EQ(results[0], results[1]);
 }
 
 TEST(SeverePathTest, DefaultShareOfBodyMassDependsOnSex)

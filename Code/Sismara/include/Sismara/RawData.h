@@ -33,6 +33,8 @@ public:
 
     // RawViewData::AddSelection / RemoveSelection on X, then Y, then Z.
     void AddSelection(const QRectF& selection);
+    // RawViewData::AddSelections on X, then Y, then Z.
+    void AddSelections(const QList<QRectF>& selections);
     void RemoveSelection(const QRectF& selection);
 
 signals:

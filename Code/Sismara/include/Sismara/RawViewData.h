@@ -41,6 +41,11 @@ public:
     // series and the statistics and emits PropertyChanged. A rectangle whose left edge lies
     // right of its right edge is refused.
     void AddSelection(const QRectF& selection);
+    // Adds every range of the list as AddSelection does, with one merge, one recomputation
+    // and one PropertyChanged (none for an empty list): adding many ranges one by one costs a
+    // pass over every selected sample each. Refused as a whole when a range's left edge lies
+    // right of its right edge.
+    void AddSelections(const QList<QRectF>& selections);
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. Without selections nothing
     // happens (no signal); otherwise recomputes and emits PropertyChanged.
