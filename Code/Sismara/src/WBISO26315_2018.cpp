@@ -383,11 +383,19 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
             // An even count, so that the kept half is exactly half the transform.
             const int m = samples.size() % 2 == 0 ? samples.size() : samples.size() - 1;
             samples.resize(m);
+            // The forward transform's lower half, bit for bit that of FFT, in half the memory
+            // (a shift-long recording has a spectrum of some hundred megabytes).
             double resolution = 0.0;
-            QVector<double> unused;
-            const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(samples, 0.0, resolution, unused);
-            spectra.append(spectrum.mid(0, m / 2));
-            transformLength = spectrum.size();
+            int paddedLength = 0;
+            QVector<Complex> spectrum = FFTSpectrumCalculator().FFTLowerHalf(samples, 0.0, resolution, paddedLength);
+            samples = QVector<double>();
+            if (m > 0 && spectrum.isEmpty())
+                Fail(QStringLiteral("The %1 recording of the exposure %2 is too long to be transformed.")
+                         .arg(QLatin1String(InputNames[input]), exposure->name));
+            spectrum.resize(std::min(spectrum.size(), m / 2));
+            spectrum.squeeze();
+            spectra.append(spectrum);
+            transformLength = paddedLength;
             transformed = m;
         }
 
