@@ -1,12 +1,20 @@
 // Spectra of a full shift: one axis of 8 hours at 1 kHz (28.8 M samples). The Welch density
 // uses the PSD view's defaults (segments of 1024 samples, 50 % overlap, Hanning);
-// tools/welch_benchmark.py times scipy.signal.welch on the same samples for comparison.
+// tools/welch_benchmark.py times scipy.signal.welch on the same samples for comparison, and
+// tools/transform_benchmark.py numpy's rfft and irfft for the transforms.
+//
+// Counter "peak_axes": the resident memory a call adds at its peak (its result included, its
+// input not), in units of the input's samples (28.8 M doubles).
+#include "PeakMemory.h"
+
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 
 using namespace dorvan::quor::tremdex;
@@ -38,16 +46,30 @@ void SetSamples(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kShiftSamples);
 }
 
+// Runs `call` under a peak-memory measure and keeps the largest peak in axes.
+template <class Call>
+void Measured(double& peakAxes, Call call)
+{
+    const quorbench::PeakMemory memory;
+    call();
+    peakAxes = std::max(peakAxes, memory.Megabytes() / (kShiftSamples * sizeof(double) / 1048576.0));
+}
+
 } // namespace
 
 static void BM_AmplitudeSpectrum(benchmark::State& state)
 {
     const QVector<double>& x = Shift();
+    double peak = 0.0;
     for (auto _ : state) {
-        double resolution = 0.0;
-        QVector<double> frequencies;
-        benchmark::DoNotOptimize(FFTSpectrumCalculator().CalculateAmplitude(x, kSamplingFrequency, resolution, frequencies));
+        Measured(peak, [&x] {
+            double resolution = 0.0;
+            QVector<double> frequencies;
+            benchmark::DoNotOptimize(
+                FFTSpectrumCalculator().CalculateAmplitude(x, kSamplingFrequency, resolution, frequencies));
+        });
     }
+    state.counters["peak_axes"] = peak;
     SetSamples(state);
 }
 BENCHMARK(BM_AmplitudeSpectrum)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -89,14 +111,70 @@ BENCHMARK(BM_AmplitudeBands)->Unit(benchmark::kMillisecond)->Iterations(3);
 static void BM_ForwardInverse(benchmark::State& state)
 {
     const QVector<double>& x = Shift();
+    double peak = 0.0;
     for (auto _ : state) {
-        double resolution = 0.0;
-        QVector<double> frequencies;
-        FFTSpectrumCalculator calculator;
-        benchmark::DoNotOptimize(calculator.IFFT(calculator.FFT(x, kSamplingFrequency, resolution, frequencies)));
+        Measured(peak, [&x] {
+            double resolution = 0.0;
+            QVector<double> frequencies;
+            FFTSpectrumCalculator calculator;
+            benchmark::DoNotOptimize(calculator.IFFT(calculator.FFT(x, kSamplingFrequency, resolution, frequencies)));
+        });
     }
+    state.counters["peak_axes"] = peak;
     SetSamples(state);
 }
 BENCHMARK(BM_ForwardInverse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Forward(benchmark::State& state)
+{
+    const QVector<double>& x = Shift();
+    double peak = 0.0;
+    for (auto _ : state) {
+        Measured(peak, [&x] {
+            double resolution = 0.0;
+            QVector<double> frequencies;
+            benchmark::DoNotOptimize(FFTSpectrumCalculator().FFT(x, kSamplingFrequency, resolution, frequencies));
+        });
+    }
+    state.counters["peak_axes"] = peak;
+    SetSamples(state);
+}
+BENCHMARK(BM_Forward)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Inverse(benchmark::State& state)
+{
+    double resolution = 0.0;
+    QVector<double> frequencies;
+    const QVector<std::complex<double>> spectrum =
+        FFTSpectrumCalculator().FFT(Shift(), kSamplingFrequency, resolution, frequencies);
+    frequencies = QVector<double>();
+    double peak = 0.0;
+    for (auto _ : state)
+        Measured(peak, [&spectrum] { benchmark::DoNotOptimize(FFTSpectrumCalculator().IFFT(spectrum)); });
+    state.counters["peak_axes"] = peak;
+    SetSamples(state);
+}
+BENCHMARK(BM_Inverse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The round trip of the weighted analyses: lower half forward, input released, lower half back.
+static void BM_LowerHalfForwardInverse(benchmark::State& state)
+{
+    double peak = 0.0;
+    for (auto _ : state) {
+        QVector<double> x = Shift();
+        x.detach(); // the analysis's own band-limited copy
+        Measured(peak, [&x] {
+            double resolution = 0.0;
+            int padded = 0;
+            FFTSpectrumCalculator calculator;
+            QVector<std::complex<double>> half = calculator.FFTLowerHalf(x, kSamplingFrequency, resolution, padded);
+            x = QVector<double>();
+            benchmark::DoNotOptimize(calculator.IFFTFromLowerHalf(half, padded));
+        });
+    }
+    state.counters["peak_axes"] = peak;
+    SetSamples(state);
+}
+BENCHMARK(BM_LowerHalfForwardInverse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -3,14 +3,19 @@
 // does the same band limit, frequency-domain weighting, RMS and VDV with numpy on the same
 // samples for a side-by-side figure.
 //
+// Also the ISO 5349-1 evaluation of 8 hours of hand-arm data at 5 kHz (144 M samples per axis),
+// whose one-third-octave spectrum is too long for a vector: the analysis reports that and
+// evaluates the rest.
+//
 // Counters: "peak_MB" is the resident memory the evaluation adds at its peak (the recording
 // itself excluded), "axes_in_flight" that figure in units of one axis's samples.
+#include "PeakMemory.h"
+
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/HAISO53491.h>
 #include <Sismara/WBISO26311.h>
 
 #include <benchmark/benchmark.h>
-
-#include <QFile>
 
 #include <boost/make_shared.hpp>
 
@@ -25,59 +30,45 @@ namespace {
 
 constexpr int kShiftSamples = 8 * 3600 * 1000;
 constexpr int kSamplingFrequency = 1000;
+constexpr int kHandArmShiftSamples = 8 * 3600 * 5000;
+constexpr int kHandArmSamplingFrequency = 5000;
 
 // Per axis: noise s / 2^32 - 0.5 from the 32-bit linear congruential sequence seeded with
 // the axis number, plus two tones.
-QVector<double> Axis(int axis)
+QVector<double> Axis(int axis, int samples, int samplingFrequency)
 {
     const double tones[3][4] = {{4.0, 1.0, 31.5, 0.25}, {2.0, 0.8, 12.5, 0.3}, {5.0, 1.2, 63.0, 0.2}};
     const double* tone = tones[axis - 1];
-    QVector<double> x(kShiftSamples);
+    QVector<double> x(samples);
     std::uint32_t s = axis;
-    for (int j = 0; j < kShiftSamples; ++j) {
+    for (int j = 0; j < samples; ++j) {
         s = 1664525u * s + 1013904223u;
-        const double t = double(j) / kSamplingFrequency;
+        const double t = double(j) / samplingFrequency;
         x[j] = (s / 4294967296.0 - 0.5) + tone[1] * std::sin(2.0 * M_PI * tone[0] * t) +
                tone[3] * std::sin(2.0 * M_PI * tone[2] * t);
     }
     return x;
 }
 
+FileAnalysisDataSPtr Recording(int samples, int samplingFrequency)
+{
+    AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(samplingFrequency);
+    for (int axis = 1; axis <= 3; ++axis)
+        recording->AddAccelerationData(axis, Axis(axis, samples, samplingFrequency),
+                                       static_cast<AcquisitionData::ChannelDirection>(axis));
+    FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(recording);
+    data->SetRawData(boost::make_shared<RawData>(recording));
+    data->SetFFTData(boost::make_shared<FFTData>());
+    data->SetPSDData(boost::make_shared<PSDData>());
+    return data;
+}
+
 FileAnalysisDataSPtr Shift()
 {
-    static const FileAnalysisDataSPtr file = [] {
-        AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
-        recording->SetSamplingFrequency(kSamplingFrequency);
-        for (int axis = 1; axis <= 3; ++axis)
-            recording->AddAccelerationData(axis, Axis(axis), static_cast<AcquisitionData::ChannelDirection>(axis));
-        FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
-        data->SetAcquisitionData(recording);
-        data->SetRawData(boost::make_shared<RawData>(recording));
-        data->SetFFTData(boost::make_shared<FFTData>());
-        data->SetPSDData(boost::make_shared<PSDData>());
-        return data;
-    }();
+    static const FileAnalysisDataSPtr file = Recording(kShiftSamples, kSamplingFrequency);
     return file;
-}
-
-// kB from a line of /proc/self/status.
-double StatusKilobytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble();
-    return 0.0;
-}
-
-// Starts a new high-water mark of the resident set (Linux 4.0 and later).
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 } // namespace
@@ -90,10 +81,9 @@ static void BM_Iso2631HealthEvaluation(benchmark::State& state)
     for (auto _ : state) {
         WBISO26311 analysis(file);
         analysis.SetApplication(WBISO26311::HealthSeatSurface);
-        ResetPeakMemory();
-        const double before = StatusKilobytes("VmRSS:");
+        const quorbench::PeakMemory memory;
         analysis.Calculate();
-        peakMB = std::max(peakMB, (StatusKilobytes("VmHWM:") - before) / 1024.0);
+        peakMB = std::max(peakMB, memory.Megabytes());
         rms4 = analysis.GetRMS().value(4);
     }
     const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
@@ -116,4 +106,29 @@ static void BM_ThirdOctaveBandsOfThreeAxes(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kShiftSamples);
 }
 BENCHMARK(BM_ThirdOctaveBandsOfThreeAxes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A full shift of hand-arm data at 5 kHz (3.5 GB of samples, built on first use). Counters as
+// above, plus "spectrum_bands": the bands of the x axis's weighted spectrum (0: refused).
+static void BM_Iso5349HandArmShiftAt5kHz(benchmark::State& state)
+{
+    static const FileAnalysisDataSPtr file = Recording(kHandArmShiftSamples, kHandArmSamplingFrequency);
+    double peakMB = 0.0;
+    double rms4 = 0.0;
+    int bands = 0;
+    for (auto _ : state) {
+        HAISO53491 analysis(file);
+        const quorbench::PeakMemory memory;
+        analysis.Calculate();
+        peakMB = std::max(peakMB, memory.Megabytes());
+        rms4 = analysis.GetRMS().value(4);
+        bands = analysis.GetWeightedSpectrum().value(1).size();
+    }
+    const double axisMB = kHandArmShiftSamples * sizeof(double) / 1048576.0;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["axes_in_flight"] = peakMB / axisMB;
+    state.counters["rms4"] = rms4;
+    state.counters["spectrum_bands"] = bands;
+    state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kHandArmShiftSamples);
+}
+BENCHMARK(BM_Iso5349HandArmShiftAt5kHz)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
