@@ -198,6 +198,142 @@ void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 
     SplitTransform(z, l1, l2, true);
 }
 
+// ---- odd lengths: the split on real rows ----
+//
+// An odd length m = m1 m2 (both odd) has no even and odd samples to pair, so the rows are
+// transformed as real rows: x viewed as m1 x m2 is loaded transposed into a work buffer w
+// (row j2 holds x[j1 m2 + j2], j1 < m1), each row gets its real transform (CCS: Re0, Re1,
+// Im1, .. Re h1, Im h1, h1 = (m1 - 1)/2), and column k1 <= h1 its twiddle e^(-2 pi i j2 k1/m)
+// and transform of length m2. Row k2, slot k1 then holds X[k1 + m1 k2]; the columns beyond h1
+// are the conjugates of those below, X[k] = conj X[m - k]. Column 0 is real before and
+// conjugate-symmetric after its transform, so it stays packed as CCS down the column.
+
+// X[k1 + m1 k2] from the work buffer, any k1 < m1, k2 < m2.
+Complex OddBin(const double* w, qint64 m1, qint64 m2, qint64 k1, qint64 k2)
+{
+    const qint64 h1 = (m1 - 1) / 2;
+    if (k1 > h1)
+        return std::conj(OddBin(w, m1, m2, m1 - k1, m2 - 1 - k2));
+    if (k1 > 0)
+        return {w[k2 * m1 + 2 * k1 - 1], w[k2 * m1 + 2 * k1]};
+    const qint64 h2 = (m2 - 1) / 2;
+    if (k2 == 0)
+        return {w[0], 0.0};
+    if (k2 <= h2)
+        return {w[(2 * k2 - 1) * m1], w[2 * k2 * m1]};
+    return std::conj(OddBin(w, m1, m2, 0, m2 - k2));
+}
+
+// The column transforms of length m2 (forward: twiddle, then transform; inverse: transform,
+// then twiddle), column 0 as a real one.
+void OddColumns(double* w, qint64 m1, qint64 m2, bool inverse)
+{
+    const qint64 m = m1 * m2;
+    {
+        std::vector<double> column(std::size_t(m2), 0.0);
+        for (qint64 r = 0; r < m2; ++r)
+            column[std::size_t(r)] = w[r * m1];
+        cv::Mat row(1, int(m2), CV_64F, column.data());
+        cv::dft(row, row, inverse ? cv::DFT_INVERSE : 0);
+        for (qint64 r = 0; r < m2; ++r)
+            w[r * m1] = column[std::size_t(r)];
+    }
+
+    constexpr int PanelColumns = 16;
+    const qint64 h1 = (m1 - 1) / 2;
+    const Twiddles twiddle(m, inverse ? 1 : -1);
+    std::vector<Complex> panel(std::size_t(PanelColumns * m2));
+    const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
+    for (qint64 first = 1; first <= h1; first += PanelColumns) {
+        const int width = int(std::min<qint64>(PanelColumns, h1 + 1 - first));
+        qint64 t[PanelColumns] = {}; // j2 k1 mod m for each column k1 of the panel
+        for (qint64 j2 = 0; j2 < m2; ++j2) {
+            const double* row = w + j2 * m1 + 2 * first - 1;
+            for (int q = 0; q < width; ++q) {
+                Complex value(row[2 * q], row[2 * q + 1]);
+                if (!inverse) {
+                    value = Mul(value, twiddle(t[q]));
+                    t[q] += first + q;
+                    if (t[q] >= m)
+                        t[q] -= m;
+                }
+                panel[std::size_t(q * m2 + j2)] = value;
+            }
+        }
+        cv::Mat columns(width, int(m2), CV_64FC2, panel.data());
+        cv::dft(columns, columns, flags);
+        for (qint64 j2 = 0; j2 < m2; ++j2) {
+            double* row = w + j2 * m1 + 2 * first - 1;
+            for (int q = 0; q < width; ++q) {
+                Complex value = panel[std::size_t(q * m2 + j2)];
+                if (inverse) {
+                    value = Mul(value, twiddle(t[q]));
+                    t[q] += first + q;
+                    if (t[q] >= m)
+                        t[q] -= m;
+                }
+                row[2 * q] = value.real();
+                row[2 * q + 1] = value.imag();
+            }
+        }
+    }
+}
+
+void ForwardOddSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 m1, qint64 m2)
+{
+    std::vector<double> w(static_cast<std::size_t>(m));
+    ForEachTransposed(m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; });
+    cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
+    cv::dft(rows, rows, cv::DFT_ROWS);
+    OddColumns(w.data(), m1, m2, false);
+
+    const double scale = scaled ? 1.0 / double(m) : 1.0;
+    qint64 k1 = 0;
+    qint64 k2 = 0;
+    for (qint64 k = 0; 2 * k < m; ++k) {
+        out[k] = OddBin(w.data(), m1, m2, k1, k2) * scale;
+        if (++k1 == m1) {
+            k1 = 0;
+            ++k2;
+        }
+    }
+}
+
+void InverseOddSplit(const Complex* half, qint64 m, double* out, qint64 m1, qint64 m2)
+{
+    // X[k] for any k, from the lower half: X[k] = conj X[m - k] above it.
+    const auto bin = [half, m](qint64 k) { return 2 * k < m ? half[k] : std::conj(half[m - k]); };
+    std::vector<double> w(static_cast<std::size_t>(m));
+    const qint64 h1 = (m1 - 1) / 2;
+    const qint64 h2 = (m2 - 1) / 2;
+    w[0] = half[0].real();
+    for (qint64 k2 = 1; k2 <= h2; ++k2) {
+        const Complex value = bin(m1 * k2);
+        w[std::size_t((2 * k2 - 1) * m1)] = value.real();
+        w[std::size_t(2 * k2 * m1)] = value.imag();
+    }
+    for (qint64 k2 = 0; k2 < m2; ++k2)
+        for (qint64 k1 = 1; k1 <= h1; ++k1) {
+            const Complex value = bin(k1 + m1 * k2);
+            w[std::size_t(k2 * m1 + 2 * k1 - 1)] = value.real();
+            w[std::size_t(k2 * m1 + 2 * k1)] = value.imag();
+        }
+    OddColumns(w.data(), m1, m2, true);
+    cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
+    cv::dft(rows, rows, cv::DFT_ROWS | cv::DFT_INVERSE);
+    ForEachTransposed(m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; });
+}
+
+// Whether the real transform of odd length m is split as m1 m2.
+bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
+{
+    if (m % 2 == 0 || m / 2 < splitFrom || m < 512)
+        return false;
+    m1 = BalancedDivisor(m);
+    m2 = m / m1;
+    return m1 >= 15;
+}
+
 } // namespace
 
 void ForwardRealInPlace(double* data, int n)
@@ -227,6 +363,10 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
         ForwardSplit(x, n, m, scaled, out, l1, l2);
         return;
     }
+    if (OddSplitLengths(m, splitFrom, l1, l2)) {
+        ForwardOddSplit(x, n, m, scaled, out, l1, l2);
+        return;
+    }
 
     // One cv::dft in place over the first m doubles of `out`; its CCS row is then unpacked
     // from the top, each bin read before the slots it is written to.
@@ -248,6 +388,10 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
     qint64 l2 = 0;
     if (SplitLengths(m, splitFrom, l1, l2)) {
         InverseSplit(half, m, out, l1, l2);
+        return;
+    }
+    if (OddSplitLengths(m, splitFrom, l1, l2)) {
+        InverseOddSplit(half, m, out, l1, l2);
         return;
     }
 

@@ -90,7 +90,7 @@ inline double PackedPower(const double* packed, int n, int k)
     return packed[2 * k - 1] * packed[2 * k - 1] + packed[2 * k] * packed[2 * k];
 }
 
-// Transforms of even length m with m/2 at least this long are split (ForwardLowerHalf).
+// Transforms of length m with m/2 at least this long are split (ForwardLowerHalf).
 constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 
 // The lower half of the transform of x[0 .. n) zero-padded to m (m >= n), divided by m when
@@ -99,13 +99,14 @@ constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 // so `out` holds m/2 + 1 values; out[0] and, for even m, out[m/2] are real. `x` and `out`
 // must not overlap.
 //
-// Short or odd lengths go through one cv::dft (its CCS output unpacked in `out`). A long
-// even length m = 2L is computed as the complex transform Z of z_j = x_2j + i x_2j+1 of
-// length L, in `out` itself: L = L1 L2 is split into L2 transforms of length L1, a twiddle
+// Short lengths go through one cv::dft (its CCS output unpacked in `out`). A long even length
+// m = 2L is computed as the complex transform Z of z_j = x_2j + i x_2j+1 of length L, in
+// `out` itself: L = L1 L2 is split into L2 transforms of length L1, a twiddle
 // e^(-2 pi i j2 k1 / L) and L1 transforms of length L2 (Bailey's four-step algorithm, each
-// group one cv::dft with DFT_ROWS); z is loaded transposed so that Z comes out in order.
-// The twiddles are sines and cosines computed directly, not by a recurrence, so the
-// rounding error grows with log m rather than with m.
+// group one cv::dft with DFT_ROWS); z is loaded transposed so that Z comes out in order. A
+// long odd length is split the same way with real rows, in a work buffer of m doubles, and
+// its bins are put in order into `out`. The twiddles are sines and cosines computed
+// directly, not by a recurrence, so the rounding error grows with log m rather than with m.
 void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out,
                       qint64 splitFrom = SplitTransformFrom);
 

@@ -249,13 +249,13 @@ TEST(SpectrumOfOneSample, IsThatSample)
     EXPECT_EQ(FFTSpectrumCalculator().FFT({-2.0}, 10.0, resolution, frequencies), QVector<Complex>{Complex(-2.0)});
 }
 
-// ---- long transforms: split into many short ones (even lengths) or one cv::dft (odd) ----
+// ---- long transforms: split into many short ones ----
 
 // Split transforms use directly computed twiddles, so their error stays near rounding at any
-// length; one cv::dft's grows with the length (its twiddles come from a recurrence).
-double LongTolerance(int m, double largest)
+// length (one cv::dft's grows with the length: its twiddles come from a recurrence).
+double LongTolerance(double largest)
 {
-    return (m % 2 == 0 ? 1e-13 : 2e-16 * m) * largest;
+    return 1e-13 * largest;
 }
 
 class LongForwardTransform : public ::testing::TestWithParam<int>
@@ -274,7 +274,7 @@ TEST_P(LongForwardTransform, EqualsNumpyAndItsLowerHalfBitForBit)
     const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(x, 500.0, resolution, frequencies);
     ASSERT_EQ(spectrum.size(), m);
     const QVector<int> bins = Ints(c["bins"]);
-    const double tolerance = LongTolerance(m, std::max(Largest(Doubles(c["re"])), Largest(Doubles(c["im"]))));
+    const double tolerance = LongTolerance(std::max(Largest(Doubles(c["re"])), Largest(Doubles(c["im"]))));
     EXPECT_TRUE(AllNear(RealParts(spectrum, bins), Doubles(c["re"]), tolerance));
     EXPECT_TRUE(AllNear(ImaginaryParts(spectrum, bins), Doubles(c["im"]), tolerance));
     for (int k = 1; k < m; ++k)
@@ -294,11 +294,11 @@ TEST_P(LongForwardTransform, EqualsNumpyAndItsLowerHalfBitForBit)
 
     QVector<double> expected = x;
     expected.resize(m);
-    EXPECT_TRUE(AllNear(back, expected, m % 2 == 0 ? 1e-13 : 2e-16 * m));
+    EXPECT_TRUE(AllNear(back, expected, 1e-13));
 }
 
 // 500,000 samples are split as they are, 499,001 after padding to 500,000; 253,125 = 3^4 5^5
-// is odd and goes through one cv::dft.
+// is odd, its rows are real.
 INSTANTIATE_TEST_SUITE_P(Lengths, LongForwardTransform, ::testing::Values(0, 1, 2), [](const auto& info) {
     return "N" + std::to_string(Reference("fft_long.json")["forward"].toArray()[info.param].toObject()["n"].toInt());
 });
@@ -322,7 +322,7 @@ TEST_P(LongInverseTransform, ReadsTheLowerHalfOfANonSymmetricSpectrumAsNumpysIrf
     QVector<double> atIndices;
     for (int j : Ints(c["indices"]))
         atIndices.append(x[j]);
-    EXPECT_TRUE(AllNear(atIndices, Doubles(c["x"]), LongTolerance(n, Largest(Doubles(c["x"])))));
+    EXPECT_TRUE(AllNear(atIndices, Doubles(c["x"]), LongTolerance(Largest(Doubles(c["x"])))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongInverseTransform, ::testing::Values(0, 1), [](const auto& info) {
@@ -341,7 +341,7 @@ TEST(LongAmplitudeSpectrum, EqualsNumpyRmsAmplitudes)
     QVector<double> atBins;
     for (int k : Ints(c["bins"]))
         atBins.append(a[k]);
-    EXPECT_TRUE(AllNear(atBins, Doubles(c["rms"]), LongTolerance(p, Largest(Doubles(c["rms"])))));
+    EXPECT_TRUE(AllNear(atBins, Doubles(c["rms"]), LongTolerance(Largest(Doubles(c["rms"])))));
 }
 
 // Short lengths take the single cv::dft; the lower half is still FFT's own, bit for bit.
