@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace dorvan {
@@ -252,25 +253,24 @@ void WeightedAccelerationSummaries::CalculateDirection(int direction)
     //
     // The inverse reads bins 0 .. M/2 only and takes the upper half as their mirror image, so
     // only the lower half is computed and weighted: the same results as the full spectrum,
-    // in half its memory.
+    // in half its memory. The samples and the half spectrum are handed over, so that each is
+    // let go as soon as it has been read.
     const tremdex::FFTSpectrumCalculator transform;
     double resolution = 0.0;
     int m = 0;
-    QVector<std::complex<double>> spectrum = transform.FFTLowerHalf(samples, fs, resolution, m);
+    QVector<std::complex<double>> spectrum = transform.FFTLowerHalf(std::move(samples), fs, resolution, m);
     if (!DorvanAssert(!spectrum.isEmpty(), "WeightedAccelerationSummaries::Calculate",
                       QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
                           .arg(direction)
                           .arg(n),
                       "", 0))
         return;
-    samples = QVector<double>();
     {
         std::complex<double>* bins = spectrum.data();
         BandWeighting(d->bands, weights).ForEachBin(m / 2 + 1, resolution,
                                                     [bins](int k, double weight) { bins[k] *= weight; });
     }
-    QVector<double> weighted = transform.IFFTFromLowerHalf(spectrum, m);
-    spectrum = QVector<std::complex<double>>();
+    QVector<double> weighted = transform.IFFTFromLowerHalf(std::move(spectrum), m);
     if (!DorvanAssert(weighted.size() >= n, "WeightedAccelerationSummaries::Calculate",
                       QStringLiteral("Axis %1 is not evaluated: its weighted signal could not be computed").arg(direction),
                       "", 0))

@@ -5,6 +5,8 @@
 
 #include <Utils/DorvanAssert.h>
 
+#include <utility>
+
 namespace dorvan {
 namespace quor {
 namespace tremdex {
@@ -79,7 +81,7 @@ QVector<double> FFTSpectrumCalculator::IFFT(const QVector<std::complex<double>>&
     return result;
 }
 
-QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(const QVector<double>& samples,
+QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double> samples,
                                                                   double samplingFrequency,
                                                                   double& frequencyResolution,
                                                                   int& paddedLength) const
@@ -95,14 +97,13 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(const QVector<
                       detail::TooLongText<Complex>(n, "half spectrum", m / 2 + 1)))
         return {};
 
-    QVector<Complex> half(int(m / 2 + 1));
-    detail::ForwardLowerHalf(samples.constData(), n, m, true, half.data());
+    QVector<Complex> half = detail::LowerHalf(std::move(samples), m, true);
     paddedLength = int(m);
     frequencyResolution = samplingFrequency / m;
     return half;
 }
 
-QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(const QVector<std::complex<double>>& lowerHalf,
+QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf,
                                                          int paddedLength) const
 {
     if (paddedLength <= 0 && lowerHalf.isEmpty())
@@ -116,9 +117,7 @@ QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(const QVector<std::comp
     if (!DorvanAssert(detail::FitsInVector<double>(paddedLength), QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf"),
                       detail::TooLongText<double>(paddedLength, "inverse transform", paddedLength)))
         return {};
-    QVector<double> result(paddedLength);
-    detail::InverseFromLowerHalf(lowerHalf.constData(), paddedLength, result.data());
-    return result;
+    return detail::FromLowerHalf(std::move(lowerHalf), paddedLength);
 }
 
 } // namespace tremdex

@@ -279,14 +279,21 @@ void OddColumns(double* w, qint64 m1, qint64 m2, bool inverse)
     }
 }
 
-void ForwardOddSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 m1, qint64 m2)
+// The work buffer of the forward odd split: x loaded transposed, rows and columns transformed.
+std::vector<double> ForwardOddWork(const double* x, qint64 n, qint64 m1, qint64 m2)
 {
-    std::vector<double> w(static_cast<std::size_t>(m));
+    std::vector<double> w(static_cast<std::size_t>(m1 * m2));
     ForEachTransposed(m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; });
     cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
     cv::dft(rows, rows, cv::DFT_ROWS);
     OddColumns(w.data(), m1, m2, false);
+    return w;
+}
 
+// Bins 0 .. (m - 1)/2 of the forward odd split, in order.
+void ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qint64 m1, qint64 m2)
+{
+    const qint64 m = m1 * m2;
     const double scale = scaled ? 1.0 / double(m) : 1.0;
     qint64 k1 = 0;
     qint64 k2 = 0;
@@ -299,8 +306,11 @@ void ForwardOddSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* 
     }
 }
 
-void InverseOddSplit(const Complex* half, qint64 m, double* out, qint64 m1, qint64 m2)
+// The work buffer of the inverse odd split: the bins placed as the forward leaves them, the
+// columns and rows transformed back; row j2 then holds x[j1 m2 + j2].
+std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2)
 {
+    const qint64 m = m1 * m2;
     // X[k] for any k, from the lower half: X[k] = conj X[m - k] above it.
     const auto bin = [half, m](qint64 k) { return 2 * k < m ? half[k] : std::conj(half[m - k]); };
     std::vector<double> w(static_cast<std::size_t>(m));
@@ -321,6 +331,11 @@ void InverseOddSplit(const Complex* half, qint64 m, double* out, qint64 m1, qint
     OddColumns(w.data(), m1, m2, true);
     cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
     cv::dft(rows, rows, cv::DFT_ROWS | cv::DFT_INVERSE);
+    return w;
+}
+
+void InverseOddSamples(const std::vector<double>& w, double* out, qint64 m1, qint64 m2)
+{
     ForEachTransposed(m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; });
 }
 
@@ -364,7 +379,7 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
         return;
     }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        ForwardOddSplit(x, n, m, scaled, out, l1, l2);
+        ForwardOddBins(ForwardOddWork(x, n, l1, l2), scaled, out, l1, l2);
         return;
     }
 
@@ -391,7 +406,7 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
         return;
     }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        InverseOddSplit(half, m, out, l1, l2);
+        InverseOddSamples(InverseOddWork(half, l1, l2), out, l1, l2);
         return;
     }
 
@@ -405,6 +420,38 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
         out[m - 1] = half[m / 2].real();
     cv::Mat row(1, int(m), CV_64F, out);
     cv::dft(row, row, cv::DFT_INVERSE);
+}
+
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 splitFrom)
+{
+    qint64 m1 = 0;
+    qint64 m2 = 0;
+    if (OddSplitLengths(m, splitFrom, m1, m2)) {
+        const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2);
+        x = QVector<double>(); // read: not held beside the work buffer and the result
+        QVector<Complex> half(int(m / 2 + 1));
+        ForwardOddBins(w, scaled, half.data(), m1, m2);
+        return half;
+    }
+    QVector<Complex> half(int(m / 2 + 1));
+    ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), splitFrom);
+    return half;
+}
+
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom)
+{
+    qint64 m1 = 0;
+    qint64 m2 = 0;
+    if (OddSplitLengths(m, splitFrom, m1, m2)) {
+        const std::vector<double> w = InverseOddWork(half.constData(), m1, m2);
+        half = QVector<Complex>(); // read: not held beside the work buffer and the result
+        QVector<double> out(static_cast<int>(m));
+        InverseOddSamples(w, out.data(), m1, m2);
+        return out;
+    }
+    QVector<double> out(static_cast<int>(m));
+    InverseFromLowerHalf(half.constData(), m, out.data(), splitFrom);
+    return out;
 }
 
 QVector<double> Amplitudes(const QVector<double>& samples, bool rms)

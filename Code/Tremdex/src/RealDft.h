@@ -117,6 +117,12 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
 // ForwardLowerHalf.
 void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 splitFrom = SplitTransformFrom);
 
+// ForwardLowerHalf and InverseFromLowerHalf into new vectors. The input is taken by value
+// and let go as soon as it has been read, so a caller that moves its only reference in does
+// not hold it beside the result (nor, for odd lengths, beside the work buffer).
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 splitFrom = SplitTransformFrom);
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom = SplitTransformFrom);
+
 // The P amplitudes of AmplitudeSpectrum for a non-empty input.
 QVector<double> Amplitudes(const QVector<double>& samples, bool rms);
 

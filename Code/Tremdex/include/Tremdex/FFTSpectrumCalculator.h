@@ -47,14 +47,17 @@ public:
     // Bins 0 .. M/2 of `FFT` of the samples, the lower half that `IFFT` reads (the upper half
     // mirrors it), in half the memory: the same values, bit for bit. `paddedLength` receives
     // M and `frequencyResolution` fs/M (0 and 0 for an empty or refused input). Inputs up to
-    // twice as long as `FFT` accepts fit.
-    QVector<std::complex<double>> FFTLowerHalf(const QVector<double>& samples, double samplingFrequency,
+    // twice as long as `FFT` accepts fit. The samples are taken by value and let go once
+    // read: a caller that moves its only copy in (std::move) does not hold it beside the
+    // result.
+    QVector<std::complex<double>> FFTLowerHalf(QVector<double> samples, double samplingFrequency,
                                                double& frequencyResolution, int& paddedLength) const;
 
     // `IFFT` of the spectrum of `paddedLength` bins whose bins 0 .. paddedLength/2 are
     // `lowerHalf`: `paddedLength` real values, bit for bit those `IFFT` gives. A lower half
-    // with fewer than paddedLength/2 + 1 bins is refused (logged, empty result).
-    QVector<double> IFFTFromLowerHalf(const QVector<std::complex<double>>& lowerHalf, int paddedLength) const;
+    // with fewer than paddedLength/2 + 1 bins is refused (logged, empty result). Taken by
+    // value and let go once read, as the samples of `FFTLowerHalf`.
+    QVector<double> IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf, int paddedLength) const;
 };
 
 } // namespace tremdex
