@@ -19,10 +19,19 @@
 using namespace dorvan::quor::tremdex;
 using Complex = std::complex<double>;
 
+#ifdef __SANITIZE_ADDRESS__
+// Qt asks malloc for SIZE_MAX bytes when a block would be too large and throws when it gets
+// nothing; AddressSanitizer would stop the program at that request instead of returning null.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
-// Qt throws std::bad_alloc for one element beyond the limit; it does so while sizing the
-// block, before any memory is requested.
+// Qt throws std::bad_alloc for one element beyond the limit: the block's size overflows while
+// it is worked out, and no memory is obtained.
 template <class T>
 void ExpectOneMoreIsRefusedByQt()
 {
