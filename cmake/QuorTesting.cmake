@@ -17,6 +17,12 @@ function(_quor_register_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
     TIMEOUT 600)
+  if(QUOR_SANITIZE)
+    # Full unwinding on allocation, so the suppressions can name the offscreen plugin.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
 endfunction()
 
 function(quor_add_gtest)

@@ -56,6 +56,12 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!answer.isEmpty())
         environment.insert(QStringLiteral("QUOR_TEST_CRASH_REPORT"), answer);
+#ifdef __SANITIZE_ADDRESS__
+    // A fault inside the crash handling jumps out of it for good: what its frames held is
+    // never freed, by design of that last-resort path.
+    if (arguments.contains(QStringLiteral("FaultySupplier")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+#endif
     process.setProcessEnvironment(environment);
     const QString program = QString::fromLocal8Bit(alone ? APPLICATION_SCENARIO_ALONE : APPLICATION_SCENARIO);
     if (noCoreFile) {

@@ -17,7 +17,7 @@ class UTILS_EXPORT UserMessageDispatcher : public QObject, public Singleton<User
     Q_OBJECT
 
 public:
-    enum MessageType
+    enum MessageType : int
     {
         USER_INFO = 0,
         USER_WARNING = 1,
