@@ -1,6 +1,7 @@
 #include <Sismara/HAACGIH.h>
 
 #include "FrequencyWeightings.h"
+#include "WeightingFactors.h"
 
 namespace dorvan {
 namespace quor {
@@ -31,11 +32,7 @@ QMap<QString, QMap<int, double>> HAACGIH::GetSummaries()
 
 QMap<int, double> HAACGIH::GetWeightingValue()
 {
-    QMap<int, double> factors;
-    factors.insert(1, 1.0);
-    factors.insert(2, 1.0);
-    factors.insert(3, 1.0);
-    return factors;
+    return weightings::Factors(1.0, 1.0, 1.0);
 }
 
 QVector<double> HAACGIH::GetWeigtingVector(int direction)

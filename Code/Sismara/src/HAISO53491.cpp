@@ -1,6 +1,7 @@
 #include <Sismara/HAISO53491.h>
 
 #include "FrequencyWeightings.h"
+#include "WeightingFactors.h"
 
 #include <cmath>
 
@@ -33,11 +34,7 @@ QMap<QString, QMap<int, double>> HAISO53491::GetSummaries()
 
 QMap<int, double> HAISO53491::GetWeightingValue()
 {
-    QMap<int, double> factors;
-    factors.insert(1, 1.0);
-    factors.insert(2, 1.0);
-    factors.insert(3, 1.0);
-    return factors;
+    return weightings::Factors(1.0, 1.0, 1.0);
 }
 
 QVector<double> HAISO53491::GetWeigtingVector(int direction)

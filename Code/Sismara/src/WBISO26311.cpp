@@ -1,6 +1,7 @@
 #include <Sismara/WBISO26311.h>
 
 #include "FrequencyWeightings.h"
+#include "WeightingFactors.h"
 
 #include <Utils/DorvanAssert.h>
 
@@ -9,24 +10,12 @@ namespace quor {
 namespace sismara {
 
 using kel::utils::DorvanAssert;
+using weightings::Factors;
+using weightings::UnknownApplication;
 
 namespace {
 
 const int BandCount = 44;
-
-QMap<int, double> Factors(double x, double y, double z)
-{
-    QMap<int, double> factors;
-    factors.insert(1, x);
-    factors.insert(2, y);
-    factors.insert(3, z);
-    return factors;
-}
-
-QString UnknownApplication(int application)
-{
-    return QStringLiteral("The application %1 is not recognized.").arg(application);
-}
 
 } // namespace
 
