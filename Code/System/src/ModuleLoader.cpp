@@ -172,34 +172,35 @@ bool ModuleLoader::StartModule(const QString& name)
     return module->Start();
 }
 
-bool ModuleLoader::StopModule(const QString& name)
+bool ModuleLoader::CheckStarted(const QString& name, const QString& where, const QString& notStarted,
+                                QPointer<ModuleIF>& module)
 {
-    const QString where = QStringLiteral("StopModule()");
     if (!m_Declarators.contains(name))
         return Fail(where, QStringLiteral("Cannot stop module %1: it is not loaded.").arg(name));
     if (!IsModuleStarted(name))
         return Fail(where, QStringLiteral("Cannot stop module %1: it is not started.").arg(name));
-    const QPointer<ModuleIF> module = GetModule(name);
+    module = GetModule(name);
     if (module.isNull())
         return Fail(where, QStringLiteral("Failed to retrieve module"));
     if (!module->IsStarted())
-        return Fail(where, QStringLiteral("Cannot stop module %1: it is not started.").arg(name));
-    return module->Stop();
+        return Fail(where, notStarted.arg(name));
+    return true;
+}
+
+bool ModuleLoader::StopModule(const QString& name)
+{
+    QPointer<ModuleIF> module;
+    return CheckStarted(name, QStringLiteral("StopModule()"),
+                        QStringLiteral("Cannot stop module %1: it is not started."), module) &&
+           module->Stop();
 }
 
 bool ModuleLoader::ResetModule(const QString& name)
 {
-    const QString where = QStringLiteral("ResetModule()");
-    if (!m_Declarators.contains(name))
-        return Fail(where, QStringLiteral("Cannot stop module %1: it is not loaded.").arg(name));
-    if (!IsModuleStarted(name))
-        return Fail(where, QStringLiteral("Cannot stop module %1: it is not started.").arg(name));
-    const QPointer<ModuleIF> module = GetModule(name);
-    if (module.isNull())
-        return Fail(where, QStringLiteral("Failed to retrieve module"));
-    if (!module->IsStarted())
-        return Fail(where, QStringLiteral("Cannot reset module %1: it is not started.").arg(name));
-    return module->Reset();
+    QPointer<ModuleIF> module;
+    return CheckStarted(name, QStringLiteral("ResetModule()"),
+                        QStringLiteral("Cannot reset module %1: it is not started."), module) &&
+           module->Reset();
 }
 
 QStringList ModuleLoader::GetAutoConfigureFiles() const

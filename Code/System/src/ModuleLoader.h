@@ -52,6 +52,10 @@ public:
 
 private:
     bool CheckDeclaredName(const QString& name, const QString& where) const;
+    // The checks stop and reset share; on success `module` is the started module.
+    // `notStarted` warns ("%1" the name) of a module whose instance says it is not started.
+    bool CheckStarted(const QString& name, const QString& where, const QString& notStarted,
+                      QPointer<ModuleIF>& module);
 
     QMap<QString, ModuleDeclarator*> m_Declarators;
     QMap<QString, QPointer<ModuleIF>> m_Instances;
