@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include "QtPrinters.h"
+#include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,14 @@ template class dorvan::kel::utils::NumericVariantValidator<long>;
 template class dorvan::kel::utils::NumericVariantValidator<double>;
 template class dorvan::kel::utils::NumericVariantValidator<qulonglong>;
 
+using valuestest::MessageOf;
+
 namespace {
 
 typedef NumericVariantValidator<int> IntValidator;
 typedef NumericVariantValidator<long> LongValidator;
 typedef NumericVariantValidator<qulonglong> ULongLongValidator;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<no exception>";
-}
 
 // ---- Checks and repair, one table over the instances ---------------------------------
 

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "QtPrinters.h"
+#include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,9 @@ using dorvan::kel::utils::UnitValue;
 namespace utils = dorvan::kel::utils;
 typedef UnitValue U;
 
-namespace {
+using valuestest::MessageOf;
 
-// Expects the exception's message; fails when nothing or something else is thrown.
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<no exception>";
-}
+namespace {
 
 // ---- Factors against the published definitions --------------------------------------
 

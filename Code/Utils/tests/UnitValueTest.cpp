@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "QtPrinters.h"
+#include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +21,10 @@ using dorvan::kel::utils::UnitValue;
 namespace utils = dorvan::kel::utils;
 typedef UnitValue U;
 
+using valuestest::MessageOf;
+using valuestest::ExpectValue;
+
 namespace {
-
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<no exception>";
-}
-
-// Both the unit and the magnitude, exactly.
-void ExpectValue(const UnitValue& value, double magnitude, U::Unit unit)
-{
-    EXPECT_EQ(value.GetUnit(), unit);
-    EXPECT_DOUBLE_EQ(value.Get(U::INVALID_UNIT), magnitude);
-}
 
 // ---- Construction ---------------------------------------------------------------------
 

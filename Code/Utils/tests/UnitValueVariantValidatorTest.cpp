@@ -1,6 +1,7 @@
 #include <Utils/UnitValueVariantValidator.h>
 
 #include "QtPrinters.h"
+#include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +14,12 @@ using utils::UnitValueVariantValidator;
 typedef UnitValue U;
 typedef UnitValueVariantValidator Validator;
 
+using valuestest::MessageOf;
+using valuestest::ExpectValue;
+
 namespace {
 
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<no exception>";
-}
-
 QVariant V(double value, U::Unit unit) { return QVariant::fromValue(UnitValue(value, unit)); }
-
-void ExpectValue(const UnitValue& value, double magnitude, U::Unit unit)
-{
-    EXPECT_EQ(value.GetUnit(), unit);
-    EXPECT_DOUBLE_EQ(value.Get(U::INVALID_UNIT), magnitude);
-}
 
 // ---- Checks on a 1 m to 2 m validator ----------------------------------------------
 
