@@ -10,21 +10,11 @@
 
 using namespace dorvan::kel::utils;
 using quortest::IirReferenceCase;
+using quortest::TypeOf;
 
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-Filter::Type TypeOf(const std::string& name)
-{
-    if (name == "highpass")
-        return Filter::HIGH_PASS;
-    if (name == "bandpass")
-        return Filter::BAND_PASS;
-    if (name == "bandstop")
-        return Filter::BAND_STOP;
-    return Filter::LOW_PASS;
-}
 
 Filter Ready(Filter filter)
 {

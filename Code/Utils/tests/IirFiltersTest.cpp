@@ -13,22 +13,12 @@
 
 using namespace dorvan::kel::utils;
 using quortest::IirReferenceCase;
+using quortest::TypeOf;
 
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-
-Filter::Type TypeOf(const std::string& name)
-{
-    if (name == "highpass")
-        return Filter::HIGH_PASS;
-    if (name == "bandpass")
-        return Filter::BAND_PASS;
-    if (name == "bandstop")
-        return Filter::BAND_STOP;
-    return Filter::LOW_PASS;
-}
 
 // The vector form of a family; the Chebyshev ones use their fixed ripple / attenuation.
 QVector<double> FilterVector(const std::string& family, Filter::Type type, int order, double first, double second,

@@ -6,6 +6,19 @@
 
 namespace quortest {
 
+using dorvan::kel::utils::Filter;
+
+Filter::Type TypeOf(const std::string& name)
+{
+    if (name == "highpass")
+        return Filter::HIGH_PASS;
+    if (name == "bandpass")
+        return Filter::BAND_PASS;
+    if (name == "bandstop")
+        return Filter::BAND_STOP;
+    return Filter::LOW_PASS;
+}
+
 std::vector<IirReferenceCase> LoadIirReference()
 {
     std::vector<IirReferenceCase> cases;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Utils/Filter.h>
+
 #include <QString>
 #include <QVector>
 
@@ -28,6 +30,8 @@ struct IirReferenceCase
 std::vector<IirReferenceCase> LoadIirReference();
 std::vector<IirReferenceCase> IirReferenceCases(const std::string& family);
 std::vector<IirReferenceCase> IirReferenceCasesExcept(const std::string& family);
+// The filter type a case's `type` names.
+dorvan::kel::utils::Filter::Type TypeOf(const std::string& name);
 
 // The 4096 input samples of every case, bit for bit those of the script.
 const QVector<double>& ReferenceInput();
