@@ -58,16 +58,18 @@ def main():
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0"))
             body = self.rfile.read(length)
-            self.send_response(200)
-            self.send_header("Content-Length", "2")
-            self.end_headers()
-            self.wfile.write(b"OK")
-            self.wfile.flush()
+            # Recorded before the answer: the client sends its next post as soon as it has
+            # the answer, and that post's thread must not overtake this one in the record.
             with lock:
                 print(json.dumps(describe(self.path, self.headers, body)), flush=True)
                 count[0] += 1
                 if count[0] >= options.posts:
                     done.set()
+            self.send_response(200)
+            self.send_header("Content-Length", "2")
+            self.end_headers()
+            self.wfile.write(b"OK")
+            self.wfile.flush()
 
         def log_message(self, *args):
             pass
