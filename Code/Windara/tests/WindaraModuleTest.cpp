@@ -27,20 +27,11 @@
 using namespace dorvan::kel;
 using namespace dorvan::kel::windara;
 
+using windaratest::LogWindows;
+
 namespace {
 
 const char* const CHILD_VARIABLE = "WINDARA_MODULE_TEST_CHILD";
-
-QList<QFrame*> LogWindows()
-{
-    QList<QFrame*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* frame = qobject_cast<QFrame*>(widget);
-        if (frame != nullptr && frame->findChild<QPlainTextEdit*>() != nullptr)
-            windows << frame;
-    }
-    return windows;
-}
 
 system::ModuleInfo WindaraInfo()
 {

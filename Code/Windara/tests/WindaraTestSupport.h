@@ -2,6 +2,10 @@
 
 #include "LogCapture.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QList>
+#include <QPlainTextEdit>
 #include <QStringList>
 
 namespace windaratest {
@@ -15,6 +19,18 @@ inline QStringList Warnings(const quortest::ScopedLogCapture& log)
         if (!warning.startsWith(QStringLiteral("This plugin does not support")))
             warnings << warning;
     return warnings;
+}
+
+// The log windows open now: top-level frames around a text area.
+inline QList<QFrame*> LogWindows()
+{
+    QList<QFrame*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* frame = qobject_cast<QFrame*>(widget);
+        if (frame != nullptr && frame->findChild<QPlainTextEdit*>() != nullptr)
+            windows << frame;
+    }
+    return windows;
 }
 
 } // namespace windaratest

@@ -13,19 +13,9 @@
 using namespace dorvan::kel;
 using windara::WindowLogger;
 
-namespace {
+using windaratest::LogWindows;
 
-// The log windows open now: top-level frames around a text area.
-QList<QFrame*> LogWindows()
-{
-    QList<QFrame*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* frame = qobject_cast<QFrame*>(widget);
-        if (frame != nullptr && frame->findChild<QPlainTextEdit*>() != nullptr)
-            windows << frame;
-    }
-    return windows;
-}
+namespace {
 
 QStringList Lines(QFrame* window)
 {
