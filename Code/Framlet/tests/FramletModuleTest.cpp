@@ -46,15 +46,6 @@ Windara* WindaraModule()
     return Windara::s_Instance;
 }
 
-QStringList Warnings(const quortest::ScopedLogCapture& log)
-{
-    QStringList warnings;
-    for (const QString& warning : log.Warnings())
-        if (!warning.startsWith(QStringLiteral("This plugin does not support")))
-            warnings << warning;
-    return warnings;
-}
-
 QDockWidget* RibbonArea(MainWindow* window)
 {
     return window->findChild<QDockWidget*>(QStringLiteral("Ribbon"), Qt::FindDirectChildrenOnly);
@@ -125,7 +116,7 @@ private slots:
         WindaraModule()->SetMainWindow(&window);
         EmitSystemStarted();
         QVERIFY(!window.isVisible());
-        QVERIFY(Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void theWindowIsShownBeforeItRestoresItsLayout()
@@ -142,7 +133,7 @@ private slots:
         QCOMPARE(witness->seen, QStringList{"visible"});
         QCOMPARE(window->size(), QSize(820, 610));
         QVERIFY(module.Stop());
-        QVERIFY(Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void theLibraryDeclaresTheModule()
@@ -171,7 +162,7 @@ private slots:
         QVERIFY(!RibbonArea(window)->isHidden());
         QVERIFY(!window->statusBar()->isHidden());
         QVERIFY(module.Stop());
-        QVERIFY(Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void resetChangesNothingAndStopDeletesTheWindow()
@@ -187,7 +178,7 @@ private slots:
         QCOMPARE(WindaraModule()->GetMainWindow(), window.data());
         QVERIFY(module.Stop());
         QVERIFY(window.isNull());
-        QVERIFY(Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void aWindowGoneBeforeTheStopIsNotDeletedAgain()
@@ -197,7 +188,7 @@ private slots:
         delete WindaraModule()->GetMainWindow();
         WindaraModule()->SetMainWindow(nullptr);
         QVERIFY(module.Stop());
-        QVERIFY(Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void theProgramsConfigurationsNameTheModules()
@@ -214,7 +205,7 @@ private slots:
             for (const char* module : {"Windara", "Quadrill", "Framlet"})
                 QVERIFY2(modules.contains(module), qPrintable(QString("%1: %2").arg(name, module)));
         }
-        QVERIFY2(Warnings(*m_Log).isEmpty(), qPrintable(Warnings(*m_Log).join("\n")));
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join("\n")));
     }
 
     void aStartAndStopOfTheWindowsModulesOpenAndCloseIt()
@@ -264,7 +255,7 @@ private slots:
             QVERIFY(window.isNull());
             QCOMPARE(mode.GetViewManager(), nullptr);
             QVERIFY(m_Log->Texts(QtDebugMsg).contains("System: SYSTEM STOPPED"));
-            QVERIFY2(Warnings(*m_Log).isEmpty(), qPrintable(Warnings(*m_Log).join("\n")));
+            QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join("\n")));
         }
     }
 

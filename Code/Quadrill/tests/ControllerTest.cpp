@@ -141,7 +141,7 @@ private slots:
         Recorded recorded;
         m_Log->Clear();
         QVERIFY(!call(recorded));
-        QCOMPARE(quadrilltest::Warnings(*m_Log), QStringList{warning});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{warning});
         QCOMPARE(recorded.Counts(), QString("1 1 1 1"));
         QCOMPARE(recorded.controller.GetToolWidgetArea(0), Qt::LeftDockWidgetArea);
     }
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(controller.AddRibbonPage("Analysis", "Analysis", QIcon(), -1));
         QVERIFY(controller.AddRibbonGroup("Analysis", "Tools", new QLabel(&recorded.owner), -1));
         QVERIFY(controller.SetToolWidgetArea(0, Qt::BottomDockWidgetArea));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
         QCOMPARE(recorded.Counts(), QString("2 2 1 1"));
         QCOMPARE(controller.GetRibbonPagePriority(1), -1);
         QCOMPARE(controller.GetRibbonGroupPriority(1), -1);
@@ -219,7 +219,7 @@ private slots:
         Recorded recorded;
         m_Log->Clear();
         QCOMPARE(getter(recorded.controller), result);
-        QCOMPARE(quadrilltest::Warnings(*m_Log), QStringList{warning});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{warning});
     }
 
     void aGroupIsPlacedAtOnceWhenItsPageIsShown()
@@ -239,7 +239,7 @@ private slots:
         TestController other("Other");
         QVERIFY(!other.AddRibbonGroup("Home", "Shown", clash, 0));
         QCOMPARE(other.GetNumRibbonGroups(), 1);
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  QStringList{"AddGroup() - You are trying to add a ribbon group which already exist."});
     }
 
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!window->RemoveToolWidget(recorded.toolWidget));
         QVERIFY(!ribbon->GroupExists("Home", "Tools"));
         QVERIFY(recorded.groupWidget->isHidden());
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  QStringList{"You are trying to remove an non existent tool widget."});
     }
 
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(controller.GetActiveMode(), static_cast<SystemModeIF*>(&mode));
         QVERIFY(!controller.Deactivate(&mode));
         QVERIFY(!controller.IsActivated());
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void aGroupWhosePageIsMissingFailsTheActivation()
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(!controller.Activate(&mode));
         QCOMPARE(controller.GetActiveMode(), static_cast<SystemModeIF*>(&mode));
         QCOMPARE(controller.activations, 0);
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"GroupExists() - Page does not exist.",
                               "AddGroup() - Cannot add a group to a page that does not exist.",
                               "Activate() - Failed to add ribbon group."}));
@@ -325,7 +325,7 @@ private slots:
         delete widget;
         QCOMPARE(controller.GetRibbonGroupWidget(0), nullptr);
         QVERIFY(!controller.Activate(&mode));
-        QCOMPARE(quadrilltest::Warnings(*m_Log), QStringList{"Activate() - No widget associated with group"});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"Activate() - No widget associated with group"});
     }
 
     void aRemovedGroupComesBackAtTheNextActivation()
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(controller.GetNumRibbonGroups(), 1);
         // Deactivation finds the group gone from the ribbon bar and says so.
         QVERIFY(!controller.Deactivate(&mode));
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"RemoveGroup() - You are trying to remove a group that doesn't exist.",
                               "Deactivate() - Failed to remove ribbon group"}));
         QVERIFY(controller.Activate(&mode));
@@ -402,7 +402,7 @@ private slots:
         // A record that no longer has its tool bar never blocks a new one.
         auto* newBar = new QToolBar("new");
         QVERIFY(controller.AddToolBar(newBar));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void withoutAMainWindowNothingIsPlaced()
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(!controller.Activate(nullptr));
         QVERIFY(!controller.Deactivate(nullptr));
         QVERIFY(!controller.RemoveRibbonGroup("Home", "Group"));
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Activate() - No main window.", "Deactivate() - No main window.",
                               "RemoveRibbonGroup() - No ribbon bar."}));
         QCOMPARE(controller.activations, 0);

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(grid->spacing(), 0);
         QCOMPARE(grid->contentsMargins(), QMargins(0, 0, 0, 0));
         QCOMPARE(controller.GetNumberOfRegisteredWidget(), 0);
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void buttonsFillRowsOfThree()
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(ribbon->PageExists("Home"));
         QVERIFY(ribbon->GroupExists("Home", "Panels"));
         QVERIFY(mode.Deactivate());
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void destructionTakesTheButtonsButNotThePanels()
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(button.isNull());
         QVERIFY(!panel.isNull());
         delete panel.data();
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void aGroupTakenByItsWindowIsNotDeletedTwice()

@@ -156,7 +156,7 @@ private slots:
         QFETCH(QStringList, warnings);
         TestMode mode("Mode");
         QCOMPARE(operation(*m_Module, mode), result);
-        QCOMPARE(quadrilltest::Warnings(*m_Log), warnings);
+        QCOMPARE(m_Log->CodeWarnings(), warnings);
         QCOMPARE(m_Module->GetNumModes(), 0);
         QCOMPARE(mode.setups, 0);
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(m_Window->Window()->GetViewManagerWidget(), first.GetViewManager());
         QVERIFY(m_Log->Texts(QtDebugMsg).contains("Quadrill: Added First system mode"));
         QVERIFY(m_Log->Texts(QtDebugMsg).contains("Quadrill: Activating First system mode."));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void switchingPutsBackWhatTheWindowHadBefore()
@@ -233,7 +233,7 @@ private slots:
         m_Log->Clear();
         SignalLog signalLog(*m_Module);
         QVERIFY(!m_Module->SetActiveMode("Other"));
-        QCOMPARE(quadrilltest::Warnings(*m_Log), QStringList{"SetActiveMode() - Invalid mode name specified."});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"SetActiveMode() - Invalid mode name specified."});
         QCOMPARE(m_Module->GetActiveMode(), QString("Mode"));
         QVERIFY(mode.IsActivated());
         QCOMPARE(mode.deactivations, 0);
@@ -251,7 +251,7 @@ private slots:
         m_Log->Clear();
         SignalLog signalLog(*m_Module);
         QVERIFY(!m_Module->SetActiveMode("Failing"));
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Activate() - Failed to activate system mode.", "SetActiveMode() - Failed to activate mode"}));
         QCOMPARE(signalLog.events, QStringList{"changed First "});
         QCOMPARE(m_Module->GetActiveMode(), QString("First"));
@@ -268,7 +268,7 @@ private slots:
         failing.activateResult = false;
         SignalLog signalLog(*m_Module);
         QVERIFY(m_Module->AddSystemMode(&failing, false));
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Activate() - Failed to activate system mode.", "SetActiveMode() - Failed to activate mode",
                               "AddSystemMode() - Failed to set active mode."}));
         QCOMPARE(signalLog.events, QStringList{"added Failing"});
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(m_Module->AddSystemMode(&other, false));
         m_Log->Clear();
         QVERIFY(!m_Module->SetActiveMode("Other"));
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Deactivate() - Failed to deactivate system mode.", "SetActiveMode() - Failed to deactivate mode"}));
         QCOMPARE(m_Module->GetActiveMode(), QString("Stubborn"));
         QCOMPARE(other.activations, 0);
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(m_Module->GetMode(-1), nullptr);
         QCOMPARE(m_Module->GetModeByName(QString()), nullptr);
         QCOMPARE(m_Module->GetModeByName("Stranger"), nullptr);
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"AddSystemMode() - Cannot add a NULL mode.",
                               "AddSystemMode() - _mode with same name already declared.",
                               "AddSystemMode() - Cannot add a mode without a name.",
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(mode.GetNumControllers(), 0);
         QCOMPARE(m_Module->GetActiveMode(), QString());
         QCOMPARE(m_Module->GetNumModes(), 0);
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void defaultControllersReachEveryModeInOrder()
@@ -379,7 +379,7 @@ private slots:
         QVERIFY(!m_Module->AddDefaultController(&controller));
         QVERIFY(!m_Module->RemoveDefaultController(&inSetup));
         QCOMPARE(m_Module->GetDefaultController(1), nullptr);
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"AddDefaultController() - Cannot add the same default controller twice.",
                               "RemoveDefaultController() - Invalid controller",
                               "GetDefaultController() - Invalid controller index."}));
@@ -399,7 +399,7 @@ private slots:
         auto* refused = new CountingCommand(&done);
         QVERIFY(!m_Module->PushCommand(refused));
         QVERIFY(!m_Module->ClearActiveUndoStack());
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"PushCommand() - Cannot clear active undo stack because it is null.",
                               "ClearActiveUndoStack() - Cannot clear active undo stack because it is null."}));
         QCOMPARE(done, 0);
@@ -445,7 +445,7 @@ private slots:
         QVERIFY(ribbon->GroupExists("Home", "Panels"));
         QVERIFY(m_Module->SetActiveMode("Second"));
         QVERIFY(m_Window->Window()->GetRibbonBarWidget()->GroupExists("Home", "Panels"));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void resetDeactivatesAndStopLetsGoOfThePanelController()
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(later.GetNumControllers(), 0);
         m_Module->RegisterPanelAndTool(&panel, "Panel", QIcon());
         QCOMPARE(later.GetNumControllers(), 1);
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
 private:

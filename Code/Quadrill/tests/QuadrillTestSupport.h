@@ -16,17 +16,6 @@
 
 namespace quadrilltest {
 
-// The warnings of the code under test: the offscreen platform's own remarks about what it
-// cannot do (size hints, window positions) are left out.
-inline QStringList Warnings(const quortest::ScopedLogCapture& log)
-{
-    QStringList warnings;
-    for (const QString& warning : log.Warnings())
-        if (!warning.startsWith(QStringLiteral("This plugin does not support")))
-            warnings << warning;
-    return warnings;
-}
-
 // The Windara module of the process (its library declared it when it was loaded).
 inline dorvan::kel::windara::Windara* WindaraModule()
 {

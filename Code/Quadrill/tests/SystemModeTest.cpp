@@ -155,7 +155,7 @@ private slots:
         // The pages stay on the mode's ribbon bar; the groups are taken off.
         QVERIFY(modeRibbon->PageExists("Analysis"));
         QVERIFY(!modeRibbon->GroupExists("Home", "Files"));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void activatingTwiceOrDeactivatingAnIdleModeChangesNothing()
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(controller.controllersAtDeactivation, 0);
         QVERIFY(!fixture.Window()->GetRibbonBarWidget()->GroupExists("Home", "Group"));
         QVERIFY(fixture.Window()->GetRibbonBarWidget()->PageExists("Home"));
-        QVERIFY(quadrilltest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void aFailedSetupStillAddsTheController()
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(!mode.RemoveController(nullptr));
         QCOMPARE(mode.GetController(2), nullptr);
         QCOMPARE(mode.GetController(-1), nullptr);
-        QCOMPARE(quadrilltest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"AddController() - Cannot add a NULL controller",
                               "AddController() - Cannot add the same controller twice.",
                               "AddPage() - Newly added page's title does not match previously added page with same name.",
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(mode.AddController(&third));
         m_Log->Clear();
         QVERIFY(!mode.Activate());
-        QCOMPARE(quadrilltest::Warnings(*m_Log), warnings);
+        QCOMPARE(m_Log->CodeWarnings(), warnings);
         QVERIFY(!mode.IsActivated());
         QCOMPARE(int(first.IsActivated()), activatedControllers);
         QCOMPARE(third.activations, 0);
@@ -335,7 +335,7 @@ private slots:
         QVERIFY(mode.Activate());
         m_Log->Clear();
         QVERIFY(!mode.Deactivate());
-        QCOMPARE(quadrilltest::Warnings(*m_Log), QStringList{warning});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{warning});
         QVERIFY(mode.IsActivated());
         QCOMPARE(fixture.Window()->GetViewManagerWidget(), mode.GetViewManager());
     }

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"Second"});
         QVERIFY(window.RemoveToolWidget(&second));
         QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"None(off)"});
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"You are adding a tool widget that was already added.",
                               "You are trying to remove an non existent tool widget."}));
     }
@@ -250,7 +250,7 @@ private slots:
         MainWindow window;
         window.show();
         SystemStarted();
-        QCOMPARE(windaratest::Warnings(*m_Log), warnings);
+        QCOMPARE(m_Log->CodeWarnings(), warnings);
         QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{loaded});
         // The default layout shows the ribbon dock.
         QCOMPARE(window.findChild<QDockWidget*>("Ribbon")->isVisible(), files);
@@ -281,7 +281,7 @@ private slots:
         window.show();
         SystemStarted();
         QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{"Main window settings loaded."});
-        QVERIFY(windaratest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
         QCOMPARE(window.geometry().size(), QSize(600, 420));
         QCOMPARE(window.dockWidgetArea(tool), Qt::RightDockWidgetArea);
     }

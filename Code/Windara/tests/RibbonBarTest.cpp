@@ -277,7 +277,7 @@ private slots:
     }
 
 private:
-    QStringList Warnings() const { return windaratest::Warnings(*m_Log); }
+    QStringList Warnings() const { return m_Log->CodeWarnings(); }
 
     std::unique_ptr<quortest::ScopedLogCapture> m_Log;
 };

@@ -106,7 +106,7 @@ private slots:
         m_Manager->setCurrentIndex(0);
         QCOMPARE(m_Journal, (QStringList{"C.deactivated", "A.activated", "CurrentViewChanged(A)"}));
         QCOMPARE(MenuTexts(m_Manager->GetMenu()), (QStringList{"A*", "B", "C"}));
-        QVERIFY(windaratest::Warnings(*m_Log).isEmpty());
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void theFactoryGetsWhatCreateViewReceived()
@@ -140,7 +140,7 @@ private slots:
                                                        bool) -> ViewWidget* { return nullptr; }));
         QCOMPARE(m_Manager->CreateView(type, "X", nullptr, -1, false, true, true), nullptr);
         QVERIFY(m_Journal.isEmpty());
-        QCOMPARE(windaratest::Warnings(*m_Log), QStringList{warning});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{warning});
         QVERIFY(m_Manager->isHidden());
     }
 
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(Name(m_Manager->CreateView("Journal", "A", nullptr, -1, false, true, true)), QString("A"));
         QVERIFY(m_Manager->UnregisterViewType("Journal"));
         QVERIFY(!m_Manager->UnregisterViewType("Journal"));
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"RegisterViewType() - Cannot register view type twice.",
                               "RegisterViewType() - Cannot register a view type without a name.",
                               "UnregisterViewType() - Cannot unregister a view type which was not registered."}));
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(m_Manager->SetActiveViewByTitle("B"));
         QVERIFY(!m_Manager->SetActiveViewByTitle("Nobody"));
         QCOMPARE(m_Journal.last(), QString("ActiveViewChanged(B,A)"));
-        QCOMPARE(windaratest::Warnings(*m_Log), QStringList{"SetActiveView() - Could not find view in tab widget"});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"SetActiveView() - Could not find view in tab widget"});
     }
 
     void renamingAViewRenamesItsTabOnly()
@@ -247,7 +247,7 @@ private slots:
         ViewWidget stranger("Stranger");
         QVERIFY(!m_Manager->RemoveViewWidget(&stranger));
         QVERIFY(!m_Manager->CloseViewWidget(&stranger));
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"You are trying to remove a view which was never added. Stranger",
                               "CloseViewWidget() - Could not find view in tab widget"}));
     }
@@ -256,7 +256,7 @@ private slots:
     {
         auto* view = new ViewWidget("Loose");
         QVERIFY(m_Manager->AddViewWidget(view));
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  QStringList{"ViewWidget widget must have view manager widget has parent. Re-parenting."});
         QVERIFY(!m_Manager->AddViewWidget(view));
         QVERIFY(m_Manager->RemoveViewWidget(view));
@@ -300,7 +300,7 @@ private slots:
 
         view.SetWidget(new QLabel("second", &view), ratio);
         QCOMPARE(view.GetWidget(), content);
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  QStringList{"SetWidget -  Attempting to set a on the RenderingViewWidget, which already has a layout"});
     }
 
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(QString(view.layout()->metaObject()->className()), QString("QVBoxLayout"));
         QCOMPARE(content->parentWidget(), &view);
         QCOMPARE(view.GetType(), QString("Custom"));
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  QStringList{"View widgets`s content widget must have the view widget as parent. Re-parenting."});
     }
 

@@ -219,7 +219,7 @@ private slots:
         RibbonViewLink other("Analysis", nullptr);
         QVERIFY(other.SetDefaultPage("Home"));
         QCOMPARE(other.GetPages(), (QStringList{"Analysis", "Home"}));
-        QCOMPARE(windaratest::Warnings(*m_Log),
+        QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"AddPage() - Ribbon page specified is invalid.",
                               "RemovePage() - Trying to remove a page that is not in the list."}));
         Windara::s_Instance->SetMainWindow(nullptr);
@@ -297,7 +297,7 @@ private slots:
         // A plain start, and "-safemode"'s configuration.
         QVERIFY(configuration.GetConfigModules("Quor").contains("Windara"));
         QVERIFY(configuration.GetConfigModules("SafeMode").contains("Windara"));
-        QVERIFY2(windaratest::Warnings(*m_Log).isEmpty(), qPrintable(windaratest::Warnings(*m_Log).join("\n")));
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join("\n")));
     }
 
 private:

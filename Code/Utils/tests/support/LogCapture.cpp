@@ -51,4 +51,13 @@ ScopedLogCapture::~ScopedLogCapture()
         Singleton<LogRouter>::GetInstance()->Unregister();
 }
 
+QStringList ScopedLogCapture::CodeWarnings() const
+{
+    QStringList warnings;
+    for (const QString& warning : Warnings())
+        if (!warning.startsWith(QStringLiteral("This plugin does not support")))
+            warnings << warning;
+    return warnings;
+}
+
 } // namespace quortest

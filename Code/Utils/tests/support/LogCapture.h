@@ -34,6 +34,9 @@ public:
 
     CapturingLogHandler& Handler() { return *m_Handler; }
     QStringList Warnings() const { return m_Handler->Warnings(); }
+    // The warnings of the code under test: the offscreen platform's own remarks about what it
+    // cannot do (size hints, window positions) are left out.
+    QStringList CodeWarnings() const;
     QStringList Texts(QtMsgType type) const { return m_Handler->Texts(type); }
     void Clear() { m_Handler->Clear(); }
 
