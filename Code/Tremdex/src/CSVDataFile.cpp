@@ -93,8 +93,7 @@ int CSVDataFile::GetNumberOfColumns() const
 CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, int xColumn, double frequency,
                                                       UnitValue::Unit unit, const QString& separator)
 {
-    d->cancel = false;
-    d->lastProgress = -1;
+    d->progress.Restart();
     qInfo().noquote() << "Reading data of " + d->path;
     try
     {
@@ -117,7 +116,7 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, in
 
 void CSVDataFile::Cancel()
 {
-    d->cancel = true;
+    d->progress.Cancel();
 }
 
 AcquisitionDataSPtr CSVDataFile::GetData() const
@@ -132,17 +131,13 @@ QVector<QVector<double>> CSVDataFile::GetRawData() const
 
 bool CSVDataFile::IsCancelled() const
 {
-    return d->cancel.load(std::memory_order_relaxed);
+    return d->progress.IsCancelled();
 }
 
 void CSVDataFile::EmitProgress(int percent)
 {
-    // A queued connection posts an event per emission: repeat values would flood the
-    // receiving thread with millions of events on a full-shift file.
-    if (percent == d->lastProgress)
-        return;
-    d->lastProgress = percent;
-    emit Progress(percent);
+    if (d->progress.IsNew(percent))
+        emit Progress(percent);
 }
 
 CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const QString& message)

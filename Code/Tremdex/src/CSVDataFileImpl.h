@@ -2,10 +2,10 @@
 
 #include <Tremdex/AcquisitionData.h>
 
+#include "ReadProgress.h"
+
 #include <QString>
 #include <QVector>
-
-#include <atomic>
 
 namespace dorvan {
 namespace quor {
@@ -18,9 +18,7 @@ public:
     int numberOfColumns = 0;
     AcquisitionDataSPtr data;
     QVector<QVector<double>> columns;
-    // Tested before every line: a lock-free flag costs nothing on the reading thread.
-    std::atomic<bool> cancel{false};
-    int lastProgress = -1;
+    detail::ReadProgress progress;
 };
 
 } // namespace tremdex

@@ -380,8 +380,7 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& 
 
 DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
 {
-    d->cancel = false;
-    d->lastProgress = -1;
+    d->progress.Restart();
     if (!d->stream->is_open() || !d->data || d->path.isEmpty())
         return OPENING_ERROR;
 
@@ -496,7 +495,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
 
 void DataLOGFile::CancelReadFile()
 {
-    d->cancel = true;
+    d->progress.Cancel();
 }
 
 AcquisitionDataSPtr DataLOGFile::GetData() const
@@ -516,16 +515,13 @@ DataLOGFileChannelDescriptorSPtr DataLOGFile::GetDigitalChannel() const
 
 bool DataLOGFile::IsCancelled() const
 {
-    return d->cancel.load(std::memory_order_relaxed);
+    return d->progress.IsCancelled();
 }
 
 void DataLOGFile::EmitProgress(int percent)
 {
-    // Once per sample would post millions of queued events to the receiving thread.
-    if (percent == d->lastProgress)
-        return;
-    d->lastProgress = percent;
-    emit Progress(percent);
+    if (d->progress.IsNew(percent))
+        emit Progress(percent);
 }
 
 } // namespace tremdex

@@ -2,9 +2,10 @@
 
 #include <Tremdex/DataLOGFile.h>
 
+#include "ReadProgress.h"
+
 #include <QDateTime>
 
-#include <atomic>
 #include <fstream>
 #include <memory>
 
@@ -28,8 +29,7 @@ public:
     DataLOGFile::DataLOGFileVersion version = DataLOGFile::NOT_DATALOG_FILE;
     QString path;
     std::unique_ptr<std::fstream> stream{new std::fstream};
-    std::atomic<bool> cancel{false};
-    int lastProgress = -1;
+    detail::ReadProgress progress;
 };
 
 } // namespace tremdex
