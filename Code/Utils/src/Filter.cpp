@@ -163,6 +163,14 @@ void Filter::ChoosePole(const std::complex<double>& candidate)
 void Filter::SetupFilter()
 {
     FilterImpl& f = *d;
+    // A band of zero width (Alpha2 of -1, or equal corners) has no centre to transform about:
+    // the design would divide by zero and filter everything to NaN. It stays unset instead.
+    if ((f.type == BAND_PASS || f.type == BAND_STOP) && !(f.alpha2 > f.alpha1)) {
+        DorvanAssert(false, QStringLiteral("SetupFilter()"), QStringLiteral("Alpha1 must be less than Alpha2"));
+        f.feedForward.clear();
+        f.feedBack.clear();
+        return;
+    }
     f.warpedAlpha1 = std::tan(Pi * f.alpha1) / Pi;
     f.warpedAlpha2 = std::tan(Pi * f.alpha2) / Pi;
     const double w1 = 2.0 * Pi * f.warpedAlpha1;

@@ -237,6 +237,19 @@ TEST(MkFilter, NotSetUpFiltersNothing)
     EXPECT_TRUE(Filter().FilterData(QVector<double>(3, 1.0)).isEmpty());
 }
 
+TEST(MkFilter, ZeroWidthBandsAreRefusedInsteadOfFilteringToNaN)
+{
+    for (const Filter::Type type : {Filter::BAND_PASS, Filter::BAND_STOP}) {
+        for (const double alpha2 : {-1.0, 0.1}) {
+            quortest::ScopedLogCapture capture;
+            Filter filter = Ready(CreateChebychevFilter(type, 2, 0.1, alpha2));
+            EXPECT_TRUE(capture.Warnings().contains("SetupFilter() - Alpha1 must be less than Alpha2"))
+                << capture.Warnings().join("\n").toStdString();
+            EXPECT_TRUE(filter.FilterData(QVector<double>(8, 1.0)).isEmpty()) << type << " " << alpha2;
+        }
+    }
+}
+
 TEST(MkFilter, EmptySamplesGiveEmptySamples)
 {
     Filter filter = Ready(CreateChebychevFilter(Filter::HIGH_PASS, 3, 0.2, -1));
