@@ -5,8 +5,9 @@ Computed with numpy and scipy independently of the C++ code:
   - decimation k = trunc(fs / 160), every k-th sample, no anti-alias filter;
   - horizontal (x, y) response: scipy.signal.lfilter with b = [0.0192752, 0.00433451,
     -0.0167763], a = [1, -1.957115, 0.963949] over u[2:], started (scipy.signal.lfiltic)
-    from the past inputs u[1], u[0] and past outputs 0, 0, where u is d[0] twenty times
-    overwritten from u[1] by d[1], d[1 + k], ... while 19 + (m - 1) k < N; the response
+    from the past inputs u[1], u[0] and past outputs 0, 0, where u (N div k + 20 entries,
+    0 at first) holds d[0] in its first twenty, overwritten from u[1] by d[1], d[1 + k], ...
+    while 19 + (m - 1) k < N; the response
     keeps N div k + 1 values, its first two 0;
   - vertical (z) response: the recurrent network (7 tanh units over the past 4 outputs and
     past 8 inputs, numpy matrix products) over u = d[0], d[0], d[k], d[2k], ...;
@@ -63,7 +64,8 @@ def recording(seed, count, amplitude):
 def horizontal(d, k):
     n = len(d)
     c = n // k
-    u = np.full(c + 20, d[0])
+    u = np.zeros(c + 20)
+    u[:20] = d[0]
     m = 1
     while 19 + (m - 1) * k < n:
         u[m] = d[1 + (m - 1) * k]

@@ -52,8 +52,11 @@ QVector<double> HorizontalResponse(const QVector<double>& samples, int count, in
     if (samples.size() < count || count == 0)
         return QVector<double>(length, 0.0);
 
-    // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1].
-    QVector<double> u(length + 19, samples[0]);
+    // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1]; the
+    // entries after the twentieth that no sample reaches stay 0 (the recurrence's last step
+    // reads one of them).
+    QVector<double> u(length + 19, 0.0);
+    std::fill(u.begin(), u.begin() + 20, samples[0]);
     int written = 0;
     if (count > 19) {
         for (int m = 1; 19 + static_cast<qint64>(m - 1) * factor < count; ++m) {

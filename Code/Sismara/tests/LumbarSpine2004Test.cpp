@@ -239,6 +239,74 @@ TEST_P(HorizontalWindowTest, TakesEveryKthSampleUpToNineteenBeforeTheEnd)
 INSTANTIATE_TEST_SUITE_P(Windows, HorizontalWindowTest,
                          ::testing::Values(WindowCase{40, 1}, WindowCase{60, 6}, WindowCase{100, 11}));
 
+// The horizontal model as the standard's procedure writes it, step by step: u has N div k
+// + 20 entries, all 0, of which the first twenty take d[0]; then u[1], u[2], ... take d[1],
+// d[1 + k], ... while 19 + (m - 1) k < N.
+QVector<double> HorizontalByTheProcedure(const QVector<double>& d, int k)
+{
+    const int N = d.size();
+    const int c = N / k;
+    QVector<double> u(c + 20, 0.0);
+    QVector<double> y(c + 1, 0.0);
+    for (int i = 0; i <= 19; ++i)
+        u[i] = d[0];
+    int M = 0;
+    if (N > 19)
+        for (int m = 1; 19 + (m - 1) * k < N; ++m) {
+            u[m] = d[1 + (m - 1) * k];
+            M = m;
+        }
+    for (int j = 0; j + 2 < y.size() && j <= M - 1; ++j)
+        y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u[j + 2] + 0.00433451 * u[j + 1] -
+                   0.0167763 * u[j];
+    return y;
+}
+
+struct FirstSampleCase
+{
+    const char* name;
+    QVector<double> samples;
+    int rate;
+};
+
+void PrintTo(const FirstSampleCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstSampleTest : public ::testing::TestWithParam<FirstSampleCase>
+{
+};
+
+// Only the first twenty inputs take d[0]: the last step of the recurrence reads an input
+// that no sample reached, which is 0, so a first sample other than 0 does not leak into
+// the response's last value (0.0192752 d[0] too much otherwise), nor into the peak when
+// that value is the extreme.
+TEST_P(FirstSampleTest, OnlyTheFirstTwentyInputsHoldTheFirstSample)
+{
+    const FirstSampleCase& c = GetParam();
+    const int count = c.samples.size();
+    const int k = DecimationFactor(c.rate);
+    const QVector<double> expected = HorizontalByTheProcedure(c.samples, k);
+    ExpectSeries(HorizontalResponse(c.samples, count, k), expected, 1e-12, c.name);
+
+    QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    WBISO26315_2004 analysis(MakeRecording(c.rate, {{1, c.samples}, {2, c.samples}, {3, c.samples}}));
+    analysis.Calculate();
+    ExpectSeries(analysis.GetLumbarSpineAccelerations().value(1), expected, 1e-12, c.name);
+    double peak = 0.0;
+    for (double value : expected)
+        peak = std::max(peak, std::abs(value));
+    EXPECT_NEAR(analysis.GetLumbarSpineAccelerationSummaries().value(2).value(SUMMARY_PEAK), peak, 1e-12) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, FirstSampleTest,
+    ::testing::Values(FirstSampleCase{"Constant", QVector<double>(200, 5.0), 160},
+                      // Still rising when the recording ends: the last value is the peak
+                      // (95.15, not 97.07).
+                      FirstSampleCase{"ShortConstant", QVector<double>(40, 100.0), 160},
+                      FirstSampleCase{"RandomEverySixth", Recording(12, 600, 9.0), 1000},
+                      FirstSampleCase{"RandomEveryTwelfth", Recording(13, 611, 9.0), 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HorizontalResponseTest, NineteenSamplesOrFewerGiveZeros)
 {
     for (int count : {0, 1, 2, 19}) {

@@ -22,7 +22,7 @@ SISMARA_EXPORT int DecimationFactor(double samplingFrequency);
 
 // Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
 // of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,
-// with the response's first two values 0. The response has count / k + 1 values; a
+// then 0 where no sample was written, with the response's first two values 0. The response has count / k + 1 values; a
 // recording of 19 samples or fewer gives zeros only. For factors of 11 and more a few
 // values can fall beyond that length; they are not kept. `samples` shorter than `count`
 // (a direction the recording lacks) gives zeros.
