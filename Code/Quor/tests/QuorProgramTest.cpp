@@ -4,8 +4,10 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -126,6 +128,31 @@ TEST(QuorProgramTest, StartsTheShippedConfiguration)
     const int restored = lines.indexOf(QStringLiteral("INFO: Main window default settings loaded."));
     EXPECT_GE(restored, 0) << qPrintable(log);
     EXPECT_LT(restored, executing);
+}
+
+// The configuration file the program reads, beside its folder as when installed.
+QString InstalledConfiguration()
+{
+    return QFileInfo(QStringLiteral(QUOR_PROGRAM)).absolutePath() + QStringLiteral("/../data/cfg/Quor.kelcfg");
+}
+
+// A MODULE line whose library is not built only costs the program a warning at start: the
+// kernel skips the module, and every module requiring it stays unstarted.
+TEST(QuorProgramTest, EveryConfiguredModuleHasItsLibraryBesideTheProgram)
+{
+    QFile file(InstalledConfiguration());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    const QDomNodeList modules = document.documentElement().elementsByTagName(QStringLiteral("MODULE"));
+    ASSERT_GT(modules.size(), 0);
+    const QDir bin = QFileInfo(QStringLiteral(QUOR_PROGRAM)).absoluteDir();
+    for (int i = 0; i < modules.size(); ++i) {
+        const QDomElement module = modules.at(i).toElement();
+        const QString library = QStringLiteral("lib%1.so").arg(module.attribute(QStringLiteral("FILE")));
+        EXPECT_TRUE(bin.exists(library)) << qPrintable(module.attribute(QStringLiteral("NAME"))) << ": no "
+                                         << qPrintable(bin.filePath(library));
+    }
 }
 
 struct ImageCase
