@@ -1,0 +1,56 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/Section.h>
+
+#include <QMap>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+class QPrinter;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The report writer of one analysis: a tree of sections the user ticks in the export wizard,
+// and the ticked parts rendered as HTML (PDF and HTML files) or as delimited text (CSV and text
+// files). Subclasses fill the section map in their constructors.
+class SISMARA_EXPORT ExportAlgorithmHandler
+{
+public:
+    ExportAlgorithmHandler();
+    virtual ~ExportAlgorithmHandler();
+
+    ExportAlgorithmHandler(const ExportAlgorithmHandler&) = delete;
+    ExportAlgorithmHandler& operator=(const ExportAlgorithmHandler&) = delete;
+
+    // The whole report as HTML. The printer sizes the pictures (its page width); nothing is
+    // printed on it.
+    virtual QString GetHTML(QPrinter* printer) = 0;
+    // The whole report as text, fields separated by `separator`.
+    virtual QString GetText(const QString& separator) = 0;
+
+    // A new selected section without children, filed nowhere yet.
+    static SectionSPtr CreateSection(const QString& name);
+    QMap<QString, SectionSPtr> GetSections() const;
+
+    // Writes the report to `path`, its format chosen by the extension (".pdf", ".html", ".csv",
+    // ".txt", case-sensitive): an A4 PDF printed from the HTML, the HTML itself, or the text
+    // with `separator` between fields (".csv") or tabs (".txt"). Text files are written in
+    // UTF-8 through a temporary file, so an existing file survives a failed write. Returns
+    // false, with the reason in `error` when given, for another extension, a file that cannot
+    // be written, a printer failure or a writer that throws.
+    bool Export(const QString& path, const QString& separator, QString* error = nullptr);
+
+protected:
+    // Top-level sections by key.
+    QMap<QString, SectionSPtr> sections;
+};
+
+typedef boost::shared_ptr<ExportAlgorithmHandler> ExportAlgorithmHandlerSPtr;
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+struct Section;
+typedef boost::shared_ptr<Section> SectionSPtr;
+
+// One part of a report that the user ticks or unticks in the export wizard. Writers and the
+// wizard share the sections, so a flag the wizard sets is what the writer reads. Children are
+// ordered by key (QString order), which is the order the wizard lists them in.
+struct SISMARA_EXPORT Section
+{
+    QString name;
+    bool selected = true;
+    QMap<QString, SectionSPtr> subSections;
+
+    QString GetName() const;
+    // A copy of the map; the children themselves are shared.
+    QMap<QString, SectionSPtr> GetSubSections() const;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
+
+// Lets a tree item carry its section in a QVariant.
+Q_DECLARE_METATYPE(dorvan::quor::sismara::SectionSPtr)
