@@ -1,0 +1,49 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QWizardPage>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class ExportFileSelectionPageImpl;
+
+// The export wizard's page for the report file and, for CSV, the delimiter. The folder of the
+// last valid path is kept under "/Settings/Export/Last_path" and offered the next time.
+class SISMARA_EXPORT ExportFileSelectionPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    ExportFileSelectionPage();
+    ~ExportFileSelectionPage() override;
+
+    // The chosen delimiter: a tab for "Tab", a blank for "Space", the character otherwise.
+    QString GetSeparator() const;
+    QString GetFilePath() const;
+
+    // Checks the path again (colouring the field) and, when it is valid, stores its folder.
+    bool isComplete() const override;
+
+    // Hooks for a page that restricts the accepted files.
+    virtual bool IsFileAccepted() const;
+    virtual void OnFilePathEdited(const QString& path);
+
+signals:
+    // Whether the typed path is a format that holds pictures (PDF or HTML).
+    void EnableImagesChanged(bool _enableImages);
+
+protected slots:
+    void OnFilePathChanged();
+
+private:
+    std::unique_ptr<ExportFileSelectionPageImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,393 @@
+// The export wizard driven as a user drives it: typing the path, choosing the delimiter,
+// ticking sections in the tree, finishing, and answering the error box.
+#include "ModalAnswerer.h"
+#include "ReportTestSupport.h"
+
+#include <Sismara/reports/ExportWizardDialog.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+using dorvan::quor::sismara::ExportWizardDialog;
+using reporttest::FakeHandler;
+
+namespace {
+
+// The sections of a weighted-acceleration report, and one top-level section whose name holds
+// "Graph", which stays whatever the format.
+const QStringList REPORT_SECTIONS = {
+    QStringLiteral("Raw Data/X/Vibration/Graph"),  QStringLiteral("Raw Data/X/Vibration/Statistics"),
+    QStringLiteral("Raw Data/X/RMS/Graph"),        QStringLiteral("Raw Data/X/RMS/Statistics"),
+    QStringLiteral("Raw Data/Y/Vibration/Graph"),  QStringLiteral("Raw Data/Y/Vibration/Statistics"),
+    QStringLiteral("Spectral Data/X/Graph"),       QStringLiteral("Spectral Data/X/Statistics"),
+    QStringLiteral("Whole Body Data/Statistics"),  QStringLiteral("Whole Body Data/Direction Graph"),
+    QStringLiteral("Whole Body Data/Graphs"),      QStringLiteral("Graph Overview"),
+};
+
+const char* const LAST_PATH_KEY = "/Settings/Export/Last_path";
+
+// One wizard on the screen with its pages' widgets at hand.
+class WizardDriver
+{
+public:
+    explicit WizardDriver(const boost::shared_ptr<FakeHandler>& handler)
+        : wizard(handler)
+    {
+        wizard.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    }
+
+    void Next() { QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton); }
+    void Back() { QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton); }
+    void Finish() { QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton); }
+
+    QLineEdit* PathEdit() const { return wizard.page(1)->findChild<QLineEdit*>(); }
+    QComboBox* DelimiterBox() const { return wizard.page(1)->findChild<QComboBox*>(); }
+    QTreeWidget* Tree() const { return wizard.page(2)->findChild<QTreeWidget*>(); }
+
+    // Goes to the file page and types the path over what the field holds.
+    void TypePath(const QString& path)
+    {
+        while (wizard.currentId() < 1)
+            Next();
+        QLineEdit* edit = PathEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, path);
+    }
+
+    void ChooseDelimiter(int index)
+    {
+        QComboBox* box = DelimiterBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+    }
+
+    void ShowTree()
+    {
+        while (wizard.currentId() < 2)
+            Next();
+        Tree()->expandAll();
+    }
+
+    QTreeWidgetItem* Item(const QString& path) const
+    {
+        QTreeWidgetItem* found = nullptr;
+        for (const QString& name : path.split(QLatin1Char('/'))) {
+            QTreeWidgetItem* next = nullptr;
+            const int count = found ? found->childCount() : Tree()->topLevelItemCount();
+            for (int i = 0; i < count && next == nullptr; ++i) {
+                QTreeWidgetItem* candidate = found ? found->child(i) : Tree()->topLevelItem(i);
+                if (candidate->text(0) == name)
+                    next = candidate;
+            }
+            if (next == nullptr)
+                return nullptr;
+            found = next;
+        }
+        return found;
+    }
+
+    // Clicks the item's check box, where the view draws it.
+    void ClickBox(const QString& path)
+    {
+        QTreeWidgetItem* item = Item(path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        QTreeWidget* tree = Tree();
+        tree->scrollToItem(item);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualItemRect(item);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = item->text(0);
+        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    }
+
+    // Every item as a path, and the paths of the unticked ones.
+    QStringList ItemPaths(bool uncheckedOnly = false) const
+    {
+        QStringList paths;
+        std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item, const QString& prefix) {
+            const QString path = prefix.isEmpty() ? item->text(0) : prefix + QLatin1Char('/') + item->text(0);
+            if (!uncheckedOnly || item->checkState(0) != Qt::Checked)
+                paths << path;
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), path);
+        };
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            walk(Tree()->topLevelItem(i), QString());
+        return paths;
+    }
+
+    ExportWizardDialog wizard;
+};
+
+class ExportWizardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QSettings().remove(QString::fromLatin1(LAST_PATH_KEY)); }
+
+    QStringList WithoutGraphs() const
+    {
+        QStringList paths;
+        for (const QString& path : AllPaths())
+            if (!path.section(QLatin1Char('/'), 1).toUpper().contains(QLatin1String("GRAPH")))
+                paths << path;
+        return paths;
+    }
+
+    QStringList AllPaths() const { return handler->SelectedPaths(); }
+
+    QTemporaryDir dir;
+    boost::shared_ptr<FakeHandler> handler = boost::make_shared<FakeHandler>(REPORT_SECTIONS);
+};
+
+TEST_F(ExportWizardTest, ShowsItsThreePagesInOrder)
+{
+    WizardDriver driver(handler);
+    EXPECT_EQ(driver.wizard.parentWidget(), nullptr);
+    EXPECT_EQ(driver.wizard.currentPage()->title(), QStringLiteral("Data Export Instructions"));
+    QLabel* text = driver.wizard.currentPage()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("The wizard will guide you through export options in Quor. "));
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-1-instructions"));
+
+    driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
+    EXPECT_EQ(driver.wizard.currentPage()->title(), QStringLiteral("File Selection Page"));
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-2-file-csv"));
+
+    driver.ShowTree();
+    EXPECT_EQ(driver.wizard.currentPage()->title(), QStringLiteral("Data Selection Page"));
+    EXPECT_TRUE(driver.Tree()->isHeaderHidden());
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-csv"));
+
+    driver.Back();
+    driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-2-file-pdf"));
+    driver.ShowTree();
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-pdf"));
+}
+
+// Only CSV has a delimiter; formats without pictures lose the graph sections below the top
+// level, which are then left out of the report.
+struct PathCase
+{
+    const char* file;
+    bool delimiterShown;
+    bool graphsShown;
+};
+
+std::ostream& operator<<(std::ostream& os, const PathCase& c) { return os << c.file; }
+
+class ExportWizardPathTest : public ExportWizardTest, public ::testing::WithParamInterface<PathCase>
+{
+};
+
+TEST_P(ExportWizardPathTest, DelimiterRowAndGraphSectionsFollowThePath)
+{
+    const PathCase c = GetParam();
+    WizardDriver driver(handler);
+    const QStringList all = AllPaths();
+    const QStringList withoutGraphs = WithoutGraphs();
+    ASSERT_LT(withoutGraphs.size(), all.size());
+
+    driver.TypePath(dir.filePath(QString::fromLatin1(c.file)));
+    EXPECT_EQ(driver.DelimiterBox()->isVisible(), c.delimiterShown);
+    driver.ShowTree();
+
+    const QStringList expected = c.graphsShown ? all : withoutGraphs;
+    EXPECT_EQ(driver.ItemPaths(), expected);
+    EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
+    EXPECT_EQ(handler->SelectedPaths(), expected);
+    EXPECT_NE(driver.Item(QStringLiteral("Graph Overview")), nullptr);
+}
+
+const PathCase PATH_CASES[] = {
+    {"report.csv", true, false},   {"report.txt", false, false}, {"report.CSV", false, false},
+    {"report.pdf", false, true},   {"report.html", false, true}, {"report.xpdf", false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardPathTest, ::testing::ValuesIn(PATH_CASES));
+
+// Going back and changing the path rebuilds the tree: earlier ticks are gone, every shown
+// section is ticked again.
+TEST_F(ExportWizardTest, ChangingThePathResetsTheTicks)
+{
+    const QStringList all = AllPaths();
+    WizardDriver driver(handler);
+    driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
+    driver.ShowTree();
+    driver.ClickBox(QStringLiteral("Spectral Data"));
+    ASSERT_FALSE(handler->Find(QStringLiteral("Spectral Data"))->selected);
+
+    driver.Back();
+    driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
+    driver.ShowTree();
+    EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
+    EXPECT_EQ(handler->SelectedPaths(), all);
+}
+
+// A click on a box carries its state down the whole subtree; a child ticked afterwards does
+// not tick its parent, so the report still leaves the parent's part out.
+TEST_F(ExportWizardTest, ABoxClickCarriesItsStateDownTheSubtree)
+{
+    WizardDriver driver(handler);
+    driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
+    driver.ShowTree();
+
+    driver.ClickBox(QStringLiteral("Raw Data"));
+    QStringList rawPaths;
+    for (const QString& path : driver.ItemPaths())
+        if (path.startsWith(QLatin1String("Raw Data")))
+            rawPaths << path;
+    EXPECT_EQ(driver.ItemPaths(true), rawPaths);
+    for (const QString& path : rawPaths)
+        EXPECT_FALSE(handler->Find(path)->selected) << path.toStdString();
+
+    driver.ClickBox(QStringLiteral("Raw Data/X/Vibration/Graph"));
+    EXPECT_EQ(driver.Item(QStringLiteral("Raw Data/X/Vibration/Graph"))->checkState(0), Qt::Checked);
+    EXPECT_EQ(driver.Item(QStringLiteral("Raw Data"))->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(handler->Find(QStringLiteral("Raw Data"))->selected);
+    EXPECT_TRUE(handler->Find(QStringLiteral("Raw Data/X/Vibration/Graph"))->selected);
+
+    // Ticking the parent again ticks everything under it.
+    driver.ClickBox(QStringLiteral("Raw Data"));
+    EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
+    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-ticked"));
+}
+
+// The space bar toggles a box without a click: the section follows the box all the same, so
+// the report holds what the tree shows.
+TEST_F(ExportWizardTest, AKeyboardToggleReachesTheSection)
+{
+    WizardDriver driver(handler);
+    driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
+    driver.ShowTree();
+    QTreeWidget* tree = driver.Tree();
+    tree->setFocus();
+    tree->setCurrentItem(driver.Item(QStringLiteral("Whole Body Data/Statistics")));
+    QTest::keyClick(tree, Qt::Key_Space);
+
+    EXPECT_EQ(driver.ItemPaths(true), QStringList{QStringLiteral("Whole Body Data/Statistics")});
+    EXPECT_FALSE(handler->Find(QStringLiteral("Whole Body Data/Statistics"))->selected);
+}
+
+// The delimiter reaches the writer: ".csv" with each choice, ".txt" always with tabs.
+struct SeparatorCase
+{
+    int index;
+    const char* file;
+    const char* separator;
+};
+
+std::ostream& operator<<(std::ostream& os, const SeparatorCase& c) { return os << c.file << " " << c.index; }
+
+class ExportWizardSeparatorTest : public ExportWizardTest, public ::testing::WithParamInterface<SeparatorCase>
+{
+};
+
+TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
+{
+    const SeparatorCase c = GetParam();
+    WizardDriver driver(handler);
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    // The delimiter row is shown for CSV only: choose while it is.
+    driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
+    driver.ChooseDelimiter(c.index);
+    driver.TypePath(path);
+    driver.ShowTree();
+    driver.Finish();
+    ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+
+    ASSERT_TRUE(driver.wizard.Export());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine(), QByteArray("a") + c.separator + "b\n");
+}
+
+const SeparatorCase SEPARATOR_CASES[] = {
+    {0, "report.csv", "\t"}, {1, "report.csv", " "}, {2, "report.csv", ";"},
+    {3, "report.csv", ","},  {4, "report.csv", ":"}, {2, "report.txt", "\t"},
+};
+INSTANTIATE_TEST_SUITE_P(Delimiters, ExportWizardSeparatorTest, ::testing::ValuesIn(SEPARATOR_CASES));
+
+// The folder of a valid path is remembered, even when the wizard is cancelled afterwards, and
+// the next wizard starts there; an invalid path keeps the user on the page and stores nothing.
+TEST_F(ExportWizardTest, RemembersTheFolderOfAValidPath)
+{
+    {
+        WizardDriver driver(handler);
+        driver.TypePath(dir.filePath(QStringLiteral("missing/report.pdf")));
+        EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+        EXPECT_FALSE(QSettings().contains(QString::fromLatin1(LAST_PATH_KEY)));
+
+        driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
+        EXPECT_TRUE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+        QTest::mouseClick(driver.wizard.button(QWizard::CancelButton), Qt::LeftButton);
+    }
+    EXPECT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), QDir(dir.path()).absolutePath());
+
+    WizardDriver next(handler);
+    EXPECT_EQ(next.PathEdit()->text(), QDir(dir.path()).absolutePath());
+}
+
+// A folder as the report file, or an extension in capitals: the user sees an error box and
+// nothing is written.
+class ExportWizardFailureTest : public ExportWizardTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
+{
+    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    const bool folder = path.endsWith(QLatin1String("folder.pdf"));
+    if (folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    WizardDriver driver(handler);
+    driver.TypePath(path);
+    driver.ShowTree();
+    driver.Finish();
+    ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+
+    QString boxText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return;
+        boxText = box->text();
+        icon = box->icon();
+        reporttest::SaveEvidence(box, QStringLiteral("wizard-export-error"));
+        box->accept();
+    });
+    EXPECT_FALSE(driver.wizard.Export());
+    EXPECT_EQ(answerer.Count(), 1);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
+    EXPECT_EQ(QFileInfo(path).isDir(), folder);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("folder.pdf", "report.PDF"));
+
+} // namespace
