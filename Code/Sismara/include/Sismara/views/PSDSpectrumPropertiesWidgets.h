@@ -1,0 +1,90 @@
+#pragma once
+
+#include <Sismara/PSDSpectrumPropertiesIF.h>
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QGroupBox;
+class QWidget;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class PSDSpectrumPropertiesWidgetsImpl;
+
+// The inputs of the power spectral density: band limit, window, method, scaling, the Welch
+// segment length, averaging and overlap, and the graph style. Built like the FFT panel (see
+// FFTSpectrumPropertiesWidgets); the file's PSDData reads the four Welch and scaling getters
+// through PSDSpectrumPropertiesIF. Segment length, averaging and overlap always start at 1024,
+// 8 and 50 %; method, window and graph style are loaded but not saved.
+class SISMARA_EXPORT PSDSpectrumPropertiesWidgets : public QObject, public PSDSpectrumPropertiesIF
+{
+    Q_OBJECT
+
+public:
+    static const QString FILTER_ORDER_KEY;
+    static const QString LOW_CUTOFF_KEY;
+    static const QString HIGH_CUTOFF_KEY;
+    static const QString SCALING_UNIT_KEY;
+    static const QString FILTER_WINDOW_KEY;
+    static const QString PSD_METHOD_KEY;
+    static const QString GRAPH_STYLE_KEY;
+
+    explicit PSDSpectrumPropertiesWidgets(QWidget* groupParent);
+    ~PSDSpectrumPropertiesWidgets() override;
+
+    // "Butterworth Filter": filter order, low and high cut-off (Hz).
+    QGroupBox* CreateButterworthGroup();
+    // "FFT Parameters": the filter window.
+    QGroupBox* CreateFFTParametersGroup();
+    // "PSD Parameters": method, scaling unit, segment length, averaging, graph style, overlap.
+    // The Welch inputs are enabled only while the method is Welch.
+    QGroupBox* CreatePSDParametersGroup();
+
+    // Writes order, cut-offs and the scaling-unit index under their keys.
+    void SaveSettings();
+
+    int GetFilterOrder() const;
+    double GetLowCutoff() const;
+    double GetHighCutoff() const;
+    tremdex::WindowFilterCalculator::FilterWindowType GetFilterWindow() const;
+    // 0 one-third-octave bands, 1 amplitude spectrum.
+    int GetGraphStyle() const;
+    // 1 periodogram, 2 Welch.
+    int GetPSDMethod() const;
+
+    // 1 (shown as "Off") to 100.
+    int GetAveraging() override;
+    // Percent, 0 to 90.
+    int GetOverlap() override;
+    // 0 linear, 1 logarithmic (dB).
+    int GetScalingUnit() override;
+    // The segment length as typed; 0 when it is not a number.
+    int GetSegmentLength() override;
+
+    // Selects an entry of the scaling-unit list (the PSD view selects 0 for bands).
+    void SetScalingUnit(int index);
+    void SetHighCutoffMaximum(double maximum);
+
+    // The overlap of Welch segments in samples: round(length × percent / 100) with the
+    // percent capped at 90 and at least one sample for a positive percent, but less than
+    // the segment and never negative.
+    static int CalculateOverlapSamples(int segmentLength, int overlapPercent);
+
+signals:
+    // A band-limit value, the window, the method or the scaling unit changed.
+    void PropertyChanged();
+
+private:
+    std::unique_ptr<PSDSpectrumPropertiesWidgetsImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

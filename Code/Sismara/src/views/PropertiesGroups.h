@@ -1,0 +1,149 @@
+#pragma once
+
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QButtonGroup>
+#include <QPointer>
+#include <QSpinBox>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class QGroupBox;
+class QLayout;
+class QObject;
+class QWidget;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace propertiesgroups {
+
+// The dynamic property that names the settings key of an input; SaveSettings writes each
+// input under the key it carries.
+extern const char* const SETTING_PATH;
+
+// A titled group box whose title is bold and whose contents are not: the box holds one inner
+// widget with `innerLayout`, in the inner widget's normal-weight font.
+QGroupBox* CreateGroup(const QString& title, QWidget* parent, QLayout* innerLayout);
+
+// One application of a standard: the id is the radio button's id and the value stored.
+struct Application
+{
+    int id;
+    const char* caption;
+    const char* group;
+    const char* toolTip;
+};
+
+// The applications of a standard as radio buttons in one exclusive button group, which it
+// owns whatever its Qt parent; the stored id lives under `key`.
+class ApplicationButtons
+{
+public:
+    ApplicationButtons(const QVector<Application>& applications, const QString& key, QObject* groupParent);
+    ~ApplicationButtons();
+
+    ApplicationButtons(const ApplicationButtons&) = delete;
+    ApplicationButtons& operator=(const ApplicationButtons&) = delete;
+
+    // A new box without parent titled `group`, with the radio buttons of its applications
+    // in id order, the stored one checked.
+    QGroupBox* CreateGroup(const QString& group);
+    // -1 when no button is checked.
+    int CheckedId() const;
+    // Empty when no button is checked.
+    QString CheckedCaption() const;
+    void Save() const;
+    QButtonGroup* Buttons() const { return m_Buttons; }
+
+private:
+    QVector<Application> m_Applications;
+    QString m_Key;
+    QPointer<QButtonGroup> m_Buttons;
+};
+
+// A label and a list of durations whose index is stored under `key`.
+class ThresholdList
+{
+public:
+    ThresholdList(const QString& label, const QStringList& entries, const QString& key);
+
+    // A new row widget without parent holding the label and a new list (which replaces the
+    // one kept before). Every index change calls `changed` while `context` lives; the stored
+    // index is then selected (a change from the first entry calls `changed`), and `changed`
+    // is called once more, so the host always draws after building the row.
+    QWidget* CreateWidget(QObject* context, const std::function<void()>& changed);
+    // -1 without a list or a current entry.
+    int Index() const;
+    // Empty without a list or a current entry.
+    QString Text() const;
+    // Writes the index; nothing without a list.
+    void Save() const;
+
+private:
+    QString m_Label;
+    QStringList m_Entries;
+    QString m_Key;
+    QPointer<QComboBox> m_List;
+};
+
+// The keys of a band-limit group.
+struct ButterworthKeys
+{
+    QString order;
+    QString lowCutoff;
+    QString highCutoff;
+};
+
+// The inputs that the FFT and PSD panels share: the band limit and the window. The pointers
+// follow the widgets, so an input deleted with its group reads as absent (0).
+class SpectrumInputs
+{
+public:
+    // The "Butterworth Filter" group: order 1 to 9, low cut-off 0.1 Hz to 10 kHz, high
+    // cut-off 0 to 10 kHz, loaded from `keys` (defaults 2, 0.1 Hz and 10 kHz); every change
+    // calls `changed` while `context` lives.
+    QGroupBox* CreateButterworthGroup(QWidget* parent, const ButterworthKeys& keys, QObject* context,
+                                      const std::function<void()>& changed);
+    // The "Filter Window" list (Hanning, Hamming, Blackman-Harris, Exact Blackman, Blackman,
+    // Flattop, each with its window type as item data), its index loaded from `key`.
+    QComboBox* CreateWindowList(const QString& key);
+
+    int FilterOrder() const;
+    double LowCutoff() const;
+    double HighCutoff() const;
+    tremdex::WindowFilterCalculator::FilterWindowType Window() const;
+    void SetHighCutoffMaximum(double maximum);
+
+    // Order, low and high cut-off, in the order they are saved.
+    QVector<QWidget*> ButterworthInputs() const;
+    QComboBox* WindowList() const { return m_Window; }
+
+private:
+    QPointer<QSpinBox> m_Order;
+    QPointer<QDoubleSpinBox> m_Low;
+    QPointer<QDoubleSpinBox> m_High;
+    QPointer<QComboBox> m_Window;
+};
+
+// The graph-style list ("1/3 Octave Band" 0, "Amplitude Spectrum" 1), loaded from `key`.
+QComboBox* CreateGraphStyleList(const QString& key);
+
+// The item data of the current entry of a list that may be gone; 0 without an entry.
+int CurrentData(const QComboBox* list);
+
+// Writes the value of each input that exists under its SETTING_PATH: a spin box its value,
+// a list its current index.
+void SaveInputs(const QVector<QWidget*>& inputs);
+
+// The stored int under `key`, or `fallback` when there is none.
+int StoredInt(const QString& key, int fallback);
+
+} // namespace propertiesgroups
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
