@@ -6,10 +6,17 @@
 #
 # GoogleTest executables get a main that isolates QSettings and the temporary folder
 # (QuorTestMain, or QuorGuiTestMain with GUI); Qt Test executables use QUOR_QTEST_MAIN.
+#
+#   quor_use_sine_fixture(<test>)
+#
+# makes the test wait for the sine fixture (tools/make_sine_fixture.py) and gives it the
+# folder as SINE_FIXTURE_DIR.
 if(QUOR_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
 endif()
+
+set(QUOR_SINE_FIXTURE_DIR "${QUOR_TEST_DIR}/fixtures/sine")
 
 function(_quor_register_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUOR_TEST_DIR}")
@@ -56,4 +63,11 @@ function(quor_add_qtest)
     set(T_LABELS gui)
   endif()
   set_property(TEST ${T_NAME} APPEND PROPERTY LABELS ${T_LABELS})
+endfunction()
+
+function(quor_use_sine_fixture name)
+  if(TARGET ${name})
+    add_dependencies(${name} QuorSineFixture)
+    target_compile_definitions(${name} PRIVATE SINE_FIXTURE_DIR="${QUOR_SINE_FIXTURE_DIR}")
+  endif()
 endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace quortest {
+
+// Renders the widget offscreen (QWidget::grab) and, when the environment variable
+// QUOR_EVIDENCE_DIR names a folder, saves the picture there as `name`.png so that a person
+// can look at it. The image is returned for the test's own checks.
+QImage GrabEvidence(QWidget* widget, const QString& name);
+
+// The number of distinct colours in the image: a blank or single-colour grab has 1.
+int DistinctColours(const QImage& image);
+
+} // namespace quortest
