@@ -1,0 +1,53 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QwtPlot;
+class QwtPlotCurve;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The cursor read-out of a plot of curves: installed as event filter on the plot's canvas
+// (with mouse tracking on), it shows, for every mouse move, a tool tip with one line
+// "name: (x, y)" per curve, y being the curve's sample at index x times the index factor
+// (samples per unit of x), held to the curve's range.
+//
+// Mouse presses and moves are passed on, so pickers and panners on the same canvas work
+// whichever was installed first. The plot and the curves are not owned.
+class SISMARA_EXPORT MouseMoveGrabber : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A null curve gives an empty list.
+    MouseMoveGrabber(QwtPlot* plot, QwtPlotCurve* curve, const QString& name, double indexFactor);
+    // Null curves are allowed and skipped.
+    MouseMoveGrabber(QwtPlot* plot, const QVector<QwtPlotCurve*>& curves, const QVector<QString>& names,
+                     double indexFactor);
+    ~MouseMoveGrabber() override;
+
+    // Replaces the list by this one curve (none when null).
+    void SetCurve(QwtPlotCurve* curve, const QString& name);
+    void SetIndexFactor(double factor);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The read-out for the cursor at x (bottom-axis value): the lines the tool tip shows.
+    QString ReadOut(double x) const;
+
+    QwtPlot* m_Plot;
+    QVector<QwtPlotCurve*> m_Curves;
+    QVector<QString> m_Names;
+    double m_IndexFactor;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,50 @@
+#include <Sismara/views/HistogramMouseMoveGrabber.h>
+
+#include <qwt_plot.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+HistogramMouseMoveGrabber::HistogramMouseMoveGrabber(QwtPlot* plot)
+    : m_Plot(plot)
+{
+}
+
+HistogramMouseMoveGrabber::~HistogramMouseMoveGrabber() = default;
+
+void HistogramMouseMoveGrabber::SetSamples(const QVector<QwtIntervalSample>& bars) { m_Bars = bars; }
+
+QString HistogramMouseMoveGrabber::ReadOut(double x) const
+{
+    QwtIntervalSample selected(0.0, 0.0, 0.0);
+    for (const QwtIntervalSample& bar : m_Bars)
+        if (bar.interval.minValue() <= x && x < bar.interval.maxValue())
+            selected = bar;
+    if (selected.interval.minValue() == 0.0 && selected.interval.maxValue() == 0.0 && selected.value == 0.0)
+        return QString();
+    return QStringLiteral("(%1, %2) -> %3")
+        .arg(selected.interval.minValue())
+        .arg(selected.interval.maxValue())
+        .arg(selected.value);
+}
+
+bool HistogramMouseMoveGrabber::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseMove || m_Plot == nullptr)
+        return QObject::eventFilter(watched, event);
+    auto* move = static_cast<QMouseEvent*>(event);
+    const QString text = ReadOut(m_Plot->invTransform(QwtPlot::xBottom, move->pos().x()));
+    if (text.isEmpty())
+        return false;
+    QToolTip::showText(move->globalPos(), text);
+    return true;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

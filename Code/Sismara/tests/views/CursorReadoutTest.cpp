@@ -1,0 +1,217 @@
+#include <Sismara/views/HistogramMouseMoveGrabber.h>
+#include <Sismara/views/MouseMoveGrabber.h>
+
+#include <PlotDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_picker.h>
+#include <qwt_picker_machine.h>
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QToolTip>
+#include <QtTest>
+
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+
+namespace {
+
+// Counts the mouse events that get past the filters installed after it.
+class EventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            ++moves;
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+    int moves = 0;
+    int presses = 0;
+};
+
+// A shown plot whose x axis runs from -1 to 13, with mouse tracking on its canvas.
+class PlotFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QToolTip::hideText();
+        plot.reset(new QwtPlot);
+        plot->setAxisScale(QwtPlot::xBottom, -1.0, 13.0);
+        plot->setAxisScale(QwtPlot::yLeft, -10.0, 200.0);
+        plot->resize(640, 400);
+        plot->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+        plot->replot();
+        plot->canvas()->setMouseTracking(true);
+        plot->canvas()->installEventFilter(&counter);
+    }
+
+    void TearDown() override { QToolTip::hideText(); }
+
+    // Curve whose sample i has the value `offset` + i, so the read-out names the index.
+    QwtPlotCurve* Curve(int count, double offset = 0.0)
+    {
+        QVector<QPointF> points;
+        for (int i = 0; i < count; ++i)
+            points.append(QPointF(i / 10.0, offset + i));
+        auto* curve = new QwtPlotCurve;
+        curve->setSamples(points);
+        curve->attach(plot.get());
+        return curve;
+    }
+
+    // The x the filter sees when the cursor is put at `x` (the pixel grid rounds it).
+    double SeenX(double x) const { return quortest::PlotValue(plot.get(), quortest::CanvasPoint(plot.get(), QPointF(x, 0.0))).x(); }
+
+    QString HoverText(double x)
+    {
+        quortest::HoverOnPlot(plot.get(), QPointF(x, 0.0));
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    std::unique_ptr<QwtPlot> plot;
+    EventCounter counter;
+};
+
+struct IndexCase
+{
+    const char* name;
+    double x;
+    int index;
+};
+
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+
+class CurveReadoutTest : public PlotFixture, public ::testing::WithParamInterface<IndexCase>
+{
+};
+
+TEST_P(CurveReadoutTest, ShowsTheSampleTheCursorFallsOn)
+{
+    const IndexCase& c = GetParam();
+    // 100 samples, 10 per unit of x.
+    MouseMoveGrabber grabber(plot.get(), Curve(100), QString(), 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+
+    const QString text = HoverText(c.x);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^: \\(([^,]+), ([^)]+)\\)$")).match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble(), c.x, 0.03);
+    EXPECT_EQ(match.captured(1).toDouble(), QString::number(SeenX(c.x)).toDouble());
+    EXPECT_EQ(match.captured(2), QString::number(c.index));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurveReadoutTest,
+                         ::testing::Values(IndexCase{"InsideTruncates", 2.35, 23},
+                                           IndexCase{"LeftOfTheFirstSampleReadsTheFirst", -0.5, 0},
+                                           IndexCase{"RightOfTheLastSampleReadsTheLast", 12.0, 99},
+                                           IndexCase{"JustBelowOneReadsNine", 0.96, 9}),
+                         [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
+
+TEST_F(PlotFixture, NamedCurvesGiveOneLineEachWithABreakOnlyBetweenThem)
+{
+    MouseMoveGrabber grabber(plot.get(), {Curve(100), Curve(100, 1000.0)}, {QStringLiteral("X"), QStringLiteral("Y")},
+                             10.0);
+    plot->canvas()->installEventFilter(&grabber);
+    const QStringList lines = HoverText(5.05).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("X: ("))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", 50)"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Y: ("))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", 1050)"))) << lines[1].toStdString();
+}
+
+TEST_F(PlotFixture, ACurveWithoutSamplesAddsNoLine)
+{
+    // Index rule on an empty curve would read sample -1.
+    MouseMoveGrabber grabber(plot.get(), {Curve(0), Curve(100)}, {QStringLiteral("empty"), QStringLiteral("Z")}, 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+    const QString text = HoverText(3.0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Z: ("))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("empty")));
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+}
+
+TEST_F(PlotFixture, WithoutCurvesAMoveShowsNothing)
+{
+    MouseMoveGrabber grabber(plot.get(), nullptr, QString(), 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+    EXPECT_EQ(HoverText(3.0), QString());
+}
+
+TEST_F(PlotFixture, IndexFactorAndCurveCanBeReplaced)
+{
+    MouseMoveGrabber grabber(plot.get(), Curve(100), QStringLiteral("old"), 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+    grabber.SetCurve(Curve(100, 500.0), QString());
+    grabber.SetIndexFactor(1.0);
+    EXPECT_TRUE(HoverText(4.5).endsWith(QStringLiteral(", 504)")));
+}
+
+// Presses and moves go on to the filters installed before the read-out and to the canvas,
+// so a rectangle picker installed first still drags.
+TEST_F(PlotFixture, MouseEventsPassTheReadoutWhateverTheInstallOrder)
+{
+    QwtPlotPicker picker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::RectRubberBand, QwtPicker::AlwaysOff,
+                         plot->canvas());
+    picker.setStateMachine(new QwtPickerDragRectMachine);
+    QSignalSpy picked(&picker, qOverload<const QRectF&>(&QwtPlotPicker::selected));
+    MouseMoveGrabber grabber(plot.get(), Curve(100), QString(), 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+
+    quortest::DragOnPlot(plot.get(), QPointF(2.0, 0.0), QPointF(6.0, 100.0));
+    EXPECT_EQ(counter.presses, 1);
+    EXPECT_EQ(counter.moves, 5);
+    ASSERT_EQ(picked.count(), 1);
+    const QRectF rect = picked.at(0).at(0).toRectF();
+    EXPECT_NEAR(rect.left(), 2.0, 0.05);
+    EXPECT_NEAR(rect.right(), 6.0, 0.05);
+}
+
+class HistogramReadoutTest : public PlotFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlotFixture::SetUp();
+        // Bars meeting exactly at the x of a canvas pixel, so the cursor can sit on the edge.
+        edge = quortest::PlotValue(plot.get(), quortest::CanvasPoint(plot.get(), QPointF(5.0, 0.0))).x();
+        grabber.reset(new HistogramMouseMoveGrabber(plot.get()));
+        grabber->SetSamples({QwtIntervalSample(1.5, 2.0, edge), QwtIntervalSample(2.5, edge, 8.0)});
+        plot->canvas()->installEventFilter(grabber.get());
+    }
+
+    double edge = 0.0;
+    std::unique_ptr<HistogramMouseMoveGrabber> grabber;
+};
+
+TEST_F(HistogramReadoutTest, TheCursorOnAnEdgeReadsTheBarThatStartsThere)
+{
+    const QString text = HoverText(5.0);
+    EXPECT_EQ(text, QStringLiteral("(%1, 8) -> 2.5").arg(edge));
+    EXPECT_EQ(counter.moves, 0);
+}
+
+TEST_F(HistogramReadoutTest, TheCursorInsideTheFirstBarReadsIt)
+{
+    EXPECT_EQ(HoverText(3.0), QStringLiteral("(2, %1) -> 1.5").arg(edge));
+}
+
+TEST_F(HistogramReadoutTest, OutsideEveryBarNothingIsShownAndTheMoveTravelsOn)
+{
+    EXPECT_EQ(HoverText(0.5), QString());
+    EXPECT_EQ(HoverText(10.0), QString());
+    EXPECT_EQ(counter.moves, 2);
+}
+
+} // namespace
