@@ -68,6 +68,20 @@ QByteArray MainWindowImpl::LoadDefaultSetting(bool state) const
     return file.read(file.size());
 }
 
+void MainWindowImpl::DropToolWidget(int id)
+{
+    if (m_ToolWidgets.remove(id) > 0)
+        RestorePlaceholderWhenEmpty();
+}
+
+void MainWindowImpl::RestorePlaceholderWhenEmpty()
+{
+    if (!m_ToolWidgets.isEmpty() || m_Placeholder != nullptr)
+        return;
+    m_Placeholder = m_ToolMenu->addAction(MainWindow::tr("None"));
+    m_Placeholder->setEnabled(false);
+}
+
 void MainWindowImpl::OnSystemStarted()
 {
     QSettings settings;
@@ -192,7 +206,12 @@ bool MainWindow::AddToolWidget(Qt::DockWidgetArea area, ToolWidget* widget, Qt::
     action->setCheckable(true);
     action->setData(id);
     action->setIcon(widget->GetIcon());
-    m_Impl->m_ToolWidgets.insert(id, ToolWidgetEntry{id, action, widget, stacked, area});
+    MainWindowImpl* impl = m_Impl.get();
+    // Connected to the private part, which dies before the window's children: a tool
+    // widget that goes down with the window finds nothing to tell.
+    const QMetaObject::Connection destroyed =
+        connect(widget, &QObject::destroyed, impl, [impl, id] { impl->DropToolWidget(id); });
+    m_Impl->m_ToolWidgets.insert(id, ToolWidgetEntry{id, action, widget, stacked, area, destroyed});
     m_Impl->m_ToolMenu->addAction(action);
 
     if (orientation != 0)
@@ -210,7 +229,7 @@ bool MainWindow::AddToolWidget(Qt::DockWidgetArea area, ToolWidget* widget, Qt::
             if (entry->stacked && entry->area == area) {
                 // Qt moves the second argument onto the first: the new tool joins the
                 // found one's tab group, so every stacked tool of an area ends in one group.
-                tabifyDockWidget(entry->widget, widget);
+                tabifyDockWidget(entry->widget.data(), widget);
                 qDebug("%s", qPrintable(QStringLiteral("Tabifying %2 over %1")
                                             .arg(widget->GetTitle(), entry->widget->GetTitle())));
                 break;
@@ -229,16 +248,14 @@ bool MainWindow::RemoveToolWidget(ToolWidget* widget)
         qWarning("You are trying to remove an non existent tool widget.");
         return false;
     }
+    disconnect(entry->destroyedConnection);
     removeDockWidget(widget);
     if (m_Impl->m_ToolMenu->actions().contains(entry->action))
         m_Impl->m_ToolMenu->removeAction(entry->action);
     m_Impl->m_ToolWidgets.erase(entry);
     widget->close();
 
-    if (m_Impl->m_ToolWidgets.isEmpty()) {
-        m_Impl->m_Placeholder = m_Impl->m_ToolMenu->addAction(tr("None"));
-        m_Impl->m_Placeholder->setEnabled(false);
-    }
+    m_Impl->RestorePlaceholderWhenEmpty();
     return true;
 }
 

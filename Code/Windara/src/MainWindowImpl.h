@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <boost/function.hpp>
 
@@ -24,11 +26,15 @@ class ViewManagerWidget;
 struct ToolWidgetEntry
 {
     int id = 0;
-    // The tool widget's own toggle-view action.
-    QAction* action = nullptr;
-    ToolWidget* widget = nullptr;
+    // The tool widget's own toggle-view action; it goes with the tool widget.
+    QPointer<QAction> action;
+    // Not owned: a tool widget may be deleted elsewhere (with its controller), and its
+    // entry is dropped then, so no later walk of the table meets a deleted widget.
+    QPointer<ToolWidget> widget;
     bool stacked = false;
     Qt::DockWidgetArea area = Qt::NoDockWidgetArea;
+    // The tool widget's `destroyed` to `DropToolWidget`, cut when the entry is removed.
+    QMetaObject::Connection destroyedConnection;
 };
 
 class MainWindowImpl : public QObject
@@ -41,6 +47,11 @@ public:
 
     // The bytes of the default ".state" (true) or ".geometry" file; empty when unreadable.
     QByteArray LoadDefaultSetting(bool state) const;
+
+    // Forgets the entry of a tool widget that is being destroyed.
+    void DropToolWidget(int id);
+    // The disabled "None" entry of the Tools menu, back when the last tool widget went.
+    void RestorePlaceholderWhenEmpty();
 
     MainWindow* m_Window;
     // Ascending by id, which is the order of registration.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QDropEvent>
 #include <QLayout>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -192,6 +193,49 @@ private slots:
         QVERIFY(names(&loose).isEmpty());
         QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Tabifying"),
                  (QStringList{"Tabifying A over B", "Tabifying B over C"}));
+    }
+
+    // A tool widget deleted elsewhere (its controller destroyed while active) leaves the
+    // window's table: the next stacked tool of that area never meets the deleted one.
+    void aToolWidgetDeletedElsewhereLeavesTheTable_data()
+    {
+        QTest::addColumn<QStringList>("tools");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("the only one") << QStringList{"A"} << "A" << QStringList{"None(off)"};
+        QTest::newRow("the latest of two") << QStringList{"A", "B"} << "B" << QStringList{"A"};
+        QTest::newRow("the first of two") << QStringList{"A", "B"} << "A" << QStringList{"B"};
+    }
+    void aToolWidgetDeletedElsewhereLeavesTheTable()
+    {
+        QFETCH(QStringList, tools);
+        QFETCH(QString, deleted);
+        QFETCH(QStringList, menu);
+        MainWindow window;
+        window.show();
+        QMap<QString, ToolWidget*> widgets;
+        for (const QString& name : tools) {
+            widgets.insert(name, new ToolWidget(name));
+            QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, widgets.value(name), Qt::Vertical, true));
+        }
+        delete widgets.take(deleted);
+        QCOMPARE(MenuTexts(window.GetToolMenu()), menu);
+
+        ToolWidget next("Next");
+        QVERIFY(window.AddToolWidget(Qt::LeftDockWidgetArea, &next, Qt::Vertical, true));
+        QStringList tabbed;
+        for (QDockWidget* dock : window.tabifiedDockWidgets(&next))
+            tabbed << dock->objectName();
+        tabbed.sort();
+        QStringList survivors = widgets.keys();
+        QCOMPARE(tabbed, survivors);
+
+        QVERIFY(window.RemoveToolWidget(&next));
+        for (ToolWidget* widget : qAsConst(widgets))
+            QVERIFY(window.RemoveToolWidget(widget));
+        QCOMPARE(MenuTexts(window.GetToolMenu()), QStringList{"None(off)"});
+        qDeleteAll(widgets);
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void statusBarShowsTheTopMessageAndTheLocationLine()
