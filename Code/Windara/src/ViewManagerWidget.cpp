@@ -30,6 +30,26 @@ ViewManagerWidgetImpl::ViewManagerWidgetImpl(ViewManagerWidget* owner)
 
 ViewManagerWidgetImpl::~ViewManagerWidgetImpl() = default;
 
+void ViewManagerWidgetImpl::DropView(int id)
+{
+    const auto entry = m_Views.find(id);
+    if (entry == m_Views.end())
+        return;
+    // The guarded pointer already reads null: the view is past its own destructor, so it
+    // must be neither deactivated nor asked for its tab any more.
+    m_Views.erase(entry);
+    RestorePlaceholderWhenEmpty();
+}
+
+void ViewManagerWidgetImpl::RestorePlaceholderWhenEmpty()
+{
+    if (!m_Views.isEmpty() || m_Placeholder != nullptr)
+        return;
+    m_Placeholder = m_Menu->addAction(ViewManagerWidget::tr("None"));
+    m_Placeholder->setEnabled(false);
+    m_Owner->hide();
+}
+
 void ViewManagerWidgetImpl::OnViewClosing(int index)
 {
     auto* view = qobject_cast<ViewWidget*>(m_Owner->widget(index));
@@ -46,9 +66,9 @@ void ViewManagerWidgetImpl::OnViewClosing(int index)
 void ViewManagerWidgetImpl::ViewMenuItemChecked(QAction* action)
 {
     const ViewEntry entry = m_Views.value(action->data().toInt());
-    if (entry.view == nullptr)
+    if (entry.view.isNull())
         return;
-    const int index = m_Owner->indexOf(entry.view);
+    const int index = m_Owner->indexOf(entry.view.data());
     if (index != -1)
         m_Owner->setCurrentIndex(index);
 }
@@ -62,7 +82,7 @@ void ViewManagerWidgetImpl::SelectionChanged(int index)
     } else {
         const QList<ViewEntry> entries = m_Views.values();
         for (const ViewEntry& entry : entries) {
-            if (m_Owner->indexOf(entry.view) == index) {
+            if (!entry.view.isNull() && m_Owner->indexOf(entry.view.data()) == index) {
                 // Keeps the menu's check mark on the current view.
                 entry.action->activate(QAction::Trigger);
                 m_ActiveView = entry.view;
@@ -70,7 +90,7 @@ void ViewManagerWidgetImpl::SelectionChanged(int index)
             }
         }
     }
-    emit m_Owner->CurrentViewChanged(m_ActiveView);
+    emit m_Owner->CurrentViewChanged(m_ActiveView.data());
 }
 
 void ViewManagerWidgetImpl::OnViewTitleChanged(const QString& title)
@@ -178,7 +198,12 @@ bool ViewManagerWidget::AddViewWidget(ViewWidget* view)
     auto* action = new QAction(view->GetIcon(), view->GetTitle(), view);
     action->setCheckable(true);
     action->setData(id);
-    m_Impl->m_Views.insert(id, ViewEntry{id, action, view});
+    ViewManagerWidgetImpl* impl = m_Impl.get();
+    // Connected to the private part, which dies before the manager's children: views that
+    // go down with the manager find nothing to tell.
+    const QMetaObject::Connection destroyed =
+        connect(view, &QObject::destroyed, impl, [impl, id] { impl->DropView(id); });
+    m_Impl->m_Views.insert(id, ViewEntry{id, action, view, destroyed});
 
     // Connected once for the life of the manager: a connection per added view would run
     // the activation handler once per view on every tab change.
@@ -197,7 +222,7 @@ bool ViewManagerWidget::AddViewWidget(ViewWidget* view)
     connect(view, &ViewWidget::TitleChanged, m_Impl.get(), &ViewManagerWidgetImpl::OnViewTitleChanged);
 
     if (m_Impl->m_Views.size() == 1)
-        emit CurrentViewChanged(m_Impl->m_ActiveView);
+        emit CurrentViewChanged(m_Impl->m_ActiveView.data());
     return true;
 }
 
@@ -216,17 +241,14 @@ bool ViewManagerWidget::RemoveViewWidget(ViewWidget* view)
 
     for (auto entry = m_Impl->m_Views.begin(); entry != m_Impl->m_Views.end(); ++entry) {
         if (entry->view == view) {
-            delete entry->action;
+            disconnect(entry->destroyedConnection);
+            delete entry->action.data();
             m_Impl->m_Views.erase(entry);
             break;
         }
     }
 
-    if (m_Impl->m_Views.isEmpty()) {
-        m_Impl->m_Placeholder = m_Impl->m_Menu->addAction(tr("None"));
-        m_Impl->m_Placeholder->setEnabled(false);
-        hide();
-    }
+    m_Impl->RestorePlaceholderWhenEmpty();
     return true;
 }
 
@@ -270,11 +292,11 @@ bool ViewManagerWidget::SetActiveViewByTitle(const QString& title)
     const QList<ViewEntry> entries = m_Impl->m_Views.values();
     for (const ViewEntry& entry : entries)
         if (entry.view->GetTitle() == title)
-            return SetActiveView(entry.view);
+            return SetActiveView(entry.view.data());
     return false;
 }
 
-ViewWidget* ViewManagerWidget::GetActiveView() const { return m_Impl->m_ActiveView; }
+ViewWidget* ViewManagerWidget::GetActiveView() const { return m_Impl->m_ActiveView.data(); }
 
 QMenu* ViewManagerWidget::GetMenu() const { return m_Impl->m_Menu; }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -264,6 +265,53 @@ private slots:
         QVERIFY(m_Manager->AddViewWidget(view));
         QCOMPARE(m_Manager->count(), 1);
         QCOMPARE(MenuTexts(m_Manager->GetMenu()), QStringList{"Loose*"});
+    }
+
+    // A view deleted by its owner, not closed through the manager: its entry goes with it,
+    // so nothing later reaches the deleted view through the table or as the active view.
+    void aViewDeletedElsewhereLeavesNoEntry_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("the current of two") << QStringList{"A", "B"} << "B" << "A" << QStringList{"A*"};
+        QTest::newRow("the other of two") << QStringList{"A", "B"} << "A" << "B" << QStringList{"B*"};
+        QTest::newRow("the only one") << QStringList{"A"} << "A" << "null" << QStringList{"None(off)"};
+    }
+    void aViewDeletedElsewhereLeavesNoEntry()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QString, deleted);
+        QFETCH(QString, active);
+        QFETCH(QStringList, menu);
+        QMap<QString, ViewWidget*> views;
+        for (const QString& title : titles)
+            views.insert(title, m_Manager->CreateView("Journal", title, nullptr, -1, false, true, true));
+        m_Journal.clear();
+
+        delete views.value(deleted);
+
+        QCOMPARE(Name(m_Manager->GetActiveView()), active);
+        QCOMPARE(MenuTexts(m_Manager->GetMenu()), menu);
+        QCOMPARE(m_Manager->count(), titles.size() - 1);
+        QCOMPARE(m_Manager->isHidden(), titles.size() == 1);
+        // The deleted view's hooks are never called: it is past its own destructor.
+        QVERIFY(m_Journal.filter(deleted + ".").isEmpty());
+        QVERIFY(!m_Manager->SetActiveViewByTitle(deleted));
+        for (const QString& title : titles) {
+            if (title == deleted)
+                continue;
+            QVERIFY(m_Manager->SetActiveViewByTitle(title));
+            QCOMPARE(Name(m_Manager->GetActiveView()), title);
+        }
+        // The manager still works as before: a new view is added, shown and made active.
+        QVERIFY(m_Manager->CreateView("Journal", "New", nullptr, -1, false, true, true) != nullptr);
+        QCOMPARE(Name(m_Manager->GetActiveView()), QString("New"));
+        QVERIFY(!m_Manager->isHidden());
+        QVERIFY(m_Manager->CloseAllViews());
+        QCOMPARE(MenuTexts(m_Manager->GetMenu()), QStringList{"None(off)"});
+        QVERIFY(m_Log->CodeWarnings().isEmpty());
     }
 
     void viewIdsAreSharedByEveryManager()
