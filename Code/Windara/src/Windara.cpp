@@ -26,7 +26,9 @@ Windara* Windara::s_Instance = nullptr;
 class WindaraImpl
 {
 public:
-    MainWindow* m_MainWindow = nullptr;
+    // Not owned: the module that creates the window deletes it, before this module stops.
+    // Guarded, so that from then on the window reads as null instead of dangling.
+    QPointer<MainWindow> m_MainWindow;
     // The log router holds a second reference while the handler is registered.
     boost::shared_ptr<WindowLogger> m_LogWindow;
     // A child of the main window it was created with, which deletes it. Guarded: once
@@ -53,7 +55,7 @@ Windara::~Windara()
     m_Impl.reset();
 }
 
-MainWindow* Windara::GetMainWindow() const { return m_Impl->m_MainWindow; }
+MainWindow* Windara::GetMainWindow() const { return m_Impl->m_MainWindow.data(); }
 
 void Windara::SetMainWindow(MainWindow* window)
 {
@@ -64,7 +66,7 @@ void Windara::SetMainWindow(MainWindow* window)
 QUndoGroup* Windara::GetUndoGroup() const
 {
     if (m_Impl->m_UndoGroup.isNull() && m_Impl->m_MainWindow != nullptr)
-        m_Impl->m_UndoGroup = new QUndoGroup(m_Impl->m_MainWindow);
+        m_Impl->m_UndoGroup = new QUndoGroup(m_Impl->m_MainWindow.data());
     return m_Impl->m_UndoGroup.data();
 }
 

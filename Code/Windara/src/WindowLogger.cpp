@@ -20,6 +20,9 @@ WindowLoggerImpl::WindowLoggerImpl()
     layout->addWidget(m_Text, 1);
     layout->setContentsMargins(0, 0, 0, 0);
     m_Window->setLayout(layout);
+    // A side window: closing the main window must still end the event loop while this
+    // one is open (Qt quits when the last window with this attribute closes).
+    m_Window->setAttribute(Qt::WA_QuitOnClose, false);
     m_Window->show();
     // Automatic connection: a direct call on the GUI thread, a queued one from any other.
     connect(this, SIGNAL(AppendText(const QString&)), m_Text, SLOT(appendPlainText(const QString&)));

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoGroup>
 
 #include <cstdio>
@@ -32,6 +33,10 @@ using windaratest::LogWindows;
 namespace {
 
 const char* const CHILD_VARIABLE = "WINDARA_MODULE_TEST_CHILD";
+const char* const CLOSING_CHILD_VARIABLE = "WINDARA_MODULE_TEST_CLOSING_CHILD";
+// What a closing child returns when its event loop is still running long after the main
+// window was closed.
+const int STILL_RUNNING = 3;
 
 system::ModuleInfo WindaraInfo()
 {
@@ -63,6 +68,25 @@ int RunChild()
     router->Unregister();
     std::printf("%s\n", qPrintable(report.join('|')));
     return 0;
+}
+
+// Run as a child process with the arguments under test: the module with a shown main
+// window, whose closing by the user must end the event loop as the last window does.
+int RunClosingChild()
+{
+    utils::LogRouter* router = utils::Singleton<utils::LogRouter>::GetInstance();
+    router->Register();
+    auto* module = new Windara(WindaraInfo());
+    auto* window = new MainWindow;
+    window->show();
+    QTimer::singleShot(0, window, &QWidget::close);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(STILL_RUNNING); });
+    const int code = QApplication::exec();
+    std::printf("%d\n", LogWindows().size());
+    delete window;
+    delete module;
+    router->Unregister();
+    return code;
 }
 
 } // namespace
@@ -118,6 +142,29 @@ private slots:
             QCOMPARE(report.at(1), QString("50,50,1024,768"));
             QCOMPARE(report.at(2), QString("WARNING: logged while the window is open"));
         }
+    }
+
+    // The log window is a side window: closing the main window ends the run with it open.
+    void closingTheMainWindowEndsTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("without log window") << QStringList{} << 0;
+        QTest::newRow("with log window") << QStringList{"-wlog"} << 1;
+    }
+    void closingTheMainWindowEndsTheRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, windows);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(CLOSING_CHILD_VARIABLE, "1");
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().toInt(), windows);
     }
 
     void theUndoGroupBelongsToTheFirstMainWindow()
@@ -182,6 +229,19 @@ private slots:
         QCOMPARE(renewed->parent(), &second);
         QCOMPARE(module.GetUndoGroup(), renewed);
         module.SetMainWindow(nullptr);
+    }
+
+    // The module that owns the window deletes it before this module stops: from then on
+    // the window reads as null, and no undo group is built on it.
+    void aDeletedMainWindowReadsAsNull()
+    {
+        Windara module(WindaraInfo());
+        auto* window = new MainWindow;
+        module.SetMainWindow(window);
+        QVERIFY(module.GetUndoGroup() != nullptr);
+        delete window;
+        QCOMPARE(module.GetMainWindow(), nullptr);
+        QCOMPARE(module.GetUndoGroup(), nullptr);
     }
 
     void preferencesChangedIsEmittedOnce()
@@ -310,6 +370,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(CHILD_VARIABLE))
         return RunChild();
+    if (qEnvironmentVariableIsSet(CLOSING_CHILD_VARIABLE))
+        return RunClosingChild();
     WindaraModuleTest test;
     return QTest::qExec(&test, argc, argv);
 }

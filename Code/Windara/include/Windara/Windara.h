@@ -29,6 +29,7 @@ public:
     explicit Windara(const system::ModuleInfo& info);
     ~Windara() override;
 
+    // Null once the window has been destroyed, whoever destroyed it.
     MainWindow* GetMainWindow() const;
     // Stores the window (null allowed) and makes it the application's active window.
     void SetMainWindow(MainWindow* window);
