@@ -24,7 +24,8 @@ const int BUTTONS_PER_ROW = 3;
 class PanelControllerImpl
 {
 public:
-    QGridLayout* m_Grid = nullptr;
+    // The group widget's layout: it goes with the group widget.
+    QPointer<QGridLayout> m_Grid;
     // Placed as the ribbon group; owned. Guarded: once placed, it is a child of a ribbon
     // bar, which the main window may take with it first.
     QPointer<QWidget> m_GroupWidget;
@@ -57,6 +58,11 @@ PanelController::~PanelController()
 
 void PanelController::Register(QWidget* panel, const QString& name, const QIcon& icon)
 {
+    // After the main window took the group widget with it there is no grid to place a
+    // button in.
+    if (!DorvanAssert(!m_Impl->m_GroupWidget.isNull() && !m_Impl->m_Grid.isNull(), WHERE,
+                      QStringLiteral("No widget associated with group")))
+        return;
     auto* button = new QToolButton(m_Impl->m_GroupWidget);
     auto* action = new QAction(icon, name, this);
     button->setDefaultAction(action);

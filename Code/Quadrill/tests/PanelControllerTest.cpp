@@ -173,6 +173,25 @@ private slots:
         delete controller;
     }
 
+    void registeringAfterTheGroupWentIsRefused()
+    {
+        auto* fixture = new WindowFixture;
+        TestMode mode("Mode");
+        PanelController controller(nullptr);
+        QWidget panel;
+        controller.Register(&panel, "Before", QIcon());
+        QVERIFY(mode.AddController(&controller));
+        QVERIFY(mode.Activate());
+        delete fixture;
+        QVERIFY(controller.GetRibbonGroupWidget(0) == nullptr);
+        m_Log->Clear();
+
+        controller.Register(&panel, "After", QIcon());
+        QCOMPARE(controller.GetNumberOfRegisteredWidget(), 1);
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"PanelController() - No widget associated with group"});
+        QCOMPARE(controller.findChildren<QAction*>().size(), 1);
+    }
+
 private:
     std::unique_ptr<quortest::ScopedLogCapture> m_Log;
 };
