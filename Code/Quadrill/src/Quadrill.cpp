@@ -79,8 +79,10 @@ bool Quadrill::AddSystemMode(SystemModeIF* mode, bool activate)
         mode->AddController(controller);
     emit ModeAdded(name);
 
-    if (activate || m_Impl->m_ActiveMode.isEmpty())
-        DorvanAssert(SetActiveMode(name), where, QStringLiteral("Failed to set active mode."));
+    // A mode that cannot be activated stays added, but the caller learns of the failure.
+    if ((activate || m_Impl->m_ActiveMode.isEmpty()) &&
+        !DorvanAssert(SetActiveMode(name), where, QStringLiteral("Failed to set active mode.")))
+        return false;
     return true;
 }
 

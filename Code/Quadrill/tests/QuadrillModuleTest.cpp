@@ -267,7 +267,7 @@ private slots:
         TestMode failing("Failing");
         failing.activateResult = false;
         SignalLog signalLog(*m_Module);
-        QVERIFY(m_Module->AddSystemMode(&failing, false));
+        QVERIFY(!m_Module->AddSystemMode(&failing, false));
         QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Activate() - Failed to activate system mode.", "SetActiveMode() - Failed to activate mode",
                               "AddSystemMode() - Failed to set active mode."}));

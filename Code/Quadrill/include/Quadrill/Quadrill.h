@@ -41,7 +41,8 @@ public:
     ~Quadrill() override;
 
     // Calls the mode's Setup (false refuses the mode), gives it the default controllers and
-    // activates it when asked to or when no mode is active.
+    // activates it when asked to or when no mode is active. False also when that activation
+    // fails; the mode then stays added.
     bool AddSystemMode(SystemModeIF* mode, bool activate);
     // Deactivates the mode when it is the active one and takes the default controllers out
     // of it. The mode is not deleted.
