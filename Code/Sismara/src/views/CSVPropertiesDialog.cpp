@@ -1,0 +1,101 @@
+#include <Sismara/views/CSVPropertiesDialog.h>
+
+#include <Utils/DorvanAssert.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+using kel::utils::UnitValue;
+
+class CSVPropertiesDialogImpl
+{
+public:
+    int columns = 0;
+    QCheckBox* firstColumn = nullptr;
+    QSpinBox* xColumn = nullptr;
+    QSpinBox* frequency = nullptr;
+    QComboBox* unit = nullptr;
+};
+
+CSVPropertiesDialog::CSVPropertiesDialog(int columns)
+    : QDialog(nullptr)
+    , d(new CSVPropertiesDialogImpl)
+{
+    d->columns = columns;
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QWidget(this);
+    auto* rows = new QFormLayout(form);
+    layout->addWidget(form);
+
+    d->unit = new QComboBox(form);
+    d->unit->addItem(QStringLiteral("m/s/s"), QVariant::fromValue(UnitValue::METERSECONDSQUARED));
+    d->unit->addItem(QStringLiteral("g"), QVariant::fromValue(UnitValue::GRAVITY));
+    rows->addRow(QStringLiteral("Unit"), d->unit);
+
+    // Time stamps and a choice of X column need a fourth column.
+    if (columns > 3) {
+        d->firstColumn = new QCheckBox(form);
+        rows->addRow(QStringLiteral("Is the first row for frequency/timestamp?"), d->firstColumn);
+        d->xColumn = new QSpinBox(form);
+        d->xColumn->setRange(1, columns / 3);
+        rows->addRow(QStringLiteral("Which column is the X column?"), d->xColumn);
+    }
+    if (columns >= 3) {
+        d->frequency = new QSpinBox(form);
+        d->frequency->setRange(160, 999999);
+        d->frequency->setValue(160);
+        rows->addRow(QStringLiteral("What is the frequency?"), d->frequency);
+    }
+    if (d->firstColumn != nullptr)
+        connect(d->firstColumn, &QCheckBox::stateChanged, this, &CSVPropertiesDialog::OnFirstColumnChanged);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    layout->addWidget(buttons);
+    DorvanAssert(connect(buttons, SIGNAL(accepted()), this, SLOT(accept())) &&
+                     connect(buttons, SIGNAL(rejected()), this, SLOT(reject())),
+                 QStringLiteral("CSVPropertiesDialog::CSVPropertiesDialog"), QStringLiteral("Failed to connect signal"));
+}
+
+CSVPropertiesDialog::~CSVPropertiesDialog() = default;
+
+void CSVPropertiesDialog::OnFirstColumnChanged(int state)
+{
+    const bool checked = state == Qt::Checked;
+    // With time stamps the rate comes from them.
+    if (d->frequency != nullptr)
+        d->frequency->setEnabled(!checked);
+    if (d->xColumn != nullptr) {
+        const double triples = (checked ? d->columns - 1 : d->columns) / 3.0;
+        d->xColumn->setEnabled(triples - 1.0 > 0.0);
+        // Column 1 holds the time stamps when checked, so X starts at column 2.
+        d->xColumn->setMinimum(checked ? 2 : 1);
+    }
+}
+
+bool CSVPropertiesDialog::IsFirstColumnFrequency() const
+{
+    return d->firstColumn != nullptr && d->firstColumn->isChecked();
+}
+
+int CSVPropertiesDialog::GetXColumn() const { return d->xColumn != nullptr ? d->xColumn->value() - 1 : 0; }
+
+int CSVPropertiesDialog::GetFrequency() const { return d->frequency != nullptr ? d->frequency->value() : 0; }
+
+UnitValue::Unit CSVPropertiesDialog::GetUnit() const
+{
+    return d->unit->currentData().value<UnitValue::Unit>();
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

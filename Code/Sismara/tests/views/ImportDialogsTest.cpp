@@ -1,0 +1,279 @@
+// The option dialogs of the recording opener, driven as a user would: what each shows for a
+// file, what the user's choices give back to the opener.
+#include <Sismara/views/BiomecDataLogV1V2Dialog.h>
+#include <Sismara/views/CSVPropertiesDialog.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <boost/make_shared.hpp>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::UnitValue;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::DataLOGFileChannelDescriptor;
+using dorvan::quor::tremdex::DataLOGFileChannelDescriptorSPtr;
+
+namespace {
+
+// The field of a form row, found by its label as the user reads it.
+template <class Field>
+Field* RowField(QDialog& dialog, const QString& label)
+{
+    for (QFormLayout* form : dialog.findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto* text = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole) != nullptr
+                                                    ? form->itemAt(row, QFormLayout::LabelRole)->widget()
+                                                    : nullptr);
+            if (text != nullptr && text->text() == label)
+                return qobject_cast<Field*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        }
+    return nullptr;
+}
+
+const QString UNIT = QStringLiteral("Unit");
+const QString TIME_STAMPS = QStringLiteral("Is the first row for frequency/timestamp?");
+const QString X_COLUMN = QStringLiteral("Which column is the X column?");
+const QString FREQUENCY = QStringLiteral("What is the frequency?");
+
+struct CsvCase
+{
+    const char* name;
+    int columns;
+    bool checkTimeStamps;
+    bool hasTimeStamps;
+    bool hasXColumn;
+    int xMinimum, xMaximum;
+    bool xEnabled;
+    bool frequencyEnabled;
+    int xColumnResult;
+};
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvDialogTest : public ::testing::TestWithParam<CsvCase>
+{
+};
+
+TEST_P(CsvDialogTest, ShowsTheRowsTheFileNeeds)
+{
+    const CsvCase& c = GetParam();
+    CSVPropertiesDialog dialog(c.columns);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_NE(RowField<QComboBox>(dialog, UNIT), nullptr);
+    auto* stamps = RowField<QCheckBox>(dialog, TIME_STAMPS);
+    auto* xColumn = RowField<QSpinBox>(dialog, X_COLUMN);
+    auto* frequency = RowField<QSpinBox>(dialog, FREQUENCY);
+    ASSERT_EQ(stamps != nullptr, c.hasTimeStamps);
+    ASSERT_EQ(xColumn != nullptr, c.hasXColumn);
+    ASSERT_NE(frequency, nullptr);
+    if (c.checkTimeStamps)
+        QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier, QPoint(2, stamps->height() / 2));
+
+    if (xColumn != nullptr) {
+        EXPECT_EQ(xColumn->minimum(), c.xMinimum);
+        EXPECT_EQ(xColumn->maximum(), c.xMaximum);
+        EXPECT_EQ(xColumn->isEnabled(), c.xEnabled);
+    }
+    EXPECT_EQ(frequency->isEnabled(), c.frequencyEnabled);
+    EXPECT_EQ(frequency->value(), 160);
+    EXPECT_EQ(dialog.IsFirstColumnFrequency(), c.checkTimeStamps);
+    EXPECT_EQ(dialog.GetXColumn(), c.xColumnResult);
+    EXPECT_EQ(dialog.GetFrequency(), 160);
+    EXPECT_EQ(dialog.GetUnit(), UnitValue::METERSECONDSQUARED);
+    quortest::GrabEvidence(&dialog, QStringLiteral("csv-options-%1").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, CsvDialogTest,
+                         ::testing::Values(
+                             // X, Y, Z: nothing to choose but unit and rate.
+                             CsvCase{"Three", 3, false, false, false, 0, 0, false, true, 0},
+                             // Time stamp, X, Y, Z: X must be column 2 (zero-based 1), the rate
+                             // comes from the stamps.
+                             CsvCase{"FourWithTimeStamps", 4, true, true, true, 2, 2, false, false, 1},
+                             CsvCase{"FourWithoutTimeStamps", 4, false, true, true, 1, 1, true, true, 0},
+                             CsvCase{"SixWithoutTimeStamps", 6, false, true, true, 1, 2, true, true, 0},
+                             CsvCase{"SixWithTimeStamps", 6, true, true, true, 2, 2, true, false, 1}),
+                         [](const ::testing::TestParamInfo<CsvCase>& info) { return info.param.name; });
+
+TEST(CsvDialogTest, TheFrequencyStaysWithin160And999999)
+{
+    CSVPropertiesDialog dialog(3);
+    dialog.show();
+    auto* frequency = RowField<QSpinBox>(dialog, FREQUENCY);
+    frequency->selectAll();
+    QTest::keyClicks(frequency, QStringLiteral("50"));
+    frequency->interpretText();
+    EXPECT_GE(dialog.GetFrequency(), 160);
+    frequency->selectAll();
+    QTest::keyClicks(frequency, QStringLiteral("1234567"));
+    frequency->interpretText();
+    EXPECT_LE(dialog.GetFrequency(), 999999);
+    frequency->selectAll();
+    QTest::keyClicks(frequency, QStringLiteral("1000"));
+    frequency->interpretText();
+    EXPECT_EQ(dialog.GetFrequency(), 1000);
+}
+
+TEST(CsvDialogTest, OkAcceptsWithTheChosenUnitAndCancelRejects)
+{
+    {
+        CSVPropertiesDialog dialog(6);
+        quortest::ModalAnswerer answerer([](QWidget* modal) {
+            auto* unit = RowField<QComboBox>(*qobject_cast<QDialog*>(modal), UNIT);
+            unit->setCurrentIndex(unit->findText(QStringLiteral("g")));
+            modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(dialog.GetUnit(), UnitValue::GRAVITY);
+    }
+    CSVPropertiesDialog declined(3);
+    quortest::ModalAnswerer no([](QWidget* modal) {
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(declined.exec(), QDialog::Rejected);
+}
+
+// ------------------------------------------------------------------ DataLOG channels
+
+DataLOGFileChannelDescriptorSPtr Channel(int number, const QString& title, UnitValue::Unit unit = UnitValue::METERSECONDSQUARED)
+{
+    auto descriptor = boost::make_shared<DataLOGFileChannelDescriptor>();
+    descriptor->channelNumber = number;
+    descriptor->title = title;
+    descriptor->unit = unit;
+    descriptor->samplingRate = 1000;
+    descriptor->zero = 7;
+    descriptor->fullScale = 2.5;
+    descriptor->sampleCount = 60000;
+    return descriptor;
+}
+
+QVector<DataLOGFileChannelDescriptorSPtr> Channels(const QStringList& titles)
+{
+    QVector<DataLOGFileChannelDescriptorSPtr> header;
+    for (int i = 0; i < titles.size(); ++i)
+        header.append(Channel(i, titles[i]));
+    return header;
+}
+
+// The widget in a cell of the channel table.
+template <class Widget>
+Widget* Cell(QDialog& dialog, int row, int column)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    QLayoutItem* item = grid != nullptr ? grid->itemAtPosition(row, column) : nullptr;
+    return item != nullptr ? qobject_cast<Widget*>(item->widget()) : nullptr;
+}
+
+QString DirectionShown(QDialog& dialog, int channel) { return Cell<QComboBox>(dialog, channel + 1, 2)->currentText(); }
+
+struct ProposalCase
+{
+    const char* name;
+    QStringList titles;
+    QStringList proposed;
+};
+
+void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.name; }
+
+class DataLogProposalTest : public ::testing::TestWithParam<ProposalCase>
+{
+};
+
+TEST_P(DataLogProposalTest, ProposesADirectionPerTitleAndEachDirectionOnce)
+{
+    const ProposalCase& c = GetParam();
+    BiomecDataLogV1V2Dialog dialog(Channels(c.titles), DataLOGFileChannelDescriptorSPtr());
+    for (int channel = 0; channel < c.titles.size(); ++channel) {
+        EXPECT_EQ(DirectionShown(dialog, channel), c.proposed[channel]) << "channel " << channel;
+        const int expected = QStringList({"None", "X-Axis", "Y-Axis", "Z-Axis"}).indexOf(c.proposed[channel]);
+        EXPECT_EQ(int(dialog.GetDirection(channel)), expected) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, DataLogProposalTest,
+    ::testing::Values(
+        ProposalCase{"AccelerometerAxes", {"ACC X", "ACC Y", "ACC Z"}, {"X-Axis", "Y-Axis", "Z-Axis"}},
+        ProposalCase{"NumberedChannels", {"CH1", "CH2", "CH3", "CH4"}, {"X-Axis", "Y-Axis", "Z-Axis", "None"}},
+        ProposalCase{"LowerCaseTitles", {"acc x", "seat y "}, {"X-Axis", "Y-Axis"}},
+        // XZ proposes X, then Z: it takes both from the channels before it.
+        ProposalCase{"LaterChannelKeepsADirection", {"ACC X", "ACC Z", "XZ"}, {"None", "None", "Z-Axis"}},
+        ProposalCase{"TitleWithoutHint", {"Marker", "Force"}, {"None", "None"}}),
+    [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.name; });
+
+TEST(DataLogDialogTest, ChoosingADirectionTakesItFromTheChannelThatHadIt)
+{
+    BiomecDataLogV1V2Dialog dialog(Channels({"ACC X", "ACC Y", "ACC Z"}), DataLOGFileChannelDescriptorSPtr());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The user picks Y for channel 1 from the list.
+    QComboBox* first = Cell<QComboBox>(dialog, 1, 2);
+    first->setCurrentIndex(first->findText(QStringLiteral("Y-Axis")));
+    EXPECT_EQ(DirectionShown(dialog, 0), QStringLiteral("Y-Axis"));
+    EXPECT_EQ(DirectionShown(dialog, 1), QStringLiteral("None"));
+    EXPECT_EQ(DirectionShown(dialog, 2), QStringLiteral("Z-Axis"));
+    // None takes nothing from anyone.
+    QComboBox* third = Cell<QComboBox>(dialog, 3, 2);
+    third->setCurrentIndex(0);
+    EXPECT_EQ(DirectionShown(dialog, 0), QStringLiteral("Y-Axis"));
+    EXPECT_EQ(dialog.GetDirection(2), AcquisitionData::NO_DIRECTION);
+}
+
+TEST(DataLogDialogTest, AbsentChannelsOfferNothingAndAnswerZero)
+{
+    auto digital = boost::make_shared<DataLOGFileChannelDescriptor>();
+    digital->title = QStringLiteral("Marker");
+    digital->samplingRate = 100;
+    digital->sampleCount = 6000;
+    BiomecDataLogV1V2Dialog dialog({Channel(0, QStringLiteral("ACC X")), Channel(2, QStringLiteral("ACC Z"), UnitValue::GRAVITY)},
+                                   digital);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    quortest::GrabEvidence(&dialog, QStringLiteral("datalog-channels"));
+
+    for (int channel : {1, 3, 4, 5, 6, 7}) {
+        QComboBox* direction = Cell<QComboBox>(dialog, channel + 1, 2);
+        EXPECT_EQ(direction->count(), 1);
+        EXPECT_EQ(direction->itemText(0), QStringLiteral("None"));
+        EXPECT_FALSE(direction->isEnabled());
+        EXPECT_FALSE(Cell<QComboBox>(dialog, channel + 1, 3)->isEnabled());
+        for (int column = 4; column <= 7; ++column)
+            EXPECT_TRUE(Cell<QLineEdit>(dialog, channel + 1, column)->text().isEmpty()) << channel << "," << column;
+        EXPECT_EQ(dialog.GetDirection(channel), AcquisitionData::NO_DIRECTION);
+        EXPECT_EQ(dialog.GetUnit(channel), UnitValue::INVALID_UNIT);
+        EXPECT_EQ(dialog.GetZero(channel), 0u);
+        EXPECT_EQ(dialog.GetFullScale(channel), 0.0);
+    }
+    EXPECT_EQ(dialog.GetSamplingRate(1), 0u);
+
+    // Present channels: the header's values, the unit from the header.
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 1, 6)->text(), QStringLiteral("2.500"));
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 1, 7)->text(), QStringLiteral("60000"));
+    EXPECT_EQ(dialog.GetSamplingRate(0), 1000u);
+    EXPECT_EQ(dialog.GetZero(0), 7u);
+    EXPECT_EQ(dialog.GetFullScale(2), 2.5);
+    EXPECT_EQ(dialog.GetUnit(0), UnitValue::METERSECONDSQUARED);
+    EXPECT_EQ(dialog.GetUnit(2), UnitValue::GRAVITY);
+    EXPECT_EQ(Cell<QLabel>(dialog, 9, 0)->text(), QStringLiteral("Channel D"));
+    EXPECT_EQ(Cell<QLabel>(dialog, 9, 1)->text(), QStringLiteral("Marker"));
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 9, 4)->text(), QStringLiteral("100"));
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 9, 7)->text(), QStringLiteral("6000"));
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// The recording opener on the sine fixture and on files that fail, with its option dialogs,
+// progress dialog and error box answered from the test as a user would.
+#include "SineFixture.h"
+
+#include <Sismara/views/BiomecDataLogV1V2Dialog.h>
+#include <Sismara/views/CSVPropertiesDialog.h>
+#include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
+#include <System/System.h>
+#include <Tremdex/AsynchronousFileLoader.h>
+#include <Windara/MainWindow.h>
+#include <Windara/Windara.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::windara::MainWindow;
+using dorvan::kel::windara::Windara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::quor::tremdex::AsynchronousFileLoader;
+
+namespace {
+
+Windara* WindaraModule()
+{
+    dorvan::kel::system::System::GetInstance()->GetModuleByName(QStringLiteral("Windara"));
+    return Windara::s_Instance;
+}
+
+void Click(QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    dialog->findChild<QDialogButtonBox*>()->button(which)->click();
+}
+
+// What the opener announced, in order.
+struct Events
+{
+    explicit Events(OpenBiometricAnd3rdPartyFile& opener)
+    {
+        QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::FileLoaded, [this](FileAnalysisDataSPtr data) {
+            order << QStringLiteral("FileLoaded");
+            file = data;
+            recordingWhenLoaded = data ? data->GetAcquisitionData() : AcquisitionDataSPtr();
+        });
+        QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::Done, [this] { order << QStringLiteral("Done"); });
+        QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::Cancelled,
+                         [this] { order << QStringLiteral("Cancelled"); });
+        QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::Error, [this] { order << QStringLiteral("Error"); });
+    }
+    bool Ended() const { return order.contains("Done") || order.contains("Cancelled") || order.contains("Error"); }
+
+    QStringList order;
+    FileAnalysisDataSPtr file;
+    AcquisitionDataSPtr recordingWhenLoaded;
+};
+
+// Runs deferred deletions, so that what the opener let go is gone.
+void FlushDeletions()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+int ProgressDialogs()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(widget) != nullptr)
+            ++count;
+    return count;
+}
+
+// The options dialog answered with OK after `configure`; other modal windows are left alone.
+std::function<void(QWidget*)> AcceptOptions(std::function<void(QWidget*)> configure = nullptr)
+{
+    return [configure](QWidget* modal) {
+        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr &&
+            qobject_cast<BiomecDataLogV1V2Dialog*>(modal) == nullptr)
+            return;
+        if (configure)
+            configure(modal);
+        Click(modal, QDialogButtonBox::Ok);
+    };
+}
+
+QSpinBox* FrequencyBox(QWidget* dialog)
+{
+    for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            if (label != nullptr && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
+                return qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        }
+    return nullptr;
+}
+
+QString WriteFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+class RecordingOpenerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        FlushDeletions();
+        EXPECT_EQ(ProgressDialogs(), 0);
+    }
+};
+
+struct SineCase
+{
+    const char* name;
+    QString (*path)();
+    std::function<void(QWidget*)> options;
+    double tolerance;
+};
+
+void PrintTo(const SineCase& c, std::ostream* os) { *os << c.name; }
+
+class SineOpeningTest : public RecordingOpenerTest, public ::testing::WithParamInterface<SineCase>
+{
+};
+
+TEST_P(SineOpeningTest, AnnouncesTheLoadedRecordingThenDone)
+{
+    const SineCase& c = GetParam();
+    MainWindow window;
+    WindaraModule()->SetMainWindow(&window);
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    quortest::ModalAnswerer answerer(AcceptOptions(c.options));
+
+    ASSERT_TRUE(OpenBiometricAnd3rdPartyFile::CanOpen(c.path()));
+    opener.AsynchronousOpenFile(c.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+
+    // The file handed out already holds the recording: 60 s at 1000 Hz of the three sines.
+    ASSERT_TRUE(events.file);
+    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(events.file->GetAcquisitionData(), recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), sinefixture::RATE);
+    ASSERT_EQ(recording->GetDataSize(), unsigned(sinefixture::SAMPLES));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<double> samples = recording->GetDataByDirection(AcquisitionData::ChannelDirection(direction));
+        for (int i : {0, 31, 125, 4321, 59999})
+            EXPECT_NEAR(samples[i], std::sin(2 * M_PI * sinefixture::FREQUENCY[direction] * i / sinefixture::RATE),
+                        c.tolerance);
+    }
+
+    // The progress dialog goes once the event loop has run; the window then names the file.
+    FlushDeletions();
+    EXPECT_EQ(ProgressDialogs(), 0);
+    EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
+    EXPECT_EQ(window.windowFilePath(), c.path());
+    WindaraModule()->SetMainWindow(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SineOpeningTest,
+    ::testing::Values(
+        // The channel titles ACC X, ACC Y, ACC Z propose the three axes: OK as proposed.
+        SineCase{"DataLog", &sinefixture::DataLog, nullptr, 0.6e-4},
+        SineCase{"ThreeColumnsAtATypedRate", &sinefixture::ThreeColumns,
+                 [](QWidget* dialog) {
+                     QSpinBox* frequency = FrequencyBox(dialog);
+                     frequency->selectAll();
+                     QTest::keyClicks(frequency, QStringLiteral("1000"));
+                 },
+                 1e-8},
+        SineCase{"TimeStampsInTheFirstColumn", &sinefixture::WithTimeStamps,
+                 [](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); }, 1e-8}),
+    [](const ::testing::TestParamInfo<SineCase>& info) { return info.param.name; });
+
+TEST_F(RecordingOpenerTest, WithoutAMainWindowTheLoadStillSucceeds)
+{
+    WindaraModule()->SetMainWindow(nullptr);
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    quortest::ModalAnswerer answerer(AcceptOptions());
+    opener.AsynchronousOpenFile(sinefixture::DataLog());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    FlushDeletions();
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+}
+
+TEST_F(RecordingOpenerTest, DecliningTheOptionsCancelsWithoutProgress)
+{
+    for (const QString& path : {sinefixture::DataLog(), sinefixture::WithTimeStamps()}) {
+        OpenBiometricAnd3rdPartyFile opener;
+        Events events(opener);
+        int progressShown = 0;
+        quortest::ModalAnswerer answerer([&](QWidget* modal) {
+            if (qobject_cast<QProgressDialog*>(modal) != nullptr)
+                ++progressShown;
+            else
+                Click(modal, QDialogButtonBox::Cancel);
+        });
+        opener.AsynchronousOpenFile(path);
+        EXPECT_EQ(events.order, QStringList({"Cancelled"})) << qPrintable(path);
+        QTest::qWait(100);
+        EXPECT_EQ(progressShown, 0);
+        EXPECT_EQ(ProgressDialogs(), 0);
+        EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
+    }
+}
+
+TEST_F(RecordingOpenerTest, AFileOfNeitherKindShowsAndAnnouncesNothing)
+{
+    const QString twoColumns = WriteFile(QStringLiteral("two_columns.csv"), "1,2\n3,4\n");
+    const QString missing = QDir(QDir::tempPath()).filePath(QStringLiteral("missing.csv"));
+    for (const QString& path : {twoColumns, missing}) {
+        EXPECT_FALSE(OpenBiometricAnd3rdPartyFile::CanOpen(path));
+        OpenBiometricAnd3rdPartyFile opener;
+        Events events(opener);
+        quortest::ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
+        opener.AsynchronousOpenFile(path);
+        QTest::qWait(100);
+        EXPECT_EQ(answerer.Count(), 0);
+        EXPECT_TRUE(events.order.isEmpty());
+    }
+}
+
+struct ErrorCase
+{
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    const char* message; // part of the loader's message shown in the box
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class OpeningErrorTest : public RecordingOpenerTest, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
+{
+    const ErrorCase& c = GetParam();
+    const QString path = WriteFile(QString::fromLatin1(c.file), c.bytes);
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QString title, text;
+    QStringList orderWhenBoxShown;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            title = box->windowTitle();
+            text = box->text();
+            orderWhenBoxShown = events.order;
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(box->buttons().size(), 1);
+            quortest::GrabEvidence(box, QStringLiteral("opener-error-%1").arg(QString::fromLatin1(c.name)));
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        AcceptOptions([](QWidget* dialog) {
+            if (QSpinBox* frequency = FrequencyBox(dialog))
+                frequency->setValue(1000);
+        })(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(title, QStringLiteral("Error opening file"));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.message))) << qPrintable(text);
+    EXPECT_TRUE(orderWhenBoxShown.isEmpty());
+    EXPECT_EQ(events.order, QStringList({"Error"}));
+    FlushDeletions();
+    EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
+}
+
+// A DataLOG header announcing more samples than the file holds.
+QByteArray ShortDataLog()
+{
+    QByteArray bytes = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n"
+                       "Recorded=1\r\nCHANNEL 0 = 5000 2 0 4000 0 -3 m/s/s\r\nTITLE 0 = ACC X \r\n"
+                       "NOTES = short\r\n\x1a";
+    bytes.append(QByteArray(20, '\0'));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpeningErrorTest,
+                         ::testing::Values(ErrorCase{"TextCellThatIsNotANumber", "bad_cell.csv",
+                                                     "1,2,3\n4,5,6\n7,eight,9\n", "could not be read"},
+                                           ErrorCase{"DataLogShorterThanItsHeader", "short.log", ShortDataLog(), "Biometrics data file"}),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// Four million lines (about 50 MB) of three columns: a read long enough to be stopped midway.
+QString LongRecording()
+{
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("long.csv"));
+    if (QFileInfo(path).size() > 0)
+        return path;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray block;
+    for (int i = 0; i < 10000; ++i)
+        block.append("0.125,-0.25,1.5\n");
+    for (int i = 0; i < 400; ++i)
+        file.write(block);
+    return path;
+}
+
+TEST_F(RecordingOpenerTest, CancellingALongReadAnnouncesCancelledOnlyAndLeavesNothingBehind)
+{
+    const QString path = LongRecording();
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    int progressAtCancel = -1;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            // The user waits for the bar to move, then presses Cancel.
+            (void)QTest::qWaitFor([progress] { return progress->value() > 0; }, 10000);
+            progressAtCancel = progress->value();
+            quortest::GrabEvidence(progress, QStringLiteral("opener-progress"));
+            progress->findChild<QPushButton*>()->click();
+            return;
+        }
+        AcceptOptions([](QWidget* dialog) { FrequencyBox(dialog)->setValue(1000); })(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    EXPECT_GT(progressAtCancel, 0);
+    EXPECT_LT(progressAtCancel, 100);
+    // The loader is freed once it has ended; the read has stopped by then.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            FlushDeletions();
+            return opener.findChildren<AsynchronousFileLoader*>().isEmpty();
+        },
+        30000));
+    QTest::qWait(200);
+    EXPECT_EQ(events.order, QStringList({"Cancelled"}));
+    EXPECT_EQ(ProgressDialogs(), 0);
+}
+
+TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
+{
+    auto* opener = new OpenBiometricAnd3rdPartyFile;
+    Events events(*opener);
+    bool sawProgress = false;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (qobject_cast<QProgressDialog*>(modal) != nullptr) {
+            sawProgress = true;
+            delete opener;
+            opener = nullptr;
+            return;
+        }
+        AcceptOptions([](QWidget* dialog) { FrequencyBox(dialog)->setValue(1000); })(modal);
+    });
+    opener->AsynchronousOpenFile(LongRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener == nullptr; }, 20000));
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(events.order.isEmpty());
+    QTest::qWait(200);
+    EXPECT_EQ(ProgressDialogs(), 0);
+}
+
+TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)
+{
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    quortest::ModalAnswerer answerer(AcceptOptions([](QWidget* dialog) {
+        if (QSpinBox* frequency = FrequencyBox(dialog))
+            frequency->setValue(1000);
+    }));
+    opener.AsynchronousOpenFile(sinefixture::DataLog());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.order.size() == 2; }, 20000));
+    const FileAnalysisDataSPtr first = events.file;
+    opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.order.size() == 4; }, 20000));
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done", "FileLoaded", "Done"}));
+    EXPECT_NE(events.file, first);
+}
+
+} // namespace
