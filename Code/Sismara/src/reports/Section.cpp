@@ -8,6 +8,25 @@ QString Section::GetName() const { return name; }
 
 QMap<QString, SectionSPtr> Section::GetSubSections() const { return subSections; }
 
+SectionSPtr FindSection(const QMap<QString, SectionSPtr>& sections, const QStringList& path)
+{
+    SectionSPtr found;
+    const QMap<QString, SectionSPtr>* level = &sections;
+    for (const QString& key : path) {
+        found = level->value(key);
+        if (!found)
+            return found;
+        level = &found->subSections;
+    }
+    return found;
+}
+
+bool IsSectionSelected(const QMap<QString, SectionSPtr>& sections, const QStringList& path)
+{
+    const SectionSPtr section = FindSection(sections, path);
+    return section && section->selected;
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

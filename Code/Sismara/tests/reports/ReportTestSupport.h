@@ -4,8 +4,13 @@
 // pictures that the wizard tests keep.
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -98,14 +103,73 @@ private:
     }
 };
 
-// Saves a picture of the widget under $QUOR_EVIDENCE_DIR, when set, for a person to look at.
-inline void SaveEvidence(QWidget* widget, const QString& name)
+// Saves the picture under $QUOR_EVIDENCE_DIR, when set, for a person to look at.
+inline void SaveEvidence(const QImage& image, const QString& name)
 {
     const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+inline void SaveEvidence(QWidget* widget, const QString& name) { SaveEvidence(widget->grab().toImage(), name); }
+
+// A picture embedded in a report: the size its tag declares and the decoded PNG.
+struct ReportImage
+{
+    QSize declared;
+    QImage image;
+};
+
+// Every PNG data-URI image of the HTML, in order.
+inline QList<ReportImage> Images(const QString& html)
+{
+    static const QRegularExpression tag(
+        QStringLiteral("<img src=\"data:image/png;base64,([A-Za-z0-9+/=]*)\" width='(\\d+)' height='(\\d+)'/>\n"));
+    QList<ReportImage> images;
+    auto it = tag.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        ReportImage image;
+        image.declared = QSize(match.captured(2).toInt(), match.captured(3).toInt());
+        image.image = QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+        images << image;
+    }
+    return images;
+}
+
+// The Base64 text of the `index`th image of the HTML.
+inline QString Base64Of(const QString& html, int index)
+{
+    static const QRegularExpression data(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]*)"));
+    auto it = data.globalMatch(html);
+    for (int i = 0; it.hasNext(); ++i) {
+        const QRegularExpressionMatch match = it.next();
+        if (i == index)
+            return match.captured(1);
+    }
+    return QString();
+}
+
+// The pixels of `area` darker than mid-grey: lines and bars drawn there.
+inline int DarkPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return count;
+}
+
+// The number of distinct colours: a blank picture has 1.
+inline int DistinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
 }
 
 } // namespace reporttest

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -28,6 +29,12 @@ struct SISMARA_EXPORT Section
     // A copy of the map; the children themselves are shared.
     QMap<QString, SectionSPtr> GetSubSections() const;
 };
+
+// The section reached from `sections` through the keys of `path`, one level per key; null
+// when a key is missing.
+SISMARA_EXPORT SectionSPtr FindSection(const QMap<QString, SectionSPtr>& sections, const QStringList& path);
+// Whether that section exists and its flag is set.
+SISMARA_EXPORT bool IsSectionSelected(const QMap<QString, SectionSPtr>& sections, const QStringList& path);
 
 } // namespace sismara
 } // namespace quor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/Section.h>
+
+#include <QString>
+
+#include <functional>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The "Spectral Data" part of a report: per direction the FFT parameters and spectrum plot,
+// the PSD parameters and the PSD view's plot, from the FFT, PSD and raw data of the file.
+class SISMARA_EXPORT SpectralDataReportPart
+{
+public:
+    // The file whose spectra are written, asked for at every write.
+    typedef std::function<FileAnalysisDataSPtr()> FileSource;
+    // The PSD picture of direction 1, 2 or 3 as an HTML image tag; empty when there is none.
+    typedef std::function<QString(int)> PictureSource;
+
+    // `section`: the "Spectral Data" section made by CreateSections.
+    SpectralDataReportPart(SectionSPtr section, FileSource file);
+
+    // "Spectral Data" with "X", "Y", "Z", each with "Graph" and "Statistics"; all selected.
+    static SectionSPtr CreateSections();
+    static SectionSPtr CreateDirectionSections(const QString& direction);
+
+    // Empty when "Spectral Data" is not selected or nothing under it is written. A file
+    // without FFT, PSD or raw data writes no rows and pictures of the missing kind.
+    QString GetHTML(int pageWidth, const PictureSource& psdPicture) const;
+    QString GetText(const QString& separator) const;
+
+private:
+    SectionSPtr m_section;
+    FileSource m_file;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,200 @@
+#include <Sismara/reports/RawDataReportPart.h>
+
+#include "ReportPictures.h"
+#include "ReportTexts.h"
+
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_shapeitem.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using namespace reporttexts;
+
+namespace {
+
+const QString CELL = QStringLiteral("<td style='border-right: 1px solid;'>");
+
+QString StatisticsCell(const QString& label, const QString& value, const QString& valueCell = CELL)
+{
+    return QStringLiteral("\t\t\t<td>") + label + QStringLiteral("</td>") + valueCell + value + QStringLiteral("</td>\n");
+}
+
+// A plot made for the picture only: never shown, deleted once pictured.
+QString PlotPicture(const QString& title, const QVector<QPointF>& points, const QList<QRectF>& selections,
+                    int pageWidth)
+{
+    QwtPlot plot;
+    plot.setTitle(title);
+    plot.setMinimumSize(pageWidth, 200);
+    auto* curve = new QwtPlotCurve(QString());
+    curve->setSamples(points);
+    curve->attach(&plot);
+    for (const QRectF& selection : selections) {
+        auto* shape = new QwtPlotShapeItem(QString());
+        shape->setRect(selection);
+        shape->setVisible(true);
+        shape->attach(&plot);
+    }
+    plot.replot();
+    return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
+}
+
+} // namespace
+
+RawDataReportPart::RawDataReportPart(SectionSPtr section, DataSource data)
+    : m_section(std::move(section))
+    , m_data(std::move(data))
+{
+}
+
+SectionSPtr RawDataReportPart::CreateSections()
+{
+    SectionSPtr raw = ExportAlgorithmHandler::CreateSection(QStringLiteral("Raw Data"));
+    for (const QString& direction : DirectionNames())
+        raw->subSections.insert(direction, CreateDirectionSections(direction));
+    return raw;
+}
+
+SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
+{
+    SectionSPtr section = ExportAlgorithmHandler::CreateSection(direction);
+    for (const QString& name : {QStringLiteral("Vibration"), QStringLiteral("RMS")}) {
+        SectionSPtr child = ExportAlgorithmHandler::CreateSection(name);
+        for (const QString& leaf : {QStringLiteral("Graph"), QStringLiteral("Statistics")})
+            child->subSections.insert(leaf, ExportAlgorithmHandler::CreateSection(leaf));
+        section->subSections.insert(name, child);
+    }
+    return section;
+}
+
+QString RawDataReportPart::GetHTML(int pageWidth) const
+{
+    if (!m_section || !m_section->selected)
+        return QString();
+    QString part;
+    bool blockWritten = false;
+    for (int d = 1; d <= 3; ++d) {
+        const QString D = DirectionName(d);
+        const SectionSPtr direction = m_section->subSections.value(D);
+        const RawViewDataSPtr data = m_data(d);
+        if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+            continue;
+        const auto& sections = direction->subSections;
+        const bool VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
+        const bool VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
+        const bool RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
+        const bool RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+        const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+
+        QString block;
+        if (VS || VG)
+            block += QStringLiteral("\t<h3>Vibration</h3><br />\n");
+        if (VS) {
+            block += QStringLiteral("\t<table>\n\t\t<tr>\n");
+            block += StatisticsCell(QStringLiteral("Minmum Value"), F2(data->GetMinimum()));
+            block += StatisticsCell(QStringLiteral("Start(in seconds)"), F2(data->GetStart()));
+            block += StatisticsCell(QStringLiteral("Offset"), F2(data->GetOffset()));
+            block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
+            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data->GetMaximum()));
+            block += StatisticsCell(QStringLiteral("End(in seconds)"), F2(data->GetEnd()));
+            block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
+            block += StatisticsCell(QStringLiteral("Average Value"), F2(data->GetAverage()));
+            block += StatisticsCell(QStringLiteral("Length (in seconds)"), F2(data->GetLength()));
+            block += QStringLiteral("\t\t</tr>\n\t</table>\n");
+        }
+        if (VG) {
+            // Every tenth selected sample, placed by its index within the selected data.
+            const QVector<double> samples = data->GetSelectedData();
+            QVector<QPointF> points;
+            if (f > 0) {
+                points.reserve(samples.size() / 10 + 1);
+                for (int i = 0; i < samples.size(); i += 10)
+                    points.append(QPointF(i / f, samples[i]));
+            }
+            block += PlotPicture(QStringLiteral("Accelerometer"), points, data->GetSelections(), pageWidth);
+        }
+        if (RS || RG)
+            block += QStringLiteral("\t<h3>RMS</h3><br />\n");
+        if (RS) {
+            block += QStringLiteral("\t<table>\n\t\t<tr>\n");
+            block += StatisticsCell(QStringLiteral("Number of Averages"), F2(data->GetNumberOfAverages()),
+                                    QStringLiteral("<td style='border-right: 1px solid;' width='200px'>"));
+            block += StatisticsCell(QStringLiteral("RMS"), F2(data->GetRMS()));
+            block += StatisticsCell(QStringLiteral("SD"), F2(data->GetRMSStandardDeviation()));
+            block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
+            block += StatisticsCell(QStringLiteral("Minimum Value"), F2(data->GetRMSMinimum()));
+            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data->GetRMSMaximum()));
+            block += QStringLiteral("\t\t</tr>\n\t</table>\n");
+        }
+        if (RG) {
+            const qint64 N = data->GetRMSBlockSize();
+            QVector<QPointF> points;
+            if (f > 0) {
+                for (const QVector<double>& series : data->GetRMSData())
+                    for (int k = 0; k < series.size(); ++k)
+                        points.append(QPointF((k * N) / f, series[k]));
+            }
+            block += PlotPicture(QStringLiteral("RMS"), points, QList<QRectF>(), pageWidth);
+        }
+        if (block.isEmpty())
+            continue;
+        if (blockWritten)
+            part += PAGE_BREAK + QStringLiteral("\n");
+        part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
+        blockWritten = true;
+    }
+    if (part.isEmpty())
+        return QString();
+    return QStringLiteral("<h1>Raw Data</h1><br />\n<div>\n") + part + QStringLiteral("</div>\n");
+}
+
+QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S) const
+{
+    if (!m_section || !m_section->selected)
+        return QString();
+    QString part;
+    for (int d = 1; d <= 3; ++d) {
+        const SectionSPtr direction = m_section->subSections.value(DirectionName(d));
+        const RawViewDataSPtr data = m_data(d);
+        if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+            continue;
+        const auto& sections = direction->subSections;
+        const bool VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
+        const bool VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
+        const bool RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
+        const bool RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+
+        QString block;
+        if (VS || VG)
+            block += QStringLiteral("Vibration\n");
+        if (VS) {
+            block += QStringLiteral("Minmum Value%1Maximum Value%1Average Value%1").arg(S);
+            block += QStringLiteral("Start(in seconds)%1End(in seconds)%1Length (in seconds)%1").arg(S);
+            block += QStringLiteral("Offset\n");
+            block += F2(data->GetMinimum()) + S + F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S +
+                     G(data->GetStart()) + S + F2(data->GetEnd()) + S + G(data->GetLength()) + S +
+                     F2(data->GetOffset()) + QStringLiteral("\n");
+        }
+        if (RS || RG)
+            block += QStringLiteral("RMS\n");
+        if (RS) {
+            block += QStringLiteral("Minimum Value%1Maximum Value%1Number of Averages%1RMS%1SD\n").arg(S);
+            block += F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) +
+                     S + F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + QStringLiteral("\n");
+        }
+        if (!block.isEmpty())
+            part += heading(data) + QStringLiteral("\n") + block;
+    }
+    if (part.isEmpty())
+        return QString();
+    return QStringLiteral("Raw Data\n") + part + QStringLiteral("\n");
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

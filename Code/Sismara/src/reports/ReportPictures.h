@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace reportpictures {
+
+// The width of the printer's printable area in device pixels: every picture of a report is
+// this wide, so that it fills the page of a PDF.
+int PageWidth(QPrinter* printer);
+
+// The widget painted at its current size, window background and children included.
+QImage RenderWidget(QWidget* widget);
+
+// The widget painted at `size`; it gets its former size back afterwards.
+QImage RenderWidgetAt(QWidget* widget, const QSize& size);
+
+// The image as PNG in Base64.
+QString ToBase64Png(const QImage& image);
+
+// "\t<img src=...>" with the image embedded as a PNG data URI and its own width and height.
+QString ImageTag(const QImage& image);
+
+} // namespace reportpictures
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

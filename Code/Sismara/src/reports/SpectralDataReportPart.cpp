@@ -1,0 +1,224 @@
+#include <Sismara/reports/SpectralDataReportPart.h>
+
+#include "ReportPictures.h"
+#include "ReportTexts.h"
+
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/SpectrumGraphStyle.h>
+#include <Sismara/views/BandBars.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_histogram.h>
+#include <qwt_scale_engine.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using namespace reporttexts;
+using tremdex::WindowFilterCalculator;
+
+namespace {
+
+const QString BUTTERWORTH_HEADER =
+    QStringLiteral("\t\t\t<tr><th>Butterworth Filter</th><th></th><th>Spectrum Parameters</th><th></th></tr>");
+
+// What both spectra write of their settings.
+struct SpectrumSettings
+{
+    ButterworthParameters filter;
+    QString window;
+    QString graphStyle;
+};
+
+SpectrumSettings FFTSettings(const FFTData& fft)
+{
+    return {fft.GetButterworthParameters(), WindowFilterCalculator::GetWindowTypeName(fft.GetWindowType()),
+            FFTData::GetGraphStyleName(fft.GetGraphStyle())};
+}
+
+SpectrumSettings PSDSettings(const PSDData& psd)
+{
+    return {psd.GetButterworthParameters(), WindowFilterCalculator::GetWindowTypeName(psd.GetWindowType()),
+            PSDData::GetGraphStyleName(psd.GetGraphStyle())};
+}
+
+// The three rows of filter and spectrum settings; the FFT's order cell carries an empty width.
+QString SettingsRows(const SpectrumSettings& settings, int windowSize, const QString& orderCell)
+{
+    return QStringLiteral("\t\t\t<tr><td>Order</td>") + orderCell + F2(settings.filter.order) + QStringLiteral("</td>") +
+           QStringLiteral("\t\t\t<td>Filter Window</td><td>%1</td>").arg(settings.window) + QStringLiteral("</tr>") +
+           QStringLiteral("\t\t\t<tr><td>Low Cutoff</td><td>") + F2(settings.filter.lowCutOff) + QStringLiteral("</td>") +
+           QStringLiteral("\t\t\t<td>Window Size</td><td>%1</td>").arg(windowSize) + QStringLiteral("</tr>") +
+           QStringLiteral("\t\t\t<tr><td>High Cutoff</td><td>") + F2(settings.filter.highCutOff) + QStringLiteral("</td>") +
+           QStringLiteral("\t\t\t<td>Graph Style</td><td>%1</td>").arg(settings.graphStyle) + QStringLiteral("</tr>");
+}
+
+QString SettingsText(const SpectrumSettings& settings, int windowSize, const QString& S)
+{
+    return QStringLiteral("Butterworth Filter\n") + QStringLiteral("Order%1Low Cutoff%1High Cutoff\n").arg(S) +
+           F2(settings.filter.order) + S + F2(settings.filter.lowCutOff) + S + F2(settings.filter.highCutOff) +
+           QStringLiteral("\n") + QStringLiteral("Spectrum Parameters\n") +
+           QStringLiteral("Filter Window%1Window Size%1Calculation Results\n").arg(S) + settings.window + S +
+           QString::number(windowSize) + S + settings.graphStyle + QStringLiteral("\n");
+}
+
+QString PSDRows(PSDData& psd)
+{
+    const int method = psd.GetPSDMethod();
+    QString rows = QStringLiteral("\t\t\t<tr><td>PSD Method</td><td>%1</td></tr>").arg(PSDData::GetPSDMethodName(method));
+    switch (psd.GetGraphStyle()) {
+    case OCTAVE_BAND_GRAPH:
+        rows += QStringLiteral("\t\t\t<tr><td>Scaling Unit</td><td></td></tr>");
+        break;
+    case AMPLITUDE_SPECTRUM_GRAPH:
+        if (psd.GetScalingUnit() == 0)
+            rows += QStringLiteral("\t\t\t<tr><td>Scaling Unit</td><td>Linear</td></tr>");
+        else if (psd.GetScalingUnit() == 1)
+            rows += QStringLiteral("\t\t\t<tr><td>Scaling Unit</td><td>Logarithmic</td></tr>");
+        break;
+    default:
+        break;
+    }
+    if (method == PSDData::WELCH) {
+        rows += QStringLiteral("\t\t\t<tr><td>Segment Length</td><td>%1</td></tr>").arg(F2(psd.GetSegmentLengthValue()));
+        rows += QStringLiteral("\t\t\t<tr><td>Averaging</td><td>%1</td></tr>").arg(F2(psd.GetAveragingValue()));
+        rows += QStringLiteral("\t\t\t<tr><td>Overlap</td><td>%1</td></tr>").arg(F2(psd.GetOverlapValue()));
+    }
+    return rows;
+}
+
+// The FFT spectrum drawn by a plot made for the picture: bars for third-octave bands, a curve
+// for the amplitude spectrum, nothing for other styles.
+QString FFTPicture(FFTData& fft, int direction, int pageWidth)
+{
+    QwtPlot plot;
+    plot.setMinimumSize(pageWidth, 200);
+    plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    const QVector<QPointF> spectrum = fft.GetSpectrum(direction);
+    switch (fft.GetGraphStyle()) {
+    case OCTAVE_BAND_GRAPH: {
+        auto* bars = new QwtPlotHistogram(QString());
+        bars->setZ(10);
+        bars->setSamples(BandBars::FromBandSpectrum(spectrum));
+        bars->attach(&plot);
+        break;
+    }
+    case AMPLITUDE_SPECTRUM_GRAPH: {
+        auto* curve = new QwtPlotCurve(QString());
+        curve->setZ(10);
+        curve->setSamples(spectrum);
+        curve->attach(&plot);
+        break;
+    }
+    default:
+        break;
+    }
+    plot.replot();
+    plot.update();
+    return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
+}
+
+int SelectedSampleCount(const RawDataSPtr& raw, int direction)
+{
+    const RawViewDataSPtr data = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
+    return data ? data->GetSelectedData().size() : 0;
+}
+
+} // namespace
+
+SpectralDataReportPart::SpectralDataReportPart(SectionSPtr section, FileSource file)
+    : m_section(std::move(section))
+    , m_file(std::move(file))
+{
+}
+
+SectionSPtr SpectralDataReportPart::CreateSections()
+{
+    SectionSPtr spectral = ExportAlgorithmHandler::CreateSection(QStringLiteral("Spectral Data"));
+    for (const QString& direction : DirectionNames())
+        spectral->subSections.insert(direction, CreateDirectionSections(direction));
+    return spectral;
+}
+
+SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direction)
+{
+    SectionSPtr section = ExportAlgorithmHandler::CreateSection(direction);
+    for (const QString& leaf : {QStringLiteral("Graph"), QStringLiteral("Statistics")})
+        section->subSections.insert(leaf, ExportAlgorithmHandler::CreateSection(leaf));
+    return section;
+}
+
+QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture) const
+{
+    if (!m_section || !m_section->selected)
+        return QString();
+    const FileAnalysisDataSPtr file = m_file();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    QString part;
+    for (int d = 1; d <= 3; ++d) {
+        const QString D = DirectionName(d);
+        const SectionSPtr direction = m_section->subSections.value(D);
+        if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d))
+            continue;
+        const bool ST = IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")});
+        const bool GR = IsSectionSelected(direction->subSections, {QStringLiteral("Graph")});
+        const int windowSize = ST ? SelectedSampleCount(raw, d) : 0;
+
+        QString block;
+        if (fft && ST)
+            block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") + QStringLiteral("\t\t\t<tr><th>FFT</th>") +
+                     BUTTERWORTH_HEADER + SettingsRows(FFTSettings(*fft), windowSize, QStringLiteral("<td width=>")) +
+                     QStringLiteral("\t\t\t</table>");
+        if (fft && GR)
+            block += FFTPicture(*fft, d, pageWidth);
+        if (psd && ST)
+            block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") +
+                     QStringLiteral("\t\t\t<tr><th>PSD</th></tr>") + BUTTERWORTH_HEADER +
+                     SettingsRows(PSDSettings(*psd), windowSize, QStringLiteral("<td>")) + PSDRows(*psd) +
+                     QStringLiteral("\t\t\t</table>");
+        if (psd && GR)
+            block += psdPicture(d);
+        if (!block.isEmpty())
+            part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
+    }
+    if (part.isEmpty())
+        return QString();
+    return QStringLiteral("<h1>Spectral Data</h1><br />\n<div>\n") + part + QStringLiteral("</div>\n");
+}
+
+QString SpectralDataReportPart::GetText(const QString& S) const
+{
+    if (!m_section || !m_section->selected)
+        return QString();
+    const FileAnalysisDataSPtr file = m_file();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    QString part;
+    // The FFT blocks of every direction, then the PSD blocks.
+    for (int pass = 0; pass < 2; ++pass) {
+        if ((pass == 0 && !fft) || (pass == 1 && !psd))
+            continue;
+        for (int d = 1; d <= 3; ++d) {
+            const QString D = DirectionName(d);
+            const SectionSPtr direction = m_section->subSections.value(D);
+            if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d) ||
+                !IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")}))
+                continue;
+            const SpectrumSettings settings = pass == 0 ? FFTSettings(*fft) : PSDSettings(*psd);
+            part += D + QStringLiteral("\n") + SettingsText(settings, SelectedSampleCount(raw, d), S);
+        }
+    }
+    if (part.isEmpty())
+        return QString();
+    return QStringLiteral("Spectral Data\n") + part + QStringLiteral("\n");
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

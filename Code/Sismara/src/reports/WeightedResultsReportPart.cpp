@@ -1,0 +1,174 @@
+#include <Sismara/reports/WeightedResultsReportPart.h>
+
+#include "ReportPictures.h"
+#include "ReportTexts.h"
+
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+#include <QWidget>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using namespace reporttexts;
+
+namespace {
+
+const QString CENTRED = QStringLiteral("style='text-align:center; vertical-align:middle;'");
+const QString SUM_LABELS[] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Sum")};
+
+// One line per point of the first series (its x, then the value of that point in every
+// series, in key order). A series longer than the first adds nothing past its end; an empty
+// map gives no lines.
+QStringList SeriesLines(const QMap<int, QVector<QPointF>>& series, QString (*format)(double),
+                        const QString& before, const QString& after)
+{
+    QStringList lines;
+    if (series.isEmpty())
+        return lines;
+    for (const QPointF& point : series.first())
+        lines << before + format(point.x()) + after;
+    for (const QVector<QPointF>& values : series)
+        for (int i = 0; i < values.size() && i < lines.size(); ++i)
+            lines[i] += before + format(values[i].y()) + after;
+    return lines;
+}
+
+} // namespace
+
+WeightedResultsReportPart::WeightedResultsReportPart(SectionSPtr section, WeightedAccelerationSummaries* analysis,
+                                                     const QStringList& columnTitles, GraphSource graphs)
+    : m_section(std::move(section))
+    , m_analysis(analysis)
+    , m_columnTitles(columnTitles)
+    , m_graphs(std::move(graphs))
+{
+}
+
+SectionSPtr WeightedResultsReportPart::CreateSections(const QString& name)
+{
+    SectionSPtr section = ExportAlgorithmHandler::CreateSection(name);
+    for (const QString& child : {QStringLiteral("Statistics"), QStringLiteral("Direction Graph"),
+                                 QStringLiteral("Weighted Acceleration Summaries")})
+        section->subSections.insert(child, ExportAlgorithmHandler::CreateSection(child));
+    return section;
+}
+
+QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const
+{
+    const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
+    if (!m_section || !m_section->selected)
+        return QString();
+    const auto& sections = m_section->subSections;
+    QString text;
+
+    if (IsSectionSelected(sections, {QStringLiteral("Statistics")})) {
+        QMap<int, QString> cells;
+        for (const QString& title : m_columnTitles) {
+            const QMap<int, double> values = summaries.value(title);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                cells[it.key()] += QStringLiteral("<td ") + CENTRED + QStringLiteral(">") + F2(it.value()) +
+                                   QStringLiteral("</td>\n");
+        }
+        text += QStringLiteral("<div style='font-weight:bold; font-size:12pt; text-decoration:underline; "
+                               "margin-bottom:20px;'>Table 1: Overall Weighted RMS Acceleration</div>");
+        text += QStringLiteral("<br />");
+        text += QStringLiteral("<table>\n<tr>\n<th ") + CENTRED + QStringLiteral("></th>\n");
+        for (const QString& title : m_columnTitles)
+            text += QStringLiteral("<th ") + CENTRED + QStringLiteral(">") + title + QStringLiteral("</th>\n");
+        text += QStringLiteral("</tr>\n");
+        for (int k = 1; k <= 4; ++k)
+            text += QStringLiteral("<tr><td ") + CENTRED + QStringLiteral("><b>") + SUM_LABELS[k - 1] +
+                    QStringLiteral("</b></td>") + cells.value(k) + QStringLiteral("</tr>\n");
+        text += QStringLiteral("</table>\n");
+    }
+
+    const bool was = IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")});
+    const QString th = QStringLiteral("<th style='text-align:left;'>");
+    text += QStringLiteral("<br />");
+    text += QStringLiteral(
+        "<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div>");
+    text += QStringLiteral("<br />");
+    if (was) {
+        text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
+                QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
+                QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
+        for (const QString& line : SeriesLines(m_analysis->GetRMSTimeHistory(), F2, QStringLiteral("<td>"),
+                                               QStringLiteral("</td>")))
+            text += QStringLiteral("<tr>") + line + QStringLiteral("</tr>");
+        text += QStringLiteral("</table>");
+    }
+
+    text += QStringLiteral("<br />");
+    text += QStringLiteral(
+        "<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div>");
+    text += QStringLiteral("<br />");
+    if (was) {
+        text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
+                QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
+                QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");
+        for (const QString& line : SeriesLines(m_analysis->GetWeightedSpectrum(), F4, QStringLiteral("<td>"),
+                                               QStringLiteral("</td>")))
+            text += QStringLiteral("<tr>") + line + QStringLiteral("</tr>");
+        text += QStringLiteral("</table>");
+    }
+
+    text += standard();
+
+    if (IsSectionSelected(sections, {QStringLiteral("Direction Graph")})) {
+        for (int d = 1; d <= 3; ++d) {
+            QWidget* graph = m_graphs(d);
+            if (graph == nullptr)
+                continue;
+            text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
+            text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, 200)));
+        }
+    }
+
+    text += extra();
+    return QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n") + text + QStringLiteral("<div>\n");
+}
+
+QString WeightedResultsReportPart::GetText(const QString& S, const Addition& standard, const Addition& extra) const
+{
+    const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
+    if (!m_section || !m_section->selected)
+        return QString();
+    const auto& sections = m_section->subSections;
+    QString text;
+
+    if (IsSectionSelected(sections, {QStringLiteral("Statistics")}) && !m_columnTitles.isEmpty()) {
+        // A column without a value for a direction adds no field to its line; every line ends
+        // with a line feed, also when its last column has no value.
+        QMap<int, QStringList> fields;
+        for (const QString& title : m_columnTitles) {
+            const QMap<int, double> values = summaries.value(title);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                fields[it.key()] << F2(it.value());
+        }
+        QStringList titles;
+        for (QString title : m_columnTitles)
+            titles << title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text += QStringLiteral("Titles") + S + titles.join(S) + QStringLiteral("\n");
+        for (int k = 1; k <= 4; ++k)
+            text += SUM_LABELS[k - 1] + S + fields.value(k).join(S) + QStringLiteral("\n");
+    }
+
+    if (IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")})) {
+        text += QStringLiteral("Time%1X RMS (m/s/s)%1Y RMS (m/s/s)%1Z RMS (m/s/s)%1Sum RMS (m/s/s)\n").arg(S);
+        for (QString line : SeriesLines(m_analysis->GetRMSTimeHistory(), F2, QString(), S)) {
+            line.chop(S.size());
+            text += line + QStringLiteral("\n");
+        }
+    }
+
+    text += standard() + QStringLiteral("\n");
+    text += extra() + QStringLiteral("\n");
+    return m_section->name + QStringLiteral("\n") + text + QStringLiteral("\n");
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,638 @@
+// The parts that the weighted-acceleration and ISO 2631-5:2004 reports are made of, written
+// from the analyses of a sine recording: their exact literals, the values of the data they
+// read, the pictures at the page width, and what each tick of the section tree leaves out.
+#include "ReportTestSupport.h"
+
+#include <Sismara/HAISO53491.h>
+#include <Tremdex/WindowFilterCalculator.h>
+#include <Sismara/reports/RawDataReportPart.h>
+#include <Sismara/reports/SpectralDataReportPart.h>
+#include <Sismara/reports/WeightedResultsReportPart.h>
+
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+
+#include <qwt_plot.h>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using reporttest::ReportImage;
+
+namespace {
+
+const int PAGE_WIDTH = 583;
+const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
+
+QString F2(double value) { return QString::number(value, 'f', 2); }
+
+// 60 s at 1000 Hz: sines of amplitude 1 m/s² at 8 Hz (X), 4 Hz (Y) and 16 Hz (Z); `axes`
+// limits the recording to its first directions.
+FileAnalysisDataSPtr SineFile(int axes = 3)
+{
+    const double frequencies[] = {8.0, 4.0, 16.0};
+    AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(1000);
+    recording->SetTitle(QStringLiteral("sine"));
+    for (int axis = 0; axis < axes; ++axis) {
+        QVector<double> samples(60000);
+        for (int i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(2 * M_PI * frequencies[axis] * i / 1000.0);
+        recording->AddAccelerationData(axis + 1, samples, static_cast<AcquisitionData::ChannelDirection>(axis + 1));
+    }
+    FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(recording);
+    file->SetRawData(boost::make_shared<RawData>(recording));
+    file->SetFFTData(boost::make_shared<FFTData>());
+    file->SetPSDData(boost::make_shared<PSDData>());
+    return file;
+}
+
+RawDataReportPart::DataSource Source(const FileAnalysisDataSPtr& file)
+{
+    return [file](int d) { return file->GetRawData()->GetRawViewData(d); };
+}
+
+// Unticks the sections at the given paths below `root` (its own name left out).
+void Untick(const SectionSPtr& root, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const SectionSPtr section = path.isEmpty() ? root : FindSection(root->subSections, path.split('/'));
+        ASSERT_TRUE(section) << path.toStdString();
+        section->selected = false;
+    }
+}
+
+// Ticks only the given paths (and the sections on their way).
+void TickOnly(const SectionSPtr& root, const QStringList& paths)
+{
+    std::function<void(const SectionSPtr&)> clear = [&](const SectionSPtr& s) {
+        s->selected = false;
+        for (const SectionSPtr& child : s->subSections)
+            clear(child);
+    };
+    clear(root);
+    root->selected = true;
+    for (const QString& path : paths) {
+        QMap<QString, SectionSPtr> level = root->subSections;
+        for (const QString& key : path.split('/')) {
+            const SectionSPtr section = level.value(key);
+            ASSERT_TRUE(section) << path.toStdString();
+            section->selected = true;
+            level = section->subSections;
+        }
+    }
+}
+
+// The text block of one direction of the raw part, from the part's literals and the data.
+// `blocks`: "V" vibration statistics, "v" the vibration heading alone (its graph ticked), "R"
+// and "r" the same for the RMS series.
+QString RawTextBlock(const RawViewDataSPtr& data, const QString& S, const QString& blocks = "VR")
+{
+    QString block;
+    if (blocks.contains('V') || blocks.contains('v'))
+        block += "Vibration\n";
+    if (blocks.contains('V')) {
+        block += "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S;
+        block += "Start(in seconds)" + S + "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n";
+        block += F2(data->GetMinimum()) + S + F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S +
+                 QString::number(data->GetStart()) + S + F2(data->GetEnd()) + S + QString::number(data->GetLength()) +
+                 S + F2(data->GetOffset()) + "\n";
+    }
+    if (blocks.contains('R') || blocks.contains('r'))
+        block += "RMS\n";
+    if (blocks.contains('R')) {
+        block += "Minimum Value" + S + "Maximum Value" + S + "Number of Averages" + S + "RMS" + S + "SD\n";
+        block += F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) + S +
+                 F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + "\n";
+    }
+    return block;
+}
+
+class RawDataPartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // One selection from 10 s to 30 s, on every axis.
+        file->GetRawData()->AddSelection(QRectF(10.0, -1.0, 20.0, 2.0));
+    }
+
+    FileAnalysisDataSPtr file = SineFile();
+    SectionSPtr section = RawDataReportPart::CreateSections();
+    RawDataReportPart part{section, Source(file)};
+    RawDataReportPart::TextHeading heading = [](const RawViewDataSPtr&) { return QStringLiteral("Raw Data View"); };
+};
+
+// Everything ticked: per direction the two tables and two plots at the page width, the
+// directions parted by page breaks, the statistics of the selected part of the sine.
+TEST_F(RawDataPartTest, AllTickedWritesEveryDirection)
+{
+    const QString html = part.GetHTML(PAGE_WIDTH);
+    ASSERT_TRUE(html.startsWith("<h1>Raw Data</h1><br />\n<div>\n\t<h2>X</h2><br />\n\t<h3>Vibration</h3><br />\n"));
+    EXPECT_TRUE(html.endsWith("</div>\n"));
+    EXPECT_EQ(html.count(PAGE_BREAK + "\n\t<h2>"), 2);
+    EXPECT_EQ(html.count("\t<h3>RMS</h3><br />\n"), 3);
+    // A sine of amplitude 1 selected from 10 s to 30 s.
+    const QString cell = QStringLiteral("</td><td style='border-right: 1px solid;'>");
+    EXPECT_EQ(html.count("\t\t\t<td>Minmum Value" + cell + "-1.00</td>\n"), 3);
+    EXPECT_EQ(html.count("\t\t\t<td>Maximum Value" + cell + "1.00</td>\n"), 3);
+    EXPECT_EQ(html.count("\t\t\t<td>Start(in seconds)" + cell + "10.00</td>\n"), 3);
+    EXPECT_EQ(html.count("\t\t\t<td>End(in seconds)" + cell + "30.00</td>\n"), 3);
+    EXPECT_EQ(html.count("\t\t\t<td>Length (in seconds)" + cell + "20.00</td>\n"), 3);
+    EXPECT_EQ(html.count("\t\t\t<td>Number of Averages</td><td style='border-right: 1px solid;' width='200px'>512.00</td>\n"), 3);
+    // Block RMS of a unit sine: 1/sqrt(2) within the blocks' partial periods.
+    EXPECT_EQ(html.count("\t\t\t<td>RMS" + cell + "0.71</td>\n"), 3);
+
+    const QList<ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6);
+    for (const ReportImage& image : images) {
+        EXPECT_EQ(image.declared, QSize(PAGE_WIDTH, 200));
+        EXPECT_EQ(image.image.size(), QSize(PAGE_WIDTH, 200));
+        EXPECT_GT(reporttest::DistinctColours(image.image), 2);
+    }
+    reporttest::SaveEvidence(images.first().image, QStringLiteral("raw-part-vibration-x"));
+    reporttest::SaveEvidence(images[1].image, QStringLiteral("raw-part-rms-x"));
+
+    QString expected = "Raw Data\n";
+    for (int d = 1; d <= 3; ++d)
+        expected += "Raw Data View\n" + RawTextBlock(file->GetRawData()->GetRawViewData(d), ";");
+    EXPECT_EQ(part.GetText(heading, ";"), expected + "\n");
+}
+
+// What each choice of ticks leaves in the part.
+struct RawTickCase
+{
+    const char* name;
+    QStringList unticked;
+    // Blocks per direction X, Y, Z, as RawTextBlock takes them; "" none.
+    QStringList blocks;
+    int pictures;
+};
+
+std::ostream& operator<<(std::ostream& os, const RawTickCase& c) { return os << c.name; }
+
+class RawDataTickTest : public RawDataPartTest, public ::testing::WithParamInterface<RawTickCase>
+{
+};
+
+TEST_P(RawDataTickTest, LeavesOutWhatIsUnticked)
+{
+    const RawTickCase c = GetParam();
+    Untick(section, c.unticked);
+    const QString html = part.GetHTML(PAGE_WIDTH);
+    const QString text = part.GetText(heading, "\t");
+
+    QString expectedText;
+    int written = 0;
+    for (int d = 1; d <= 3; ++d) {
+        const QString blocks = c.blocks[d - 1];
+        const QString D = QStringList{"X", "Y", "Z"}[d - 1];
+        EXPECT_EQ(html.contains("\t<h2>" + D + "</h2>"), !blocks.isEmpty()) << D.toStdString();
+        if (blocks.isEmpty())
+            continue;
+        ++written;
+        expectedText += "Raw Data View\n" + RawTextBlock(file->GetRawData()->GetRawViewData(d), "\t", blocks);
+    }
+    EXPECT_EQ(text, written == 0 ? QString() : "Raw Data\n" + expectedText + "\n");
+    EXPECT_EQ(html.isEmpty(), written == 0);
+    EXPECT_EQ(html.count(PAGE_BREAK), qMax(0, written - 1));
+    EXPECT_EQ(reporttest::Images(html).size(), c.pictures);
+}
+
+const RawTickCase RAW_TICK_CASES[] = {
+    {"RawDataUnticked", {""}, {"", "", ""}, 0},
+    {"DirectionUnticked", {"Y"}, {"VR", "", "VR"}, 4},
+    {"GraphsUnticked", {"X/Vibration/Graph", "X/RMS/Graph", "Y/Vibration/Graph", "Y/RMS/Graph", "Z/Vibration/Graph",
+                        "Z/RMS/Graph"}, {"VR", "VR", "VR"}, 0},
+    // The text keeps the "Vibration" line of a block whose graph alone is ticked.
+    {"OneGraphLeaf", {"X/Vibration/Statistics", "X/RMS/Graph", "X/RMS/Statistics", "Y", "Z"}, {"v", "", ""}, 1},
+    {"RmsStatisticsOnly", {"X/Vibration/Graph", "X/Vibration/Statistics", "X/RMS/Graph", "Y", "Z"}, {"R", "", ""}, 0},
+    // The wizard hands a click on "Vibration" to its leaves; its own flag decides nothing.
+    {"VibrationFlagAlone", {"X/Vibration", "Y", "Z"}, {"VR", "", ""}, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Ticks, RawDataTickTest, ::testing::ValuesIn(RAW_TICK_CASES),
+                         [](const ::testing::TestParamInfo<RawTickCase>& info) { return info.param.name; });
+
+TEST_F(RawDataPartTest, OneGraphLeafWritesItsHeadingAndPicture)
+{
+    TickOnly(section, {"X/Vibration/Graph"});
+    const QString html = part.GetHTML(PAGE_WIDTH);
+    EXPECT_TRUE(html.startsWith("<h1>Raw Data</h1><br />\n<div>\n\t<h2>X</h2><br />\n\t<h3>Vibration</h3><br />\n\t<img "));
+    EXPECT_FALSE(html.contains("<table>"));
+    EXPECT_EQ(part.GetText(heading, ";"), "Raw Data\nRaw Data View\nVibration\n\n");
+}
+
+// A recording without Y and Z writes X alone instead of reading through a missing direction.
+TEST(RawDataPart, AMissingDirectionIsLeftOut)
+{
+    const FileAnalysisDataSPtr file = SineFile(1);
+    RawDataReportPart part(RawDataReportPart::CreateSections(), Source(file));
+    const QString html = part.GetHTML(PAGE_WIDTH);
+    EXPECT_TRUE(html.contains("\t<h2>X</h2>"));
+    EXPECT_FALSE(html.contains("\t<h2>Y</h2>"));
+    EXPECT_FALSE(html.contains(PAGE_BREAK));
+    EXPECT_EQ(reporttest::Images(html).size(), 2);
+    EXPECT_EQ(part.GetText([](const RawViewDataSPtr& data) { return data->GetAcquisitionData()->GetTitle(); }, ";"),
+              "Raw Data\nsine\n" + RawTextBlock(file->GetRawData()->GetRawViewData(1), ";") + "\n");
+}
+
+// ---- Spectral data ----
+
+class SpectralDataPartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        file->GetRawData()->AddSelection(QRectF(10.0, -1.0, 20.0, 2.0));
+        file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+    }
+
+    // Stands for the PSD view's picture: a marker per direction, counted.
+    QString Html()
+    {
+        return part.GetHTML(PAGE_WIDTH, [this](int d) {
+            ++psdPictures;
+            return QStringLiteral("<psd %1/>").arg(d);
+        });
+    }
+
+    FileAnalysisDataSPtr file = SineFile();
+    SectionSPtr section = SpectralDataReportPart::CreateSections();
+    SpectralDataReportPart part{section, [this] { return file; }};
+    int psdPictures = 0;
+};
+
+// The FFT table as the part writes it, with its unclosed first row and empty width.
+QString FFTTable(const QString& window, int size, const QString& style)
+{
+    return "\t\t\t<table style='border: 1px solid;'>\t\t\t<tr><th>FFT</th>"
+           "\t\t\t<tr><th>Butterworth Filter</th><th></th><th>Spectrum Parameters</th><th></th></tr>"
+           "\t\t\t<tr><td>Order</td><td width=>2.00</td>\t\t\t<td>Filter Window</td><td>" + window + "</td></tr>"
+           "\t\t\t<tr><td>Low Cutoff</td><td>0.01</td>\t\t\t<td>Window Size</td><td>" + QString::number(size) +
+           "</td></tr>"
+           "\t\t\t<tr><td>High Cutoff</td><td>500.00</td>\t\t\t<td>Graph Style</td><td>" + style + "</td></tr>"
+           "\t\t\t</table>";
+}
+
+QString PSDTable(int size, const QString& rows)
+{
+    return "\t\t\t<table style='border: 1px solid;'>\t\t\t<tr><th>PSD</th></tr>"
+           "\t\t\t<tr><th>Butterworth Filter</th><th></th><th>Spectrum Parameters</th><th></th></tr>"
+           "\t\t\t<tr><td>Order</td><td>2.00</td>\t\t\t<td>Filter Window</td><td></td></tr>"
+           "\t\t\t<tr><td>Low Cutoff</td><td>0.01</td>\t\t\t<td>Window Size</td><td>" + QString::number(size) +
+           "</td></tr>"
+           "\t\t\t<tr><td>High Cutoff</td><td>500.00</td>\t\t\t<td>Graph Style</td><td>Octave band 1/3</td></tr>" +
+           rows + "\t\t\t</table>";
+}
+
+const QString PERIODOGRAM_ROWS = QStringLiteral(
+    "\t\t\t<tr><td>PSD Method</td><td>Periodogram</td></tr>\t\t\t<tr><td>Scaling Unit</td><td></td></tr>");
+
+// Per direction: FFT table, FFT plot, PSD table, PSD picture; the window size is the count of
+// selected samples (20 s at 1000 Hz).
+TEST_F(SpectralDataPartTest, AllTickedWritesBothSpectraPerDirection)
+{
+    const QString html = Html();
+    QString expected = "<h1>Spectral Data</h1><br />\n<div>\n";
+    const QList<ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 3);
+    for (int d = 1; d <= 3; ++d) {
+        expected += "\t<h2>" + QStringList{"X", "Y", "Z"}[d - 1] + "</h2><br />\n" +
+                    FFTTable("Hanning", 20000, "Octave band 1/3");
+        expected += "\t<img src=\"data:image/png;base64," +
+                    reporttest::Base64Of(html, d - 1) + QStringLiteral("\" width='%1' height='200'/>\n").arg(PAGE_WIDTH);
+        expected += PSDTable(20000, PERIODOGRAM_ROWS) + QStringLiteral("<psd %1/>").arg(d);
+        EXPECT_EQ(images[d - 1].image.size(), QSize(PAGE_WIDTH, 200));
+        EXPECT_GT(reporttest::DistinctColours(images[d - 1].image), 2);
+    }
+    EXPECT_EQ(html, expected + "</div>\n");
+    EXPECT_EQ(psdPictures, 3);
+    reporttest::SaveEvidence(images.first().image, QStringLiteral("spectral-part-fft-bands-x"));
+
+    QString text = "Spectral Data\n";
+    const QString fftWindows[] = {"Hanning", ""};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString D : {"X", "Y", "Z"})
+            text += D + "\nButterworth Filter\nOrder;Low Cutoff;High Cutoff\n2.00;0.01;500.00\nSpectrum Parameters\n"
+                        "Filter Window;Window Size;Calculation Results\n" + fftWindows[pass] + ";20000;Octave band 1/3\n";
+    EXPECT_EQ(part.GetText(";"), text + "\n");
+}
+
+// The PSD rows follow the method and graph style; the settings of Welch's method are read
+// from the PSD view's panel, 0 without one.
+struct PSDRowsCase
+{
+    const char* name;
+    int method;
+    int style;
+    const char* rows;
+};
+
+std::ostream& operator<<(std::ostream& os, const PSDRowsCase& c) { return os << c.name; }
+
+class SpectralPSDRowsTest : public SpectralDataPartTest, public ::testing::WithParamInterface<PSDRowsCase>
+{
+};
+
+TEST_P(SpectralPSDRowsTest, FollowMethodAndStyle)
+{
+    const PSDRowsCase c = GetParam();
+    file->GetPSDData()->SetPSDMethod(c.method);
+    file->GetPSDData()->SetGraphStyle(c.style);
+    TickOnly(section, {"X/Statistics"});
+    const QString html = Html();
+    const QString rows = QString::fromUtf8(c.rows);
+    const QString styleName = PSDData::GetGraphStyleName(c.style);
+    QString table = PSDTable(20000, rows);
+    table.replace("<td>Graph Style</td><td>Octave band 1/3</td>", "<td>Graph Style</td><td>" + styleName + "</td>");
+    EXPECT_TRUE(html.contains(table)) << html.toStdString();
+    EXPECT_EQ(psdPictures, 0);
+}
+
+const PSDRowsCase PSD_ROWS_CASES[] = {
+    {"PeriodogramBands", 1, 0, "\t\t\t<tr><td>PSD Method</td><td>Periodogram</td></tr>\t\t\t<tr><td>Scaling Unit</td><td></td></tr>"},
+    {"PeriodogramCurve", 1, 1, "\t\t\t<tr><td>PSD Method</td><td>Periodogram</td></tr>\t\t\t<tr><td>Scaling Unit</td><td>Linear</td></tr>"},
+    {"PeriodogramWaterfall", 1, 2, "\t\t\t<tr><td>PSD Method</td><td>Periodogram</td></tr>"},
+    {"WelchBands", 2, 0,
+     "\t\t\t<tr><td>PSD Method</td><td>Welch</td></tr>\t\t\t<tr><td>Scaling Unit</td><td></td></tr>"
+     "\t\t\t<tr><td>Segment Length</td><td>0.00</td></tr>\t\t\t<tr><td>Averaging</td><td>0.00</td></tr>"
+     "\t\t\t<tr><td>Overlap</td><td>0.00</td></tr>"},
+    {"UnknownMethod", 3, 0, "\t\t\t<tr><td>PSD Method</td><td></td></tr>\t\t\t<tr><td>Scaling Unit</td><td></td></tr>"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, SpectralPSDRowsTest, ::testing::ValuesIn(PSD_ROWS_CASES),
+                         [](const ::testing::TestParamInfo<PSDRowsCase>& info) { return info.param.name; });
+
+// The FFT picture draws bars, a curve, or an empty plot for the waterfall style.
+TEST_F(SpectralDataPartTest, TheFFTPictureFollowsTheGraphStyle)
+{
+    TickOnly(section, {"X/Graph"});
+    QList<int> drawn;
+    for (int style = 0; style <= 2; ++style) {
+        file->GetFFTData()->SetGraphStyle(style);
+        const QList<ReportImage> images = reporttest::Images(Html());
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images.first().image.size(), QSize(PAGE_WIDTH, 200));
+        // Inside the canvas, away from its frame and the axes.
+        drawn << reporttest::DarkPixels(images.first().image, QRect(150, 10, 400, 140));
+        reporttest::SaveEvidence(images.first().image, QStringLiteral("spectral-part-fft-style-%1").arg(style));
+    }
+    EXPECT_GT(drawn[0], 100);
+    EXPECT_GT(drawn[1], 100);
+    EXPECT_EQ(drawn[2], 0);
+    EXPECT_EQ(psdPictures, 3);
+}
+
+// A file without FFT or PSD data writes no rows or pictures of that kind; without raw data
+// nothing at all.
+TEST(SpectralDataPart, MissingDataWriteNothingOfTheirKind)
+{
+    FileAnalysisDataSPtr full = SineFile();
+    FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(full->GetAcquisitionData());
+    file->SetRawData(full->GetRawData());
+    int pictures = 0;
+    auto psdPicture = [&pictures](int) {
+        ++pictures;
+        return QStringLiteral("<psd/>");
+    };
+    SpectralDataReportPart part(SpectralDataReportPart::CreateSections(), [&file] { return file; });
+    EXPECT_EQ(part.GetHTML(PAGE_WIDTH, psdPicture), QString());
+    EXPECT_EQ(part.GetText(";"), QString());
+
+    file->SetPSDData(boost::make_shared<PSDData>());
+    const QString html = part.GetHTML(PAGE_WIDTH, psdPicture);
+    EXPECT_FALSE(html.contains("<th>FFT</th>"));
+    EXPECT_EQ(html.count("<th>PSD</th>"), 3);
+    EXPECT_EQ(pictures, 3);
+    EXPECT_EQ(reporttest::Images(html).size(), 0);
+    EXPECT_EQ(part.GetText(";").count("Butterworth Filter"), 3);
+
+    file = boost::make_shared<FileAnalysisData>();
+    file->SetFFTData(boost::make_shared<FFTData>());
+    file->SetPSDData(boost::make_shared<PSDData>());
+    EXPECT_EQ(part.GetHTML(PAGE_WIDTH, psdPicture), QString());
+    EXPECT_EQ(part.GetText(";"), QString());
+}
+
+// Without any selection the raw data hold the whole recording: the window size is every sample.
+TEST(SpectralDataPart, NoSelectionCountsTheWholeRecording)
+{
+    FileAnalysisDataSPtr file = SineFile();
+    SpectralDataReportPart part(SpectralDataReportPart::CreateSections(), [&file] { return file; });
+    EXPECT_EQ(part.GetText(";").count(";60000;"), 6);
+}
+
+// ---- Weighted-acceleration results ----
+
+const QStringList HAND_ARM_TITLES = {QStringLiteral("aRMS\n(m/s²)"), QStringLiteral("Peak\n(m/s²)"),
+                                     QStringLiteral("Crest\nFactor"), QStringLiteral("Exposure\nLimit (years)")};
+const QString NAME = QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data");
+const QString SUM_LABELS[] = {"X", "Y", "Z", "Sum"};
+
+// Summaries set by the test; no calculation, so no history and no spectrum.
+class FixedSummaries : public WeightedAccelerationSummaries
+{
+public:
+    FixedSummaries()
+        : WeightedAccelerationSummaries(FileAnalysisDataSPtr())
+    {
+    }
+    QMap<QString, QMap<int, double>> GetSummaries() override { return summaries; }
+    QMap<int, double> GetWeightingValue() override { return {}; }
+    QVector<double> GetWeigtingVector(int) override { return {}; }
+    QMap<QString, QMap<int, double>> summaries;
+};
+
+// Three plots shown side by side, as the result view shows its direction graphs.
+class DirectionGraphs
+{
+public:
+    DirectionGraphs()
+    {
+        auto* layout = new QHBoxLayout(&window);
+        for (int d = 0; d < 3; ++d) {
+            plots[d] = new QwtPlot(QwtText(SUM_LABELS[d]), &window);
+            layout->addWidget(plots[d]);
+        }
+        window.resize(900, 300);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    WeightedResultsReportPart::GraphSource Source()
+    {
+        return [this](int d) { return d >= 1 && d <= 3 ? static_cast<QWidget*>(plots[d - 1]) : nullptr; };
+    }
+    QWidget window;
+    QwtPlot* plots[3];
+};
+
+class WeightedResultsPartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        analysis.SetWindowLength(10.0);
+        analysis.Calculate();
+        ASSERT_FALSE(analysis.GetRMSTimeHistory().isEmpty());
+    }
+
+    QString Html()
+    {
+        return part.GetHTML(
+            PAGE_WIDTH, [this] { ++standardCalls; return QStringLiteral("<standard/>"); },
+            [this] { ++extraCalls; return QStringLiteral("<extra/>"); });
+    }
+    QString Text(const QString& S)
+    {
+        return part.GetText(
+            S, [this] { ++standardCalls; return QStringLiteral("standard"); },
+            [this] { ++extraCalls; return QStringLiteral("extra"); });
+    }
+
+    // Table 1 assembled from the part's literals and the analysis's values.
+    QString Table1()
+    {
+        const QString centred = "style='text-align:center; vertical-align:middle;'";
+        const auto summaries = analysis.GetSummaries();
+        QString table = "<div style='font-weight:bold; font-size:12pt; text-decoration:underline; margin-bottom:20px;'>"
+                        "Table 1: Overall Weighted RMS Acceleration</div><br /><table>\n<tr>\n<th " + centred + "></th>\n";
+        for (const QString& title : HAND_ARM_TITLES)
+            table += "<th " + centred + ">" + title + "</th>\n";
+        table += "</tr>\n";
+        for (int k = 1; k <= 4; ++k) {
+            table += "<tr><td " + centred + "><b>" + SUM_LABELS[k - 1] + "</b></td>";
+            for (const QString& title : HAND_ARM_TITLES)
+                if (summaries.value(title).contains(k))
+                    table += "<td " + centred + ">" + F2(summaries.value(title).value(k)) + "</td>\n";
+            table += "</tr>\n";
+        }
+        return table + "</table>\n";
+    }
+
+    FileAnalysisDataSPtr file = SineFile();
+    HAISO53491 analysis{file};
+    DirectionGraphs graphs;
+    SectionSPtr section = WeightedResultsReportPart::CreateSections(NAME);
+    WeightedResultsReportPart part{section, &analysis, HAND_ARM_TITLES, graphs.Source()};
+    int standardCalls = 0;
+    int extraCalls = 0;
+};
+
+const QString TABLE2_HEADING = QStringLiteral(
+    "<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div><br />");
+const QString TABLE3_HEADING = QStringLiteral(
+    "<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div><br />");
+
+TEST_F(WeightedResultsPartTest, AllTickedWritesTablesHooksAndGraphs)
+{
+    const QSize shown = graphs.plots[0]->size();
+    const QString html = Html();
+    ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + Table1() + TABLE2_HEADING + "<table><tr>"));
+    EXPECT_TRUE(html.endsWith("<extra/><div>\n"));
+
+    // Table 2: one row per window of the history, time and the four values.
+    const auto history = analysis.GetRMSTimeHistory();
+    QString rows;
+    for (int i = 0; i < history.first().size(); ++i) {
+        rows += "<tr><td>" + F2(history.first()[i].x()) + "</td>";
+        for (int k = 1; k <= 4; ++k)
+            rows += "<td>" + F2(history.value(k)[i].y()) + "</td>";
+        rows += "</tr>";
+    }
+    EXPECT_TRUE(html.contains("(m/s&sup2;)</th></tr>" + rows + "</table>" + TABLE3_HEADING));
+    EXPECT_EQ(history.first().size(), 6); // 60 s in windows of 10 s
+
+    // Table 3: one row per band, four decimals.
+    const auto spectrum = analysis.GetWeightedSpectrum();
+    const QString firstRow = "<tr><td>" + QString::number(spectrum.first()[0].x(), 'f', 4) + "</td><td>" +
+                             QString::number(spectrum.value(1)[0].y(), 'f', 4) + "</td>";
+    EXPECT_TRUE(html.contains("Z-axis<br />(m/s&sup2;)</th></tr>" + firstRow));
+    EXPECT_EQ(html.count("<tr><td>"), history.first().size() + spectrum.first().size());
+
+    // The standard's lines follow Table 3, the graphs follow them.
+    EXPECT_TRUE(html.contains("</table><standard/>\t<h2>X</h2><br />\n\t<img "));
+    EXPECT_EQ(standardCalls, 1);
+    EXPECT_EQ(extraCalls, 1);
+    const QList<ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 3);
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_EQ(images[d].image.size(), QSize(PAGE_WIDTH, 200));
+        // The graph is back at the size its view gives it.
+        EXPECT_EQ(graphs.plots[d]->size(), shown) << d;
+    }
+}
+
+TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
+{
+    const auto summaries = analysis.GetSummaries();
+    QString expected = NAME + "\nTitles;aRMS (m/s²);Peak (m/s²);Crest Factor;Exposure Limit (years)\n";
+    for (int k = 1; k <= 4; ++k) {
+        QStringList fields;
+        for (const QString& title : HAND_ARM_TITLES)
+            fields << F2(summaries.value(title).value(k));
+        expected += SUM_LABELS[k - 1] + ";" + fields.join(';') + "\n";
+    }
+    expected += "Time;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n";
+    const auto history = analysis.GetRMSTimeHistory();
+    for (int i = 0; i < history.first().size(); ++i) {
+        expected += F2(history.first()[i].x());
+        for (int k = 1; k <= 4; ++k)
+            expected += ";" + F2(history.value(k)[i].y());
+        expected += "\n";
+    }
+    EXPECT_EQ(Text(";"), expected + "standard\nextra\n\n");
+}
+
+// Statistics alone: Table 1, the two other headings without tables, the standard's lines;
+// the text has the summary lines and then the hooks' line feeds.
+TEST_F(WeightedResultsPartTest, StatisticsAlone)
+{
+    TickOnly(section, {"Statistics"});
+    EXPECT_EQ(Html(), "<h1>" + NAME + "</h1><br />\n" + Table1() + TABLE2_HEADING + TABLE3_HEADING +
+                          "<standard/><extra/><div>\n");
+    const QString text = part.GetText(";", [] { return QString(); }, [] { return QString(); });
+    EXPECT_TRUE(text.startsWith(NAME + "\nTitles;"));
+    EXPECT_TRUE(text.endsWith("\nSum;" + F2(analysis.GetSummaries().value(HAND_ARM_TITLES[0]).value(4)) + ";" +
+                              F2(analysis.GetSummaries().value(HAND_ARM_TITLES[1]).value(4)) + ";" +
+                              F2(analysis.GetSummaries().value(HAND_ARM_TITLES[2]).value(4)) + ";" +
+                              F2(analysis.GetSummaries().value(HAND_ARM_TITLES[3]).value(4)) + "\n\n\n\n"));
+}
+
+TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
+{
+    section->selected = false;
+    EXPECT_EQ(Html(), QString());
+    EXPECT_EQ(Text(";"), QString());
+    EXPECT_EQ(standardCalls + extraCalls, 0);
+}
+
+// A column without a value for a direction adds no field, and the line still ends; an
+// analysis without history or spectrum writes the headings without rows.
+TEST(WeightedResultsPart, MissingValuesAndEmptyHistory)
+{
+    FixedSummaries analysis;
+    const QStringList titles = {"A", "B\nC"};
+    analysis.summaries.insert("A", {{1, 1.0}, {2, 2.0}, {3, 3.0}, {4, 4.0}});
+    analysis.summaries.insert("B\nC", {{1, 10.0}, {3, 30.0}});
+    WeightedResultsReportPart part(WeightedResultsReportPart::CreateSections("N"), &analysis, titles,
+                                   [](int) { return nullptr; });
+    auto none = [] { return QString(); };
+    EXPECT_EQ(part.GetText(";", none, none), "N\nTitles;A;B C\nX;1.00;10.00\nY;2.00\nZ;3.00;30.00\nSum;4.00\n"
+                                             "Time;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n\n\n\n");
+    const QString html = part.GetHTML(PAGE_WIDTH, none, none);
+    EXPECT_TRUE(html.contains("<th style='text-align:center; vertical-align:middle;'>B\nC</th>"));
+    EXPECT_TRUE(html.contains("(m/s&sup2;)</th></tr></table>" + TABLE3_HEADING + "<table>"));
+    EXPECT_FALSE(html.contains("<tr><td>"));
+    EXPECT_FALSE(html.contains("<img"));
+}
+
+} // namespace
