@@ -3,6 +3,8 @@
 #include "ModalAnswerer.h"
 #include "ReportTestSupport.h"
 
+#include <Evidence.h>
+
 #include <Sismara/reports/ExportWizardDialog.h>
 
 #include <QAbstractButton>
@@ -170,22 +172,22 @@ TEST_F(ExportWizardTest, ShowsItsThreePagesInOrder)
     QLabel* text = driver.wizard.currentPage()->findChild<QLabel*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("The wizard will guide you through export options in Quor. "));
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-1-instructions"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-1-instructions"));
 
     driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
     EXPECT_EQ(driver.wizard.currentPage()->title(), QStringLiteral("File Selection Page"));
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-2-file-csv"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-file-csv"));
 
     driver.ShowTree();
     EXPECT_EQ(driver.wizard.currentPage()->title(), QStringLiteral("Data Selection Page"));
     EXPECT_TRUE(driver.Tree()->isHeaderHidden());
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-csv"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-csv"));
 
     driver.Back();
     driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-2-file-pdf"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-file-pdf"));
     driver.ShowTree();
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-pdf"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-pdf"));
 }
 
 // Only CSV has a delimiter; formats without pictures lose the graph sections below the top
@@ -272,7 +274,7 @@ TEST_F(ExportWizardTest, ABoxClickCarriesItsStateDownTheSubtree)
     // Ticking the parent again ticks everything under it.
     driver.ClickBox(QStringLiteral("Raw Data"));
     EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
-    reporttest::SaveEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-ticked"));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-ticked"));
 }
 
 // The space bar toggles a box without a click: the section follows the box all the same, so
@@ -377,7 +379,7 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
             return;
         boxText = box->text();
         icon = box->icon();
-        reporttest::SaveEvidence(box, QStringLiteral("wizard-export-error"));
+        quortest::GrabEvidence(box, QStringLiteral("wizard-export-error"));
         box->accept();
     });
     EXPECT_FALSE(driver.wizard.Export());

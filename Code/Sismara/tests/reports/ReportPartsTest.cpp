@@ -3,6 +3,8 @@
 // read, the pictures at the page width, and what each tick of the section tree leaves out.
 #include "ReportTestSupport.h"
 
+#include <Evidence.h>
+
 #include <Sismara/HAISO53491.h>
 #include <Tremdex/WindowFilterCalculator.h>
 #include <Sismara/reports/RawDataReportPart.h>
@@ -157,10 +159,10 @@ TEST_F(RawDataPartTest, AllTickedWritesEveryDirection)
     for (const ReportImage& image : images) {
         EXPECT_EQ(image.declared, QSize(PAGE_WIDTH, 200));
         EXPECT_EQ(image.image.size(), QSize(PAGE_WIDTH, 200));
-        EXPECT_GT(reporttest::DistinctColours(image.image), 2);
+        EXPECT_GT(quortest::DistinctColours(image.image), 2);
     }
-    reporttest::SaveEvidence(images.first().image, QStringLiteral("raw-part-vibration-x"));
-    reporttest::SaveEvidence(images[1].image, QStringLiteral("raw-part-rms-x"));
+    quortest::KeepEvidence(images.first().image, QStringLiteral("raw-part-vibration-x"));
+    quortest::KeepEvidence(images[1].image, QStringLiteral("raw-part-rms-x"));
 
     QString expected = "Raw Data\n";
     for (int d = 1; d <= 3; ++d)
@@ -312,11 +314,11 @@ TEST_F(SpectralDataPartTest, AllTickedWritesBothSpectraPerDirection)
                     reporttest::Base64Of(html, d - 1) + QStringLiteral("\" width='%1' height='200'/>\n").arg(PAGE_WIDTH);
         expected += PSDTable(20000, PERIODOGRAM_ROWS) + QStringLiteral("<psd %1/>").arg(d);
         EXPECT_EQ(images[d - 1].image.size(), QSize(PAGE_WIDTH, 200));
-        EXPECT_GT(reporttest::DistinctColours(images[d - 1].image), 2);
+        EXPECT_GT(quortest::DistinctColours(images[d - 1].image), 2);
     }
     EXPECT_EQ(html, expected + "</div>\n");
     EXPECT_EQ(psdPictures, 3);
-    reporttest::SaveEvidence(images.first().image, QStringLiteral("spectral-part-fft-bands-x"));
+    quortest::KeepEvidence(images.first().image, QStringLiteral("spectral-part-fft-bands-x"));
 
     QString text = "Spectral Data\n";
     const QString fftWindows[] = {"Hanning", ""};
@@ -383,7 +385,7 @@ TEST_F(SpectralDataPartTest, TheFFTPictureFollowsTheGraphStyle)
         EXPECT_EQ(images.first().image.size(), QSize(PAGE_WIDTH, 200));
         // Inside the canvas, away from its frame and the axes.
         drawn << reporttest::DarkPixels(images.first().image, QRect(150, 10, 400, 140));
-        reporttest::SaveEvidence(images.first().image, QStringLiteral("spectral-part-fft-style-%1").arg(style));
+        quortest::KeepEvidence(images.first().image, QStringLiteral("spectral-part-fft-style-%1").arg(style));
     }
     EXPECT_GT(drawn[0], 100);
     EXPECT_GT(drawn[1], 100);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A report writer of fixed output for the export base and the wizard, and the evidence
-// pictures that the wizard tests keep.
+// A report writer of fixed output for the export base and the wizard, and the pictures
+// embedded in written reports.
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
 #include <QByteArray>
@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -103,18 +102,6 @@ private:
     }
 };
 
-// Saves the picture under $QUOR_EVIDENCE_DIR, when set, for a person to look at.
-inline void SaveEvidence(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-inline void SaveEvidence(QWidget* widget, const QString& name) { SaveEvidence(widget->grab().toImage(), name); }
-
 // A picture embedded in a report: the size its tag declares and the decoded PNG.
 struct ReportImage
 {
@@ -160,16 +147,6 @@ inline int DarkPixels(const QImage& image, const QRect& area)
         for (int x = area.left(); x <= area.right(); ++x)
             count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     return count;
-}
-
-// The number of distinct colours: a blank picture has 1.
-inline int DistinctColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
 }
 
 } // namespace reporttest

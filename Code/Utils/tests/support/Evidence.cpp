@@ -10,10 +10,15 @@ namespace quortest {
 QImage GrabEvidence(QWidget* widget, const QString& name)
 {
     const QImage image = widget->grab().toImage();
+    KeepEvidence(image, name);
+    return image;
+}
+
+void KeepEvidence(const QImage& image, const QString& name)
+{
     const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
     if (!folder.isEmpty() && QDir().mkpath(folder))
         image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    return image;
 }
 
 int DistinctColours(const QImage& image)

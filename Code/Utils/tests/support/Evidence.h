@@ -12,6 +12,9 @@ namespace quortest {
 // can look at it. The image is returned for the test's own checks.
 QImage GrabEvidence(QWidget* widget, const QString& name);
 
+// Saves an image that is not a widget (a picture decoded from a written file) the same way.
+void KeepEvidence(const QImage& image, const QString& name);
+
 // The number of distinct colours in the image: a blank or single-colour grab has 1.
 int DistinctColours(const QImage& image);
 
