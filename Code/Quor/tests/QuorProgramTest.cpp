@@ -120,7 +120,7 @@ TEST(QuorProgramTest, StartsTheShippedConfiguration)
 
     // The main window is up, with its layout restored, before the event loop runs.
     const int executing = lines.indexOf(QStringLiteral("INFO: APPLICATION: EXECUTING SYSTEM"));
-    for (const char* module : {"Windara", "Quadrill", "Framlet"}) {
+    for (const char* module : {"Windara", "Quadrill", "Framlet", "Sismara"}) {
         const int started = lines.indexOf(QStringLiteral("INFO: System: Started ") + QLatin1String(module));
         EXPECT_GE(started, 0) << module << "\n" << qPrintable(log);
         EXPECT_LT(started, executing) << module;
@@ -153,6 +153,22 @@ TEST(QuorProgramTest, EveryConfiguredModuleHasItsLibraryBesideTheProgram)
         EXPECT_TRUE(bin.exists(library)) << qPrintable(module.attribute(QStringLiteral("NAME"))) << ": no "
                                          << qPrintable(bin.filePath(library));
     }
+}
+
+// The manual "View User Manual" opens is rendered by the build from its text source: a real
+// PDF whose text a PDF reader finds.
+TEST(QuorProgramTest, TheUserManualIsAPdfBesideTheProgram)
+{
+    const QString manual =
+        QFileInfo(QStringLiteral(QUOR_PROGRAM)).absolutePath() + QStringLiteral("/../data/Manuals/Quor_Manual.pdf");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {manual, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    ASSERT_EQ(text.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(text.readAllStandardError()));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* heading : {"Quor User Manual", "Importing a recording", "Choosing an analysis",
+                                "Eight-hour exposure", "Exporting a report"})
+        EXPECT_TRUE(content.contains(QLatin1String(heading))) << heading;
 }
 
 struct ImageCase

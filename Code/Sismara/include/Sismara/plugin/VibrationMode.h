@@ -1,0 +1,51 @@
+#pragma once
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
+
+#include <Quadrill/SystemModeIF.h>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class VibrationModeImpl;
+
+// The program's one system mode. It owns the five controllers that fill the "Home" ribbon
+// page (system, whole body, hand-arm, import-export, data), registers the shared data views
+// with its view manager and wires the controllers together: an imported recording goes from
+// the import-export controller to the body controllers through the size check here, and to
+// the data controller; a body controller that needs a recording asks for an import; the
+// report writer of the analysis opened goes to the import-export controller for export.
+//
+// Construct it once the main window exists (see SystemModeIF).
+class SISMARA_EXPORT VibrationMode : public kel::windara::SystemModeIF
+{
+    Q_OBJECT
+
+public:
+    explicit VibrationMode(QObject* parent);
+    ~VibrationMode() override;
+
+    // Adds the controllers, registers the views and makes the connections; called once by
+    // the mode manager.
+    bool Setup() override;
+
+protected:
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+
+private slots:
+    // Hands a recording of at least 1024 samples to the hand-arm, then the whole-body
+    // controller; a shorter one is refused with a warning box and reaches neither.
+    void OnFileLoaded(const FileAnalysisDataSPtr& data);
+
+private:
+    std::unique_ptr<VibrationModeImpl> m_Impl;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "DataController.h"
+#include "SystemController.h"
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The mode's controllers, constructed in this order without a Qt parent and destroyed in
+// the reverse order, before the mode's own part.
+class VibrationModeImpl
+{
+public:
+    SystemController m_SystemController{nullptr};
+    DataController m_DataController{nullptr};
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,149 @@
+// The vibration mode as the user meets it in the main window of a started program: the
+// "Home" page's groups and buttons, the user manual and the About box.
+#include "LogCapture.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "QuorTest.h"
+
+#include <Sismara/plugin/Sismara.h>
+
+#include <Framlet/Framlet.h>
+
+#include <Windara/AboutDialog.h>
+#include <Windara/MainWindow.h>
+
+#include <System/System.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+using namespace dorvan::kel;
+
+namespace {
+
+// The file the program's "View User Manual" opens, built beside the test's folder.
+QString BuiltManual() { return QDir::cleanPath(quortest::BinDir() + QStringLiteral("/../data/Manuals/Quor_Manual.pdf")); }
+
+} // namespace
+
+class VibrationModeTest : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void OpenUrl(const QUrl& url) { m_Urls << url; }
+
+private slots:
+    void initTestCase()
+    {
+        system::System* kernel = system::System::GetInstance();
+        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
+            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
+        QVERIFY(kernel->Start({}, false));
+        QVERIFY(windara::Framlet::s_Instance != nullptr);
+        QVERIFY(dorvan::quor::sismara::Sismara::s_Instance != nullptr);
+        QVERIFY(plugintest::Window() != nullptr);
+    }
+    void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }
+    void init() { m_Log.reset(new quortest::ScopedLogCapture); }
+    void cleanup()
+    {
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
+        m_Log.reset();
+    }
+
+    void theSystemGroupIsLastWithItsThreeButtons()
+    {
+        QCOMPARE(plugintest::GroupTitles().last(), QStringLiteral("System"));
+        QCOMPARE(plugintest::ButtonCells(QStringLiteral("System")),
+                 QStringList({QStringLiteral("View User Manual@0,0"), QStringLiteral("View About Box@0,1"),
+                              QStringLiteral("Properties@0,2")}));
+        for (const char* text : {"View User Manual", "View About Box", "Properties"})
+            QVERIFY2(!plugintest::Button(QStringLiteral("System"), text)->icon().isNull(), text);
+    }
+
+    void theManualOpensWithTheDesktopsHandler()
+    {
+        QVERIFY2(QFileInfo(BuiltManual()).isFile(), qPrintable(BuiltManual()));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
+        m_Urls.clear();
+        QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View User Manual")),
+                          Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(m_Urls.size(), 1);
+        QCOMPARE(m_Urls.first(), QUrl::fromLocalFile(BuiltManual()));
+    }
+
+    // The manual is looked for beside the program's folder: a copy of a program that presses
+    // the button runs from a folder without one, and from one whose name holds characters
+    // that mean something in a URL.
+    void theManualIsLookedForBesideTheProgram_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("no manual") << "plain" << false
+                                   << "BOX User manual not found.|User manual is unavailable: File does not exist.";
+        // "#" would end a URL's path and "%41" read as "A" if the path were pasted into a URL.
+        QTest::newRow("odd folder name") << "Quor #2 %41" << true << "URL";
+    }
+    void theManualIsLookedForBesideTheProgram()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, manual);
+        QFETCH(QString, seen);
+        QTemporaryDir root;
+        const QString bin = root.filePath(folder + QStringLiteral("/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString probe = bin + QStringLiteral("/ManualProbe");
+        QVERIFY(QFile::copy(QStringLiteral(MANUAL_PROBE), probe));
+        const QString pdf = QDir::cleanPath(bin + QStringLiteral("/../data/Manuals/Quor_Manual.pdf"));
+        if (manual) {
+            QVERIFY(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+            QVERIFY(QFile::copy(BuiltManual(), pdf));
+            seen += QLatin1Char(' ') + QString::fromLatin1(QUrl::fromLocalFile(pdf).toEncoded());
+        }
+
+        QProcess process;
+        process.start(probe, QStringList());
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, QStringList{seen});
+        if (manual)
+            QCOMPARE(QUrl::fromEncoded(lines.first().mid(4).toLatin1()).toLocalFile(), pdf);
+    }
+
+    void theAboutBoxIsWindarasModalOverTheMainWindow()
+    {
+        QString seen;
+        quortest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            auto* about = qobject_cast<windara::AboutDialog*>(modal);
+            seen = about == nullptr                              ? QStringLiteral("not the About box")
+                   : about->parentWidget() != plugintest::Window() ? QStringLiteral("not over the main window")
+                   : !about->isModal()                            ? QStringLiteral("not modal")
+                                                                  : QStringLiteral("ok");
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View About Box")),
+                          Qt::LeftButton);
+        QCOMPARE(answerer.Count(), 1);
+        QCOMPARE(seen, QStringLiteral("ok"));
+    }
+
+private:
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+    QList<QUrl> m_Urls;
+};
+
+QUOR_QTEST_MAIN(VibrationModeTest)
+
+#include "VibrationModeTest.moc"
