@@ -1,5 +1,6 @@
 // The vibration mode as the user meets it in the main window of a started program: the
 // "Home" page's groups and buttons, the user manual and the About box.
+#include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
@@ -131,6 +132,7 @@ private slots:
                    : about->parentWidget() != plugintest::Window() ? QStringLiteral("not over the main window")
                    : !about->isModal()                            ? QStringLiteral("not modal")
                                                                   : QStringLiteral("ok");
+            quortest::GrabEvidence(modal, QStringLiteral("about-box"));
             modal->close();
         });
         QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View About Box")),
