@@ -128,20 +128,28 @@ TEST(ApplicationTest, EachApplicationObjectLogsOnlyIntoItsOwnFile)
 
 TEST(ApplicationTest, AFileOfOursUnderTheLogNameIsOverwritten)
 {
-    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Again"));
-    Plant(names, [](const QString& path) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("an old run's log\n");
-    });
-    {
+    // Planting three thousand files can outlast their three seconds on a busy machine; the
+    // check needs the log name among them, so a late start plants again.
+    for (int attempt = 0;; ++attempt) {
+        const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Again"));
+        Plant(names, [](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an old run's log\n");
+        });
         auto application = MakeApplication(QStringLiteral("Again"));
-        EXPECT_TRUE(names.contains(application->GetLogFile())) << qPrintable(application->GetLogFile());
-        const QByteArray text = ReadFile(application->GetLogFile());
-        EXPECT_TRUE(text.startsWith(FileLogger::StartBanner())) << text.constData();
-        EXPECT_FALSE(text.contains("an old run's log"));
+        const bool planted = names.contains(application->GetLogFile());
+        if (planted || attempt == 4) {
+            EXPECT_TRUE(planted) << qPrintable(application->GetLogFile());
+            const QByteArray text = ReadFile(application->GetLogFile());
+            EXPECT_TRUE(text.startsWith(FileLogger::StartBanner())) << text.constData();
+            EXPECT_FALSE(text.contains("an old run's log"));
+        }
+        application.reset();
+        RemoveAll(names);
+        if (planted || attempt == 4)
+            break;
     }
-    RemoveAll(names);
 }
 
 TEST(ApplicationTest, ALinkUnderTheLogNameIsNotFollowed)
