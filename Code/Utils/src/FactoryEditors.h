@@ -61,7 +61,9 @@ public:
     }
 
     // Runs `update` on every editor of the property with the editor's signals blocked, so
-    // that following the manager never writes back to it.
+    // that following the manager never writes back to it. Factories read the value from the
+    // manager rather than from the signal: a slot run earlier in the same emission may have
+    // changed it again (a refused edit put back), and the editors must show the last value.
     template <class Editor, class Updater>
     void Update(const QtProperty* property, Updater update) const
     {

@@ -19,7 +19,8 @@ QtCheckBoxFactory::~QtCheckBoxFactory() = default;
 void QtCheckBoxFactory::connectPropertyManager(QtBoolPropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtBoolPropertyManager::valueChanged, m_Impl.get(), [this](QtProperty* property, bool value) {
+    connect(manager, &QtBoolPropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+        const bool value = manager->value(property);
         m_Impl->Update<QCheckBox>(property, [value](QCheckBox* editor) { editor->setChecked(value); });
     });
 }

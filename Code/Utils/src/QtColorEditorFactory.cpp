@@ -18,10 +18,10 @@ QtColorEditorFactory::~QtColorEditorFactory() = default;
 void QtColorEditorFactory::connectPropertyManager(QtColorPropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtColorPropertyManager::valueChanged, m_Impl.get(),
-            [this](QtProperty* property, const QColor& value) {
-                m_Impl->Update<QtColorEditWidget>(property, [&value](QtColorEditWidget* editor) { editor->setValue(value); });
-            });
+    connect(manager, &QtColorPropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+        const QColor value = manager->value(property);
+        m_Impl->Update<QtColorEditWidget>(property, [&value](QtColorEditWidget* editor) { editor->setValue(value); });
+    });
 }
 
 QWidget* QtColorEditorFactory::createEditor(QtColorPropertyManager* manager, QtProperty* property, QWidget* parent)

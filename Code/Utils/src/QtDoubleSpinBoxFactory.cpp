@@ -19,10 +19,10 @@ QtDoubleSpinBoxFactory::~QtDoubleSpinBoxFactory() = default;
 void QtDoubleSpinBoxFactory::connectPropertyManager(QtDoublePropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtDoublePropertyManager::valueChanged, m_Impl.get(),
-            [this](QtProperty* property, double value) {
-                m_Impl->Update<QDoubleSpinBox>(property, [value](QDoubleSpinBox* editor) { editor->setValue(value); });
-            });
+    connect(manager, &QtDoublePropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+        const double value = manager->value(property);
+        m_Impl->Update<QDoubleSpinBox>(property, [value](QDoubleSpinBox* editor) { editor->setValue(value); });
+    });
     connect(manager, &QtDoublePropertyManager::rangeChanged, m_Impl.get(),
             [this, manager](QtProperty* property, double minimum, double maximum) {
                 // The box rounds its bounds and its value to its decimals; the value is set

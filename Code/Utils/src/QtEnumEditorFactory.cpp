@@ -19,7 +19,8 @@ QtEnumEditorFactory::~QtEnumEditorFactory() = default;
 void QtEnumEditorFactory::connectPropertyManager(QtEnumPropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtEnumPropertyManager::valueChanged, m_Impl.get(), [this](QtProperty* property, int value) {
+    connect(manager, &QtEnumPropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+        const int value = manager->value(property);
         m_Impl->Update<QComboBox>(property, [value](QComboBox* editor) { editor->setCurrentIndex(value); });
     });
     connect(manager, &QtEnumPropertyManager::enumNamesChanged, m_Impl.get(),

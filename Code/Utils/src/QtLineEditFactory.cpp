@@ -19,8 +19,8 @@ QtLineEditFactory::~QtLineEditFactory() = default;
 void QtLineEditFactory::connectPropertyManager(QtStringPropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtStringPropertyManager::valueChanged, m_Impl.get(),
-            [this](QtProperty* property, const QString& value) {
+    connect(manager, &QtStringPropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+                const QString value = manager->value(property);
                 m_Impl->Update<QLineEdit>(property, [&value](QLineEdit* editor) {
                     if (editor->text() != value)
                         editor->setText(value);

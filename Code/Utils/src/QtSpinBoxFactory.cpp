@@ -19,7 +19,8 @@ QtSpinBoxFactory::~QtSpinBoxFactory() = default;
 void QtSpinBoxFactory::connectPropertyManager(QtIntPropertyManager* manager)
 {
     m_Impl->Follow(manager);
-    connect(manager, &QtIntPropertyManager::valueChanged, m_Impl.get(), [this](QtProperty* property, int value) {
+    connect(manager, &QtIntPropertyManager::valueChanged, m_Impl.get(), [this, manager](QtProperty* property) {
+        const int value = manager->value(property);
         m_Impl->Update<QSpinBox>(property, [value](QSpinBox* editor) { editor->setValue(value); });
     });
     connect(manager, &QtIntPropertyManager::rangeChanged, m_Impl.get(),

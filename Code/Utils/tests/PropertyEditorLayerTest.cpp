@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include "QtPrinters.h"
+#include "TypeInto.h"
 
 #include <gtest/gtest.h>
 
@@ -234,14 +235,6 @@ struct Kit
     }
 };
 
-void ReplaceText(QWidget* editor, const QString& text)
-{
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
 struct EditCase
 {
     const char* name;
@@ -281,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                      k.ints.setValue(p, 3);
                      return k.spinBoxes.createEditor(p, nullptr);
                  },
-                 [](QWidget* e) { ReplaceText(e, QStringLiteral("11")); },
+                 [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("11")); },
                  [](Kit& k, QtProperty* p) { return QString::number(k.ints.value(p)); }, "11"},
         EditCase{"SpinBoxTypedPastTheMaximumKeepsWhatFits",
                  [](Kit& k, QtProperty*& p) {
@@ -289,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                      k.ints.setRange(p, 0, 100);
                      return k.spinBoxes.createEditor(p, nullptr);
                  },
-                 [](QWidget* e) { ReplaceText(e, QStringLiteral("250")); },
+                 [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("250")); },
                  [](Kit& k, QtProperty* p) { return QString::number(k.ints.value(p)); }, "25"},
         EditCase{"SpinBoxArrowKeySteps",
                  [](Kit& k, QtProperty*& p) {
@@ -308,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      k.doubles.setValue(p, 0.75);
                      return k.doubleSpinBoxes.createEditor(p, nullptr);
                  },
-                 [](QWidget* e) { ReplaceText(e, QStringLiteral("0.25")); },
+                 [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("0.25")); },
                  [](Kit& k, QtProperty* p) { return QString::number(k.doubles.value(p)); }, "0.25"},
         EditCase{"DoubleSpinBoxTypedWithThreeDecimals",
                  [](Kit& k, QtProperty*& p) {
@@ -318,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                      k.doubles.setValue(p, 2.0);
                      return k.doubleSpinBoxes.createEditor(p, nullptr);
                  },
-                 [](QWidget* e) { ReplaceText(e, QStringLiteral("12.375")); },
+                 [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("12.375")); },
                  [](Kit& k, QtProperty* p) { return QString::number(k.doubles.value(p)); }, "12.375"},
         EditCase{"CheckBoxClicked",
                  [](Kit& k, QtProperty*& p) {
@@ -386,7 +379,7 @@ TEST(EditorFollowing, EveryEditorOfAPropertyShowsTheManagersValueRangeAndEnabled
     EXPECT_EQ(changes.count(), 2);
 
     // An edit in one editor shows in the other.
-    ReplaceText(a, QStringLiteral("0.75"));
+    quortest::TypeInto(a, QStringLiteral("0.75"));
     EXPECT_EQ(kit.doubles.value(p), 0.75);
     EXPECT_EQ(b->value(), 0.75);
 
@@ -500,7 +493,7 @@ TEST(VariantManager, EditorsFromTheVariantFactoryWriteThroughTheVariantManager)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->decimals(), 3);
     editor->show();
-    ReplaceText(box, QStringLiteral("4.125"));
+    quortest::TypeInto(box, QStringLiteral("4.125"));
     EXPECT_EQ(d->value(), QVariant(4.125));
     EXPECT_EQ(changed.count(), 1);
 
