@@ -31,6 +31,19 @@ function(quor_add_library _name)
     PRIVATE
       "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${_name} PUBLIC ${_L_PUBLIC} PRIVATE ${_L_PRIVATE})
+  # With Ninja, moc's step reruns only when a file it read before changes, so a header added
+  # to the globbed sources would get no moc until a clean build. When the list of sources
+  # changes, the step's stamp goes, and the next build runs it again.
+  string(SHA1 _list "${_sources};${_headers};${_resources}")
+  set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${_name}_sources.sha1")
+  set(_old "")
+  if(EXISTS "${_stamp}")
+    file(READ "${_stamp}" _old)
+  endif()
+  if(NOT _old STREQUAL _list)
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${_name}_autogen/timestamp")
+    file(WRITE "${_stamp}" "${_list}")
+  endif()
 
   if(_L_MODULE)
     set(_file "${_name}${_L_MODULE}")
