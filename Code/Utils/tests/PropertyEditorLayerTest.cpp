@@ -16,6 +16,11 @@
 #include <Utils/QtVariantPropertyManager.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -23,6 +28,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "Evidence.h"
+#include "ModalAnswerer.h"
 #include "QtPrinters.h"
 #include "TypeInto.h"
 
@@ -417,6 +424,85 @@ TEST(EditorFollowing, ColourEditorShowsAndWritesTheColour)
     kit.colors.setValue(p, QColor(255, 255, 255, 127));
     EXPECT_EQ(colour->value(), QColor(255, 255, 255, 127));
     EXPECT_NE(editor->findChild<QWidget*>(), nullptr);
+}
+
+TEST(EditorFollowing, ColourChosenInTheDialogReachesTheManagerAndACancelChangesNothing)
+{
+    Kit kit;
+    QtProperty* p = kit.colors.addProperty(QStringLiteral("Main Color"));
+    kit.colors.setValue(p, QColor(89, 89, 89, 255));
+    std::unique_ptr<QWidget> editor(kit.colorEditors.createEditor(p, nullptr));
+    auto* colour = qobject_cast<QtColorEditWidget*>(editor.get());
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+
+    bool accept = true;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // The dialog starts from the property's colour.
+        EXPECT_EQ(dialog->currentColor(), kit.colors.value(p));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!accept) {
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return;
+        }
+        // The "HTML" field and the alpha channel, the last of the channel boxes.
+        for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+            if (field->text().startsWith(QLatin1Char('#'))) {
+                quortest::TypeInto(field, QStringLiteral("#102030"));
+                break;
+            }
+        }
+        quortest::TypeInto(dialog->findChildren<QSpinBox*>().last(), QStringLiteral("128"));
+        quortest::GrabEvidence(dialog, QStringLiteral("colour-editor-dialog"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(colour->button(), Qt::LeftButton);
+    EXPECT_EQ(kit.colors.value(p), QColor(16, 32, 48, 128));
+    EXPECT_EQ(p->valueText(), QStringLiteral("[16, 32, 48] (128)"));
+
+    accept = false;
+    QTest::mouseClick(colour->button(), Qt::LeftButton);
+    EXPECT_EQ(answerer.Count(), 2);
+    EXPECT_EQ(kit.colors.value(p), QColor(16, 32, 48, 128));
+}
+
+TEST(EditorEvidence, EveryEditorInAForm)
+{
+    Kit kit;
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    QtProperty* colour = kit.colors.addProperty();
+    kit.colors.setValue(colour, QColor(89, 89, 89, 255));
+    layout->addRow(QStringLiteral("Main Color"), kit.colorEditors.createEditor(colour, nullptr));
+    QtProperty* size = kit.doubles.addProperty();
+    kit.doubles.setDecimals(size, 3);
+    kit.doubles.setRange(size, 0.01, 20000.0);
+    kit.doubles.setValue(size, 2.0);
+    layout->addRow(QStringLiteral("Grid Size Value"), kit.doubleSpinBoxes.createEditor(size, nullptr));
+    QtProperty* unit = kit.enums.addProperty();
+    kit.enums.setEnumNames(unit, {"Millimeter", "Centimeter", "Decimeter", "Meter"});
+    kit.enums.setValue(unit, 3);
+    layout->addRow(QStringLiteral("Grid Size Unit"), kit.enumEditors.createEditor(unit, nullptr));
+    QtProperty* decimals = kit.ints.addProperty();
+    kit.ints.setRange(decimals, 0, 13);
+    kit.ints.setValue(decimals, 3);
+    layout->addRow(QStringLiteral("Decimal places"), kit.spinBoxes.createEditor(decimals, nullptr));
+    QtProperty* display = kit.bools.addProperty();
+    kit.bools.setValue(display, true);
+    layout->addRow(QStringLiteral("Display Grid"), kit.checkBoxes.createEditor(display, nullptr));
+    QtProperty* name = kit.strings.addProperty();
+    kit.strings.setValue(name, QStringLiteral("Pelvis"));
+    layout->addRow(QStringLiteral("Name"), kit.lineEdits.createEditor(name, nullptr));
+    QtProperty* ghost = kit.colors.addProperty();
+    kit.colors.setValue(ghost, QColor(255, 255, 255, 127));
+    layout->addRow(QStringLiteral("Ghost Overlay Color"), kit.colorEditors.createEditor(ghost, nullptr));
+    form.resize(380, 230);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage image = quortest::GrabEvidence(&form, QStringLiteral("property-editors"));
+    EXPECT_GT(quortest::DistinctColours(image), 20);
 }
 
 TEST(EditorLifetime, EditorsOutliveTheirPropertyManagerAndFactory)

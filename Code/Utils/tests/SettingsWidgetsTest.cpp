@@ -1,0 +1,324 @@
+#include "Evidence.h"
+#include "ModalAnswerer.h"
+#include "TypeInto.h"
+
+#include <Utils/FileSelectorWidget.h>
+#include <Utils/MenuWithToolTips.h>
+#include <Utils/SettingBasedIF.h>
+#include <Utils/SettingsDialog.h>
+#include <Utils/SettingsWidgetIF.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include "QtPrinters.h"
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace dorvan::kel::utils;
+
+namespace {
+
+// ---- Settings dialog ---------------------------------------------------------------------
+
+// Refuses an empty text, which no repair can fill.
+class NonEmptyText : public VariantValidatorIF
+{
+public:
+    bool CanValidate(const QVariant& value) const override { return value.userType() == QMetaType::QString; }
+    bool IsValid(const QVariant& value, QString& reason) const override
+    {
+        reason = QStringLiteral("empty");
+        return !value.toString().isEmpty();
+    }
+};
+
+class Sensor : public SettingBasedIF
+{
+public:
+    Sensor()
+    {
+        DeclareSetting(QStringLiteral("channels"), QMetaType::Int, 3);
+        DeclareSetting(QStringLiteral("name"), QMetaType::QString, QStringLiteral("Seat"),
+                       boost::make_shared<NonEmptyText>());
+    }
+};
+
+// The editor of a Sensor: a spin box and a line edit, announcing each user edit.
+class SensorEditor : public SettingsWidgetIF
+{
+public:
+    SensorEditor()
+    {
+        auto* form = new QFormLayout(this);
+        channels->setRange(1, 16);
+        form->addRow(QStringLiteral("Channels"), channels);
+        form->addRow(QStringLiteral("Name"), name);
+        connect(channels, QOverload<int>::of(&QSpinBox::valueChanged), this, &SettingsWidgetIF::Modified);
+        connect(name, &QLineEdit::textEdited, this, &SettingsWidgetIF::Modified);
+    }
+
+    QSpinBox* channels = new QSpinBox;
+    QLineEdit* name = new QLineEdit;
+
+protected:
+    QVariantMap OnGetSettings() const override
+    {
+        return {{QStringLiteral("channels"), channels->value()}, {QStringLiteral("name"), name->text()}};
+    }
+    void OnSetSettings(const QVariantMap& settings) override
+    {
+        const QSignalBlocker a(channels), b(name);
+        channels->setValue(settings.value(QStringLiteral("channels")).toInt());
+        name->setText(settings.value(QStringLiteral("name")).toString());
+    }
+};
+
+// Types into an editor of the dialog and moves on with Tab: Return would press OK.
+void TypeAndLeave(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+}
+
+QString ErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::invalid_argument& e) {
+        return QString::fromLatin1(e.what());
+    }
+    return QString();
+}
+
+class SettingsDialogTest : public ::testing::Test
+{
+protected:
+    SettingsDialogTest()
+        : sensor(boost::make_shared<Sensor>())
+        , editor(new SensorEditor)
+        , dialog(sensor, editor)
+    {
+        editor->SetSettings(sensor->GetSettings());
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    QPushButton* Button(QDialogButtonBox::StandardButton which) const
+    {
+        return dialog.findChild<QDialogButtonBox*>()->button(which);
+    }
+
+    boost::shared_ptr<Sensor> sensor;
+    SensorEditor* editor;
+    SettingsDialog dialog;
+};
+
+TEST(SettingsDialogConstruction, RefusesAMissingObjectFirstThenAMissingEditor)
+{
+    EXPECT_EQ(ErrorOf([] { SettingsDialog(boost::shared_ptr<SettingBasedIF>(), nullptr); }),
+              QStringLiteral("Settings based object cannot be NULL"));
+    EXPECT_EQ(ErrorOf([] { SettingsDialog(boost::make_shared<Sensor>(), nullptr); }),
+              QStringLiteral("Settings widget cannot be NULL"));
+}
+
+TEST_F(SettingsDialogTest, ApplyIsOfferedAfterAnEditAndWithdrawnAfterApplying)
+{
+    quortest::GrabEvidence(&dialog, QStringLiteral("settings-dialog"));
+    EXPECT_FALSE(Button(QDialogButtonBox::Apply)->isEnabled());
+    TypeAndLeave(editor->channels, QStringLiteral("8"));
+    EXPECT_TRUE(Button(QDialogButtonBox::Apply)->isEnabled());
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(3));
+
+    QTest::mouseClick(Button(QDialogButtonBox::Apply), Qt::LeftButton);
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(8));
+    EXPECT_FALSE(Button(QDialogButtonBox::Apply)->isEnabled());
+
+    // Cancel keeps what Apply wrote.
+    TypeAndLeave(editor->channels, QStringLiteral("9"));
+    QTest::mouseClick(Button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(8));
+}
+
+TEST_F(SettingsDialogTest, ARefusedOkShowsWhyAndStaysOpen)
+{
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        quortest::GrabEvidence(box, QStringLiteral("settings-dialog-refused"));
+        boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    TypeAndLeave(editor->channels, QStringLiteral("5"));
+    editor->name->clear();
+    QTest::mouseClick(Button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{"Invalid setting value | Failed to apply setting: Setting name value is not valid and "
+                                 "cannot be repaired"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(3));
+
+    // A refused Apply leaves Apply offered.
+    QTest::mouseClick(Button(QDialogButtonBox::Apply), Qt::LeftButton);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(Button(QDialogButtonBox::Apply)->isEnabled());
+
+    TypeAndLeave(editor->name, QStringLiteral("Backrest"));
+    QTest::mouseClick(Button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(5));
+    EXPECT_EQ(sensor->GetSetting(QStringLiteral("name")), QVariant(QStringLiteral("Backrest")));
+}
+
+// ---- Menu with tool tips -------------------------------------------------------------------
+
+TEST(MenuWithToolTipsTest, ShowsTheToolTipOfTheActionUnderTheMouseOnly)
+{
+    MenuWithToolTips menu;
+    QAction* import = menu.addAction(QStringLiteral("Import"));
+    import->setToolTip(QStringLiteral("Open a recording"));
+    menu.addAction(QStringLiteral("Export"));
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+
+    const QPoint onImport = menu.actionGeometry(import).center();
+    QTest::mouseMove(&menu, onImport);
+    menu.setActiveAction(import);
+    QHelpEvent help(QEvent::ToolTip, onImport, menu.mapToGlobal(onImport));
+    QApplication::sendEvent(&menu, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Open a recording"));
+
+    // Qt lets a tip fade out after a moment.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&menu, &leave);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+    menu.setActiveAction(import); // leaving the menu dropped it
+    QApplication::sendEvent(&menu, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    menu.setActiveAction(nullptr);
+    QApplication::sendEvent(&menu, &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+}
+
+// ---- File selector -------------------------------------------------------------------------
+
+struct PathCase
+{
+    const char* name;
+    const char* typed; // typed after the path of a temporary folder holding "existing.csv"
+    bool usable;
+    int announcements; // one for each typed character that left a usable path
+};
+
+class FileSelectorTest : public ::testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(FileSelectorTest, BackgroundAndAnnouncementFollowTheTypedPath)
+{
+    const PathCase& c = GetParam();
+    QTemporaryDir folder;
+    QFile existing(folder.filePath(QStringLiteral("existing.csv")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    FileSelectorWidget selector(QString(), QStringLiteral("Recordings (*.csv)"));
+    auto* edit = selector.findChild<QLineEdit*>();
+    selector.show();
+    edit->setText(folder.path() + QLatin1Char('/'));
+    QSignalSpy announced(&selector, &FileSelectorWidget::PathChanged);
+    const QString tail = QString::fromLatin1(c.typed);
+    if (tail.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(edit, tail);
+    }
+    quortest::GrabEvidence(&selector, QStringLiteral("file-selector-") + QString::fromLatin1(c.name));
+
+    EXPECT_EQ(edit->styleSheet(), c.usable ? QStringLiteral("QLineEdit{background: white;}")
+                                           : QStringLiteral("QLineEdit{background: pink;}"));
+    EXPECT_EQ(announced.size(), c.announcements);
+    if (c.usable) {
+        EXPECT_EQ(announced.last().at(0).toString(), QFileInfo(folder.filePath(tail)).absoluteFilePath());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileSelectorTest,
+                         ::testing::Values(PathCase{"Existing", "existing.csv", true, 12},
+                                           PathCase{"NewFileInExistingFolder", "new.csv", true, 7},
+                                           // "m" .. "missing" are new files in the folder; then
+                                           // "missing/" has no name and "missing/n" no folder.
+                                           PathCase{"InMissingFolder", "missing/new.csv", false, 7},
+                                           PathCase{"Empty", "", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileSelectorBrowse, ACancelledBrowseKeepsTheTypedPathAndAChosenFileReplacesIt)
+{
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath(QStringLiteral("chosen.csv"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    FileSelectorWidget selector(folder.path(), QStringLiteral("Recordings (*.csv)"));
+    auto* edit = selector.findChild<QLineEdit*>();
+    auto* browse = selector.findChild<QPushButton*>();
+    EXPECT_EQ(browse->text(), QStringLiteral("Browse"));
+    EXPECT_EQ(edit->styleSheet(), QString()); // the initial path is not examined
+    selector.show();
+    quortest::TypeInto(edit, folder.filePath(QStringLiteral("typed.csv")));
+
+    bool accept = false;
+    QStringList titles;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        titles << dialog->windowTitle();
+        if (accept) {
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(edit->text(), folder.filePath(QStringLiteral("typed.csv")));
+    accept = true;
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(edit->text(), chosen);
+    EXPECT_EQ(titles, (QStringList{"Select File", "Select File"}));
+
+    selector.setEnabled(false);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(browse->isEnabled());
+    selector.setEnabled(true);
+    EXPECT_TRUE(browse->isEnabled());
+}
+
+} // namespace
