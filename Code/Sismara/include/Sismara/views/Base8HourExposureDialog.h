@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+class Base8HourEquation;
+}
+namespace sismara {
+
+class Base8HourExposureDialogImpl;
+
+// The tasks of a working day in front of an eight-hour equation: one row per task (its name
+// and measured values typed in, its partial results shown), an empty row always waiting at
+// the bottom, then the daily total. The table is kept in ".8eq" task files.
+class SISMARA_EXPORT Base8HourExposureDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of `equation`. `columns` are the equation's column keys shown between
+    // the task name and the row's Delete button, each with true when the user types it.
+    Base8HourExposureDialog(tremdex::Base8HourEquation* equation, const QList<QPair<QString, bool>>& columns,
+                            QWidget* parent);
+    ~Base8HourExposureDialog() override;
+
+    // The settings group under which the dialog remembers the folder of its files.
+    virtual QString GetSettingsGroup() = 0;
+
+protected slots:
+    void OnCellChanged();
+    void AddRow();
+    void RemoveRow();
+    void OnNewDocument();
+    void OnOpenDocument();
+    void OnSaveDocument();
+    void OnSaveAsDocument();
+
+private:
+    friend class Base8HourExposureDialogImpl;
+
+    std::unique_ptr<Base8HourExposureDialogImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

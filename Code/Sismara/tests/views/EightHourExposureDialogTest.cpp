@@ -1,0 +1,597 @@
+// The eight-hour calculators driven as a user would: typing tasks, deleting rows, opening
+// and saving ".8eq" files through the file dialogs, answering the "Quor" boxes.
+#include <Sismara/views/HAV8HourExposureDialog.h>
+#include <Sismara/views/WBV8HourExposureDialog.h>
+#include <Tremdex/HAV8HourEquation.h>
+#include <Tremdex/WBV8HourEquation.h>
+
+#include <Evidence.h>
+#include <ModalScript.h>
+#include <QuorTest.h>
+
+#include <QAbstractButton>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::HAV8HourEquation;
+using dorvan::quor::tremdex::WBV8HourEquation;
+using quortest::ModalScript;
+
+namespace {
+
+const QString TOTAL = QStringLiteral("Total (8 hrs equivalent)");
+
+using Texts = QMap<QString, QString>;
+
+// The four tool buttons, left to right.
+enum Tool
+{
+    NEW,
+    OPEN,
+    SAVE,
+    SAVE_AS
+};
+
+QTableWidget* Table(QDialog& dialog) { return dialog.findChild<QTableWidget*>(); }
+
+int Column(QTableWidget* table, const QString& key)
+{
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (table->horizontalHeaderItem(column)->text() == key)
+            return column;
+    return -1;
+}
+
+QDoubleSpinBox* Spin(QTableWidget* table, int row, const QString& key)
+{
+    return qobject_cast<QDoubleSpinBox*>(table->cellWidget(row, Column(table, key)));
+}
+
+QString Shown(QTableWidget* table, int row, const QString& key)
+{
+    auto* label = qobject_cast<QLabel*>(table->cellWidget(row, Column(table, key)));
+    return label != nullptr ? label->text() : QStringLiteral("<no label>");
+}
+
+QLineEdit* TaskEdit(QTableWidget* table, int row) { return qobject_cast<QLineEdit*>(table->cellWidget(row, 0)); }
+
+QPushButton* DeleteButton(QTableWidget* table, int row)
+{
+    return qobject_cast<QPushButton*>(table->cellWidget(row, table->columnCount() - 1));
+}
+
+void Click(QDialog& dialog, Tool tool)
+{
+    const QList<QPushButton*> tools =
+        dialog.findChild<QGroupBox*>()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(tools.size(), 4);
+    tools[tool]->click();
+}
+
+// Types a number into the spin box the way a user does: select all, type, Tab.
+void Type(QDoubleSpinBox* spin, const QString& text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+void TypeName(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QStringList TaskNames(QTableWidget* table)
+{
+    QStringList names;
+    for (int row = 0; row + 1 < table->rowCount(); ++row)
+        names.append(TaskEdit(table, row)->text());
+    return names;
+}
+
+ModalScript::Answer ChooseFile(const QString& path, QFileDialog::AcceptMode* mode = nullptr)
+{
+    return [path, mode](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog != nullptr, modal->metaObject()->className());
+        if (mode != nullptr)
+            *mode = dialog->acceptMode();
+        // Typed into the name box, as a user does: selectFile() leaves the box alone while it
+        // has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
+ModalScript::Answer CancelFileDialog(bool* seen = nullptr)
+{
+    return [seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog != nullptr, modal->metaObject()->className());
+        if (seen != nullptr)
+            *seen = true;
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    };
+}
+
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+ModalScript::Answer AnswerBox(BoxSeen* seen, QMessageBox::StandardButton button,
+                              std::function<void()> before = nullptr)
+{
+    return [seen, button, before](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY2(box != nullptr, modal->metaObject()->className());
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        if (before)
+            before();
+        box->button(button)->click();
+    };
+}
+
+void WaitUntilDone(const ModalScript& script)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 5000);
+    QCOMPARE(script.Unexpected(), 0);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class EightHourExposureDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString Path(const QString& name) const { return m_Folder->filePath(name); }
+
+    // A whole-body dialog, shown, with its file dialogs starting in the test's folder.
+    std::unique_ptr<WBV8HourExposureDialog> WholeBody()
+    {
+        QSettings().setValue("/WBV8HoursExposure/LastDirectory", m_Folder->path());
+        auto dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+        dialog->show();
+        return dialog;
+    }
+
+    // Fills two whole-body tasks by typing.
+    void TypeTwoTasks(QTableWidget* table)
+    {
+        TypeName(TaskEdit(table, 0), "Haul");
+        Type(Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), "0.5");
+        Type(Spin(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "480");
+        TypeName(TaskEdit(table, 1), "Load");
+        Type(Spin(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), "1");
+        Type(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "120");
+    }
+
+private slots:
+    void init()
+    {
+        m_Folder = std::make_unique<QTemporaryDir>();
+        QSettings().clear();
+    }
+
+    void newDialogHasOneEmptyTaskRowAboveTheTotal_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("hand-arm") << true << "8-Hour Hand Arm Vibration Exposure"
+                                  << QStringList{"Task ID", "Vibration Magnitude (m/s^2)",
+                                                 "Magnitude Measured Duration (min)", "Exposure Points Per Hour",
+                                                 "Partial VDV (m/s^2)", "Partial Exposure Points", "Action"};
+        QTest::newRow("whole-body") << false << "8-Hour Whole Body Vibration Exposure"
+                                    << QStringList{"Task ID", "Measured VDV (m/s^1.75)", "Measured VDVDuration (min)",
+                                                   "Vibration Magnitude (m/s^2)", "Magnitude Measured Duration (min)",
+                                                   "Partial VDV (m/s^1.75)", "Partial Exposure (m/s^2)", "Action"};
+    }
+    void newDialogHasOneEmptyTaskRowAboveTheTotal()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(QString, title);
+        QFETCH(QStringList, headers);
+        std::unique_ptr<QDialog> dialog;
+        if (handArm)
+            dialog = std::make_unique<HAV8HourExposureDialog>(nullptr);
+        else
+            dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+        dialog->show();
+        QCOMPARE(dialog->windowTitle(), title);
+        QVERIFY(dialog->isModal());
+        QTableWidget* table = Table(*dialog);
+        QStringList shown;
+        for (int column = 0; column < table->columnCount(); ++column)
+            shown.append(table->horizontalHeaderItem(column)->text());
+        QCOMPARE(shown, headers);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(1, 0)->text(), TOTAL);
+        QCOMPARE(DeleteButton(table, 0)->text(), QString("Delete"));
+        // Inputs are spin boxes from 0 to 999999, outputs empty labels until the first change.
+        QDoubleSpinBox* magnitude = Spin(table, 0, headers[1]);
+        QVERIFY(magnitude != nullptr);
+        QCOMPARE(magnitude->maximum(), 999999.0);
+        QCOMPARE(Shown(table, 1, headers[headers.size() - 2]), QString());
+        quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-new" : "wbv-8hour-new");
+    }
+
+    void typingInTheBottomRowAppendsARow()
+    {
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        // A name typed into the bottom row is an input: a new empty row waits below it.
+        TypeName(TaskEdit(table, 0), "Haul");
+        QCOMPARE(table->rowCount(), 3);
+        // Typing into the row above (no longer the bottom one) adds nothing.
+        Type(Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), "0.8");
+        QCOMPARE(table->rowCount(), 3);
+        // A number typed into the bottom row appends at the first keystroke.
+        Type(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "60");
+        QCOMPARE(table->rowCount(), 4);
+        // A name typed and cleared again leaves the bottom row empty: no new row.
+        TypeName(TaskEdit(table, 2), "");
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "", ""}));
+    }
+
+    void deleteRemovesTaskRowsButNeverTheBottomRow()
+    {
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeTwoTasks(table);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
+
+        QTest::mouseClick(DeleteButton(table, 2), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 4);
+
+        QTest::mouseClick(DeleteButton(table, 0), Qt::LeftButton);
+        QCOMPARE(TaskNames(table), (QStringList{"Load", ""}));
+        // 1 m/s² over two hours alone: A(8) = 1 · sqrt(120 / 480).
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.50"));
+
+        // The removal is a change New offers to save.
+        BoxSeen question;
+        ModalScript script({AnswerBox(&question, QMessageBox::No)}, dialog.get());
+        Click(*dialog, NEW);
+        WaitUntilDone(script);
+        QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+        QCOMPARE(table->rowCount(), 2);
+    }
+
+    void totalsFollowTheExposureEquations_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        // Per task: name and the inputs in column order.
+        QTest::addColumn<QList<QStringList>>("tasks");
+        QTest::addColumn<Texts>("totals");
+        // Hand-arm (ISO 5349-1, HSE points): 2.5 m/s² for 8 h is the action value, 100
+        // points; 5 m/s² for 1 h adds A(8) 5 · sqrt(1/8) = 1.77 and 50 points; the day's
+        // A(8) is sqrt(2.5² + 1.77²) = 3.06.
+        QTest::newRow("hand-arm") << true
+                                  << QList<QStringList>{{"Grind", "2.5", "480"}, {"Drill", "5", "60"}}
+                                  << Texts{{HAV8HourEquation::PARTIAL_VDV, "3.06"},
+                                                            {HAV8HourEquation::PARTIAL_EXPOSURE_POINTS, "150.00"}};
+        // Whole body (ISO 2631-1): VDV 9.1 over the whole 8 h task and 10 over 30 of 120 min
+        // (10 · 4^(1/4) = 14.14) give (9.1⁴ + 14.14⁴)^(1/4) = 14.71; A(8) sqrt(0.5² + 0.5²).
+        QTest::newRow("whole-body") << false
+                                    << QList<QStringList>{{"Haul", "9.1", "480", "0.5", "480"},
+                                                          {"Load", "10", "30", "1", "120"}}
+                                    << Texts{{WBV8HourEquation::PARTIAL_VDV, "14.71"},
+                                                              {WBV8HourEquation::PARTIAL_EXPOSURE, "0.71"}};
+    }
+    void totalsFollowTheExposureEquations()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(QList<QStringList>, tasks);
+        QFETCH(Texts, totals);
+        std::unique_ptr<QDialog> dialog;
+        std::unique_ptr<dorvan::quor::tremdex::Base8HourEquation> equation;
+        if (handArm) {
+            dialog = std::make_unique<HAV8HourExposureDialog>(nullptr);
+            equation = std::make_unique<HAV8HourEquation>();
+        } else {
+            dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+            equation = std::make_unique<WBV8HourEquation>();
+        }
+        dialog->show();
+        QTableWidget* table = Table(*dialog);
+        QList<QMap<QString, QVariant>> inputs;
+        for (int row = 0; row < tasks.size(); ++row) {
+            QMap<QString, QVariant> input;
+            TypeName(TaskEdit(table, row), tasks[row][0]);
+            input.insert("Task ID", tasks[row][0]);
+            for (int i = 1; i < tasks[row].size(); ++i) {
+                const QString key = table->horizontalHeaderItem(i)->text();
+                Type(Spin(table, row, key), tasks[row][i]);
+                input.insert(key, tasks[row][i].toDouble());
+            }
+            inputs.append(input);
+        }
+        const int totalRow = table->rowCount() - 1;
+        QCOMPARE(table->item(totalRow, 0)->text(), TOTAL);
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+            QCOMPARE(Shown(table, totalRow, it.key()), it.value());
+
+        // The same as the equation computed directly, for every output of every row.
+        equation->SetInputs(inputs);
+        const QList<QMap<QString, double>> expected = equation->CalculateValues();
+        for (int row = 0; row < tasks.size(); ++row)
+            for (auto it = expected[row].cbegin(); it != expected[row].cend(); ++it)
+                QCOMPARE(Shown(table, row, it.key()), QString::number(it.value(), 'f', 2));
+        for (auto it = expected.last().cbegin(); it != expected.last().cend(); ++it)
+            QCOMPARE(Shown(table, totalRow, it.key()), QString::number(it.value(), 'f', 2));
+        // The empty bottom row is no task: it shows no result.
+        QCOMPARE(Shown(table, totalRow - 1, totals.firstKey()), QString());
+        table->horizontalScrollBar()->setValue(0);
+        quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-totals" : "wbv-8hour-totals");
+    }
+
+    void savedTableReopensRowForRow()
+    {
+        const QString path = Path("day.8eq");
+        {
+            auto dialog = WholeBody();
+            TypeTwoTasks(Table(*dialog));
+            QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+            ModalScript script({ChooseFile(path, &mode)}, dialog.get());
+            Click(*dialog, SAVE);
+            WaitUntilDone(script);
+            QCOMPARE(mode, QFileDialog::AcceptSave);
+        }
+        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        QCOMPARE(lines.value(0), QByteArray("8EQ_V2"));
+        // A header and the two tasks: the empty bottom row is not saved.
+        QCOMPARE(lines.size(), 4);
+
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+        QCOMPARE(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION)->value(), 120.0);
+        QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
+        QCOMPARE(QSettings().value("/WBV8HoursExposure/LastDirectory").toString(), m_Folder->path());
+    }
+
+    void tasksWithoutNumbersAreKeptOneRowEach()
+    {
+        // Idle tasks (every input 0) between and after real ones.
+        const QString path = Path("idle.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                       "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n"
+                       "Break\t0\t0\t0\t0\nHaul\t0\t0\t0.5\t480\nLunch\t0\t0\t0\t0\nWait\t0\t0\t0\t0\n");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(TaskNames(table), (QStringList{"Break", "Haul", "Lunch", "Wait", ""}));
+        QCOMPARE(Spin(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE)->value(), 0.5);
+        QCOMPARE(Shown(table, 5, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.50"));
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        quortest::GrabEvidence(dialog.get(), "wbv-8hour-loaded");
+    }
+
+    void versionOneFileIsSavedAgainAsVersionTwo()
+    {
+        const QString path = Path("old.8eq");
+        WriteAll(path, "\"8EQ_V1\" 2\n\"Haul\",9.1,480,0.5,0,0,0,480\n\"Load\",10,30,1,0,0,0,120\n");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+        QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_VDV), QString("14.71"));
+
+        // Save writes the same path without asking, in the current layout.
+        Click(*dialog, SAVE);
+        QCOMPARE(script.Unexpected(), 0);
+        const QByteArray saved = ReadAll(path);
+        QVERIFY2(saved.startsWith("8EQ_V2\n"), saved.constData());
+        QVERIFY(saved.contains("\nLoad\t10\t30\t1\t120\t"));
+    }
+
+    void unknownFileIsRefusedAndSaveAsksForAName()
+    {
+        const QString path = Path("notes.8eq");
+        const QByteArray contents = "Shopping list\nmilk\n";
+        WriteAll(path, contents);
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        BoxSeen box;
+        bool asked = false;
+        ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok), CancelFileDialog(&asked)},
+                           dialog.get());
+        Click(*dialog, OPEN);
+        QTRY_COMPARE(script.Left(), 1);
+        QCOMPARE(box.title, QString("Quor"));
+        QCOMPARE(box.text, QString("The file is corrupted or invalid."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(table->rowCount(), 2);
+
+        TypeName(TaskEdit(table, 0), "Haul");
+        Click(*dialog, SAVE);
+        WaitUntilDone(script);
+        QVERIFY(asked);
+        QCOMPARE(ReadAll(path), contents);
+    }
+
+    void fileGoneBeforeReadingIsReportedAndForgotten()
+    {
+        // The file is replaced by a folder while the user answers the question about the
+        // modified table: it cannot be opened any more.
+        const QString path = Path("day.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\n");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeName(TaskEdit(table, 0), "Haul");
+        BoxSeen question;
+        BoxSeen failure;
+        bool asked = false;
+        ModalScript script({ChooseFile(path), AnswerBox(&question, QMessageBox::No,
+                                                        [path] {
+                                                            QFile::remove(path);
+                                                            QDir().mkdir(path);
+                                                        }),
+                            AnswerBox(&failure, QMessageBox::Ok), CancelFileDialog(&asked)},
+                           dialog.get());
+        Click(*dialog, OPEN);
+        QTRY_COMPARE(script.Left(), 1);
+        QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+        QCOMPARE(failure.title, QString("Quor"));
+        QCOMPARE(failure.text, QString("Could not open the file.."));
+        QCOMPARE(failure.icon, QMessageBox::Critical);
+
+        TypeName(TaskEdit(table, 0), "Load");
+        Click(*dialog, SAVE);
+        WaitUntilDone(script);
+        QVERIFY(asked);
+    }
+
+    void failedSaveIsReportedAndTheTableStaysModified()
+    {
+        // Opened, edited, and meanwhile a folder has taken the file's place: writing fails
+        // even for root.
+        const QString path = Path("day.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\n");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        {
+            ModalScript open({ChooseFile(path)}, dialog.get());
+            Click(*dialog, OPEN);
+            WaitUntilDone(open);
+        }
+        TypeName(TaskEdit(table, 0), "Haul");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+
+        BoxSeen failure;
+        BoxSeen question;
+        ModalScript script({AnswerBox(&failure, QMessageBox::Ok), AnswerBox(&question, QMessageBox::No)},
+                           dialog.get());
+        Click(*dialog, SAVE);
+        QTRY_COMPARE(script.Left(), 1);
+        QCOMPARE(failure.title, QString("Quor"));
+        QCOMPARE(failure.icon, QMessageBox::Critical);
+        QVERIFY2(failure.text.startsWith("Could not save the file"), qPrintable(failure.text));
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+        // Still modified: New asks, and names the file the table came from.
+        Click(*dialog, NEW);
+        WaitUntilDone(script);
+        QCOMPARE(question.text, QString("Do you want to save changes to day?"));
+    }
+
+    void newKeepsTheTableWhenTheSaveIsCancelled()
+    {
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeTwoTasks(table);
+        BoxSeen question;
+        {
+            ModalScript script({AnswerBox(&question, QMessageBox::Yes), CancelFileDialog()}, dialog.get());
+            Click(*dialog, NEW);
+            WaitUntilDone(script);
+        }
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+
+        // Open behaves the same: the question, a cancelled save, and nothing is loaded.
+        const QString other = Path("other.8eq");
+        WriteAll(other, "8EQ_V2\nTask ID\nElsewhere\n");
+        ModalScript again({ChooseFile(other), AnswerBox(&question, QMessageBox::Yes), CancelFileDialog()},
+                          dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(again);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+    }
+
+    void saveAfterNewWritesTheEmptyTable()
+    {
+        const QString path = Path("day.8eq");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeTwoTasks(table);
+        BoxSeen question;
+        ModalScript script({AnswerBox(&question, QMessageBox::No), ChooseFile(path)}, dialog.get());
+        Click(*dialog, NEW);
+        Click(*dialog, SAVE);
+        WaitUntilDone(script);
+        // The header and no task: not the tasks of the table before New.
+        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith("Task ID\t"));
+        QCOMPARE(lines[2], QByteArray());
+    }
+
+    void cancellingOpenLeavesTheTableAlone()
+    {
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeTwoTasks(table);
+        ModalScript script({CancelFileDialog()}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+    }
+
+    void enterInATaskNameDeletesNothing()
+    {
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        ModalScript script({}, dialog.get());
+        TypeTwoTasks(table);
+        // Enter finishes the name; no button of the dialog (New, Delete) is pressed by it.
+        TypeName(TaskEdit(table, 0), " again");
+        QTest::qWait(100);
+        QCOMPARE(script.Unexpected(), 0);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul again", "Load", ""}));
+        QVERIFY(dialog->isVisible());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_Folder;
+};
+
+QUOR_QTEST_MAIN(EightHourExposureDialogTest)
+#include "EightHourExposureDialogTest.moc"
