@@ -30,6 +30,10 @@ function(_quor_register_test name)
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
+  if(QUOR_SANITIZE_THREAD)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1")
+  endif()
 endfunction()
 
 function(quor_add_gtest)

@@ -20,10 +20,8 @@ AsynchronousFileLoader::~AsynchronousFileLoader()
 {
     if (d->thread)
     {
-        // The read clears its cancel flag when it begins, so one Cancel could come too
-        // early; repeat it until the worker has ended its thread.
-        while (!d->thread->wait(10))
-            d->worker->Cancel();
+        d->worker->Cancel();
+        d->thread->wait();
         delete d->thread.data();
     }
 }
@@ -32,13 +30,14 @@ void AsynchronousFileLoader::SetWorker(AsynchronousPrivateFileLoader* worker, co
 {
     d->worker.reset(worker);
     // By signature text: the recording's type is found by the name the signatures spell.
-    DorvanAssert(connect(worker, SIGNAL(Progress(int)), this, SIGNAL(Progress(int))), where,
+    DorvanAssert(connect(worker, SIGNAL(Progress(int)), this, SLOT(OnWorkerProgress(int))), where,
                  "Could not connect to progress");
     DorvanAssert(connect(worker, SIGNAL(Done(const quor::tremdex::AcquisitionDataSPtr&)), this,
-                         SIGNAL(Done(const quor::tremdex::AcquisitionDataSPtr&))),
+                         SLOT(OnWorkerDone(const quor::tremdex::AcquisitionDataSPtr&))),
                  where, "Could not connect to Done");
-    DorvanAssert(connect(worker, SIGNAL(Cancelled()), this, SIGNAL(Cancelled())), where, "Could not connect to Cancelled");
-    DorvanAssert(connect(worker, SIGNAL(Error(const QString&)), this, SIGNAL(Error(const QString&))), where,
+    DorvanAssert(connect(worker, SIGNAL(Cancelled()), this, SLOT(OnWorkerCancelled())), where,
+                 "Could not connect to Cancelled");
+    DorvanAssert(connect(worker, SIGNAL(Error(const QString&)), this, SLOT(OnWorkerError(const QString&))), where,
                  "Could not connect to Error");
 }
 
@@ -52,12 +51,12 @@ void AsynchronousFileLoader::LoadFile()
     if (!DorvanAssert(d->worker != nullptr, "AsynchronousFileLoader::LoadFile", "No worker to load the file"))
         return;
     // The worker belongs to the running load's thread until that load has ended.
-    if (!DorvanAssert(!d->thread || d->thread->isFinished(), "AsynchronousFileLoader::LoadFile",
-                      "The file is already being loaded"))
+    if (!DorvanAssert(!d->loading, "AsynchronousFileLoader::LoadFile", "The file is already being loaded"))
         return;
-    if (d->thread)
-        d->thread->wait();
 
+    d->loading = true;
+    d->cancelled = false;
+    d->worker->ResetCancel();
     QThread* thread = new QThread();
     d->worker->moveToThread(thread);
     DorvanAssert(connect(thread, &QThread::finished, thread, &QObject::deleteLater), "AsynchronousFileLoader::LoadFile",
@@ -70,8 +69,54 @@ void AsynchronousFileLoader::LoadFile()
 
 void AsynchronousFileLoader::Cancel()
 {
-    if (d->worker)
-        d->worker->Cancel();
+    if (!d->loading)
+        return;
+    d->cancelled = true;
+    d->worker->Cancel();
+}
+
+bool AsynchronousFileLoader::EndLoad()
+{
+    if (!d->loading)
+        return false;
+    d->loading = false;
+    // The worker emits its final signal, hands itself back to this thread and stops its
+    // thread's event loop; nothing in between waits for this thread.
+    if (d->thread)
+        d->thread->wait();
+    return true;
+}
+
+void AsynchronousFileLoader::OnWorkerProgress(int _percent)
+{
+    if (d->loading && !d->cancelled)
+        emit Progress(_percent);
+}
+
+void AsynchronousFileLoader::OnWorkerDone(const AcquisitionDataSPtr& _data)
+{
+    if (!EndLoad())
+        return;
+    if (d->cancelled)
+        emit Cancelled();
+    else
+        emit Done(_data);
+}
+
+void AsynchronousFileLoader::OnWorkerCancelled()
+{
+    if (EndLoad())
+        emit Cancelled();
+}
+
+void AsynchronousFileLoader::OnWorkerError(const QString& _msg)
+{
+    if (!EndLoad())
+        return;
+    if (d->cancelled)
+        emit Cancelled();
+    else
+        emit Error(_msg);
 }
 
 } // namespace tremdex

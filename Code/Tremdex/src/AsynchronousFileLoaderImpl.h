@@ -17,6 +17,10 @@ public:
     std::unique_ptr<AsynchronousPrivateFileLoader> worker;
     // Deletes itself once finished; null then.
     QPointer<QThread> thread;
+    // From LoadFile to the final signal.
+    bool loading = false;
+    // Cancel was called during the running load.
+    bool cancelled = false;
 };
 
 } // namespace tremdex

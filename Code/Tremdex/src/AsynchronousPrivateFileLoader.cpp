@@ -14,15 +14,36 @@ AsynchronousPrivateFileLoader::AsynchronousPrivateFileLoader()
 
 AsynchronousPrivateFileLoader::~AsynchronousPrivateFileLoader() = default;
 
-void AsynchronousPrivateFileLoader::ForwardError(const QString& message)
+void AsynchronousPrivateFileLoader::ResetCancel()
 {
-    m_ErrorEmitted = true;
-    emit Error(message);
+    m_CancelRequested = false;
 }
 
-void AsynchronousPrivateFileLoader::StartLoad()
+void AsynchronousPrivateFileLoader::RequestCancel()
 {
-    m_ErrorEmitted = false;
+    m_CancelRequested = true;
+}
+
+void AsynchronousPrivateFileLoader::ForwardProgress(int percent)
+{
+    if (m_CancelRequested)
+        Cancel();
+    emit Progress(percent);
+}
+
+void AsynchronousPrivateFileLoader::ForwardError(const QString& message)
+{
+    if (m_ErrorMessage.isEmpty())
+        m_ErrorMessage = message;
+}
+
+bool AsynchronousPrivateFileLoader::StartLoad()
+{
+    m_ErrorMessage.clear();
+    if (!m_CancelRequested)
+        return true;
+    Finish(2, AcquisitionDataSPtr(), QString());
+    return false;
 }
 
 void AsynchronousPrivateFileLoader::Finish(int result, const AcquisitionDataSPtr& data, const QString& failureMessage)
@@ -36,8 +57,8 @@ void AsynchronousPrivateFileLoader::Finish(int result, const AcquisitionDataSPtr
     }
     else if (result == 2)
         emit Cancelled();
-    else if (!m_ErrorEmitted)
-        emit Error(failureMessage);
+    else
+        emit Error(m_ErrorMessage.isEmpty() ? failureMessage : m_ErrorMessage);
 
     QThread* worker = QThread::currentThread();
     if (worker != m_HomeThread)

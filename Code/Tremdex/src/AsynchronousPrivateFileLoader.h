@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 namespace dorvan {
 namespace quor {
 namespace tremdex {
@@ -18,8 +20,11 @@ public:
     AsynchronousPrivateFileLoader();
     ~AsynchronousPrivateFileLoader() override;
 
-    // Sets the reader's cancel flag; called directly from the loader's thread.
+    // Sets the reader's cancel flag; called directly from the loader's thread. Subclasses
+    // call RequestCancel first, so a Cancel the read's start wipes is made again.
     virtual void Cancel() = 0;
+    // Forgets an earlier load's Cancel; called by the loader before it starts the thread.
+    void ResetCancel();
 
 public slots:
     // Runs the read on the worker thread (started by the thread's started signal).
@@ -32,18 +37,25 @@ signals:
     void Error(const QString& _msg);
 
 protected:
-    // Relays a reader's Error and remembers that the load has reported its failure.
+    void RequestCancel();
+    // Relays a reader's Progress; a Cancel that came before the reader cleared its flag at
+    // the start of the read is passed on again, so the read stops at its first step.
+    void ForwardProgress(int percent);
+    // Keeps a reader's Error message for the final signal.
     void ForwardError(const QString& message);
     // Emits the final signal of a load (result as the readers' OpeningReturnValue: 0
     // success, 1 error, 2 cancelled), hands the worker back to the thread that created it
     // and ends the worker thread. A failure that the reader did not report is reported
-    // here with `failureMessage`, so the load always ends with a signal.
+    // here with `failureMessage`, so the load always ends with exactly one signal.
     void Finish(int result, const AcquisitionDataSPtr& data, const QString& failureMessage);
-    void StartLoad();
+    // Begins a load on the worker thread; false when it was cancelled before it began, in
+    // which case it has already ended with Cancelled.
+    bool StartLoad();
 
 private:
     QThread* m_HomeThread;
-    bool m_ErrorEmitted = false;
+    QString m_ErrorMessage;
+    std::atomic<bool> m_CancelRequested{false};
 };
 
 } // namespace tremdex

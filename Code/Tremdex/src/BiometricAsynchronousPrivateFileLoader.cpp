@@ -8,7 +8,7 @@ BiometricAsynchronousPrivateFileLoader::BiometricAsynchronousPrivateFileLoader(c
     : m_Path(path)
 {
     m_Header = m_File.ReadHeader(path);
-    connect(&m_File, &DataLOGFile::Progress, this, &AsynchronousPrivateFileLoader::Progress);
+    connect(&m_File, &DataLOGFile::Progress, this, [this](int percent) { ForwardProgress(percent); });
     connect(&m_File, &DataLOGFile::Error, this, [this](const QString& message) { ForwardError(message); });
 }
 
@@ -16,12 +16,14 @@ BiometricAsynchronousPrivateFileLoader::~BiometricAsynchronousPrivateFileLoader(
 
 void BiometricAsynchronousPrivateFileLoader::Cancel()
 {
+    RequestCancel();
     m_File.CancelReadFile();
 }
 
 void BiometricAsynchronousPrivateFileLoader::LoadFile()
 {
-    StartLoad();
+    if (!StartLoad())
+        return;
     const DataLOGFile::OpeningReturnValue result = m_File.ReadData();
     Finish(result, m_File.GetData(),
            QString("The file %1 could not be read as a Biometrics DataLOG file. The log tells why.").arg(m_Path));

@@ -8,7 +8,7 @@ CSVAsynchronousPrivateFileLoader::CSVAsynchronousPrivateFileLoader(const QString
     : m_Path(path)
     , m_File(path)
 {
-    connect(&m_File, &CSVDataFile::Progress, this, &AsynchronousPrivateFileLoader::Progress);
+    connect(&m_File, &CSVDataFile::Progress, this, [this](int percent) { ForwardProgress(percent); });
     connect(&m_File, &CSVDataFile::Error, this, [this](const QString& message) { ForwardError(message); });
 }
 
@@ -16,12 +16,14 @@ CSVAsynchronousPrivateFileLoader::~CSVAsynchronousPrivateFileLoader() = default;
 
 void CSVAsynchronousPrivateFileLoader::Cancel()
 {
+    RequestCancel();
     m_File.Cancel();
 }
 
 void CSVAsynchronousPrivateFileLoader::LoadFile()
 {
-    StartLoad();
+    if (!StartLoad())
+        return;
     const CSVDataFile::OpeningReturnValue result =
         m_File.ReadFile(firstColumnIsTime, xColumn, static_cast<double>(frequency), unit, QString());
     Finish(result, m_File.GetData(),

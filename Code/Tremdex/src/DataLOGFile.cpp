@@ -423,12 +423,15 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         position += size;
     };
 
-    const int a = d->header.size() + (d->digitalChannel ? 1 : 0);
+    // Const access only: the caller may hold a copy of the descriptor vector and copy it
+    // again on its own thread meanwhile; a non-const access would detach it here.
+    const QVector<DataLOGFileChannelDescriptorSPtr>& header = d->header;
+    const int a = header.size() + (d->digitalChannel ? 1 : 0);
     EmitProgress(0);
     std::vector<unsigned char> bytes;
-    for (int b = 0; b < d->header.size(); ++b)
+    for (int b = 0; b < header.size(); ++b)
     {
-        const DataLOGFileChannelDescriptor& channel = *d->header[b];
+        const DataLOGFileChannelDescriptor& channel = *header[b];
         EmitProgress(static_cast<int>(double(b) / a * 100.0));
         if (IsCancelled())
             return OPENING_CANCELLED;

@@ -87,8 +87,13 @@ private slots:
     void dataLogFailure_data();
     void dataLogFailure();
     void signalsBySignatureText();
-    void cancelBeforeTheReadIsWiped();
+    void cancelWithoutALoadDoesNothing();
+    void cancelEndsWithCancelledOnly_data();
+    void cancelEndsWithCancelledOnly();
     void loadAgainAfterTheEnd();
+    void loadAgainFromTheFinalSignal_data();
+    void loadAgainFromTheFinalSignal();
+    void headerCopiedWhileTheReadRuns();
     void cancelDuringALongRead();
     void twoLoadsAtOnceLeaveNoThread();
     void deletingALoadingLoaderCancelsAndWaits();
@@ -239,8 +244,10 @@ void LoaderTest::signalsBySignatureText()
     QCOMPARE(progress.last().at(0).toInt(), 100);
 }
 
-void LoaderTest::cancelBeforeTheReadIsWiped()
+void LoaderTest::cancelWithoutALoadDoesNothing()
 {
+    // The opener's cancel button exists only while a load runs: a stray Cancel before it
+    // must not cancel the next load.
     CSVAsynchronousFileLoader loader(Fixture("comma_three_columns.csv"));
     loader.SetFrequency(100);
     loader.SetUnit(UnitValue::METERSECONDSQUARED);
@@ -249,6 +256,56 @@ void LoaderTest::cancelBeforeTheReadIsWiped()
     loader.LoadFile();
     QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
     QCOMPARE(log.Last(), QString("Done"));
+}
+
+void LoaderTest::cancelEndsWithCancelledOnly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("dataLog");
+    QTest::addColumn<int>("sleepBeforeCancel"); // ms the loader's thread is busy before Cancel
+    // Right after LoadFile: the read may not have begun, and clears the reader's flag.
+    QTest::newRow("csv, at once") << "comma_three_columns.csv" << false << 0;
+    QTest::newRow("DataLOG, at once") << "datalog_v2.log" << true << 0;
+    // The small read has finished and its final signal waits in this thread's queue.
+    QTest::newRow("csv, Done queued") << "comma_three_columns.csv" << false << 300;
+    QTest::newRow("DataLOG, Done queued") << "datalog_v2.log" << true << 300;
+    QTest::newRow("csv, Error queued") << "column_names.csv" << false << 300;
+}
+
+void LoaderTest::cancelEndsWithCancelledOnly()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, dataLog);
+    QFETCH(int, sleepBeforeCancel);
+    quortest::ScopedLogCapture capture; // the failed read's log lines
+    // A race lost now and then would pass one run: repeat.
+    const int runs = sleepBeforeCancel > 0 ? 5 : 50;
+    for (int run = 0; run < runs; ++run)
+    {
+        std::unique_ptr<AsynchronousFileLoader> loader;
+        if (dataLog)
+        {
+            auto biometric = std::make_unique<BiometricAsynchronousFileLoader>(Fixture(file));
+            for (const DataLOGFileChannelDescriptorSPtr& channel : biometric->GetHeader())
+                channel->direction = AcquisitionData::ChannelDirection(channel->channelNumber % 3 + 1);
+            loader = std::move(biometric);
+        }
+        else
+        {
+            auto csv = std::make_unique<CSVAsynchronousFileLoader>(Fixture(file));
+            csv->SetFrequency(100);
+            csv->SetUnit(UnitValue::METERSECONDSQUARED);
+            loader = std::move(csv);
+        }
+        SignalLog log(loader.get());
+        loader->LoadFile();
+        QThread::msleep(static_cast<unsigned long>(sleepBeforeCancel));
+        loader->Cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+        QTest::qWait(20); // nothing may follow the final signal
+        QVERIFY2(log.Count("Done") + log.Count("Error") == 0 && log.Count("Cancelled") == 1,
+                 qPrintable(QString("run %1: %2").arg(run).arg(log.events.join(' '))));
+    }
 }
 
 void LoaderTest::loadAgainAfterTheEnd()
@@ -265,6 +322,66 @@ void LoaderTest::loadAgainAfterTheEnd()
     loader.LoadFile();
     QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 10000);
     QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
+}
+
+void LoaderTest::loadAgainFromTheFinalSignal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("from Done") << "comma_three_columns.csv" << "Done";
+    QTest::newRow("from Error") << "column_names.csv" << "Error";
+}
+
+void LoaderTest::loadAgainFromTheFinalSignal()
+{
+    // A caller that starts the next load from the receiver of the last one's final signal,
+    // as a queue of files would, gets every load: none is refused.
+    QFETCH(QString, file);
+    QFETCH(QString, end);
+    quortest::ScopedLogCapture capture;
+    CSVAsynchronousFileLoader loader(Fixture(file));
+    loader.SetFrequency(100);
+    loader.SetUnit(UnitValue::METERSECONDSQUARED);
+    SignalLog log(&loader);
+    const int loads = 20;
+    int started = 1;
+    auto again = [&]() {
+        if (started < loads)
+        {
+            ++started;
+            loader.LoadFile();
+        }
+    };
+    QObject::connect(&loader, &AsynchronousFileLoader::Done, &loader, again);
+    QObject::connect(&loader, &AsynchronousFileLoader::Error, &loader, again);
+    loader.LoadFile();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 20000);
+    QVERIFY2(!capture.Warnings().contains("AsynchronousFileLoader::LoadFile - The file is already being loaded"),
+             qPrintable(capture.Warnings().join('\n')));
+}
+
+void LoaderTest::headerCopiedWhileTheReadRuns()
+{
+    // The caller keeps its copy of the descriptors and copies them again while the worker
+    // reads them: the read must not detach the shared vector (a data race ThreadSanitizer
+    // reports).
+    for (int run = 0; run < 10; ++run)
+    {
+        BiometricAsynchronousFileLoader loader(Fixture("datalog_v2.log"));
+        const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
+        QCOMPARE(header.size(), 3);
+        for (int i = 0; i < header.size(); ++i)
+            header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
+        SignalLog log(&loader);
+        loader.LoadFile();
+        while (!log.Ended())
+        {
+            QCOMPARE(loader.GetHeader(), header);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(log.Last(), QString("Done"));
+        QCOMPARE(log.data->GetDataDirections().size(), 3);
+    }
 }
 
 void LoaderTest::cancelDuringALongRead()
