@@ -8,10 +8,16 @@ namespace sismara {
 
 namespace {
 
-// Opened files travel in queued signals between the loaders' threads and the views.
+// Opened files travel in queued signals between the loaders' threads and the views. Both
+// names: signals and slots declared inside the namespace spell the short one, and string-based
+// queued connections, queued invokeMethod and QSignalSpy look a type up by the spelling.
 struct MetaTypeRegistration
 {
-    MetaTypeRegistration() { qRegisterMetaType<FileAnalysisDataSPtr>("dorvan::quor::sismara::FileAnalysisDataSPtr"); }
+    MetaTypeRegistration()
+    {
+        qRegisterMetaType<FileAnalysisDataSPtr>("dorvan::quor::sismara::FileAnalysisDataSPtr");
+        qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
+    }
 };
 const MetaTypeRegistration s_MetaTypeRegistration;
 

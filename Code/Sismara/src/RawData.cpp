@@ -14,6 +14,10 @@ public:
     RawViewDataSPtr x;
     RawViewDataSPtr y;
     RawViewDataSPtr z;
+    // While an edit is mirrored to the three axes their changes are collected here and
+    // announced once at its end.
+    bool mirroring = false;
+    bool changedWhileMirroring = false;
 };
 
 RawData::RawData(AcquisitionDataSPtr data)
@@ -24,7 +28,12 @@ RawData::RawData(AcquisitionDataSPtr data)
     d->y.reset(new RawViewData(data, 2));
     d->z.reset(new RawViewData(data, 3));
     for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        connect(view.get(), &RawViewData::PropertyChanged, this, &RawData::PropertyChanged);
+        connect(view.get(), &RawViewData::PropertyChanged, this, [this]() {
+            if (d->mirroring)
+                d->changedWhileMirroring = true;
+            else
+                emit PropertyChanged();
+        });
 }
 
 RawData::~RawData() = default;
@@ -48,22 +57,33 @@ RawViewDataSPtr RawData::GetRawViewData(int direction) const
     }
 }
 
+template <class Edit>
+void RawData::Mirror(Edit edit)
+{
+    // One announcement for the three axes: each PropertyChanged makes the spectrum views
+    // recompute every axis.
+    d->mirroring = true;
+    d->changedWhileMirroring = false;
+    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
+        edit(*view);
+    d->mirroring = false;
+    if (d->changedWhileMirroring)
+        emit PropertyChanged();
+}
+
 void RawData::AddSelection(const QRectF& selection)
 {
-    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        view->AddSelection(selection);
+    Mirror([&selection](RawViewData& view) { view.AddSelection(selection); });
 }
 
 void RawData::AddSelections(const QList<QRectF>& selections)
 {
-    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        view->AddSelections(selections);
+    Mirror([&selections](RawViewData& view) { view.AddSelections(selections); });
 }
 
 void RawData::RemoveSelection(const QRectF& selection)
 {
-    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        view->RemoveSelection(selection);
+    Mirror([&selection](RawViewData& view) { view.RemoveSelection(selection); });
 }
 
 } // namespace sismara

@@ -140,15 +140,17 @@ void RawViewData::MergeSelections()
 
 void RawViewData::RemoveSelection(const QRectF& selection)
 {
-    if (d->selections.isEmpty())
-        return;
     const double left = selection.left();
     const double right = selection.right();
+    // A removal that changes no selection announces nothing, so the views do not recompute
+    // their spectra for it.
+    bool changed = false;
     if (left < right) {
         for (int i = 0; i < d->selections.size();) {
             QRectF& current = d->selections[i];
             if (left <= current.left() && right >= current.right()) {
                 d->selections.removeAt(i);
+                changed = true;
                 continue;
             }
             if (current.left() < left && left < current.right()) {
@@ -163,13 +165,18 @@ void RawViewData::RemoveSelection(const QRectF& selection)
                     current.setRight(left);
                     ++i;
                 }
+                changed = true;
                 continue;
             }
-            if (current.left() < right && right < current.right())
+            if (current.left() < right && right < current.right()) {
                 current.setLeft(right);
+                changed = true;
+            }
             ++i;
         }
     }
+    if (!changed)
+        return;
     ComputeRMS();
     UpdateStatistics();
     emit PropertyChanged();
@@ -327,22 +334,28 @@ QVector<double> RawViewData::GetSelectedData() const
     // an analysis, and without selection or offset the recording's own vector is shared.
     if (d->selections.isEmpty() && d->offset == 0.0)
         return d->Samples();
-    const QVector<double> samples = d->Samples();
+    QVector<double> result;
+    result.reserve(GetSelectedSampleCount());
+    const double offset = d->offset;
+    d->ForEachSelected([&](double sample) { result.append(sample + offset); });
+    return result;
+}
+
+int RawViewData::GetSelectedSampleCount() const
+{
+    // The recording's vector is shared, not copied.
+    const int size = d->Samples().size();
+    if (d->selections.isEmpty())
+        return size;
     const double fs = d->SamplingFrequency();
     qint64 total = 0;
     for (const QRectF& selection : d->selections) {
         int first = 0;
         int count = 0;
-        RawViewDataImpl::Range(selection, samples.size(), fs, first, count);
+        RawViewDataImpl::Range(selection, size, fs, first, count);
         total += count;
     }
-    if (d->selections.isEmpty())
-        total = samples.size();
-    QVector<double> result;
-    result.reserve(static_cast<int>(total));
-    const double offset = d->offset;
-    d->ForEachSelected([&](double sample) { result.append(sample + offset); });
-    return result;
+    return static_cast<int>(total);
 }
 
 QVector<QVector<double>> RawViewData::GetSelectionsTime() const

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,10 @@ public:
     double windowLength = 1.0;
     QVector<int> finishedDirections;
     QMutex mutex;
+    // A Calculate runs; a Calculate called meanwhile (from a receiver of the signals) is
+    // remembered and run once the running one has ended.
+    bool calculating = false;
+    bool calculateAgain = false;
 
     // Values of the current Calculate.
     double fs = 0.0;
@@ -133,6 +138,25 @@ WeightedAccelerationSummaries::WeightedAccelerationSummaries(FileAnalysisDataSPt
 WeightedAccelerationSummaries::~WeightedAccelerationSummaries() = default;
 
 void WeightedAccelerationSummaries::Calculate()
+{
+    // Re-entered from a receiver of DoneCalculating, a second calculation would rebuild the
+    // combined history under the running one and the running one's final signal would be
+    // lost: it is deferred instead.
+    if (d->calculating) {
+        qInfo().noquote() << "WeightedAccelerationSummaries::Calculate - called while calculating; "
+                             "it runs once the running calculation has ended";
+        d->calculateAgain = true;
+        return;
+    }
+    d->calculating = true;
+    do {
+        d->calculateAgain = false;
+        CalculateOnce();
+    } while (d->calculateAgain);
+    d->calculating = false;
+}
+
+void WeightedAccelerationSummaries::CalculateOnce()
 {
     {
         QMutexLocker lock(&d->mutex);
@@ -182,7 +206,7 @@ void WeightedAccelerationSummaries::Calculate()
             if (complete)
                 Combine();
         }
-        // Emitted without the lock, so a receiver may start the next Calculate.
+        // Emitted without the lock; a Calculate from a receiver runs right after this one.
         if (complete)
             emit DoneCalculatingWeightedValues();
     }

@@ -4,10 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <string>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// Declared as the views declare theirs: inside the namespace, so moc records the type by its
+// short name "FileAnalysisDataSPtr".
+class OpenedFileRelay : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void Opened(FileAnalysisDataSPtr file);
+
+public slots:
+    void OnOpened(FileAnalysisDataSPtr file) { received = file; }
+
+public:
+    FileAnalysisDataSPtr received;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -110,6 +137,33 @@ TEST(FileAnalysisDataTest, HoldersKeepWhatTheyTook)
 TEST(FileAnalysisDataTest, TravelsInQueuedSignals)
 {
     EXPECT_NE(0, QMetaType::type("dorvan::quor::sismara::FileAnalysisDataSPtr"));
+    EXPECT_EQ(qMetaTypeId<FileAnalysisDataSPtr>(), QMetaType::type("FileAnalysisDataSPtr"));
+}
+
+// Each of these looks the argument's type up by the name the declaration spells.
+TEST(FileAnalysisDataTest, ShortNameWorksInEveryQueuedPath)
+{
+    const FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    OpenedFileRelay sender;
+    OpenedFileRelay receiver;
+
+    QSignalSpy spy(&sender, SIGNAL(Opened(FileAnalysisDataSPtr)));
+    ASSERT_TRUE(spy.isValid());
+    ASSERT_TRUE(QObject::connect(&sender, SIGNAL(Opened(FileAnalysisDataSPtr)), &receiver,
+                                 SLOT(OnOpened(FileAnalysisDataSPtr)), Qt::QueuedConnection));
+    emit sender.Opened(file);
+    ASSERT_EQ(1, spy.count());
+    EXPECT_EQ(file, spy.at(0).at(0).value<FileAnalysisDataSPtr>());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file, receiver.received);
+
+    OpenedFileRelay invoked;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&invoked, "OnOpened", Qt::QueuedConnection,
+                                          Q_ARG(FileAnalysisDataSPtr, file)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file, invoked.received);
 }
 
 } // namespace
+
+#include "FileAnalysisDataTest.moc"

@@ -113,7 +113,9 @@ TEST_P(RemoveSelectionTest, TrimsSplitsOrRemoves)
     QSignalSpy changed(&view, &RawViewData::PropertyChanged);
     view.RemoveSelection(Range(c.change.first, c.change.second));
     EXPECT_EQ(c.after, Edges(view.GetSelections()));
-    EXPECT_EQ(1, changed.count());
+    // A removal that changes nothing announces nothing: each announcement makes the spectrum
+    // views recompute.
+    EXPECT_EQ(c.after == c.before ? 0 : 1, changed.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"spanning_two_trims_both", {{0, 2}, {3, 5}}, {1, 4}, {{0, 1}, {4, 5}}},
         SelectionCase{"touching_changes_nothing", {{0, 5}}, {5, 6}, {{0, 5}}},
         SelectionCase{"empty_range_changes_nothing", {{0, 5}}, {2, 2}, {{0, 5}}},
+        SelectionCase{"between_changes_nothing", {{0, 1}, {4, 5}}, {2, 3}, {{0, 1}, {4, 5}}},
         SelectionCase{"split_then_next_trimmed", {{0, 3}, {4, 8}}, {1, 5}, {{0, 1}, {5, 8}}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
@@ -181,6 +184,9 @@ TEST_P(SelectedSamplesTest, SelectionsCutTheirSamples)
     for (const QVector<double>& segment : c.segments)
         joined += segment;
     EXPECT_EQ(joined, view.GetSelectedData());
+    EXPECT_EQ(joined.size(), view.GetSelectedSampleCount());
+    view.SetOffset(0.5); // an offset changes the samples, not how many there are
+    EXPECT_EQ(joined.size(), view.GetSelectedSampleCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +333,7 @@ TEST(RawDataTest, ThreeAxesShareSelectionsAndSignals)
     EXPECT_FALSE(raw.GetRawViewData(4));
     QSignalSpy changed(&raw, &RawData::PropertyChanged);
     raw.AddSelection(Range(1.0, 1.02));
-    EXPECT_EQ(3, changed.count());
+    EXPECT_EQ(1, changed.count()); // one edit of three axes, one announcement
     for (int axis = 1; axis <= 3; ++axis) {
         RawViewDataSPtr view = raw.GetRawViewData(axis);
         ASSERT_TRUE(view);
@@ -335,9 +341,13 @@ TEST(RawDataTest, ThreeAxesShareSelectionsAndSignals)
         EXPECT_EQ(Indexes(100 + 1000 * (axis - 1), 2), view->GetSelectedData()) << axis;
     }
     raw.GetRawViewData(2)->SetOffset(1.0);
-    EXPECT_EQ(4, changed.count());
+    EXPECT_EQ(2, changed.count());
+    raw.RemoveSelection(Range(5.0, 6.0)); // outside every selection
+    EXPECT_EQ(2, changed.count());
+    raw.AddSelections({Range(2.0, 3.0), Range(4.0, 5.0)});
+    EXPECT_EQ(3, changed.count());
     raw.RemoveSelection(Range(0.0, 5.0));
-    EXPECT_EQ(7, changed.count());
+    EXPECT_EQ(4, changed.count());
     EXPECT_EQ(1000, raw.GetRawViewData(3)->GetSelectedData().size());
 }
 

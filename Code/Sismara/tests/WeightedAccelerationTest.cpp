@@ -656,4 +656,34 @@ TEST(SignalsTest, AxesInOrderThenTheCombination)
     EXPECT_NEAR(0.988, analysis.GetRMS().value(Z), 0.01);
 }
 
+TEST(SignalsTest, CalculateFromAnAxisSignalRunsAfterTheRunningOne)
+{
+    // Re-entered from DoneCalculating, a second calculation would rebuild the combined
+    // history under the first and the first's final signal would be lost.
+    quortest::ScopedLogCapture log;
+    const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Tone(8192, 1024, 7.0), Mix(8192, 1024), 1024);
+    WBISO26311 analysis(file);
+    QStringList order;
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues,
+                     [&]() { order << "done"; });
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculating,
+                     [&](AcquisitionData::ChannelDirection d) {
+                         order << QString::number(d);
+                         if (order.size() == 1) {
+                             analysis.SetWindowLength(0.5);
+                             analysis.Calculate();
+                         }
+                     });
+    analysis.Calculate();
+    EXPECT_EQ((QStringList{"1", "2", "3", "done", "1", "2", "3", "done"}), order);
+    EXPECT_EQ(1, log.Texts(QtInfoMsg).filter("WeightedAccelerationSummaries::Calculate - called while calculating").size());
+
+    WBISO26311 fresh(file);
+    fresh.SetWindowLength(0.5);
+    fresh.Calculate();
+    EXPECT_EQ(fresh.GetRMSTimeHistory(), analysis.GetRMSTimeHistory());
+    EXPECT_EQ(fresh.GetMTVV(), analysis.GetMTVV());
+    EXPECT_EQ(fresh.GetRMS(), analysis.GetRMS());
+}
+
 } // namespace

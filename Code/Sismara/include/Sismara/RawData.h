@@ -18,7 +18,8 @@ namespace sismara {
 class RawDataImpl;
 
 // The processed raw data of one opened recording: a RawViewData per axis X, Y and Z, all
-// given the same selections. PropertyChanged relays the PropertyChanged of any axis.
+// given the same selections. PropertyChanged relays the PropertyChanged of any axis; an edit
+// made here on all three axes announces itself once (and not at all when it changed nothing).
 class SISMARA_EXPORT RawData : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ signals:
     void PropertyChanged();
 
 private:
+    template <class Edit>
+    void Mirror(Edit edit);
+
     std::unique_ptr<RawDataImpl> d;
 };
 

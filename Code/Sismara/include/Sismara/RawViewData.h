@@ -47,8 +47,9 @@ public:
     // right of its right edge.
     void AddSelections(const QList<QRectF>& selections);
     // Removes the range from the selections: a selection inside it disappears, one that it
-    // overlaps is trimmed, one that holds it is split in two. Without selections nothing
-    // happens (no signal); otherwise recomputes and emits PropertyChanged.
+    // overlaps is trimmed, one that holds it is split in two. When that changes no selection
+    // (none at all, or none within the range) nothing happens and nothing is emitted;
+    // otherwise recomputes and emits PropertyChanged.
     void RemoveSelection(const QRectF& selection);
     QList<QRectF> GetSelections() const;
 
@@ -85,6 +86,8 @@ public:
     // The vectors of GetSelectionsData joined in selection order: what every analysis of the
     // axis takes as its input.
     QVector<double> GetSelectedData() const;
+    // How many samples GetSelectedData holds, without building it.
+    int GetSelectedSampleCount() const;
     // One time axis (s) per selection, one entry per sample period from its start; without
     // selections one axis over the whole recording.
     QVector<QVector<double>> GetSelectionsTime() const;

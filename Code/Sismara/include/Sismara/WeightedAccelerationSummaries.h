@@ -51,7 +51,8 @@ public:
     // Recomputes every result from the file, application, bands and window length, emitting
     // DoneCalculating after each axis and DoneCalculatingWeightedValues at the end. Does
     // nothing but clear the results (crest factors excepted) unless the file has FFT and PSD
-    // data; refused when the window is shorter than one sample.
+    // data; refused when the window is shorter than one sample. Called from a receiver of
+    // these signals it is deferred (with a log line) and runs once the running one has ended.
     virtual void Calculate();
     // Rows of the results table: row title -> values per direction.
     virtual QMap<QString, QMap<int, double>> GetSummaries() = 0;
@@ -93,6 +94,7 @@ protected:
     virtual void AddCombinedResults();
 
 private:
+    void CalculateOnce();
     void CalculateWeightedSpectrum(int direction, const QVector<double>& weights);
     void CalculateDirection(int direction);
     void Combine();
