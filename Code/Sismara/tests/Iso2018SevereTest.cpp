@@ -153,8 +153,8 @@ TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
     int changes = 0;
     QObject::connect(&atOnce, &RawData::PropertyChanged, [&] { ++changes; });
     atOnce.AddSelections(ranges);
-    // One change per axis.
-    EXPECT_EQ(3, changes);
+    // One change for the three axes.
+    EXPECT_EQ(1, changes);
     for (int axis = 1; axis <= 3; ++axis) {
         const RawViewDataSPtr a = oneByOne.GetRawViewData(axis);
         const RawViewDataSPtr b = atOnce.GetRawViewData(axis);
@@ -172,7 +172,7 @@ TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
     atOnce.AddSelections({QRectF(QPointF(9.0, 0.0), QPointF(9.5, 0.0)), QRectF(QPointF(7.0, 0.0), QPointF(6.5, 0.0))});
     atOnce.AddSelections({});
     EXPECT_EQ(merged, Edges(atOnce.GetRawViewData(3)->GetSelections()));
-    EXPECT_EQ(3, changes);
+    EXPECT_EQ(1, changes);
     ASSERT_EQ(3, log.Warnings().size());
     EXPECT_TRUE(log.Warnings()[0].contains(QStringLiteral("The selection ends before it starts")));
 }

@@ -22,6 +22,8 @@ AsynchronousFileLoader::~AsynchronousFileLoader()
     {
         d->worker->Cancel();
         d->thread->wait();
+        // Orders the worker thread's last writes before the worker's destruction.
+        d->worker->HasEnded();
         delete d->thread.data();
     }
 }
@@ -84,6 +86,7 @@ bool AsynchronousFileLoader::EndLoad()
     // thread's event loop; nothing in between waits for this thread.
     if (d->thread)
         d->thread->wait();
+    DorvanAssert(d->worker->HasEnded(), "AsynchronousFileLoader::EndLoad", "The worker has not ended its load");
     return true;
 }
 

@@ -17,6 +17,12 @@ AsynchronousPrivateFileLoader::~AsynchronousPrivateFileLoader() = default;
 void AsynchronousPrivateFileLoader::ResetCancel()
 {
     m_CancelRequested = false;
+    m_Ended = false;
+}
+
+bool AsynchronousPrivateFileLoader::HasEnded() const
+{
+    return m_Ended.load(std::memory_order_acquire);
 }
 
 void AsynchronousPrivateFileLoader::RequestCancel()
@@ -64,6 +70,7 @@ void AsynchronousPrivateFileLoader::Finish(int result, const AcquisitionDataSPtr
     if (worker != m_HomeThread)
     {
         moveToThread(m_HomeThread);
+        m_Ended.store(true, std::memory_order_release);
         worker->quit();
     }
 }

@@ -23,8 +23,12 @@ public:
     // Sets the reader's cancel flag; called directly from the loader's thread. Subclasses
     // call RequestCancel first, so a Cancel the read's start wipes is made again.
     virtual void Cancel() = 0;
-    // Forgets an earlier load's Cancel; called by the loader before it starts the thread.
+    // Forgets an earlier load's Cancel and end; called by the loader before it starts the thread.
     void ResetCancel();
+    // True once Finish has handed the worker back. Read after the worker thread has ended,
+    // it also orders everything the load wrote before whatever the caller reads next (an
+    // atomic that thread checkers see, where QThread::wait on a finished thread may not).
+    bool HasEnded() const;
 
 public slots:
     // Runs the read on the worker thread (started by the thread's started signal).
@@ -56,6 +60,7 @@ private:
     QThread* m_HomeThread;
     QString m_ErrorMessage;
     std::atomic<bool> m_CancelRequested{false};
+    std::atomic<bool> m_Ended{false};
 };
 
 } // namespace tremdex
