@@ -3,6 +3,7 @@
 #include <Sismara/reports/ExportDataSelectionPage.h>
 #include <Sismara/reports/ExportFileSelectionPage.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -45,7 +46,11 @@ bool ExportWizardDialog::Export()
     const QString path = d->m_fileSelectionPage->GetFilePath();
     const ExportAlgorithmHandlerSPtr handler = d->m_dataSelectionPage->GetHandler();
     QString error = QStringLiteral("There is no report to write.");
-    if (handler && handler->Export(path, separator, &error))
+    // A long report (a shift's running RMS in a PDF) takes a while on this thread.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = handler && handler->Export(path, separator, &error);
+    QApplication::restoreOverrideCursor();
+    if (written)
         return true;
     QMessageBox::critical(nullptr, QStringLiteral("Error"),
                           QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, error));

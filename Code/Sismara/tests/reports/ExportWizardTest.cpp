@@ -321,6 +321,8 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
     ASSERT_TRUE(driver.wizard.Export());
+    EXPECT_EQ(handler->cursorWhileWriting, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readLine(), QByteArray("a") + c.separator + "b\n");
@@ -373,18 +375,21 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
 
     QString boxText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool cursorRestored = false;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr)
             return;
         boxText = box->text();
         icon = box->icon();
+        cursorRestored = QApplication::overrideCursor() == nullptr;
         quortest::GrabEvidence(box, QStringLiteral("wizard-export-error"));
         box->accept();
     });
     EXPECT_FALSE(driver.wizard.Export());
     EXPECT_EQ(answerer.Count(), 1);
     EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(cursorRestored);
     EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
     EXPECT_EQ(QFileInfo(path).isDir(), folder);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);

@@ -4,7 +4,9 @@
 // embedded in written reports.
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
@@ -73,6 +75,7 @@ public:
     QString GetText(const QString& separator) override
     {
         ++textCalls;
+        cursorWhileWriting = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         if (throwing)
             throw std::runtime_error("writer failed");
         QString text = QStringLiteral("a") + separator + QStringLiteral("b\n");
@@ -85,6 +88,7 @@ public:
     bool throwing = false;
     int htmlCalls = 0;
     int textCalls = 0;
+    Qt::CursorShape cursorWhileWriting = Qt::ArrowCursor;
     QString printerFile;
     double pageWidth = 0;
 

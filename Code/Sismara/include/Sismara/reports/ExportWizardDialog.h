@@ -24,8 +24,8 @@ public:
     explicit ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidget* parent = nullptr);
     ~ExportWizardDialog() override;
 
-    // Writes the report with the chosen file, delimiter and sections. A failure is shown in a
-    // critical message box and returns false.
+    // Writes the report with the chosen file, delimiter and sections, under a wait cursor. A
+    // failure is shown in a critical message box and returns false.
     bool Export();
 
     static QWizardPage* CreateInstructionsPage(const QString& title, const QString& subtitle, const QString& text);
