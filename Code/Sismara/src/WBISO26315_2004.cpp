@@ -50,17 +50,17 @@ void WBISO26315_2004::SetNumberOfYears(double years) { d->years = years; }
 
 void WBISO26315_2004::SetAgeStart(double years) { d->ageAtStart = years; }
 
-void WBISO26315_2004::Calculate()
+bool WBISO26315_2004::Calculate()
 {
     // The view may ask before any recording is open.
     if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"),
                       QStringLiteral("No recording to evaluate.")))
-        return;
+        return false;
     const double rate = d->recording->GetSamplingFrequency();
     const int factor = lumbarspine2004::DecimationFactor(rate);
     if (factor < 1) {
         ShowSamplingRateTooLow();
-        return;
+        return false;
     }
 
     d->summaries.clear();
@@ -86,6 +86,7 @@ void WBISO26315_2004::Calculate()
                                                     dose(AcquisitionData::Z_DIRECTION), d->dailyExposure,
                                                     measuredDuration);
     d->R = lumbarspine2004::RiskFactor(d->Sed, d->daysPerYear, d->years, d->ageAtStart);
+    return true;
 }
 
 QMap<int, QVector<double>> WBISO26315_2004::GetLumbarSpineAccelerations() const { return d->responses; }

@@ -508,7 +508,7 @@ TEST_F(AnalysisTest, BelowOneHundredSixtyTheUserIsToldAndResultsStay)
     analysis.SetNumberOfDaysPerYear(240);
     analysis.SetNumberOfYears(10);
     analysis.SetAgeStart(25);
-    analysis.Calculate();
+    EXPECT_TRUE(analysis.Calculate());
     const auto responses = analysis.GetLumbarSpineAccelerations();
     const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
     const double Sed = analysis.GetStaticCompressionDose();
@@ -520,7 +520,7 @@ TEST_F(AnalysisTest, BelowOneHundredSixtyTheUserIsToldAndResultsStay)
         analysis.SetAcquisitionData(MakeRecording(rate, Axes(500)));
         BoxAnswer answer;
         AnswerNextBox(&answer);
-        analysis.Calculate();
+        EXPECT_FALSE(analysis.Calculate());
         ASSERT_TRUE(answer.shown) << rate;
         EXPECT_EQ(answer.title, QStringLiteral("Quor"));
         EXPECT_EQ(answer.text, QStringLiteral("The sampling rate must be equal to or greater than 160 samples/sec in "
@@ -577,7 +577,7 @@ TEST_F(AnalysisTest, WithoutARecordingNothingIsComputed)
 {
     quortest::ScopedLogCapture log;
     WBISO26315_2004 analysis{AcquisitionDataSPtr()};
-    analysis.Calculate();
+    EXPECT_FALSE(analysis.Calculate());
     EXPECT_TRUE(analysis.GetLumbarSpineAccelerations().isEmpty());
     EXPECT_EQ(log.Warnings().size(), 1);
 }

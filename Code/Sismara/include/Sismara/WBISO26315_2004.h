@@ -35,9 +35,10 @@ public:
     void SetNumberOfYears(double years);
     void SetAgeStart(double years);
 
-    // The whole evaluation. Below 160 samples per second the models cannot run: the user is
-    // told so in a message box and the previous results stay.
-    virtual void Calculate();
+    // The whole evaluation; true when it ran. Below 160 samples per second (or without a
+    // recording) the models cannot run: false, the user is told so in a message box, and the
+    // previous results stay.
+    virtual bool Calculate();
 
     // Response per direction (1 X, 2 Y, 3 Z), m/s², one value per 1/160 s.
     QMap<int, QVector<double>> GetLumbarSpineAccelerations() const;

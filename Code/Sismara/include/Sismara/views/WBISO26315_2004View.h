@@ -1,0 +1,63 @@
+#pragma once
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
+#include <Sismara/views/BaseView.h>
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class WBISO26315_2004;
+class WBISO26315_2004ViewImpl;
+
+// The ISO 2631-5:2004 result view of a recording: the worker's exposure (typed here and
+// confirmed with "Calculate"), the lumbar-spine response per axis as graphs and four summary
+// values each, the R factor and the daily static compression dose. Every UpdateInterface
+// recalculates; a recording the analysis refuses (below 160 samples per second) leaves the
+// view empty rather than showing the previous recording's results.
+class SISMARA_EXPORT WBISO26315_2004View : public BaseView
+{
+    Q_OBJECT
+
+public:
+    // `data` must hold a recording; the view computes nothing until its first update.
+    WBISO26315_2004View(const QString& title, FileAnalysisDataSPtr data, QWidget* parent);
+    ~WBISO26315_2004View() override;
+
+    // The exposure as shown (hours a day, days a year, years, age at the start).
+    double GetHoursOfDailyExposure() const;
+    double GetNumberOfDaysPerYear() const;
+    double GetNumberOfYears() const;
+    double GetAgeAtExposureStart() const;
+    // The result texts, two decimals; empty before the first update and after a refusal.
+    QString GetRFactorText() const;
+    QString GetStaticCompressionDoseText() const;
+    // The plot of direction 1, 2 or 3; null for any other.
+    QWidget* GetDirectionGraph(int direction) const;
+    // By summary (0 RMS, 1 peak, 2 crest factor, 3 acceleration dose), then direction 1 to 3.
+    QMap<int, QMap<int, QString>> GetLumbarSpineAccelerationSummaries() const;
+
+    const WBISO26315_2004& GetAlgorithm() const;
+    QwtPlot* GetXGraph() const;
+    QwtPlot* GetYGraph() const;
+    QwtPlot* GetZGraph() const;
+
+public slots:
+    void OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData) override;
+    void UpdateInterface() override;
+
+private:
+    std::unique_ptr<WBISO26315_2004ViewImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

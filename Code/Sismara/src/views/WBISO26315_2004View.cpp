@@ -1,0 +1,236 @@
+#include <Sismara/views/WBISO26315_2004View.h>
+
+#include "UniformTimeSeries.h"
+
+#include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/views/ISO263152004PropertiesWidgets.h>
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+// Both response models give one value per 1/160 s.
+constexpr double TIME_STEP = 1.0 / lumbarspine2004::MODEL_RATE;
+
+QString Number(double value) { return QString::number(value, 'f', 2); }
+
+QFont Weight(QFont font, bool bold)
+{
+    font.setBold(bold);
+    return font;
+}
+
+QGroupBox* BoldGroup(const QString& title)
+{
+    auto* group = new QGroupBox(title);
+    group->setFont(Weight(group->font(), true));
+    return group;
+}
+
+} // namespace
+
+class WBISO26315_2004ViewImpl
+{
+public:
+    explicit WBISO26315_2004ViewImpl(const FileAnalysisDataSPtr& data)
+        : analysis(data ? data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr())
+    {
+    }
+
+    QGroupBox* CreateSummaries();
+    QGroupBox* CreateAssessment();
+    QwtPlot* CreatePlot(QwtPlotCurve** curve);
+    // Empties results, summaries and graphs.
+    void Clear();
+    void Plot(const QMap<int, QVector<double>>& responses);
+
+    QVBoxLayout* mainLayout = nullptr;
+    ISO263152004PropertiesWidgets exposure;
+    QLabel* rFactor = nullptr;
+    QLabel* dose = nullptr;
+    QwtPlotCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+    QwtPlot* plots[4] = {nullptr, nullptr, nullptr, nullptr};
+    QMap<int, QMap<int, QLabel*>> summaries;
+    WBISO26315_2004 analysis;
+};
+
+QGroupBox* WBISO26315_2004ViewImpl::CreateSummaries()
+{
+    QGroupBox* group = BoldGroup(QObject::tr("Lumbar Spine Acceleration Summaries"));
+    auto* grid = new QGridLayout(group);
+    const QStringList headers{QObject::tr("RMS\n(m/s/s)"), QObject::tr("Peak\n(m/s/s)"), QObject::tr("Crest Factor"),
+                              QObject::tr("Acceleration Dose\n(m/s/s)")};
+    for (int i = 0; i < headers.size(); ++i)
+        grid->addWidget(new QLabel(headers[i]), 0, i + 1);
+    const QStringList axes{QObject::tr("X-axis: "), QObject::tr("Y-axis: "), QObject::tr("Z-axis: ")};
+    for (int direction = 1; direction <= 3; ++direction)
+        grid->addWidget(new QLabel(axes[direction - 1]), direction, 0);
+    const QFont normal = Weight(group->font(), false);
+    for (int summary = lumbarspine2004::SUMMARY_RMS; summary <= lumbarspine2004::SUMMARY_DOSE; ++summary)
+        for (int direction = 1; direction <= 3; ++direction) {
+            auto* label = new QLabel;
+            label->setFont(normal);
+            grid->addWidget(label, direction, summary + 1);
+            summaries[summary][direction] = label;
+        }
+    return group;
+}
+
+QGroupBox* WBISO26315_2004ViewImpl::CreateAssessment()
+{
+    QGroupBox* group = BoldGroup(QObject::tr("Assessment of adverse health effect"));
+    auto* layout = new QVBoxLayout(group);
+    auto* inner = new QWidget;
+    inner->setFont(Weight(group->font(), false));
+    auto* form = new QFormLayout(inner);
+    rFactor = new QLabel;
+    dose = new QLabel;
+    form->addRow(QObject::tr("R Factor"), rFactor);
+    form->addRow(QObject::tr("Static Compression Dose (Mpa)"), dose);
+    layout->addWidget(inner);
+    return group;
+}
+
+QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(QwtPlotCurve** curve)
+{
+    auto* plot = new QwtPlot;
+    plot->setAxisTitle(QwtPlot::xBottom, QObject::tr("Time (sec)"));
+    plot->setAxisTitle(QwtPlot::yLeft, QObject::tr("Accelerometer (m/s²)"));
+    plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+    plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignLeft | Qt::AlignVCenter);
+    plot->setCanvasBackground(QBrush(Qt::white));
+    *curve = new QwtPlotCurve(QString());
+    // A shift at 160 values per second is millions of points: neighbours that fall on one
+    // pixel are drawn once.
+    (*curve)->setPaintAttribute(QwtPlotCurve::FilterPoints, true);
+    (*curve)->attach(plot);
+    return plot;
+}
+
+void WBISO26315_2004ViewImpl::Clear()
+{
+    rFactor->clear();
+    dose->clear();
+    for (const auto& byDirection : qAsConst(summaries))
+        for (QLabel* label : byDirection)
+            label->clear();
+    Plot({});
+}
+
+void WBISO26315_2004ViewImpl::Plot(const QMap<int, QVector<double>>& responses)
+{
+    for (int direction = 1; direction <= 3; ++direction) {
+        curves[direction]->setData(new UniformTimeSeries(responses.value(direction), TIME_STEP));
+        plots[direction]->replot();
+    }
+}
+
+WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataSPtr data, QWidget* parent)
+    : BaseView(title, parent, data)
+    , d(new WBISO26315_2004ViewImpl(data))
+{
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->addWidget(d->exposure.CreateWorkerExposureGroup(true));
+    connect(&d->exposure, &ISO263152004PropertiesWidgets::PropertyChanged, this,
+            &WBISO26315_2004View::UpdateInterface);
+    rowLayout->addWidget(d->CreateSummaries());
+    rowLayout->addWidget(d->CreateAssessment());
+
+    auto* tabs = new QTabWidget;
+    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    for (int direction = 1; direction <= 3; ++direction) {
+        d->plots[direction] = d->CreatePlot(&d->curves[direction]);
+        tabs->addTab(d->plots[direction], names[direction - 1]);
+    }
+
+    d->mainLayout = new QVBoxLayout;
+    d->mainLayout->addWidget(row);
+    d->mainLayout->addWidget(tabs);
+    setLayout(d->mainLayout);
+}
+
+WBISO26315_2004View::~WBISO26315_2004View() = default;
+
+void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
+{
+    d->analysis.SetAcquisitionData(_fileAnalysisData ? _fileAnalysisData->GetAcquisitionData()
+                                                     : tremdex::AcquisitionDataSPtr());
+    BaseView::OnNewFileOpened(_fileAnalysisData);
+}
+
+void WBISO26315_2004View::UpdateInterface()
+{
+    // Every call recalculates: the exposure typed in the view is read here.
+    d->analysis.SetHourOfDailyExposure(d->exposure.GetHourOfDailyExposure());
+    d->analysis.SetNumberOfDaysPerYear(d->exposure.GetNumberOfDaysPerYear());
+    d->analysis.SetNumberOfYears(d->exposure.GetNumberOfYears());
+    d->analysis.SetAgeStart(d->exposure.GetAgeStart());
+    if (!d->analysis.Calculate()) {
+        // Refused (and said so): nothing of an earlier recording may stay on show.
+        d->Clear();
+        return;
+    }
+
+    d->rFactor->setText(Number(d->analysis.GetRFactor()));
+    d->dose->setText(Number(d->analysis.GetStaticCompressionDose()));
+    const QMap<int, QMap<int, double>> summaries = d->analysis.GetLumbarSpineAccelerationSummaries();
+    for (auto direction = summaries.cbegin(); direction != summaries.cend(); ++direction)
+        for (auto value = direction->cbegin(); value != direction->cend(); ++value)
+            if (QLabel* label = d->summaries.value(value.key()).value(direction.key()))
+                label->setText(Number(value.value()));
+    d->Plot(d->analysis.GetLumbarSpineAccelerations());
+}
+
+double WBISO26315_2004View::GetHoursOfDailyExposure() const { return d->exposure.GetHourOfDailyExposure(); }
+
+double WBISO26315_2004View::GetNumberOfDaysPerYear() const { return d->exposure.GetNumberOfDaysPerYear(); }
+
+double WBISO26315_2004View::GetNumberOfYears() const { return d->exposure.GetNumberOfYears(); }
+
+double WBISO26315_2004View::GetAgeAtExposureStart() const { return d->exposure.GetAgeStart(); }
+
+QString WBISO26315_2004View::GetRFactorText() const { return d->rFactor->text(); }
+
+QString WBISO26315_2004View::GetStaticCompressionDoseText() const { return d->dose->text(); }
+
+QWidget* WBISO26315_2004View::GetDirectionGraph(int direction) const
+{
+    return direction >= 1 && direction <= 3 ? d->plots[direction] : nullptr;
+}
+
+QMap<int, QMap<int, QString>> WBISO26315_2004View::GetLumbarSpineAccelerationSummaries() const
+{
+    QMap<int, QMap<int, QString>> texts;
+    for (auto summary = d->summaries.cbegin(); summary != d->summaries.cend(); ++summary)
+        for (auto direction = summary->cbegin(); direction != summary->cend(); ++direction)
+            texts[summary.key()][direction.key()] = direction.value()->text();
+    return texts;
+}
+
+const WBISO26315_2004& WBISO26315_2004View::GetAlgorithm() const { return d->analysis; }
+
+QwtPlot* WBISO26315_2004View::GetXGraph() const { return d->plots[1]; }
+
+QwtPlot* WBISO26315_2004View::GetYGraph() const { return d->plots[2]; }
+
+QwtPlot* WBISO26315_2004View::GetZGraph() const { return d->plots[3]; }
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

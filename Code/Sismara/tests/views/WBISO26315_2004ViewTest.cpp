@@ -1,0 +1,305 @@
+// The ISO 2631-5:2004 view on the sine fixture: the worker's exposure typed and confirmed with
+// "Calculate", the results with two decimals, the response graphs at 1/160 s, and a recording
+// the analysis refuses leaving the view empty.
+#include "SineFixture.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/views/ISO263152004PropertiesWidgets.h>
+#include <Sismara/views/WBISO26315_2004View.h>
+#include <Tremdex/CSVDataFile.h>
+
+#include <Evidence.h>
+#include <ModalScript.h>
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::UnitValue;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::quor::tremdex::CSVDataFile;
+using quortest::ModalScript;
+using Widgets = ISO263152004PropertiesWidgets;
+
+namespace {
+
+// The sine fixture read as if sampled at `rate`.
+FileAnalysisDataSPtr SineFile(double rate)
+{
+    CSVDataFile file(sinefixture::ThreeColumns());
+    EXPECT_EQ(file.ReadFile(false, 0, rate, UnitValue::METERSECONDSQUARED), CSVDataFile::OPENING_SUCCESS);
+    auto data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(file.GetData());
+    return data;
+}
+
+QDoubleSpinBox* Input(QWidget* parent, int row)
+{
+    auto* group = parent->findChild<QGroupBox*>();
+    return group->findChildren<QDoubleSpinBox*>().value(row);
+}
+
+void Type(QDoubleSpinBox* spin, const QString& text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+QPushButton* CalculateButton(QWidget* view)
+{
+    for (QPushButton* button : view->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Calculate"))
+            return button;
+    return nullptr;
+}
+
+QwtPlotCurve* Curve(const WBISO26315_2004View& view, int direction)
+{
+    auto* plot = static_cast<QwtPlot*>(view.GetDirectionGraph(direction));
+    const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
+    return items.isEmpty() ? nullptr : static_cast<QwtPlotCurve*>(items.first());
+}
+
+// The results an analysis of its own gives for the same recording and exposure.
+struct Expected
+{
+    QString R, Sed;
+    QMap<int, QMap<int, QString>> summaries;
+    QMap<int, QVector<double>> responses;
+};
+
+Expected Compute(const FileAnalysisDataSPtr& file, double hours, double days, double years, double age)
+{
+    WBISO26315_2004 analysis(file->GetAcquisitionData());
+    analysis.SetHourOfDailyExposure(hours);
+    analysis.SetNumberOfDaysPerYear(days);
+    analysis.SetNumberOfYears(years);
+    analysis.SetAgeStart(age);
+    EXPECT_TRUE(analysis.Calculate());
+    Expected expected;
+    expected.R = QString::number(analysis.GetRFactor(), 'f', 2);
+    expected.Sed = QString::number(analysis.GetStaticCompressionDose(), 'f', 2);
+    const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
+    for (auto direction = summaries.cbegin(); direction != summaries.cend(); ++direction)
+        for (auto value = direction->cbegin(); value != direction->cend(); ++value)
+            expected.summaries[value.key()][direction.key()] = QString::number(value.value(), 'f', 2);
+    expected.responses = analysis.GetLumbarSpineAccelerations();
+    return expected;
+}
+
+class WBISO26315_2004ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// The "Worker's Exposure" group.
+
+struct StoredCase
+{
+    const char* name;
+    QVariantMap stored;
+    double hours, days, years, age;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredExposureTest : public ::testing::TestWithParam<StoredCase>
+{
+};
+
+TEST_P(StoredExposureTest, GroupShowsTheStoredValuesInTheirRanges)
+{
+    quortest::TestEnvironment::ClearSettings();
+    QSettings settings;
+    for (auto it = GetParam().stored.cbegin(); it != GetParam().stored.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    Widgets widgets;
+    std::unique_ptr<QGroupBox> group(widgets.CreateWorkerExposureGroup(false));
+    EXPECT_EQ(group->title(), QStringLiteral("Worker's Exposure"));
+    EXPECT_EQ(widgets.GetHourOfDailyExposure(), GetParam().hours);
+    EXPECT_EQ(widgets.GetNumberOfDaysPerYear(), GetParam().days);
+    EXPECT_EQ(widgets.GetNumberOfYears(), GetParam().years);
+    EXPECT_EQ(widgets.GetAgeStart(), GetParam().age);
+    // The properties dialog's group has no "Calculate".
+    EXPECT_EQ(CalculateButton(group.get()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StoredExposureTest,
+    ::testing::Values(StoredCase{"Empty", {}, 0, 0, 0, 0},
+                      StoredCase{"AboveTheRanges",
+                                 {{Widgets::HOUR_OF_DAILY_EXPOSURE_KEY, 30},
+                                  {Widgets::NUMBER_OF_DAYS_PER_YEAR_KEY, 400},
+                                  {Widgets::NUMBER_OF_YEARS_KEY, 101},
+                                  {Widgets::AGE_START_KEY, 250}},
+                                 24, 366, 100, 100},
+                      // Fractions survive: the settings are read back as doubles.
+                      StoredCase{"Fractions",
+                                 {{Widgets::HOUR_OF_DAILY_EXPOSURE_KEY, 7.5},
+                                  {Widgets::NUMBER_OF_DAYS_PER_YEAR_KEY, 220.25},
+                                  {Widgets::NUMBER_OF_YEARS_KEY, 12.5},
+                                  {Widgets::AGE_START_KEY, 19.75}},
+                                 7.5, 220.25, 12.5, 19.75},
+                      StoredCase{"Negative", {{Widgets::AGE_START_KEY, -3}}, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExposureSaveTest, SaveSettingsWritesTheShownValuesAsDoubles)
+{
+    quortest::TestEnvironment::ClearSettings();
+    {
+        Widgets widgets;
+        std::unique_ptr<QGroupBox> group(widgets.CreateWorkerExposureGroup(false));
+        group->show();
+        Type(group->findChildren<QDoubleSpinBox*>()[0], "7.5");
+        Type(group->findChildren<QDoubleSpinBox*>()[3], "21");
+        EXPECT_TRUE(QSettings().allKeys().isEmpty());
+        widgets.SaveSettings();
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value(Widgets::HOUR_OF_DAILY_EXPOSURE_KEY).toDouble(), 7.5);
+    EXPECT_EQ(settings.value(Widgets::NUMBER_OF_DAYS_PER_YEAR_KEY).toDouble(), 0.0);
+    EXPECT_EQ(settings.value(Widgets::AGE_START_KEY).toDouble(), 21.0);
+    Widgets again;
+    std::unique_ptr<QGroupBox> group(again.CreateWorkerExposureGroup(false));
+    EXPECT_EQ(again.GetHourOfDailyExposure(), 7.5);
+}
+
+// ---------------------------------------------------------------------------------------
+// The view.
+
+TEST_F(WBISO26315_2004ViewTest, NothingIsComputedBeforeTheFirstUpdate)
+{
+    WBISO26315_2004View view(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), SineFile(1000), nullptr);
+    EXPECT_EQ(view.GetRFactorText(), QString());
+    EXPECT_EQ(view.GetStaticCompressionDoseText(), QString());
+    const auto summaries = view.GetLumbarSpineAccelerationSummaries();
+    ASSERT_EQ(summaries.keys(), (QList<int>{0, 1, 2, 3}));
+    for (const auto& byDirection : summaries) {
+        EXPECT_EQ(byDirection.keys(), (QList<int>{1, 2, 3}));
+        for (const QString& text : byDirection)
+            EXPECT_EQ(text, QString());
+    }
+    EXPECT_EQ(Curve(view, 1)->dataSize(), 0u);
+}
+
+TEST_F(WBISO26315_2004ViewTest, CalculateShowsTheResultsOfTheTypedExposure)
+{
+    const FileAnalysisDataSPtr file = SineFile(sinefixture::RATE);
+    WBISO26315_2004View view(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), file, nullptr);
+    view.resize(1100, 700);
+    view.show();
+    Type(Input(&view, 0), "8");
+    Type(Input(&view, 1), "240");
+    Type(Input(&view, 2), "10");
+    Type(Input(&view, 3), "30");
+    // Typing alone computes nothing.
+    EXPECT_EQ(view.GetRFactorText(), QString());
+    QTest::mouseClick(CalculateButton(&view), Qt::LeftButton);
+
+    const Expected expected = Compute(file, 8, 240, 10, 30);
+    const QRegularExpression twoDecimals(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    EXPECT_EQ(view.GetRFactorText(), expected.R);
+    EXPECT_EQ(view.GetStaticCompressionDoseText(), expected.Sed);
+    EXPECT_TRUE(twoDecimals.match(view.GetRFactorText()).hasMatch()) << view.GetRFactorText().toStdString();
+    EXPECT_EQ(view.GetLumbarSpineAccelerationSummaries(), expected.summaries);
+    for (const auto& byDirection : expected.summaries)
+        for (const QString& text : byDirection)
+            EXPECT_TRUE(twoDecimals.match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(view.GetHoursOfDailyExposure(), 8.0);
+    EXPECT_EQ(view.GetAgeAtExposureStart(), 30.0);
+
+    // One point per response value, 1/160 s apart from 0 s: a minute at 1000 samples per second
+    // taken every sixth sample gives 10001 values (0 to 62.5 s).
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotCurve* curve = Curve(view, direction);
+        const QVector<double>& response = expected.responses[direction];
+        ASSERT_EQ(curve->dataSize(), size_t(response.size())) << direction;
+        EXPECT_EQ(curve->sample(0).x(), 0.0);
+        EXPECT_DOUBLE_EQ(curve->sample(1).x(), 0.00625);
+        EXPECT_DOUBLE_EQ(curve->sample(1600).x(), 10.0);
+        EXPECT_EQ(curve->sample(1600).y(), response[1600]);
+        EXPECT_DOUBLE_EQ(curve->sample(response.size() - 1).x(), (response.size() - 1) / 160.0);
+    }
+    EXPECT_EQ(Curve(view, 1)->dataSize(), 10001u);
+    quortest::GrabEvidence(&view, "iso2004-view-sine");
+
+    // Other hours, Calculate again: the R factor follows.
+    Type(Input(&view, 0), "2");
+    QTest::mouseClick(CalculateButton(&view), Qt::LeftButton);
+    const Expected shorter = Compute(file, 2, 240, 10, 30);
+    EXPECT_EQ(view.GetRFactorText(), shorter.R);
+    EXPECT_NE(shorter.R, expected.R);
+}
+
+TEST_F(WBISO26315_2004ViewTest, ARefusedRecordingLeavesTheViewEmpty)
+{
+    WBISO26315_2004View view(QStringLiteral("2004"), SineFile(sinefixture::RATE), nullptr);
+    view.show();
+    Type(Input(&view, 0), "8");
+    Type(Input(&view, 1), "200");
+    Type(Input(&view, 2), "5");
+    Type(Input(&view, 3), "25");
+    view.UpdateInterface();
+    ASSERT_FALSE(view.GetRFactorText().isEmpty());
+
+    QString shown;
+    ModalScript script({[&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    }});
+    view.OnNewFileOpened(SineFile(100));
+    EXPECT_EQ(script.Left(), 0);
+    EXPECT_EQ(shown, WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
+    EXPECT_EQ(view.GetRFactorText(), QString());
+    EXPECT_EQ(view.GetStaticCompressionDoseText(), QString());
+    for (const auto& byDirection : view.GetLumbarSpineAccelerationSummaries())
+        for (const QString& text : byDirection)
+            EXPECT_EQ(text, QString());
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(Curve(view, direction)->dataSize(), 0u) << direction;
+    quortest::GrabEvidence(&view, "iso2004-view-refused");
+}
+
+TEST_F(WBISO26315_2004ViewTest, GraphsByDirection)
+{
+    WBISO26315_2004View view(QStringLiteral("2004"), SineFile(sinefixture::RATE), nullptr);
+    EXPECT_EQ(view.GetDirectionGraph(0), nullptr);
+    EXPECT_EQ(view.GetDirectionGraph(4), nullptr);
+    auto* tabs = view.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(tabs->tabText(direction - 1), QString("XYZ"[direction - 1]));
+        EXPECT_EQ(view.GetDirectionGraph(direction), tabs->widget(direction - 1));
+    }
+    EXPECT_EQ(view.GetZGraph(), view.GetDirectionGraph(3));
+    EXPECT_EQ(view.GetZGraph()->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Time (sec)"));
+}
+
+} // namespace
