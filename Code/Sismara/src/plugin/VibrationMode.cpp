@@ -27,9 +27,17 @@ VibrationMode::~VibrationMode() = default;
 
 bool VibrationMode::Setup()
 {
+    ImportExportController& importExport = m_Impl->m_ImportExportController;
+    DataController& data = m_Impl->m_DataController;
     AddController(&m_Impl->m_SystemController);
-    AddController(&m_Impl->m_DataController);
-    m_Impl->m_DataController.SetViewManager(GetViewManager());
+    AddController(&importExport);
+    AddController(&data);
+    data.SetViewManager(GetViewManager());
+
+    // The mode hears of a new recording before the data controller does.
+    connect(&importExport, &ImportExportController::NewFileOpened, this, &VibrationMode::OnFileLoaded);
+    connect(&importExport, &ImportExportController::NewFileOpened, &data, &DataController::OnFileOpened);
+    connect(&importExport, &ImportExportController::FileClosed, &data, &DataController::OnFileClosed);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataController.h"
+#include "ImportExportController.h"
 #include "SystemController.h"
 
 namespace dorvan {
@@ -13,6 +14,7 @@ class VibrationModeImpl
 {
 public:
     SystemController m_SystemController{nullptr};
+    ImportExportController m_ImportExportController{nullptr};
     DataController m_DataController{nullptr};
 };
 

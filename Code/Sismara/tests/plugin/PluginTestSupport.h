@@ -2,21 +2,41 @@
 
 // Starts Quor's modules in a test process and finds the ribbon's groups and buttons the way
 // a user sees them.
+#include <Quadrill/ControllerIF.h>
+#include <Quadrill/Quadrill.h>
+#include <Quadrill/SystemModeIF.h>
+
 #include <Windara/MainWindow.h>
 #include <Windara/RibbonBarWidget.h>
 #include <Windara/Windara.h>
 
 #include <System/System.h>
 
+#include <Sismara/views/BiomecDataLogV1V2Dialog.h>
+#include <Sismara/views/CSVPropertiesDialog.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QLayout>
 #include <QPair>
 #include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 namespace plugintest {
 
@@ -57,6 +77,25 @@ inline dorvan::kel::windara::Windara* WindaraModule()
 }
 
 inline dorvan::kel::windara::MainWindow* Window() { return WindaraModule()->GetMainWindow(); }
+
+inline dorvan::kel::windara::SystemModeIF* VibrationMode()
+{
+    return dorvan::kel::windara::Quadrill::s_Instance != nullptr
+               ? dorvan::kel::windara::Quadrill::s_Instance->GetModeByName(QStringLiteral("Vibration"))
+               : nullptr;
+}
+
+// A controller of the vibration mode by its name ("Import-Export Controller", ...). The
+// controllers are the module's own classes: tests reach them as QObjects, through their
+// signals and slots.
+inline QObject* Controller(const QString& name)
+{
+    dorvan::kel::windara::SystemModeIF* mode = VibrationMode();
+    for (int i = 0; mode != nullptr && i < mode->GetNumControllers(); ++i)
+        if (mode->GetController(i)->GetName() == name)
+            return mode->GetController(i);
+    return nullptr;
+}
 
 // The groups of a page of the ribbon bar the main window shows, in display order: each
 // group's title and the widget its controller gave.
@@ -126,6 +165,76 @@ inline QToolButton* Button(const QString& group, const QString& text)
         if (button->text() == text)
             return button;
     return nullptr;
+}
+
+// Runs deferred deletions, so that what was let go is gone.
+inline void FlushDeletions()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// How a user answers the dialogs of one import.
+struct ImportAnswers
+{
+    // The file chosen in the file dialog; empty cancels it.
+    QString file;
+    // OK or Cancel in the recording's options dialog.
+    bool acceptOptions = true;
+    // Typed into the delimited-text dialog's frequency.
+    int frequency = 1000;
+};
+
+// Answers the import's dialogs and message boxes as `answers` says and notes each in `seen`:
+// "file dialog <folder it opened in>", "options", "box <title>|<text>". The progress dialog is
+// left to the load.
+inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, QStringList* seen)
+{
+    return [answers, seen](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            *seen << QStringLiteral("file dialog ") + files->directory().absolutePath();
+            if (answers.file.isEmpty()) {
+                files->reject();
+            } else {
+                // Typed into the file name field and confirmed with Enter.
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(answers.file);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        } else if (qobject_cast<dorvan::quor::sismara::CSVPropertiesDialog*>(modal) != nullptr ||
+                   qobject_cast<dorvan::quor::sismara::BiomecDataLogV1V2Dialog*>(modal) != nullptr) {
+            *seen << QStringLiteral("options");
+            for (QSpinBox* box : modal->findChildren<QSpinBox*>()) {
+                auto* form = qobject_cast<QFormLayout*>(box->parentWidget()->layout());
+                auto* label = form != nullptr ? qobject_cast<QLabel*>(form->labelForField(box)) : nullptr;
+                if (label != nullptr && label->text() == QStringLiteral("What is the frequency?"))
+                    box->setValue(answers.frequency);
+            }
+            modal->findChild<QDialogButtonBox*>()
+                ->button(answers.acceptOptions ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *seen << QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text());
+            box->button(QMessageBox::Ok)->click();
+        }
+    };
+}
+
+// A delimited text recording of `rows` rows of three columns.
+inline QString WriteThreeColumns(const QString& name, int rows)
+{
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text;
+    for (int i = 0; i < rows; ++i)
+        text += QByteArray::number((i % 7) * 0.125) + '\t' + QByteArray::number((i % 5) * -0.25) + '\t' +
+                QByteArray::number((i % 3) * 0.5) + '\n';
+    file.write(text);
+    return path;
 }
 
 } // namespace plugintest

@@ -1,0 +1,106 @@
+#include "ImportExportController.h"
+
+#include "HomeGroupBuilder.h"
+
+#include <Sismara/reports/ExportWizardDialog.h>
+#include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
+
+#include <Utils/DorvanAssert.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+const char* const LAST_PATH = "/ImportExport/LastPath";
+
+} // namespace
+
+ImportExportController::ImportExportController(QObject* parent)
+    : ControllerIF(tr("Import-Export Controller"), parent)
+{
+}
+
+ImportExportController::~ImportExportController() = default;
+
+bool ImportExportController::Setup(kel::windara::SystemModeIF*)
+{
+    HomeGroupBuilder group(this, QStringLiteral("ImportExportController()"));
+    m_Import = group.AddButton(0, 0, QStringLiteral(":/Actions/Import.png"), tr("Import a file"));
+    CheckSetupConnection(connect(m_Import->defaultAction(), &QAction::triggered, this, &ImportExportController::OnImport));
+    m_Export = group.AddButton(0, 1, QStringLiteral(":/Actions/Export.png"), tr("Export to file"));
+    CheckSetupConnection(connect(m_Export->defaultAction(), &QAction::triggered, this, &ImportExportController::OnExport));
+    group.AddGroup(QStringLiteral("Import-Export"), 0);
+    SetAlgorithmHandler(ExportAlgorithmHandlerSPtr());
+    return true;
+}
+
+void ImportExportController::SetAlgorithmHandler(ExportAlgorithmHandlerSPtr handler)
+{
+    m_Handler = handler;
+    if (m_Export != nullptr)
+        m_Export->setEnabled(m_Handler != nullptr);
+}
+
+void ImportExportController::OnImport()
+{
+    qInfo("Importing a file");
+    const QString folder =
+        QSettings().value(QLatin1String(LAST_PATH), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .toString();
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("File selection dialog"), folder,
+                                                      QStringLiteral("*.log | *.txt | *.csv"));
+    if (path.isEmpty()) {
+        emit FileWasNotLoaded();
+        return;
+    }
+    qInfo("File path to import \"%s\"", qUtf8Printable(path));
+    QSettings().setValue(QLatin1String(LAST_PATH), QFileInfo(path).absoluteDir().path());
+
+    if (!OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."),
+                        QStringLiteral("The file you selected is not a valid data file."), QMessageBox::Ok);
+        box.exec();
+        emit FileWasNotLoaded();
+        return;
+    }
+
+    auto* opener = new OpenBiometricAnd3rdPartyFile;
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Error, this, &ImportExportController::FileWasNotLoaded);
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Cancelled, this, &ImportExportController::FileWasNotLoaded);
+    connect(opener, &OpenBiometricAnd3rdPartyFile::FileLoaded, this, &ImportExportController::NewFileOpened);
+    // Every ending frees the opener, not only a finished load.
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Done, opener, &QObject::deleteLater);
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Error, opener, &QObject::deleteLater);
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Cancelled, opener, &QObject::deleteLater);
+    opener->AsynchronousOpenFile(path);
+}
+
+void ImportExportController::OnExport()
+{
+    qInfo("Exporting a file.");
+    if (!kel::utils::DorvanAssert(m_Handler != nullptr, QStringLiteral("OnExport()"),
+                                  QStringLiteral("No analysis to export.")))
+        return;
+    ExportWizardDialog wizard(m_Handler, nullptr);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    qInfo("Dialog was accepted");
+    // Said only of a report that was written: a failed export has shown its own error.
+    if (wizard.Export())
+        qInfo("File creation done.");
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

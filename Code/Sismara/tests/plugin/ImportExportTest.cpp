@@ -1,0 +1,197 @@
+// "Import a file" and "Export to file" of the "Home" page in a started program: the file
+// dialog, the recording's options, the refusals, the folder remembered, the opener let go
+// whatever the outcome, and the size a recording needs.
+#include "LogCapture.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "QuorTest.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/plugin/Sismara.h>
+
+#include <Framlet/Framlet.h>
+
+#include <System/System.h>
+
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace dorvan::kel;
+using dorvan::quor::sismara::FileAnalysisDataSPtr;
+
+namespace {
+
+const QString LAST_PATH = QStringLiteral("/ImportExport/LastPath");
+
+QObject* ImportExport() { return plugintest::Controller(QStringLiteral("Import-Export Controller")); }
+
+} // namespace
+
+class ImportExportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The name the signals spell it with.
+        qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
+        system::System* kernel = system::System::GetInstance();
+        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
+            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
+        QVERIFY(kernel->Start({}, false));
+        QVERIFY(windara::Framlet::s_Instance != nullptr && dorvan::quor::sismara::Sismara::s_Instance != nullptr);
+        QVERIFY(ImportExport() != nullptr);
+    }
+    void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }
+    void init()
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Log.reset(new quortest::ScopedLogCapture);
+        m_Seen.clear();
+    }
+    void cleanup()
+    {
+        plugintest::FlushDeletions();
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
+        m_Log.reset();
+    }
+
+    void theGroupComesFirstAndExportWaitsForAnAnalysis()
+    {
+        QCOMPARE(plugintest::GroupTitles().first(), QStringLiteral("Import-Export"));
+        QCOMPARE(plugintest::ButtonCells(QStringLiteral("Import-Export")),
+                 QStringList({QStringLiteral("Import a file@0,0"), QStringLiteral("Export to file@0,1")}));
+        QVERIFY(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file"))->isEnabled());
+        QVERIFY(!plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->isEnabled());
+    }
+
+    void cancellingTheFileDialogLoadsNothingAndForgetsNoFolder()
+    {
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        Import({});
+        QCOMPARE(m_Seen.size(), 1);
+        QVERIFY(m_Seen.first().startsWith(QStringLiteral("file dialog ")));
+        QCOMPARE(notLoaded.count(), 1);
+        QVERIFY(!QSettings().contains(LAST_PATH));
+    }
+
+    void aFileOfTwoColumnsIsRefusedButItsFolderKept()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("two_columns.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1,2\n3,4\n");
+        file.close();
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        Import({path});
+        QCOMPARE(m_Seen.mid(1), QStringList{"box Error opening file.|The file you selected is not a valid data file."});
+        QCOMPARE(notLoaded.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(QSettings().value(LAST_PATH).toString(), QDir(folder.path()).absolutePath());
+    }
+
+    void theSineRecordingIsAnnouncedAndItsFolderOfferedNextTime()
+    {
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        Import({QStringLiteral(SINE_FIXTURE_DIR "/sine.log")});
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+        QCOMPARE(m_Seen.mid(1), QStringList{"options"});
+        QCOMPARE(notLoaded.count(), 0);
+        const auto data = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
+        QVERIFY(data && data->GetAcquisitionData());
+        QCOMPARE(data->GetAcquisitionData()->GetDataSize(), 60000u);
+        QCOMPARE(QSettings().value(LAST_PATH).toString(), QDir(QStringLiteral(SINE_FIXTURE_DIR)).absolutePath());
+
+        m_Seen.clear();
+        Import({});
+        QCOMPARE(m_Seen, QStringList{QStringLiteral("file dialog ") + QDir(QStringLiteral(SINE_FIXTURE_DIR)).absolutePath()});
+    }
+
+    // The recording opener is let go however its load ends, not only after a finished load.
+    void theOpenerIsLetGoWhateverTheOutcome_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("acceptOptions");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("loaded") << QStringLiteral(SINE_FIXTURE_DIR "/sine.log") << true << QStringList{"options"} << true;
+        QTest::newRow("options declined") << QStringLiteral(SINE_FIXTURE_DIR "/sine.log") << false
+                                          << QStringList{"options"} << false;
+        const QString bad = QDir::tempPath() + QStringLiteral("/bad_cell.csv");
+        QFile file(bad);
+        file.open(QIODevice::WriteOnly);
+        file.write("1,2,3\n4,5,6\n7,eight,9\n");
+        QTest::newRow("load failed") << bad << true
+                                     << QStringList{"options", "box Error opening file|"} << false;
+    }
+    void theOpenerIsLetGoWhateverTheOutcome()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, acceptOptions);
+        QFETCH(QStringList, seen);
+        QFETCH(bool, loaded);
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        plugintest::ImportAnswers answers{file};
+        answers.acceptOptions = acceptOptions;
+        Import(answers);
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() + notLoaded.count() == 1; }, 20000));
+        QCOMPARE(opened.count(), loaded ? 1 : 0);
+        QCOMPARE(m_Seen.size(), seen.size() + 1);
+        for (int i = 0; i < seen.size(); ++i)
+            QVERIFY2(m_Seen[i + 1].startsWith(seen[i]), qPrintable(m_Seen[i + 1]));
+
+        // Qt lists every object whose signals reach the controller.
+        plugintest::FlushDeletions();
+        m_Log->Clear();
+        ImportExport()->dumpObjectInfo();
+        for (const QString& line : m_Log->Texts(QtDebugMsg))
+            QVERIFY2(!line.contains(QStringLiteral("OpenBiometricAnd3rdPartyFile")), qPrintable(line));
+    }
+
+    // The analyses need 1024 samples per direction: 1023 is refused with its count.
+    void aRecordingIsAcceptedFrom1024Samples_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("1023") << 1023
+                              << QStringList{"box Error in file|The imported file does not contain the minimum 1024 "
+                                             "samples required to use the algorithms. Current file size is 1023."};
+        QTest::newRow("1024") << 1024 << QStringList();
+    }
+    void aRecordingIsAcceptedFrom1024Samples()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, boxes);
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        Import({plugintest::WriteThreeColumns(QStringLiteral("rows.txt"), rows)});
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+        QTest::qWait(50);
+        QCOMPARE(m_Seen.mid(2), boxes);
+    }
+
+private:
+    // Presses "Import a file" with the dialogs answered; returns once the press has returned
+    // (the load may go on).
+    void Import(const plugintest::ImportAnswers& answers)
+    {
+        quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                          Qt::LeftButton);
+        // The progress dialog and a late message box are answered while the load finishes.
+        QTest::qWait(200);
+    }
+
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+    QStringList m_Seen;
+};
+
+QUOR_QTEST_MAIN(ImportExportTest)
+
+#include "ImportExportTest.moc"
