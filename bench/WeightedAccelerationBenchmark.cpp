@@ -19,6 +19,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -50,6 +53,17 @@ QVector<double> Axis(int axis, int samples, int samplingFrequency)
     return x;
 }
 
+// A file of its own over a recording: raw data without selection, FFT and PSD data.
+FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)
+{
+    FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(recording);
+    data->SetRawData(boost::make_shared<RawData>(recording));
+    data->SetFFTData(boost::make_shared<FFTData>());
+    data->SetPSDData(boost::make_shared<PSDData>());
+    return data;
+}
+
 FileAnalysisDataSPtr Recording(int samples, int samplingFrequency)
 {
     AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
@@ -57,12 +71,7 @@ FileAnalysisDataSPtr Recording(int samples, int samplingFrequency)
     for (int axis = 1; axis <= 3; ++axis)
         recording->AddAccelerationData(axis, Axis(axis, samples, samplingFrequency),
                                        static_cast<AcquisitionData::ChannelDirection>(axis));
-    FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
-    data->SetAcquisitionData(recording);
-    data->SetRawData(boost::make_shared<RawData>(recording));
-    data->SetFFTData(boost::make_shared<FFTData>());
-    data->SetPSDData(boost::make_shared<PSDData>());
-    return data;
+    return FileOf(recording);
 }
 
 FileAnalysisDataSPtr Shift()
@@ -93,6 +102,45 @@ static void BM_Iso2631HealthEvaluation(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kShiftSamples);
 }
 BENCHMARK(BM_Iso2631HealthEvaluation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same shift with a selection of all but its first and last minute and an offset on every
+// axis: the selected samples are no longer the recording's own vectors.
+static void BM_Iso2631HealthEvaluationOfASelectionWithOffset(benchmark::State& state)
+{
+    const FileAnalysisDataSPtr file = FileOf(Shift()->GetAcquisitionData());
+    file->GetRawData()->AddSelection(QRectF(QPointF(60.0, 0.0), QPointF(8 * 3600 - 60.0, 1.0)));
+    for (int axis = 1; axis <= 3; ++axis)
+        file->GetRawData()->GetRawViewData(axis)->SetOffset(0.01 * axis);
+    double peakMB = 0.0;
+    for (auto _ : state) {
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        const quorbench::PeakMemory memory;
+        analysis.Calculate();
+        peakMB = std::max(peakMB, memory.Megabytes());
+    }
+    const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["axes_in_flight"] = peakMB / axisMB;
+}
+BENCHMARK(BM_Iso2631HealthEvaluationOfASelectionWithOffset)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A new window length on an evaluated shift: only the time histories are worked out again
+// (the ratio to BM_Iso2631HealthEvaluation is the saving).
+static void BM_Iso2631WindowLengthChange(benchmark::State& state)
+{
+    WBISO26311 analysis(Shift());
+    analysis.SetApplication(WBISO26311::HealthSeatSurface);
+    analysis.Calculate();
+    double window = 1.0;
+    for (auto _ : state) {
+        window = window == 1.0 ? 2.0 : 1.0;
+        analysis.SetWindowLength(window);
+        analysis.Calculate();
+        benchmark::DoNotOptimize(analysis.GetRMSTimeHistory());
+    }
+}
+BENCHMARK(BM_Iso2631WindowLengthChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The share of the evaluation spent on its weighted one-third-octave spectra: the FFT data's
 // band spectrum of each axis (band limit and power-of-two amplitude spectrum), which the

@@ -84,12 +84,16 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
 {
-    QVector<double> samples;
-    double fs = 0.0;
-    if (!d->Input(direction, samples, fs))
+    const RawViewDataSPtr view = d->rawData ? d->rawData->GetRawViewData(direction) : RawViewDataSPtr();
+    const int count = view ? view->GetSelectedSampleCount() : 0;
+    if (count == 0)
         return {};
-    tremdex::ThirdOctaveBand bands(samples, static_cast<unsigned int>(fs), static_cast<int>(d->butterworth.order),
-                                   d->butterworth.lowCutOff, d->butterworth.highCutOff, d->windowType);
+    const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+    // The selected samples go straight into the band spectrum's work buffer: a selection of a
+    // full shift would otherwise be copied once more beside it.
+    tremdex::ThirdOctaveBand bands(
+        count, [&view](double* destination) { view->ReadSelectedData(destination); }, static_cast<unsigned int>(fs),
+        static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff, d->butterworth.highCutOff, d->windowType);
     return bands.Calculate();
 }
 

@@ -358,6 +358,12 @@ int RawViewData::GetSelectedSampleCount() const
     return static_cast<int>(total);
 }
 
+void RawViewData::ReadSelectedData(double* destination) const
+{
+    const double offset = d->offset;
+    d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; });
+}
+
 QVector<QVector<double>> RawViewData::GetSelectionsTime() const
 {
     const double fs = d->SamplingFrequency();

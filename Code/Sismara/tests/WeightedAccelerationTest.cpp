@@ -19,7 +19,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -684,6 +686,103 @@ TEST(SignalsTest, CalculateFromAnAxisSignalRunsAfterTheRunningOne)
     EXPECT_EQ(fresh.GetRMSTimeHistory(), analysis.GetRMSTimeHistory());
     EXPECT_EQ(fresh.GetMTVV(), analysis.GetMTVV());
     EXPECT_EQ(fresh.GetRMS(), analysis.GetRMS());
+}
+
+// ---- What a second Calculate computes again --------------------------------------------
+
+struct ChangeCase
+{
+    const char* name;
+    std::function<void(const FileAnalysisDataSPtr&, WBISO26311&)> change;
+    // The settings of the analysis after the change.
+    int application = WBISO26311::HealthSeatSurface;
+    double window = 1.0;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class RecalculationTest : public ::testing::TestWithParam<ChangeCase>
+{
+};
+
+// An analysis keeps each axis' weighted signal and band spectrum for the next Calculate; after
+// any change its results are those of a new analysis of the changed file and settings.
+TEST_P(RecalculationTest, EachChangeGivesTheResultsOfANewAnalysis)
+{
+    const ChangeCase& c = GetParam();
+    const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Tone(8192, 1024, 7.0), Mix(6000, 1024), 1024);
+    file->GetRawData()->AddSelection(QRectF(QPointF(0.5, 0.0), QPointF(7.5, 1.0)));
+    WBISO26311 analysis(file);
+    analysis.SetApplication(WBISO26311::HealthSeatSurface);
+    analysis.Calculate();
+    c.change(file, analysis);
+    analysis.Calculate();
+
+    WBISO26311 fresh(file);
+    fresh.SetApplication(c.application);
+    fresh.SetWindowLength(c.window);
+    fresh.Calculate();
+    EXPECT_EQ(fresh.GetPeak(), analysis.GetPeak());
+    EXPECT_EQ(fresh.GetRMS(), analysis.GetRMS());
+    EXPECT_EQ(fresh.GetVDV(), analysis.GetVDV());
+    EXPECT_EQ(fresh.GetMTVV(), analysis.GetMTVV());
+    EXPECT_EQ(fresh.GetCrestFactor(), analysis.GetCrestFactor());
+    EXPECT_EQ(fresh.GetRMSTimeHistory(), analysis.GetRMSTimeHistory());
+    EXPECT_EQ(fresh.GetWeightedSpectrum(), analysis.GetWeightedSpectrum());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RecalculationTest,
+    ::testing::Values(
+        ChangeCase{"nothing", [](const FileAnalysisDataSPtr&, WBISO26311&) {}},
+        ChangeCase{"window_length", [](const FileAnalysisDataSPtr&, WBISO26311& a) { a.SetWindowLength(0.25); },
+                   WBISO26311::HealthSeatSurface, 0.25},
+        ChangeCase{"application",
+                   [](const FileAnalysisDataSPtr&, WBISO26311& a) { a.SetApplication(WBISO26311::ComfortSeatBack); },
+                   WBISO26311::ComfortSeatBack},
+        ChangeCase{"selection_added",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) {
+                       f->GetRawData()->AddSelection(QRectF(QPointF(7.0, 0.0), QPointF(7.9, 1.0)));
+                   }},
+        ChangeCase{"selection_removed",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) {
+                       f->GetRawData()->RemoveSelection(QRectF(QPointF(3.0, 0.0), QPointF(4.0, 1.0)));
+                   }},
+        ChangeCase{"offset_of_one_axis",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) { f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5); }},
+        ChangeCase{"band_limit",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) {
+                       f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0});
+                   }},
+        ChangeCase{"spectrum_window",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) {
+                       f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+                   }},
+        ChangeCase{"new_raw_data_of_another_recording",
+                   [](const FileAnalysisDataSPtr& f, WBISO26311&) {
+                       const FileAnalysisDataSPtr other = File(Tone(8192, 1024, 3.0), Mix(8192, 1024), Tone(8192, 1024, 20.0), 1024);
+                       f->SetAcquisitionData(other->GetAcquisitionData());
+                       f->SetRawData(other->GetRawData());
+                   }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST(RecalculationTest, AWindowLengthChangeBandLimitsNothingAgain)
+{
+    // A band limit the filter refuses is logged wherever the samples are band-limited: for
+    // each axis' band spectrum and its weighted signal.
+    quortest::ScopedLogCapture log;
+    const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Mix(8192, 1024), Mix(8192, 1024), 1024);
+    file->GetFFTData()->SetButterworthParameters({12.0, 0.01, 500.0});
+    WBISO26311 analysis(file);
+    analysis.Calculate();
+    EXPECT_EQ(6, log.Warnings().size());
+    analysis.SetWindowLength(2.0);
+    analysis.Calculate();
+    EXPECT_EQ(6, log.Warnings().size());
+    // The band limit is read again: its change computes everything again.
+    file->GetFFTData()->SetButterworthParameters({11.0, 0.01, 500.0});
+    analysis.Calculate();
+    EXPECT_EQ(12, log.Warnings().size());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/IIRFilters.h>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace tremdex {
@@ -19,8 +21,7 @@ ButterworthFilterCalculator::ButterworthFilterCalculator(int order, double lowCu
 
 ButterworthFilterCalculator::~ButterworthFilterCalculator() = default;
 
-QVector<double> ButterworthFilterCalculator::Calculate(const QVector<double>& samples, int samplingFrequency,
-                                                       int order, double lowCutOff, double highCutOff) const
+bool ButterworthFilterCalculator::Checked(int& order, double& lowCutOff, double& highCutOff) const
 {
     if (order == 0)
         order = d->order;
@@ -30,19 +31,30 @@ QVector<double> ButterworthFilterCalculator::Calculate(const QVector<double>& sa
         highCutOff = d->highCutOff;
 
     const QString where = QStringLiteral("ButterworthFilterCalculator::Calculate");
-    if (!DorvanAssert(order > 0, where, QStringLiteral("The _order is invalid"), QString(), 0))
-        return {};
-    if (!DorvanAssert(order <= 9, where, QStringLiteral("The _order is invalid (greater than 9)."), QString(), 0))
-        return {};
-    if (!DorvanAssert(lowCutOff > 0.0, where, QStringLiteral("The _lf is invalid"), QString(), 0))
-        return {};
-    if (!DorvanAssert(highCutOff > 0.0, where, QStringLiteral("The _lh is invalid"), QString(), 0))
-        return {};
-    if (!DorvanAssert(lowCutOff < highCutOff, where, QStringLiteral("The _lh > lf"), QString(), 0))
-        return {};
+    return DorvanAssert(order > 0, where, QStringLiteral("The _order is invalid"), QString(), 0)
+           && DorvanAssert(order <= 9, where, QStringLiteral("The _order is invalid (greater than 9)."), QString(), 0)
+           && DorvanAssert(lowCutOff > 0.0, where, QStringLiteral("The _lf is invalid"), QString(), 0)
+           && DorvanAssert(highCutOff > 0.0, where, QStringLiteral("The _lh is invalid"), QString(), 0)
+           && DorvanAssert(lowCutOff < highCutOff, where, QStringLiteral("The _lh > lf"), QString(), 0);
+}
 
+QVector<double> ButterworthFilterCalculator::Calculate(const QVector<double>& samples, int samplingFrequency,
+                                                       int order, double lowCutOff, double highCutOff) const
+{
+    if (!Checked(order, lowCutOff, highCutOff))
+        return {};
     return kel::utils::CreateButterworthFilter(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
                                                double(samplingFrequency), samples);
+}
+
+bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order,
+                                                   double lowCutOff, double highCutOff) const
+{
+    if (!Checked(order, lowCutOff, highCutOff))
+        return false;
+    return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
+                                                      double(samplingFrequency), samples,
+                                                      static_cast<std::size_t>(std::max<qint64>(0, count)));
 }
 
 QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QVector<double>>& channels,

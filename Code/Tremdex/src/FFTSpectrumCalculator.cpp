@@ -29,6 +29,11 @@ void FillFrequencies(qint64 m, double samplingFrequency, double& frequencyResolu
 FFTSpectrumCalculator::FFTSpectrumCalculator() = default;
 FFTSpectrumCalculator::~FFTSpectrumCalculator() = default;
 
+qint64 FFTSpectrumCalculator::PaddedLength(qint64 samples)
+{
+    return detail::TransformLength(samples);
+}
+
 QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
                                                           double& frequencyResolution,
                                                           QVector<double>& frequencies) const

@@ -1,5 +1,7 @@
 #include "RealDft.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -349,7 +351,172 @@ bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
     return m1 >= 15;
 }
 
+// ---- in place, natural order in, transposed bins out ----
+
+// The column transforms of the l2 x l1 row-major matrix z (column j1: z[j1 + l1 j2], j2 < l2),
+// a panel of columns at a time. Forward: transform of length l2, then the twiddle
+// e^(-2 pi i j1 k2 / L); inverse: the conjugate twiddle, then the inverse transform.
+void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+{
+    constexpr int PanelColumns = 16;
+    const qint64 l = l1 * l2;
+    const Twiddles twiddle(l, inverse ? 1 : -1);
+    const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
+    const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
+    ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
+        std::vector<Complex> panel(std::size_t(PanelColumns * l2));
+        const auto applyTwiddles = [&](qint64 first, int width) {
+            for (int q = 0; q < width; ++q) {
+                const qint64 j1 = first + q;
+                Complex* column = panel.data() + std::size_t(q * l2);
+                qint64 t = 0; // j1 k2 mod l
+                for (qint64 k2 = 0; k2 < l2; ++k2) {
+                    column[k2] = Mul(column[k2], twiddle(t));
+                    t += j1;
+                    if (t >= l)
+                        t -= l;
+                }
+            }
+        };
+        for (qint64 p = firstPanel; p < endPanel; ++p) {
+            const qint64 first = p * PanelColumns;
+            const int width = int(std::min<qint64>(PanelColumns, l1 - first));
+            for (qint64 r = 0; r < l2; ++r) {
+                const Complex* row = z + r * l1 + first;
+                for (int q = 0; q < width; ++q)
+                    panel[std::size_t(q * l2 + r)] = row[q];
+            }
+            if (inverse)
+                applyTwiddles(first, width);
+            cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
+            cv::dft(columns, columns, flags);
+            if (!inverse)
+                applyTwiddles(first, width);
+            for (qint64 r = 0; r < l2; ++r) {
+                Complex* row = z + r * l1 + first;
+                for (int q = 0; q < width; ++q)
+                    row[q] = panel[std::size_t(q * l2 + r)];
+            }
+        }
+    });
+}
+
+// The row transforms (length l1, contiguous) of the l2 x l1 matrix z, shared by rows.
+void RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+{
+    ParallelFor(threads, l2, [&](qint64 first, qint64 end) {
+        cv::Mat rows(int(end - first), int(l1), CV_64FC2, z + first * l1);
+        cv::dft(rows, rows, cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0));
+    });
+}
+
+// Visits every pair (k, L - k), 1 <= k <= L - k, once, with the positions of both bins (the
+// same position when k = L/2): rows k2 and l2 - k2 hold each other's partners, so the row
+// pairs are shared among the threads and each is walked through in order.
+template <class Visit>
+void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
+{
+    const qint64 l1 = layout.l1;
+    const qint64 l2 = layout.l2;
+    ParallelFor(threads, l2 / 2 + 1, [&](qint64 first, qint64 end) {
+        for (qint64 k2 = first; k2 < end; ++k2) {
+            if (k2 == 0) {
+                // Row 0 holds bins l2 k1; k1 pairs with l1 - k1.
+                for (qint64 k1 = 1; 2 * k1 <= l1; ++k1)
+                    visit(l2 * k1, k1, l1 - k1);
+                continue;
+            }
+            const qint64 partnerRow = l2 - k2;
+            for (qint64 k1 = 0; k1 < l1; ++k1) {
+                const qint64 partnerColumn = l1 - 1 - k1;
+                if (partnerRow == k2 && partnerColumn < k1)
+                    break; // the second half of a row paired with itself
+                visit(k2 + l2 * k1, k2 * l1 + k1, partnerRow * l1 + partnerColumn);
+            }
+        }
+    });
+}
+
 } // namespace
+
+HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom)
+{
+    HalfSpectrumLayout layout;
+    layout.m = m;
+    const qint64 l = m / 2;
+    Complex* z = reinterpret_cast<Complex*>(data);
+    const double scale = scaled ? 1.0 / double(m) : 1.0;
+    if (!SplitLengths(m, splitFrom, layout.l1, layout.l2)) {
+        // One cv::dft of the row, its CCS result unpacked from the top (each value read
+        // before the slots it is written to).
+        layout.l1 = l;
+        layout.l2 = 1;
+        cv::Mat row(1, int(m), CV_64F, data);
+        cv::dft(row, row, scaled ? cv::DFT_SCALE : 0);
+        z[l] = Complex(data[m - 1], 0.0);
+        for (qint64 k = l - 1; k >= 1; --k)
+            z[k] = Complex(data[2 * k - 1], data[2 * k]);
+        z[0] = Complex(data[0], 0.0);
+        return layout;
+    }
+
+    // z_j = x_2j + i x_2j+1 is the buffer itself, read as complex values in natural order.
+    ColumnsInPlace(z, layout.l1, layout.l2, false, threads);
+    RowsInPlace(z, layout.l1, layout.l2, false, threads);
+
+    // The pairing of ForwardSplit, each bin at its transposed position.
+    const Twiddles w(m, -1);
+    const Complex z0 = z[0];
+    z[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
+    z[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
+    ForEachBinPair(layout, threads, [z, &w, scale](qint64 k, qint64 position, qint64 partner) {
+        const Complex a = z[position];
+        const Complex b = std::conj(z[partner]);
+        const Complex e = 0.5 * (a + b);
+        const Complex wd = Mul(w(k), 0.5 * (a - b));
+        const Complex iwo(-wd.imag(), wd.real());
+        z[position] = (e - iwo) * scale;
+        z[partner] = std::conj(e + iwo) * scale;
+    });
+    return layout;
+}
+
+void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads)
+{
+    const qint64 m = layout.m;
+    const qint64 l = m / 2;
+    Complex* z = reinterpret_cast<Complex*>(data);
+    if (layout.l2 == 1) {
+        // Packed back into a CCS row from the bottom, then one cv::dft.
+        data[0] = z[0].real();
+        for (qint64 k = 1; k < l; ++k) {
+            const Complex bin = z[k];
+            data[2 * k - 1] = bin.real();
+            data[2 * k] = bin.imag();
+        }
+        data[m - 1] = z[l].real();
+        cv::Mat row(1, int(m), CV_64F, data);
+        cv::dft(row, row, cv::DFT_INVERSE);
+        return;
+    }
+
+    // The pairing of InverseSplit: Z[k] = (a + b) + i e^(+2 pi i k/m) (a - b), a = X[k],
+    // b = conj X[L - k], for both bins of a pair before either is written.
+    const Twiddles w(m, 1);
+    const double x0 = z[0].real();
+    const double xl = z[l].real();
+    z[0] = Complex(x0 + xl, x0 - xl);
+    ForEachBinPair(layout, threads, [z, &w, l](qint64 k, qint64 position, qint64 partner) {
+        const Complex a = z[position];
+        const Complex b = std::conj(z[partner]);
+        const Complex d = Mul(w(k), a - b);
+        const Complex dPartner = Mul(w(l - k), std::conj(b) - std::conj(a));
+        z[position] = (a + b) + Complex(-d.imag(), d.real());
+        z[partner] = (std::conj(b) + std::conj(a)) + Complex(-dPartner.imag(), dPartner.real());
+    });
+    RowsInPlace(z, layout.l1, layout.l2, true, threads);
+    ColumnsInPlace(z, layout.l1, layout.l2, true, threads);
+}
 
 void ForwardRealInPlace(double* data, int n)
 {

@@ -123,6 +123,40 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
 QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 splitFrom = SplitTransformFrom);
 QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom = SplitTransformFrom);
 
+// ---- Transforms in place ----
+//
+// A full shift's spectrum weighs as much as its samples; the forms below compute the lower
+// half of a real transform of even length m in the buffer that holds the samples (m + 2
+// doubles: the m samples, zero-padded by the caller, and room for the one extra bin), so an
+// analysis needs no second buffer of that size. Long lengths are split as in
+// ForwardLowerHalf, but with the column transforms first: the input is read in its natural
+// order and the bins come out transposed, and the inverse takes them so and gives the samples
+// back in order, so neither direction moves the data into another order.
+
+// Where bin k of an in-place half spectrum lies: the complex value at index Position(k) of
+// the buffer. With L = m/2 = l1 l2, bin k = k2 + l2 k1 (k2 < l2, k1 < l1) is at k2 l1 + k1;
+// bin L, the last, is at L. Unsplit lengths have l2 = 1: bin k at k.
+struct HalfSpectrumLayout
+{
+    qint64 m = 0;
+    qint64 l1 = 0;
+    qint64 l2 = 1;
+
+    qint64 Position(qint64 k) const { return k >= m / 2 ? m / 2 : (k % l2) * l1 + k / l2; }
+    // The bin at a position; the inverse of Position.
+    qint64 Bin(qint64 position) const { return position >= m / 2 ? m / 2 : position / l1 + l2 * (position % l1); }
+};
+
+// Replaces the m real values at `data` (m even, m >= 2; the buffer holds m + 2 doubles) by
+// bins 0 .. m/2 of their transform, divided by m when `scaled`, laid out as the result says.
+// The column and row transforms and the pairing of the bins are shared among `threads`.
+HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads,
+                                      qint64 splitFrom = SplitTransformFrom);
+
+// The inverse: from bins laid out as `layout` says, the m real values of the unscaled
+// inverse transform (as InverseFromLowerHalf) at data[0 .. m).
+void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads);
+
 // The P amplitudes of AmplitudeSpectrum for a non-empty input.
 QVector<double> Amplitudes(const QVector<double>& samples, bool rms);
 

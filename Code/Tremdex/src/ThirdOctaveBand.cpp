@@ -5,11 +5,18 @@
 #include "RealDft.h"
 #include "ThirdOctaveBandImpl.h"
 #include "VectorLimits.h"
+#include "WindowFunctions.h"
+
+#include <Tremdex/ParallelWork.h>
+#include <Tremdex/SpectrumBuffer.h>
 
 #include <Utils/DorvanAssert.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace dorvan {
@@ -81,9 +88,18 @@ double SquareSum(const double* values, int count)
 ThirdOctaveBand::ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order,
                                  double lowerFrequency, double upperFrequency,
                                  WindowFilterCalculator::FilterWindowType windowType)
-    : d(new ThirdOctaveBandImpl)
+    : ThirdOctaveBand(samples.size(), nullptr, samplingFrequency, order, lowerFrequency, upperFrequency, windowType)
 {
     d->samples = samples;
+}
+
+ThirdOctaveBand::ThirdOctaveBand(qint64 count, std::function<void(double*)> read, unsigned int samplingFrequency,
+                                 int order, double lowerFrequency, double upperFrequency,
+                                 WindowFilterCalculator::FilterWindowType windowType)
+    : d(new ThirdOctaveBandImpl)
+{
+    d->count = count;
+    d->read = std::move(read);
     d->samplingFrequency = samplingFrequency;
     d->order = order;
     d->lowerFrequency = lowerFrequency;
@@ -95,64 +111,107 @@ ThirdOctaveBand::~ThirdOctaveBand() = default;
 
 QVector<QPointF> ThirdOctaveBand::Calculate()
 {
-    if (!DorvanAssert(detail::AmplitudeSpectrumFits(d->samples.size()), QStringLiteral("ThirdOctaveBand::Calculate"),
-                      detail::TooLongText<double>(d->samples.size(), "amplitude spectrum",
-                                                  detail::AmplitudeLength(d->samples.size())))) {
-        d->bands.clear();
-        return {};
+    const qint64 n = d->count;
+    // The amplitude spectrum of the samples zero-padded to P, the next power of two (as
+    // FFTSpectrumCalculator::CalculateAmplitude), computed where the samples are filtered
+    // and windowed: one buffer of P + 2 doubles, which for 8 hours at 5 kHz exceeds the
+    // largest QVector.
+    const qint64 p = n > 0 ? detail::NextPowerOfTwo(n) : 0;
+    std::unique_ptr<SpectrumBuffer> buffer;
+    if (n > 0) {
+        try {
+            buffer.reset(new SpectrumBuffer(p));
+        } catch (const std::bad_alloc&) {
+            DorvanAssert(false, QStringLiteral("ThirdOctaveBand::Calculate"),
+                         QStringLiteral("There is not enough memory for the band spectrum of %1 samples (%2 values)")
+                             .arg(n)
+                             .arg(p + 2));
+            d->bands.clear();
+            return {};
+        }
+        if (d->read)
+            d->read(buffer->Samples());
+        else
+            std::copy(d->samples.cbegin(), d->samples.cend(), buffer->Samples());
     }
-
-    QVector<double> samples = d->samples;
-    if (d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0 && d->lowerFrequency < d->upperFrequency) {
+    const int threads = WorkerThreadCount();
+    if (buffer && d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0
+        && d->lowerFrequency < d->upperFrequency) {
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
         // limit leaves no samples, and every band reads 0.
         ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
-        samples = butterworth.Calculate(samples, int(d->samplingFrequency), 0, 0.0, 0.0);
+        if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0))
+            buffer.reset();
     }
-    if (d->windowType != WindowFilterCalculator::NO_WINDOW)
-        samples = WindowFilterCalculator().Calculate(samples, d->windowType);
-
-    // The amplitude spectrum (FFTSpectrumCalculator::CalculateAmplitude) without its list of
-    // frequencies, which would weigh half as much again: bin k lies at k fs / P.
     double resolution = 0.0;
-    int binCount = 0;
-    QVector<double> amplitudes;
-    if (!samples.isEmpty()) {
-        amplitudes = detail::Amplitudes(samples, true);
-        resolution = double(d->samplingFrequency) / amplitudes.size();
-        binCount = amplitudes.size() / 2 + 1;
+    qint64 binCount = 0;
+    if (buffer) {
+        if (d->windowType != WindowFilterCalculator::NO_WINDOW)
+            detail::ApplyPeriodicWindowInPlace(buffer->Samples(), n, d->windowType, threads);
+        buffer->ZeroFrom(n);
+        buffer->Forward(false, threads);
+        resolution = double(d->samplingFrequency) / p;
+        binCount = p / 2 + 1;
     }
-    samples = QVector<double>(); // the amplitudes may be as large; free the copy first
-    const auto frequency = [resolution](int k) { return k * resolution; };
+    const auto frequency = [resolution](qint64 k) { return k * resolution; };
 
     // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
-    // moves forward finds the first bin of each band, as the lower edges rise.
+    // moves forward finds the first bin of each band, as the lower edges rise. The bins are
+    // found first, band by band, and their amplitudes then read in the order they lie in
+    // the buffer, shared among the threads (a maximum does not depend on the order).
     const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
     const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
-    QVector<QPointF> bands(kAmplitudeBandCount);
-    int cursor = 0;
+    qint64 firstBin[kAmplitudeBandCount];
+    qint64 lastBin[kAmplitudeBandCount]; // below firstBin: the band reads no bin
+    qint64 cursor = 0;
     for (int b = 0; b < kAmplitudeBandCount; ++b) {
-        const double centre = kBandCentres[b];
-        const double lower = centre * inverseSixthRootOfTwo;
-        const double upper = centre * sixthRootOfTwo;
-        double value = 0.0;
+        const double lower = kBandCentres[b] * inverseSixthRootOfTwo;
+        const double upper = kBandCentres[b] * sixthRootOfTwo;
         while (cursor < binCount && frequency(cursor) < lower)
             ++cursor;
-        const int first = cursor;
-        if (first < binCount && frequency(first) < upper) {
-            int last = first;
+        firstBin[b] = cursor;
+        lastBin[b] = cursor - 1;
+        if (cursor < binCount && frequency(cursor) < upper) {
+            qint64 last = cursor;
             while (last + 1 < binCount && frequency(last + 1) <= upper)
                 ++last;
             // A single bin exactly on the lower edge, or the DC bin alone, values no band.
-            if (frequency(last) > lower && last != 0 && last < amplitudes.size()) {
-                for (int k = first; k <= last; ++k)
-                    value = std::max(value, amplitudes[k]);
-            }
+            if (frequency(last) > lower && last != 0)
+                lastBin[b] = last;
         }
+    }
+    std::vector<double> largest(kAmplitudeBandCount, 0.0);
+    if (buffer) {
+        const double factor = std::sqrt(2.0) / p;
+        const std::complex<double>* bins = buffer->Bins();
+        std::mutex merge;
+        ParallelFor(threads, binCount, [&](qint64 first, qint64 end) {
+            std::vector<double> part(kAmplitudeBandCount, 0.0);
+            for (qint64 position = first; position < end; ++position) {
+                const qint64 k = buffer->BinAt(position);
+                // Bands overlap their neighbours at most: the last band starting at or before k,
+                // and the one before it.
+                const int b = int(std::upper_bound(firstBin, firstBin + kAmplitudeBandCount, k) - firstBin) - 1;
+                if (b < 0)
+                    continue;
+                const std::complex<double> bin = bins[position];
+                const double amplitude = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
+                for (int band = std::max(0, b - 1); band <= b; ++band)
+                    if (k >= firstBin[band] && k <= lastBin[band])
+                        part[std::size_t(band)] = std::max(part[std::size_t(band)], amplitude);
+            }
+            std::lock_guard<std::mutex> lock(merge);
+            for (int band = 0; band < kAmplitudeBandCount; ++band)
+                largest[std::size_t(band)] = std::max(largest[std::size_t(band)], part[std::size_t(band)]);
+        });
+    }
+
+    QVector<QPointF> bands(kAmplitudeBandCount);
+    for (int b = 0; b < kAmplitudeBandCount; ++b) {
+        const double centre = kBandCentres[b];
         // Bands outside the band limit read 0; a centre on either edge keeps its value.
-        if (centre < d->lowerFrequency || centre > d->upperFrequency)
-            value = 0.0;
-        bands[b] = QPointF(centre, value);
+        const bool outside = centre < d->lowerFrequency || centre > d->upperFrequency;
+        bands[b] = QPointF(centre, outside ? 0.0 : largest[std::size_t(b)]);
     }
     d->bands = bands;
     return bands;
@@ -160,15 +219,16 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 {
-    const QVector<double> window = WindowFilterCalculator().CalculateWindow(d->samples.size(), d->windowType);
-    return CalculatePSD3(d->samples, window, d->samplingFrequency, graphStyle);
+    const QVector<double> samples = d->Samples();
+    const QVector<double> window = WindowFilterCalculator().CalculateWindow(samples.size(), d->windowType);
+    return CalculatePSD3(samples, window, d->samplingFrequency, graphStyle);
 }
 
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,
                                                 int graphStyle)
 {
     const QVector<double> window = WindowFilterCalculator().CalculateWindow(segmentLength, d->windowType);
-    return CalculateWelchPSD(d->samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
+    return CalculateWelchPSD(d->Samples(), window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,

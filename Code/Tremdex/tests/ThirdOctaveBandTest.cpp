@@ -77,8 +77,10 @@ TEST_P(AmplitudeBands, MatchANumpyRecomputation)
 
 // 0: no window, limits 0.01-500 Hz; 1: limits 1-100 Hz; 2: Hanning; 3: flat top; 4: Hamming
 // on 10,000 samples padded to 16,384; 5: band-pass of order 2 at 1-100 Hz with Hanning;
-// 6: order 4 from 0.5 Hz up to half the rate, where the band-pass leaves the high-pass.
-INSTANTIATE_TEST_SUITE_P(Cases, AmplitudeBands, ::testing::Range(0, 7));
+// 6: order 4 from 0.5 Hz up to half the rate, where the band-pass leaves the high-pass;
+// 7 and 8: 100,000 samples, whose transform of 2^17 is split into columns and rows (flat
+// top; Hanning with a band-pass of order 2 at 0.5-400 Hz).
+INSTANTIATE_TEST_SUITE_P(Cases, AmplitudeBands, ::testing::Range(0, 9));
 
 TEST(AmplitudeBandsSetting, AFilterOrderAboveNineLeavesFiftyZeroBands)
 {

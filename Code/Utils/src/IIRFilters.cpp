@@ -88,6 +88,18 @@ QVector<double> CreateButterworthFilter(Filter::Type type, int order, double fir
                         secondFrequency, samplingRate, Unset, std::move(samples));
 }
 
+bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                    double samplingRate, double* samples, std::size_t count)
+{
+    iir::BiquadCascade cascade;
+    if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
+                samplingRate, Unset, cascade))
+        return false;
+    if (count > 0)
+        cascade.Process(samples, count);
+    return true;
+}
+
 void CreateButterworthFilter(Filter::Type type, int order, double firstFrequency, double secondFrequency,
                              double samplingRate, boost::circular_buffer<double> window, double& output)
 {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -76,6 +78,13 @@ TEST_P(ScipyReference, VectorFormMatchesSosfilt)
     ASSERT_EQ(indices.size(), c.expected.size());
     for (std::size_t k = 0; k < indices.size(); ++k)
         ASSERT_NEAR(y[indices[k]], c.expected[k], c.tolerance * c.maxAbs) << "sample " << indices[k];
+    if (c.family == "butter") {
+        // The in-place form runs the same cascade: the same samples, bit for bit.
+        std::vector<double> inPlace(x.cbegin(), x.cend());
+        ASSERT_TRUE(CreateButterworthFilterInPlace(TypeOf(c.type), c.order, c.first, c.second, c.samplingRate,
+                                                   inPlace.data(), inPlace.size()));
+        EXPECT_TRUE(std::equal(inPlace.cbegin(), inPlace.cend(), y.cbegin()));
+    }
 }
 
 TEST_P(ScipyReference, WindowFormGivesTheFilteredNewestSample)
@@ -344,6 +353,12 @@ TEST_P(Refused, ReportsAndGivesNothing)
     } else {
         EXPECT_TRUE(FilterVector(c.family, type, c.order, c.first, c.second, c.rate, x).isEmpty());
         FilterWindow(c.family, type, c.order, c.first, c.second, c.rate, WrappedWindow(x), output, c.param);
+        if (std::string(c.family) == "butter") {
+            std::vector<double> inPlace(x.cbegin(), x.cend());
+            EXPECT_FALSE(CreateButterworthFilterInPlace(type, c.order, c.first, c.second, c.rate, inPlace.data(),
+                                                        inPlace.size()));
+            EXPECT_TRUE(std::equal(inPlace.cbegin(), inPlace.cend(), x.cbegin())); // untouched
+        }
     }
     EXPECT_EQ(output, 42.0);
     const QStringList warnings = capture.Warnings();

@@ -88,6 +88,9 @@ public:
     QVector<double> GetSelectedData() const;
     // How many samples GetSelectedData holds, without building it.
     int GetSelectedSampleCount() const;
+    // Writes the samples of GetSelectedData to `destination` (room for GetSelectedSampleCount()
+    // values), for an analysis that works in a buffer of its own: no vector of them is built.
+    void ReadSelectedData(double* destination) const;
     // One time axis (s) per selection, one entry per sample period from its start; without
     // selections one axis over the whole recording.
     QVector<QVector<double>> GetSelectionsTime() const;

@@ -95,8 +95,11 @@ protected:
 
 private:
     void CalculateOnce();
-    void CalculateWeightedSpectrum(int direction, const QVector<double>& weights);
-    void CalculateDirection(int direction);
+    // The weighted spectrum and the weighted signal of each axis, each computed only when
+    // what it depends on changed since the last Calculate.
+    void CalculateAxes();
+    // From the axes' weighted signals: their values, time histories and running RMS.
+    void CalculateRunningValues();
     void Combine();
 
     std::unique_ptr<WeightedAccelerationSummariesImpl> d;

@@ -3,6 +3,7 @@
 #include <Tremdex/TremdexExport.h>
 
 #include <QVector>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -29,6 +30,10 @@ public:
     // is logged and gives an empty vector.
     QVector<double> Calculate(const QVector<double>& samples, int samplingFrequency, int order, double lowCutOff,
                               double highCutOff) const;
+    // `Calculate` on `count` samples in place, for buffers that are no QVector. The same checks
+    // and log lines; false, with the samples untouched, where `Calculate` gives an empty vector.
+    bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
+                          double highCutOff) const;
     // `Calculate` applied to each channel in order; a failed channel gives an empty vector.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, int samplingFrequency, int order,
                                        double lowCutOff, double highCutOff) const;
@@ -36,6 +41,9 @@ public:
     void SetParameters(int order, double lowCutOff, double highCutOff);
 
 private:
+    // Puts the stored defaults in for 0s and checks the setting, logging the first fault.
+    bool Checked(int& order, double& lowCutOff, double& highCutOff) const;
+
     std::unique_ptr<ButterworthFilterCalculatorImpl> d;
 };
 

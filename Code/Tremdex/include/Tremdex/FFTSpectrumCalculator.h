@@ -3,6 +3,7 @@
 #include <Tremdex/TremdexExport.h>
 
 #include <QVector>
+#include <QtGlobal>
 
 #include <complex>
 
@@ -25,6 +26,10 @@ class TREMDEX_EXPORT FFTSpectrumCalculator
 public:
     FFTSpectrumCalculator();
     ~FFTSpectrumCalculator();
+
+    // M, the length `FFT` and `FFTLowerHalf` pad `samples` samples to (0 for none): the next
+    // length with no prime factor above 5.
+    static qint64 PaddedLength(qint64 samples);
 
     // RMS amplitude spectrum: the samples zero-padded to P, the next power of two, and
     // amplitude k = sqrt(2)|X_k|/P (the RMS value of a sinusoid in bin k). Returns all P

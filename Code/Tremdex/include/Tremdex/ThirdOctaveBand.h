@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -28,6 +29,12 @@ public:
     // frequency (integer division). An order <= 0 means no band-pass filter.
     ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order, double lowerFrequency,
                     double upperFrequency, WindowFilterCalculator::FilterWindowType windowType);
+    // The same over `count` samples that `read` writes to the buffer it is given (room for
+    // `count` values) whenever they are needed: `Calculate` has them written straight into
+    // its work buffer, so a caller whose samples are no single vector (a selection) builds
+    // none. `read` must stay callable for the object's life.
+    ThirdOctaveBand(qint64 count, std::function<void(double*)> read, unsigned int samplingFrequency, int order,
+                    double lowerFrequency, double upperFrequency, WindowFilterCalculator::FilterWindowType windowType);
     ~ThirdOctaveBand();
 
     ThirdOctaveBand(const ThirdOctaveBand&) = delete;

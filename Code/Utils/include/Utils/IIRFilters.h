@@ -7,6 +7,8 @@
 
 #include <boost/circular_buffer.hpp>
 
+#include <cstddef>
+
 namespace dorvan {
 namespace kel {
 namespace utils {
@@ -37,6 +39,12 @@ UTILS_EXPORT QVector<double> CreateButterworthFilter(Filter::Type type, int orde
 UTILS_EXPORT void CreateButterworthFilter(Filter::Type type, int order, double firstFrequency,
                                           double secondFrequency, double samplingRate,
                                           boost::circular_buffer<double> window, double& output);
+
+// The vector form in place on `count` samples, for buffers that are no QVector (a full
+// shift's transform buffer). False, with the samples untouched, when the design is refused.
+UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
+                                                 double secondFrequency, double samplingRate, double* samples,
+                                                 std::size_t count);
 
 // Bessel designs normalised for a group delay of 1 / (2 pi f) at DC, f being the cut-off.
 UTILS_EXPORT QVector<double> CreateBesselFilter(Filter::Type type, int order, double firstFrequency,

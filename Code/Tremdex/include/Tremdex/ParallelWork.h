@@ -1,0 +1,38 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+// The number of threads that a long computation (a recording's read, a full-shift analysis)
+// may use: the value of the environment variable QUOR_THREADS when it is a positive number,
+// so that benchmarks can compare one thread with all, else QThread::idealThreadCount().
+// One thread runs everything on the caller's thread, as a single-threaded program would.
+TREMDEX_EXPORT int WorkerThreadCount();
+
+// Splits [0, count) into at most `threads` contiguous ranges of nearly equal length and
+// calls body(begin, end) for each, the first range on the calling thread and each other on a
+// thread of its own; returns once every range is done (no thread outlives the call). An
+// exception thrown by a range is rethrown here after the others have ended (the first one,
+// if several). With one thread, or a count of one, body(0, count) runs directly.
+TREMDEX_EXPORT void ParallelFor(int threads, qint64 count, const std::function<void(qint64, qint64)>& body);
+
+// Block b of [0, count) cut into blocks of `SumBlockLength` values: a sum over many values is
+// taken block by block, in order within each block, and the blocks' sums are then added in
+// block order. The blocks do not depend on the number of threads, so neither does the sum:
+// one thread and eight give the same bits.
+constexpr qint64 SumBlockLength = qint64(1) << 16;
+inline qint64 SumBlockCount(qint64 count)
+{
+    return count <= 0 ? 0 : (count + SumBlockLength - 1) / SumBlockLength;
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QtGlobal>
+
+#include <complex>
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class SpectrumBufferImpl;
+
+// A real signal of `Length()` samples and, after Forward, bins 0 .. Length()/2 of its
+// transform, in one buffer of Length() + 2 doubles: a full-shift analysis transforms its
+// samples where they lie and needs no second buffer of their size. The buffer is no Qt
+// container, so it may exceed Qt 5's largest vector (8 hours at 5 kHz padded to a power of
+// two is 2^28 samples).
+//
+// The bins are not in frequency order: bin k lies at Bins()[Position(k)], and BinAt(p) is the
+// bin at position p. Long transforms are split in columns and rows; `threads` share them.
+class TREMDEX_EXPORT SpectrumBuffer
+{
+public:
+    // Room for `length` samples (at least 1) with unspecified values: the caller writes all of
+    // them, zero padding included. Throws std::bad_alloc when the memory is not there.
+    explicit SpectrumBuffer(qint64 length);
+    ~SpectrumBuffer();
+    SpectrumBuffer(SpectrumBuffer&& other) noexcept;
+    SpectrumBuffer& operator=(SpectrumBuffer&& other) noexcept;
+
+    qint64 Length() const;
+    double* Samples();
+    const double* Samples() const;
+    // Sets the samples from `first` to the end to 0.
+    void ZeroFrom(qint64 first);
+
+    // The samples become bins 0 .. Length()/2 of their transform X_k = sum_j x_j e^(-2 pi i jk/m),
+    // divided by m = Length() when `scaled`. An odd length takes a second buffer of its size
+    // for the while.
+    void Forward(bool scaled, int threads);
+    // The bins become the m real samples of the unscaled inverse transform of the spectrum
+    // whose lower half they are (the imaginary parts of bin 0 and, for even m, bin m/2 are not
+    // read), as FFTSpectrumCalculator::IFFTFromLowerHalf.
+    void Inverse(int threads);
+
+    std::complex<double>* Bins();
+    const std::complex<double>* Bins() const;
+    qint64 BinCount() const;
+    // Where bin k (0 <= k < BinCount()) lies, and which bin lies at a position.
+    qint64 Position(qint64 k) const;
+    qint64 BinAt(qint64 position) const;
+
+private:
+    std::unique_ptr<SpectrumBufferImpl> d;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan

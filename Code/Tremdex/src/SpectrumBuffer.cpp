@@ -1,0 +1,112 @@
+#include <Tremdex/SpectrumBuffer.h>
+
+#include "RealDft.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class SpectrumBufferImpl
+{
+public:
+    qint64 length = 0;
+    std::unique_ptr<double[]> data;
+    detail::HalfSpectrumLayout layout;
+};
+
+SpectrumBuffer::SpectrumBuffer(qint64 length)
+    : d(new SpectrumBufferImpl)
+{
+    if (length < 1)
+        throw std::bad_alloc();
+    d->length = length;
+    // Not value-initialised: the caller writes every sample, and zeroing 2 GB first would
+    // cost as much as writing them.
+    d->data.reset(new double[std::size_t(length + 2)]);
+    d->layout.m = length;
+    d->layout.l1 = length / 2;
+    d->layout.l2 = 1;
+}
+
+SpectrumBuffer::~SpectrumBuffer() = default;
+SpectrumBuffer::SpectrumBuffer(SpectrumBuffer&& other) noexcept = default;
+SpectrumBuffer& SpectrumBuffer::operator=(SpectrumBuffer&& other) noexcept = default;
+
+qint64 SpectrumBuffer::Length() const
+{
+    return d->length;
+}
+
+double* SpectrumBuffer::Samples()
+{
+    return d->data.get();
+}
+
+const double* SpectrumBuffer::Samples() const
+{
+    return d->data.get();
+}
+
+void SpectrumBuffer::ZeroFrom(qint64 first)
+{
+    std::fill(d->data.get() + std::max<qint64>(0, first), d->data.get() + d->length + 2, 0.0);
+}
+
+void SpectrumBuffer::Forward(bool scaled, int threads)
+{
+    const qint64 m = d->length;
+    if (m % 2 == 0) {
+        d->layout = detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads);
+        return;
+    }
+    // Odd lengths have no even and odd samples to pair: the out-of-place split.
+    std::vector<detail::Complex> half(std::size_t(m / 2 + 1));
+    detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data());
+    std::copy(half.cbegin(), half.cend(), Bins());
+    d->layout.l1 = m / 2;
+    d->layout.l2 = 1;
+}
+
+void SpectrumBuffer::Inverse(int threads)
+{
+    const qint64 m = d->length;
+    if (m % 2 == 0) {
+        detail::InverseHalfInPlace(d->data.get(), d->layout, threads);
+        return;
+    }
+    const std::vector<detail::Complex> half(Bins(), Bins() + m / 2 + 1);
+    detail::InverseFromLowerHalf(half.data(), m, d->data.get());
+}
+
+std::complex<double>* SpectrumBuffer::Bins()
+{
+    return reinterpret_cast<std::complex<double>*>(d->data.get());
+}
+
+const std::complex<double>* SpectrumBuffer::Bins() const
+{
+    return reinterpret_cast<const std::complex<double>*>(d->data.get());
+}
+
+qint64 SpectrumBuffer::BinCount() const
+{
+    return d->length / 2 + 1;
+}
+
+qint64 SpectrumBuffer::Position(qint64 k) const
+{
+    return d->layout.Position(k);
+}
+
+qint64 SpectrumBuffer::BinAt(qint64 position) const
+{
+    return d->layout.Bin(position);
+}
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan
