@@ -187,6 +187,11 @@ TEST_P(SelectedSamplesTest, SelectionsCutTheirSamples)
     EXPECT_EQ(joined.size(), view.GetSelectedSampleCount());
     view.SetOffset(0.5); // an offset changes the samples, not how many there are
     EXPECT_EQ(joined.size(), view.GetSelectedSampleCount());
+    // Written into a buffer of the caller's: the same samples, offset included, and no more.
+    QVector<double> written(joined.size() + 1, -7.0);
+    view.ReadSelectedData(written.data());
+    EXPECT_EQ(view.GetSelectedData(), written.mid(0, joined.size()));
+    EXPECT_EQ(-7.0, written.last());
 }
 
 INSTANTIATE_TEST_SUITE_P(

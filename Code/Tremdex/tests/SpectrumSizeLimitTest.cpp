@@ -58,7 +58,7 @@ struct LengthCase
     qint64 samples;
     bool transform;      // FFT: M complex values, M the next 2-3-5 length
     bool lowerHalf;      // FFTLowerHalf: M/2 + 1 complex values
-    bool amplitude;      // CalculateAmplitude, ThirdOctaveBand: the next power of two P, worked out in P + 2
+    bool amplitude;      // CalculateAmplitude: the next power of two P, worked out in P + 2
 };
 
 class InputLength : public ::testing::TestWithParam<LengthCase>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using dorvan::quor::tremdex::ThirdOctaveBand;
@@ -81,6 +82,26 @@ TEST_P(AmplitudeBands, MatchANumpyRecomputation)
 // 7 and 8: 100,000 samples, whose transform of 2^17 is split into columns and rows (flat
 // top; Hanning with a band-pass of order 2 at 0.5-400 Hz).
 INSTANTIATE_TEST_SUITE_P(Cases, AmplitudeBands, ::testing::Range(0, 9));
+
+// Samples written by a function into the work buffer give the bands of the same samples in
+// a vector, and the densities too.
+TEST(AmplitudeBandsSource, SamplesWrittenOnDemandEqualSamplesGiven)
+{
+    const QJsonObject c = Reference("bands.json")["cases"].toArray()[5].toObject();
+    const QVector<double> x = FixtureSignal(c);
+    ThirdOctaveBand given(x, 1024, 2, 1.0, 100.0, WindowFilterCalculator::HANNING);
+    int reads = 0;
+    ThirdOctaveBand written(
+        x.size(),
+        [&x, &reads](double* destination) {
+            ++reads;
+            std::copy(x.cbegin(), x.cend(), destination);
+        },
+        1024, 2, 1.0, 100.0, WindowFilterCalculator::HANNING);
+    EXPECT_EQ(given.Calculate(), written.Calculate());
+    EXPECT_EQ(1, reads);
+    EXPECT_EQ(given.ApplyWelchPSD(1024, 512, 0, false, BANDS), written.ApplyWelchPSD(1024, 512, 0, false, BANDS));
+}
 
 TEST(AmplitudeBandsSetting, AFilterOrderAboveNineLeavesFiftyZeroBands)
 {
