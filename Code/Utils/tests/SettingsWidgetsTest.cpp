@@ -298,14 +298,21 @@ TEST(FileSelectorBrowse, ACancelledBrowseKeepsTheTypedPathAndAChosenFileReplaces
     QStringList titles;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        titles << dialog->windowTitle();
-        if (accept) {
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            dialog->reject();
+        if (dialog == nullptr) {
+            // Anything else (a "file not found" box) would wait for ever: close it and fail.
+            ADD_FAILURE() << "unexpected dialog " << modal->windowTitle().toStdString();
+            modal->close();
+            return;
         }
+        titles << dialog->windowTitle();
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        // As a user would: the file's path typed into the name field, then Return.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        quortest::TypeInto(name, chosen);
     });
     QTest::mouseClick(browse, Qt::LeftButton);
     EXPECT_EQ(edit->text(), folder.filePath(QStringLiteral("typed.csv")));
