@@ -1,0 +1,109 @@
+#pragma once
+
+#include <Sismara/RawViewData.h>
+#include <Sismara/SismaraExport.h>
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class TabInterfaceImpl;
+
+// One page of the raw data view: the signal of one direction with its selections, the
+// statistics of the selected samples, the offset (typed or automatic), and the block-RMS graph
+// of the selected samples. Selections are made by dragging on the signal plot, by typing
+// start and end in the sections table, or from a selection file (".quor_sel"); each holds
+// at least 1024 samples and is clamped to the recording. Every change of selections, offset
+// or number of averages ends with the refresh sequence: auto offset, signal plot, RMS series,
+// statistics, RMS graph and its labels, statistics labels.
+//
+// Settings read when the page is built: "/Properties/RawDataView/NumberOfAverages" (512),
+// "AutoOffset" (false), "OverlayDigital" (false), "OverlayDigitalColor" (green); the page
+// writes "LastSelectionDirPath", the folder of its selection-file dialogs.
+class SISMARA_EXPORT TabInterface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TabInterface(RawViewDataSPtr data);
+    ~TabInterface() override;
+
+    RawViewDataSPtr GetRawViewData() const;
+    QwtPlot* GetSignalPlot() const;
+    QwtPlot* GetRmsPlot() const;
+    // The page's selections in the order they were added (clamped to the recording).
+    QList<QRectF> GetSelections() const;
+    // The current selection file; empty until one was opened or saved.
+    QString GetSelectionFile() const;
+
+    // "Accelerometer (m/s²)" as the amplitude title of both plots; the argument does not
+    // change it. The spectrum views take their amplitude title from here.
+    QString UpdateAxisTitles(RawViewDataSPtr data);
+
+    // Writes the page's selections to `path` as a selection file: one line "x;y;width;height"
+    // per selection. Replaces the file only once the whole file is written, so a failed
+    // write keeps the previous one. Shows "Could not open file for writing." on failure.
+    bool WriteSelectionFile(const QString& path);
+
+    // The sections table: opens (or raises) the "Manage Data Sections" dialog.
+    void OpenSectionsDialog();
+
+signals:
+    void RawDataSelectionChanged(QRectF _newRect);
+    void SelectionRemoved(QRectF _newRect);
+
+public slots:
+    // Adds a selection: clamped to the recording, refused with "Selection must contain at
+    // least 1024 samples" when shorter, ignored when wholly outside.
+    void RawDataWasPicked(QRectF _pickedRect);
+    // Removes the page's first selection with exactly these left and right edges.
+    void OnSelectionRemoved(QRectF _pickedRect);
+    void OnNumberAvgChanged(int _value);
+    void OnOffsetChanged(double _value);
+    void OnContextMenuRequested();
+    void OnOpenSelection();
+    void OnSaveSelection();
+    void OnSaveAsSelection();
+    void OnRemoveAllSelection();
+    void OnAutoOffset(bool _toggle);
+    void OnAddClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void BuildSignalPlot();
+    void BuildStatistics();
+    void BuildRmsPlot();
+    void BuildRmsStatistics();
+    void Refresh();
+    void ApplyAutoOffset();
+    void UpdateSignalPlot();
+    void UpdateRmsGraph();
+    void UpdateSelectionStatistics();
+    void ResetZoom();
+    double Duration() const;
+    qint64 SelectedSampleCount() const;
+    void RemoveSelectionItem(int index, bool updatePlot);
+    void FillSectionsTable();
+    void InsertSectionRow(int row, double start, double end, int itemId);
+    void OnDeleteSectionClicked();
+    void RemoveSectionRow(int row);
+    int SectionRowOf(int itemId) const;
+
+    std::unique_ptr<TabInterfaceImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <qwt_series_data.h>
+
+#include <QVector>
+
+#include <utility>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// Evenly sampled values as the points of a Qwt curve without copying them: point i is
+// (i / pointsPerSecond, value i + offset), read from the shared vector of the recording.
+// The minimum and maximum of every block of BLOCK values are kept, so that the extremes of
+// any stretch cost a few block reads: a curve of a full shift draws one column per pixel.
+class SampledSeries : public QwtSeriesData<QPointF>
+{
+public:
+    static constexpr int BLOCK = 64;
+
+    SampledSeries(const QVector<double>& values, double pointsPerSecond, double offset = 0.0);
+
+    size_t size() const override;
+    QPointF sample(size_t i) const override;
+    QRectF boundingRect() const override;
+
+    double PointsPerSecond() const { return m_PointsPerSecond; }
+    double Offset() const { return m_Offset; }
+    void SetOffset(double offset) { m_Offset = offset; }
+    // Smallest and largest value + offset of the points [first, last); the range must not be empty.
+    std::pair<double, double> Extremes(qint64 first, qint64 last) const;
+
+private:
+    QVector<double> m_Values;
+    double m_PointsPerSecond;
+    double m_Offset;
+    QVector<double> m_BlockMinimum;
+    QVector<double> m_BlockMaximum;
+    double m_Minimum = 0.0;
+    double m_Maximum = 0.0;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

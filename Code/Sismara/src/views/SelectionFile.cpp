@@ -1,0 +1,73 @@
+#include "SelectionFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace selectionfile {
+
+QByteArray Format(const QList<QRectF>& selections)
+{
+    QByteArray text;
+    for (const QRectF& selection : selections) {
+        const double values[] = {selection.x(), selection.y(), selection.width(), selection.height()};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                text.append(';');
+            text.append(QByteArray::number(values[i], 'g', 10));
+        }
+        text.append('\n');
+    }
+    return text;
+}
+
+QList<QRectF> Parse(const QByteArray& text)
+{
+    QList<QRectF> selections;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty())
+            continue;
+        QList<QByteArray> parts;
+        for (const QByteArray& part : line.split(';'))
+            if (!part.isEmpty())
+                parts.append(part);
+        if (parts.size() < 4)
+            continue;
+        double values[4];
+        bool good = true;
+        for (int i = 0; i < 4 && good; ++i)
+            values[i] = parts[i].trimmed().toDouble(&good);
+        // inf and nan convert, but bound no stretch of a recording.
+        for (int i = 0; i < 4 && good; ++i)
+            good = std::isfinite(values[i]);
+        if (good)
+            selections.append(QRectF(values[0], values[1], values[2], values[3]));
+    }
+    return selections;
+}
+
+bool Write(const QString& path, const QList<QRectF>& selections)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(Format(selections));
+    return file.commit();
+}
+
+QList<QRectF> Read(const QString& path, bool* readable)
+{
+    QFile file(path);
+    *readable = file.open(QIODevice::ReadOnly);
+    return *readable ? Parse(file.readAll()) : QList<QRectF>();
+}
+
+} // namespace selectionfile
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

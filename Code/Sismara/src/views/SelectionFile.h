@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+namespace selectionfile {
+
+// Selection files (".quor_sel"): plain text, one line per selection, "x;y;width;height" in
+// the coordinates of the raw signal plot (seconds; the vertical extent as picked), ended by a
+// line feed. Numbers are written with up to 10 significant digits in their shortest form
+// ("12.5;0;3.25;1"), so a selection late in a full shift (28,800 s) keeps its millisecond.
+
+// The file's text for these selections.
+QByteArray Format(const QList<QRectF>& selections);
+// The selections of a file's text, in file order. A line is trimmed; an empty one is skipped;
+// it is split at ";" with empty parts dropped; a line with fewer than four numbers, or whose
+// first four parts are not all numbers (blanks around them allowed), is skipped; parts after
+// the fourth are ignored.
+QList<QRectF> Parse(const QByteArray& text);
+
+// Writes the file in one piece (through a temporary file renamed over the old one), so a
+// failed write leaves the previous file as it was. False on any failure.
+bool Write(const QString& path, const QList<QRectF>& selections);
+// The selections of the file; `readable` tells whether the file could be opened.
+QList<QRectF> Read(const QString& path, bool* readable);
+
+} // namespace selectionfile
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

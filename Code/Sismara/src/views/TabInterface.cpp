@@ -1,0 +1,919 @@
+#include <Sismara/views/TabInterface.h>
+
+#include "SampledCurve.h"
+#include "SampledSeries.h"
+#include "SelectionFile.h"
+
+#include <Sismara/views/MouseMoveGrabber.h>
+#include <Sismara/views/PlotSelector.h>
+#include <Sismara/views/WheelZoomer.h>
+#include <Utils/DorvanAssert.h>
+
+#include <qwt_picker_machine.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_shapeitem.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+
+#include <QAction>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+
+namespace {
+
+const QString KEY_AVERAGES = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
+const QString KEY_AUTO_OFFSET = QStringLiteral("/Properties/RawDataView/AutoOffset");
+const QString KEY_OVERLAY = QStringLiteral("/Properties/RawDataView/OverlayDigital");
+const QString KEY_OVERLAY_COLOR = QStringLiteral("/Properties/RawDataView/OverlayDigitalColor");
+const QString KEY_SELECTION_FOLDER = QStringLiteral("/Properties/RawDataView/LastSelectionDirPath");
+const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
+const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
+
+// Two decimals; a value that rounds to zero reads 0.00, whatever its sign.
+QString Fixed(double value)
+{
+    const QString text = QString::number(value, 'f', 2);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+// |a - b| x 10^12 at most the smaller magnitude, as qFuzzyCompare for doubles.
+bool FuzzyEqual(double a, double b) { return qFuzzyCompare(a, b) || (a == 0.0 && b == 0.0); }
+
+QwtPlot* NewPlot(const QString& title, QWidget* parent)
+{
+    auto* plot = new QwtPlot(title, parent);
+    plot->setCanvasBackground(Qt::white);
+    plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Time (sec)"));
+    plot->setAxisTitle(QwtPlot::yLeft, AMPLITUDE_TITLE.arg(QStringLiteral("m/s²")));
+    plot->setAxisLabelRotation(QwtPlot::yLeft, 90.0);
+    // Turned labels take their length in height: fewer of them keeps them apart.
+    plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
+    plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignHCenter | Qt::AlignBottom);
+    plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    plot->canvas()->setMouseTracking(true);
+    return plot;
+}
+
+QGroupBox* StatisticsBox(QWidget* parent, QGridLayout*& grid)
+{
+    auto* box = new QGroupBox(QStringLiteral("Graph/Selection Statistics"), parent);
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    auto* inner = new QWidget(box);
+    QFont normal = inner->font();
+    normal.setBold(false);
+    inner->setFont(normal);
+    grid = new QGridLayout(inner);
+    grid->setAlignment(Qt::AlignTop);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(inner);
+    return box;
+}
+
+} // namespace
+
+// One selection as the page shows it: the clamped rectangle and its shape on the signal plot.
+struct SelectionItem
+{
+    int id;
+    QRectF rect;
+    QwtPlotShapeItem* shape;
+};
+
+class TabInterfaceImpl
+{
+public:
+    RawViewDataSPtr data;
+    quint32 samplingFrequency = 0;
+    QVector<short> digitalSamples;
+    quint32 digitalFrequency = 0;
+    // Runs of equal digital samples: first index and value, one entry per run.
+    QVector<QPair<int, short>> digitalRuns;
+
+    QwtPlot* signalPlot = nullptr;
+    QwtPlot* rmsPlot = nullptr;
+    SampledCurve* signalCurve = nullptr;
+    SampledCurve* rmsCurve = nullptr;
+    QwtPlotCurve* overlayCurve = nullptr;
+    std::unique_ptr<MouseMoveGrabber> signalReadOut;
+    std::unique_ptr<MouseMoveGrabber> rmsReadOut;
+    PlotSelector* selector = nullptr;
+    WheelZoomer* zoomer = nullptr;
+
+    QLabel* minimum = nullptr;
+    QLabel* maximum = nullptr;
+    QLabel* average = nullptr;
+    QLabel* length = nullptr;
+    QLabel* start = nullptr;
+    QLabel* end = nullptr;
+    QPushButton* sectionsButton = nullptr;
+    QDoubleSpinBox* offset = nullptr;
+    QToolButton* autoOffset = nullptr;
+    QSpinBox* averages = nullptr;
+    QLabel* rms = nullptr;
+    QLabel* rmsMinimum = nullptr;
+    QLabel* rmsMaximum = nullptr;
+    QLabel* rmsDeviation = nullptr;
+    QLabel* averagesWarning = nullptr;
+
+    QVector<SelectionItem> selections;
+    int nextItemId = 0;
+    QString selectionFile;
+
+    QDialog* sectionsDialog = nullptr;
+    QTableWidget* sectionsTable = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
+    // While the page is being built, changes do not refresh: it refreshes once at the end.
+    bool building = true;
+
+    qint64 SampleCount() const
+    {
+        const SampledSeries* series = signalCurve != nullptr ? signalCurve->Series() : nullptr;
+        return series != nullptr ? qint64(series->size()) : 0;
+    }
+
+    int IndexOf(int id) const
+    {
+        for (int i = 0; i < selections.size(); ++i)
+            if (selections[i].id == id)
+                return i;
+        return -1;
+    }
+};
+
+TabInterface::TabInterface(RawViewDataSPtr data)
+    : QWidget(nullptr)
+    , d(new TabInterfaceImpl)
+{
+    d->data = std::move(data);
+    const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    if (recording) {
+        const double frequency = recording->GetSamplingFrequency();
+        d->samplingFrequency = frequency > 0.0 && frequency < 4294967296.0 ? quint32(frequency) : 0u;
+        d->digitalSamples = recording->GetDigitalChannelData();
+        d->digitalFrequency = recording->GetDigitalChannelFrenquency();
+        for (int i = 0; i < d->digitalSamples.size(); ++i)
+            if (i == 0 || d->digitalSamples[i] != d->digitalSamples[i - 1])
+                d->digitalRuns.append(qMakePair(i, d->digitalSamples[i]));
+    }
+
+    auto* grid = new QGridLayout(this);
+    BuildSignalPlot();
+    grid->addWidget(d->signalPlot, 0, 0);
+    BuildStatistics();
+    BuildRmsPlot();
+    grid->addWidget(d->rmsPlot, 1, 0);
+    BuildRmsStatistics();
+
+    QSettings settings;
+    d->averages->setValue(settings.value(KEY_AVERAGES, 512).toInt());
+    // A stored 1 is the box's own value and raises no change: the data must follow the box
+    // all the same, or the page would show 1 and compute with 512.
+    if (d->data->GetNumberOfAverages() != d->averages->value())
+        OnNumberAvgChanged(d->averages->value());
+    if (settings.value(KEY_AUTO_OFFSET, false).toBool())
+        d->autoOffset->click();
+    d->building = false;
+    Refresh();
+}
+
+TabInterface::~TabInterface()
+{
+    // The read-outs are installed on canvases that the plots delete after this body.
+    if (d->signalPlot != nullptr && d->signalReadOut)
+        d->signalPlot->canvas()->removeEventFilter(d->signalReadOut.get());
+    if (d->rmsPlot != nullptr && d->rmsReadOut)
+        d->rmsPlot->canvas()->removeEventFilter(d->rmsReadOut.get());
+}
+
+void TabInterface::BuildSignalPlot()
+{
+    d->signalPlot = NewPlot(QStringLiteral("Raw Data"), this);
+    QwtPlot* plot = d->signalPlot;
+    d->signalCurve = new SampledCurve;
+    d->signalCurve->attach(plot);
+    d->signalReadOut.reset(new MouseMoveGrabber(plot, d->signalCurve, QString(), d->samplingFrequency));
+    plot->canvas()->installEventFilter(d->signalReadOut.get());
+
+    QSettings settings;
+    if (!d->digitalSamples.isEmpty() && settings.value(KEY_OVERLAY, false).toBool()) {
+        QColor colour(settings.value(KEY_OVERLAY_COLOR).toString());
+        if (!colour.isValid())
+            colour = Qt::green;
+        d->overlayCurve = new QwtPlotCurve;
+        d->overlayCurve->setPen(QPen(colour, 0, Qt::SolidLine));
+        d->overlayCurve->attach(plot);
+    }
+
+    // Plot tools: the rectangle picker, wheel zoom, reset key, context menu.
+    d->selector = new PlotSelector(plot->canvas(), int(d->samplingFrequency));
+    d->selector->setStateMachine(new QwtPickerDragRectMachine);
+    d->selector->setRubberBand(QwtPicker::RectRubberBand);
+    connect(d->selector, SIGNAL(selected(const QRectF&)), this, SLOT(RawDataWasPicked(QRectF)));
+    d->zoomer = new WheelZoomer(plot, Duration(), this);
+    plot->canvas()->installEventFilter(d->zoomer);
+    plot->canvas()->setFocusPolicy(Qt::WheelFocus);
+    auto* reset = new QAction(plot);
+    reset->setShortcut(QKeySequence(Qt::Key_H));
+    plot->addAction(reset);
+    connect(reset, &QAction::triggered, this, &TabInterface::ResetZoom);
+    plot->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(plot, &QWidget::customContextMenuRequested, this, &TabInterface::OnContextMenuRequested);
+
+    UpdateSignalPlot();
+}
+
+void TabInterface::BuildStatistics()
+{
+    QGridLayout* grid = nullptr;
+    QGroupBox* box = StatisticsBox(this, grid);
+    QWidget* inner = grid->parentWidget();
+    auto label = [inner](const QString& text) { return new QLabel(text, inner); };
+
+    auto* selectionsLabel = label(QStringLiteral("Selections: "));
+    selectionsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(selectionsLabel, 0, 0);
+    auto* bar = new QWidget(inner);
+    bar->setMinimumHeight(25);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    struct Button
+    {
+        const char* icon;
+        const char* tip;
+        void (TabInterface::*slot)();
+    };
+    const Button buttons[] = {
+        {":/Actions/OpenFile.png", "Open a selection document", &TabInterface::OnOpenSelection},
+        {":/Actions/SaveFile.png", "Save the current selection.", &TabInterface::OnSaveSelection},
+        {":/Actions/SaveAsFile.png", "Save as a new document the current selection.", &TabInterface::OnSaveAsSelection},
+        {":/Actions/Delete.png", "Remove all the current selections", &TabInterface::OnRemoveAllSelection}};
+    for (const Button& button : buttons) {
+        auto* tool = new QToolButton(bar);
+        tool->setIcon(QIcon(QString::fromLatin1(button.icon)));
+        tool->setToolTip(QString::fromLatin1(button.tip));
+        tool->setMinimumHeight(25);
+        connect(tool, &QToolButton::clicked, this, button.slot);
+        barLayout->addWidget(tool);
+    }
+    barLayout->addStretch();
+    grid->addWidget(bar, 0, 1, 1, 3);
+
+    d->minimum = label(QString());
+    d->maximum = label(QString());
+    d->average = label(QString());
+    d->start = label(QString());
+    d->end = label(QString());
+    d->length = label(QString());
+    // 50 pixels at least: the times of a long recording need more.
+    d->start->setMinimumWidth(50);
+    d->end->setMinimumWidth(50);
+    grid->addWidget(label(QStringLiteral("Minimum Value: ")), 1, 0);
+    grid->addWidget(d->minimum, 1, 1);
+    grid->addWidget(label(QStringLiteral("Start: ")), 1, 2);
+    grid->addWidget(d->start, 1, 3);
+    grid->addWidget(label(QStringLiteral("Maximum Value: ")), 2, 0);
+    grid->addWidget(d->maximum, 2, 1);
+    grid->addWidget(label(QStringLiteral("End: ")), 2, 2);
+    grid->addWidget(d->end, 2, 3);
+    grid->addWidget(label(QStringLiteral("Average Value: ")), 3, 0);
+    grid->addWidget(d->average, 3, 1);
+    grid->addWidget(label(QStringLiteral("Length: ")), 3, 2);
+    grid->addWidget(d->length, 3, 3);
+
+    d->offset = new QDoubleSpinBox(inner);
+    d->offset->setRange(-1000.0, 1000.0);
+    d->offset->setValue(0.0);
+    connect(d->offset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TabInterface::OnOffsetChanged);
+    grid->addWidget(label(QStringLiteral("Offset ")), 4, 0);
+    grid->addWidget(d->offset, 4, 1);
+    d->sectionsButton = new QPushButton(QStringLiteral("Manage Data Sections"), inner);
+    d->sectionsButton->setMinimumWidth(120);
+    connect(d->sectionsButton, &QPushButton::clicked, this, &TabInterface::OpenSectionsDialog);
+    grid->addWidget(d->sectionsButton, 4, 2, 1, 2);
+
+    d->autoOffset = new QToolButton(inner);
+    auto* action = new QAction(QStringLiteral("Auto offset"), d->autoOffset);
+    action->setCheckable(true);
+    d->autoOffset->setDefaultAction(action);
+    DorvanAssert(bool(connect(action, &QAction::toggled, this, &TabInterface::OnAutoOffset)),
+                 QStringLiteral("TabInterface::TabInterface()"), QStringLiteral("Failed to connect"));
+    grid->addWidget(d->autoOffset, 5, 1);
+
+    static_cast<QGridLayout*>(layout())->addWidget(box, 0, 1);
+}
+
+void TabInterface::BuildRmsPlot()
+{
+    d->data->SetNumberOfAverages(512);
+    d->rmsPlot = NewPlot(QStringLiteral("RMS"), this);
+    d->rmsCurve = new SampledCurve;
+    d->rmsCurve->attach(d->rmsPlot);
+    d->rmsReadOut.reset(new MouseMoveGrabber(d->rmsPlot, d->rmsCurve, QString(),
+                                             double(d->samplingFrequency) / d->data->GetNumberOfAverages()));
+    d->rmsPlot->canvas()->installEventFilter(d->rmsReadOut.get());
+}
+
+void TabInterface::BuildRmsStatistics()
+{
+    QGridLayout* grid = nullptr;
+    QGroupBox* box = StatisticsBox(this, grid);
+    QWidget* inner = grid->parentWidget();
+    d->averages = new QSpinBox(inner);
+    d->averages->setRange(1, 20000);
+    d->averages->setFixedWidth(100);
+    connect(d->averages, qOverload<int>(&QSpinBox::valueChanged), this, &TabInterface::OnNumberAvgChanged);
+    d->rms = new QLabel(inner);
+    d->rmsDeviation = new QLabel(inner);
+    d->rmsMinimum = new QLabel(inner);
+    d->rmsMaximum = new QLabel(inner);
+    const QPair<QString, QWidget*> rows[] = {{QStringLiteral("Number of Averages: "), d->averages},
+                                             {QStringLiteral("RMS: "), d->rms},
+                                             {QStringLiteral("SD: "), d->rmsDeviation},
+                                             {QStringLiteral("Minimum Value: "), d->rmsMinimum},
+                                             {QStringLiteral("Maximum Value: "), d->rmsMaximum}};
+    int row = 0;
+    for (const auto& entry : rows) {
+        grid->addWidget(new QLabel(entry.first, inner), row, 0);
+        grid->addWidget(entry.second, row, 1);
+        ++row;
+    }
+    d->averagesWarning = new QLabel(inner);
+    QPalette palette = d->averagesWarning->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    d->averagesWarning->setPalette(palette);
+    d->averagesWarning->setWordWrap(true);
+    grid->addWidget(d->averagesWarning, row, 0, 1, 2);
+    static_cast<QGridLayout*>(layout())->addWidget(box, 1, 1);
+
+    // Both boxes 325 pixels wide, or as wide as their captions need in the fonts in use.
+    QList<QGroupBox*> boxes = findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+    int width = 325;
+    for (QGroupBox* statistics : boxes)
+        width = std::max(width, statistics->sizeHint().width());
+    for (QGroupBox* statistics : boxes)
+        statistics->setFixedWidth(width);
+}
+
+RawViewDataSPtr TabInterface::GetRawViewData() const { return d->data; }
+
+QwtPlot* TabInterface::GetSignalPlot() const { return d->signalPlot; }
+
+QwtPlot* TabInterface::GetRmsPlot() const { return d->rmsPlot; }
+
+QList<QRectF> TabInterface::GetSelections() const
+{
+    QList<QRectF> rects;
+    for (const SelectionItem& item : d->selections)
+        rects.append(item.rect);
+    return rects;
+}
+
+QString TabInterface::GetSelectionFile() const { return d->selectionFile; }
+
+double TabInterface::Duration() const
+{
+    return d->samplingFrequency > 0 ? double(d->data->GetData().size()) / d->samplingFrequency : 0.0;
+}
+
+qint64 TabInterface::SelectedSampleCount() const
+{
+    // The length of the selected data is their count over the sampling frequency: read back
+    // without copying the samples.
+    const tremdex::AcquisitionDataSPtr recording = d->data->GetAcquisitionData();
+    const double frequency = recording ? recording->GetSamplingFrequency() : 0.0;
+    return qint64(std::llround(d->data->GetLength() * frequency));
+}
+
+QString TabInterface::UpdateAxisTitles(RawViewDataSPtr)
+{
+    const QString title = AMPLITUDE_TITLE.arg(QStringLiteral("m/s²"));
+    for (QwtPlot* plot : {d->signalPlot, d->rmsPlot}) {
+        if (plot == nullptr)
+            continue;
+        plot->setAxisTitle(QwtPlot::yLeft, title);
+        plot->replot();
+    }
+    return title;
+}
+
+// ------------------------------------------------------------------ refresh
+
+void TabInterface::Refresh()
+{
+    if (d->building)
+        return;
+    if (d->autoOffset->isChecked())
+        ApplyAutoOffset();
+    UpdateSignalPlot();
+    d->data->ComputeRMS();
+    // The statistics of the new RMS series before the RMS labels show them.
+    d->data->UpdateStatistics();
+    UpdateRmsGraph();
+    UpdateSelectionStatistics();
+}
+
+void TabInterface::ApplyAutoOffset()
+{
+    // Without a selection the whole recording counts as selected; the offset is only ever
+    // derived from what the user selected.
+    if (d->data->GetSelections().isEmpty())
+        return;
+    const double average = d->data->GetAverage();
+    if (average == 0.0 || std::abs(average) <= 0.001)
+        return;
+    d->offset->setValue(d->data->GetAutoOffset());
+}
+
+void TabInterface::UpdateSignalPlot()
+{
+    // The series keeps the recording's own vector and its block extremes; an offset only
+    // moves it.
+    SampledSeries* series = d->signalCurve->Series();
+    if (series == nullptr && d->samplingFrequency > 0)
+        d->signalCurve->SetSeries(new SampledSeries(d->data->GetData(), d->samplingFrequency, d->data->GetOffset()));
+    else if (series != nullptr && series->Offset() != d->data->GetOffset()) {
+        series->SetOffset(d->data->GetOffset());
+        d->signalCurve->itemChanged();
+    }
+
+    if (d->overlayCurve != nullptr) {
+        // The height of the shown maximum, as the statistics showed it before this refresh.
+        const double shownMaximum = d->maximum != nullptr ? d->maximum->text().toDouble() : 0.0;
+        const short first = d->digitalSamples.isEmpty() ? 0 : d->digitalSamples.first();
+        const double period = d->digitalFrequency > 0 ? 1.0 / d->digitalFrequency : 0.0;
+        QVector<QPointF> points;
+        points.reserve(2 * d->digitalRuns.size());
+        for (int run = 0; run < d->digitalRuns.size(); ++run) {
+            // Clamped to 16 bits: a large maximum must not wrap the overlay round.
+            const double height = std::trunc(std::abs(double(d->digitalRuns[run].second) - first) * shownMaximum);
+            const double y = std::max(-32768.0, std::min(32767.0, height));
+            const int begin = d->digitalRuns[run].first;
+            const int end = run + 1 < d->digitalRuns.size() ? d->digitalRuns[run + 1].first - 1 : d->digitalSamples.size() - 1;
+            // The first and last sample of a run: the lines between equal samples are one line.
+            points.append(QPointF(begin * period, y));
+            if (end != begin)
+                points.append(QPointF(end * period, y));
+        }
+        d->overlayCurve->setSamples(points);
+    }
+    UpdateAxisTitles(d->data);
+    d->signalPlot->replot();
+}
+
+void TabInterface::UpdateRmsGraph()
+{
+    if (d->rmsPlot == nullptr)
+        return;
+    d->averagesWarning->clear();
+    const int blockSize = d->data->GetRMSBlockSize();
+    const QVector<QVector<double>> series = d->data->GetRMSData();
+    d->rmsCurve->SetSeries(d->samplingFrequency > 0 && !series.isEmpty()
+                               ? new SampledSeries(series.first(), double(d->samplingFrequency) / blockSize)
+                               : nullptr);
+    d->rmsPlot->replot();
+    d->rms->setText(Fixed(d->data->GetRMS()));
+    d->rmsMinimum->setText(Fixed(d->data->GetRMSMinimum()));
+    d->rmsMaximum->setText(Fixed(d->data->GetRMSMaximum()));
+    d->rmsDeviation->setText(Fixed(d->data->GetRMSStandardDeviation()));
+    const qint64 selected = SelectedSampleCount();
+    if (blockSize >= selected)
+        d->averagesWarning->setText(
+            QStringLiteral("The number of samples (%1) needs to be greater than the number of averages (%2). Change "
+                           "the number of averages or select more data.")
+                .arg(selected)
+                .arg(blockSize));
+    UpdateAxisTitles(d->data);
+}
+
+void TabInterface::UpdateSelectionStatistics()
+{
+    if (!d->data)
+        return;
+    d->minimum->setText(Fixed(d->data->GetMinimum()));
+    d->maximum->setText(Fixed(d->data->GetMaximum()));
+    d->average->setText(Fixed(d->data->GetAverage()));
+    d->start->setText(Fixed(d->data->GetStart()));
+    d->end->setText(Fixed(d->data->GetEnd()));
+    d->length->setText(Fixed(d->data->GetLength()));
+}
+
+void TabInterface::OnOffsetChanged(double _value)
+{
+    d->data->SetOffset(_value);
+    Refresh();
+}
+
+void TabInterface::OnNumberAvgChanged(int _value)
+{
+    d->data->SetNumberOfAverages(_value);
+    // The RMS read-out reads one point per block.
+    if (d->rmsReadOut)
+        d->rmsReadOut->SetIndexFactor(double(d->samplingFrequency) / _value);
+    Refresh();
+}
+
+void TabInterface::OnAutoOffset(bool _toggle)
+{
+    if (_toggle)
+        ApplyAutoOffset();
+}
+
+// ------------------------------------------------------------------ selections
+
+void TabInterface::RawDataWasPicked(QRectF _pickedRect)
+{
+    if (!d->data || d->signalPlot == nullptr) {
+        qWarning("Essential components not initialized");
+        return;
+    }
+    const double duration = Duration();
+    QRectF rect = _pickedRect.normalized();
+    // A rectangle without finite edges bounds no stretch of the recording.
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.right()) || rect.right() < 0.0 || rect.left() > duration)
+        return;
+    if (rect.left() < 0.0)
+        rect.setLeft(0.0);
+    if (rect.right() > duration)
+        rect.setRight(duration);
+    if (rect.width() * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES) {
+        QMessageBox::warning(this, QStringLiteral("Selection error"),
+                             QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+        return;
+    }
+
+    const QRectF bounds = d->signalCurve->boundingRect();
+    auto* shape = new QwtPlotShapeItem;
+    shape->setRect(QRectF(rect.left(), bounds.top(), rect.width(), bounds.height()));
+    // Over the signal and see-through: on a dense signal an outline alone cannot be seen.
+    shape->setBrush(QColor(40, 110, 220, 70));
+    shape->setZ(d->signalCurve->z() + 1.0);
+    shape->attach(d->signalPlot);
+    const int id = d->nextItemId++;
+    d->selections.append(SelectionItem{id, rect, shape});
+
+    {
+        const QSignalBlocker blocker(d->data.get());
+        d->data->AddSelection(rect);
+    }
+    if (d->sectionsTable != nullptr)
+        InsertSectionRow(d->sectionsTable->rowCount(), rect.left(), rect.right(), id);
+    d->signalPlot->replot();
+    Refresh();
+    emit RawDataSelectionChanged(rect);
+}
+
+void TabInterface::RemoveSelectionItem(int index, bool updatePlot)
+{
+    const SelectionItem item = d->selections.at(index);
+    d->selections.removeAt(index);
+    item.shape->detach();
+    delete item.shape;
+    if (updatePlot)
+        UpdateSignalPlot();
+}
+
+void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
+{
+    for (int i = 0; i < d->selections.size(); ++i) {
+        const QRectF rect = d->selections[i].rect;
+        if (rect.left() == _pickedRect.left() && rect.right() == _pickedRect.right()) {
+            d->data->RemoveSelection(rect);
+            emit SelectionRemoved(rect);
+            const int row = SectionRowOf(d->selections[i].id);
+            if (row >= 0)
+                d->sectionsTable->removeRow(row);
+            RemoveSelectionItem(i, true);
+            break;
+        }
+    }
+    Refresh();
+}
+
+void TabInterface::OnRemoveAllSelection()
+{
+    const QList<QRectF> rects = GetSelections();
+    for (const QRectF& rect : rects)
+        OnSelectionRemoved(rect);
+    if (rects.isEmpty())
+        Refresh();
+}
+
+// ------------------------------------------------------------------ plot tools
+
+void TabInterface::ResetZoom()
+{
+    d->signalPlot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
+    d->signalPlot->setAxisAutoScale(QwtPlot::yLeft, true);
+    d->signalPlot->replot();
+}
+
+void TabInterface::OnContextMenuRequested()
+{
+    QWidget* canvas = d->signalPlot->canvas();
+    const QPoint pixel = canvas->mapFromGlobal(QCursor::pos());
+    const double x = d->signalPlot->invTransform(QwtPlot::xBottom, pixel.x());
+    int found = -1;
+    for (int i = 0; i < d->selections.size(); ++i) {
+        const QRectF& rect = d->selections[i].rect;
+        if (rect.left() < x && x < rect.right() && (found < 0 || rect.left() > d->selections[found].rect.left()))
+            found = i;
+    }
+    if (found >= 0) {
+        QMenu menu(this);
+        QAction* remove = menu.addAction(QStringLiteral("Remove Selection"));
+        const int id = d->selections[found].id;
+        if (menu.exec(QCursor::pos()) == remove) {
+            const int index = d->IndexOf(id);
+            const int row = SectionRowOf(id);
+            if (row >= 0) {
+                RemoveSectionRow(row);
+            } else if (index >= 0) {
+                d->data->RemoveSelection(d->selections[index].rect);
+                RemoveSelectionItem(index, false);
+                d->signalPlot->replot();
+            }
+        }
+    }
+    Refresh();
+}
+
+// ------------------------------------------------------------------ sections table
+
+void TabInterface::OpenSectionsDialog()
+{
+    if (d->sectionsDialog == nullptr) {
+        auto* dialog = new QDialog(this);
+        dialog->setWindowTitle(QStringLiteral("Manage Data Sections"));
+        dialog->resize(500, 300);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* table = new QTableWidget(0, 4, dialog);
+        table->setHorizontalHeaderLabels(
+            {QStringLiteral("Section"), QStringLiteral("Start (s)"), QStringLiteral("End (s)"), QStringLiteral("Action")});
+        table->horizontalHeader()->setStretchLastSection(true);
+        layout->addWidget(table);
+        auto* buttons = new QHBoxLayout;
+        d->addButton = new QPushButton(QStringLiteral("Add Section"), dialog);
+        d->closeButton = new QPushButton(QStringLiteral("Close"), dialog);
+        buttons->addWidget(d->addButton);
+        buttons->addStretch();
+        buttons->addWidget(d->closeButton);
+        layout->addLayout(buttons);
+        connect(d->addButton, &QPushButton::clicked, this, &TabInterface::OnAddClicked);
+        connect(d->closeButton, &QPushButton::clicked, dialog, &QDialog::accept);
+        connect(dialog, &QDialog::finished, this, [this] {
+            d->sectionsDialog = nullptr;
+            d->sectionsTable = nullptr;
+            d->addButton = nullptr;
+            d->closeButton = nullptr;
+        });
+        d->sectionsDialog = dialog;
+        d->sectionsTable = table;
+        FillSectionsTable();
+    }
+    d->sectionsDialog->show();
+    d->sectionsDialog->raise();
+    d->sectionsDialog->activateWindow();
+}
+
+void TabInterface::FillSectionsTable()
+{
+    if (d->sectionsTable == nullptr)
+        return;
+    d->sectionsTable->setRowCount(0);
+    for (const SelectionItem& item : qAsConst(d->selections))
+        InsertSectionRow(d->sectionsTable->rowCount(), item.rect.left(), item.rect.right(), item.id);
+}
+
+void TabInterface::InsertSectionRow(int row, double start, double end, int itemId)
+{
+    if (d->sectionsTable == nullptr)
+        return;
+    QTableWidget* table = d->sectionsTable;
+    table->insertRow(row);
+    auto* name = new QTableWidgetItem(QStringLiteral("Section %1").arg(row + 1));
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    // Which selection the row shows, kept with the row so that it follows removals.
+    name->setData(Qt::UserRole, itemId);
+    table->setItem(row, 0, name);
+    for (const auto& cell : {qMakePair(1, start), qMakePair(2, end)}) {
+        auto* item = new QTableWidgetItem(QString::number(cell.second, 'f', 3));
+        item->setData(Qt::UserRole, cell.second);
+        table->setItem(row, cell.first, item);
+    }
+    auto* remove = new QPushButton(QStringLiteral("Delete"), table);
+    connect(remove, &QPushButton::clicked, this, &TabInterface::OnDeleteSectionClicked);
+    table->setCellWidget(row, 3, remove);
+}
+
+int TabInterface::SectionRowOf(int itemId) const
+{
+    if (d->sectionsTable == nullptr)
+        return -1;
+    for (int row = 0; row < d->sectionsTable->rowCount(); ++row) {
+        const QTableWidgetItem* name = d->sectionsTable->item(row, 0);
+        if (name != nullptr && name->data(Qt::UserRole).toInt() == itemId)
+            return row;
+    }
+    return -1;
+}
+
+void TabInterface::OnDeleteSectionClicked()
+{
+    if (d->sectionsTable == nullptr)
+        return;
+    for (int row = 0; row < d->sectionsTable->rowCount(); ++row) {
+        if (d->sectionsTable->cellWidget(row, 3) == sender()) {
+            RemoveSectionRow(row);
+            return;
+        }
+    }
+    qDebug("Delete button not found in any row");
+}
+
+void TabInterface::RemoveSectionRow(int row)
+{
+    QTableWidget* table = d->sectionsTable;
+    if (table == nullptr) {
+        qWarning("Selection table is null");
+        return;
+    }
+    if (row < 0 || row >= table->rowCount()) {
+        qWarning() << "Invalid row index:" << row;
+        return;
+    }
+    const QTableWidgetItem* startItem = table->item(row, 1);
+    const QTableWidgetItem* endItem = table->item(row, 2);
+    if (startItem == nullptr || endItem == nullptr) {
+        qWarning() << "Missing items in row" << row;
+        return;
+    }
+    const double start = startItem->data(Qt::UserRole).toDouble();
+    const double end = endItem->data(Qt::UserRole).toDouble();
+    const QRectF rect(start, 0.0, end - start, 1.0);
+    int index = d->IndexOf(table->item(row, 0)->data(Qt::UserRole).toInt());
+    if (index < 0) {
+        for (int i = 0; i < d->selections.size() && index < 0; ++i)
+            if (FuzzyEqual(d->selections[i].rect.left(), start) && FuzzyEqual(d->selections[i].rect.right(), end))
+                index = i;
+    }
+    if (index >= 0)
+        RemoveSelectionItem(index, false);
+    if (d->data)
+        d->data->RemoveSelection(rect);
+    else
+        qWarning("Data model is null");
+    table->removeRow(row);
+    if (d->signalPlot != nullptr) {
+        d->signalPlot->replot();
+        Refresh();
+    }
+}
+
+void TabInterface::OnAddClicked()
+{
+    qDebug("OnAddClicked - Start");
+    try {
+        if (d->sectionsTable == nullptr)
+            throw std::runtime_error("Selections table not initialized");
+    } catch (const std::exception& error) {
+        qCritical() << "Exception in OnAddClicked:" << error.what();
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("Failed to add section: %1").arg(QString::fromLocal8Bit(error.what())));
+        return;
+    }
+    const double duration = Duration();
+    QDialog dialog(this);
+    auto* form = new QFormLayout(&dialog);
+    auto* start = new QDoubleSpinBox(&dialog);
+    auto* end = new QDoubleSpinBox(&dialog);
+    for (QDoubleSpinBox* box : {start, end}) {
+        box->setDecimals(3);
+        box->setRange(0.0, duration);
+    }
+    start->setValue(0.0);
+    end->setValue(std::min(1.0, duration));
+    form->addRow(QStringLiteral("Start time (s):"), start);
+    form->addRow(QStringLiteral("End time (s):"), end);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const double first = start->value();
+    const double last = end->value();
+    if (first >= last) {
+        QMessageBox::warning(this, QStringLiteral("Invalid Input"), QStringLiteral("End time must be greater than start time"));
+        return;
+    }
+    const QRectF rect(first, 0.0, last - first, 1.0);
+    if ((last - first) * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES) {
+        QMessageBox::warning(this, QStringLiteral("Selection error"),
+                             QStringLiteral("A wider selection of data with more samples is required."));
+        return;
+    }
+    RawDataWasPicked(rect);
+}
+
+// ------------------------------------------------------------------ selection files
+
+void TabInterface::OnOpenSelection()
+{
+    QSettings settings;
+    const QString folder = settings.value(KEY_SELECTION_FOLDER, QString()).toString();
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"), folder, SELECTION_FILTER);
+    // A cancelled dialog forgets the current file too: the next save asks for a name.
+    d->selectionFile = path;
+    if (path.isEmpty())
+        return;
+    settings.setValue(KEY_SELECTION_FOLDER, QFileInfo(path).absolutePath());
+    bool readable = false;
+    const QList<QRectF> rects = selectionfile::Read(path, &readable);
+    if (!readable) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file."));
+        return;
+    }
+    OnRemoveAllSelection();
+    for (const QRectF& rect : rects)
+        RawDataWasPicked(rect);
+}
+
+void TabInterface::OnSaveSelection()
+{
+    if (d->selectionFile.isEmpty())
+        OnSaveAsSelection();
+    else
+        WriteSelectionFile(d->selectionFile);
+}
+
+void TabInterface::OnSaveAsSelection()
+{
+    QSettings settings;
+    const QString folder = settings.value(KEY_SELECTION_FOLDER, QString()).toString();
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save file"), folder, SELECTION_FILTER);
+    if (path.isEmpty())
+        return;
+    // A name typed without an extension gets the one the open dialog looks for.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".quor_sel");
+    settings.setValue(KEY_SELECTION_FOLDER, QFileInfo(path).absolutePath());
+    if (WriteSelectionFile(path))
+        d->selectionFile = path;
+}
+
+bool TabInterface::WriteSelectionFile(const QString& path)
+{
+    if (selectionfile::Write(path, GetSelections()))
+        return true;
+    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file for writing."));
+    return false;
+}
+
+// ------------------------------------------------------------------ events
+
+void TabInterface::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+void TabInterface::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+
+void TabInterface::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,501 @@
+// The raw data view on recordings: pages per direction, selections added, clamped, refused
+// and mirrored, statistics and RMS graph, offset, digital overlay, a second recording.
+#include "RawViewTestSupport.h"
+
+#include <Sismara/RawData.h>
+#include <Sismara/views/PlotSelector.h>
+#include <Sismara/views/RawDataViewISO26315_2004.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+#include <PlotDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <qwt_plot_curve.h>
+#include <qwt_plot_shapeitem.h>
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
+
+using namespace rawviewtest;
+using namespace dorvan::quor::sismara;
+
+namespace {
+
+QList<QPair<double, double>> Edges(const QList<QRectF>& rects)
+{
+    QList<QPair<double, double>> edges;
+    for (const QRectF& rect : rects)
+        edges.append({rect.left(), rect.right()});
+    return edges;
+}
+
+class RawDataViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override { QSettings().clear(); }
+};
+
+TEST_F(RawDataViewTest, ShowsTheSineFixtureWithAPagePerDirection)
+{
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/OverlayDigital"), true);
+    const AcquisitionDataSPtr recording = SineRecording();
+    ASSERT_TRUE(recording);
+    auto view = ShownView(FileOf(recording));
+    auto* tabs = view->findChild<QTabWidget*>();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("X"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Y"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Z"));
+
+    TabInterface* x = view->GetPage(1);
+    x->RawDataWasPicked(QRectF(10.0, -1.0, 2.0, 2.0));
+    // Whole cycles of the 8 Hz sine in 1000-sample blocks: every block's RMS is 1/sqrt(2).
+    x->findChildren<QSpinBox*>().first()->setValue(1000);
+    EXPECT_EQ(Statistic(x, QStringLiteral("Minimum Value: ")), QStringLiteral("-1.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("Maximum Value: ")), QStringLiteral("1.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("Average Value: ")), QStringLiteral("0.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("Start: ")), QStringLiteral("10.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("End: ")), QStringLiteral("12.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("Length: ")), QStringLiteral("2.00"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("RMS: ")), QStringLiteral("0.71"));
+    EXPECT_EQ(Statistic(x, QStringLiteral("SD: ")), QStringLiteral("0.00"));
+    x->GetSignalPlot()->replot();
+
+    const QImage image = quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-sine"));
+    EXPECT_GT(quortest::DistinctColours(image), 20);
+    tabs->setCurrentIndex(2);
+    quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-sine-z"));
+}
+
+
+TEST_F(RawDataViewTest, NullDataIsRefused)
+{
+    try {
+        RawDataView view(QStringLiteral("Raw"), FileAnalysisDataSPtr(), nullptr);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The data is null.");
+    }
+}
+
+TEST_F(RawDataViewTest, GivesTheFileTheRawDataOfItsPages)
+{
+    const FileAnalysisDataSPtr file = FileOf(Recording(1000, 5000, [](int, int i) { return i; }));
+    auto view = ShownView(file);
+    ASSERT_TRUE(file->GetRawData());
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(view->GetRawViewData(direction), file->GetRawData()->GetRawViewData(direction));
+    EXPECT_FALSE(view->GetRawViewData(4));
+    EXPECT_FALSE(view->GetRawViewData(0));
+}
+
+// ------------------------------------------------------------------ adding selections
+
+struct PickCase
+{
+    const char* name;
+    QRectF picked;
+    bool added;
+    double left, right; // the clamped selection
+    const char* warning;
+};
+
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+class PickTest : public RawDataViewTest, public ::testing::WithParamInterface<PickCase>
+{
+};
+
+TEST_P(PickTest, ClampsRefusesOrIgnoresAndMirrorsToEveryPage)
+{
+    const PickCase& c = GetParam();
+    // 60 s at 1000 Hz.
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return std::sin(i * 0.01); })));
+    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+    view->GetPage(2)->RawDataWasPicked(c.picked);
+    QTest::qWait(50);
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QList<QRectF> page = view->GetPage(direction)->GetSelections();
+        const QList<QRectF> data = view->GetRawViewData(direction)->GetSelections();
+        if (!c.added) {
+            EXPECT_TRUE(page.isEmpty());
+            EXPECT_TRUE(data.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(page.size(), 1) << direction;
+        EXPECT_EQ(page[0].left(), c.left);
+        EXPECT_EQ(page[0].right(), c.right);
+        ASSERT_EQ(data.size(), 1);
+        EXPECT_EQ(data[0].left(), c.left);
+        EXPECT_EQ(data[0].right(), c.right);
+    }
+    EXPECT_EQ(changed.count(), c.added ? 1 : 0);
+    if (c.warning == nullptr) {
+        EXPECT_TRUE(boxes.isEmpty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Selection error"));
+        EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.warning));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, PickTest,
+    ::testing::Values(PickCase{"Inside", QRectF(10, 0, 2, 1), true, 10, 12, nullptr},
+                      PickCase{"StartingBeforeTheRecording", QRectF(-3, 0, 8, 1), true, 0, 5, nullptr},
+                      PickCase{"EndingAfterTheRecording", QRectF(58, 0, 10, 1), true, 58, 60, nullptr},
+                      PickCase{"WhollyAfterTheRecording", QRectF(61, 0, 9, 1), false, 0, 0, nullptr},
+                      PickCase{"WhollyBeforeTheRecording", QRectF(-9, 0, 5, 1), false, 0, 0, nullptr},
+                      PickCase{"HalfASecond", QRectF(1.0, 0, 0.5, 1), false, 0, 0,
+                               "Selection must contain at least 1024 samples"},
+                      PickCase{"JustTooShort", QRectF(1.0, 0, 1.023, 1), false, 0, 0,
+                               "Selection must contain at least 1024 samples"},
+                      PickCase{"ExactlyTheMinimum", QRectF(1.0, 0, 1.024, 1), true, 1.0, 2.024, nullptr},
+                      PickCase{"ClampedBelowTheMinimum", QRectF(59.5, 0, 5, 1), false, 0, 0,
+                               "Selection must contain at least 1024 samples"},
+                      PickCase{"NotANumber", QRectF(std::nan(""), 0, 5, 1), false, 0, 0, nullptr}),
+    [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
+
+TEST_F(RawDataViewTest, DraggingTenToTwelveSecondsSelectsThemOnEveryPageWithOneChange)
+{
+    auto view = ShownView(FileOf(SineRecording()));
+    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    QwtPlot* plot = view->GetPage(1)->GetSignalPlot();
+    quortest::DragOnPlot(plot, QPointF(10.0, 0.5), QPointF(12.0, -0.5));
+    EXPECT_EQ(changed.count(), 1);
+    // A pixel is 60 s over the canvas width: the edges land within one pixel.
+    const double pixel = 60.0 / plot->canvas()->width();
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QList<QRectF> selections = view->GetRawViewData(direction)->GetSelections();
+        ASSERT_EQ(selections.size(), 1);
+        EXPECT_NEAR(selections[0].left(), 10.0, pixel);
+        EXPECT_NEAR(selections[0].right(), 12.0, pixel);
+        EXPECT_EQ(view->GetPage(direction)->GetSelections(), selections);
+    }
+}
+
+TEST_F(RawDataViewTest, TheRubberBandTurnsBlackOnceTheDragHoldsEnoughSamples)
+{
+    auto view = ShownView(FileOf(SineRecording()));
+    QwtPlot* plot = view->GetPage(1)->GetSignalPlot();
+    auto* selector = plot->canvas()->findChild<PlotSelector*>();
+    ASSERT_NE(selector, nullptr);
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+    QWidget* canvas = plot->canvas();
+    auto send = [&](QEvent::Type type, double t, Qt::MouseButtons buttons) {
+        const QPoint pixel = quortest::CanvasPoint(plot, QPointF(t, 0.0));
+        QMouseEvent event(type, pixel, canvas->mapToGlobal(pixel), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, 10.0, Qt::LeftButton);
+    send(QEvent::MouseMove, 10.1, Qt::LeftButton);
+    send(QEvent::MouseMove, 10.5, Qt::LeftButton);
+    EXPECT_EQ(selector->rubberBandPen().color(), QColor(Qt::red));
+    send(QEvent::MouseMove, 11.2, Qt::LeftButton);
+    EXPECT_EQ(selector->rubberBandPen().color(), QColor(Qt::black));
+    send(QEvent::MouseMove, 10.5, Qt::LeftButton);
+    EXPECT_EQ(selector->rubberBandPen().color(), QColor(Qt::red));
+    // Released at 10.5 s: refused with the page's warning.
+    send(QEvent::MouseButtonRelease, 10.5, Qt::NoButton);
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    EXPECT_TRUE(view->GetPage(1)->GetSelections().isEmpty());
+}
+
+TEST_F(RawDataViewTest, RemovingAllSelectionsOnOnePageRemovesThemEverywhere)
+{
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return i % 7; })));
+    view->GetPage(1)->RawDataWasPicked(QRectF(2, 0, 3, 1));
+    view->GetPage(3)->RawDataWasPicked(QRectF(20, 0, 5, 1));
+    for (int direction = 1; direction <= 3; ++direction)
+        ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 2);
+    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    view->GetPage(1)->OnRemoveAllSelection();
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_TRUE(view->GetPage(direction)->GetSelections().isEmpty()) << direction;
+        EXPECT_TRUE(view->GetRawViewData(direction)->GetSelections().isEmpty()) << direction;
+    }
+    // Without selections a page's statistics cover the whole recording again.
+    EXPECT_EQ(Statistic(view->GetPage(2), QStringLiteral("Length: ")), QStringLiteral("60.00"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// ------------------------------------------------------------------ statistics and RMS graph
+
+struct AveragesCase
+{
+    const char* name;
+    double seconds;
+    int averages;
+    const char* warning;
+};
+
+void PrintTo(const AveragesCase& c, std::ostream* os) { *os << c.name; }
+
+class AveragesWarningTest : public RawDataViewTest, public ::testing::WithParamInterface<AveragesCase>
+{
+};
+
+TEST_P(AveragesWarningTest, WarnsWhenABlockHoldsAllSelectedSamples)
+{
+    const AveragesCase& c = GetParam();
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return std::sin(i * 0.05); })));
+    TabInterface* page = view->GetPage(1);
+    page->RawDataWasPicked(QRectF(5.0, 0, c.seconds, 1));
+    page->findChild<QSpinBox*>()->setValue(c.averages);
+    QLabel* warning = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->wordWrap())
+            warning = label;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QString::fromLatin1(c.warning));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AveragesWarningTest,
+    ::testing::Values(AveragesCase{"MoreSamplesThanABlock", 1.024, 512, ""},
+                      AveragesCase{"ABlockAsLongAsTheSelection", 1.5, 1500,
+                                   "The number of samples (1500) needs to be greater than the number of averages "
+                                   "(1500). Change the number of averages or select more data."},
+                      AveragesCase{"ABlockLongerThanTheSelection", 1.5, 2000,
+                                   "The number of samples (1500) needs to be greater than the number of averages "
+                                   "(2000). Change the number of averages or select more data."}),
+    [](const ::testing::TestParamInfo<AveragesCase>& info) { return info.param.name; });
+
+TEST_F(RawDataViewTest, TheRmsReadOutFollowsTheNumberOfAverages)
+{
+    // X rises by 1 per second, so the RMS of a block is about the time at its middle.
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return i / 1000.0; })));
+    TabInterface* page = view->GetPage(1);
+    page->RawDataWasPicked(QRectF(0, 0, 60, 1));
+    page->findChild<QSpinBox*>()->setValue(500);
+    QwtPlot* rms = page->GetRmsPlot();
+    rms->setAxisScale(QwtPlot::xBottom, 0.0, 60.0);
+    rms->replot();
+    QToolTip::hideText();
+    // At 30.6 s the read-out reads block 61 (30.5 s to 31 s) of 500 samples.
+    quortest::HoverOnPlot(rms, QPointF(30.6, 0.0));
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QString text = QToolTip::text();
+    const double value = text.mid(text.lastIndexOf(QLatin1Char(',')) + 1).chopped(1).toDouble();
+    EXPECT_NEAR(value, 30.75, 0.01) << qPrintable(text);
+    QToolTip::hideText();
+}
+
+// ------------------------------------------------------------------ offset
+
+struct OffsetCase
+{
+    const char* name;
+    double mean;
+    bool select;
+    double offset;  // the offset box afterwards
+    const char* average; // the average label afterwards
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoOffsetTest : public RawDataViewTest, public ::testing::WithParamInterface<OffsetCase>
+{
+};
+
+TEST_P(AutoOffsetTest, CentresTheSelectedDataOnZero)
+{
+    const OffsetCase& c = GetParam();
+    const double mean = c.mean;
+    // A sine of whole cycles in every second around `mean`.
+    auto view = ShownView(FileOf(Recording(1000, 60000, [mean](int, int i) { return mean + std::sin(2 * M_PI * i / 100.0); })));
+    TabInterface* page = view->GetPage(1);
+    if (c.select)
+        page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    page->findChild<QToolButton*>(QString(), Qt::FindChildrenRecursively);
+    QToolButton* autoOffset = nullptr;
+    for (QToolButton* button : page->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Auto offset"))
+            autoOffset = button;
+    ASSERT_NE(autoOffset, nullptr);
+    autoOffset->click();
+    EXPECT_TRUE(autoOffset->isChecked());
+    EXPECT_NEAR(page->findChild<QDoubleSpinBox*>()->value(), c.offset, 1e-9);
+    EXPECT_EQ(Statistic(page, QStringLiteral("Average Value: ")), QString::fromLatin1(c.average));
+}
+
+INSTANTIATE_TEST_SUITE_P(Means, AutoOffsetTest,
+                         ::testing::Values(OffsetCase{"MeanTwoAndAHalf", 2.5, true, -2.5, "0.00"},
+                                           OffsetCase{"NegativeMean", -0.75, true, 0.75, "0.00"},
+                                           OffsetCase{"MeanWithinAThousandth", 0.0005, true, 0.0, "0.00"},
+                                           // Without a selection nothing is centred.
+                                           OffsetCase{"NothingSelected", 2.5, false, 0.0, "2.50"}),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) { return info.param.name; });
+
+TEST_F(RawDataViewTest, AutoOffsetSettingStartsEveryPageWithTheButtonOn)
+{
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/AutoOffset"), true);
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), 250);
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return 4.0 + std::sin(2 * M_PI * i / 100.0); })));
+    TabInterface* page = view->GetPage(3);
+    EXPECT_EQ(page->findChild<QSpinBox*>()->value(), 250);
+    EXPECT_EQ(page->GetRawViewData()->GetNumberOfAverages(), 250);
+    // Nothing selected yet: nothing to centre.
+    EXPECT_EQ(page->findChild<QDoubleSpinBox*>()->value(), 0.0);
+    // The first selection is centred at once, on every page.
+    view->GetPage(1)->RawDataWasPicked(QRectF(1, 0, 2, 1));
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_NEAR(view->GetPage(direction)->findChild<QDoubleSpinBox*>()->value(), -4.0, 1e-9) << direction;
+}
+
+TEST_F(RawDataViewTest, AStoredAverageOfOneIsUsed)
+{
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), 1);
+    auto view = ShownView(FileOf(Recording(1000, 5000, [](int, int i) { return i % 3; })));
+    EXPECT_EQ(view->GetPage(1)->findChild<QSpinBox*>()->value(), 1);
+    EXPECT_EQ(view->GetRawViewData(1)->GetNumberOfAverages(), 1);
+}
+
+// ------------------------------------------------------------------ digital overlay
+
+QwtPlotCurve* Overlay(TabInterface* page)
+{
+    QwtPlotCurve* overlay = nullptr;
+    for (QwtPlotItem* item : page->GetSignalPlot()->itemList(QwtPlotItem::Rtti_PlotCurve))
+        if (item->rtti() == QwtPlotItem::Rtti_PlotCurve && dynamic_cast<QwtPlotCurve*>(item)->pen().color() != QColor(Qt::black))
+            overlay = static_cast<QwtPlotCurve*>(item);
+    return overlay;
+}
+
+double Highest(const QwtPlotCurve* curve)
+{
+    double highest = -1e300;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        highest = std::max(highest, curve->sample(i).y());
+    return highest;
+}
+
+struct OverlayCase
+{
+    const char* name;
+    double amplitude;
+    double height; // of the overlay after the second refresh
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlayTest : public RawDataViewTest, public ::testing::WithParamInterface<OverlayCase>
+{
+};
+
+TEST_P(OverlayTest, IsAsHighAsTheShownMaximum)
+{
+    const OverlayCase& c = GetParam();
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/OverlayDigital"), true);
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/OverlayDigitalColor"), QStringLiteral("magenta"));
+    QVector<short> digital(600, 3);
+    for (int i = 200; i < 400; ++i)
+        digital[i] = 4;
+    const double amplitude = c.amplitude;
+    auto view = ShownView(FileOf(Recording(1000, 60000, [amplitude](int, int i) { return amplitude * std::sin(i * 0.01); },
+                                           digital, 10)));
+    TabInterface* page = view->GetPage(1);
+    QwtPlotCurve* overlay = Overlay(page);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->pen().color(), QColor(QStringLiteral("magenta")));
+    // The page refreshed once more while the view was built: the maximum shown by then.
+    EXPECT_EQ(Highest(overlay), c.height);
+    // 0 where the marker has its first value, from 20 s to 40 s (samples 200 to 399 at 10 Hz)
+    // the marker's step times the maximum.
+    for (size_t i = 0; i < overlay->dataSize(); ++i) {
+        const QPointF point = overlay->sample(i);
+        const bool raised = point.x() > 19.95 && point.x() < 39.95;
+        EXPECT_EQ(point.y(), raised ? c.height : 0.0) << point.x();
+    }
+    EXPECT_DOUBLE_EQ(overlay->boundingRect().left(), 0.0);
+    EXPECT_DOUBLE_EQ(overlay->boundingRect().right(), 59.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amplitudes, OverlayTest,
+                         ::testing::Values(OverlayCase{"One", 1.0, 1.0}, OverlayCase{"TwoAndAHalf", 2.5, 2.0},
+                                           // 40000 does not fit in 16 bits: held at the largest that does.
+                                           OverlayCase{"BeyondSixteenBits", 40000.0, 32767.0}),
+                         [](const ::testing::TestParamInfo<OverlayCase>& info) { return info.param.name; });
+
+TEST_F(RawDataViewTest, NoOverlayWithoutTheSettingOrWithoutDigitalSamples)
+{
+    auto withMarker = ShownView(FileOf(Recording(1000, 5000, [](int, int i) { return i; }, QVector<short>(50, 1), 10)));
+    EXPECT_EQ(withMarker->GetPage(1)->GetSignalPlot()->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 1);
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/OverlayDigital"), true);
+    auto withoutMarker = ShownView(FileOf(Recording(1000, 5000, [](int, int i) { return i; })));
+    EXPECT_EQ(withoutMarker->GetPage(1)->GetSignalPlot()->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 1);
+}
+
+// ------------------------------------------------------------------ a second recording
+
+TEST_F(RawDataViewTest, ASecondRecordingKeepsTheSelectionsClippedToItsDuration)
+{
+    const FileAnalysisDataSPtr first = FileOf(Recording(1000, 120000, [](int, int i) { return i % 11; }));
+    auto view = ShownView(first);
+    view->GetPage(1)->RawDataWasPicked(QRectF(10, 0, 10, 1));
+    view->GetPage(1)->RawDataWasPicked(QRectF(50, 0, 20, 1));
+    view->GetPage(1)->RawDataWasPicked(QRectF(100, 0, 15, 1));
+    const FileAnalysisDataSPtr second = FileOf(Recording(1000, 60000, [](int, int i) { return i % 5; }));
+    view->OnNewFileOpened(second);
+    EXPECT_EQ(view->GetFileAnalysisData(), second);
+    ASSERT_TRUE(second->GetRawData());
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()),
+                  (QList<QPair<double, double>>{{10, 20}, {50, 60}}))
+            << direction;
+        EXPECT_EQ(view->GetRawViewData(direction), second->GetRawData()->GetRawViewData(direction));
+    }
+}
+
+TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelections)
+{
+    const FileAnalysisDataSPtr file = FileOf(Recording(1000, 60000, [](int, int i) { return i % 11; }));
+    auto view = ShownView(file);
+    view->GetPage(2)->RawDataWasPicked(QRectF(3, 0, 4, 1));
+    view.reset();
+    auto again = ShownView(file);
+    EXPECT_EQ(Edges(again->GetPage(1)->GetSelections()), (QList<QPair<double, double>>{{3, 7}}));
+}
+
+TEST_F(RawDataViewTest, TheIso2631Part5VariantAddsTheWorkerExposureInputs)
+{
+    RawDataViewISO26315_2004 view(QStringLiteral("ISO 2631-5 (2004) Raw Data View"), FileOf(SineRecording()), nullptr);
+    view.resize(1400, 1000);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* group = view.findChild<QGroupBox*>(QString(), Qt::FindChildrenRecursively);
+    QGroupBox* exposure = nullptr;
+    for (QGroupBox* box : view.findChildren<QGroupBox*>())
+        if (box->title() == QStringLiteral("Worker's Exposure"))
+            exposure = box;
+    ASSERT_NE(exposure, nullptr);
+    Q_UNUSED(group);
+    QStringList labels;
+    for (QLabel* label : exposure->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels, QStringList({"Hours of daily exposure", "Number of days of exposure per year",
+                                   "Number of years of exposure", "Age at which the exposure start"}));
+    EXPECT_EQ(exposure->findChildren<QDoubleSpinBox*>().size(), 4);
+    // Above the pages.
+    EXPECT_LT(exposure->mapTo(&view, QPoint()).y(), view.findChild<QTabWidget*>()->mapTo(&view, QPoint()).y());
+    quortest::GrabEvidence(&view, QStringLiteral("raw-view-iso2631-5-2004"));
+}
+
+} // namespace

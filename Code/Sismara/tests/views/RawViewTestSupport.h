@@ -1,0 +1,123 @@
+#pragma once
+
+// Recordings and helpers for the tests of the raw data view and its pages.
+#include "SineFixture.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
+#include <Tremdex/AcquisitionData.h>
+#include <Tremdex/DataLOGFile.h>
+
+#include <qwt_plot.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+#include <boost/make_shared.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace rawviewtest {
+
+using dorvan::quor::sismara::FileAnalysisData;
+using dorvan::quor::sismara::FileAnalysisDataSPtr;
+using dorvan::quor::sismara::RawDataView;
+using dorvan::quor::sismara::TabInterface;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+// The sine fixture as read from its DataLOG file (X, Y, Z and the digital marker).
+inline AcquisitionDataSPtr SineRecording()
+{
+    dorvan::quor::tremdex::DataLOGFile file;
+    const auto header = file.ReadHeader(sinefixture::DataLog());
+    for (int channel = 0; channel < header.size(); ++channel)
+        header[channel]->direction = AcquisitionData::ChannelDirection(channel + 1);
+    if (file.ReadData() != dorvan::quor::tremdex::DataLOGFile::OPENING_SUCCESS)
+        return AcquisitionDataSPtr();
+    return file.GetData();
+}
+
+// A recording whose three axes hold value(direction, i) for i < count.
+inline AcquisitionDataSPtr Recording(double frequency, int count, const std::function<double(int, int)>& value,
+                                     const QVector<short>& digital = {}, unsigned digitalFrequency = 0)
+{
+    auto data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(int(frequency));
+    for (int direction = 1; direction <= 3; ++direction) {
+        QVector<double> samples(count);
+        for (int i = 0; i < count; ++i)
+            samples[i] = value(direction, i);
+        data->AddAccelerationData(direction, samples, AcquisitionData::ChannelDirection(direction));
+    }
+    if (!digital.isEmpty())
+        data->AddDigitalChannelData(digital, digitalFrequency);
+    return data;
+}
+
+inline FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)
+{
+    auto file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(recording);
+    return file;
+}
+
+// A raw view shown on the offscreen screen at a fixed size, so plots map values to pixels.
+inline std::unique_ptr<RawDataView> ShownView(const FileAnalysisDataSPtr& file, const QSize& size = QSize(1400, 900))
+{
+    std::unique_ptr<RawDataView> view(new RawDataView(QStringLiteral("Raw Data"), file, nullptr));
+    view->resize(size);
+    view->show();
+    (void)QTest::qWaitForWindowExposed(view.get());
+    for (int direction = 1; direction <= 3; ++direction)
+        if (TabInterface* page = view->GetPage(direction)) {
+            page->GetSignalPlot()->replot();
+            page->GetRmsPlot()->replot();
+        }
+    QApplication::processEvents();
+    return view;
+}
+
+// The text of the statistics label that follows the caption `caption` in the page's grids.
+inline QString Statistic(TabInterface* page, const QString& caption, int occurrence = 0)
+{
+    int seen = 0;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() != caption)
+            continue;
+        if (seen++ != occurrence)
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(label->parentWidget()->layout());
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem* item = grid->itemAtPosition(row, column + 1);
+        if (auto* value = qobject_cast<QLabel*>(item != nullptr ? item->widget() : nullptr))
+            return value->text();
+    }
+    return QString();
+}
+
+// A message box answered with OK, its title and text kept.
+struct BoxRecord
+{
+    QString title;
+    QString text;
+};
+
+inline std::function<void(QWidget*)> RecordAndClose(QList<BoxRecord>& boxes)
+{
+    return [&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append({box->windowTitle(), box->text()});
+            box->buttons().first()->click();
+        }
+    };
+}
+
+} // namespace rawviewtest
