@@ -1,7 +1,8 @@
 #pragma once
 
 // Answers the modal dialogs that the code under test opens, the way a user would: a timer
-// looks at QApplication::activeModalWidget() and hands each new one to a function.
+// looks at QApplication::activeModalWidget() and hands each new one to a function. With
+// POPUPS it also hands over the popups (context menus) that QMenu::exec runs.
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -14,11 +15,19 @@ namespace quortest {
 class ModalAnswerer
 {
 public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer)
+    enum Windows
+    {
+        MODAL_ONLY,
+        POPUPS
+    };
+
+    explicit ModalAnswerer(std::function<void(QWidget*)> answer, Windows windows = MODAL_ONLY)
         : m_Answer(std::move(answer))
     {
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this, windows] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr && windows == POPUPS)
+                modal = QApplication::activePopupWidget();
             if (modal == nullptr || modal == m_Last)
                 return;
             m_Last = modal;

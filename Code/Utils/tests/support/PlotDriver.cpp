@@ -4,6 +4,8 @@
 #include <qwt_scale_map.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -66,6 +68,16 @@ void DragOnPlot(QwtPlot* plot, const QPointF& from, const QPointF& to, Qt::Mouse
         SendMouse(plot, QEvent::MouseMove, step, Qt::NoButton, button, Qt::NoModifier);
     }
     SendMouse(plot, QEvent::MouseButtonRelease, end, button, Qt::NoButton, Qt::NoModifier);
+}
+
+void ContextMenuOnPlot(QwtPlot* plot, const QPointF& at)
+{
+    QWidget* canvas = Canvas(plot);
+    const QPoint pixel = CanvasPoint(plot, at);
+    const QPoint global = canvas->mapToGlobal(pixel);
+    QCursor::setPos(global);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pixel, global);
+    QApplication::sendEvent(canvas, &event);
 }
 
 void WheelOnPlot(QwtPlot* plot, const QPointF& at, bool away, Qt::KeyboardModifiers modifiers)

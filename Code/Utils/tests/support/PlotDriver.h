@@ -29,6 +29,9 @@ void ClickOnPlot(QwtPlot* plot, const QPointF& at, Qt::MouseButton button = Qt::
 // Press at `from`, moves in `steps` equal steps with the button held, release at `to`.
 void DragOnPlot(QwtPlot* plot, const QPointF& from, const QPointF& to, Qt::MouseButton button = Qt::LeftButton,
                 int steps = 5);
+// A right click's context-menu request at `at`, with the mouse cursor moved there first (a
+// menu opens where QCursor::pos() is). A menu run with exec needs a ModalAnswerer with POPUPS.
+void ContextMenuOnPlot(QwtPlot* plot, const QPointF& at);
 // One wheel notch (angle delta 120, or -120 with `away` false: towards the user) with the
 // cursor at `at`.
 void WheelOnPlot(QwtPlot* plot, const QPointF& at, bool away, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -1,0 +1,336 @@
+// The raw page's plot tools: wheel zoom, the reset key, the context menu of a selection, the
+// sections table and the numeric selection dialog, driven as a user would.
+#include "RawViewTestSupport.h"
+
+#include <Sismara/views/WheelZoomer.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+#include <PlotDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <qwt_scale_div.h>
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+
+#include <cmath>
+
+using namespace rawviewtest;
+using namespace dorvan::quor::sismara;
+
+namespace {
+
+QPair<double, double> Bounds(QwtPlot* plot, int axis)
+{
+    const QwtScaleDiv& scale = plot->axisScaleDiv(axis);
+    return {scale.lowerBound(), scale.upperBound()};
+}
+
+class PlotToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        // 60 s at 1000 Hz; X's samples are their own time in seconds.
+        view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return i / 1000.0; })));
+        page = view->GetPage(1);
+        plot = page->GetSignalPlot();
+    }
+
+    // The value the zoom takes as its centre when the cursor is put at `value`.
+    double SeenX(double value) const { return quortest::PlotValue(plot, quortest::CanvasPoint(plot, {value, 0.0})).x(); }
+
+    std::unique_ptr<RawDataView> view;
+    TabInterface* page = nullptr;
+    QwtPlot* plot = nullptr;
+};
+
+TEST_F(PlotToolsTest, ControlWheelZoomsTimeWithinTheRecording)
+{
+    plot->setAxisScale(QwtPlot::xBottom, 0.0, 60.0);
+    plot->replot();
+    const double c = SeenX(30.0);
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), true, Qt::ControlModifier);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::xBottom).first, c - c * 0.8, 1e-9);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::xBottom).second, c + (60.0 - c) * 0.8, 1e-9);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::xBottom).first, 6.0, 0.1);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::xBottom).second, 54.0, 0.1);
+    // Out again: -7.5 and 67.5 are held to the recording.
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), false, Qt::ControlModifier);
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), false, Qt::ControlModifier);
+    EXPECT_EQ(Bounds(plot, QwtPlot::xBottom), qMakePair(0.0, 60.0));
+}
+
+TEST_F(PlotToolsTest, ShiftWheelZoomsTheAmplitudeAndAPlainWheelDoesNothing)
+{
+    plot->setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+    plot->replot();
+    const double a = quortest::PlotValue(plot, quortest::CanvasPoint(plot, {30.0, 0.0})).y();
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), true, Qt::ShiftModifier);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::yLeft).first, a - (a + 10.0) * 0.8, 1e-9);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::yLeft).second, a + (10.0 - a) * 0.8, 1e-9);
+    EXPECT_NEAR(Bounds(plot, QwtPlot::yLeft).first, -8.0, 0.1);
+    const auto amplitude = Bounds(plot, QwtPlot::yLeft);
+    const auto time = Bounds(plot, QwtPlot::xBottom);
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), true);
+    EXPECT_EQ(Bounds(plot, QwtPlot::yLeft), amplitude);
+    EXPECT_EQ(Bounds(plot, QwtPlot::xBottom), time);
+}
+
+TEST_F(PlotToolsTest, KeyHShowsTheWholeRecordingAgain)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), true, Qt::ControlModifier);
+    quortest::WheelOnPlot(plot, QPointF(20.0, 0.0), true, Qt::ShiftModifier);
+    ASSERT_FALSE(plot->axisAutoScale(QwtPlot::yLeft));
+    ASSERT_NE(Bounds(plot, QwtPlot::xBottom), qMakePair(0.0, 60.0));
+    QTest::keyClick(plot->canvas(), Qt::Key_H);
+    EXPECT_EQ(Bounds(plot, QwtPlot::xBottom), qMakePair(0.0, 60.0));
+    EXPECT_TRUE(plot->axisAutoScale(QwtPlot::yLeft));
+    // Autoscaled to X's samples, 0 to 60.
+    EXPECT_LE(Bounds(plot, QwtPlot::yLeft).first, 0.0);
+    EXPECT_GE(Bounds(plot, QwtPlot::yLeft).second, 59.9);
+}
+
+// ------------------------------------------------------------------ context menu
+
+// Answers a context menu by choosing the action with that text (or closing it), keeping the
+// texts it offered.
+std::function<void(QWidget*)> ChooseFromMenu(const QString& choice, QStringList& offered)
+{
+    return [choice, &offered](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == choice) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    };
+}
+
+TEST_F(PlotToolsTest, TheMenuOffersToRemoveTheSelectionThatStartsLastUnderTheCursor)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 10, 1));
+    page->RawDataWasPicked(QRectF(15, 0, 15, 1));
+    QStringList offered;
+    quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
+                                     quortest::ModalAnswerer::POPUPS);
+    quortest::ContextMenuOnPlot(plot, QPointF(17.0, 0.0));
+    EXPECT_EQ(offered, QStringList({"Remove Selection"}));
+    const QList<QRectF> left = page->GetSelections();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].left(), 10.0);
+    EXPECT_EQ(left[0].right(), 20.0);
+    // The removal stays on this page and the data lose [15, 30] from their merged [10, 30].
+    EXPECT_EQ(view->GetPage(2)->GetSelections().size(), 2);
+    const QList<QRectF> data = page->GetRawViewData()->GetSelections();
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(data[0].right(), 15.0);
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("5.00"));
+}
+
+TEST_F(PlotToolsTest, OutsideEverySelectionNoMenuOpensButTheStatisticsAreRefreshed)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 10, 1));
+    // The data change behind the page's back; the right click brings the labels up to date.
+    page->GetRawViewData()->SetOffset(100.0);
+    ASSERT_EQ(Statistic(page, QStringLiteral("Minimum Value: ")), QStringLiteral("10.00"));
+    QStringList offered;
+    quortest::ModalAnswerer answerer(ChooseFromMenu(QString(), offered), quortest::ModalAnswerer::POPUPS);
+    quortest::ContextMenuOnPlot(plot, QPointF(40.0, 0.0));
+    QTest::qWait(100);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(Statistic(page, QStringLiteral("Minimum Value: ")), QStringLiteral("110.00"));
+}
+
+// ------------------------------------------------------------------ sections table
+
+QTableWidget* SectionsTable(TabInterface* page)
+{
+    for (QDialog* dialog : page->findChildren<QDialog*>())
+        if (dialog->windowTitle() == QStringLiteral("Manage Data Sections") && dialog->isVisible())
+            return dialog->findChild<QTableWidget*>();
+    return nullptr;
+}
+
+QPushButton* DialogButton(TabInterface* page, const QString& text)
+{
+    for (QDialog* dialog : page->findChildren<QDialog*>())
+        if (dialog->windowTitle() == QStringLiteral("Manage Data Sections"))
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == text)
+                    return button;
+    return nullptr;
+}
+
+QStringList Column(QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+QPushButton* ManageButton(TabInterface* page)
+{
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Manage Data Sections"))
+            return button;
+    return nullptr;
+}
+
+TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNamed)
+{
+    page->RawDataWasPicked(QRectF(1, 0, 2, 1));
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    page->RawDataWasPicked(QRectF(20.123456, 0, 5, 1));
+    ManageButton(page)->click();
+    QTableWidget* table = SectionsTable(page);
+    ASSERT_NE(table, nullptr);
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << table->horizontalHeaderItem(column)->text();
+    EXPECT_EQ(headers, QStringList({"Section", "Start (s)", "End (s)", "Action"}));
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 2", "Section 3"}));
+    EXPECT_EQ(Column(table, 1), QStringList({"1.000", "10.000", "20.123"}));
+    EXPECT_EQ(Column(table, 2), QStringList({"3.000", "12.500", "25.123"}));
+    EXPECT_EQ(table->item(2, 1)->data(Qt::UserRole).toDouble(), 20.123456);
+    EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
+    quortest::GrabEvidence(table->window(), QStringLiteral("sections-table"));
+
+    qobject_cast<QPushButton*>(table->cellWidget(1, 3))->click();
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 3"}));
+    EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.123"}));
+    EXPECT_EQ(page->GetSelections().size(), 2);
+    EXPECT_EQ(page->GetRawViewData()->GetSelections().size(), 2);
+    // Not mirrored: the other pages keep all three.
+    EXPECT_EQ(view->GetPage(3)->GetSelections().size(), 3);
+
+    // The last row's button still removes its own selection.
+    qobject_cast<QPushButton*>(table->cellWidget(1, 3))->click();
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1"}));
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    EXPECT_EQ(page->GetSelections()[0].left(), 1.0);
+}
+
+TEST_F(PlotToolsTest, TheMenuRemovesTheRowOfItsSelectionFromAnOpenTable)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    page->RawDataWasPicked(QRectF(30, 0, 5, 1));
+    ManageButton(page)->click();
+    QTableWidget* table = SectionsTable(page);
+    ASSERT_NE(table, nullptr);
+    QStringList offered;
+    quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
+                                     quortest::ModalAnswerer::POPUPS);
+    quortest::ContextMenuOnPlot(plot, QPointF(12.0, 0.0));
+    EXPECT_EQ(Column(table, 1), QStringList({"30.000"}));
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    EXPECT_EQ(page->GetSelections()[0].left(), 30.0);
+}
+
+TEST_F(PlotToolsTest, ClosingTheTableForgetsIt)
+{
+    ManageButton(page)->click();
+    ASSERT_NE(SectionsTable(page), nullptr);
+    DialogButton(page, QStringLiteral("Close"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(SectionsTable(page), nullptr);
+    // Without the table a new selection has no row to go to; opening again lists it.
+    page->RawDataWasPicked(QRectF(5, 0, 5, 1));
+    ManageButton(page)->click();
+    ASSERT_NE(SectionsTable(page), nullptr);
+    EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({"5.000"}));
+}
+
+// ------------------------------------------------------------------ numeric selection
+
+struct TypedCase
+{
+    const char* name;
+    double start, end;
+    const char* title; // of the box shown; empty when the selection is added
+    const char* text;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedSelectionTest : public PlotToolsTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
+{
+    const TypedCase& c = GetParam();
+    ManageButton(page)->click();
+    QList<BoxRecord> boxes;
+    int forms = 0;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal) != nullptr) {
+            RecordAndClose(boxes)(modal);
+            return;
+        }
+        ++forms;
+        const QList<QDoubleSpinBox*> boxes = modal->findChildren<QDoubleSpinBox*>();
+        // Start, then end, typed as a user would.
+        for (int i = 0; i < 2; ++i) {
+            boxes[i]->selectAll();
+            QTest::keyClicks(boxes[i], QString::number(i == 0 ? c.start : c.end, 'f', 3));
+        }
+        if (forms == 1)
+            quortest::GrabEvidence(modal, QStringLiteral("numeric-selection"));
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    DialogButton(page, QStringLiteral("Add Section"))->click();
+    QTest::qWait(50);
+    EXPECT_EQ(forms, 1);
+    if (c.title[0] == '\0') {
+        EXPECT_TRUE(boxes.isEmpty());
+        for (int direction = 1; direction <= 3; ++direction) {
+            ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 1) << direction;
+            EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.start, 0.0, c.end - c.start, 1.0));
+        }
+        EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.start, 'f', 3)}));
+    } else {
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.text));
+        EXPECT_TRUE(page->GetSelections().isEmpty());
+        EXPECT_EQ(SectionsTable(page)->rowCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, TypedSelectionTest,
+    ::testing::Values(TypedCase{"TenToTwelveAndAHalf", 10.0, 12.5, "", ""},
+                      TypedCase{"EndBeforeStart", 5.0, 4.0, "Invalid Input", "End time must be greater than start time"},
+                      TypedCase{"EndAtStart", 4.0, 4.0, "Invalid Input", "End time must be greater than start time"},
+                      TypedCase{"HalfASecond", 1.0, 1.5, "Selection error",
+                                "A wider selection of data with more samples is required."}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+
+TEST_F(PlotToolsTest, TypingWithoutTheTableIsAnError)
+{
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+    page->OnAddClicked();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Failed to add section: Selections table not initialized"));
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// Selection files of the raw page: the bytes written, what reading accepts, the dialogs and
+// folders, and failures that must not cost the user a file.
+#include "RawViewTestSupport.h"
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace rawviewtest;
+using namespace dorvan::quor::sismara;
+
+namespace {
+
+const QString FOLDER_KEY = QStringLiteral("/Properties/RawDataView/LastSelectionDirPath");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<QPair<double, double>> Edges(const QList<QRectF>& rects)
+{
+    QList<QPair<double, double>> edges;
+    for (const QRectF& rect : rects)
+        edges.append({rect.left(), rect.right()});
+    return edges;
+}
+
+// What the user does in a file dialog: the path typed, then OK; an empty path cancels. The
+// caption, folder and filter it was shown with are kept. Other boxes are closed and recorded.
+struct FileDialogUser
+{
+    QStringList answers;
+    QStringList captions;
+    QStringList folders;
+    QStringList filters;
+    QList<BoxRecord> boxes;
+
+    std::function<void(QWidget*)> Answer()
+    {
+        return [this](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                captions << dialog->windowTitle();
+                folders << dialog->directory().absolutePath();
+                filters << dialog->nameFilters().join(QLatin1Char('|'));
+                const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+                if (answer.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    // The name typed into the dialog's file-name line, then OK.
+                    auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    line->setText(answer);
+                    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                }
+                return;
+            }
+            RecordAndClose(boxes)(modal);
+        };
+    }
+};
+
+class SelectionFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        ASSERT_TRUE(folder.isValid());
+        // 120 s at 1000 Hz.
+        view = ShownView(FileOf(Recording(1000, 120000, [](int, int i) { return std::sin(i * 0.003); })));
+        page = view->GetPage(2);
+    }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<RawDataView> view;
+    TabInterface* page = nullptr;
+};
+
+TEST_F(SelectionFileTest, WritesOneLinePerSelectionInTheOrderTheyWereAdded)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));              // typed
+    page->RawDataWasPicked(QRectF(QPointF(2, 0.75), QPointF(5, -0.5))); // dragged upwards
+    page->RawDataWasPicked(QRectF(3, 0, 4, 1));                 // overlaps [2, 5]: kept apart here
+    page->RawDataWasPicked(QRectF(100.0625, 1e-7, 1.5, 123.456789));
+    ASSERT_TRUE(page->WriteSelectionFile(Path("four.quor_sel")));
+    EXPECT_EQ(ReadAll(Path("four.quor_sel")),
+              QByteArray("10;0;2.5;1\n"
+                         "2;-0.5;3;1.25\n"
+                         "3;0;4;1\n"
+                         "100.0625;1e-07;1.5;123.456789\n"));
+}
+
+TEST_F(SelectionFileTest, AFileOfAnEarlierVersionStillReads)
+{
+    // Six significant digits, the older writer's form.
+    WriteAll(Path("old.quor_sel"), "12.5;0;3.25;1\n100.063;-0.5;1.5;1e+06\n");
+    FileDialogUser user;
+    user.answers << Path("old.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    ASSERT_EQ(Edges(page->GetSelections()), (QList<QPair<double, double>>{{12.5, 15.75}, {100.063, 101.563}}));
+    EXPECT_EQ(page->GetSelections()[1].height(), 1e6);
+}
+
+TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
+{
+    WriteAll(Path("mixed.quor_sel"), "1.5; 2 ;x;4\n"     // not a number: skipped
+                                     "1.5;0;2.5\n"       // three values: skipped
+                                     "\n"                // empty: skipped
+                                     "  20;;0;2.5;1;9  \n" // empty part dropped, extra part ignored
+                                     "30;0;inf;1\n"      // no finite width: skipped
+                                     "40\t;0;1.25;1\r\n"); // blanks around numbers, Windows line end
+    FileDialogUser user;
+    user.answers << Path("mixed.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    EXPECT_TRUE(user.boxes.isEmpty());
+    EXPECT_EQ(page->GetSelections(), (QList<QRectF>{QRectF(20, 0, 2.5, 1), QRectF(40, 0, 1.25, 1)}));
+}
+
+TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
+{
+    page->RawDataWasPicked(QRectF(QPointF(2, 0.4), QPointF(5, -0.3)));
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    FileDialogUser user;
+    user.answers << Path("saved") << Path("saved.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnSaveAsSelection();
+    // A name typed without an extension gets the one the open dialog shows.
+    EXPECT_EQ(page->GetSelectionFile(), Path("saved.quor_sel"));
+    const QList<QRectF> saved = page->GetSelections();
+    page->OnRemoveAllSelection();
+    page->OnOpenSelection();
+    EXPECT_EQ(page->GetSelections(), saved);
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File"}));
+    EXPECT_EQ(user.filters, QStringList({"*.quor_sel", "*.quor_sel"}));
+    // The second dialog starts in the folder of the first.
+    EXPECT_EQ(QSettings().value(FOLDER_KEY).toString(), QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(user.folders[1]).absoluteFilePath(), QFileInfo(folder.path()).absoluteFilePath());
+}
+
+TEST_F(SelectionFileTest, OpeningOnOnePageReplacesTheSelectionsOfEveryPage)
+{
+    view->GetPage(1)->RawDataWasPicked(QRectF(50, 0, 5, 1));
+    WriteAll(Path("two.quor_sel"), "1;0;2;1\n70;0;3;1\n");
+    FileDialogUser user;
+    user.answers << Path("two.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), (QList<QPair<double, double>>{{1, 3}, {70, 73}}))
+            << direction;
+        EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()),
+                  (QList<QPair<double, double>>{{1, 3}, {70, 73}}));
+    }
+}
+
+TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndShortSelectionsRefused)
+{
+    // Made on a 200 s recording: [130, 140] lies beyond this one, [118, 125] crosses its end
+    // at 120 s and [119.5, 130] keeps only half a second, too short.
+    WriteAll(Path("longer.quor_sel"), "5;0;10;1\n130;0;10;1\n118;0;7;1\n119.5;0;10.5;1\n");
+    FileDialogUser user;
+    user.answers << Path("longer.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    EXPECT_EQ(Edges(page->GetSelections()), (QList<QPair<double, double>>{{5, 15}, {118, 120}}));
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Selection error"));
+    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+}
+
+TEST_F(SelectionFileTest, ASelectionLateInALongRecordingReopensToTheSample)
+{
+    // 1100 s on one axis at 1000 Hz: a start at 1000.123 s has seven significant digits, and
+    // six would move it three samples.
+    auto recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(1000);
+    recording->AddAccelerationData(0, QVector<double>(1100000, 0.5), AcquisitionData::X_DIRECTION);
+    auto longView = ShownView(FileOf(recording));
+    TabInterface* x = longView->GetPage(1);
+    x->RawDataWasPicked(QRectF(1000.123, 0, 2.377, 1));
+    ASSERT_TRUE(x->WriteSelectionFile(Path("late.quor_sel")));
+    EXPECT_EQ(ReadAll(Path("late.quor_sel")), QByteArray("1000.123;0;2.377;1\n"));
+    x->OnRemoveAllSelection();
+    FileDialogUser user;
+    user.answers << Path("late.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    x->OnOpenSelection();
+    ASSERT_EQ(x->GetRawViewData()->GetSelections().size(), 1);
+    EXPECT_EQ(x->GetRawViewData()->GetSelections()[0].left(), 1000.123);
+    // 2.377 s of samples from sample 1,000,123 on.
+    EXPECT_NEAR(x->GetRawViewData()->GetLength(), 2.377, 1e-9);
+}
+
+TEST_F(SelectionFileTest, CancellingTheOpenDialogForgetsTheCurrentFile)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    FileDialogUser user;
+    user.answers << Path("first.quor_sel") << QString() << QString();
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnSaveSelection(); // no file yet: asks for one
+    ASSERT_EQ(page->GetSelectionFile(), Path("first.quor_sel"));
+    page->OnOpenSelection(); // cancelled
+    EXPECT_TRUE(page->GetSelectionFile().isEmpty());
+    page->OnSaveSelection(); // asks again (and is cancelled)
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File", "Save file"}));
+    EXPECT_EQ(page->GetSelections().size(), 1);
+}
+
+TEST_F(SelectionFileTest, SaveWritesToTheCurrentFileWithoutAsking)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    FileDialogUser user;
+    user.answers << Path("current.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnSaveAsSelection();
+    page->RawDataWasPicked(QRectF(20, 0, 2, 1));
+    page->OnSaveSelection();
+    EXPECT_EQ(user.captions.size(), 1);
+    EXPECT_EQ(ReadAll(Path("current.quor_sel")), QByteArray("10;0;2.5;1\n20;0;2;1\n"));
+}
+
+TEST_F(SelectionFileTest, AnUnreadableFileChangesNoSelection)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    FileDialogUser user;
+    user.answers << Path("missing.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file."));
+    EXPECT_EQ(page->GetSelections().size(), 1);
+    EXPECT_EQ(page->GetSelectionFile(), Path("missing.quor_sel"));
+}
+
+TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    FileDialogUser user;
+    user.answers << Path("kept.quor_sel") << Path("folder.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnSaveAsSelection();
+    ASSERT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
+
+    // A folder stands where the new file would go: writing fails whoever runs the test.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.quor_sel")));
+    WriteAll(Path("folder.quor_sel/inside.txt"), "mine");
+    page->OnSaveAsSelection();
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file for writing."));
+    EXPECT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
+    EXPECT_TRUE(QFileInfo(Path("folder.quor_sel")).isDir());
+    EXPECT_EQ(ReadAll(Path("folder.quor_sel/inside.txt")), QByteArray("mine"));
+    // No half-written file left beside it.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"kept.quor_sel"}));
+    EXPECT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n"));
+
+    // A folder that does not exist.
+    EXPECT_FALSE(page->WriteSelectionFile(Path("absent/file.quor_sel")));
+    EXPECT_EQ(user.boxes.size(), 2);
+}
+
+} // namespace
