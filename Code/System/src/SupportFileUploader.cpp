@@ -46,6 +46,7 @@ class SupportFileUploaderImpl
 {
 public:
     const CustomerDetailsIF* m_Details = nullptr;
+    int m_SilenceTimeout = SupportFileUploader::DEFAULT_SILENCE_TIMEOUT;
     QString m_FileFieldName = QStringLiteral("FileName");
     QUrl m_Target;
     NoCloseProgressDialog* m_Progress = nullptr;
@@ -68,6 +69,8 @@ bool SupportFileUploader::SetFileFieldName(const QString& name)
 }
 
 QString SupportFileUploader::GetFileFieldName() const { return m_Impl->m_FileFieldName; }
+
+void SupportFileUploader::SetSilenceTimeout(int milliseconds) { m_Impl->m_SilenceTimeout = milliseconds; }
 
 QByteArray SupportFileUploader::MakeBoundary(const QByteArray& content)
 {
@@ -154,6 +157,11 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     QNetworkRequest request(m_Impl->m_Target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // A server that takes the post and never answers would hold the crash handling, behind a
+    // dialog that cannot be closed, for ever: the post ends after this long without a byte
+    // going either way. A redirect is never followed: the dump goes nowhere but the target.
+    request.setTransferTimeout(m_Impl->m_SilenceTimeout);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     auto* manager = new QNetworkAccessManager;
     QNetworkReply* reply = manager->post(request, body);
     connect(reply, &QNetworkReply::finished, this, &SupportFileUploader::OnUploadFinished);
@@ -164,6 +172,10 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     // Waits for events rather than spinning: the reply advances through them.
     while (reply->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The file did not arrive where it was sent: a failure like any other, not a success.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400)
+        OnUploadError(QNetworkReply::UnknownServerError);
     delete manager;
     return true;
 }
@@ -179,6 +191,9 @@ void SupportFileUploader::OnUploadFinished()
 
 void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
 {
+    // Nothing here cancels a post: a cancelled one ran out of its silence timeout.
+    if (_error == QNetworkReply::OperationCanceledError)
+        _error = QNetworkReply::TimeoutError;
     QMessageBox box(QMessageBox::Critical, tr("Upload failed"),
                     tr("The file upload has failed (error %1). ").arg(int(_error)) +
                         tr("Please contact Dorvan for technical support. ") +

@@ -1,5 +1,6 @@
 #include <System/SupportSettings.h>
 
+#include <QHostAddress>
 #include <QSettings>
 
 namespace dorvan {
@@ -21,15 +22,28 @@ namespace {
 
 QString Read(const char* key) { return QSettings().value(QLatin1String(key)).toString(); }
 
+// Plain http never leaves the machine when it goes to the loopback interface.
+bool IsLoopback(const QUrl& address)
+{
+    const QString host = address.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
 } // namespace
 
 QUrl GetCrashReportAddress()
 {
-    const QUrl address(Read(KEY_SUPPORT_CRASH_REPORT_ADDRESS), QUrl::StrictMode);
+    const QString setting = Read(KEY_SUPPORT_CRASH_REPORT_ADDRESS);
+    const QUrl address(setting, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
-    if (address.isValid() && !address.host().isEmpty() &&
-        (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+    const bool usable = address.isValid() && !address.host().isEmpty();
+    // The dump and the customer's contact details must not cross the network in clear text.
+    if (usable && (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && IsLoopback(address))))
         return address;
+    if (usable && scheme == QLatin1String("http")) {
+        qWarning("SUPPORT: The crash report address %s is not an https address; using %s instead.",
+                 qUtf8Printable(setting), DEFAULT_CRASH_REPORT_ADDRESS);
+    }
     return QUrl(QLatin1String(DEFAULT_CRASH_REPORT_ADDRESS));
 }
 

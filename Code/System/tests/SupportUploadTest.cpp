@@ -17,7 +17,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,97 @@ TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneErrorBoxPerPost)
     EXPECT_EQ(texts, QStringList({text, text, text}));
 }
 
+// A local server that takes each post whole and then either never answers or answers with a
+// redirect to another place, where nothing listens.
+class StubServer : public QObject
+{
+public:
+    explicit StubServer(bool redirect)
+        : m_Redirect(redirect)
+    {
+        m_Server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_Server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_Server.nextPendingConnection()) {
+                ++m_Connections;
+                auto* received = new QByteArray;
+                QObject::connect(socket, &QObject::destroyed, [received] { delete received; });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    *received += socket->readAll();
+                    const int end = received->indexOf("\r\n\r\n");
+                    const QRegularExpressionMatch length =
+                        QRegularExpression(QStringLiteral("Content-Length: (\\d+)"), QRegularExpression::CaseInsensitiveOption)
+                            .match(QString::fromLatin1(received->left(end)));
+                    if (end < 0 || !length.hasMatch() || received->size() < end + 4 + length.captured(1).toInt())
+                        return;
+                    if (m_Redirect) {
+                        socket->write("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"
+                                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+
+    QUrl Address() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(m_Server.serverPort()));
+    }
+    int Connections() const { return m_Connections; }
+
+private:
+    bool m_Redirect;
+    QTcpServer m_Server;
+    int m_Connections = 0;
+};
+
+struct FailingServerCase
+{
+    const char* name;
+    bool redirect;
+    // The error number in the text of the box.
+    int error;
+};
+
+void PrintTo(const FailingServerCase& c, std::ostream* os) { *os << c.name; }
+
+class SupportUploadFailingServerTest : public SupportUploadTest, public ::testing::WithParamInterface<FailingServerCase>
+{
+};
+
+// Neither a server that never answers nor one that sends the post elsewhere keeps the upload
+// going or passes for a success: each post ends with the usual failure box.
+TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
+{
+    const FailingServerCase& c = GetParam();
+    StubServer server(c.redirect);
+    QStringList texts;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    const QString path = WriteTempFile(QStringLiteral("unanswered.dmp"), "data");
+    SupportFileUploader uploader(server.Address(), nullptr);
+    uploader.SetSilenceTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(uploader.Upload(path));
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(server.Connections(), 3);
+    const QString text = QStringLiteral("The file upload has failed (error %1). Please contact Dorvan for technical "
+                                        "support. This might be caused by the Internet being unavailable or not "
+                                        "correctly setup in the application settings.")
+                             .arg(c.error);
+    EXPECT_EQ(texts, QStringList({text, text, text}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SupportUploadFailingServerTest,
+                         ::testing::Values(FailingServerCase{"NeverAnswers", false, 4},
+                                           FailingServerCase{"Redirects", true, 499}),
+                         [](const ::testing::TestParamInfo<FailingServerCase>& info) { return info.param.name; });
+
 TEST_F(SupportUploadTest, TheBodyByteForByte)
 {
     const FixedDetails details;
@@ -269,14 +363,26 @@ TEST(SupportSettingsTest, TheCrashReportAddressComesFromTheSettingsHttpsByDefaul
         const char* setting;
         const char* address;
     } cases[] = {{"http://127.0.0.1:8080/Support/UploadCrashReport.php", "http://127.0.0.1:8080/Support/UploadCrashReport.php"},
+                 {"http://localhost:8080/up", "http://localhost:8080/up"},
                  {"https://support.example.net/up", "https://support.example.net/up"},
+                 // Contact details and the dump would cross the network in clear text.
+                 {"http://support.example.net/up", nullptr},
+                 {"http://10.0.0.1/up", nullptr},
                  {"file:///etc/passwd", nullptr},
                  {"not an address", nullptr},
                  {"", nullptr}};
+    quortest::ScopedLogCapture capture;
     for (const Case& c : cases) {
         QSettings().setValue(QLatin1String(KEY_SUPPORT_CRASH_REPORT_ADDRESS), QString::fromLatin1(c.setting));
         EXPECT_EQ(GetCrashReportAddress(), c.address ? QUrl(QString::fromLatin1(c.address)) : fallback) << c.setting;
     }
+    // The two plain http addresses that would leave the machine are refused aloud.
+    const QStringList refused = capture.Warnings().filter(QStringLiteral("is not an https address"));
+    ASSERT_EQ(refused.size(), 2) << qPrintable(capture.Warnings().join(QLatin1Char('\n')));
+    EXPECT_EQ(refused.first(), QStringLiteral("SUPPORT: The crash report address http://support.example.net/up is not an "
+                                              "https address; using ") +
+                                   QLatin1String(dorvan::kel::system::DEFAULT_CRASH_REPORT_ADDRESS) +
+                                   QStringLiteral(" instead."));
     quortest::TestEnvironment::ClearSettings();
 }
 

@@ -38,8 +38,14 @@ public:
     bool SetFileFieldName(const QString& name);
     QString GetFileFieldName() const;
 
+    // A post ends as failed (error 4, a time-out) when nothing has gone either way for this
+    // long: 30 seconds unless set.
+    static const int DEFAULT_SILENCE_TIMEOUT = 30000;
+    void SetSilenceTimeout(int milliseconds);
+
     // False only when the file cannot be opened (after the two posts without it); a post that
-    // fails on the network is reported to the user and does not change the result.
+    // fails on the network, runs out of time or is answered with a redirect (which is never
+    // followed) is reported to the user and does not change the result.
     bool Upload(const QString& path);
 
     // The request body of one post; `file` is null for the posts without the file.

@@ -16,7 +16,8 @@ SYSTEM_EXPORT extern const char* const KEY_SUPPORT_CUSTOMER_NAME;
 SYSTEM_EXPORT extern const char* const KEY_SUPPORT_CUSTOMER_COMPANY;
 SYSTEM_EXPORT extern const char* const KEY_SUPPORT_CUSTOMER_EMAIL;
 SYSTEM_EXPORT extern const char* const KEY_SUPPORT_CUSTOMER_PHONE;
-// Used while the setting is absent or does not hold an http or https address.
+// Used while the setting is absent or does not hold an https address (plain http is taken
+// only for the loopback interface, which it never leaves).
 SYSTEM_EXPORT extern const char* const DEFAULT_CRASH_REPORT_ADDRESS;
 
 SYSTEM_EXPORT QUrl GetCrashReportAddress();
