@@ -9,12 +9,14 @@
 
 #include "ApplicationImpl.h"
 #include "CrashGuard.h"
+#include "CrashWatchdog.h"
+#include "EmergencyDump.h"
 #include "MyApplication.h"
-#include "OwnFile.h"
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
 #include <Utils/LogRouter.h>
+#include <Utils/OwnFile.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -52,19 +54,20 @@ QString TemporaryFolder() { return QStandardPaths::writableLocation(QStandardPat
 
 // Creates the run's log file as this user's own file. When a file of that name exists and is
 // not ours to replace (someone else's, or a link), the log goes to the first free name with a
-// number added, so no other file is ever emptied or followed.
+// number added, so no other file is ever emptied or followed. Empty when none of the names
+// can be had: the log then goes to standard error alone.
 QString CreateLogFile(const QString& path, QString* refused)
 {
     QFile file;
-    if (OpenOwnFileForWriting(path, file, refused))
+    if (utils::OpenOwnFileForWriting(path, file, refused))
         return path;
     const QString stem = path.left(path.size() - int(qstrlen(".log")));
     for (int number = 1; number < 100; ++number) {
         const QString alternative = QStringLiteral("%1_%2.log").arg(stem).arg(number);
-        if (CreateNewOwnFile(alternative, file))
+        if (utils::CreateNewOwnFile(alternative, file))
             return alternative;
     }
-    return path;
+    return QString();
 }
 
 bool HasArgument(const QStringList& arguments, const char* name)
@@ -114,7 +117,11 @@ Application::Application(const QString& name, const QString& name2, const Versio
     router->Register();
     m_Impl->m_FileLogger.reset(new FileLogger(m_Impl->m_LogFile, true));
     router->AddHandler(m_Impl->m_FileLogger);
-    if (m_Impl->m_LogFile != wanted) {
+    if (m_Impl->m_LogFile.isEmpty()) {
+        qWarning("APPLICATION: %s is not ours to replace (%s), nor any of its numbered names; logging to standard "
+                 "error only.",
+                 qUtf8Printable(wanted), qUtf8Printable(refused));
+    } else if (m_Impl->m_LogFile != wanted) {
         qWarning("APPLICATION: %s is not ours to replace (%s); logging to %s instead.", qUtf8Printable(wanted),
                  qUtf8Printable(refused), qUtf8Printable(m_Impl->m_LogFile));
     }
@@ -205,6 +212,7 @@ void Application::SetExceptionPointers(const CrashContext* context)
 // switches). A crash in the stop phase keeps the result the start phase gave.
 int Application::ApplicationImpl::Run()
 {
+    EmergencyDump::Prepare(TemporaryFolder(), m_Name2, m_LogFile, !HasArgument(m_Arguments, "-nodump"));
     CrashGuard::Installation guards;
     int result = -1;
     const CrashGuard::Outcome outermost = CrashGuard::Run(
@@ -229,12 +237,13 @@ int Application::ApplicationImpl::Run()
         true);
     if (outermost != CrashGuard::COMPLETED)
         qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
+    EmergencyDump::Forget();
     return result;
 }
 
 void Application::ApplicationImpl::StartAndExecute(int& result)
 {
-    if (CrashGuard::Run([&] { result = StartSystem(); }, true) != CrashGuard::COMPLETED) {
+    if (CrashGuard::Run([&] { result = StartSystem(); }, true, 1) != CrashGuard::COMPLETED) {
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(1);
         qCritical("APPLICATION FAILED TO START CLEANLY");
@@ -242,7 +251,7 @@ void Application::ApplicationImpl::StartAndExecute(int& result)
     if (result != 0)
         return;
     m_Owner->CloseSplashScreen();
-    if (CrashGuard::Run([&] { ExecuteSystem(); }, true) != CrashGuard::COMPLETED) {
+    if (CrashGuard::Run([&] { ExecuteSystem(); }, true, 3) != CrashGuard::COMPLETED) {
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(3);
         qCritical("APPLICATION TERMINATED ABNORMALLY");
@@ -305,9 +314,16 @@ void Application::ApplicationImpl::OnModuleStarted(const QString& _moduleName)
 
 bool Application::ApplicationImpl::HandleCrash(int phase)
 {
-    const char* phaseWord = phase == 1 ? "start" : phase == 2 ? "stop" : phase == 3 ? "run" : "unknown";
-    QString path = TemporaryFolder() + QLatin1Char('/') + m_Name2 + QLatin1Char('_') + QLatin1String(phaseWord) +
-                   QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    // Armed by the guard at the crash already; again here for a handling that follows a
+    // crash inside an earlier one. Its dialogs' event loops tick while they run.
+    CrashWatchdog::Arm();
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [] { CrashWatchdog::Tick(); });
+    heartbeat.start(200);
+
+    // Named after the crash's own time, taken at the crash: the dump written there is replaced
+    // by this one, and nothing here formats a date (the time-zone lock may be held).
+    const QString path = EmergencyDump::PathFor(TemporaryFolder(), m_Name2, phase, s_SavedCrash.time);
 
     const bool noReport = HasArgument(m_Arguments, "-nocrashreport");
     const bool noDump = HasArgument(m_Arguments, "-nodump");
@@ -328,19 +344,21 @@ bool Application::ApplicationImpl::HandleCrash(int phase)
     }
     const QList<DumpExtraDataSupplier> suppliers = m_Suppliers;
     for (const DumpExtraDataSupplier& supplier : suppliers) {
+        CrashWatchdog::Tick();
         const boost::shared_ptr<MiniDumpExtraData> record = supplier();
         if (record)
             dump.AddExtraData(record);
     }
 
-    path += QStringLiteral(".dmp");
     bool handled = true;
     if (!noDump) {
+        CrashWatchdog::Tick();
         handled = WriteMiniDump(dump, path);
         if (handled && send)
             UploadCrashReport(path);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    CrashWatchdog::Disarm();
     return handled;
 }
 

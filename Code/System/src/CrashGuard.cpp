@@ -1,5 +1,11 @@
 #include "CrashGuard.h"
 
+#include "CrashWatchdog.h"
+#include "EmergencyDump.h"
+
+#include <Utils/LogHandlerGuardIF.h>
+#include <Utils/LogRouter.h>
+
 #include <QByteArray>
 
 #include <cxxabi.h>
@@ -11,6 +17,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -35,6 +42,8 @@ struct GuardFrame
 {
     sigjmp_buf env;
     GuardFrame* outer;
+    // The phase whose dump a crash inside this guard writes at once; 0 for none of its own.
+    int phase;
 };
 
 // Main-thread state. The handler reads it only on the thread whose id it holds.
@@ -51,6 +60,9 @@ thread_local bool t_Installed = false;
 
 CrashContext s_Last;
 volatile bool s_CaughtFault = false;
+// Local time minus UTC, taken when the guards are installed: local time at a crash must be
+// found without localtime(), which takes the time-zone lock.
+long s_UtcOffsetSeconds = 0;
 
 pid_t CurrentThreadId() { return pid_t(::syscall(SYS_gettid)); }
 
@@ -90,6 +102,70 @@ void CopyText(char* target, std::size_t size, const char* text)
     target[i] = '\0';
 }
 
+// Days since 1970-01-01 to the civil date (proleptic Gregorian calendar).
+void CivilFromDays(long long days, int* year, int* month, int* day)
+{
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shiftedMonth = (5 * dayOfYear + 2) / 153;
+    *day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    *month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    *year = int(yearOfEra + era * 400 + (*month <= 2 ? 1 : 0));
+}
+
+// "yyyyMMddhhmmsszzz" of the local time now; async-signal-safe.
+void FormatLocalTimeNow(char* text)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long local = (long long)now.tv_sec + s_UtcOffsetSeconds;
+    long long days = local / 86400;
+    long long second = local % 86400;
+    if (second < 0) {
+        second += 86400;
+        --days;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, &year, &month, &day);
+    const int fields[] = {year, month, day, int(second / 3600), int(second / 60 % 60), int(second % 60),
+                          int(now.tv_nsec / 1000000)};
+    const int widths[] = {4, 2, 2, 2, 2, 2, 3};
+    int position = 0;
+    for (int i = 0; i < 7; ++i) {
+        int value = fields[i];
+        for (int digit = widths[i] - 1; digit >= 0; --digit) {
+            text[position + digit] = char('0' + value % 10);
+            value /= 10;
+        }
+        position += widths[i];
+    }
+    text[position] = '\0';
+}
+
+// The phase of the innermost guard that has one, from `frame` outwards.
+int PhaseOf(const GuardFrame* frame)
+{
+    for (; frame != nullptr; frame = frame->outer)
+        if (frame->phase != 0)
+            return frame->phase;
+    return 0;
+}
+
+// Before anything of the crash handling can block: the dump reaches the disk, and the
+// watchdog bounds how long the handling may stay stuck.
+void SecureTheCrash(const CrashContext& crash, const GuardFrame* frame)
+{
+    const int phase = PhaseOf(frame);
+    if (phase != 0)
+        EmergencyDump::Write(crash, phase);
+    CrashWatchdog::Arm();
+}
+
 int IndexOf(int signal)
 {
     for (int i = 0; i < kSignalCount; ++i)
@@ -121,6 +197,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
     crash.address = info != nullptr ? quint64(reinterpret_cast<quintptr>(info->si_addr)) : 0;
     crash.processId = ::getpid();
     crash.threadId = CurrentThreadId();
+    FormatLocalTimeNow(crash.time);
     const auto* registers = static_cast<const ucontext_t*>(context);
 #if defined(__x86_64__)
     crash.instructionPointer = quint64(registers->uc_mcontext.gregs[REG_RIP]);
@@ -145,6 +222,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
         crash.stackCopyAddress = sp;
     }
 
+    SecureTheCrash(crash, frame);
     s_CaughtFault = true;
     s_Innermost = frame->outer;
     siglongjmp(frame->env, 1);
@@ -166,6 +244,7 @@ void RecordCurrentException()
     crash.kind = CrashContext::EXCEPTION_CRASH;
     crash.processId = ::getpid();
     crash.threadId = CurrentThreadId();
+    FormatLocalTimeNow(crash.time);
     crash.frameCount = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
 
     QByteArray text = "exception";
@@ -200,6 +279,30 @@ void FindStackBounds()
     ::pthread_attr_destroy(&attributes);
 }
 
+// The log handlers run under a guard of their own on the guarded thread: a handler that
+// faults inside the router's dispatch is dropped there, and the fault goes on as an exception
+// once the router and Qt's message output have finished normally (their locks released).
+class LogHandlerGuard : public utils::LogHandlerGuardIF
+{
+public:
+    bool Run(const std::function<void()>& call) override
+    {
+        if (!CrashGuard::IsActive()) {
+            call();
+            return true;
+        }
+        return CrashGuard::Run(call, false) != CrashGuard::FAULTED;
+    }
+
+    void OnHandlerFaulted() override
+    {
+        if (CrashGuard::IsActive())
+            throw CrashGuard::FaultInFlight();
+    }
+};
+
+LogHandlerGuard s_LogHandlerGuard;
+
 } // namespace
 
 CrashGuard::Installation::Installation()
@@ -208,6 +311,12 @@ CrashGuard::Installation::Installation()
         return;
     t_Installed = true;
     s_GuardedThread = CurrentThreadId();
+    const time_t now = ::time(nullptr);
+    struct tm local;
+    if (::localtime_r(&now, &local) != nullptr)
+        s_UtcOffsetSeconds = local.tm_gmtoff;
+    CrashWatchdog::Start();
+    utils::Singleton<utils::LogRouter>::GetInstance()->SetHandlerGuard(&s_LogHandlerGuard);
 
     // backtrace() loads its unwinder on first use, which allocates: do that now, not in the
     // signal handler.
@@ -247,14 +356,17 @@ CrashGuard::Installation::~Installation()
         ::sigaction(kSignals[i], &s_Previous[i], nullptr);
     if (s_AlternateStack != nullptr)
         ::sigaltstack(&s_PreviousAlternateStack, nullptr);
+    utils::Singleton<utils::LogRouter>::GetInstance()->SetHandlerGuard(nullptr);
     s_GuardedThread = 0;
     t_Installed = false;
+    CrashWatchdog::Stop();
 }
 
-CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catchExceptions)
+CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catchExceptions, int phase)
 {
     GuardFrame frame;
     frame.outer = s_Innermost;
+    frame.phase = phase;
     if (sigsetjmp(frame.env, 0) != 0) {
         // Back from the signal handler, which has recorded the fault and popped this frame.
         // The signal mask was not saved (that would cost a system call per guarded event):
@@ -281,6 +393,7 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
     } catch (...) {
         s_Innermost = frame.outer;
         RecordCurrentException();
+        SecureTheCrash(s_Last, &frame);
         return THREW;
     }
     s_Innermost = frame.outer;

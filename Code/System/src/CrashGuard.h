@@ -45,8 +45,11 @@ public:
 
     // Runs `body` under a guard. With `catchExceptions`, any exception that leaves it is caught
     // and recorded too (a FaultInFlight counts as the fault it carries); without, exceptions
-    // pass through untouched and only crash signals are caught.
-    static Outcome Run(const std::function<void()>& body, bool catchExceptions);
+    // pass through untouched and only crash signals are caught. A crash caught inside a guard
+    // of a phase (1 start, 3 run; the guards in between inherit it, guards outside any phase
+    // have none) writes that phase's dump at once (EmergencyDump); every crash arms the
+    // CrashWatchdog, which the crash handling disarms when it is done.
+    static Outcome Run(const std::function<void()>& body, bool catchExceptions, int phase = 0);
 
     // True on the thread that installed the guards, while they are installed.
     static bool IsActive();

@@ -1,9 +1,10 @@
 #include <System/CrashContext.h>
 #include <System/MiniDump.h>
 
-#include "OwnFile.h"
+#include "DumpFormat.h"
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/OwnFile.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -19,6 +20,7 @@
 #include <cstring>
 
 using dorvan::kel::utils::DorvanAssert;
+using dorvan::kel::utils::OpenOwnFileForWriting;
 
 namespace dorvan {
 namespace kel {
@@ -26,10 +28,11 @@ namespace system {
 
 namespace {
 
-const char kMagic[8] = {'K', 'E', 'L', 'D', 'U', 'M', 'P', '\0'};
-const quint32 kFormatVersion = 1;
-const int kHeaderSize = 24;
-const int kDirectoryEntrySize = 24;
+using dumpformat::DIRECTORY_ENTRY_SIZE;
+using dumpformat::FORMAT_VERSION;
+using dumpformat::HEADER_SIZE;
+using dumpformat::MAGIC;
+
 // zlib's buffer when inflating a compressed dump.
 const int kInflateBufferSize = 65500;
 
@@ -53,59 +56,24 @@ void AppendUInt64(QByteArray& bytes, quint64 value)
     bytes.append(reinterpret_cast<const char*>(raw), 8);
 }
 
-QString Hex(quint64 value) { return QStringLiteral("0x%1").arg(value, 16, 16, QLatin1Char('0')); }
-
 QByteArray ContextText(const CrashContext& crash)
 {
-    QStringList lines;
-    if (crash.kind == CrashContext::SIGNAL_CRASH) {
-        lines << QStringLiteral("Kind: signal")
-              << QStringLiteral("Signal: %1 %2").arg(crash.signal).arg(QString::fromLatin1(crash.description))
-              << QStringLiteral("Code: %1").arg(crash.code) << QStringLiteral("Address: %1").arg(Hex(crash.address))
-              << QStringLiteral("Instruction: %1").arg(Hex(crash.instructionPointer))
-              << QStringLiteral("Stack pointer: %1").arg(Hex(crash.stackPointer));
-    } else {
-        lines << QStringLiteral("Kind: exception")
-              << QStringLiteral("Exception: %1").arg(QString::fromUtf8(crash.description));
-    }
-    lines << QStringLiteral("Process: %1").arg(crash.processId) << QStringLiteral("Thread: %1").arg(crash.threadId);
-    lines << QStringLiteral("Frames:");
     const int count = qBound(0, crash.frameCount, int(CrashContext::MAX_FRAMES));
     char** symbols = count > 0 ? ::backtrace_symbols(crash.frames, count) : nullptr;
-    for (int i = 0; i < count; ++i) {
-        const QString symbol = symbols != nullptr ? QString::fromLocal8Bit(symbols[i]) : QString();
-        lines << QStringLiteral("  #%1 %2 %3").arg(i).arg(Hex(quint64(quintptr(crash.frames[i])))).arg(symbol);
-    }
+    std::size_t capacity = 4096 + std::size_t(count) * 64;
+    for (int i = 0; symbols != nullptr && i < count; ++i)
+        capacity += std::strlen(symbols[i]);
+    QByteArray text(int(capacity), Qt::Uninitialized);
+    text.resize(int(dumpformat::FormatContext(crash, symbols, text.data(), capacity)));
     std::free(symbols);
-    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    return text;
 }
 
-// The executable mappings of the process: where each library's code was loaded, which is what
-// turns the backtrace's addresses into functions. Data mappings are left out: they would name
-// the user's open files (recordings are read through mappings) in a file that may be sent away.
 QByteArray MemoryMap()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray code;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2 && fields.at(1).size() == 4 && fields.at(1).at(2) == 'x')
-            code += line + '\n';
-    }
+    QByteArray code(int(dumpformat::CODE_MAPPINGS_CAPACITY), Qt::Uninitialized);
+    code.resize(int(dumpformat::ReadCodeMappings(code.data(), dumpformat::CODE_MAPPINGS_CAPACITY)));
     return code;
-}
-
-MiniDump::DumpType ChosenDumpType()
-{
-    const QStringList arguments =
-        QCoreApplication::instance() != nullptr ? QCoreApplication::arguments() : QStringList();
-    if (arguments.contains(QStringLiteral("-fulldump")))
-        return MiniDump::FULL_MEMORY_DUMP;
-    if (arguments.contains(QStringLiteral("-localdump")))
-        return MiniDump::DATA_SEGMENTS_DUMP;
-    return MiniDump::SCAN_MEMORY_DUMP;
 }
 
 // Finds a stream in a mapped dump. False, with the reason, when the file is not a dump of
@@ -113,21 +81,21 @@ MiniDump::DumpType ChosenDumpType()
 bool ReadDumpStream(const uchar* data, qint64 size, quint32 type, const uchar** stream, quint64* streamSize,
                     QString* reason)
 {
-    if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0) {
+    if (size < HEADER_SIZE || std::memcmp(data, MAGIC, sizeof(MAGIC)) != 0) {
         *reason = QStringLiteral("not a dump file of this program");
         return false;
     }
-    if (qFromLittleEndian<quint32>(data + 8) != kFormatVersion) {
+    if (qFromLittleEndian<quint32>(data + 8) != FORMAT_VERSION) {
         *reason = QStringLiteral("unknown dump format version");
         return false;
     }
     const quint64 count = qFromLittleEndian<quint32>(data + 16);
-    if (count > quint64(size - kHeaderSize) / kDirectoryEntrySize) {
+    if (count > quint64(size - HEADER_SIZE) / DIRECTORY_ENTRY_SIZE) {
         *reason = QStringLiteral("stream directory beyond the end of the file");
         return false;
     }
     for (quint64 i = 0; i < count; ++i) {
-        const uchar* entry = data + kHeaderSize + i * kDirectoryEntrySize;
+        const uchar* entry = data + HEADER_SIZE + i * DIRECTORY_ENTRY_SIZE;
         if (qFromLittleEndian<quint32>(entry) != type)
             continue;
         const quint64 offset = qFromLittleEndian<quint64>(entry + 8);
@@ -212,7 +180,7 @@ bool MiniDump::Write(const QString& path, bool) const
         return false;
     }
 
-    const DumpType type = ChosenDumpType();
+    const DumpType type = dumpformat::ChosenDumpType();
     QList<Stream> streams;
     if (m_Impl->m_HasContext)
         streams.append({CONTEXT_STREAM, ContextText(m_Impl->m_Context)});
@@ -227,12 +195,12 @@ bool MiniDump::Write(const QString& path, bool) const
     }
     emit self->WriteInProgress(50);
 
-    QByteArray header(kMagic, sizeof(kMagic));
-    AppendUInt32(header, kFormatVersion);
+    QByteArray header(MAGIC, sizeof(MAGIC));
+    AppendUInt32(header, FORMAT_VERSION);
     AppendUInt32(header, type);
     AppendUInt32(header, quint32(streams.size()));
     AppendUInt32(header, 0);
-    quint64 offset = quint64(kHeaderSize) + quint64(streams.size()) * kDirectoryEntrySize;
+    quint64 offset = quint64(HEADER_SIZE) + quint64(streams.size()) * DIRECTORY_ENTRY_SIZE;
     for (const Stream& stream : qAsConst(streams)) {
         AppendUInt32(header, stream.type);
         AppendUInt32(header, 0);

@@ -6,11 +6,13 @@
 
 #include <System/MiniDump.h>
 #include <System/MiniDumpExtraData.h>
+#include <Utils/FileLogger.h>
 #include <System/SupportSettings.h>
 
 #include <TestEnvironment.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 
 using dorvan::kel::system::MiniDump;
 using dorvan::kel::system::MiniDumpExtraData;
@@ -40,6 +43,8 @@ struct ScenarioRun
     QStringList lines;
     QStringList dumps;
     QString tempDir;
+    // From the start of the process to its end.
+    qint64 elapsedMs = 0;
 };
 
 ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const QString& answer = QString(),
@@ -71,7 +76,14 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     } else {
         process.start(program, arguments);
     }
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_TRUE(process.waitForFinished(120000)) << "the scenario did not finish";
+    run.elapsedMs = clock.elapsed();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
     run.exitStatus = process.exitStatus();
     run.exitCode = process.exitCode();
 
@@ -318,13 +330,98 @@ INSTANTIATE_TEST_SUITE_P(
                       "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
                      {"*MINIDUMP*", "*SUPPORT*"}, {}, {}, 0, {}},
         // The supplier faults while the start phase's crash is handled, and again while the
-        // stop guard handles that: the outermost guard ends it.
+        // stop guard handles that: the outermost guard ends it. The dump written at the first
+        // fault stays, with the log as it was then.
         ScenarioCase{"FaultInTheCrashHandlingEndsInTheOutermostGuard",
                      {"-c", "FaultySupplier", "-nocrashreport", "-nosenddump"}, false, {}, 0,
                      {"INFO: TestModule: OnStart FaultySupplier", "INFO: APPLICATION: STOPPING SYSTEM",
                       "INFO: System: SYSTEM STOPPED", "CRITICAL: UNRECOVERABLE ERROR: COMPLETE SHUTDOWN."},
-                     {"*FAILED TO START CLEANLY*", "*FAILED TO STOP CLEANLY*", "*MINIDUMP*"}, {}, {}, 0, {}}),
+                     {"*FAILED TO START CLEANLY*", "*FAILED TO STOP CLEANLY*", "*MINIDUMP*"}, "start", {"log"}, 0x50,
+                     kSignal},
+        // The handler faults while the router dispatches to it: the router's lock is given
+        // back, so the crash handling, the stop phase and the end of the run still log.
+        ScenarioCase{"FaultInALogHandlerIsHandledAndTheRunEnds",
+                     {"-c", "LogHandlerFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     QStringList{"INFO: TestModule: OnStart LogHandlerFault",
+                                 "INFO: TestModule: logging into the faulting handler", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION FAILED TO START CLEANLY"} +
+                         kStop + QStringList{"INFO: TestModule: destroyed LogHandlerFault"},
+                     {"*FAILED TO STOP*"}, "start", {"log"}, 0x50, kSignal}),
     [](const ::testing::TestParamInfo<ScenarioCase>& info) { return info.param.name; });
+
+// A crash that leaves a lock held: the dump is on the disk before the crash handling takes
+// any lock or allocates, and a handling that can no longer make progress ends the process
+// within the watchdog's bound instead of hanging with no dump, no dialog and no exit.
+struct StuckCrashCase
+{
+    const char* name;
+    const char* configuration;
+    QStringList context;
+};
+
+void PrintTo(const StuckCrashCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationStuckCrashTest : public ::testing::TestWithParam<StuckCrashCase>
+{
+};
+
+TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
+{
+    const StuckCrashCase& c = GetParam();
+    // With the report dialog: it is the handling's first window, and needs the heap.
+    const ScenarioRun run =
+        RunScenario({QStringLiteral("-c"), QLatin1String(c.configuration), QStringLiteral("-nosenddump")}, false,
+                    QStringLiteral("send:after the crash"));
+    std::cout << "[          ] " << c.name << " ended after " << run.elapsedMs << " ms with exit code "
+              << run.exitCode << std::endl;
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    // The bound without progress, and time enough to start and stop the program.
+    EXPECT_LT(run.elapsedMs, 1000 * (10 + 30));
+
+    ASSERT_EQ(run.dumps.size(), 1) << qPrintable(run.dumps.join(QLatin1Char(' ')));
+    EXPECT_TRUE(Pattern(QStringLiteral("ScenarioDump_start_*.dmp")).match(run.dumps.first()).hasMatch());
+    MiniDump dump;
+    ASSERT_TRUE(dump.Load(QDir(run.tempDir).filePath(run.dumps.first())));
+    bool hasLog = false;
+    for (const auto& record : dump.GetExtraDatas()) {
+        if (record->GetId() == MiniDumpExtraData::LogFileId()) {
+            hasLog = true;
+            EXPECT_TRUE(run.log.startsWith(record->GetExtraData()));
+            EXPECT_TRUE(record->GetExtraData().contains("TestModule: OnStart"));
+        }
+    }
+    EXPECT_TRUE(hasLog);
+    for (const QString& text : c.context) {
+        EXPECT_TRUE(dump.GetContext().contains(text)) << qPrintable(text) << "\n" << qPrintable(dump.GetContext());
+    }
+
+    const bool heapLockHeld = QLatin1String(c.configuration) == QLatin1String("DoubleFree");
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator is not the C library's: its heap stays usable.
+    const bool stuck = false;
+#else
+    const bool stuck = heapLockHeld;
+#endif
+    if (stuck) {
+        // Nothing could be allocated after the fault: no dialog, no further log line.
+        EXPECT_EQ(run.exitCode, 70);
+        EXPECT_GE(run.elapsedMs, 1000 * 10);
+        ExpectAbsent(run, {QStringLiteral("*answering*"), QStringLiteral("*MINIDUMP*")});
+    } else {
+        EXPECT_EQ(run.exitCode, 0);
+        ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
+                                 QStringLiteral("INFO: MINIDUMP: Done..."),
+                                 QStringLiteral("CRITICAL: APPLICATION FAILED TO START CLEANLY"),
+                                 QStringLiteral("INFO: System: SYSTEM STOPPED")});
+        EXPECT_TRUE(run.log.endsWith(dorvan::kel::utils::FileLogger::StopBanner()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crashes, ApplicationStuckCrashTest,
+    ::testing::Values(StuckCrashCase{"DoubleFree", "DoubleFree", {"Kind: signal", "Signal: 6 SIGABRT"}},
+                      StuckCrashCase{"FaultInALogHandler", "LogHandlerFault", kSignal}),
+    [](const ::testing::TestParamInfo<StuckCrashCase>& info) { return info.param.name; });
 
 TEST(ApplicationCrashTest, AFaultOnAnotherThreadIsLeftToTheSystem)
 {

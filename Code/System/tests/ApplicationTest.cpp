@@ -6,11 +6,13 @@
 
 #include <Utils/FileLogger.h>
 
+#include <LogCapture.h>
 #include <TestEnvironment.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -174,6 +176,63 @@ TEST(ApplicationTest, ALinkUnderTheLogNameIsNotFollowed)
     }
     EXPECT_EQ(ReadFile(victim), QByteArray("precious"));
     RemoveAll(names);
+}
+
+TEST(ApplicationTest, ALogRemovedDuringTheRunIsNotMadeAgain)
+{
+    const QString victim = QDir::tempPath() + QStringLiteral("/victim-of-a-removed-log.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QString log;
+    QByteArray errors;
+    {
+        auto application = MakeApplication(QStringLiteral("Removed"));
+        log = application->GetLogFile();
+        qDebug("into the log");
+        ASSERT_TRUE(QFile::remove(log));
+        ASSERT_TRUE(QFile::link(victim, log));
+        quortest::StandardErrorCapture standardError;
+        qWarning("after the log was removed");
+        errors = standardError.Text();
+    }
+    EXPECT_EQ(ReadFile(victim), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(log).isSymLink());
+    EXPECT_TRUE(errors.contains("WARNING: after the log was removed")) << errors.constData();
+    QFile::remove(log);
+    QFile::remove(victim);
+}
+
+// No name is left for the log: the wanted one is a link, and its numbered ones are longer than
+// a file name may be. The log goes to standard error, and the link is not followed.
+TEST(ApplicationTest, WithNoUsableLogNameTheLogGoesToStandardErrorOnly)
+{
+    const QString victim = QDir::tempPath() + QStringLiteral("/victim-of-an-unusable-name.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    // "<name>_yyyy-MM-dd_hh-mm-ss_zzz.log" at the longest a name may be (255 bytes), so that
+    // "_1" and the numbers after it do not fit.
+    const QString name(255 - int(qstrlen("_yyyy-MM-dd_hh-mm-ss_zzz.log")), QLatin1Char('U'));
+    const QStringList names = LogNamesOfTheNextSeconds(name);
+    Plant(names, [&victim](const QString& path) { ASSERT_TRUE(QFile::link(victim, path)); });
+    QByteArray errors;
+    {
+        quortest::StandardErrorCapture standardError;
+        auto application = MakeApplication(name);
+        EXPECT_TRUE(application->GetLogFile().isEmpty()) << qPrintable(application->GetLogFile());
+        qWarning("a line with nowhere else to go");
+        errors = standardError.Text();
+    }
+    EXPECT_EQ(ReadFile(victim), QByteArray("precious"));
+    EXPECT_TRUE(errors.contains("nor any of its numbered names; logging to standard error only.")) << errors.constData();
+    EXPECT_TRUE(errors.contains("WARNING: a line with nowhere else to go")) << errors.constData();
+    RemoveAll(names);
+    QFile::remove(victim);
 }
 
 TEST(ApplicationTest, SomeoneElsesFileUnderTheLogNameIsLeftAlone)

@@ -1,12 +1,12 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/FileLogger.h>
+#include <Utils/OwnFile.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 
 #include <cstdio>
-#include <fstream>
 
 namespace dorvan {
 namespace kel {
@@ -24,14 +24,35 @@ class FileLoggerImpl
 public:
     QString m_FileName;
     bool m_Overwrite = false;
+    // The file this logger opened first; null until one could be opened. Every later open
+    // by name must lead to it again: a file removed or replaced under that name, or a link
+    // planted there, receives nothing.
+    FileIdentity m_Identity;
+    // The failure was reported on standard error and has not cleared since.
+    bool m_FailureReported = false;
 
-    // The name is encoded the way the file system expects it, so a log folder with
-    // characters outside Latin-1 still names the right file.
-    bool Open(std::ofstream& stream, bool truncate) const
+    // Opens the log for one write. The first successful open decides which file the log is.
+    bool Open(QFile& file, bool truncate)
     {
-        stream.open(QFile::encodeName(m_FileName).constData(),
-                    truncate ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-        return stream.is_open();
+        if (!m_Identity.IsNull())
+            return ReopenFileForAppending(m_FileName, m_Identity, file);
+        const bool opened =
+            truncate ? OpenOwnFileForWriting(m_FileName, file) : OpenOwnFileForAppending(m_FileName, file);
+        if (opened)
+            m_Identity = FileIdentity::Of(file);
+        return opened;
+    }
+
+    // Where the log goes while its file cannot be written: standard error, which never leads
+    // back into the router (this runs inside its dispatch).
+    void WriteToStandardError(const QByteArray& text)
+    {
+        if (!m_FailureReported) {
+            std::fprintf(stderr, "%s - %s (%s)\n", kWhere, kNotOpened, QFile::encodeName(m_FileName).constData());
+            m_FailureReported = true;
+        }
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
     }
 };
 
@@ -45,32 +66,37 @@ FileLogger::FileLogger(const QString& fileName, bool overwrite)
 {
     m_Impl->m_FileName = fileName;
     m_Impl->m_Overwrite = overwrite;
-    std::ofstream stream;
-    if (DorvanAssert(m_Impl->Open(stream, overwrite), kWhere, kNotOpened))
-        stream << kStartBanner << '\n';
+    QFile file;
+    if (DorvanAssert(m_Impl->Open(file, overwrite), kWhere, kNotOpened)) {
+        file.write(kStartBanner);
+        file.write("\n");
+    }
 }
 
 FileLogger::~FileLogger()
 {
-    std::ofstream stream;
-    if (DorvanAssert(m_Impl->Open(stream, false), kWhere, kNotOpened))
-        stream << kStopBanner;
+    QFile file;
+    if (DorvanAssert(m_Impl->Open(file, false), kWhere, kNotOpened))
+        file.write(kStopBanner);
 }
 
 void FileLogger::HandleMessage(QtMsgType type, const QString& message)
 {
-    std::ofstream stream;
-    if (!m_Impl->Open(stream, false)) {
-        // Runs inside the router's dispatch: reporting through Qt's log would deadlock.
-        std::fprintf(stderr, "%s - %s (%s)\n", kWhere, kNotOpened, QFile::encodeName(m_Impl->m_FileName).constData());
-        return;
-    }
     static const QLocale englishCanada(QLocale::English, QLocale::Canada);
     const QDateTime now = QDateTime::currentDateTime();
-    stream << englishCanada.toString(now.date(), QLocale::LongFormat).toLocal8Bit().constData() << ' '
-           << englishCanada.toString(now.time(), QLocale::ShortFormat).toLocal8Bit().constData() << '\t'
-           << LogMessagePrefix(type).toLocal8Bit().constData() << message.toLocal8Bit().constData() << '\n';
-    stream.flush();
+    const QByteArray line = englishCanada.toString(now.date(), QLocale::LongFormat).toLocal8Bit() + ' ' +
+                            englishCanada.toString(now.time(), QLocale::ShortFormat).toLocal8Bit() + '\t' +
+                            LogMessagePrefix(type).toLocal8Bit() + message.toLocal8Bit() + '\n';
+    QFile file;
+    if (!m_Impl->Open(file, false)) {
+        m_Impl->WriteToStandardError(line);
+        return;
+    }
+    m_Impl->m_FailureReported = false;
+    // One write of the whole line: with the file in append mode, lines of several processes
+    // or loggers never interleave.
+    file.write(line);
+    file.flush();
 }
 
 QString FileLogger::GetFileName() const { return m_Impl->m_FileName; }

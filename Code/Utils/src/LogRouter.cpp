@@ -1,4 +1,5 @@
 #include <Utils/DorvanAssert.h>
+#include <Utils/LogHandlerGuardIF.h>
 #include <Utils/LogRouter.h>
 
 #include <QList>
@@ -19,6 +20,8 @@ public:
     QList<boost::shared_ptr<LogHandlerIF>> m_Handlers;
     QMutex m_Mutex;
     bool m_SuppressDebug = false;
+    // Not owned; null while no one watches the handlers.
+    LogHandlerGuardIF* m_Guard = nullptr;
 
     bool IsRegistered() const { return m_PreviousHandler != nullptr; }
 };
@@ -27,6 +30,14 @@ namespace {
 
 // The router whose handler Qt calls; the installed handler reaches it only through here.
 std::atomic<LogRouterImpl*> s_ActiveRouter{nullptr};
+
+// Handlers that faulted while they ran: kept alive (their state is unknown, so not even
+// their destructors run), never called again.
+QList<boost::shared_ptr<LogHandlerIF>>& FaultedHandlers()
+{
+    static auto* handlers = new QList<boost::shared_ptr<LogHandlerIF>>;
+    return *handlers;
+}
 
 void SendMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
@@ -37,13 +48,33 @@ void SendMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
                              "LogRouter instance exist.\n");
         return;
     }
-    const QString message = text;
     QMutexLocker lock(&router->m_Mutex);
     if (router->m_SuppressDebug && type == QtDebugMsg)
         return;
-    const QList<boost::shared_ptr<LogHandlerIF>> handlers = router->m_Handlers;
-    for (const auto& handler : handlers)
-        handler->HandleMessage(type, message);
+    // The list cannot change meanwhile (every change takes the mutex); walked in place, so a
+    // handler that faults can be taken out on the way.
+    LogHandlerGuardIF* guard = router->m_Guard;
+    bool faulted = false;
+    for (int i = 0; i < router->m_Handlers.size();) {
+        LogHandlerIF* handler = router->m_Handlers.at(i).get();
+        bool completed = true;
+        if (guard == nullptr) {
+            handler->HandleMessage(type, text);
+        } else {
+            // One reference in the capture: the guard's std::function then needs no allocation.
+            const auto deliver = [&] { handler->HandleMessage(type, text); };
+            completed = guard->Run([&deliver] { deliver(); });
+        }
+        if (completed) {
+            ++i;
+            continue;
+        }
+        faulted = true;
+        FaultedHandlers().append(router->m_Handlers.takeAt(i));
+    }
+    lock.unlock();
+    if (faulted)
+        guard->OnHandlerFaulted();
 }
 
 } // namespace
@@ -130,6 +161,12 @@ void LogRouter::RemoveHandler(boost::shared_ptr<LogHandlerIF> handler)
         }
     }
     lock.unlock();
+}
+
+void LogRouter::SetHandlerGuard(LogHandlerGuardIF* guard)
+{
+    QMutexLocker lock(&m_Impl->m_Mutex);
+    m_Impl->m_Guard = guard;
 }
 
 void LogRouter::SuppressDebugMessaged(bool suppress)

@@ -1,4 +1,4 @@
-#include "OwnFile.h"
+#include <Utils/OwnFile.h>
 
 #include <QFile>
 
@@ -10,20 +10,11 @@
 
 namespace dorvan {
 namespace kel {
-namespace system {
+namespace utils {
 
 namespace {
 
-bool Adopt(int fd, QFile& file, QString* error)
-{
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 bool Refuse(QString* error, const QString& reason)
 {
@@ -32,49 +23,106 @@ bool Refuse(QString* error, const QString& reason)
     return false;
 }
 
-int CreateExclusive(const QByteArray& name)
+bool Adopt(int fd, QIODevice::OpenMode mode, QFile& file, QString* error)
 {
-    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refuse(error, file.errorString());
+    }
+    return true;
+}
+
+int CreateExclusive(const QByteArray& name, int flags)
+{
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+}
+
+// O_NOFOLLOW fails on a symbolic link; O_NONBLOCK keeps a FIFO planted under the name from
+// blocking the open (it is cleared again once the file is known to be a regular one).
+int OpenExisting(const QByteArray& name, int flags)
+{
+    return ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags);
+}
+
+bool IsOwnSingleFile(int fd)
+{
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+           status.st_nlink == 1;
+}
+
+// Creates the file, or opens an existing one of ours; `truncate` empties it then.
+bool OpenOwn(const QString& path, bool truncate, QFile& file, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int appendFlag = truncate ? 0 : O_APPEND;
+    const QIODevice::OpenMode mode = truncate ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Append;
+    int fd = CreateExclusive(name, appendFlag);
+    if (fd >= 0)
+        return Adopt(fd, mode, file, error);
+    if (errno != EEXIST)
+        return Refuse(error, SystemError(errno));
+
+    fd = OpenExisting(name, appendFlag);
+    if (fd < 0)
+        return Refuse(error, SystemError(errno));
+    if (!IsOwnSingleFile(fd)) {
+        ::close(fd);
+        return Refuse(error, QStringLiteral("an existing file of that name is not ours to replace"));
+    }
+    if ((truncate && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, appendFlag) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return Refuse(error, SystemError(code));
+    }
+    return Adopt(fd, mode, file, error);
 }
 
 } // namespace
 
-bool CreateNewOwnFile(const QString& path, QFile& file, QString* error)
+FileIdentity FileIdentity::Of(const QFile& file)
 {
-    const int fd = CreateExclusive(QFile::encodeName(path));
-    if (fd < 0)
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
-    return Adopt(fd, file, error);
+    FileIdentity identity;
+    struct stat status;
+    if (file.isOpen() && ::fstat(file.handle(), &status) == 0) {
+        identity.device = quint64(status.st_dev);
+        identity.inode = quint64(status.st_ino);
+    }
+    return identity;
 }
 
 bool OpenOwnFileForWriting(const QString& path, QFile& file, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = CreateExclusive(name);
-    if (fd >= 0)
-        return Adopt(fd, file, error);
-    if (errno != EEXIST)
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
-
-    // O_NOFOLLOW fails on a symbolic link; O_NONBLOCK keeps a FIFO planted under the name
-    // from blocking the open. Nothing is truncated before the checks below.
-    fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
-        status.st_nlink != 1) {
-        ::close(fd);
-        return Refuse(error, QStringLiteral("an existing file of that name is not ours to replace"));
-    }
-    if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return Refuse(error, QString::fromLocal8Bit(std::strerror(code)));
-    }
-    return Adopt(fd, file, error);
+    return OpenOwn(path, true, file, error);
 }
 
-} // namespace system
+bool OpenOwnFileForAppending(const QString& path, QFile& file, QString* error)
+{
+    return OpenOwn(path, false, file, error);
+}
+
+bool CreateNewOwnFile(const QString& path, QFile& file, QString* error)
+{
+    const int fd = CreateExclusive(QFile::encodeName(path), 0);
+    if (fd < 0)
+        return Refuse(error, SystemError(errno));
+    return Adopt(fd, QIODevice::WriteOnly, file, error);
+}
+
+bool ReopenFileForAppending(const QString& path, const FileIdentity& identity, QFile& file, QString* error)
+{
+    const int fd = OpenExisting(QFile::encodeName(path), O_APPEND);
+    if (fd < 0)
+        return Refuse(error, SystemError(errno));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || quint64(status.st_dev) != identity.device ||
+        quint64(status.st_ino) != identity.inode || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        ::close(fd);
+        return Refuse(error, QStringLiteral("the name no longer leads to the file opened before"));
+    }
+    return Adopt(fd, QIODevice::WriteOnly | QIODevice::Append, file, error);
+}
+
+} // namespace utils
 } // namespace kel
 } // namespace dorvan

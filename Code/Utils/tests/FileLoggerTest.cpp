@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -171,5 +173,80 @@ TEST_F(FileLoggerTest, UnopenableFileIsReportedWithoutDeadlockAndRetried)
     EXPECT_TRUE(content.contains("WARNING: kept"));
     EXPECT_TRUE(content.endsWith(kStop));
 }
+
+// What is done to the log's name, before the logger is made or while it logs.
+struct NameCase
+{
+    const char* name;
+    // "link" before the logger is made; "remove", "link" or "replace" after the first line.
+    const char* when;
+    const char* what;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class FileLoggerNameTest : public FileLoggerTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+// The log goes into the one file the logger opened first, or nowhere but standard error: never
+// through a link planted under its name, never into a file put there since, and a removed log
+// is not made again.
+TEST_P(FileLoggerNameTest, OnlyTheFileOpenedFirstReceivesTheLog)
+{
+    const NameCase& c = GetParam();
+    const QString victim = m_Dir.filePath("victim.txt");
+    const QString other = m_Dir.filePath("other.log");
+    for (const QString& path : {victim, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched");
+    }
+    const QString what = QString::fromLatin1(c.what);
+    const bool before = QLatin1String(c.when) == QLatin1String("before");
+    auto tamper = [&] {
+        if (what == "remove" || (what == "link" && !before)) {
+            ASSERT_TRUE(QFile::remove(m_Path));
+        }
+        if (what == "link") {
+            ASSERT_TRUE(QFile::link(victim, m_Path));
+        }
+        if (what == "replace") {
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_Path).constData()), 0);
+        }
+    };
+    if (before)
+        tamper();
+
+    quortest::StandardErrorCapture standardError;
+    LogThrough(
+        [&] {
+            qWarning("first line");
+            if (!before)
+                tamper();
+            qWarning("second line");
+        },
+        true);
+
+    EXPECT_EQ(ReadAll(victim), QByteArray("untouched"));
+    if (what == "replace") {
+        EXPECT_EQ(ReadAll(m_Path), QByteArray("untouched"));
+    } else if (what == "remove") {
+        EXPECT_FALSE(QFileInfo::exists(m_Path));
+    } else {
+        EXPECT_TRUE(QFileInfo(m_Path).isSymLink());
+    }
+    const QByteArray errors = standardError.Text();
+    EXPECT_TRUE(errors.contains("HandleMessage() - File should be opened.")) << errors.constData();
+    EXPECT_TRUE(errors.contains("\tWARNING: second line\n")) << errors.constData();
+    EXPECT_EQ(errors.contains("first line"), before) << errors.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tampered, FileLoggerNameTest,
+                         ::testing::Values(NameCase{"LinkBeforeTheStart", "before", "link"},
+                                           NameCase{"RemovedDuringTheRun", "after", "remove"},
+                                           NameCase{"LinkedDuringTheRun", "after", "link"},
+                                           NameCase{"ReplacedDuringTheRun", "after", "replace"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/LogHandlerGuardIF.h>
 #include <Utils/LogRouter.h>
 
 #include <QDebug>
@@ -54,6 +55,44 @@ protected:
     QStringList m_Journal;
     QList<boost::shared_ptr<LogHandlerIF>> m_Added;
 };
+
+// Stands in for the crash layer: the call of a handler tagged "bad" counts as faulted.
+class FaultingGuard : public LogHandlerGuardIF
+{
+public:
+    explicit FaultingGuard(QStringList* journal)
+        : m_Journal(journal)
+    {
+    }
+    bool Run(const std::function<void()>& call) override
+    {
+        call();
+        return !m_Journal->last().startsWith(QStringLiteral("bad:"));
+    }
+    void OnHandlerFaulted() override
+    {
+        // Takes the router's mutex: this would block for good if the dispatch still held it.
+        Singleton<LogRouter>::GetInstance()->SuppressDebugMessaged(false);
+        m_Journal->append(QStringLiteral("faulted"));
+    }
+
+private:
+    QStringList* m_Journal;
+};
+
+TEST_F(LogRouterTest, AHandlerThatFaultsIsDroppedAndTheDispatchEndsNormally)
+{
+    Add("a");
+    Add("bad");
+    Add("b");
+    FaultingGuard guard(&m_Journal);
+    Router()->SetHandlerGuard(&guard);
+    qWarning("w");
+    qWarning("x");
+    Router()->SetHandlerGuard(nullptr);
+    qWarning("y");
+    EXPECT_EQ(m_Journal, QStringList({"a:1:w", "bad:1:w", "b:1:w", "faulted", "a:1:x", "b:1:x", "a:1:y", "b:1:y"}));
+}
 
 TEST_F(LogRouterTest, EveryTypeReachesEveryHandlerInOrderOfAdding)
 {

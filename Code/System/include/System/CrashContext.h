@@ -23,6 +23,8 @@ struct CrashContext
 
     static const int MAX_FRAMES = 64;
     static const int DESCRIPTION_SIZE = 512;
+    // "yyyyMMddhhmmsszzz" and its NUL.
+    static const int TIME_SIZE = 18;
 
     int kind = NO_CRASH;
     // For SIGNAL_CRASH: the signal, its si_code and the address it names (the faulting
@@ -35,6 +37,9 @@ struct CrashContext
     quint64 stackPointer = 0;
     qint64 processId = 0;
     qint64 threadId = 0;
+    // Local time of the crash as "yyyyMMddhhmmsszzz", taken without any lock: it names the
+    // dump, whether the dump is written at the fault or later by the crash handling.
+    char time[TIME_SIZE] = {};
     // Return addresses of the faulting thread, innermost first.
     int frameCount = 0;
     void* frames[MAX_FRAMES] = {};

@@ -14,6 +14,11 @@
 //   supplier               OnStart registers a dump extra-data supplier (UTF-8 "supplied")
 //   faulty-supplier        OnStart registers a supplier that writes through a null pointer
 //   thread-fault           OnStart starts a thread that writes through a null pointer
+//   double-free-on-start   OnStart frees a heap block twice: the allocator aborts while it
+//                          holds the heap's lock
+//   log-handler-fault-on-start
+//                          OnStart adds a log handler that writes through a null pointer
+//                          when it is handed "into the faulting handler", and logs that
 // With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
 // the crash-report dialog: "send:<comments>", "dontsend" or "close"; error boxes of the upload
 // are answered with Ok and logged.
@@ -22,6 +27,9 @@
 #include <System/ModuleDeclaration.h>
 #include <System/ModuleIF.h>
 #include <System/System.h>
+
+#include <Utils/LogHandlerIF.h>
+#include <Utils/LogRouter.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +61,35 @@ bool Behaves(const char* behaviour)
 int* volatile s_Null = nullptr;
 
 __attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *s_Null = 42; }
+
+} // namespace
+
+// The C library's own allocator, also in the sanitizer build, whose allocator would report the
+// second free itself. A block too large for the per-thread caches is freed under the heap's
+// lock, and the C library aborts there with the lock held.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void __libc_free(void* block);
+
+namespace {
+
+void FreeTwice()
+{
+    void* block = __libc_malloc(4096);
+    void* keep = __libc_malloc(16); // keeps the block from merging into the heap's free end
+    __libc_free(block);
+    __libc_free(block);
+    __libc_free(keep);
+}
+
+class FaultingLogHandler : public dorvan::kel::utils::LogHandlerIF
+{
+public:
+    void HandleMessage(QtMsgType, const QString& message) override
+    {
+        if (message.contains(QLatin1String("into the faulting handler")))
+            WriteThroughNull();
+    }
+};
 
 void AnswerModalDialogs()
 {
@@ -143,6 +180,13 @@ protected:
         });
         if (Behaves("null-on-start"))
             WriteThroughNull();
+        if (Behaves("double-free-on-start"))
+            FreeTwice();
+        if (Behaves("log-handler-fault-on-start")) {
+            dorvan::kel::utils::Singleton<dorvan::kel::utils::LogRouter>::GetInstance()->AddHandler(
+                boost::shared_ptr<dorvan::kel::utils::LogHandlerIF>(new FaultingLogHandler));
+            qDebug("TestModule: logging into the faulting handler");
+        }
         return true;
     }
 

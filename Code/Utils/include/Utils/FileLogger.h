@@ -13,7 +13,10 @@ class FileLoggerImpl;
 
 // Writes one line per message into a log file, between a START and a STOP banner.
 // The file is opened and closed around every line, so other readers (the crash
-// reporter attaching the log) always see whole lines.
+// reporter attaching the log) always see whole lines. The file is opened as in OwnFile.h:
+// never through a symbolic link, and after the first open only that same file again (a
+// file removed or replaced under the name is not re-created or followed). While the file
+// cannot be written, the lines go to standard error.
 class UTILS_EXPORT FileLogger : public LogHandlerIF
 {
 public:

@@ -10,6 +10,7 @@ namespace dorvan {
 namespace kel {
 namespace utils {
 
+class LogHandlerGuardIF;
 class LogRouterImpl;
 
 // Installs itself as Qt's message handler and hands every message to its handlers,
@@ -27,6 +28,9 @@ public:
     void AddHandler(boost::shared_ptr<LogHandlerIF> handler);
     void RemoveHandler(boost::shared_ptr<LogHandlerIF> handler);
     void SuppressDebugMessaged(bool suppress);
+
+    // Every handler call runs through `guard` from now on (not owned; null for none).
+    void SetHandlerGuard(LogHandlerGuardIF* guard);
 
 private:
     LogRouter();

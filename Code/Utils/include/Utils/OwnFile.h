@@ -1,23 +1,50 @@
 #pragma once
 
+#include <Utils/UtilsExport.h>
+
 #include <QString>
+#include <QtGlobal>
 
 class QFile;
 
 namespace dorvan {
 namespace kel {
-namespace system {
+namespace utils {
 
-// Opens `path` for writing as a file of this user, for the log and dump files that live in
-// the shared temporary folder. A missing file is created (mode 0600) without following a
-// symbolic link; an existing one is emptied only when it is a regular file of this user with
-// no other name. Anything else (a link, someone else's file, a device) is left alone and the
-// call fails, with the reason in `error`.
-bool OpenOwnFileForWriting(const QString& path, QFile& file, QString* error = nullptr);
+// Files of this user in shared folders (the log and dump files live in the temporary
+// folder): never reached through a symbolic link, never another user's file, never a file
+// with a second name, and never emptied unless it is such a file of ours. Each function
+// leaves `file` open on success and gives the reason of a refusal in `error`.
 
-// Creates `path` only when nothing of that name exists, with the same care.
-bool CreateNewOwnFile(const QString& path, QFile& file, QString* error = nullptr);
+// The device and inode of an open file: whether a name still leads to that file.
+struct UTILS_EXPORT FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
 
-} // namespace system
+    bool IsNull() const { return device == 0 && inode == 0; }
+    bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+
+    // The identity of the file that `file` has open; null when it has none.
+    static FileIdentity Of(const QFile& file);
+};
+
+// For writing from the start: a missing file is created (mode 0600); an existing one is
+// emptied only when it is a regular file of this user with no other name.
+UTILS_EXPORT bool OpenOwnFileForWriting(const QString& path, QFile& file, QString* error = nullptr);
+
+// Creates `path` only when nothing of that name exists.
+UTILS_EXPORT bool CreateNewOwnFile(const QString& path, QFile& file, QString* error = nullptr);
+
+// For appending: as OpenOwnFileForWriting, but an existing file keeps its content.
+UTILS_EXPORT bool OpenOwnFileForAppending(const QString& path, QFile& file, QString* error = nullptr);
+
+// For appending to the file opened before under `path`: nothing is created, and the name must
+// still lead to that very file (not a link, not a file put there since).
+UTILS_EXPORT bool ReopenFileForAppending(const QString& path, const FileIdentity& identity, QFile& file,
+                                         QString* error = nullptr);
+
+} // namespace utils
 } // namespace kel
 } // namespace dorvan

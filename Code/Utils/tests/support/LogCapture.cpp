@@ -2,7 +2,13 @@
 
 #include <Utils/LogRouter.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 using dorvan::kel::utils::LogRouter;
 using dorvan::kel::utils::Singleton;
@@ -58,6 +64,43 @@ QStringList ScopedLogCapture::CodeWarnings() const
         if (!warning.startsWith(QStringLiteral("This plugin does not support")))
             warnings << warning;
     return warnings;
+}
+
+StandardErrorCapture::StandardErrorCapture()
+{
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/stderr-XXXXXX"));
+    m_Capture = ::mkstemp(name.data());
+    if (m_Capture < 0)
+        return;
+    ::unlink(name.constData());
+    std::fflush(stderr);
+    m_Saved = ::dup(STDERR_FILENO);
+    ::dup2(m_Capture, STDERR_FILENO);
+}
+
+StandardErrorCapture::~StandardErrorCapture()
+{
+    if (m_Capture < 0)
+        return;
+    std::fflush(stderr);
+    ::dup2(m_Saved, STDERR_FILENO);
+    ::close(m_Saved);
+    ::close(m_Capture);
+}
+
+QByteArray StandardErrorCapture::Text() const
+{
+    std::fflush(stderr);
+    QByteArray text;
+    char buffer[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(m_Capture, buffer, sizeof(buffer), offset);
+        if (count <= 0)
+            break;
+        text.append(buffer, int(count));
+        offset += count;
+    }
+    return text;
 }
 
 } // namespace quortest

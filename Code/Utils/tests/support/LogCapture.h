@@ -2,6 +2,7 @@
 
 #include <Utils/LogHandlerIF.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -43,6 +44,23 @@ public:
 private:
     boost::shared_ptr<CapturingLogHandler> m_Handler;
     bool m_Registered;
+};
+
+// For the life of the object, whatever the process writes to its standard error goes to a
+// file of its own, which Text reads back.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture();
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QByteArray Text() const;
+
+private:
+    int m_Saved = -1;
+    int m_Capture = -1;
 };
 
 } // namespace quortest
