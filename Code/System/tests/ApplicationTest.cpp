@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
 #include <unistd.h>
@@ -40,24 +43,40 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every log-file name that an application object named `name` may choose from now on for the
-// next three seconds, one per millisecond.
-QStringList LogNamesOfTheNextSeconds(const QString& name)
+// The log-file names that an application object named `name` may choose in the three seconds
+// from the start of the current second, one per millisecond: each is given to `plant` (as
+// the bytes of the file system), and the list of them is returned. The names are made and
+// planted without an allocation each, so that even the sanitizer build, whose allocations
+// are slow, fills the window before it has passed.
+QStringList PlantUnderTheLogNames(const QString& name, const std::function<void(const char* path)>& plant)
 {
-    QStringList names;
-    const QDateTime start = QDateTime::currentDateTime();
-    const QDateTime second = start.addMSecs(-start.time().msec());
-    for (int ms = 0; ms < 3000; ++ms) {
-        names << QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('_') +
-                     second.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_zzz")) + QStringLiteral(".log");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime second = now.addMSecs(-now.time().msec());
+    QList<QByteArray> stems;
+    for (int s = 0; s < 3; ++s) {
+        stems << QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('_') +
+                                   second.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_")));
     }
+    char path[4096];
+    for (const QByteArray& stem : stems) {
+        for (int ms = 0; ms < 1000; ++ms) {
+            std::snprintf(path, sizeof(path), "%s%03d.log", stem.constData(), ms);
+            plant(path);
+        }
+    }
+    QStringList names;
+    for (const QByteArray& stem : stems)
+        for (int ms = 0; ms < 1000; ++ms)
+            names << QFile::decodeName(stem) + QStringLiteral("%1.log").arg(ms, 3, 10, QLatin1Char('0'));
     return names;
 }
 
-void Plant(const QStringList& paths, const std::function<void(const QString&)>& plant)
+void WriteAll(const char* path, const char* content)
 {
-    for (const QString& path : paths)
-        plant(path);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, content, std::strlen(content)), ssize_t(std::strlen(content)));
+    ::close(fd);
 }
 
 void RemoveAll(const QStringList& paths)
@@ -133,12 +152,8 @@ TEST(ApplicationTest, AFileOfOursUnderTheLogNameIsOverwritten)
     // Planting three thousand files can outlast their three seconds on a busy machine; the
     // check needs the log name among them, so a late start plants again.
     for (int attempt = 0;; ++attempt) {
-        const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Again"));
-        Plant(names, [](const QString& path) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("an old run's log\n");
-        });
+        const QStringList names = PlantUnderTheLogNames(QStringLiteral("Again"),
+                                                        [](const char* path) { WriteAll(path, "an old run's log\n"); });
         auto application = MakeApplication(QStringLiteral("Again"));
         const bool planted = names.contains(application->GetLogFile());
         if (planted || attempt == 4) {
@@ -162,8 +177,9 @@ TEST(ApplicationTest, ALinkUnderTheLogNameIsNotFollowed)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("precious");
     }
-    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Linked"));
-    Plant(names, [&victim](const QString& path) { ASSERT_TRUE(QFile::link(victim, path)); });
+    const QByteArray target = QFile::encodeName(victim);
+    const QStringList names = PlantUnderTheLogNames(
+        QStringLiteral("Linked"), [&target](const char* path) { ASSERT_EQ(::symlink(target.constData(), path), 0); });
     {
         auto application = MakeApplication(QStringLiteral("Linked"));
         qDebug("written somewhere safe");
@@ -218,8 +234,9 @@ TEST(ApplicationTest, WithNoUsableLogNameTheLogGoesToStandardErrorOnly)
     // "<name>_yyyy-MM-dd_hh-mm-ss_zzz.log" at the longest a name may be (255 bytes), so that
     // "_1" and the numbers after it do not fit.
     const QString name(255 - int(qstrlen("_yyyy-MM-dd_hh-mm-ss_zzz.log")), QLatin1Char('U'));
-    const QStringList names = LogNamesOfTheNextSeconds(name);
-    Plant(names, [&victim](const QString& path) { ASSERT_TRUE(QFile::link(victim, path)); });
+    const QByteArray target = QFile::encodeName(victim);
+    const QStringList names =
+        PlantUnderTheLogNames(name, [&target](const char* path) { ASSERT_EQ(::symlink(target.constData(), path), 0); });
     QByteArray errors;
     {
         quortest::StandardErrorCapture standardError;
@@ -239,13 +256,9 @@ TEST(ApplicationTest, SomeoneElsesFileUnderTheLogNameIsLeftAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make files of another user";
-    const QStringList names = LogNamesOfTheNextSeconds(QStringLiteral("Foreign"));
-    Plant(names, [](const QString& path) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("another user's data");
-        file.close();
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    const QStringList names = PlantUnderTheLogNames(QStringLiteral("Foreign"), [](const char* path) {
+        WriteAll(path, "another user's data");
+        ASSERT_EQ(::chown(path, 65534, 65534), 0);
     });
     QString log;
     {
