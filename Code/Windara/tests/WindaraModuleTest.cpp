@@ -89,6 +89,17 @@ int RunClosingChild()
     return code;
 }
 
+// Runs this test program again, as the child that `variable` names, with the arguments under
+// test; false when it did not end in time.
+bool RunAsChild(QProcess& child, const char* variable, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    return child.waitForFinished(60000);
+}
+
 } // namespace
 
 class WindaraModuleTest : public QObject
@@ -129,11 +140,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, windows);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(CHILD_VARIABLE, "1");
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(RunAsChild(child, CHILD_VARIABLE, arguments));
         QCOMPARE(child.exitCode(), 0);
         const QStringList report = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split('|');
         QCOMPARE(report.first().toInt(), windows);
@@ -157,11 +164,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, windows);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(CLOSING_CHILD_VARIABLE, "1");
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(RunAsChild(child, CLOSING_CHILD_VARIABLE, arguments));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().toInt(), windows);
