@@ -1,6 +1,7 @@
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "TypeInto.h"
+#include "ValueTestSupport.h"
 
 #include <Utils/FileSelectorWidget.h>
 #include <Utils/MenuWithToolTips.h>
@@ -100,16 +101,6 @@ void TypeAndLeave(QWidget* editor, const QString& text)
     QTest::keyClick(editor, Qt::Key_Tab);
 }
 
-QString ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::invalid_argument& e) {
-        return QString::fromLatin1(e.what());
-    }
-    return QString();
-}
-
 class SettingsDialogTest : public ::testing::Test
 {
 protected:
@@ -135,10 +126,10 @@ protected:
 
 TEST(SettingsDialogConstruction, RefusesAMissingObjectFirstThenAMissingEditor)
 {
-    EXPECT_EQ(ErrorOf([] { SettingsDialog(boost::shared_ptr<SettingBasedIF>(), nullptr); }),
-              QStringLiteral("Settings based object cannot be NULL"));
-    EXPECT_EQ(ErrorOf([] { SettingsDialog(boost::make_shared<Sensor>(), nullptr); }),
-              QStringLiteral("Settings widget cannot be NULL"));
+    EXPECT_EQ(valuestest::MessageOf([] { SettingsDialog(boost::shared_ptr<SettingBasedIF>(), nullptr); }),
+              "Settings based object cannot be NULL");
+    EXPECT_EQ(valuestest::MessageOf([] { SettingsDialog(boost::make_shared<Sensor>(), nullptr); }),
+              "Settings widget cannot be NULL");
 }
 
 TEST_F(SettingsDialogTest, ApplyIsOfferedAfterAnEditAndWithdrawnAfterApplying)
