@@ -1,0 +1,36 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QWidget>
+
+class QFormLayout;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// One tab of the properties dialog: the inputs of one view type, written to the settings by
+// SaveProperties when the dialog is confirmed.
+class SISMARA_EXPORT SystemPropertiesDialogTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // With `withFormLayout`, the tab lays its inputs out in a form (GetFormLayout).
+    SystemPropertiesDialogTab(QWidget* parent, bool withFormLayout);
+    ~SystemPropertiesDialogTab() override;
+
+    virtual void SaveProperties() = 0;
+
+protected:
+    // Null unless the tab asked for it.
+    QFormLayout* GetFormLayout() const;
+
+private:
+    QFormLayout* m_FormLayout = nullptr;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

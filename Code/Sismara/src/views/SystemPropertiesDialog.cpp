@@ -1,0 +1,65 @@
+#include <Sismara/views/SystemPropertiesDialog.h>
+
+#include "RawDataViewSystemPropertiesDialogTab.h"
+#include "SystemPropertiesDialogTabs.h"
+
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QVector>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class SystemPropertiesDialogImpl
+{
+public:
+    QTabWidget* tabWidget = nullptr;
+    // In tab order; the tabs belong to the tab widget.
+    QVector<SystemPropertiesDialogTab*> tabs;
+};
+
+SystemPropertiesDialog::SystemPropertiesDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , d(new SystemPropertiesDialogImpl)
+{
+    auto* layout = new QVBoxLayout;
+    d->tabWidget = new QTabWidget;
+    layout->addWidget(d->tabWidget);
+
+    const auto add = [this](SystemPropertiesDialogTab* tab, const QString& title) {
+        d->tabs.append(tab);
+        d->tabWidget->addTab(tab, title);
+    };
+    // "ACGIGH" is the tab title users know.
+    add(new RawDataViewSystemPropertiesDialogTab(this), tr("Raw Data View"));
+    add(new FFTDataViewSystemPropertiesDialogTab(this), tr("FFT Data View"));
+    add(new PSDDataViewSystemPropertiesDialogTab(this), tr("PSD Data View"));
+    add(new ISO263111997ViewSystemPropertiesDialogTab(this), tr("ISO 2631 1 1997 View"));
+    add(new ISO263152004ViewSystemPropertiesDialogTab(this), tr("ISO 2631 5 2004 View"));
+    add(new BS6841ViewSystemPropertiesDialogTab(this), tr("BS 6841 View"));
+    add(new WBACGIHViewSystemPropertiesDialogTab(this), tr("Whole Body ACGIGH 2001 View"));
+    add(new HAACGIHViewSystemPropertiesDialogTab(this), tr("Hand-Arm ACGIGH 2001 View"));
+    add(new ISO263152018ViewSystemPropertiesDialogTab(this), tr("ISO 2631 5 2018 View"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SystemPropertiesDialog::OnSaveProperties);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setLayout(layout);
+    setModal(true);
+}
+
+SystemPropertiesDialog::~SystemPropertiesDialog() = default;
+
+void SystemPropertiesDialog::OnSaveProperties()
+{
+    for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs))
+        tab->SaveProperties();
+    accept();
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,277 @@
+// The properties dialog: nine tabs, OK writes every tab's settings (also of tabs never shown),
+// Cancel writes nothing, and what OK wrote is what the next dialog shows.
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/HAACGIHPropertiesWidgets.h>
+#include <Sismara/views/ISO263111997PropertiesWidgets.h>
+#include <Sismara/views/BS6841PropertiesWidgets.h>
+#include <Sismara/views/ISO263152004PropertiesWidgets.h>
+#include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+#include <Sismara/views/SystemPropertiesDialog.h>
+#include <Sismara/views/WBACGIHPropertiesWidgets.h>
+
+#include <Evidence.h>
+#include <ModalScript.h>
+#include <QuorTest.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace dorvan::quor::sismara;
+using quortest::ModalScript;
+
+namespace {
+
+const QString AUTO_OFFSET = QStringLiteral("/Properties/RawDataView/AutoOffset");
+const QString OVERLAY = QStringLiteral("/Properties/RawDataView/OverlayDigital");
+const QString OVERLAY_COLOUR = QStringLiteral("/Properties/RawDataView/OverlayDigitalColor");
+const QString AVERAGES = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
+
+QVariantMap AllSettings()
+{
+    QSettings settings;
+    QVariantMap values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+QTabWidget* Tabs(QDialog& dialog) { return dialog.findChild<QTabWidget*>(); }
+
+QWidget* Tab(QDialog& dialog, const QString& title)
+{
+    QTabWidget* tabs = Tabs(dialog);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == title)
+            return tabs->widget(i);
+    return nullptr;
+}
+
+void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+}
+
+// The input of the raw tab's form row labelled `label`.
+template <typename T>
+T* RawInput(QDialog& dialog, const QString& label)
+{
+    auto* form = qobject_cast<QFormLayout*>(Tab(dialog, "Raw Data View")->layout());
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* text = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        if (text != nullptr && text->text() == label) {
+            QWidget* field = form->itemAt(row, QFormLayout::FieldRole)->widget();
+            return qobject_cast<T*>(field) ? qobject_cast<T*>(field) : field->findChild<T*>();
+        }
+    }
+    return nullptr;
+}
+
+void TypeInto(QAbstractSpinBox* spin, const QString& text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+} // namespace
+
+class SystemPropertiesDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().clear(); }
+
+    void nineTabsInOrder()
+    {
+        SystemPropertiesDialog dialog(nullptr, {});
+        QVERIFY(dialog.isModal());
+        QStringList titles;
+        for (int i = 0; i < Tabs(dialog)->count(); ++i)
+            titles.append(Tabs(dialog)->tabText(i));
+        QCOMPARE(titles, (QStringList{"Raw Data View", "FFT Data View", "PSD Data View", "ISO 2631 1 1997 View",
+                                      "ISO 2631 5 2004 View", "BS 6841 View", "Whole Body ACGIGH 2001 View",
+                                      "Hand-Arm ACGIGH 2001 View", "ISO 2631 5 2018 View"}));
+        // The 2004 exposure is edited here without the view's "Calculate".
+        for (QPushButton* button : Tab(dialog, "ISO 2631 5 2004 View")->findChildren<QPushButton*>())
+            QVERIFY(button->text() != "Calculate");
+        dialog.resize(900, 600);
+        dialog.show();
+        for (int i = 0; i < Tabs(dialog)->count(); ++i) {
+            Tabs(dialog)->setCurrentIndex(i);
+            QString name = titles[i].toLower().replace(' ', '-');
+            const QImage picture = quortest::GrabEvidence(&dialog, "properties-dialog-" + name);
+            QVERIFY(quortest::DistinctColours(picture) > 2);
+        }
+    }
+
+    void okWritesEveryTabAlsoTabsNeverShown()
+    {
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        Press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        using W18 = ISO263152018PropertiesWidgets;
+        using W04 = ISO263152004PropertiesWidgets;
+        QStringList expected{AUTO_OFFSET,
+                             OVERLAY,
+                             OVERLAY_COLOUR,
+                             AVERAGES,
+                             FFTSpectrumPropertiesWidgets::FILTER_ORDER_KEY,
+                             FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY,
+                             FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY,
+                             FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY,
+                             FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY,
+                             PSDSpectrumPropertiesWidgets::FILTER_ORDER_KEY,
+                             PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY,
+                             PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY,
+                             PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY,
+                             ISO263111997PropertiesWidgets::APPLICATION_KEY,
+                             W04::HOUR_OF_DAILY_EXPOSURE_KEY,
+                             W04::NUMBER_OF_DAYS_PER_YEAR_KEY,
+                             W04::NUMBER_OF_YEARS_KEY,
+                             W04::AGE_START_KEY,
+                             BS6841PropertiesWidgets::APPLICATION_KEY,
+                             WBACGIHPropertiesWidgets::THRESHOLD_KEY,
+                             HAACGIHPropertiesWidgets::THRESHOLD_KEY,
+                             W18::YEAR_OF_BIRTH_KEY,
+                             W18::WEIGHT_UNIT_KEY,
+                             W18::HEIGHT_UNIT_KEY,
+                             W18::IS_MALE_OR_FEMALE_KEY,
+                             W18::ADDITIONAL_MASS_OVER_PELVIS_KEY,
+                             W18::PERCENT_OF_MASS_TO_USE_KEY,
+                             W18::USE_SEVERE_CONDITIONS_KEY,
+                             W18::TAPERING_IN_SECONDS_BEGINNING_KEY,
+                             W18::TAPERING_IN_SECONDS_END_KEY};
+        QStringList written = QSettings().allKeys();
+        // QSettings gives keys without their leading slash.
+        for (QString& key : expected)
+            key.remove(0, 1);
+        expected.sort();
+        written.sort();
+        QCOMPARE(written, expected);
+        // The PSD method, window and style are the PSD view's own choice.
+        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY));
+        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY));
+        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY));
+    }
+
+    void cancelWritesNothingAfterEditingEveryTab()
+    {
+        QSettings().setValue(AVERAGES, 100);
+        QSettings().setValue(ISO263152004PropertiesWidgets::HOUR_OF_DAILY_EXPOSURE_KEY, 4.0);
+        const QVariantMap before = AllSettings();
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        QTabWidget* tabs = Tabs(dialog);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QWidget* tab = tabs->widget(i);
+            for (QCheckBox* box : tab->findChildren<QCheckBox*>())
+                if (box->isEnabled())
+                    box->click();
+            for (QAbstractSpinBox* spin : tab->findChildren<QAbstractSpinBox*>())
+                if (spin->isEnabled())
+                    spin->stepUp();
+            for (QComboBox* combo : tab->findChildren<QComboBox*>())
+                combo->setCurrentIndex(combo->count() - 1);
+            const QList<QRadioButton*> radios = tab->findChildren<QRadioButton*>();
+            if (!radios.isEmpty())
+                radios.last()->click();
+        }
+        Press(dialog, QDialogButtonBox::Cancel);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(AllSettings(), before);
+    }
+
+    void whatOkWroteTheNextDialogShows()
+    {
+        {
+            SystemPropertiesDialog dialog(nullptr, {});
+            dialog.show();
+            RawInput<QCheckBox>(dialog, "Always offset the data:")->click();
+            TypeInto(RawInput<QSpinBox>(dialog, "Number of averages:"), "2048");
+            QWidget* exposure = Tab(dialog, "ISO 2631 5 2004 View");
+            TypeInto(exposure->findChildren<QDoubleSpinBox*>()[0], "7.5");
+            Press(dialog, QDialogButtonBox::Ok);
+        }
+        QSettings settings;
+        // The check state: 2 for checked.
+        QCOMPARE(settings.value(AUTO_OFFSET).toUInt(), 2u);
+        QCOMPARE(settings.value(OVERLAY).toUInt(), 0u);
+        QCOMPARE(settings.value(AVERAGES).toUInt(), 2048u);
+        QCOMPARE(settings.value(ISO263152004PropertiesWidgets::HOUR_OF_DAILY_EXPOSURE_KEY).toDouble(), 7.5);
+
+        SystemPropertiesDialog again(nullptr, {});
+        QVERIFY(RawInput<QCheckBox>(again, "Always offset the data:")->isChecked());
+        QVERIFY(!RawInput<QCheckBox>(again, "Always overlay digital data:")->isChecked());
+        QCOMPARE(RawInput<QSpinBox>(again, "Number of averages:")->value(), 2048);
+        QCOMPARE(Tab(again, "ISO 2631 5 2004 View")->findChildren<QDoubleSpinBox*>()[0]->value(), 7.5);
+    }
+
+    void overlayColourIsChosenInTheColourDialog()
+    {
+        QSettings().setValue(OVERLAY_COLOUR, "#123456");
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        auto* overlay = RawInput<QCheckBox>(dialog, "Always overlay digital data:");
+        auto* select = RawInput<QPushButton>(dialog, "Digital value color:");
+        QVERIFY(!select->isEnabled());
+        overlay->click();
+        QVERIFY(select->isEnabled());
+
+        // Cancelled: the stored colour stays.
+        QColor initial;
+        {
+            ModalScript script({[&initial](QWidget* modal) {
+                auto* colours = qobject_cast<QColorDialog*>(modal);
+                QVERIFY(colours != nullptr);
+                initial = colours->currentColor();
+                colours->reject();
+            }},
+                               &dialog);
+            QTest::mouseClick(select, Qt::LeftButton);
+            QTRY_COMPARE(script.Left(), 0);
+        }
+        QCOMPARE(initial, QColor(Qt::white));
+        Press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(QSettings().value(OVERLAY_COLOUR).toString(), QString("#123456"));
+
+        SystemPropertiesDialog again(nullptr, {});
+        again.show();
+        auto* swatch = RawInput<QLabel>(again, "Digital value color:");
+        QVERIFY(swatch->styleSheet().contains("#123456"));
+        // The overlay stored as checked (2) opens checked, the colour button enabled.
+        QVERIFY(RawInput<QCheckBox>(again, "Always overlay digital data:")->isChecked());
+        QVERIFY(RawInput<QPushButton>(again, "Digital value color:")->isEnabled());
+        {
+            ModalScript script({[](QWidget* modal) {
+                auto* colours = qobject_cast<QColorDialog*>(modal);
+                QVERIFY(colours != nullptr);
+                colours->setCurrentColor(QColor("#ff8000"));
+                colours->accept();
+            }},
+                               &again);
+            QTest::mouseClick(RawInput<QPushButton>(again, "Digital value color:"), Qt::LeftButton);
+            QTRY_COMPARE(script.Left(), 0);
+        }
+        QCOMPARE(swatch->styleSheet(), QString("QLabel { background-color : #ff8000}"));
+        Press(again, QDialogButtonBox::Ok);
+        QCOMPARE(QSettings().value(OVERLAY_COLOUR).toString(), QString("#ff8000"));
+    }
+};
+
+QUOR_QTEST_MAIN(SystemPropertiesDialogTest)
+#include "SystemPropertiesDialogTest.moc"
