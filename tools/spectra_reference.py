@@ -187,6 +187,27 @@ def long_fft_reference():
     return {"forward": forward, "inverse": inverse, "amplitude": amplitude}
 
 
+def prime_fft_reference():
+    """Lengths with a large prime factor, which go through the chirp-z transform: the unpadded
+    unscaled transform against fft(x) and the inverse of a lower half against irfft times n,
+    at sampled indices. 180,001 and 270,001 are primes; 2 * 3 * 5 * 1009 has a prime factor of
+    1009; 576,001 = 1 + 2^9 3^2 5^3 is a prime too."""
+    forward = []
+    for n, seed in ((180001, 31), (30270, 32), (576001, 33)):
+        x = noise(n, seed) + 0.25
+        spectrum = np.fft.fft(x)
+        bins = [k for k in sample_bins(n) if 2 * k <= n]
+        forward.append({"n": n, "seed": seed, "offset": 0.25, "bins": bins,
+                        "re": floats(spectrum.real[bins]), "im": floats(spectrum.imag[bins])})
+    inverse = []
+    for n, seed in ((270001, 34), (30270, 35)):
+        s = noise(n, seed) + 1j * noise(n, seed + 1)
+        x = np.fft.irfft(s[: n // 2 + 1], n) * n
+        idx = sample_bins(n)
+        inverse.append({"n": n, "seed": seed, "indices": idx, "x": floats(x[idx])})
+    return {"forward": forward, "inverse": inverse}
+
+
 def window_reference():
     cases = []
     for kind in range(1, 7):
@@ -299,6 +320,7 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write("fft.json", fft_reference())
     write("fft_long.json", long_fft_reference())
+    write("fft_prime.json", prime_fft_reference())
     write("windows.json", window_reference())
     write("density.json", density_reference())
     write("bands.json", band_reference())

@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -45,12 +46,6 @@ struct RegisterCalculationResults
             "dorvan::quor::sismara::WBISO26315_2018::CalculationResults");
     }
 } registerCalculationResults;
-
-// Thrown by CheckCancel and caught by the two paths, which then emit Cancelled. Not a
-// std::exception, so that nothing turns it into an error.
-struct RunCancelled
-{
-};
 
 const double OneSixth = 0.16666666666666666;
 const double TwoPi = 6.283185307179586;
@@ -291,10 +286,15 @@ void WBISO26315_2018::CancelCalculation()
     d->cancel.store(true, std::memory_order_relaxed);
 }
 
+WBISO26315_2018::CalculationCancelled::CalculationCancelled()
+    : std::runtime_error("The calculation was cancelled.")
+{
+}
+
 void WBISO26315_2018::CheckCancel() const
 {
     if (d->cancel.load(std::memory_order_relaxed))
-        throw RunCancelled();
+        throw CalculationCancelled();
 }
 
 // ---- Run and severity test
@@ -344,7 +344,7 @@ void WBISO26315_2018::CalculateLumbarSpine()
             CalculateNormalConditions(d->exposures, d->patterns, d->years);
         else
             CalculateSevereConditions(d->exposures, d->patterns, d->years);
-    } catch (const RunCancelled&) {
+    } catch (const CalculationCancelled&) {
         emit Cancelled();
     } catch (const std::exception& error) {
         const QString text = QString::fromStdString(error.what());
@@ -379,6 +379,7 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
         int transformLength = 0;
         int transformed = 0;
         for (int direction = 1; direction <= 3; ++direction) {
+            CheckCancel();
             QVector<double> samples = recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction));
             // An even count, so that the kept half is exactly half the transform.
             const int m = samples.size() % 2 == 0 ? samples.size() : samples.size() - 1;
@@ -415,7 +416,9 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
 
 namespace {
 
-void BandLimit(ExposureData* exposure, double low, double high, double timeStep)
+// `checkCancel` runs before each transform.
+void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
+               const std::function<void()>& checkCancel)
 {
     for (int input = 0; input < 4; ++input) {
         if (!exposure->bandLimitedFrequencies.value(input).isEmpty() && !exposure->bandLimitedSeries.value(input).isEmpty())
@@ -443,6 +446,7 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep)
             for (int k = 0; k <= lowest; ++k)
                 spectrum[k] = Complex();
             limitedSpectra.append(spectrum);
+            checkCancel();
             series.append(FFTSpectrumCalculator().IFFT(spectrum));
         }
         QVector<double> time(series.size() > 1 ? series[1].size() : 0);
@@ -463,13 +467,13 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep)
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure)
 {
-    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep);
+    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, [this] { CheckCancel(); });
 }
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure, double low, double high)
 {
     const double step = 1.0 / (2.0 * high);
-    BandLimit(exposure, low, high, step);
+    BandLimit(exposure, low, high, step, [this] { CheckCancel(); });
 }
 
 int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra, int transformLength,
@@ -704,7 +708,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
             texts.append(FormatRiskFactor(d->riskFactors.value(level, 0.0)));
         emit Done(FormatRiskFactor(d->maximumRiskFactor), texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
                   NormalResultMessage);
-    } catch (const RunCancelled&) {
+    } catch (const CalculationCancelled&) {
         emit Cancelled();
     }
 }
@@ -729,8 +733,10 @@ WBISO26315_2018::SeriesTable WBISO26315_2018::CalculateSpinalForces(YearData* ye
     const SpectrumTable spectra = CalculateSpinalForceSpectra(year, exposure);
     SeriesTable series;
     for (int level = 0; level < DiscLevels; ++level) {
-        for (int component = 1; component <= 3; ++component)
+        for (int component = 1; component <= 3; ++component) {
+            CheckCancel();
             series[level][component] = FFTSpectrumCalculator().IFFT(spectra.value(level).value(component));
+        }
     }
     return series;
 }
@@ -1192,7 +1198,7 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         emit Progress(100);
         const QString text = FormatProbability(probability);
         emit Done(text, text, text, text, text, text, text, SevereResultMessage);
-    } catch (const RunCancelled&) {
+    } catch (const CalculationCancelled&) {
         emit Cancelled();
     }
 }

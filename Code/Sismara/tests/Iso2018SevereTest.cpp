@@ -435,4 +435,26 @@ TEST(SeverePathTest, CancelBeforeTheRunIsHonoured)
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, log.Finals());
 }
 
+// A step called on its own after a cancel reports it as a std::exception, which a caller that
+// catches std::exception cannot miss (a private marker type ended the process in
+// std::terminate).
+TEST(SeverePathTest, AStepCalledAfterACancelThrowsAStandardException)
+{
+    QVector<double> z = Tones(1000, 1000, {{2.0, 5.0, 0.0}});
+    z[100] = 20.0;
+    Scenario scenario;
+    ExposureData* exposure =
+        scenario.AddExposure(QStringLiteral("E"), QStringLiteral("group1"), Raw(Recording(1000, z, z, z)));
+    WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+    calculator.CancelCalculation();
+    bool caught = false;
+    try {
+        calculator.PrepareSevereConditionSeries(exposure);
+    } catch (const std::exception& error) {
+        caught = true;
+        EXPECT_NE(nullptr, dynamic_cast<const WBISO26315_2018::CalculationCancelled*>(&error));
+    }
+    EXPECT_TRUE(caught);
+}
+
 } // namespace

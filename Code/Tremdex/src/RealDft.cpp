@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace dorvan {
@@ -437,6 +438,145 @@ void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
     });
 }
 
+// ---- lengths with a large prime factor: Bluestein's chirp-z transform ----
+
+// A complex transform of length l = l1 l2 in place: forward from natural order to the
+// transposed layout of HalfSpectrumLayout, inverse back; l2 = 1 is one cv::dft in order.
+void ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+{
+    if (l2 == 1) {
+        cv::Mat row(1, int(l1), CV_64FC2, z);
+        cv::dft(row, row, inverse ? cv::DFT_INVERSE : 0);
+        return;
+    }
+    if (!inverse) {
+        ColumnsInPlace(z, l1, l2, false, threads);
+        RowsInPlace(z, l1, l2, false, threads);
+    } else {
+        RowsInPlace(z, l1, l2, true, threads);
+        ColumnsInPlace(z, l1, l2, true, threads);
+    }
+}
+
+// The transform of length m as a cyclic convolution (Bluestein): with c_t = e^(i pi t^2 / m),
+//   X_k = sum_j z_j e^(-2 pi i jk/m) = conj(c_k) sum_j (z_j conj(c_j)) c_(k-j),
+// since jk = (j^2 + k^2 - (k - j)^2) / 2. For n inputs and K outputs the convolution needs
+// c_t for -n < t < K, so a cyclic length l >= n + K - 1 (with no prime factor above 5) keeps
+// the wrapped-around terms away from the outputs. Three transforms of length l, one of them
+// (the chirp's) made once per length, so every length costs O(m log m) where cv::dft is
+// quadratic in a large prime factor.
+class ChirpTransform
+{
+public:
+    ChirpTransform(qint64 m, qint64 inputs, qint64 outputs, int threads)
+        : m_Length(m)
+        , m_Inputs(inputs)
+        , m_Outputs(outputs)
+        , m_Chirp(std::size_t(m))
+    {
+        m_Padded = TransformLength(inputs + outputs - 1);
+        m_L1 = m_Padded;
+        m_L2 = 1;
+        if (m_Padded >= 4096) {
+            const qint64 l1 = BalancedDivisor(m_Padded);
+            if (l1 >= 16) {
+                m_L1 = l1;
+                m_L2 = m_Padded / l1;
+            }
+        }
+        for (qint64 t = 0; t < m; ++t) {
+            // t^2 mod 2m exactly, the angle then within [-pi, pi].
+            qint64 r = (t * t) % (2 * m);
+            if (r > m)
+                r -= 2 * m;
+            const double angle = M_PI * (double(r) / double(m));
+            m_Chirp[std::size_t(t)] = Complex(std::cos(angle), std::sin(angle));
+        }
+        m_Kernel.assign(std::size_t(m_Padded), Complex(0.0, 0.0));
+        const double scale = 1.0 / double(m_Padded);
+        for (qint64 t = 0; t < outputs; ++t)
+            m_Kernel[std::size_t(t)] = m_Chirp[std::size_t(t)] * scale;
+        for (qint64 t = 1; t < inputs; ++t)
+            m_Kernel[std::size_t(m_Padded - t)] = m_Chirp[std::size_t(t)] * scale;
+        ComplexInPlace(m_Kernel.data(), m_L1, m_L2, false, threads);
+    }
+
+    bool Serves(qint64 m, qint64 inputs, qint64 outputs) const
+    {
+        return m == m_Length && inputs == m_Inputs && outputs == m_Outputs;
+    }
+
+    // output(k, X_k) for k below the outputs of the transform of input(j), j below the inputs.
+    template <class Input, class Output>
+    void Transform(Input input, Output output, int threads) const
+    {
+        std::vector<Complex> work(std::size_t(m_Padded), Complex(0.0, 0.0));
+        ParallelFor(threads, m_Inputs, [&](qint64 first, qint64 end) {
+            for (qint64 j = first; j < end; ++j)
+                work[std::size_t(j)] = Mul(input(j), std::conj(m_Chirp[std::size_t(j)]));
+        });
+        ComplexInPlace(work.data(), m_L1, m_L2, false, threads);
+        ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
+            for (qint64 p = first; p < end; ++p)
+                work[std::size_t(p)] = Mul(work[std::size_t(p)], m_Kernel[std::size_t(p)]);
+        });
+        ComplexInPlace(work.data(), m_L1, m_L2, true, threads);
+        ParallelFor(threads, m_Outputs, [&](qint64 first, qint64 end) {
+            for (qint64 k = first; k < end; ++k)
+                output(k, Mul(std::conj(m_Chirp[std::size_t(k)]), work[std::size_t(k)]));
+        });
+    }
+
+private:
+    qint64 m_Length;
+    qint64 m_Inputs;
+    qint64 m_Outputs;
+    qint64 m_Padded = 0;
+    qint64 m_L1 = 0;
+    qint64 m_L2 = 1;
+    std::vector<Complex> m_Chirp;
+    std::vector<Complex> m_Kernel; // the chirp's transform of length l, divided by l
+};
+
+// The chirp transform for these counts, kept per thread for the next transform of that
+// length and direction (an analysis inverts many spectra of one length in a row).
+std::shared_ptr<const ChirpTransform> ChirpFor(qint64 m, qint64 inputs, qint64 outputs)
+{
+    thread_local std::shared_ptr<const ChirpTransform> forward;
+    thread_local std::shared_ptr<const ChirpTransform> inverse;
+    std::shared_ptr<const ChirpTransform>& last = inputs >= outputs ? forward : inverse;
+    if (!last || !last->Serves(m, inputs, outputs))
+        last = std::make_shared<const ChirpTransform>(m, inputs, outputs, WorkerThreadCount());
+    return last;
+}
+
+// The forward transform of a real signal: its lower half, m/2 + 1 outputs.
+void ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out)
+{
+    const double scale = scaled ? 1.0 / double(m) : 1.0;
+    n = std::min(n, m);
+    ChirpFor(m, m, m / 2 + 1)
+        ->Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
+                    [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; }, WorkerThreadCount());
+    out[0] = Complex(out[0].real(), 0.0);
+    if (m % 2 == 0)
+        out[m / 2] = Complex(out[m / 2].real(), 0.0);
+}
+
+// The inverse from a lower half: with X_(m-k) = conj X_k the real samples are
+//   x_j = Re sum_(k <= m/2) Y_k e^(+2 pi i jk/m),  Y_0 = Re X_0, Y_k = 2 X_k, Y_(m/2) = Re X_(m/2),
+// the real parts of the forward transform of conj Y: half as many inputs as outputs.
+void ChirpInverse(const Complex* half, qint64 m, double* out)
+{
+    const auto conjugated = [half, m](qint64 k) {
+        if (k == 0 || 2 * k == m)
+            return Complex(half[k].real(), 0.0);
+        return 2.0 * std::conj(half[k]);
+    };
+    ChirpFor(m, m / 2 + 1, m)->Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
+                                         WorkerThreadCount());
+}
+
 } // namespace
 
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom)
@@ -535,10 +675,30 @@ void ForwardRealRowsInPlace(double* data, int rows, int n)
     cv::dft(block, block, cv::DFT_ROWS);
 }
 
+qint64 LargestPrimeFactor(qint64 m)
+{
+    qint64 largest = 1;
+    for (qint64 p = 2; p * p <= m; ++p)
+        while (m % p == 0) {
+            largest = p;
+            m /= p;
+        }
+    return m > 1 ? std::max(largest, m) : largest;
+}
+
+bool NeedsChirp(qint64 m)
+{
+    return LargestPrimeFactor(m) > ChirpFromPrimeFactor;
+}
+
 void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 splitFrom)
 {
     if (m <= 0)
         return;
+    if (NeedsChirp(m)) {
+        ChirpForward(x, n, m, scaled, out);
+        return;
+    }
     qint64 l1 = 0;
     qint64 l2 = 0;
     if (SplitLengths(m, splitFrom, l1, l2)) {
@@ -566,6 +726,10 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
 {
     if (m <= 0)
         return;
+    if (NeedsChirp(m)) {
+        ChirpInverse(half, m, out);
+        return;
+    }
     qint64 l1 = 0;
     qint64 l2 = 0;
     if (SplitLengths(m, splitFrom, l1, l2)) {
@@ -593,7 +757,7 @@ QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 spli
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
-    if (OddSplitLengths(m, splitFrom, m1, m2)) {
+    if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
         const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2);
         x = QVector<double>(); // read: not held beside the work buffer and the result
         QVector<Complex> half(int(m / 2 + 1));
@@ -609,7 +773,7 @@ QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
-    if (OddSplitLengths(m, splitFrom, m1, m2)) {
+    if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
         const std::vector<double> w = InverseOddWork(half.constData(), m1, m2);
         half = QVector<Complex>(); // read: not held beside the work buffer and the result
         QVector<double> out(static_cast<int>(m));

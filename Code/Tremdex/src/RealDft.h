@@ -90,6 +90,15 @@ inline double PackedPower(const double* packed, int n, int k)
     return packed[2 * k - 1] * packed[2 * k - 1] + packed[2 * k] * packed[2 * k];
 }
 
+// The largest prime factor of m >= 1 (1 for m = 1).
+qint64 LargestPrimeFactor(qint64 m);
+
+// cv::dft is quadratic in a length's prime factors: a length whose largest prime factor is
+// above this goes through Bluestein's chirp-z transform (three transforms of a 2-3-5 length
+// of at least 2m - 1), in ForwardLowerHalf, InverseFromLowerHalf and the forms built on them.
+constexpr qint64 ChirpFromPrimeFactor = 100;
+bool NeedsChirp(qint64 m);
+
 // Transforms of length m with m/2 at least this long are split (ForwardLowerHalf).
 constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 

@@ -59,11 +59,12 @@ void SpectrumBuffer::ZeroFrom(qint64 first)
 void SpectrumBuffer::Forward(bool scaled, int threads)
 {
     const qint64 m = d->length;
-    if (m % 2 == 0) {
+    if (m % 2 == 0 && !detail::NeedsChirp(m)) {
         d->layout = detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads);
         return;
     }
-    // Odd lengths have no even and odd samples to pair: the out-of-place split.
+    // Odd lengths have no even and odd samples to pair, and lengths with a large prime factor
+    // cannot be split: the out-of-place forms.
     std::vector<detail::Complex> half(std::size_t(m / 2 + 1));
     detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data());
     std::copy(half.cbegin(), half.cend(), Bins());
@@ -74,7 +75,7 @@ void SpectrumBuffer::Forward(bool scaled, int threads)
 void SpectrumBuffer::Inverse(int threads)
 {
     const qint64 m = d->length;
-    if (m % 2 == 0) {
+    if (m % 2 == 0 && !detail::NeedsChirp(m)) {
         detail::InverseHalfInPlace(d->data.get(), d->layout, threads);
         return;
     }

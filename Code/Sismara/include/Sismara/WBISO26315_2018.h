@@ -16,6 +16,7 @@
 
 #include <complex>
 #include <memory>
+#include <stdexcept>
 
 namespace dorvan {
 namespace quor {
@@ -49,6 +50,15 @@ class SISMARA_EXPORT WBISO26315_2018 : public QObject
     Q_OBJECT
 
 public:
+    // Thrown by a step of a run once CancelCalculation has been called. A std::exception, so
+    // that a caller of a step that catches std::exception cannot miss it; the run itself
+    // turns it into Cancelled.
+    class SISMARA_EXPORT CalculationCancelled : public std::runtime_error
+    {
+    public:
+        CalculationCancelled();
+    };
+
     typedef QMap<int, double> CalculationResults;
     typedef QMap<QString, ExposureData*> Exposures;
     typedef QMap<QString, PatternData*> Patterns;
@@ -192,7 +202,7 @@ signals:
     void Error(QString _msg);
 
 private:
-    // Throws the run's private cancel marker when the flag is set.
+    // Throws CalculationCancelled when the flag is set.
     void CheckCancel() const;
 
     std::unique_ptr<WBISO26315_2018Impl> d;

@@ -38,8 +38,8 @@ public:
     void ZeroFrom(qint64 first);
 
     // The samples become bins 0 .. Length()/2 of their transform X_k = sum_j x_j e^(-2 pi i jk/m),
-    // divided by m = Length() when `scaled`. An odd length takes a second buffer of its size
-    // for the while.
+    // divided by m = Length() when `scaled`. An odd length, or one with a prime factor above
+    // 100, takes a second buffer of its size for the while.
     void Forward(bool scaled, int threads);
     // The bins become the m real samples of the unscaled inverse transform of the spectrum
     // whose lower half they are (the imaginary parts of bin 0 and, for even m, bin m/2 are not

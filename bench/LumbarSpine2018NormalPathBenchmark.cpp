@@ -1,0 +1,182 @@
+// A whole ISO 2631-5:2018 normal-path run on a 30-minute seat recording at 1 kHz (three
+// axes), one daily pattern and one year, against a synthetic transfer-function set in the
+// exact text layout (the model of the ISO 2631-5:2018 tests, written with Lumbara's test
+// builder and packed with rcc at start; the real data set is not shipped). Its band limiting inverts spectra of 1 + 100 Hz x 1,800,000 / 1000 Hz =
+// 180,001 bins, a prime, which one cv::dft took 26 s for; the spinal forces invert 18 more
+// of that length.
+//
+// BM_NormalPathThirtyMinutes: the run, from CalculateLumbarSpine to Done.
+// BM_NormalPathCancel: the time from CancelCalculation, called from another thread one
+// second into the run, to the run's end with Cancelled ("cancel_ms").
+#include "Iso2018TestSupport.h"
+#include "SyntheticTransferFunctions.h"
+
+#include <Lumbara/Lumbara.h>
+#include <Lumbara/LumbaraSettings.h>
+#include <Sismara/ExposureData.h>
+#include <Sismara/PatternData.h>
+#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/YearData.h>
+#include <System/System.h>
+
+#include <TestEnvironment.h>
+
+#include <benchmark/benchmark.h>
+
+#include <boost/make_shared.hpp>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+constexpr int kRate = 1000;
+constexpr int kSamples = 30 * 60 * kRate;
+
+QStringList BSKLines(int input, int direction)
+{
+    QStringList lines;
+    for (int component = 1; component <= 3; ++component) {
+        QStringList tokens;
+        for (int f = 0; f <= 120; ++f)
+            tokens.append(QString::number(f * 0.25));
+        for (int level = 1; level <= 6; ++level)
+            for (int f = 0; f <= 120; ++f)
+                tokens.append(lumbaratest::FormatComplex(
+                    iso2018test::TransferValue(input, direction, level, component, f * 0.25)));
+        lines.append(tokens.join(QLatin1Char(',')));
+    }
+    return lines;
+}
+
+// Writes the data set, packs it and points Lumbara at it; false when rcc failed.
+bool RegisterModelData(const QString& folder)
+{
+    lumbaratest::SyntheticTransferFunctions data(folder);
+    for (int loadCase : {4, 5, 6, 19, 20, 21})
+        for (int input = 1; input <= 4; ++input)
+            for (int direction = 1; direction <= 3; ++direction)
+                data.WriteLines(QStringLiteral("group2/BSKUefuM_%1_%2_%3.txt").arg(loadCase).arg(input).arg(direction),
+                                BSKLines(input, direction));
+    QStringList rows;
+    for (int row = 0; row < 420; ++row)
+        rows.append(QStringList{lumbaratest::FormatReal(iso2018test::StaticForce(row, 0)),
+                                lumbaratest::FormatReal(iso2018test::StaticForce(row, 1)),
+                                lumbaratest::FormatReal(iso2018test::StaticForce(row, 2))}
+                        .join(QLatin1Char(',')));
+    data.WriteLines(QStringLiteral("static_forces.txt"), rows);
+    QString error;
+    const QString file = data.BuildResourceFile(&error);
+    if (file.isEmpty())
+        return false;
+    QSettings().setValue(dorvan::quor::lumbara::KEY_LUMBARA_TRANSFERFUNCTIONFILE, file);
+    return !dorvan::kel::system::System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara")).isNull();
+}
+
+QVector<double> Axis(int axis)
+{
+    QVector<double> x(kSamples);
+    std::uint32_t s = axis;
+    for (int j = 0; j < kSamples; ++j) {
+        s = 1664525u * s + 1013904223u;
+        const double t = double(j) / kRate;
+        x[j] = 0.2 * (s / 4294967296.0 - 0.5) + (1.0 + 0.3 * axis) * std::sin(2.0 * M_PI * (1.5 + axis) * t) +
+               0.4 * std::sin(2.0 * M_PI * 7.3 * axis * t);
+    }
+    return x;
+}
+
+struct Run
+{
+    Run()
+    {
+        AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+        recording->SetSamplingFrequency(kRate);
+        for (int axis = 1; axis <= 3; ++axis)
+            recording->AddAccelerationData(axis, Axis(axis), static_cast<AcquisitionData::ChannelDirection>(axis));
+        exposure.name = QStringLiteral("Seat");
+        exposure.postureGroup = QStringLiteral("group2");
+        exposure.duration = double(kSamples) / kRate;
+        exposure.seat = boost::make_shared<RawData>(recording);
+        pattern.name = QStringLiteral("Day");
+        pattern.entries.append(qMakePair(&exposure, 8.0 * 3600.0));
+        year.year = 2010;
+        year.SetHeightAndWeight(1.75, 70.0);
+        year.AddPattern(&pattern, 220);
+    }
+
+    ExposureData exposure;
+    PatternData pattern;
+    YearData year;
+};
+
+} // namespace
+
+static void BM_NormalPathThirtyMinutes(benchmark::State& state)
+{
+    QString outcome;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run run; // fresh records: the exposure keeps its spectra
+        WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+        calculator.SetYearOfBirth(1975);
+        calculator.SetInputs({{QStringLiteral("Seat"), &run.exposure}}, {{QStringLiteral("Day"), &run.pattern}},
+                             {&run.year});
+        QObject::connect(&calculator, &WBISO26315_2018::Done, [&outcome](QString risk) { outcome = risk; });
+        QObject::connect(&calculator, &WBISO26315_2018::Error, [&outcome](QString error) { outcome = error; });
+        state.ResumeTiming();
+        calculator.CalculateLumbarSpine();
+    }
+    state.SetLabel(outcome.toStdString());
+}
+BENCHMARK(BM_NormalPathThirtyMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_NormalPathCancel(benchmark::State& state)
+{
+    double cancelMs = 0.0;
+    bool cancelled = false;
+    for (auto _ : state) {
+        Run run;
+        WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+        calculator.SetYearOfBirth(1975);
+        calculator.SetInputs({{QStringLiteral("Seat"), &run.exposure}}, {{QStringLiteral("Day"), &run.pattern}},
+                             {&run.year});
+        QObject::connect(&calculator, &WBISO26315_2018::Cancelled, [&cancelled] { cancelled = true; });
+        std::chrono::steady_clock::time_point cancelledAt;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            cancelledAt = std::chrono::steady_clock::now();
+            calculator.CancelCalculation();
+        });
+        calculator.CalculateLumbarSpine();
+        const auto ended = std::chrono::steady_clock::now();
+        canceller.join();
+        cancelMs = std::chrono::duration<double, std::milli>(ended - cancelledAt).count();
+    }
+    state.counters["cancel_ms"] = cancelMs;
+    state.SetLabel(cancelled ? "Cancelled" : "not cancelled");
+}
+BENCHMARK(BM_NormalPathCancel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    quortest::TestEnvironment environment; // settings and temporary files of its own
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !RegisterModelData(folder.path()))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
