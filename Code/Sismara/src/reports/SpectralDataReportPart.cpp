@@ -124,7 +124,7 @@ QString FFTPicture(FFTData& fft, int direction, int pageWidth)
 int SelectedSampleCount(const RawDataSPtr& raw, int direction)
 {
     const RawViewDataSPtr data = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
-    return data ? data->GetSelectedData().size() : 0;
+    return data ? data->GetSelectedSampleCount() : 0;
 }
 
 } // namespace
