@@ -5,9 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -21,14 +19,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 struct FormatCase
@@ -193,19 +183,18 @@ TEST(ReportExport, TextIsUtf8WhateverTheLocale)
 // (A4 less 6-point margins at the printer's resolution).
 TEST(ReportExport, PdfIsA4WithTheHtmlText)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo is not installed";
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdfinfo is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     FakeHandler handler({QStringLiteral("Spectral Data")});
     ASSERT_TRUE(handler.Export(path, QStringLiteral(";")));
 
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
-    EXPECT_TRUE(info.contains(QLatin1String("(A4)"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    const QString text = RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QLatin1String("Report"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("Spectral Data"))) << text.toStdString();
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
+    EXPECT_TRUE(pdf.info.contains(QLatin1String("(A4)"))) << pdf.info.toStdString();
+    EXPECT_TRUE(pdf.info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << pdf.info.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QLatin1String("Report"))) << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(QLatin1String("Spectral Data"))) << pdf.text.toStdString();
 
     // 595.276 points of A4 width less two margins of 6 points, in device pixels.
     QPrinter printer(QPrinter::PrinterResolution);

@@ -9,8 +9,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QMarginsF>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -151,6 +155,58 @@ inline int DarkPixels(const QImage& image, const QRect& area)
         for (int x = area.left(); x <= area.right(); ++x)
             count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     return count;
+}
+
+// What the poppler tools read from a written PDF.
+struct PdfFacts
+{
+    QString info;  // pdfinfo
+    QString text;  // pdftotext
+    int images = 0; // pdfimages -list
+};
+
+inline QString RunTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline bool HavePdfTools() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
+
+inline PdfFacts ReadPdf(const QString& path)
+{
+    PdfFacts facts;
+    facts.info = RunTool(QStringLiteral("pdfinfo"), {path});
+    // Compatibility form: the fonts' ligatures ("ﬀ") read as their letters.
+    facts.text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                     .normalized(QString::NormalizationForm_KC);
+    // Two header lines, then one line per image.
+    const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    facts.images = qMax(0, lines.size() - 2);
+    return facts;
+}
+
+// The pages of the PDF as PNG pictures under $QUOR_EVIDENCE_DIR, when set.
+inline void KeepPdfPages(const QString& path, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), path,
+                                         QDir(folder).filePath(name)});
+}
+
+// A printer made as the export makes it, for the page width the pictures take.
+inline int PageWidthOfExportPrinter()
+{
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(6, 6, 6, 6));
+    return printer.pageRect(QPrinter::DevicePixel).toRect().width();
 }
 
 } // namespace reporttest

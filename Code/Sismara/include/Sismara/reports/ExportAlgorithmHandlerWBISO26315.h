@@ -1,0 +1,46 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class RawDataView;
+class WBISO26315_2004View;
+class ExportAlgorithmHandlerWBISO26315Impl;
+
+// The report of the ISO 2631-5:2004 analysis: the raw-data part of the recording, then the
+// worker's exposure, the lumbar-spine acceleration summaries, the assessment (R factor and
+// static compression dose) and, in HTML, the three response graphs, all as the views show
+// them. The views belong to the window and must outlive the writer.
+class SISMARA_EXPORT ExportAlgorithmHandlerWBISO26315 : public ExportAlgorithmHandler
+{
+public:
+    // Throws DorvanException<std::invalid_argument> when either view is null.
+    ExportAlgorithmHandlerWBISO26315(RawDataView* raw, WBISO26315_2004View* view);
+    ~ExportAlgorithmHandlerWBISO26315() override;
+
+    QString GetHTML(QPrinter* printer) override;
+    QString GetText(const QString& separator) override;
+
+private:
+    QString GetAlgorithmPartHTML(QPrinter* printer);
+    QString GetExposureHTML();
+    QString GetLumbarSpineAccelerationSummariesHTML();
+    QString GetAssessmentHTML();
+    QString GetAlgorithmPartText(const QString& separator);
+    QString GetExposureText(const QString& separator);
+    QString GetLumbarSpineAccelerationSummariesText(const QString& separator);
+    QString GetAssessmentText(const QString& separator);
+    bool IsSelected(const QString& name) const;
+
+    std::unique_ptr<ExportAlgorithmHandlerWBISO26315Impl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

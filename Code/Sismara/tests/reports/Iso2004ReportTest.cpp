@@ -1,0 +1,248 @@
+// The ISO 2631-5:2004 report written from its two views on the sine fixture: the raw part
+// headed by the recording's title in text, the worker's exposure as typed, the summaries and
+// results as the view shows them, the three response graphs in every HTML report, and the
+// files that the export makes of it.
+#include "ReportTestSupport.h"
+#include "SineFixture.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
+#include <Sismara/views/RawDataViewISO26315_2004.h>
+#include <Sismara/views/WBISO26315_2004View.h>
+#include <Tremdex/DataLOGFile.h>
+
+#include <Evidence.h>
+#include <TestEnvironment.h>
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::DataLOGFile;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Whole Body ISO 2631 - 5 - 2004");
+const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
+
+QString F2(double value) { return QString::number(value, 'f', 2); }
+
+// The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
+FileAnalysisDataSPtr SineFile()
+{
+    DataLOGFile file;
+    const auto header = file.ReadHeader(sinefixture::DataLog());
+    for (int channel = 0; channel < header.size(); ++channel)
+        header[channel]->direction = AcquisitionData::ChannelDirection(channel + 1);
+    EXPECT_EQ(file.ReadData(), DataLOGFile::OPENING_SUCCESS);
+    auto data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(file.GetData());
+    return data;
+}
+
+class Iso2004ReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        raw.reset(new RawDataViewISO26315_2004(QStringLiteral("ISO 2631-5 (2004) Raw Data View"), file, nullptr));
+        view.reset(new WBISO26315_2004View(TITLE + QStringLiteral(" View"), file, nullptr));
+        view->resize(1200, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        // The user types the worker's exposure and presses "Calculate".
+        QList<QDoubleSpinBox*> inputs = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>();
+        ASSERT_EQ(inputs.size(), 4);
+        const QString typed[] = {"8", "220", "10", "25"};
+        for (int i = 0; i < 4; ++i) {
+            inputs[i]->setFocus();
+            inputs[i]->selectAll();
+            QTest::keyClicks(inputs[i], typed[i]);
+            QTest::keyClick(inputs[i], Qt::Key_Tab);
+        }
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Calculate"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(view->GetRFactorText().isEmpty());
+        writer.reset(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get()));
+    }
+
+    SectionSPtr Section(const QStringList& path) const { return FindSection(writer->GetSections(), path); }
+
+    // The algorithm part of the text, from the literals of the report and the view's texts.
+    QString AlgorithmText(const QString& S) const
+    {
+        QString text = TITLE + "\n";
+        text += "Worker's Exposure\n";
+        text += "Hours of daily exposure" + S + "Number of days of exposure per year" + S + "Number of years of exposure" +
+                S + "Age at which the exposure start\n";
+        text += "8.00" + S + "220.00" + S + "10.00" + S + "25.00\n";
+        text += "Lumbar Spine Acceleration Summaries\n";
+        text += "Titles" + S + "RMS(m/s/s)" + S + "Peak(m/s/s)" + S + "Crest Factor" + S + "Acceleration Dose(m/s/s)\n";
+        const auto summaries = view->GetLumbarSpineAccelerationSummaries();
+        for (int d = 1; d <= 3; ++d) {
+            text += QStringList{"X", "Y", "Z"}[d - 1];
+            for (int index = 0; index < 4; ++index)
+                text += S + summaries.value(index).value(d);
+            text += "\n";
+        }
+        text += "Assessment of adverse health effect\n";
+        text += "R Factor" + S + "Static Compression Dose (Mpa)\n";
+        return text + view->GetRFactorText() + S + view->GetStaticCompressionDoseText() + "\n";
+    }
+
+    // The raw part's text block of one direction, headed by the recording's title.
+    QString RawBlock(int d, const QString& S) const
+    {
+        const RawViewDataSPtr data = raw->GetRawViewData(d);
+        return "Biometric DataLOG File\nVibration\n"
+               "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S + "Start(in seconds)" + S +
+               "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n" + F2(data->GetMinimum()) + S +
+               F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + QString::number(data->GetStart()) + S +
+               F2(data->GetEnd()) + S + QString::number(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
+               "Minimum Value" + S + "Maximum Value" + S + "Number of Averages" + S + "RMS" + S + "SD\n" +
+               F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) + S +
+               F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + "\n";
+    }
+
+    FileAnalysisDataSPtr file = SineFile();
+    std::unique_ptr<RawDataViewISO26315_2004> raw;
+    std::unique_ptr<WBISO26315_2004View> view;
+    std::unique_ptr<ExportAlgorithmHandlerWBISO26315> writer;
+    QTemporaryDir dir;
+};
+
+TEST(Iso2004Report, RefusesAMissingView)
+{
+    FileAnalysisDataSPtr file = SineFile();
+    RawDataView raw(QStringLiteral("Raw"), file, nullptr);
+    WBISO26315_2004View view(TITLE, file, nullptr);
+    for (auto pair : {std::make_pair<RawDataView*, WBISO26315_2004View*>(nullptr, &view),
+                      std::make_pair<RawDataView*, WBISO26315_2004View*>(&raw, nullptr)}) {
+        try {
+            ExportAlgorithmHandlerWBISO26315 writer(pair.first, pair.second);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "ExportAlgorithmHandlerWBISO26315: The algorithm is null.");
+        }
+    }
+}
+
+TEST_F(Iso2004ReportTest, SectionsInKeyOrder)
+{
+    const auto sections = writer->GetSections();
+    EXPECT_EQ(sections.keys(), (QStringList{"ISO 2631-5 2004", "Raw Data"}));
+    EXPECT_EQ(Section({"ISO 2631-5 2004"})->subSections.keys(),
+              (QStringList{"Assessment Of Adverse Health Effect", "Exposure", "Lumbar Spine Acceleration Summaries"}));
+    EXPECT_EQ(Section({"Raw Data", "Z", "RMS"})->subSections.keys(), (QStringList{"Graph", "Statistics"}));
+}
+
+// CSV with ";" and text with tabs: the raw part, then the analysis's part, nothing between.
+TEST_F(Iso2004ReportTest, TextHoldsRawPartThenTheAnalysis)
+{
+    for (const QString name : {"report.csv", "report.txt"}) {
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(writer->Export(path, ";"));
+        const QString S = name.endsWith(".csv") ? ";" : "\t";
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()),
+                  "Raw Data\n" + RawBlock(1, S) + RawBlock(2, S) + RawBlock(3, S) + "\n" + AlgorithmText(S));
+    }
+}
+
+// What the ticks leave: without the analysis's sections the text loses its title too, but the
+// HTML keeps the heading and the graphs; without the raw part both start with the analysis.
+TEST_F(Iso2004ReportTest, UntickedSections)
+{
+    for (const QString name : {"Exposure", "Lumbar Spine Acceleration Summaries", "Assessment Of Adverse Health Effect"})
+        Section({"ISO 2631-5 2004", name})->selected = false;
+    Section({"Raw Data"})->selected = false;
+    EXPECT_EQ(writer->GetText(";"), QString());
+    QPrinter printer;
+    const QString html = writer->GetHTML(&printer);
+    EXPECT_TRUE(html.startsWith("<h1>" + TITLE + "</h1><br />\n\t<h2>X</h2><br />\n\t<img ")) << html.left(200).toStdString();
+    EXPECT_EQ(reporttest::Images(html).size(), 3);
+    EXPECT_FALSE(html.contains(PAGE_BREAK));
+
+    Section({"ISO 2631-5 2004", "Exposure"})->selected = true;
+    EXPECT_TRUE(writer->GetText("\t").startsWith(TITLE + "\nWorker's Exposure\n"));
+    EXPECT_EQ(writer->GetText("\t").count("\n"), 4);
+}
+
+// HTML: the raw part, a page break, the analysis's tables and its three graphs at the page width;
+// the graphs are back at their size in the view after two exports.
+TEST_F(Iso2004ReportTest, HtmlHoldsTablesAndGraphs)
+{
+    const QSize shown = view->GetDirectionGraph(1)->size();
+    const QString path = dir.filePath("report.html");
+    ASSERT_TRUE(writer->Export(path, ";"));
+    ASSERT_TRUE(writer->Export(path, ";"));
+    EXPECT_EQ(view->GetDirectionGraph(1)->size(), shown);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+
+    EXPECT_TRUE(html.startsWith("<h1>Raw Data</h1><br />\n<div>\n\t<h2>X</h2>"));
+    const auto summaries = view->GetLumbarSpineAccelerationSummaries();
+    QString rows;
+    for (int d = 1; d <= 3; ++d) {
+        rows += "<tr><th>" + QStringList{"X", "Y", "Z"}[d - 1] + "</th>";
+        for (int index = 0; index < 4; ++index)
+            rows += "<td>" + summaries.value(index).value(d) + "</td>";
+        rows += "</tr>";
+    }
+    const QString part =
+        "</div>\n" + PAGE_BREAK + "<h1>" + TITLE + "</h1><br />\n" +
+        "<table><tr><th colspan='2'>Worker's Exposure</th></tr>\n"
+        "<tr><td>Hours of daily exposure</td><td>8.00</td></tr>"
+        "<tr><td>Number of days of exposure per year</td><td>220.00</td></tr>"
+        "<tr><td>Number of years of exposure</td><td>10.00</td></tr>"
+        "<tr><td>Age at which the exposure start</td><td>25.00</td></tr></table>"
+        "<table><tr><th colspan='5'>Lumbar Spine Acceleration Summaries</th></tr>\n"
+        "<tr><th></th><th>RMS(m/s/s)</th><th>Peak(m/s/s)</th><th>Crest Factor</th><th>Acceleration Dose(m/s/s)</th></tr>" +
+        rows + "</table>" +
+        "<table><tr><th colspan='2'>Assessment of adverse health effect</th></tr>"
+        "<tr><td>R Factor</td><td>" + view->GetRFactorText() + "</td></tr>"
+        "<tr><td>Static Compression Dose (Mpa)</td><td>" + view->GetStaticCompressionDoseText() + "</td></tr></table>"
+        "\t<h2>X</h2><br />\n\t<img ";
+    EXPECT_TRUE(html.contains(part)) << html.mid(html.indexOf("</div>\n" + PAGE_BREAK), 600).toStdString();
+    EXPECT_TRUE(html.endsWith("/>\n<div>\n"));
+
+    const int width = reporttest::PageWidthOfExportPrinter();
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3);
+    for (const reporttest::ReportImage& image : images) {
+        EXPECT_EQ(image.declared, QSize(width, 200));
+        EXPECT_EQ(image.image.size(), QSize(width, 200));
+        EXPECT_GT(quortest::DistinctColours(image.image), 2);
+    }
+    quortest::KeepEvidence(images.last().image, "iso2004-report-graph-z");
+}
+
+TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(path, ";"));
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
+    EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
+    for (const QString heading : {"Raw Data", "Vibration", "RMS", "Worker's Exposure", "Lumbar Spine Acceleration Summaries",
+                                  "Assessment of adverse health effect", "Whole Body ISO 2631 - 5 - 2004"})
+        EXPECT_TRUE(pdf.text.contains(heading)) << heading.toStdString();
+    EXPECT_EQ(pdf.images, 9);
+    reporttest::KeepPdfPages(path, "iso2004-report");
+}
+
+} // namespace
