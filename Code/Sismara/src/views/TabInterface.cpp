@@ -160,6 +160,8 @@ public:
 
     // While the page is being built, changes do not refresh: it refreshes once at the end.
     bool building = true;
+    // While all selections go, the removal is announced once at the end.
+    bool removingAll = false;
 
     qint64 SampleCount() const
     {
@@ -610,28 +612,49 @@ void TabInterface::RemoveSelectionItem(int index, bool updatePlot)
 
 void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
 {
+    bool removed = false;
     for (int i = 0; i < d->selections.size(); ++i) {
         const QRectF rect = d->selections[i].rect;
         if (rect.left() == _pickedRect.left() && rect.right() == _pickedRect.right()) {
-            d->data->RemoveSelection(rect);
+            {
+                // Announced below, once the other pages removed it too: a listener that
+                // recomputed at once would find the axes disagreeing.
+                const QSignalBlocker blocker(d->data.get());
+                d->data->RemoveSelection(rect);
+            }
             emit SelectionRemoved(rect);
             const int row = SectionRowOf(d->selections[i].id);
             if (row >= 0)
                 d->sectionsTable->removeRow(row);
             RemoveSelectionItem(i, true);
+            removed = true;
             break;
         }
     }
     Refresh();
+    if (removed && !d->removingAll)
+        AnnounceRemoval();
 }
 
 void TabInterface::OnRemoveAllSelection()
 {
     const QList<QRectF> rects = GetSelections();
+    d->removingAll = true;
     for (const QRectF& rect : rects)
         OnSelectionRemoved(rect);
+    d->removingAll = false;
     if (rects.isEmpty())
         Refresh();
+    else
+        AnnounceRemoval();
+}
+
+void TabInterface::AnnounceRemoval()
+{
+    // One change for the removal this page was asked for; the pages that mirror it are called
+    // with their signals blocked and stay silent.
+    if (!signalsBlocked())
+        emit d->data->PropertyChanged();
 }
 
 // ------------------------------------------------------------------ plot tools

@@ -235,6 +235,31 @@ TEST_F(RawDataViewTest, RemovingAllSelectionsOnOnePageRemovesThemEverywhere)
     EXPECT_EQ(changed.count(), 0);
 }
 
+TEST_F(RawDataViewTest, AMirroredRemovalIsAnnouncedOnceWhenEveryAxisHasIt)
+{
+    const FileAnalysisDataSPtr file = FileOf(Recording(1000, 60000, [](int, int i) { return i % 7; }));
+    auto view = ShownView(file);
+    view->GetPage(1)->RawDataWasPicked(QRectF(2, 0, 3, 1));
+    view->GetPage(1)->RawDataWasPicked(QRectF(20, 0, 5, 1));
+    view->GetPage(1)->RawDataWasPicked(QRectF(40, 0, 5, 1));
+    int announcements = 0;
+    QList<int> selectionsSeen;
+    QObject::connect(file->GetRawData().get(), &RawData::PropertyChanged, [&] {
+        ++announcements;
+        for (int direction = 1; direction <= 3; ++direction)
+            selectionsSeen << file->GetRawData()->GetRawViewData(direction)->GetSelections().size();
+    });
+    view->GetPage(2)->OnSelectionRemoved(QRectF(20, 0, 5, 1));
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(selectionsSeen, QList<int>({2, 2, 2}));
+    view->GetPage(3)->OnRemoveAllSelection();
+    EXPECT_EQ(announcements, 2);
+    EXPECT_EQ(selectionsSeen.mid(3), QList<int>({0, 0, 0}));
+    // A removal that finds nothing announces nothing.
+    view->GetPage(1)->OnSelectionRemoved(QRectF(2, 0, 3, 1));
+    EXPECT_EQ(announcements, 2);
+}
+
 // ------------------------------------------------------------------ statistics and RMS graph
 
 struct AveragesCase

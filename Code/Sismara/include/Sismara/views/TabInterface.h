@@ -64,7 +64,9 @@ public slots:
     // Adds a selection: clamped to the recording, refused with "Selection must contain at
     // least 1024 samples" when shorter, ignored when wholly outside.
     void RawDataWasPicked(QRectF _pickedRect);
-    // Removes the page's first selection with exactly these left and right edges.
+    // Removes the page's first selection with exactly these left and right edges. A removal
+    // that other pages mirror is announced once (the data's PropertyChanged), after all of
+    // them removed it.
     void OnSelectionRemoved(QRectF _pickedRect);
     void OnNumberAvgChanged(int _value);
     void OnOffsetChanged(double _value);
@@ -95,6 +97,7 @@ private:
     double Duration() const;
     qint64 SelectedSampleCount() const;
     void RemoveSelectionItem(int index, bool updatePlot);
+    void AnnounceRemoval();
     void FillSectionsTable();
     void InsertSectionRow(int row, double start, double end, int itemId);
     void OnDeleteSectionClicked();
