@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QVBoxLayout>
 
 #include <boost/make_shared.hpp>
@@ -81,11 +82,25 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     if (!recording)
         return;
 
+    // The block-RMS series and statistics of the new axes side by side: each is a pass over a
+    // direction's samples, the largest part of opening a long recording into the view.
+    QList<RawViewDataSPtr> axes;
+    for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections())
+        if (RawViewDataSPtr axis = raw->GetRawViewData(direction))
+            if (!axes.contains(axis))
+                axes.append(axis);
+    const int averages = TabInterface::StoredNumberOfAverages();
+    QtConcurrent::blockingMap(axes, [averages](const RawViewDataSPtr& axis) {
+        axis->SetNumberOfAverages(averages);
+        axis->ComputeRMS();
+        axis->UpdateStatistics();
+    });
+
     for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections()) {
         if (d->pages.contains(direction))
             continue;
-        auto* page = new TabInterface(raw->GetRawViewData(direction));
-        page->OnRemoveAllSelection();
+        // A new page of new raw data holds no selection: nothing to remove.
+        auto* page = new TabInterface(raw->GetRawViewData(direction), true);
         connect(page, &TabInterface::RawDataSelectionChanged, this, &RawDataView::OnRawDataSelectionChanged);
         connect(page, &TabInterface::SelectionRemoved, this, &RawDataView::OnSelectionRemoved);
         d->tabs->addTab(page, AcquisitionData::ACCELERATION_DIRECTION.value(direction));

@@ -1,6 +1,7 @@
 #include "SampledSeries.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <limits>
 
 namespace dorvan {
@@ -12,24 +13,60 @@ SampledSeries::SampledSeries(const QVector<double>& values, double pointsPerSeco
     , m_PointsPerSecond(pointsPerSecond)
     , m_Offset(offset)
 {
+}
+
+void SampledSeries::SetExtremes(double minimum, double maximum)
+{
+    m_Minimum = minimum;
+    m_Maximum = maximum;
+    m_ExtremesFound = true;
+}
+
+void SampledSeries::FindBlockExtremes() const
+{
+    if (m_BlocksFound)
+        return;
+    m_BlocksFound = true;
+    const bool extremesKnown = m_ExtremesFound;
+    m_ExtremesFound = true;
     const qint64 count = m_Values.size();
     const qint64 blocks = (count + BLOCK - 1) / BLOCK;
     m_BlockMinimum.resize(int(blocks));
     m_BlockMaximum.resize(int(blocks));
     const double* data = m_Values.constData();
-    for (qint64 block = 0; block < blocks; ++block) {
-        const double* begin = data + block * BLOCK;
-        const double* end = data + std::min(count, (block + 1) * BLOCK);
+    const qint64 whole = count / BLOCK;
+    for (qint64 block = 0; block < whole; ++block) {
+        // Packed minimum and maximum, four running pairs: this pass is the view's share of
+        // opening a recording, and it runs at the speed of memory.
+        const double* values = data + block * BLOCK;
+        __m128d low[4];
+        __m128d high[4];
+        for (int lane = 0; lane < 4; ++lane)
+            low[lane] = high[lane] = _mm_loadu_pd(values + 2 * lane);
+        for (int i = 8; i < BLOCK; i += 8)
+            for (int lane = 0; lane < 4; ++lane) {
+                const __m128d value = _mm_loadu_pd(values + i + 2 * lane);
+                low[lane] = _mm_min_pd(value, low[lane]);
+                high[lane] = _mm_max_pd(value, high[lane]);
+            }
+        const __m128d lows = _mm_min_pd(_mm_min_pd(low[0], low[1]), _mm_min_pd(low[2], low[3]));
+        const __m128d highs = _mm_max_pd(_mm_max_pd(high[0], high[1]), _mm_max_pd(high[2], high[3]));
+        m_BlockMinimum[int(block)] = std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows)));
+        m_BlockMaximum[int(block)] = std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)));
+    }
+    if (whole < blocks) {
+        const double* begin = data + whole * BLOCK;
+        const double* end = data + count;
         double low = *begin;
         double high = *begin;
         for (const double* value = begin + 1; value < end; ++value) {
             low = std::min(low, *value);
             high = std::max(high, *value);
         }
-        m_BlockMinimum[int(block)] = low;
-        m_BlockMaximum[int(block)] = high;
+        m_BlockMinimum[int(whole)] = low;
+        m_BlockMaximum[int(whole)] = high;
     }
-    if (blocks > 0) {
+    if (blocks > 0 && !extremesKnown) {
         m_Minimum = *std::min_element(m_BlockMinimum.cbegin(), m_BlockMinimum.cend());
         m_Maximum = *std::max_element(m_BlockMaximum.cbegin(), m_BlockMaximum.cend());
     }
@@ -46,12 +83,15 @@ QRectF SampledSeries::boundingRect() const
 {
     if (m_Values.isEmpty())
         return QRectF(1.0, 1.0, -2.0, -2.0); // Qwt's invalid rectangle: nothing to scale to
+    if (!m_ExtremesFound)
+        FindBlockExtremes();
     const double duration = double(m_Values.size() - 1) / m_PointsPerSecond;
     return QRectF(0.0, m_Minimum + m_Offset, duration, m_Maximum - m_Minimum);
 }
 
 std::pair<double, double> SampledSeries::Extremes(qint64 first, qint64 last) const
 {
+    FindBlockExtremes();
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     const double* data = m_Values.constData();

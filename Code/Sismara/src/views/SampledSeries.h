@@ -14,6 +14,7 @@ namespace sismara {
 // (i / pointsPerSecond, value i + offset), read from the shared vector of the recording.
 // The minimum and maximum of every block of BLOCK values are kept, so that the extremes of
 // any stretch cost a few block reads: a curve of a full shift draws one column per pixel.
+// They are found on the first question that needs them, so a curve never drawn costs nothing.
 class SampledSeries : public QwtSeriesData<QPointF>
 {
 public:
@@ -28,17 +29,24 @@ public:
     double PointsPerSecond() const { return m_PointsPerSecond; }
     double Offset() const { return m_Offset; }
     void SetOffset(double offset) { m_Offset = offset; }
+    // The smallest and largest value (offset not included), when the caller knows them: the
+    // bounding rectangle then needs no pass over the values.
+    void SetExtremes(double minimum, double maximum);
     // Smallest and largest value + offset of the points [first, last); the range must not be empty.
     std::pair<double, double> Extremes(qint64 first, qint64 last) const;
 
 private:
+    void FindBlockExtremes() const;
+
     QVector<double> m_Values;
     double m_PointsPerSecond;
     double m_Offset;
-    QVector<double> m_BlockMinimum;
-    QVector<double> m_BlockMaximum;
-    double m_Minimum = 0.0;
-    double m_Maximum = 0.0;
+    mutable bool m_ExtremesFound = false;
+    mutable bool m_BlocksFound = false;
+    mutable QVector<double> m_BlockMinimum;
+    mutable QVector<double> m_BlockMaximum;
+    mutable double m_Minimum = 0.0;
+    mutable double m_Maximum = 0.0;
 };
 
 } // namespace sismara

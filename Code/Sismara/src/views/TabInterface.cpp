@@ -51,13 +51,14 @@ namespace sismara {
 
 using kel::utils::DorvanAssert;
 
+const QString TabInterface::NUMBER_OF_AVERAGES_KEY = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
+const QString TabInterface::AUTO_OFFSET_KEY = QStringLiteral("/Properties/RawDataView/AutoOffset");
+const QString TabInterface::OVERLAY_DIGITAL_KEY = QStringLiteral("/Properties/RawDataView/OverlayDigital");
+const QString TabInterface::OVERLAY_DIGITAL_COLOR_KEY = QStringLiteral("/Properties/RawDataView/OverlayDigitalColor");
+const QString TabInterface::LAST_SELECTION_DIR_KEY = QStringLiteral("/Properties/RawDataView/LastSelectionDirPath");
+
 namespace {
 
-const QString KEY_AVERAGES = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
-const QString KEY_AUTO_OFFSET = QStringLiteral("/Properties/RawDataView/AutoOffset");
-const QString KEY_OVERLAY = QStringLiteral("/Properties/RawDataView/OverlayDigital");
-const QString KEY_OVERLAY_COLOR = QStringLiteral("/Properties/RawDataView/OverlayDigitalColor");
-const QString KEY_SELECTION_FOLDER = QStringLiteral("/Properties/RawDataView/LastSelectionDirPath");
 const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
 const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
 
@@ -70,6 +71,14 @@ QString Fixed(double value)
 
 // |a - b| x 10^12 at most the smaller magnitude, as qFuzzyCompare for doubles.
 bool FuzzyEqual(double a, double b) { return qFuzzyCompare(a, b) || (a == 0.0 && b == 0.0); }
+
+// A plot that is not shown is replotted once it is (TabInterface::showEvent): a page behind
+// another costs no pass over its samples.
+void Replot(QwtPlot* plot)
+{
+    if (plot->isVisible())
+        plot->replot();
+}
 
 QwtPlot* NewPlot(const QString& title, QWidget* parent)
 {
@@ -162,6 +171,9 @@ public:
     bool building = true;
     // While all selections go, the removal is announced once at the end.
     bool removingAll = false;
+    // Built on data whose statistics are current for the stored number of averages and no
+    // selection: the first refresh only shows them, and the signal's extremes are theirs.
+    bool statisticsReady = false;
 
     qint64 SampleCount() const
     {
@@ -178,11 +190,17 @@ public:
     }
 };
 
-TabInterface::TabInterface(RawViewDataSPtr data)
+int TabInterface::StoredNumberOfAverages()
+{
+    return std::max(1, QSettings().value(NUMBER_OF_AVERAGES_KEY, 512).toInt());
+}
+
+TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
     : QWidget(nullptr)
     , d(new TabInterfaceImpl)
 {
     d->data = std::move(data);
+    d->statisticsReady = statisticsReady;
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
     if (recording) {
         const double frequency = recording->GetSamplingFrequency();
@@ -203,15 +221,16 @@ TabInterface::TabInterface(RawViewDataSPtr data)
     BuildRmsStatistics();
 
     QSettings settings;
-    d->averages->setValue(settings.value(KEY_AVERAGES, 512).toInt());
+    d->averages->setValue(StoredNumberOfAverages());
     // A stored 1 is the box's own value and raises no change: the data must follow the box
     // all the same, or the page would show 1 and compute with 512.
     if (d->data->GetNumberOfAverages() != d->averages->value())
         OnNumberAvgChanged(d->averages->value());
-    if (settings.value(KEY_AUTO_OFFSET, false).toBool())
+    if (settings.value(AUTO_OFFSET_KEY, false).toBool())
         d->autoOffset->click();
     d->building = false;
-    Refresh();
+    Refresh(!d->statisticsReady);
+    d->statisticsReady = false;
 }
 
 TabInterface::~TabInterface()
@@ -233,8 +252,8 @@ void TabInterface::BuildSignalPlot()
     plot->canvas()->installEventFilter(d->signalReadOut.get());
 
     QSettings settings;
-    if (!d->digitalSamples.isEmpty() && settings.value(KEY_OVERLAY, false).toBool()) {
-        QColor colour(settings.value(KEY_OVERLAY_COLOR).toString());
+    if (!d->digitalSamples.isEmpty() && settings.value(OVERLAY_DIGITAL_KEY, false).toBool()) {
+        QColor colour(settings.value(OVERLAY_DIGITAL_COLOR_KEY).toString());
         if (!colour.isValid())
             colour = Qt::green;
         d->overlayCurve = new QwtPlotCurve;
@@ -429,23 +448,25 @@ QString TabInterface::UpdateAxisTitles(RawViewDataSPtr)
         if (plot == nullptr)
             continue;
         plot->setAxisTitle(QwtPlot::yLeft, title);
-        plot->replot();
+        Replot(plot);
     }
     return title;
 }
 
 // ------------------------------------------------------------------ refresh
 
-void TabInterface::Refresh()
+void TabInterface::Refresh(bool recompute)
 {
     if (d->building)
         return;
     if (d->autoOffset->isChecked())
         ApplyAutoOffset();
     UpdateSignalPlot();
-    d->data->ComputeRMS();
-    // The statistics of the new RMS series before the RMS labels show them.
-    d->data->UpdateStatistics();
+    if (recompute) {
+        d->data->ComputeRMS();
+        // The statistics of the new RMS series before the RMS labels show them.
+        d->data->UpdateStatistics();
+    }
     UpdateRmsGraph();
     UpdateSelectionStatistics();
 }
@@ -467,8 +488,14 @@ void TabInterface::UpdateSignalPlot()
     // The series keeps the recording's own vector and its block extremes; an offset only
     // moves it.
     SampledSeries* series = d->signalCurve->Series();
-    if (series == nullptr && d->samplingFrequency > 0)
-        d->signalCurve->SetSeries(new SampledSeries(d->data->GetData(), d->samplingFrequency, d->data->GetOffset()));
+    if (series == nullptr && d->samplingFrequency > 0) {
+        series = new SampledSeries(d->data->GetData(), d->samplingFrequency, d->data->GetOffset());
+        // Without a selection the statistics' extremes are the signal's: a page behind
+        // another then scales its plot without a pass over its samples.
+        if (d->statisticsReady && d->data->GetSelections().isEmpty())
+            series->SetExtremes(d->data->GetMinimum() - d->data->GetOffset(), d->data->GetMaximum() - d->data->GetOffset());
+        d->signalCurve->SetSeries(series);
+    }
     else if (series != nullptr && series->Offset() != d->data->GetOffset()) {
         series->SetOffset(d->data->GetOffset());
         d->signalCurve->itemChanged();
@@ -495,7 +522,7 @@ void TabInterface::UpdateSignalPlot()
         d->overlayCurve->setSamples(points);
     }
     UpdateAxisTitles(d->data);
-    d->signalPlot->replot();
+    Replot(d->signalPlot);
 }
 
 void TabInterface::UpdateRmsGraph()
@@ -508,7 +535,7 @@ void TabInterface::UpdateRmsGraph()
     d->rmsCurve->SetSeries(d->samplingFrequency > 0 && !series.isEmpty()
                                ? new SampledSeries(series.first(), double(d->samplingFrequency) / blockSize)
                                : nullptr);
-    d->rmsPlot->replot();
+    Replot(d->rmsPlot);
     d->rms->setText(Fixed(d->data->GetRMS()));
     d->rmsMinimum->setText(Fixed(d->data->GetRMSMinimum()));
     d->rmsMaximum->setText(Fixed(d->data->GetRMSMaximum()));
@@ -595,8 +622,9 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     }
     if (d->sectionsTable != nullptr)
         InsertSectionRow(d->sectionsTable->rowCount(), rect.left(), rect.right(), id);
-    d->signalPlot->replot();
-    Refresh();
+    Replot(d->signalPlot);
+    // AddSelection has just computed the RMS series and statistics: shown, not computed again.
+    Refresh(false);
     emit RawDataSelectionChanged(rect);
 }
 
@@ -631,7 +659,8 @@ void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
             break;
         }
     }
-    Refresh();
+    // RemoveSelection has computed them when it removed something.
+    Refresh(!removed);
     if (removed && !d->removingAll)
         AnnounceRemoval();
 }
@@ -663,7 +692,7 @@ void TabInterface::ResetZoom()
 {
     d->signalPlot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
     d->signalPlot->setAxisAutoScale(QwtPlot::yLeft, true);
-    d->signalPlot->replot();
+    Replot(d->signalPlot);
 }
 
 void TabInterface::OnContextMenuRequested()
@@ -689,7 +718,7 @@ void TabInterface::OnContextMenuRequested()
             } else if (index >= 0) {
                 d->data->RemoveSelection(d->selections[index].rect);
                 RemoveSelectionItem(index, false);
-                d->signalPlot->replot();
+                Replot(d->signalPlot);
             }
         }
     }
@@ -824,7 +853,7 @@ void TabInterface::RemoveSectionRow(int row)
         qWarning("Data model is null");
     table->removeRow(row);
     if (d->signalPlot != nullptr) {
-        d->signalPlot->replot();
+        Replot(d->signalPlot);
         Refresh();
     }
 }
@@ -880,13 +909,13 @@ void TabInterface::OnAddClicked()
 void TabInterface::OnOpenSelection()
 {
     QSettings settings;
-    const QString folder = settings.value(KEY_SELECTION_FOLDER, QString()).toString();
+    const QString folder = settings.value(LAST_SELECTION_DIR_KEY, QString()).toString();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"), folder, SELECTION_FILTER);
     // A cancelled dialog forgets the current file too: the next save asks for a name.
     d->selectionFile = path;
     if (path.isEmpty())
         return;
-    settings.setValue(KEY_SELECTION_FOLDER, QFileInfo(path).absolutePath());
+    settings.setValue(LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
     bool readable = false;
     const QList<QRectF> rects = selectionfile::Read(path, &readable);
     if (!readable) {
@@ -909,14 +938,14 @@ void TabInterface::OnSaveSelection()
 void TabInterface::OnSaveAsSelection()
 {
     QSettings settings;
-    const QString folder = settings.value(KEY_SELECTION_FOLDER, QString()).toString();
+    const QString folder = settings.value(LAST_SELECTION_DIR_KEY, QString()).toString();
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save file"), folder, SELECTION_FILTER);
     if (path.isEmpty())
         return;
     // A name typed without an extension gets the one the open dialog looks for.
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".quor_sel");
-    settings.setValue(KEY_SELECTION_FOLDER, QFileInfo(path).absolutePath());
+    settings.setValue(LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
     if (WriteSelectionFile(path))
         d->selectionFile = path;
 }
@@ -930,6 +959,13 @@ bool TabInterface::WriteSelectionFile(const QString& path)
 }
 
 // ------------------------------------------------------------------ events
+
+void TabInterface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    d->signalPlot->replot();
+    d->rmsPlot->replot();
+}
 
 void TabInterface::keyPressEvent(QKeyEvent* event) { event->accept(); }
 

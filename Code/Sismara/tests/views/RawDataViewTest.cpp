@@ -425,7 +425,7 @@ class OverlayTest : public RawDataViewTest, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(OverlayTest, IsAsHighAsTheShownMaximum)
+TEST_P(OverlayTest, IsFlatAtFirstThenAsHighAsTheShownMaximum)
 {
     const OverlayCase& c = GetParam();
     QSettings().setValue(QStringLiteral("/Properties/RawDataView/OverlayDigital"), true);
@@ -440,7 +440,10 @@ TEST_P(OverlayTest, IsAsHighAsTheShownMaximum)
     QwtPlotCurve* overlay = Overlay(page);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->pen().color(), QColor(QStringLiteral("magenta")));
-    // The page refreshed once more while the view was built: the maximum shown by then.
+    // Flat on the first drawing, when no maximum is shown yet; from the next refresh on as
+    // high as the maximum the statistics showed.
+    EXPECT_EQ(Highest(overlay), 0.0);
+    page->findChild<QSpinBox*>()->setValue(1000);
     EXPECT_EQ(Highest(overlay), c.height);
     // 0 where the marker has its first value, from 20 s to 40 s (samples 200 to 399 at 10 Hz)
     // the marker's step times the maximum.

@@ -33,7 +33,20 @@ class SISMARA_EXPORT TabInterface : public QWidget
     Q_OBJECT
 
 public:
-    explicit TabInterface(RawViewDataSPtr data);
+    // The settings keys of the raw data view.
+    static const QString NUMBER_OF_AVERAGES_KEY;
+    static const QString AUTO_OFFSET_KEY;
+    static const QString OVERLAY_DIGITAL_KEY;
+    static const QString OVERLAY_DIGITAL_COLOR_KEY;
+    static const QString LAST_SELECTION_DIR_KEY;
+
+    // The number of averages a new page starts with (512 unless the settings say otherwise).
+    static int StoredNumberOfAverages();
+
+    // `statisticsReady`: the data hold no selection and their RMS series and statistics are
+    // current for StoredNumberOfAverages(), so the page shows them without computing them
+    // again (the view computes the axes of a new recording side by side).
+    explicit TabInterface(RawViewDataSPtr data, bool statisticsReady = false);
     ~TabInterface() override;
 
     RawViewDataSPtr GetRawViewData() const;
@@ -79,6 +92,7 @@ public slots:
     void OnAddClicked();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -88,7 +102,7 @@ private:
     void BuildStatistics();
     void BuildRmsPlot();
     void BuildRmsStatistics();
-    void Refresh();
+    void Refresh(bool recompute = true);
     void ApplyAutoOffset();
     void UpdateSignalPlot();
     void UpdateRmsGraph();
