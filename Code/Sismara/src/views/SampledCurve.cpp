@@ -55,14 +55,16 @@ void SampledCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const 
         return;
     }
 
-    // One column per pixel: the points whose x falls into [column, column + 1).
+    // One column per pixel: the points that a curve through every point would put into it,
+    // those whose x maps to within half a pixel of the column (Qwt rounds aliased points to
+    // whole pixels); the ends of the line rounded the same way.
     const int firstColumn = int(std::floor(std::min(xMap.p1(), xMap.p2())));
     const int lastColumn = int(std::ceil(std::max(xMap.p1(), xMap.p2())));
     QVector<QLineF> lines;
     lines.reserve(lastColumn - firstColumn + 1);
     qint64 start = first;
     for (int column = firstColumn; column <= lastColumn && start <= last; ++column) {
-        const double columnEnd = xMap.invTransform(column + 1.0);
+        const double columnEnd = xMap.invTransform(column + 0.5);
         qint64 end = std::min<qint64>(last + 1, qint64(std::ceil(columnEnd * rate)));
         if (column == lastColumn)
             end = last + 1;
@@ -70,8 +72,8 @@ void SampledCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const 
             continue;
         // The column before's last point joins the two columns.
         const std::pair<double, double> extremes = series->Extremes(std::max(first, start - 1), end);
-        const double x = column + 0.5;
-        lines.append(QLineF(x, yMap.transform(extremes.first), x, yMap.transform(extremes.second)));
+        lines.append(QLineF(column, qRound(yMap.transform(extremes.first)), column,
+                            qRound(yMap.transform(extremes.second))));
         start = end;
     }
     painter->save();

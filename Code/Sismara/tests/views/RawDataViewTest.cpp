@@ -14,6 +14,7 @@
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_shapeitem.h>
+#include <qwt_scale_div.h>
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -78,6 +79,61 @@ TEST_F(RawDataViewTest, ShowsTheSineFixtureWithAPagePerDirection)
     quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-sine-z"));
 }
 
+
+// Top and bottom dark pixel of every column of a canvas picture; -1 for an empty column.
+QVector<QPair<int, int>> ColumnExtents(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QVector<QPair<int, int>> extents(image.width(), qMakePair(-1, -1));
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 96) {
+                if (extents[x].first < 0)
+                    extents[x].first = y;
+                extents[x].second = y;
+            }
+    }
+    return extents;
+}
+
+// The page draws a long signal one column per pixel, from the smallest to the largest value
+// in the column: the same envelope a curve through every sample draws.
+TEST_F(RawDataViewTest, ALongSignalDrawsTheEnvelopeOfEverySample)
+{
+    auto value = [](int, int i) { return std::sin(i * 0.0021) * (1.0 + 0.5 * std::sin(i * 0.00007)) + 0.3 * std::sin(i * 0.9); };
+    auto view = ShownView(FileOf(Recording(1000, 60000, value)));
+    QwtPlot* page = view->GetPage(1)->GetSignalPlot();
+    const QImage drawnPicture = page->canvas()->grab().toImage();
+
+    // The reference on the same canvas and axes: the page's curve hidden, a plain curve
+    // through all 60,000 points in its place.
+    page->setAxisScaleDiv(QwtPlot::xBottom, page->axisScaleDiv(QwtPlot::xBottom));
+    page->setAxisScaleDiv(QwtPlot::yLeft, page->axisScaleDiv(QwtPlot::yLeft));
+    for (QwtPlotItem* item : page->itemList(QwtPlotItem::Rtti_PlotCurve))
+        item->setVisible(false);
+    QVector<QPointF> points;
+    for (int i = 0; i < 60000; ++i)
+        points.append(QPointF(i / 1000.0, value(1, i)));
+    auto* curve = new QwtPlotCurve;
+    curve->setSamples(points);
+    curve->attach(page);
+    page->replot();
+
+    const QVector<QPair<int, int>> drawn = ColumnExtents(drawnPicture);
+    const QVector<QPair<int, int>> expected = ColumnExtents(page->canvas()->grab().toImage());
+    ASSERT_EQ(drawn.size(), expected.size());
+    int compared = 0;
+    // The frame's columns at both ends are left out.
+    for (int x = 3; x < drawn.size() - 3; ++x) {
+        if (expected[x].first < 0)
+            continue;
+        ++compared;
+        EXPECT_NEAR(drawn[x].first, expected[x].first, 2) << "column " << x;
+        EXPECT_NEAR(drawn[x].second, expected[x].second, 2) << "column " << x;
+    }
+    EXPECT_GT(compared, drawn.size() / 2);
+}
 
 TEST_F(RawDataViewTest, NullDataIsRefused)
 {
