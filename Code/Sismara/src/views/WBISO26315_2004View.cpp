@@ -1,6 +1,7 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
-#include "UniformTimeSeries.h"
+#include "SampledCurve.h"
+#include "SampledSeries.h"
 
 #include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/WBISO26315_2004.h>
@@ -23,9 +24,6 @@ namespace quor {
 namespace sismara {
 
 namespace {
-
-// Both response models give one value per 1/160 s.
-constexpr double TIME_STEP = 1.0 / lumbarspine2004::MODEL_RATE;
 
 QString Number(double value) { return QString::number(value, 'f', 2); }
 
@@ -54,7 +52,7 @@ public:
 
     QGroupBox* CreateSummaries();
     QGroupBox* CreateAssessment();
-    QwtPlot* CreatePlot(QwtPlotCurve** curve);
+    QwtPlot* CreatePlot(SampledCurve** curve);
     // Empties results, summaries and graphs.
     void Clear();
     void Plot(const QMap<int, QVector<double>>& responses);
@@ -63,7 +61,7 @@ public:
     ISO263152004PropertiesWidgets exposure;
     QLabel* rFactor = nullptr;
     QLabel* dose = nullptr;
-    QwtPlotCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+    SampledCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
     QwtPlot* plots[4] = {nullptr, nullptr, nullptr, nullptr};
     QMap<int, QMap<int, QLabel*>> summaries;
     WBISO26315_2004 analysis;
@@ -106,7 +104,7 @@ QGroupBox* WBISO26315_2004ViewImpl::CreateAssessment()
     return group;
 }
 
-QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(QwtPlotCurve** curve)
+QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(SampledCurve** curve)
 {
     auto* plot = new QwtPlot;
     plot->setAxisTitle(QwtPlot::xBottom, QObject::tr("Time (sec)"));
@@ -114,10 +112,8 @@ QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(QwtPlotCurve** curve)
     plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
     plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignLeft | Qt::AlignVCenter);
     plot->setCanvasBackground(QBrush(Qt::white));
-    *curve = new QwtPlotCurve(QString());
-    // A shift at 160 values per second is millions of points: neighbours that fall on one
-    // pixel are drawn once.
-    (*curve)->setPaintAttribute(QwtPlotCurve::FilterPoints, true);
+    // A shift at 160 values per second is millions of points: drawn one pixel column at a time.
+    *curve = new SampledCurve;
     (*curve)->attach(plot);
     return plot;
 }
@@ -135,7 +131,8 @@ void WBISO26315_2004ViewImpl::Clear()
 void WBISO26315_2004ViewImpl::Plot(const QMap<int, QVector<double>>& responses)
 {
     for (int direction = 1; direction <= 3; ++direction) {
-        curves[direction]->setData(new UniformTimeSeries(responses.value(direction), TIME_STEP));
+        // Both response models give one value per 1/160 s, the first at 0 s.
+        curves[direction]->SetSeries(new SampledSeries(responses.value(direction), lumbarspine2004::MODEL_RATE));
         plots[direction]->replot();
     }
 }
