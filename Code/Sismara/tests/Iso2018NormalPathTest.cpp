@@ -2,21 +2,14 @@
 // exact text layout (written with Lumbara's test builder and packed with rcc at start): the
 // risk factors against tools/lumbar_spine_2018_reference.py, linearity, progress, the age
 // term, the static force at 0 Hz, and the errors a run must end with.
+#include "Iso2018ModelData.h"
 #include "Iso2018TestSupport.h"
-#include "SyntheticTransferFunctions.h"
 
-#include <Lumbara/Lumbara.h>
-#include <Lumbara/LumbaraSettings.h>
 #include <Sismara/WBISO26315_2018.h>
-#include <System/System.h>
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
-#include <QTemporaryDir>
-
 #include <cmath>
-#include <memory>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -25,100 +18,20 @@ using Complex = std::complex<double>;
 
 namespace {
 
-const int Fs = 250;
-const int Count = 2411;
-
-QStringList BSKLines(int input, int direction)
-{
-    QStringList lines;
-    for (int component = 1; component <= 3; ++component) {
-        QStringList tokens;
-        for (int f = 0; f <= 120; ++f)
-            tokens.append(QString::number(f * 0.25));
-        for (int level = 1; level <= 6; ++level) {
-            for (int f = 0; f <= 120; ++f)
-                tokens.append(lumbaratest::FormatComplex(TransferValue(input, direction, level, component, f * 0.25)));
-        }
-        lines.append(tokens.join(QLatin1Char(',')));
-    }
-    return lines;
-}
-
-// The model data of every test here: group2 and group3 for the load cases of weight class 2
-// in both BMI classes, the same transfer functions for every case; group3 lacks its seat x
-// tables. Registered once: resources stay for the life of the process.
+// The model data of every test here (see Iso2018ModelData.h), registered once.
 class ModelData : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        m_Folder = std::make_unique<QTemporaryDir>();
-        lumbaratest::SyntheticTransferFunctions data(m_Folder->path());
-        for (const QString& group : {QStringLiteral("group2"), QStringLiteral("group3")}) {
-            for (int loadCase : {4, 5, 6, 19, 20, 21}) {
-                for (int input = 1; input <= 4; ++input) {
-                    for (int direction = 1; direction <= 3; ++direction) {
-                        if (group == QLatin1String("group3") && input == 1 && direction == 1)
-                            continue;
-                        data.WriteLines(QStringLiteral("%1/BSKUefuM_%2_%3_%4.txt")
-                                            .arg(group)
-                                            .arg(loadCase)
-                                            .arg(input)
-                                            .arg(direction),
-                                        BSKLines(input, direction));
-                    }
-                }
-            }
-        }
-        QStringList rows;
-        for (int row = 0; row < 420; ++row)
-            rows.append(QStringList{lumbaratest::FormatReal(StaticForce(row, 0)),
-                                    lumbaratest::FormatReal(StaticForce(row, 1)),
-                                    lumbaratest::FormatReal(StaticForce(row, 2))}
-                            .join(QLatin1Char(',')));
-        data.WriteLines(QStringLiteral("static_forces.txt"), rows);
-        QString error;
-        const QString file = data.BuildResourceFile(&error);
-        ASSERT_FALSE(file.isEmpty()) << error.toStdString();
-        QSettings().setValue(dorvan::quor::lumbara::KEY_LUMBARA_TRANSFERFUNCTIONFILE, file);
-        // The module object the analysis reads through.
-        ASSERT_FALSE(dorvan::kel::system::System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara")).isNull());
-        ASSERT_NE(nullptr, dorvan::quor::lumbara::Lumbara::s_Instance);
-    }
-
-    void TearDown() override { m_Folder.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_Folder;
+    void SetUp() override { RegisterModelData(); }
 };
 
 ::testing::Environment* const modelData = ::testing::AddGlobalTestEnvironment(new ModelData);
 
-// The recordings of the reference scenario, times `factor`.
-RawDataSPtr Loader(int input, double factor, int count = Count)
-{
-    if (input == 0)
-        return Raw(Recording(Fs, Scaled(Tones(count, Fs, {{0.3, 1.9, 0.0}, {0.2, 11.3, 0.3}}), factor),
-                             Scaled(Tones(count, Fs, {{0.25, 2.7, 1.0}}), factor),
-                             Scaled(Tones(count, Fs, {{1.1, 3.1, 0.0}, {0.7, 7.3, 0.4}, {0.3, 17.9, 2.0}, {0.2, 0.2, 0.0}}),
-                                    factor)));
-    return Raw(Recording(Fs, Scaled(Tones(count, Fs, {{0.15, 4.4, 0.0}}), factor),
-                         Scaled(Tones(count, Fs, {{0.1, 5.6, 0.5}}), factor),
-                         Scaled(Tones(count, Fs, {{0.6, 3.1, 0.2}, {0.2, 9.9, 0.0}}), factor)));
-}
-
-RawDataSPtr Truck(double factor)
-{
-    return Raw(Recording(Fs, Scaled(Tones(Count, Fs, {{0.1, 6.1, 0.0}}), factor),
-                         Scaled(Tones(Count, Fs, {{0.1, 1.3, 0.0}}), factor),
-                         Scaled(Tones(Count, Fs, {{0.5, 4.2, 0.1}, {0.35, 12.6, 0.0}}), factor)));
-}
-
 // Two exposures (the loader with a back recording), two daily patterns, two years.
 void BuildScenario(Scenario& scenario, double factor = 1.0, const QString& group = QStringLiteral("group2"))
 {
-    scenario.AddExposure(QStringLiteral("Loader"), group, Loader(0, factor), Loader(1, factor));
-    scenario.AddExposure(QStringLiteral("Truck"), group, Truck(factor));
+    scenario.AddExposure(QStringLiteral("Loader"), group, ReferenceLoader(0, factor), ReferenceLoader(1, factor));
+    scenario.AddExposure(QStringLiteral("Truck"), group, ReferenceTruck(factor));
     scenario.AddPattern(QStringLiteral("DayA"), {{QStringLiteral("Loader"), 3600.0}, {QStringLiteral("Truck"), 1800.0}});
     scenario.AddPattern(QStringLiteral("DayB"), {{QStringLiteral("Loader"), 7200.0}});
     scenario.AddYear(2010, 70.0, 1.75, {{QStringLiteral("DayA"), 150}, {QStringLiteral("DayB"), 70}});
@@ -203,7 +116,7 @@ TEST(NormalPathTest, ProgressForOneAndThreeYears)
     } cases[] = {{{2010}, {0, 5, 10, 90, 95, 100}}, {{2010, 2011, 2012}, {0, 5, 10, 36, 63, 90, 91, 93, 95, 100}}};
     for (const auto& c : cases) {
         Scenario scenario;
-        scenario.AddExposure(QStringLiteral("Truck"), QStringLiteral("group2"), Truck(1.0));
+        scenario.AddExposure(QStringLiteral("Truck"), QStringLiteral("group2"), ReferenceTruck(1.0));
         scenario.AddPattern(QStringLiteral("Day"), {{QStringLiteral("Truck"), 3600.0}});
         for (int year : c.years)
             scenario.AddYear(year, 70.0, 1.75, {{QStringLiteral("Day"), 200}});
@@ -220,7 +133,7 @@ TEST(NormalPathTest, EachYearUsesTheSubjectsAgeInThatYear)
     // its place in the list.
     const auto run = [](const QList<int>& years) {
         Scenario scenario;
-        scenario.AddExposure(QStringLiteral("Truck"), QStringLiteral("group2"), Truck(1.0));
+        scenario.AddExposure(QStringLiteral("Truck"), QStringLiteral("group2"), ReferenceTruck(1.0));
         scenario.AddPattern(QStringLiteral("Day"), {{QStringLiteral("Truck"), 3600.0}});
         for (int year : years)
             scenario.AddYear(year, 70.0, 1.75, {{QStringLiteral("Day"), 200}});
@@ -284,7 +197,7 @@ TEST_P(NormalPathErrorTest, EndsWithOnlyError)
     } else if (name == QLatin1String("missing_transfer_functions")) {
         BuildScenario(scenario, 1.0, QStringLiteral("group3"));
     } else if (name == QLatin1String("shorter_back_recording")) {
-        scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"), Loader(0, 1.0), Loader(1, 1.0, 2000));
+        scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"), ReferenceLoader(0, 1.0), ReferenceLoader(1, 1.0, 2000));
         scenario.AddPattern(QStringLiteral("DayA"), {{QStringLiteral("Loader"), 3600.0}});
         scenario.AddYear(2010, 70.0, 1.75, {{QStringLiteral("DayA"), 150}});
     } else if (name == QLatin1String("strength_below_static_stress")) {
