@@ -210,31 +210,31 @@ void ISO263152018PropertiesWidgets::SaveSettings()
         settings.setValue(TAPERING_IN_SECONDS_END_KEY, d->taperingEnd->value());
 }
 
-int ISO263152018PropertiesWidgets::GetYearOfBirth() { return d->yearOfBirth->value(); }
+int ISO263152018PropertiesWidgets::GetYearOfBirth() const { return d->yearOfBirth->value(); }
 
 void ISO263152018PropertiesWidgets::SetYearOfBirth(int year) { d->yearOfBirth->setValue(year); }
 
-UnitValue::Unit ISO263152018PropertiesWidgets::GetWeightUnit() { return CurrentUnit(d->weightUnit); }
+UnitValue::Unit ISO263152018PropertiesWidgets::GetWeightUnit() const { return CurrentUnit(d->weightUnit); }
 
-QString ISO263152018PropertiesWidgets::GetWeightUnitName() { return d->weightUnit->currentText(); }
+QString ISO263152018PropertiesWidgets::GetWeightUnitName() const { return d->weightUnit->currentText(); }
 
 void ISO263152018PropertiesWidgets::SetWeightUnit(UnitValue::Unit unit)
 {
     SelectUnit(d->weightUnit, unit, UnitValue::MASS);
 }
 
-UnitValue::Unit ISO263152018PropertiesWidgets::GetHeightUnit() { return CurrentUnit(d->heightUnit); }
+UnitValue::Unit ISO263152018PropertiesWidgets::GetHeightUnit() const { return CurrentUnit(d->heightUnit); }
 
-QString ISO263152018PropertiesWidgets::GetHeightUnitName() { return d->heightUnit->currentText(); }
+QString ISO263152018PropertiesWidgets::GetHeightUnitName() const { return d->heightUnit->currentText(); }
 
 void ISO263152018PropertiesWidgets::SetHeightUnit(UnitValue::Unit unit)
 {
     SelectUnit(d->heightUnit, unit, UnitValue::LENGTH);
 }
 
-bool ISO263152018PropertiesWidgets::IsMale() { return d->male->isChecked(); }
+bool ISO263152018PropertiesWidgets::IsMale() const { return d->male->isChecked(); }
 
-bool ISO263152018PropertiesWidgets::GetUseSevereConditions() { return d->useSevereConditions->isChecked(); }
+bool ISO263152018PropertiesWidgets::GetUseSevereConditions() const { return d->useSevereConditions->isChecked(); }
 
 void ISO263152018PropertiesWidgets::SetSevereConditionsForced(bool forced)
 {
@@ -244,13 +244,13 @@ void ISO263152018PropertiesWidgets::SetSevereConditionsForced(bool forced)
     box->setEnabled(!forced);
 }
 
-double ISO263152018PropertiesWidgets::GetAdditionalMassOverPelvis() { return d->additionalMass->value(); }
+double ISO263152018PropertiesWidgets::GetAdditionalMassOverPelvis() const { return d->additionalMass->value(); }
 
-double ISO263152018PropertiesWidgets::GetPercentOfMassToUse() { return d->percentOfMass->value() / 100.0; }
+double ISO263152018PropertiesWidgets::GetPercentOfMassToUse() const { return d->percentOfMass->value() / 100.0; }
 
-double ISO263152018PropertiesWidgets::GetTaperingInSecondsBeginning() { return d->taperingBeginning->value(); }
+double ISO263152018PropertiesWidgets::GetTaperingInSecondsBeginning() const { return d->taperingBeginning->value(); }
 
-double ISO263152018PropertiesWidgets::GetTaperingInSecondsEnd() { return d->taperingEnd->value(); }
+double ISO263152018PropertiesWidgets::GetTaperingInSecondsEnd() const { return d->taperingEnd->value(); }
 
 } // namespace sismara
 } // namespace quor

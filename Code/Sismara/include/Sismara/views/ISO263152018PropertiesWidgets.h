@@ -45,28 +45,28 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    int GetYearOfBirth();
+    int GetYearOfBirth() const;
     void SetYearOfBirth(int year);
     // Always a unit of the combo's type: a unit the combo does not hold selects the type's
     // default unit.
-    kel::utils::UnitValue::Unit GetWeightUnit();
-    QString GetWeightUnitName();
+    kel::utils::UnitValue::Unit GetWeightUnit() const;
+    QString GetWeightUnitName() const;
     void SetWeightUnit(kel::utils::UnitValue::Unit unit);
-    kel::utils::UnitValue::Unit GetHeightUnit();
-    QString GetHeightUnitName();
+    kel::utils::UnitValue::Unit GetHeightUnit() const;
+    QString GetHeightUnitName() const;
     void SetHeightUnit(kel::utils::UnitValue::Unit unit);
 
-    bool IsMale();
-    bool GetUseSevereConditions();
+    bool IsMale() const;
+    bool GetUseSevereConditions() const;
     // Locks the use-severe-condition box checked (an exposure holds severe shocks), or
     // releases it, checked only if the user had checked it while it was free.
     void SetSevereConditionsForced(bool forced);
-    double GetAdditionalMassOverPelvis();
+    double GetAdditionalMassOverPelvis() const;
     // The share of body mass used by the severe-condition calculation, as the fraction the
     // analysis takes: the box's 45 % is 0.45.
-    double GetPercentOfMassToUse();
-    double GetTaperingInSecondsBeginning();
-    double GetTaperingInSecondsEnd();
+    double GetPercentOfMassToUse() const;
+    double GetTaperingInSecondsBeginning() const;
+    double GetTaperingInSecondsEnd() const;
 
 signals:
     // The year of birth or a unit changed (also while the combos are filled).

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/views/BaseView.h>
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class QProgressDialog;
+class QTableWidget;
+class QThread;
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class ExposureFileSelectorWidget;
+class WBISO26315_2018;
+class WBISO26315_2018ViewImpl;
+
+// The ISO 2631-5:2018 lumbar-spine assessment of one subject: the subject's properties and
+// three linked tables (exposures with their recordings, daily patterns of exposures, working
+// years with their patterns), kept in ".quoriso" files; Update runs the calculation on a
+// worker thread and shows R, the six disc-level results and the band-limited signals of every
+// exposure. Not bound to the opened recording: the view loads the recordings its exposures
+// name.
+class SISMARA_EXPORT WBISO26315_2018View : public BaseView
+{
+    Q_OBJECT
+
+public:
+    struct ExposureRow
+    {
+        QString name;
+        // The display text of the vehicle group.
+        QString posture;
+        QString seatPath;
+        QString lumbarPath;
+        QString handsPath;
+        QString feetPath;
+    };
+
+    struct PatternRow
+    {
+        QString name;
+        // (exposure name, duration in seconds).
+        QVector<QPair<QString, int>> exposures;
+    };
+
+    struct YearRow
+    {
+        QString year;
+        double height = 0.0;
+        double weight = 0.0;
+        // (pattern name, number of days).
+        QVector<QPair<QString, int>> patterns;
+    };
+
+    // The settings key of the folder of the last input file.
+    static const QString FILE_PATH_KEY;
+
+    WBISO26315_2018View(const QString& title, QWidget* parent);
+    // A run still going is cancelled and waited for.
+    ~WBISO26315_2018View() override;
+
+    // The data rows (the add rows left out).
+    QVector<ExposureRow> GetExposures() const;
+    QVector<PatternRow> GetPatterns() const;
+    QVector<YearRow> GetYears() const;
+    // Empty when the table has only its add row; else every header but the trailing free pair
+    // and "Action".
+    QStringList GetTableHeaders(QTableWidget* table) const;
+    QStringList GetPatternHeaders() const;
+    QStringList GetYearHeaders() const;
+    QString GetFilePath() const;
+    QString GetHeightUnit() const;
+    QString GetWeightUnit() const;
+    int GetYearOfBirth() const;
+    QString GetRFactorText() const;
+    // The result plot of an exposure (tab) and site ("Ground/Seat", "Lumbar/Back", "Hands",
+    // "Feet"); null when there is none.
+    QwtPlot* GetGraph(const QString& tab, const QString& subTab) const;
+
+    // Reads a ".quoriso" file into the view; a file that is not one is ignored.
+    bool IsFileValid(const QString& path) const;
+
+    // The objects of the run in progress; null when none runs (and once a run is cleaned up).
+    QThread* GetCalculationThread() const;
+    WBISO26315_2018* GetCalculator() const;
+    QProgressDialog* GetProgressDialog() const;
+
+signals:
+    void CalculationTerminated();
+
+public slots:
+    // Nothing to redraw: the view changes only on its own events.
+    void UpdateInterface() override;
+    virtual void OnUpdateRelease();
+    void OnPropertyChanged();
+    void OnRemoveRow();
+    void OnCreateRowForExposure();
+    void OnExposureChanged();
+    void OnExposureFilePathChanged(QString _newPath, QString _oldPath);
+    void OnPatternChanged();
+    void OnExposureComboChanged(int _currentIndex);
+    void OnPatternComboChanged(int _currentIndex);
+    void OnCreateRowForPattern();
+    void OnCreateRowForYear();
+    void OnCopyYearRow();
+    void OnCalculationDone(QString _riskFactor, QString _riskFactorT12L1, QString _riskFactorL1L2,
+                           QString _riskFactorL2L3, QString _riskFactorL3L4, QString _riskFactorL4L5,
+                           QString _riskFactorL5S1, QString _message);
+    void OnCalculationCancelled();
+    void OnCalculationError(QString _msg);
+    void OnFileChanged(QString _filePath);
+    void OnNewFile();
+    void OnOpenFile();
+    void OnSaveFile();
+    void OnSaveAsFile();
+
+private:
+    friend class WBISO26315_2018ViewImpl;
+    std::unique_ptr<WBISO26315_2018ViewImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,284 @@
+#include <Sismara/views/ISO263152018InputFile.h>
+
+#include <Utils/DorvanAssert.h>
+#include <Utils/UnitValue.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+using kel::utils::UnitValue;
+
+namespace {
+
+const QString VERSION_KEY = QStringLiteral("Quor ISO 2631 5 2018 Version");
+const QString YEAR_OF_BIRTH_KEY = QStringLiteral("Year_of_brith");
+const QString HEIGHT_UNIT_KEY = QStringLiteral("Height_Unit");
+const QString WEIGHT_UNIT_KEY = QStringLiteral("Weight_Unit");
+const QString EXPOSURE = QStringLiteral("EXPOSURE");
+const QString PATTERN = QStringLiteral("PATTERN");
+const QString YEAR = QStringLiteral("YEAR");
+const QChar TAB = QLatin1Char('\t');
+// The earliest year of birth a file may hold.
+constexpr int FIRST_YEAR_OF_BIRTH = 1919;
+
+// A tab or line break would split the line: a blank keeps the fields where they are.
+QString Field(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QString NameAndId(const QString& name, int id) { return Field(name) + QLatin1Char(':') + QString::number(id); }
+
+// The name before the last colon (a name may hold colons), the id after it.
+void SplitNameAndId(const QString& field, QString* name, int* id)
+{
+    const int colon = field.lastIndexOf(QLatin1Char(':'));
+    *name = colon < 0 ? field : field.left(colon);
+    *id = colon < 0 ? 0 : field.mid(colon + 1).toInt();
+}
+
+// The value after the first colon of a header line.
+QString HeaderValue(const QString& line) { return line.section(QLatin1Char(':'), 1).trimmed(); }
+
+QString Pairs(const QVector<QPair<int, int>>& pairs)
+{
+    QString text;
+    for (const auto& pair : pairs)
+        text += TAB + QString::number(pair.first) + TAB + QString::number(pair.second);
+    return text;
+}
+
+// A double as a text stream writes it by default: six significant digits, no trailing zeros.
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+class Lines
+{
+public:
+    explicit Lines(QTextStream* stream)
+        : m_Stream(stream)
+    {
+    }
+
+    bool AtEnd() const { return m_Stream->atEnd(); }
+    QString Next()
+    {
+        ++m_Number;
+        return m_Stream->readLine();
+    }
+    int Number() const { return m_Number; }
+
+private:
+    QTextStream* m_Stream;
+    int m_Number = 0;
+};
+
+// Skips the header row, then needs at least one line, then reads up to and including the next
+// empty line.
+bool SkipSection(Lines& lines, const QString& missing, bool untilEnd)
+{
+    lines.Next();
+    if (lines.AtEnd() || lines.Next().isEmpty())
+        return DorvanAssert(false, QStringLiteral("WBISO26315_2018View::IsFileValid"), missing);
+    if (!untilEnd)
+        while (!lines.AtEnd() && !lines.Next().isEmpty()) {
+        }
+    return true;
+}
+
+bool StartsSection(Lines& lines, const QString& key)
+{
+    return DorvanAssert(!lines.AtEnd() && lines.Next().startsWith(key), QStringLiteral("WBISO26315_2018View::IsFileValid"),
+                        QStringLiteral("The line was suppose to start with %1 but did not.").arg(key));
+}
+
+// The lines of a section up to the next empty line or the end.
+QStringList SectionLines(Lines& lines)
+{
+    QStringList section;
+    while (!lines.AtEnd()) {
+        const QString line = lines.Next();
+        if (line.isEmpty())
+            break;
+        section.append(line);
+    }
+    return section;
+}
+
+bool Refuse(const QString& log, const QString& text, QString* error)
+{
+    DorvanAssert(false, QStringLiteral("WBISO26315_2018View::OnFileChanged"), log);
+    if (error != nullptr)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool ISO263152018InputFile::Write(const QString& path, const Content& content, QString* error)
+{
+    // Written beside the target and renamed over it: the old file stays whole until the new
+    // one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    stream << VERSION_KEY << ":1\n";
+    stream << YEAR_OF_BIRTH_KEY << ':' << content.yearOfBirth << '\n';
+    stream << HEIGHT_UNIT_KEY << ':' << content.heightUnit << '\n';
+    stream << WEIGHT_UNIT_KEY << ':' << content.weightUnit << '\n';
+    stream << '\n' << EXPOSURE << '\n';
+    stream << content.exposureHeaders.join(TAB) << '\n';
+    for (const Exposure& exposure : content.exposures) {
+        stream << NameAndId(exposure.name, exposure.id) << TAB << Field(exposure.postureGroup);
+        for (const QString& recording : exposure.paths)
+            stream << TAB << Field(recording);
+        stream << '\n';
+    }
+    stream << '\n' << PATTERN << '\n';
+    stream << content.patternHeaders.join(TAB) << '\n';
+    for (const Pattern& pattern : content.patterns)
+        stream << NameAndId(pattern.name, pattern.id) << Pairs(pattern.pairs) << '\n';
+    stream << '\n' << YEAR << '\n';
+    stream << content.yearHeaders.join(TAB) << '\n';
+    for (const Year& year : content.years)
+        stream << year.year << TAB << Number(year.weight) << TAB << Number(year.height) << Pairs(year.pairs) << '\n';
+    stream.flush();
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ISO263152018InputFile::IsValid(const QString& path)
+{
+    QFile file(path);
+    if (!DorvanAssert(file.open(QIODevice::ReadOnly | QIODevice::Text), QStringLiteral("WBISO26315_2018View::IsFileValid"),
+                      QStringLiteral("Could not open the file %1").arg(path)))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    Lines lines(&stream);
+
+    const QString version = lines.Next();
+    if (!version.startsWith(VERSION_KEY) || HeaderValue(version).toInt() > 1)
+        return false;
+    const QString birth = lines.Next();
+    if (!birth.startsWith(YEAR_OF_BIRTH_KEY) || HeaderValue(birth).toInt() < FIRST_YEAR_OF_BIRTH)
+        return false;
+    const QString height = lines.Next();
+    if (!height.startsWith(HEIGHT_UNIT_KEY)
+        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(height).toInt())) != UnitValue::LENGTH)
+        return false;
+    const QString weight = lines.Next();
+    if (!weight.startsWith(WEIGHT_UNIT_KEY)
+        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(weight).toInt())) != UnitValue::MASS)
+        return false;
+    lines.Next();
+    return StartsSection(lines, EXPOSURE) && SkipSection(lines, QStringLiteral("The number of exposure is 0."), false)
+           && StartsSection(lines, PATTERN) && SkipSection(lines, QStringLiteral("The number of pattern is 0."), false)
+           && StartsSection(lines, YEAR) && SkipSection(lines, QStringLiteral("The number of year is 0."), true);
+}
+
+bool ISO263152018InputFile::Read(const QString& path, Content* content, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Refuse(QStringLiteral("The file %1 could not be open.").arg(path), QObject::tr("The file could not be open."),
+                      error);
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    Lines lines(&stream);
+    Content read;
+
+    lines.Next();
+    read.yearOfBirth = HeaderValue(lines.Next()).toInt();
+    read.heightUnit = HeaderValue(lines.Next()).toInt();
+    read.weightUnit = HeaderValue(lines.Next()).toInt();
+
+    lines.Next();
+    lines.Next();
+    read.exposureHeaders = lines.Next().split(TAB);
+    for (const QString& line : SectionLines(lines)) {
+        const QStringList fields = line.split(TAB);
+        if (fields.size() != 6)
+            return Refuse(QStringLiteral("The exposure line number %1 (%2) doesn't have 5 arguments")
+                              .arg(lines.Number())
+                              .arg(line),
+                          QObject::tr("The Exposure section is invalid."), error);
+        Exposure exposure;
+        SplitNameAndId(fields[0], &exposure.name, &exposure.id);
+        exposure.postureGroup = fields[1];
+        for (int i = 0; i < 4; ++i)
+            exposure.paths[i] = fields[2 + i];
+        read.exposures.append(exposure);
+    }
+
+    lines.Next();
+    read.patternHeaders = lines.Next().split(TAB);
+    for (const QString& line : SectionLines(lines)) {
+        const QStringList fields = line.split(TAB);
+        if (fields.size() % 2 != 1)
+            return Refuse(QStringLiteral("The pattern line number %1 (%2) doesn't have an odd number of arguments")
+                              .arg(lines.Number())
+                              .arg(line),
+                          QObject::tr("The Pattern section is invalid."), error);
+        Pattern pattern;
+        SplitNameAndId(fields[0], &pattern.name, &pattern.id);
+        for (int i = 1; i + 1 < fields.size(); i += 2)
+            pattern.pairs.append(qMakePair(fields[i].toInt(), fields[i + 1].toInt()));
+        read.patterns.append(pattern);
+    }
+
+    lines.Next();
+    read.yearHeaders = lines.Next().split(TAB);
+    for (const QString& line : SectionLines(lines)) {
+        const QStringList fields = line.split(TAB);
+        if (fields.size() < 3 || (fields.size() - 3) % 2 != 0)
+            return Refuse(QStringLiteral("The year line number %1 (%2) doesn't have an appropriate number of arguments")
+                              .arg(lines.Number())
+                              .arg(line),
+                          QObject::tr("The Year section is invalid."), error);
+        Year year;
+        bool weightRead = false;
+        bool heightRead = false;
+        year.year = fields[0].toInt();
+        year.weight = fields[1].toDouble(&weightRead);
+        year.height = fields[2].toDouble(&heightRead);
+        if (!weightRead || !heightRead)
+            return Refuse(QStringLiteral("The year line number %1 (%2) has a weight or height that is not a number")
+                              .arg(lines.Number())
+                              .arg(line),
+                          QObject::tr("The Year section is invalid."), error);
+        for (int i = 3; i + 1 < fields.size(); i += 2)
+            year.pairs.append(qMakePair(fields[i].toInt(), fields[i + 1].toInt()));
+        read.years.append(year);
+    }
+    *content = read;
+    return true;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

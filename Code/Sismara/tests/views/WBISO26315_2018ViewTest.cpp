@@ -1,0 +1,1043 @@
+// The ISO 2631-5:2018 view driven as a user would: the three linked tables (add rows, pair
+// columns that grow and shrink, renames and deletions, Duplicate, units), the ".quoriso" input
+// file, and Update running the calculation on the synthetic model data, cancelled, failing.
+#include "Iso2018ModelData.h"
+#include "Iso2018TestSupport.h"
+#include "SineFixture.h"
+
+#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/views/BiomecDataLogV1V2Dialog.h>
+#include <Sismara/views/CSVPropertiesDialog.h>
+#include <Sismara/views/ExposureFileSelectorWidget.h>
+#include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Sismara/views/WBISO26315_2018View.h>
+#include <Utils/UnitValue.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+#include <TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include <functional>
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using namespace iso2018test;
+using dorvan::kel::utils::UnitValue;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+const int ThisYear = QDate::currentDate().year();
+
+enum Table
+{
+    EXPOSURES = 0,
+    PATTERNS = 1,
+    YEARS = 2
+};
+
+// What the modal windows showed, and how they are answered: the CSV options with the rate of
+// the recordings, message boxes with OK (recorded), Duplicate's count, progress dialogs left
+// alone unless asked to cancel.
+struct Modals
+{
+    QStringList boxes;
+    int duplicateCount = -1; // -1: Cancel
+    bool cancelRun = false;
+    int rate = 250;
+    // The DataLOG channel that proposes Z is given no direction.
+    bool dropZ = false;
+
+    Modals()
+        : answerer([this](QWidget* modal) { Answer(modal); })
+    {
+    }
+
+    void Answer(QWidget* modal)
+    {
+        if (auto* options = qobject_cast<CSVPropertiesDialog*>(modal)) {
+            for (QFormLayout* form : options->findChildren<QFormLayout*>())
+                for (int row = 0; row < form->rowCount(); ++row) {
+                    QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                    if (label && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
+                        qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget())->setValue(rate);
+                }
+            options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* channels = qobject_cast<BiomecDataLogV1V2Dialog*>(modal)) {
+            if (dropZ)
+                for (QComboBox* direction : channels->findChildren<QComboBox*>())
+                    if (direction->currentText() == "Z-Axis")
+                        direction->setCurrentIndex(0);
+            channels->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append(box->windowTitle() + ": " + box->text());
+            box->button(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No)->click();
+        } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            if (cancelRun)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<QSpinBox*>() != nullptr) {
+            // "How many lines to add?"
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            if (duplicateCount < 0) {
+                buttons->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            modal->findChild<QSpinBox*>()->setValue(duplicateCount);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        }
+    }
+
+    quortest::ModalAnswerer answerer;
+};
+
+class ViewDriver
+{
+public:
+    ViewDriver()
+        : view(new WBISO26315_2018View(QStringLiteral("Whole Body ISO 2631 - 5 - 2018 View"), nullptr))
+    {
+        view->resize(1500, 800);
+        view->show();
+    }
+
+    QTableWidget* Tab(Table table) const
+    {
+        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+            if (tabs->count() == 3 && tabs->tabText(0) == "Exposures")
+                return qobject_cast<QTableWidget*>(tabs->widget(table));
+        return nullptr;
+    }
+
+    void ShowTab(Table table) const
+    {
+        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+            if (tabs->count() == 3 && tabs->tabText(0) == "Exposures")
+                tabs->setCurrentIndex(table);
+    }
+
+    QPushButton* AddButton(Table table) const
+    {
+        QTableWidget* t = Tab(table);
+        QWidget* cell = t->cellWidget(t->rowCount() - 1, t->columnCount() - 1);
+        auto* button = qobject_cast<QPushButton*>(cell);
+        return button != nullptr ? button : cell->findChild<QPushButton*>();
+    }
+
+    QPushButton* RowButton(Table table, int row, const QString& toolTip) const
+    {
+        QTableWidget* t = Tab(table);
+        QWidget* cell = t->cellWidget(row, t->columnCount() - 1);
+        if (auto* button = qobject_cast<QPushButton*>(cell); button && button->toolTip() == toolTip)
+            return button;
+        for (QPushButton* button : cell->findChildren<QPushButton*>())
+            if (button->toolTip() == toolTip)
+                return button;
+        return nullptr;
+    }
+
+    QPushButton* Update() const
+    {
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->text() == "Update")
+                return button;
+        return nullptr;
+    }
+
+    void Click(QPushButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+
+    void TypeName(Table table, int row, const QString& name) const
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Tab(table)->cellWidget(row, 0));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        // Inserted as a paste would: the key simulation knows only ASCII keys.
+        edit->insert(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QString Name(Table table, int row) const
+    {
+        return qobject_cast<QLineEdit*>(Tab(table)->cellWidget(row, 0))->text();
+    }
+
+    int LineId(Table table, int row) const { return Tab(table)->cellWidget(row, 0)->property("LINE_ID").toInt(); }
+
+    QComboBox* Combo(Table table, int row, int column) const
+    {
+        return qobject_cast<QComboBox*>(Tab(table)->cellWidget(row, column));
+    }
+
+    // Chooses the entry shown as `text` ("None" for none).
+    void Choose(Table table, int row, int column, const QString& text) const
+    {
+        QComboBox* combo = Combo(table, row, column);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+    }
+
+    QStringList Entries(Table table, int row, int column) const
+    {
+        QStringList entries;
+        QComboBox* combo = Combo(table, row, column);
+        for (int i = 0; i < combo->count(); ++i)
+            entries.append(combo->itemText(i));
+        return entries;
+    }
+
+    void SetCount(Table table, int row, int column, int value) const
+    {
+        auto* spin = qobject_cast<QSpinBox*>(Tab(table)->cellWidget(row, column));
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+        QTest::keyClick(spin, Qt::Key_Tab);
+    }
+
+    int CountValue(Table table, int row, int column) const
+    {
+        return qobject_cast<QSpinBox*>(Tab(table)->cellWidget(row, column))->value();
+    }
+
+    QDoubleSpinBox* Measure(int row, int column) const
+    {
+        return qobject_cast<QDoubleSpinBox*>(Tab(YEARS)->cellWidget(row, column));
+    }
+
+    void SetMeasure(int row, int column, double value) const { Measure(row, column)->setValue(value); }
+
+    ExposureFileSelectorWidget* Selector(int row, int file) const
+    {
+        return qobject_cast<ExposureFileSelectorWidget*>(Tab(EXPOSURES)->cellWidget(row, 2 + file));
+    }
+
+    // The choices of a row's pairs as (entry text, count), free pairs included.
+    QStringList Pairs(Table table, int row) const
+    {
+        QStringList pairs;
+        QTableWidget* t = Tab(table);
+        const int first = table == PATTERNS ? 1 : 3;
+        for (int column = first; column < t->columnCount() - 1; column += 2)
+            pairs.append(Combo(table, row, column)->currentText() + "/" + QString::number(CountValue(table, row, column + 1)));
+        return pairs;
+    }
+
+    // A new exposure row with a name and recordings (seat, back, hands, feet; empty for none),
+    // loaded through the opener.
+    int AddExposure(const QString& name, const QStringList& paths, int group = 1)
+    {
+        Click(AddButton(EXPOSURES));
+        const int row = Tab(EXPOSURES)->rowCount() - 2;
+        TypeName(EXPOSURES, row, name);
+        qobject_cast<QComboBox*>(Tab(EXPOSURES)->cellWidget(row, 1))->setCurrentIndex(group);
+        for (int file = 0; file < paths.size(); ++file) {
+            if (!paths[file].isEmpty()) {
+                EXPECT_TRUE(Selector(row, file)->SetFilePath(paths[file]));
+            }
+        }
+        WaitForLoads();
+        return row;
+    }
+
+    // A new pattern row from the add row: name, then (exposure, seconds) pairs.
+    int AddPattern(const QString& name, const QList<QPair<QString, int>>& pairs)
+    {
+        const int add = Tab(PATTERNS)->rowCount() - 1;
+        TypeName(PATTERNS, add, name);
+        for (int k = 0; k < pairs.size(); ++k) {
+            SetCount(PATTERNS, add, 2 + 2 * k, pairs[k].second);
+            Choose(PATTERNS, add, 1 + 2 * k, pairs[k].first);
+        }
+        Click(AddButton(PATTERNS));
+        return Tab(PATTERNS)->rowCount() - 2;
+    }
+
+    int AddYear(int year, double weight, double height, const QList<QPair<QString, int>>& pairs)
+    {
+        const int add = Tab(YEARS)->rowCount() - 1;
+        qobject_cast<QSpinBox*>(Tab(YEARS)->cellWidget(add, 0))->setValue(year);
+        SetMeasure(add, 1, weight);
+        SetMeasure(add, 2, height);
+        for (int k = 0; k < pairs.size(); ++k) {
+            SetCount(YEARS, add, 4 + 2 * k, pairs[k].second);
+            Choose(YEARS, add, 3 + 2 * k, pairs[k].first);
+        }
+        Click(AddButton(YEARS));
+        return Tab(YEARS)->rowCount() - 2;
+    }
+
+    static void WaitForLoads()
+    {
+        // The opener's options dialog and progress dialog come and go.
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget))
+                        && widget->isVisible())
+                        return false;
+                return true;
+            }(),
+            10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<WBISO26315_2018View> view;
+};
+
+QString WriteRecording(const QDir& folder, const QString& name, const AcquisitionDataSPtr& recording)
+{
+    // Every digit a double needs, so that the reader gets the samples back exactly.
+    const QVector<double> x = recording->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::X_DIRECTION);
+    const QVector<double> y = recording->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::Y_DIRECTION);
+    const QVector<double> z = recording->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::Z_DIRECTION);
+    QByteArray text;
+    for (int i = 0; i < x.size(); ++i)
+        text += QByteArray::number(x[i], 'g', 17) + '\t' + QByteArray::number(y[i], 'g', 17) + '\t' +
+                QByteArray::number(z.value(i), 'g', 17) + '\n';
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class WBISO26315_2018ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, m_Folder.path());
+        QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+        RegisterModelData();
+    }
+
+    void TearDown() override
+    {
+        // Recordings named by a file that was read load on; not into the next test.
+        ViewDriver::WaitForLoads();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+public:
+    QString Recording(const QString& name, const AcquisitionDataSPtr& recording)
+    {
+        return WriteRecording(QDir(m_Folder.path()), name, recording);
+    }
+
+    // The seat recording of the reference scenario's loader.
+    QString LoaderSeat() { return Recording("loader-seat.txt", ReferenceLoader(0, 1.0)->GetAcquisitionData()); }
+
+    QString Path(const QString& name) const { return QDir(m_Folder.path()).filePath(name); }
+
+protected:
+    QTemporaryDir m_Folder;
+};
+
+// ---------------------------------------------------------------------------------------
+// The tables.
+
+TEST_F(WBISO26315_2018ViewTest, ANewViewHoldsOnlyTheAddRows)
+{
+    Modals modals;
+    ViewDriver driver;
+    EXPECT_EQ(driver.Tab(EXPOSURES)->columnCount(), 7);
+    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 4);
+    EXPECT_EQ(driver.Tab(YEARS)->columnCount(), 6);
+    QStringList patternHeaders;
+    for (int column = 0; column < 4; ++column)
+        patternHeaders.append(driver.Tab(PATTERNS)->horizontalHeaderItem(column)->text());
+    EXPECT_EQ(patternHeaders, QStringList({"Name", "Exposure", "Duration (s)", "Action"}));
+    for (Table table : {EXPOSURES, PATTERNS, YEARS})
+        EXPECT_EQ(driver.Tab(table)->rowCount(), 1);
+    // The exposures' add row shows only its button.
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(driver.Tab(EXPOSURES)->cellWidget(0, column)->maximumSize(), QSize(1, 1)) << column;
+    EXPECT_EQ(driver.AddButton(EXPOSURES)->toolTip(), QString("Add row"));
+    EXPECT_FALSE(driver.Update()->isEnabled());
+    EXPECT_TRUE(driver.view->GetPatternHeaders().isEmpty());
+    EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None"}));
+    quortest::GrabEvidence(driver.view.get(), "iso2018-view-new");
+}
+
+TEST_F(WBISO26315_2018ViewTest, AnExposureIsListedOnceItHasANameAndARecording)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString hands = Recording("hands.txt", iso2018test::Recording(250, Tones(500, 250, {{1.0, 5.0, 0.0}}),
+                                                           Tones(500, 250, {{1.0, 6.0, 0.0}}),
+                                                           Tones(500, 250, {{1.0, 7.0, 0.0}})));
+    driver.AddExposure("Drill", {"", "", hands});
+    driver.AddExposure("Nameless", {hands});
+    driver.TypeName(EXPOSURES, 1, "");
+    driver.AddExposure("NoFile", {});
+    EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None", "Drill"}));
+    EXPECT_TRUE(driver.Update()->isEnabled());
+    // A file the opener cannot read is refused and the cell stays empty.
+    const QString notes = Path("notes.txt");
+    WriteAll(notes, "one column\n");
+    EXPECT_TRUE(driver.Selector(2, 0)->SetFilePath(notes));
+    EXPECT_EQ(modals.boxes, QStringList({"Invalid File: The file you chose for the exposure is invalid. Please choose "
+                                         "another file."}));
+    EXPECT_EQ(driver.Selector(2, 0)->GetFilePath(), QString());
+}
+
+TEST_F(WBISO26315_2018ViewTest, AddRowMovesThePatternIntoANewRow)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    driver.AddExposure("Loader", {seat});
+    const int row = driver.AddPattern("Morning", {{"Loader", 3600}});
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(driver.Name(PATTERNS, 0), QString("Morning"));
+    // Choosing an exposure in the only free pair added a pair of columns to the whole table.
+    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 6);
+    EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Loader/3600", "None/0"}));
+    EXPECT_EQ(driver.Name(PATTERNS, 1), QString());
+    EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"None/0", "None/0"}));
+    // The new row took the add row's id, the add row the next one.
+    EXPECT_EQ(driver.LineId(PATTERNS, 0), 0);
+    EXPECT_EQ(driver.LineId(PATTERNS, 1), 1);
+    EXPECT_EQ(driver.view->GetPatternHeaders(), QStringList({"Name", "Exposure", "Duration (s)"}));
+    // A pattern whose only pair lasts 0 s is no pattern for the years.
+    driver.AddPattern("Idle", {{"Loader", 0}});
+    EXPECT_EQ(driver.Entries(YEARS, 0, 3), QStringList({"None", "Morning"}));
+}
+
+TEST_F(WBISO26315_2018ViewTest, PairColumnsCloseGapsAndKeepOneFreePair)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    for (const char* name : {"A", "B", "C"})
+        driver.AddExposure(name, {seat});
+    // A pattern made before the pair columns grow.
+    driver.AddPattern("Evening", {});
+    driver.AddPattern("Day", {{"A", 10}, {"B", 20}, {"C", 30}});
+    EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"A/10", "B/20", "C/30", "None/0"}));
+    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 1 + 2 * 4 + 1);
+    // The middle pair set back to none: the next one moves left, one free pair stays.
+    driver.Choose(PATTERNS, 1, 3, "None");
+    EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"A/10", "C/30", "None/0"}));
+    driver.Choose(PATTERNS, 1, 1, "None");
+    EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"C/30", "None/0"}));
+    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 6);
+    EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"None/0", "None/0"}));
+
+    // The earlier pattern uses the pair column added after it was made: the duration typed
+    // there counts (it makes the pattern one the years can choose).
+    driver.Choose(PATTERNS, 0, 1, "A");
+    driver.Choose(PATTERNS, 0, 3, "B");
+    EXPECT_EQ(driver.Entries(YEARS, 0, 3), QStringList({"None", "Day"}));
+    driver.SetCount(PATTERNS, 0, 4, 60);
+    EXPECT_EQ(driver.Entries(YEARS, 0, 3), QStringList({"None", "Evening", "Day"}));
+    // Its days range is that of the years table also in the pairs added later.
+    driver.AddYear(2010, 70, 1.75, {{"Day", 200}});
+    driver.Choose(YEARS, 0, 5, "Evening");
+    auto* days = qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(0, 6));
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->maximum(), 365);
+    driver.ShowTab(PATTERNS);
+    quortest::GrabEvidence(driver.view.get(), "iso2018-view-patterns");
+}
+
+TEST_F(WBISO26315_2018ViewTest, RenamedExposuresFollowDeletedOnesLeave)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    driver.AddExposure("Haul", {seat});
+    driver.AddExposure("Load", {seat});
+    driver.AddPattern("Day", {{"Haul", 100}, {"Load", 200}});
+    driver.TypeName(EXPOSURES, 0, "Haulage");
+    EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Haulage/100", "Load/200", "None/0"}));
+    // The row of the Delete button that was released, wherever the mouse is.
+    QPushButton* remove = driver.RowButton(EXPOSURES, 0, "Delete");
+    QTableWidget* table = driver.Tab(EXPOSURES);
+    QTest::mousePress(remove, Qt::LeftButton);
+    QTest::mouseMove(table->viewport(), table->visualRect(table->model()->index(1, 0)).center());
+    QTest::mouseRelease(remove, Qt::LeftButton);
+    EXPECT_EQ(driver.Tab(EXPOSURES)->rowCount(), 2);
+    EXPECT_EQ(driver.Name(EXPOSURES, 0), QString("Load"));
+    EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Load/200", "None/0"}));
+    EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None", "Load"}));
+}
+
+TEST_F(WBISO26315_2018ViewTest, DuplicateAppendsTheFollowingYears)
+{
+    Modals modals;
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+    // A new row after the first shows the year its range starts with.
+    EXPECT_EQ(driver.CountValue(YEARS, 1, 0), ThisYear - 100);
+
+    modals.duplicateCount = 3;
+    driver.Click(driver.RowButton(YEARS, 0, "Duplicate row"));
+    const QVector<WBISO26315_2018View::YearRow> years = driver.view->GetYears();
+    ASSERT_EQ(years.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(years[i].year, QString::number(2010 + i));
+        EXPECT_EQ(years[i].weight, 80.0);
+        EXPECT_EQ(years[i].height, 1.8);
+        EXPECT_EQ(years[i].patterns, (QVector<QPair<QString, int>>{{"Day", 200}}));
+    }
+    modals.duplicateCount = 0;
+    driver.Click(driver.RowButton(YEARS, 2, "Duplicate row"));
+    modals.duplicateCount = -1;
+    driver.Click(driver.RowButton(YEARS, 2, "Duplicate row"));
+    EXPECT_EQ(driver.view->GetYears().size(), 4);
+    driver.ShowTab(YEARS);
+    quortest::GrabEvidence(driver.view.get(), "iso2018-view-years");
+}
+
+TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
+{
+    Modals modals;
+    ViewDriver driver;
+    driver.AddYear(2010, 100, 1.8, {});
+    driver.SetMeasure(1, 1, 100);
+    const QList<QComboBox*> properties = driver.view->findChildren<QComboBox*>();
+    QComboBox* weightUnit = nullptr;
+    for (QComboBox* combo : properties)
+        if (combo->findText(UnitValue::GetSingularName(UnitValue::POUND)) >= 0)
+            weightUnit = combo;
+    ASSERT_NE(weightUnit, nullptr);
+    weightUnit->setCurrentIndex(weightUnit->findText(UnitValue::GetSingularName(UnitValue::POUND)));
+    // 100 kg / 0.45359237 kg per pound.
+    EXPECT_NEAR(driver.Measure(0, 1)->value(), 220.46, 0.005);
+    EXPECT_EQ(driver.Measure(0, 2)->value(), 1.8);
+    // The add row keeps what was typed, in the unit it was typed in, until it becomes a row.
+    EXPECT_EQ(driver.Measure(1, 1)->value(), 100.0);
+    driver.Click(driver.AddButton(YEARS));
+    EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
+    EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
+}
+
+TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
+{
+    Modals modals;
+    ViewDriver driver;
+    QCheckBox* useSevere = nullptr;
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Severe Condition")
+            useSevere = group->findChild<QCheckBox*>();
+    ASSERT_NE(useSevere, nullptr);
+    // A shock of 30 m/s² on the vertical axis.
+    const int count = 2500;
+    const QString shock = Recording("shock.txt", iso2018test::Recording(250, Tones(count, 250, {{0.2, 2.0, 0.0}}),
+                                                                        Tones(count, 250, {{0.2, 3.0, 0.0}}),
+                                                                        Pulses(count, 250, {{30.0, 5.0, 0.05}})));
+    driver.AddExposure("Shock", {shock});
+    EXPECT_TRUE(useSevere->isChecked());
+    EXPECT_FALSE(useSevere->isEnabled());
+    // A calm seat recording loaded later does not release it while the shock is an exposure.
+    driver.AddExposure("Calm", {LoaderSeat()});
+    EXPECT_TRUE(useSevere->isChecked());
+    EXPECT_FALSE(useSevere->isEnabled());
+    driver.Click(driver.RowButton(EXPOSURES, 0, "Delete"));
+    EXPECT_FALSE(useSevere->isChecked());
+    EXPECT_TRUE(useSevere->isEnabled());
+
+    // A seat recording without a vertical axis cannot be judged: not severe, and said so.
+    modals.dropZ = true;
+    driver.AddExposure("NoVertical", {sinefixture::DataLog()});
+    ASSERT_EQ(modals.boxes.size(), 1);
+    EXPECT_TRUE(modals.boxes[0].startsWith("Seat recording: sine.log cannot be checked for severe shocks"))
+        << modals.boxes[0].toStdString();
+    EXPECT_TRUE(modals.boxes[0].endsWith("It is taken as not severe.")) << modals.boxes[0].toStdString();
+    EXPECT_FALSE(useSevere->isChecked());
+    EXPECT_TRUE(driver.Update()->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------
+// The input file.
+
+// Answers the next file dialog with `path` (or cancels it when empty).
+struct FileChoice
+{
+    explicit FileChoice(const QString& path)
+        : answerer([this, path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return;
+            ++asked;
+            if (path.isEmpty()) {
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                return;
+            }
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        })
+    {
+    }
+
+    int asked = 0;
+    quortest::ModalAnswerer answerer;
+};
+
+QByteArray NewViewText()
+{
+    return "Quor ISO 2631 5 2018 Version:1\n"
+           "Year_of_brith:" + QByteArray::number(ThisYear - 100) + "\n"
+           "Height_Unit:7\n"
+           "Weight_Unit:15\n"
+           "\n"
+           "EXPOSURE\n"
+           "Name\tPosture\tGround/Seat\tLumbar/Back\tHands\tFeet\n"
+           ":0\tgroup1\t\t\t\t\n"
+           "\n"
+           "PATTERN\n"
+           "Name\tExposure\tDuration (s)\n"
+           ":0\t-1\t0\n"
+           "\n"
+           "YEAR\n"
+           "Year\tWeight\tHeight\tPattern\tNumber of days\n" +
+           QByteArray::number(ThisYear) + "\t0\t0\t-1\t0\n";
+}
+
+TEST_F(WBISO26315_2018ViewTest, ANewViewIsSavedAsItsAddRowsAndReadBack)
+{
+    Modals modals;
+    const QString path = Path("new.quoriso");
+    {
+        ViewDriver driver;
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+        EXPECT_EQ(choice.asked, 1);
+        EXPECT_EQ(ReadAll(path), NewViewText());
+        EXPECT_EQ(driver.view->GetFilePath(), path);
+    }
+    // Only the file: no temporary file beside it or in the temporary folder.
+    EXPECT_EQ(QDir(m_Folder.path()).entryList(QDir::Files), QStringList({"new.quoriso"}));
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"*.txt"}, QDir::Files).isEmpty());
+
+    ViewDriver again;
+    again.view->OnFileChanged(path);
+    EXPECT_EQ(again.view->GetFilePath(), path);
+    // Saved again without asking, the same text.
+    QFile::remove(path);
+    again.view->OnSaveFile();
+    EXPECT_EQ(ReadAll(path), NewViewText());
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString path = Path("worker.quoriso");
+    QVector<WBISO26315_2018View::ExposureRow> exposures;
+    QVector<WBISO26315_2018View::PatternRow> patterns;
+    QVector<WBISO26315_2018View::YearRow> years;
+    QByteArray saved;
+    {
+        ViewDriver driver;
+        driver.AddExposure("a:b", {seat}, 2);
+        driver.AddExposure("Gabelstapler Müller", {seat, "", seat});
+        driver.AddExposure("Spare", {seat});
+        driver.Click(driver.RowButton(EXPOSURES, 2, "Delete"));
+        driver.AddPattern("Day", {{"a:b", 3600}, {"Gabelstapler Müller", 1800}});
+        driver.AddPattern("Half:day", {{"Gabelstapler Müller", 900}});
+        driver.AddYear(2001, 72.5, 1.78, {{"Day", 200}, {"Half:day", 20}});
+        driver.AddYear(2002, 123456.7891, 1.8, {{"Half:day", 100}});
+        exposures = driver.view->GetExposures();
+        patterns = driver.view->GetPatterns();
+        years = driver.view->GetYears();
+        FileChoice choice(path);
+        driver.view->OnSaveAsFile();
+        EXPECT_EQ(choice.asked, 1);
+        saved = ReadAll(path);
+    }
+    ASSERT_FALSE(saved.isEmpty());
+    // UTF-8 whatever the locale; six significant digits for weights and heights.
+    EXPECT_TRUE(saved.contains("Gabelstapler M\xc3\xbcller:1\tgroup2"));
+    EXPECT_TRUE(saved.contains("a:b:0\tgroup3\t"));
+    EXPECT_TRUE(saved.contains("\n2002\t123457\t1.8\t"));
+
+    ViewDriver driver;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    const QVector<WBISO26315_2018View::ExposureRow> read = driver.view->GetExposures();
+    ASSERT_EQ(read.size(), exposures.size());
+    for (int i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, exposures[i].name);
+        EXPECT_EQ(read[i].posture, exposures[i].posture);
+        EXPECT_EQ(read[i].seatPath, exposures[i].seatPath);
+        EXPECT_EQ(read[i].handsPath, exposures[i].handsPath);
+    }
+    const QVector<WBISO26315_2018View::PatternRow> readPatterns = driver.view->GetPatterns();
+    ASSERT_EQ(readPatterns.size(), patterns.size());
+    for (int i = 0; i < readPatterns.size(); ++i) {
+        EXPECT_EQ(readPatterns[i].name, patterns[i].name);
+        EXPECT_EQ(readPatterns[i].exposures, patterns[i].exposures);
+    }
+    const QVector<WBISO26315_2018View::YearRow> readYears = driver.view->GetYears();
+    ASSERT_EQ(readYears.size(), years.size());
+    EXPECT_EQ(readYears[0].patterns, years[0].patterns);
+    EXPECT_EQ(readYears[1].weight, 123457.0);
+    EXPECT_EQ(driver.LineId(EXPOSURES, 0), 0);
+    EXPECT_EQ(driver.LineId(EXPOSURES, 1), 1);
+    // Saved again, the same file.
+    QFile::remove(path);
+    driver.view->OnSaveFile();
+    EXPECT_EQ(ReadAll(path), saved);
+
+    // New rows get ids that no row read has.
+    const int pattern = driver.AddPattern("Night", {{"a:b", 60}});
+    QSet<int> ids;
+    for (int row = 0; row < driver.Tab(PATTERNS)->rowCount(); ++row)
+        ids.insert(driver.LineId(PATTERNS, row));
+    EXPECT_EQ(ids.size(), driver.Tab(PATTERNS)->rowCount()) << pattern;
+    const int exposure = driver.AddExposure("Later", {seat});
+    ids.clear();
+    for (int row = 0; row < driver.Tab(EXPOSURES)->rowCount(); ++row)
+        ids.insert(driver.LineId(EXPOSURES, row));
+    EXPECT_EQ(ids.size(), driver.Tab(EXPOSURES)->rowCount()) << exposure;
+}
+
+TEST_F(WBISO26315_2018ViewTest, ABreakInANameIsSavedAsABlank)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString path = Path("tabs.quoriso");
+    {
+        ViewDriver driver;
+        driver.AddExposure("x", {seat});
+        // Pasted text keeps its tab.
+        qobject_cast<QLineEdit*>(driver.Tab(EXPOSURES)->cellWidget(0, 0))->setText("Left\tRight");
+        driver.view->OnExposureChanged();
+        driver.AddPattern("Two\nLines", {{"Left\tRight", 10}});
+        FileChoice choice(path);
+        driver.view->OnSaveAsFile();
+    }
+    ViewDriver driver;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    ASSERT_EQ(driver.view->GetExposures().size(), 1);
+    EXPECT_EQ(driver.view->GetExposures()[0].name, QString("Left Right"));
+    ASSERT_EQ(driver.view->GetPatterns().size(), 1);
+    EXPECT_EQ(driver.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Left Right", 10}}));
+}
+
+struct BrokenFileCase
+{
+    const char* name;
+    // Replaces the first occurrence of `from` in the text of a saved new view.
+    QByteArray from;
+    QByteArray to;
+    // The box shown; empty when the file is ignored silently.
+    QString box;
+};
+
+void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenFileTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<BrokenFileCase>
+{
+};
+
+TEST_P(BrokenFileTest, LeavesTheViewAsItWas)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    ViewDriver driver;
+    driver.AddExposure("Kept", {seat});
+    const QVector<WBISO26315_2018View::ExposureRow> before = driver.view->GetExposures();
+    QByteArray text = NewViewText();
+    text.replace(text.indexOf(GetParam().from), GetParam().from.size(), GetParam().to);
+    const QString path = Path("broken.quoriso");
+    WriteAll(path, text);
+    driver.view->OnFileChanged(path);
+    EXPECT_EQ(modals.boxes, GetParam().box.isEmpty() ? QStringList() : QStringList({GetParam().box}));
+    ASSERT_EQ(driver.view->GetExposures().size(), 1);
+    EXPECT_EQ(driver.view->GetExposures()[0].name, before[0].name);
+    EXPECT_EQ(driver.view->GetFilePath(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenFileTest,
+    ::testing::Values(
+        BrokenFileCase{"FiveExposureFields", ":0\tgroup1\t\t\t\t\n", ":0\tgroup1\t\t\t\n",
+                       "Error opening file: The Exposure section is invalid."},
+        BrokenFileCase{"SevenExposureFields", ":0\tgroup1\t\t\t\t\n", ":0\tgroup1\t\t\t\t\t\n",
+                       "Error opening file: The Exposure section is invalid."},
+        BrokenFileCase{"EvenPatternFields", ":0\t-1\t0\n", ":0\t-1\n", "Error opening file: The Pattern section is invalid."},
+        BrokenFileCase{"WeightNotANumber", "\t0\t0\t-1\t0\n", "\theavy\t0\t-1\t0\n",
+                       "Error opening file: The Year section is invalid."},
+        BrokenFileCase{"VersionTwo", "Version:1", "Version:2", ""},
+        BrokenFileCase{"BornIn1918", "Year_of_brith:" + QByteArray::number(ThisYear - 100), "Year_of_brith:1918", ""},
+        BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15", ""},
+        BrokenFileCase{"NoPatternLine", "PATTERN\nName\tExposure\tDuration (s)\n:0\t-1\t0\n",
+                       "PATTERN\nName\tExposure\tDuration (s)\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
+{
+    Modals modals;
+    const QString path = Path("kept.quoriso");
+    ViewDriver driver;
+    FileChoice choice(path);
+    driver.view->OnSaveFile();
+    ASSERT_EQ(ReadAll(path), NewViewText());
+    // Meanwhile a folder has taken the file's place: writing fails, even for root.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkdir(path));
+    QDir(path).mkdir("inside");
+    driver.view->OnSaveFile();
+    EXPECT_EQ(modals.boxes, QStringList({"Save Failed: The file " + path + " could not be created."}));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).exists("inside"));
+    EXPECT_TRUE(QDir(m_Folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Update: the calculation on the synthetic model data.
+
+struct RunObjects
+{
+    QPointer<QThread> thread;
+    QPointer<WBISO26315_2018> calculator;
+    QPointer<QProgressDialog> progress;
+
+    explicit RunObjects(const WBISO26315_2018View& view)
+        : thread(view.GetCalculationThread())
+        , calculator(view.GetCalculator())
+        , progress(view.GetProgressDialog())
+    {
+    }
+
+    bool Started() const { return thread && calculator && progress; }
+    bool Gone() const { return !thread && !calculator && !progress; }
+};
+
+void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(run.Gone(), 30000);
+    EXPECT_EQ(view.GetCalculationThread(), nullptr);
+    EXPECT_EQ(view.GetCalculator(), nullptr);
+    EXPECT_EQ(view.GetProgressDialog(), nullptr);
+}
+
+// The reference scenario of the calculation's own tests, entered as a user would: two
+// exposures of the wheel loader group (one with a back recording), two daily patterns, two
+// years, born in 1975.
+void EnterReferenceScenario(ViewDriver& driver, WBISO26315_2018ViewTest& test, int group = 1)
+{
+    const QString loaderSeat = test.LoaderSeat();
+    const QString loaderBack = test.Recording("loader-back.txt", ReferenceLoader(1, 1.0)->GetAcquisitionData());
+    const QString truck = test.Recording("truck.txt", ReferenceTruck(1.0)->GetAcquisitionData());
+    driver.AddExposure("Loader", {loaderSeat, loaderBack}, group);
+    driver.AddExposure("Truck", {truck}, group);
+    driver.AddPattern("DayA", {{"Loader", 3600}, {"Truck", 1800}});
+    driver.AddPattern("DayB", {{"Loader", 7200}});
+    driver.AddYear(2010, 70.0, 1.75, {{"DayA", 150}, {"DayB", 70}});
+    driver.AddYear(2012, 85.0, 1.75, {{"DayA", 200}});
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            group->findChild<QSpinBox*>()->setValue(1975);
+}
+
+TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    ASSERT_EQ(driver.view->GetYearOfBirth(), 1975);
+    ASSERT_TRUE(driver.Update()->isEnabled());
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    EXPECT_TRUE(run.Started());
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(run, *driver.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+
+    // The reference values of tools/lumbar_spine_2018_reference.py, as the view shows them.
+    const QVector<double> expected = Reference(QStringLiteral("normal_risk_factors"));
+    ASSERT_EQ(expected.size(), 6);
+    EXPECT_EQ(driver.view->GetRFactorText(),
+              WBISO26315_2018::FormatRiskFactor(*std::max_element(expected.cbegin(), expected.cend())));
+    QStringList segments;
+    for (QLabel* label : driver.view->findChildren<QLabel*>())
+        for (int level = 0; level < 6; ++level)
+            if (label->text() == WBISO26315_2018::FormatRiskFactor(expected[level]) && label->isVisible())
+                segments.append(label->text());
+    EXPECT_GE(segments.size(), 6);
+
+    // One tab per exposure, one plot per site with data, three curves each.
+    QwtPlot* seat = driver.view->GetGraph("Loader", "Ground/Seat");
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 3);
+    EXPECT_NE(driver.view->GetGraph("Loader", "Lumbar/Back"), nullptr);
+    EXPECT_NE(driver.view->GetGraph("Truck", "Ground/Seat"), nullptr);
+    EXPECT_EQ(driver.view->GetGraph("Truck", "Lumbar/Back"), nullptr);
+    EXPECT_EQ(driver.view->GetGraph("Nobody", "Ground/Seat"), nullptr);
+    const auto* curve = static_cast<QwtPlotCurve*>(seat->itemList(QwtPlotItem::Rtti_PlotCurve).first());
+    EXPECT_GT(curve->dataSize(), 100u);
+    EXPECT_NEAR(curve->sample(1).x() - curve->sample(0).x(), 0.01, 1e-12);
+    quortest::GrabEvidence(driver.view.get(), "iso2018-view-results");
+
+    // A second run replaces the results and their plots.
+    const QPointer<QwtPlot> first = seat;
+    driver.Click(driver.Update());
+    const RunObjects second(*driver.view);
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(second, *driver.view);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+}
+
+TEST_F(WBISO26315_2018ViewTest, ACancelledRunLeavesNothingBehind)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    QTest::mouseClick(run.progress->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(run, *driver.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    EXPECT_EQ(driver.view->GetRFactorText(), QString());
+    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+}
+
+TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
+{
+    Modals modals;
+    ViewDriver driver;
+    // The fork lift truck group has no transfer functions in the synthetic data.
+    EnterReferenceScenario(driver, *this, 0);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(terminated.wait(30000));
+    QTRY_COMPARE(modals.boxes.size(), 1);
+    EXPECT_TRUE(modals.boxes[0].startsWith("Error: ")) << modals.boxes[0].toStdString();
+    WaitUntilGone(run, *driver.view);
+    EXPECT_EQ(driver.view->GetRFactorText(), QString());
+}
+
+TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
+{
+    Modals modals;
+    auto driver = std::make_unique<ViewDriver>();
+    EnterReferenceScenario(*driver, *this);
+    driver->Click(driver->Update());
+    const RunObjects run(*driver->view);
+    ASSERT_TRUE(run.Started());
+    driver.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(run.Gone());
+}
+
+struct InputCase
+{
+    const char* name;
+    std::function<void(ViewDriver&, WBISO26315_2018ViewTest&)> enter;
+    QStringList boxes;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class InvalidInputTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<InputCase>
+{
+};
+
+TEST_P(InvalidInputTest, UpdateSaysWhatIsMissingAndRunsNothing)
+{
+    Modals modals;
+    ViewDriver driver;
+    GetParam().enter(driver, *this);
+    driver.Update()->setEnabled(true);
+    driver.Click(driver.Update());
+    EXPECT_EQ(driver.view->GetCalculationThread(), nullptr);
+    EXPECT_EQ(modals.boxes, GetParam().boxes);
+}
+
+const QString NO_EXPOSURE =
+    "Invalid Arguments: There is no exposure for the calculation or the exposure is invalid.\nPlease enter the exposures.";
+const QString NO_PATTERN =
+    "Invalid Arguments: There is no pattern for the calculation or the pattern is invalid.\nPlease enter the patterns.";
+const QString NO_YEAR = "Invalid Arguments: There is no year for the calculation or the year is invalid.\nPlease enter the years.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, InvalidInputTest,
+    ::testing::Values(
+        InputCase{"NoExposure", [](ViewDriver&, WBISO26315_2018ViewTest&) {}, {NO_EXPOSURE}},
+        InputCase{"OnlyHands",
+                  [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                      driver.AddExposure("Drill", {"", "", test.LoaderSeat()});
+                  },
+                  {NO_EXPOSURE}},
+        InputCase{"NoPattern",
+                  [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                      driver.AddExposure("Loader", {test.LoaderSeat()});
+                  },
+                  {NO_PATTERN}},
+        InputCase{"HeightZero",
+                  [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                      driver.AddExposure("Loader", {test.LoaderSeat()});
+                      driver.AddPattern("Day", {{"Loader", 3600}});
+                      driver.AddYear(2015, 70, 0, {{"Day", 200}});
+                  },
+                  {"Invalid Arguments: The year 2015 will be skipped:\n    - Height (0) is not valid for year 2015.\n",
+                   NO_YEAR}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
