@@ -2,7 +2,7 @@
 // ACGIH assessments, driven by clicks and keys: which id and caption a choice gives (the id
 // is what the analysis is handed), what is loaded and what SaveSettings keeps.
 #include "QuorTest.h"
-#include "ViewsTestSupport.h"
+#include "Evidence.h"
 
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
@@ -200,7 +200,7 @@ private slots:
             QCOMPARE(widgets.GetApplication(), application);
             QCOMPARE(widgets.GetApplicationName(), name);
             if (!stored.isValid())
-                viewstest::SaveEvidence(&host.window, standard + QStringLiteral("-application-properties"));
+                quortest::GrabEvidence(&host.window, standard + QStringLiteral("-application-properties"));
         });
     }
 
@@ -284,7 +284,7 @@ private slots:
             QCOMPARE(widgets.GetThresholdText(), entries.first());
             row->show();
             QVERIFY(QTest::qWaitForWindowExposed(row.get()));
-            viewstest::SaveEvidence(row.get(), standard + QStringLiteral("-threshold-properties"));
+            quortest::GrabEvidence(row.get(), standard + QStringLiteral("-threshold-properties"));
 
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Down);

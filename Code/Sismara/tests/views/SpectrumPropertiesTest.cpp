@@ -1,7 +1,7 @@
 // The FFT and PSD panels as a user meets them: what an empty or stored settings store shows,
 // what the inputs do when they are used, what SaveSettings keeps, and the overlap in samples.
 #include "QuorTest.h"
-#include "ViewsTestSupport.h"
+#include "Evidence.h"
 
 #include <Sismara/PSDData.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(fft.panel.GetGraphStyle(), 0);
         QCOMPARE(Row<QComboBox>(fft.parameters, QStringLiteral("Graph Style"))->currentText(),
                  QStringLiteral("1/3 Octave Band"));
-        viewstest::SaveEvidence(&fft.host.window, QStringLiteral("fft-properties"));
+        quortest::GrabEvidence(&fft.host.window, QStringLiteral("fft-properties"));
 
         PSDPanel psd;
         psd.host.Show();
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(!psd.SegmentLength()->isEnabled());
         QVERIFY(!psd.Averaging()->isEnabled());
         QVERIFY(!psd.Overlap()->isEnabled());
-        viewstest::SaveEvidence(&psd.host.window, QStringLiteral("psd-properties"));
+        quortest::GrabEvidence(&psd.host.window, QStringLiteral("psd-properties"));
     }
 
     // The window list's item data is the window type the calculators take, whatever the order
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(psd.Averaging()->isEnabled());
         QVERIFY(psd.Overlap()->isEnabled());
         QCOMPARE(changed.count(), 1);
-        viewstest::SaveEvidence(&psd.host.window, QStringLiteral("psd-properties-welch"));
+        quortest::GrabEvidence(&psd.host.window, QStringLiteral("psd-properties-welch"));
 
         psd.Method()->setFocus();
         QTest::keyClick(psd.Method(), Qt::Key_Up);
