@@ -14,6 +14,8 @@ public:
     QMap<int, double> accelerationThresholds;
 };
 
+const QString HAACGIH::ACCELERATION_TLV_TITLE = QStringLiteral("Acceleration TLV\n(m/s/s)");
+
 HAACGIH::HAACGIH(FileAnalysisDataSPtr data)
     : HAWeightedAccelerationSummaries(std::move(data))
     , d(new HAACGIHImpl)
@@ -26,7 +28,7 @@ HAACGIH::~HAACGIH() = default;
 QMap<QString, QMap<int, double>> HAACGIH::GetSummaries()
 {
     QMap<QString, QMap<int, double>> rows = HAWeightedAccelerationSummaries::GetSummaries();
-    rows.insert(QStringLiteral("Acceleration TLV\n(m/s/s)"), d->accelerationThresholds);
+    rows.insert(ACCELERATION_TLV_TITLE, d->accelerationThresholds);
     return rows;
 }
 

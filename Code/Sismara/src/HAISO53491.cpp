@@ -16,6 +16,8 @@ public:
     QMap<int, double> exposureLimits;
 };
 
+const QString HAISO53491::EXPOSURE_LIMIT_TITLE = QStringLiteral("Exposure\nLimit (years)");
+
 HAISO53491::HAISO53491(FileAnalysisDataSPtr data)
     : HAWeightedAccelerationSummaries(std::move(data))
     , d(new HAISO53491Impl)
@@ -28,7 +30,7 @@ HAISO53491::~HAISO53491() = default;
 QMap<QString, QMap<int, double>> HAISO53491::GetSummaries()
 {
     QMap<QString, QMap<int, double>> rows = HAWeightedAccelerationSummaries::GetSummaries();
-    rows.insert(QStringLiteral("Exposure\nLimit (years)"), d->exposureLimits);
+    rows.insert(EXPOSURE_LIMIT_TITLE, d->exposureLimits);
     return rows;
 }
 

@@ -4,6 +4,10 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+const QString HAWeightedAccelerationSummaries::RMS_TITLE = QStringLiteral("aRMS\n(m/s²)");
+const QString HAWeightedAccelerationSummaries::PEAK_TITLE = QStringLiteral("Peak\n(m/s²)");
+const QString HAWeightedAccelerationSummaries::CREST_FACTOR_TITLE = QStringLiteral("Crest\nFactor");
+
 HAWeightedAccelerationSummaries::HAWeightedAccelerationSummaries(FileAnalysisDataSPtr data)
     : WeightedAccelerationSummaries(std::move(data))
 {
@@ -13,11 +17,10 @@ HAWeightedAccelerationSummaries::~HAWeightedAccelerationSummaries() = default;
 
 QMap<QString, QMap<int, double>> HAWeightedAccelerationSummaries::GetSummaries()
 {
-    const QString squared = QStringLiteral("m/s") + QChar(0x00B2);
     QMap<QString, QMap<int, double>> rows;
-    rows.insert(QStringLiteral("aRMS\n(%1)").arg(squared), GetRMS());
-    rows.insert(QStringLiteral("Peak\n(%1)").arg(squared), GetPeak());
-    rows.insert(QStringLiteral("Crest\nFactor"), GetCrestFactor());
+    rows.insert(RMS_TITLE, GetRMS());
+    rows.insert(PEAK_TITLE, GetPeak());
+    rows.insert(CREST_FACTOR_TITLE, GetCrestFactor());
     return rows;
 }
 

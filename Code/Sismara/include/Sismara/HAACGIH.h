@@ -18,6 +18,10 @@ class SISMARA_EXPORT HAACGIH : public HAWeightedAccelerationSummaries
     Q_OBJECT
 
 public:
+    // "Acceleration TLV\n(m/s/s)": the row of the threshold limit value, which the view
+    // fills from the daily exposure duration.
+    static const QString ACCELERATION_TLV_TITLE;
+
     explicit HAACGIH(FileAnalysisDataSPtr data);
     ~HAACGIH() override;
 

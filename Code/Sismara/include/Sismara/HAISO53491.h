@@ -18,6 +18,10 @@ class SISMARA_EXPORT HAISO53491 : public HAWeightedAccelerationSummaries
     Q_OBJECT
 
 public:
+    // "Exposure\nLimit (years)": the row of the years of exposure before 10 % of those
+    // exposed show finger blanching.
+    static const QString EXPOSURE_LIMIT_TITLE;
+
     explicit HAISO53491(FileAnalysisDataSPtr data);
     ~HAISO53491() override;
 

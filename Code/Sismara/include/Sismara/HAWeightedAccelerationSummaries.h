@@ -13,10 +13,16 @@ class SISMARA_EXPORT HAWeightedAccelerationSummaries : public WeightedAccelerati
     Q_OBJECT
 
 public:
+    // The row titles of the results, which the result views show as column titles:
+    // "aRMS\n(m/s²)", "Peak\n(m/s²)", "Crest\nFactor".
+    static const QString RMS_TITLE;
+    static const QString PEAK_TITLE;
+    static const QString CREST_FACTOR_TITLE;
+
     explicit HAWeightedAccelerationSummaries(FileAnalysisDataSPtr data);
     ~HAWeightedAccelerationSummaries() override;
 
-    // "aRMS\n(m/s²)", "Peak\n(m/s²)" and "Crest\nFactor".
+    // The three titles, each with directions 1 to 4.
     QMap<QString, QMap<int, double>> GetSummaries() override;
 };
 

@@ -15,11 +15,19 @@ class SISMARA_EXPORT WBWeightedAccelerationSummaries : public WeightedAccelerati
     Q_OBJECT
 
 public:
+    // The row titles of the results, which the result views show as column titles (rich
+    // text): "aRMS<br />(m/s&sup2;)", "Peak<br />(m/s&sup2;)", "Crest<br />Factor",
+    // "MTVV<br />(m/s&sup2;)", "VDV<br />(m/s<sup>1.75</sup>)".
+    static const QString RMS_TITLE;
+    static const QString PEAK_TITLE;
+    static const QString CREST_FACTOR_TITLE;
+    static const QString MTVV_TITLE;
+    static const QString VDV_TITLE;
+
     explicit WBWeightedAccelerationSummaries(FileAnalysisDataSPtr data);
     ~WBWeightedAccelerationSummaries() override;
 
-    // "aRMS<br />(m/s&sup2;)", "Peak<br />(m/s&sup2;)", "Crest<br />Factor",
-    // "MTVV<br />(m/s&sup2;)" and "VDV<br />(m/s<sup>1.75</sup>)", each with directions 1 to 4.
+    // The five titles, each with directions 1 to 4.
     QMap<QString, QMap<int, double>> GetSummaries() override;
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/views/BaseView.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTabWidget;
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class WeightedAccelerationSummaries;
+class WeightedAccelerometerBasedViewImpl;
+
+// The result view of a frequency-weighted acceleration analysis (whole body or hand-arm) of
+// one opened recording: per direction a tab with the weighted one-third-octave spectrum as
+// bars, the summary grid "Weighted Acceleration Summaries" (one row per direction and
+// "Sum", one column per summary title the subclass passes), and the tab "aRMS Time History"
+// with the running-RMS window length and table.
+//
+// The analysis runs on the GUI thread when UpdateInterface finds the view changed. Requests
+// that come by themselves (a new file, a new window length, a subclass's selector) run only
+// while the view is shown, else once it is shown; a window length being typed is taken once
+// the typing pauses. Subclasses create the analysis and hand it to SetAlgorithm.
+class SISMARA_EXPORT WeightedAccelerometerBasedView : public BaseView
+{
+    Q_OBJECT
+
+public:
+    WeightedAccelerometerBasedView(const QString& title, FileAnalysisDataSPtr data, const QStringList& columnTitles,
+                                   QWidget* parent);
+    ~WeightedAccelerometerBasedView() override;
+
+    // Takes ownership of the analysis, deleting the one held before.
+    void SetAlgorithm(WeightedAccelerationSummaries* analysis);
+
+    // The running-RMS window in seconds from the window-length field: 0.1 when the field is
+    // empty, zero or not a number; at most the recording's duration; at least one sample.
+    double GetWindowLength() const;
+
+    // The plot of direction 1, 2 or 3; null for any other.
+    QWidget* GetDirectionGraph(int direction) const;
+    // The analysis; null before SetAlgorithm.
+    WeightedAccelerationSummaries* GetWeightedAccelerationSummaries() const;
+    QStringList GetColumnTitles() const;
+
+public slots:
+    // Stores the recording (and renews its duration), marks the view changed, hands the file
+    // to the analysis and updates once the view is shown.
+    void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
+    // Recalculates when the view is changed and not closing, then clears the change.
+    void UpdateInterface() override;
+    // Shows the analysis' results: summaries, running-RMS table and weighted band bars.
+    void OnCalculationDone();
+    // The window length was edited: recalculates once the typing pauses.
+    void OnValueChanged();
+
+protected:
+    void OnActivatedChild() override;
+
+    // Puts a selector above the direction tabs (index 0 of the left panel).
+    void InsertSelector(QWidget* selector);
+    // The tab widget of the right panel ("aRMS Time History" first).
+    QTabWidget* GetRightTabWidget() const;
+    QwtPlot* GetDirectionPlot(int direction) const;
+    // Sets the texts of the summary labels of one column, directions 1 to 4.
+    void SetColumnText(const QString& columnTitle, const QString& text);
+    // UpdateInterface now when the view is shown, else once it is shown.
+    void RequestUpdate();
+
+private:
+    std::unique_ptr<WeightedAccelerometerBasedViewImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

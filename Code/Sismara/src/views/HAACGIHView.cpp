@@ -1,0 +1,63 @@
+#include <Sismara/views/HAACGIHView.h>
+
+#include <Sismara/HAACGIH.h>
+#include <Sismara/views/HAACGIHPropertiesWidgets.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+// ACGIH (2001) hand-arm TLVs of the dominant-axis frequency-weighted acceleration (m/s²) by
+// total daily exposure duration: less than 1 h, 1 to 2 h, 2 to 4 h, 4 to 8 h.
+const char* const THRESHOLD_TEXTS[] = {"12.0", "8.0", "6.0", "4.0"};
+
+} // namespace
+
+class HAACGIHViewImpl
+{
+public:
+    HAACGIHPropertiesWidgets properties;
+};
+
+HAACGIHView::HAACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidget* parent)
+    : WeightedAccelerometerBasedView(title, data,
+                                     {HAWeightedAccelerationSummaries::RMS_TITLE, HAWeightedAccelerationSummaries::PEAK_TITLE,
+                                      HAWeightedAccelerationSummaries::CREST_FACTOR_TITLE,
+                                      HAACGIH::ACCELERATION_TLV_TITLE},
+                                     parent)
+    , d(new HAACGIHViewImpl)
+{
+    SetAlgorithm(new HAACGIH(data));
+    // A new duration class changes the threshold only: the analysis is not recalculated.
+    connect(&d->properties, &HAACGIHPropertiesWidgets::PropertyChanged, this, [this] {
+        ShowThreshold();
+        RequestUpdate();
+    });
+    InsertSelector(d->properties.CreateThresholdWidget());
+}
+
+HAACGIHView::~HAACGIHView() = default;
+
+QString HAACGIHView::GetTotalDailyExposureDuration() const
+{
+    return d->properties.GetThresholdText();
+}
+
+void HAACGIHView::UpdateInterface()
+{
+    WeightedAccelerometerBasedView::UpdateInterface();
+    ShowThreshold();
+}
+
+void HAACGIHView::ShowThreshold()
+{
+    const int index = d->properties.GetThreshold();
+    const bool known = index >= 0 && index < int(sizeof(THRESHOLD_TEXTS) / sizeof(THRESHOLD_TEXTS[0]));
+    SetColumnText(HAACGIH::ACCELERATION_TLV_TITLE, known ? QString::fromLatin1(THRESHOLD_TEXTS[index]) : QString());
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,322 @@
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
+
+#include "ShownViewUpdater.h"
+
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/views/BandBars.h>
+#include <Sismara/views/HistogramMouseMoveGrabber.h>
+#include <Sismara/views/RMSTimeHistoryModel.h>
+#include <Utils/DorvanAssert.h>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_histogram.h>
+#include <qwt_scale_engine.h>
+
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+
+namespace {
+
+const int SumDirection = WeightedAccelerationSummaries::SumDirection;
+
+// The window when none is typed, seconds.
+const double DefaultWindowLength = 0.1;
+
+QString TwoDecimals(double value)
+{
+    return QString::number(std::isnan(value) ? 0.0 : value, 'f', 2);
+}
+
+} // namespace
+
+class WeightedAccelerometerBasedViewImpl
+{
+public:
+    QVBoxLayout* leftLayout = nullptr;
+    QLineEdit* windowLength = nullptr;
+    QMap<int, QwtPlot*> plots;
+    QMap<int, QwtPlotHistogram*> bars;
+    QMap<int, HistogramMouseMoveGrabber*> readOuts;
+    QMap<QString, QMap<int, QLabel*>> summaryLabels;
+    QStringList columnTitles;
+    QTabWidget* rightTabs = nullptr;
+    QTableView* historyTable = nullptr;
+    RMSTimeHistoryModel* historyModel = nullptr;
+    QPointer<WeightedAccelerationSummaries> analysis;
+    ShownViewUpdater* updater = nullptr;
+    double duration = 0.0; // s
+    int samplingRate = 0; // whole samples per second
+
+    void TakeRecording(const FileAnalysisDataSPtr& data)
+    {
+        const tremdex::AcquisitionDataSPtr recording = data ? data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+        const double fs = recording ? recording->GetSamplingFrequency() : 0.0;
+        duration = fs > 0.0 ? recording->GetDataSize() / fs : 0.0;
+        samplingRate = static_cast<int>(std::trunc(fs));
+    }
+
+    QwtPlot* CreateDirectionPlot(QWidget* parent, int direction)
+    {
+        auto* plot = new QwtPlot(parent);
+        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        plot->canvas()->setMouseTracking(true);
+        auto* readOut = new HistogramMouseMoveGrabber(plot);
+        readOut->setParent(plot);
+        plot->canvas()->installEventFilter(readOut);
+        plot->setCanvasBackground(Qt::white);
+        plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("1/3 Octave Band Frequency (Hz)"));
+        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("aRMS (Frequency weighted)"));
+        plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+        auto* histogram = new QwtPlotHistogram(QString());
+        histogram->setZ(100);
+        histogram->attach(plot);
+        plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        plots.insert(direction, plot);
+        bars.insert(direction, histogram);
+        readOuts.insert(direction, readOut);
+        return plot;
+    }
+
+    QGroupBox* CreateSummaryGroup(QWidget* parent)
+    {
+        auto* group = new QGroupBox(QStringLiteral("Weighted Acceleration Summaries"), parent);
+        QFont bold = group->font();
+        bold.setBold(true);
+        group->setFont(bold);
+        QFont normal = bold;
+        normal.setBold(false);
+        auto* grid = new QGridLayout(group);
+        for (int c = 0; c < columnTitles.size(); ++c)
+            grid->addWidget(new QLabel(columnTitles[c], group), 0, c + 1);
+        const QStringList rows{QStringLiteral("X-axis: "), QStringLiteral("Y-axis: "), QStringLiteral("Z-axis: "),
+                               QStringLiteral("Sum: ")};
+        for (int r = 0; r < rows.size(); ++r)
+            grid->addWidget(new QLabel(rows[r], group), r + 1, 0);
+        for (int c = 0; c < columnTitles.size(); ++c) {
+            for (int direction = 1; direction <= SumDirection; ++direction) {
+                auto* value = new QLabel(group);
+                value->setFont(normal);
+                grid->addWidget(value, direction, c + 1);
+                summaryLabels[columnTitles[c]].insert(direction, value);
+            }
+        }
+        return group;
+    }
+
+    QWidget* CreateHistoryPage(QWidget* parent)
+    {
+        auto* page = new QWidget(parent);
+        auto* layout = new QVBoxLayout(page);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(new QLabel(QStringLiteral("Window length in seconds:"), page));
+        windowLength = new QLineEdit(page);
+        windowLength->setMaximumWidth(50);
+        windowLength->setAlignment(Qt::AlignCenter);
+        row->addWidget(windowLength);
+        row->addStretch();
+        layout->addLayout(row);
+        // A model gives the cells' texts when they are shown: an eight-hour shift at 0.1 s
+        // has 288,000 rows.
+        historyModel = new RMSTimeHistoryModel(page);
+        historyTable = new QTableView(page);
+        historyTable->setModel(historyModel);
+        historyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        historyTable->verticalHeader()->hide();
+        QFont bold = historyTable->horizontalHeader()->font();
+        bold.setBold(true);
+        historyTable->horizontalHeader()->setFont(bold);
+        historyTable->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; }"));
+        historyTable->horizontalHeader()->setFixedHeight(50);
+        // Two lines of the fixed height: the unit goes under the name rather than be cut.
+        historyTable->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+        // Rows of one height need no measuring of 288,000 rows.
+        historyTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        layout->addWidget(historyTable);
+        return page;
+    }
+};
+
+WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& title, FileAnalysisDataSPtr data,
+                                                               const QStringList& columnTitles, QWidget* parent)
+    : BaseView(title, parent, data)
+    , d(new WeightedAccelerometerBasedViewImpl)
+{
+    d->columnTitles = columnTitles;
+    auto* mainLayout = new QHBoxLayout(this);
+
+    auto* left = new QWidget(this);
+    d->leftLayout = new QVBoxLayout(left);
+    auto* directionTabs = new QTabWidget(left);
+    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    for (int direction = 1; direction <= 3; ++direction)
+        directionTabs->addTab(d->CreateDirectionPlot(directionTabs, direction), names[direction - 1]);
+    d->leftLayout->addWidget(directionTabs);
+    mainLayout->addWidget(left);
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->addWidget(d->CreateSummaryGroup(right));
+    d->rightTabs = new QTabWidget(right);
+    d->rightTabs->addTab(d->CreateHistoryPage(d->rightTabs), QStringLiteral("aRMS Time History"));
+    rightLayout->addWidget(d->rightTabs);
+    mainLayout->addWidget(right);
+
+    connect(d->windowLength, &QLineEdit::textChanged, this, &WeightedAccelerometerBasedView::OnValueChanged);
+    d->updater = new ShownViewUpdater(this, [this] { UpdateInterface(); });
+    d->TakeRecording(data);
+}
+
+WeightedAccelerometerBasedView::~WeightedAccelerometerBasedView()
+{
+    delete d->analysis.data();
+}
+
+void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries* analysis)
+{
+    if (d->analysis) {
+        disconnect(d->analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
+                   &WeightedAccelerometerBasedView::OnCalculationDone);
+        delete d->analysis.data();
+    }
+    d->analysis = analysis;
+    if (analysis)
+        connect(analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
+                &WeightedAccelerometerBasedView::OnCalculationDone);
+}
+
+double WeightedAccelerometerBasedView::GetWindowLength() const
+{
+    const QString text = d->windowLength->text();
+    double seconds = text.isEmpty() ? 0.0 : text.toDouble();
+    if (seconds == 0.0)
+        seconds = DefaultWindowLength;
+    if (seconds > d->duration)
+        seconds = d->duration;
+    // A window must hold a sample: the analysis refuses a shorter one and would leave the
+    // results of the previous window on show.
+    if (d->samplingRate > 0 && std::trunc(d->samplingRate * seconds) < 1.0) {
+        seconds = 1.0 / d->samplingRate;
+        if (std::trunc(d->samplingRate * seconds) < 1.0)
+            seconds = std::nextafter(seconds, 1.0);
+    }
+    return seconds;
+}
+
+QWidget* WeightedAccelerometerBasedView::GetDirectionGraph(int direction) const
+{
+    return GetDirectionPlot(direction);
+}
+
+QwtPlot* WeightedAccelerometerBasedView::GetDirectionPlot(int direction) const
+{
+    return d->plots.value(direction, nullptr);
+}
+
+WeightedAccelerationSummaries* WeightedAccelerometerBasedView::GetWeightedAccelerationSummaries() const
+{
+    return d->analysis;
+}
+
+QStringList WeightedAccelerometerBasedView::GetColumnTitles() const
+{
+    return d->columnTitles;
+}
+
+void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
+{
+    SetFileAnalysisData(_data);
+    d->TakeRecording(_data);
+    SetInterfaceChanged(true);
+    if (d->analysis)
+        d->analysis->SetFileAnalysisData(_data);
+    RequestUpdate();
+}
+
+void WeightedAccelerometerBasedView::UpdateInterface()
+{
+    if (!DorvanAssert(d->analysis != nullptr, QStringLiteral("WeightedAccelerometerBasedView::UpdateInterface"),
+                      QStringLiteral("The ISO algorithm is NULL.")))
+        return;
+    if (!ShouldRedraw())
+        return;
+    d->analysis->SetWindowLength(GetWindowLength());
+    d->analysis->Calculate();
+    SetInterfaceChanged(false);
+}
+
+void WeightedAccelerometerBasedView::OnCalculationDone()
+{
+    if (!d->analysis)
+        return;
+    const QMap<QString, QMap<int, double>> summaries = d->analysis->GetSummaries();
+    for (auto title = summaries.cbegin(); title != summaries.cend(); ++title) {
+        const QMap<int, QLabel*> labels = d->summaryLabels.value(title.key());
+        for (auto label = labels.cbegin(); label != labels.cend(); ++label)
+            label.value()->setText(TwoDecimals(title.value().value(label.key(), 0.0)));
+    }
+
+    d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());
+
+    const QMap<int, QVector<QPointF>> spectra = d->analysis->GetWeightedSpectrum();
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<QwtIntervalSample> bars = BandBars::FromInnerPoints(spectra.value(direction));
+        d->readOuts[direction]->SetSamples(bars);
+        d->bars[direction]->setSamples(bars);
+    }
+    for (QwtPlot* plot : qAsConst(d->plots))
+        plot->replot();
+}
+
+void WeightedAccelerometerBasedView::OnValueChanged()
+{
+    SetInterfaceChanged(true);
+    d->updater->RequestAfterPause();
+}
+
+void WeightedAccelerometerBasedView::OnActivatedChild()
+{
+    UpdateInterface();
+}
+
+void WeightedAccelerometerBasedView::InsertSelector(QWidget* selector)
+{
+    d->leftLayout->insertWidget(0, selector);
+}
+
+QTabWidget* WeightedAccelerometerBasedView::GetRightTabWidget() const
+{
+    return d->rightTabs;
+}
+
+void WeightedAccelerometerBasedView::SetColumnText(const QString& columnTitle, const QString& text)
+{
+    for (QLabel* label : d->summaryLabels.value(columnTitle))
+        label->setText(text);
+}
+
+void WeightedAccelerometerBasedView::RequestUpdate()
+{
+    d->updater->Request();
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,86 @@
+#pragma once
+
+// Stands in for the vibration mode's controllers in the view tests: a shown view manager
+// holding the open views, and the refresh protocol the controllers keep with them. A view
+// that announces a change (InterfaceChanged) marks every open view changed; the view that
+// becomes current is asked to update; after a recording is loaded every open view gets it.
+#include <Sismara/views/BaseView.h>
+#include <Windara/ViewManagerWidget.h>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+namespace viewstest {
+
+class ControllerStandIn
+{
+public:
+    ControllerStandIn()
+    {
+        m_Manager.resize(1600, 900);
+        m_Manager.show();
+        if (!QTest::qWaitForWindowExposed(&m_Manager))
+            qWarning("ControllerStandIn: the view manager was not shown");
+        QObject::connect(&m_Manager, &dorvan::kel::windara::ViewManagerWidget::CurrentViewChanged, &m_Manager,
+                         [](dorvan::kel::windara::ViewWidget* view) {
+                             if (auto* data = qobject_cast<dorvan::quor::sismara::BaseView*>(view))
+                                 data->UpdateInterface();
+                         });
+    }
+
+    ~ControllerStandIn()
+    {
+        for (const auto& view : qAsConst(m_Views))
+            if (view)
+                view->SetClosing();
+        m_Manager.CloseAllViews();
+    }
+
+    // Adds a view as a tab (it becomes current) and joins it to the refresh protocol.
+    template <class View>
+    View* Open(View* view)
+    {
+        m_Views.append(view);
+        QObject::connect(view, &dorvan::quor::sismara::BaseView::InterfaceChanged, &m_Manager, [this] {
+            for (const auto& open : qAsConst(m_Views))
+                if (open)
+                    open->SetInterfaceChanged(true);
+        });
+        m_Manager.AddViewWidget(view);
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    // A loaded recording reaches every open view, in the order they were opened.
+    void NewFileOpened(const dorvan::quor::sismara::FileAnalysisDataSPtr& file)
+    {
+        for (const auto& view : qAsConst(m_Views))
+            if (view)
+                view->OnNewFileOpened(file);
+        QCoreApplication::processEvents();
+    }
+
+    void Show(dorvan::kel::windara::ViewWidget* view)
+    {
+        m_Manager.SetActiveView(view);
+        QCoreApplication::processEvents();
+    }
+
+    dorvan::kel::windara::ViewManagerWidget& Manager() { return m_Manager; }
+
+private:
+    dorvan::kel::windara::ViewManagerWidget m_Manager;
+    QList<QPointer<dorvan::quor::sismara::BaseView>> m_Views;
+};
+
+// Processes events until `done` holds, for at most `milliseconds`; whether it came to hold.
+inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+} // namespace viewstest

@@ -1,0 +1,500 @@
+// The weighted-acceleration result views on the sine fixture, hosted in a view manager as the
+// vibration mode hosts them: what the grid, the running-RMS table, the band bars and the
+// selectors show, and when the analysis runs (not while the view is hidden, once per burst of
+// typing, never for a new duration class of the hand-arm ACGIH view).
+#include "ControllerStandIn.h"
+#include "Evidence.h"
+#include "PlotDriver.h"
+#include "SineFixture.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/HAACGIH.h>
+#include <Sismara/HAISO53491.h>
+#include <Sismara/WBACGIH.h>
+#include <Sismara/WBBS6841.h>
+#include <Sismara/WBISO26311.h>
+#include <Sismara/views/BS6841PropertiesWidgets.h>
+#include <Sismara/views/HAACGIHView.h>
+#include <Sismara/views/HAISO53491View.h>
+#include <Sismara/views/ThresholdLimitCurves.h>
+#include <Sismara/views/WBACGIHView.h>
+#include <Sismara/views/WBBS6841View.h>
+#include <Sismara/views/WBISO2631_1View.h>
+#include <Tremdex/CSVDataFile.h>
+#include <Windara/ViewManagerWidget.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+
+#include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::windara::ViewManagerWidget;
+using dorvan::kel::windara::ViewWidget;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::quor::tremdex::CSVDataFile;
+using dorvan::kel::utils::UnitValue;
+
+namespace {
+
+// The sine fixture, read once; every test gets its own file data with the whole recording
+// selected and the FFT and PSD data that the spectrum views would have given it.
+AcquisitionDataSPtr SineRecording()
+{
+    static AcquisitionDataSPtr recording;
+    if (!recording) {
+        CSVDataFile file(sinefixture::ThreeColumns());
+        if (file.ReadFile(false, 0, sinefixture::RATE, UnitValue::METERSECONDSQUARED) == CSVDataFile::OPENING_SUCCESS)
+            recording = file.GetData();
+    }
+    return recording;
+}
+
+FileAnalysisDataSPtr SineFile(double from = 0.0, double to = sinefixture::SECONDS)
+{
+    auto file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(SineRecording());
+    auto raw = boost::make_shared<RawData>(SineRecording());
+    raw->AddSelection(QRectF(from, 0.0, to - from, 1.0));
+    file->SetRawData(raw);
+    file->SetFFTData(boost::make_shared<FFTData>());
+    file->SetPSDData(boost::make_shared<PSDData>());
+    return file;
+}
+
+// Opens a result view as the controllers do: a tab of the view manager, then the recording.
+template <class View>
+View* Opened(viewstest::ControllerStandIn& host, View* view)
+{
+    host.Open(view);
+    host.NewFileOpened(view->GetFileAnalysisData());
+    return view;
+}
+
+// A tab with nothing to calculate, to put in front of a result view.
+ViewWidget* OtherView()
+{
+    return new ViewWidget(QStringLiteral("Other"), QIcon());
+}
+
+// The grid's value label of a column title and a direction (1 X .. 4 Sum).
+QLabel* Summary(QWidget* view, const QString& title, int direction)
+{
+    QGroupBox* group = nullptr;
+    for (QGroupBox* box : view->findChildren<QGroupBox*>())
+        if (box->title() == QLatin1String("Weighted Acceleration Summaries"))
+            group = box;
+    if (!group)
+        return nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    for (int c = 1; c < grid->columnCount(); ++c) {
+        auto* header = qobject_cast<QLabel*>(grid->itemAtPosition(0, c)->widget());
+        if (header && header->text() == title)
+            return qobject_cast<QLabel*>(grid->itemAtPosition(direction, c)->widget());
+    }
+    return nullptr;
+}
+
+// Waits until the grid shows results.
+bool ShowsResults(WeightedAccelerometerBasedView* view)
+{
+    const QString first = view->GetColumnTitles().first();
+    return viewstest::WaitFor([&] { return !Summary(view, first, 1)->text().isEmpty(); });
+}
+
+QLineEdit* WindowField(QWidget* view) { return view->findChild<QLineEdit*>(); }
+QAbstractItemModel* HistoryTable(QWidget* view) { return view->findChild<QTableView*>()->model(); }
+
+QwtPlot* Plot(WeightedAccelerometerBasedView* view, int direction)
+{
+    return qobject_cast<QwtPlot*>(view->GetDirectionGraph(direction));
+}
+
+// The bar items of a direction plot by their z: 100 the weighted bars, 0 the TLV bars.
+QwtPlotHistogram* Bars(WeightedAccelerometerBasedView* view, int direction, double z)
+{
+    for (QwtPlotItem* item : Plot(view, direction)->itemList(QwtPlotItem::Rtti_PlotHistogram))
+        if (item->z() == z)
+            return static_cast<QwtPlotHistogram*>(item);
+    return nullptr;
+}
+
+QRadioButton* Application(QWidget* view, const QString& caption)
+{
+    for (QRadioButton* button : view->findChildren<QRadioButton*>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+void Click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
+}
+
+QStringList TabTexts(QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+QTabWidget* RightTabs(QWidget* view)
+{
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() > 0 && tabs->tabText(0) == QLatin1String("aRMS Time History"))
+            return tabs;
+    return nullptr;
+}
+
+// Counts the analysis' calculations.
+std::unique_ptr<QSignalSpy> Calculations(WeightedAccelerometerBasedView* view)
+{
+    return std::make_unique<QSignalSpy>(view->GetWeightedAccelerationSummaries(),
+                                        &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+}
+
+class ResultViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        ASSERT_TRUE(SineRecording());
+    }
+};
+
+// The grid shows what the analysis computes, two decimals, rows X, Y, Z and Sum.
+TEST_F(ResultViewsTest, IsoGridShowsTheAnalysisSummaries)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+
+    WBISO26311 reference(file);
+    reference.SetWindowLength(0.1);
+    reference.Calculate();
+    const QMap<QString, QMap<int, double>> summaries = reference.GetSummaries();
+    ASSERT_EQ(summaries.size(), 5);
+    for (const QString& title : view->GetColumnTitles())
+        for (int direction = 1; direction <= 4; ++direction)
+            EXPECT_EQ(Summary(view, title, direction)->text(),
+                      QString::number(summaries[title].value(direction), 'f', 2))
+                << qPrintable(title) << " " << direction;
+    // The 8 Hz sine of 1 m/s² on X: 0.707 m/s² RMS times Wd(8 Hz) = 0.253 (ISO 2631-1 Table 3).
+    EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(), QStringLiteral("0.18"));
+
+    // 60 s at 0.1 s windows.
+    QAbstractItemModel* table = HistoryTable(view);
+    ASSERT_EQ(table->rowCount(), 600);
+    EXPECT_EQ(table->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time (s)"));
+    EXPECT_EQ(table->index(1, 0).data().toString(), QStringLiteral("0.10"));
+    const QVector<QPointF> x = reference.GetRMSTimeHistory()[1];
+    EXPECT_EQ(table->index(599, 1).data().toString(), QString::number(x[599].y(), 'f', 2));
+    quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view"));
+}
+
+// The "Caution Zone" tab is there exactly while the health assessment on the seat is chosen.
+TEST_F(ResultViewsTest, CautionZoneFollowsTheApplication)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), SineFile(), nullptr));
+    QTabWidget* tabs = RightTabs(view);
+    QWidget* zone = view->GetCautionZoneWidget();
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(TabTexts(tabs), (QStringList{"aRMS Time History", "Caution Zone"}));
+    tabs->setCurrentIndex(1);
+    quortest::GrabEvidence(view, QStringLiteral("iso2631-1-caution-zone"));
+
+    Click(Application(view, QStringLiteral("Comfort (Seat Back)")));
+    EXPECT_EQ(TabTexts(tabs), QStringList{"aRMS Time History"});
+    EXPECT_EQ(view->GetCautionZoneWidget(), zone);
+    EXPECT_EQ(view->GetApplication(), QStringLiteral("Comfort (Seat Back)"));
+
+    Click(Application(view, QStringLiteral("Health (Seat Surface)")));
+    Click(Application(view, QStringLiteral("Health (Seat Surface)")));
+    EXPECT_EQ(TabTexts(tabs), (QStringList{"aRMS Time History", "Caution Zone"}));
+    EXPECT_EQ(view->GetCautionZoneWidget(), zone);
+}
+
+// A new application recalculates with it: the seat-back comfort weights x with 0.8 Wc.
+TEST_F(ResultViewsTest, ApplicationChangeRecalculates)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const auto calculations = Calculations(view);
+    Click(Application(view, QStringLiteral("Comfort (Seat Back)")));
+    EXPECT_EQ(calculations->count(), 1);
+
+    WBISO26311 reference(file);
+    reference.SetApplication(WBISO26311::ComfortSeatBack);
+    reference.SetWindowLength(0.1);
+    reference.Calculate();
+    EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(),
+              QString::number(reference.GetRMS()[1], 'f', 2));
+}
+
+struct WindowCase
+{
+    const char* name;
+    QString text;
+    double seconds;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowLengthTest : public ResultViewsTest, public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+// The typed window as the analysis gets it; the history has one row per window.
+TEST_P(WindowLengthTest, TypedWindowReachesTheAnalysis)
+{
+    const WindowCase& c = GetParam();
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new HAISO53491View(QStringLiteral("HA"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    QTest::keyClicks(field, c.text);
+    EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
+    const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * c.seconds));
+    EXPECT_TRUE(viewstest::WaitFor([&] { return HistoryTable(view)->rowCount() == windows; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowLengthTest,
+                         ::testing::Values(WindowCase{"Zero", "0", 0.1}, WindowCase{"NotANumber", "abc", 0.1},
+                                           WindowCase{"Short", "0.05", 0.05}, WindowCase{"Seconds", "2.5", 2.5},
+                                           WindowCase{"Negative", "-1", 0.001},
+                                           WindowCase{"BelowOneSample", "0.0004", 0.001},
+                                           WindowCase{"AboveTheDuration", "75", 60.0}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)
+{
+    HAISO53491View view(QStringLiteral("HA"), SineFile(), nullptr);
+    EXPECT_DOUBLE_EQ(view.GetWindowLength(), 0.1);
+}
+
+// Typing "0.25" is four edits and one calculation, with the typed window.
+TEST_F(ResultViewsTest, TypingRecalculatesOnceItPauses)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBBS6841View(QStringLiteral("BS"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const auto calculations = Calculations(view);
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("0.25"));
+    EXPECT_EQ(calculations->count(), 0);
+    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    QTest::qWait(400);
+    EXPECT_EQ(calculations->count(), 1);
+    EXPECT_EQ(HistoryTable(view)->rowCount(), 240);
+}
+
+// A view behind another tab calculates when it is shown, once, with the last request.
+TEST_F(ResultViewsTest, HiddenViewCalculatesWhenShown)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBBS6841View(QStringLiteral("BS"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const QString wholeVDV = Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text();
+    ViewWidget* other = OtherView();
+    host.Manager().AddViewWidget(other);
+    QCoreApplication::processEvents();
+    const auto calculations = Calculations(view);
+    // A shorter selection, announced as the controllers do after an edit in the raw view.
+    const FileAnalysisDataSPtr shorter = SineFile(0.0, 30.0);
+    view->OnNewFileOpened(shorter);
+    view->OnNewFileOpened(shorter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calculations->count(), 0);
+
+    host.Show(view);
+    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    // The dose of half the sine: VDV grows with the fourth root of the duration.
+    WBBS6841 reference(shorter);
+    reference.SetWindowLength(0.1);
+    reference.Calculate();
+    EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text(),
+              QString::number(reference.GetVDV()[1], 'f', 2));
+    EXPECT_NE(Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text(), wholeVDV);
+    host.Show(other);
+    host.Show(view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calculations->count(), 1);
+}
+
+// A stored BS 6841 application is the one of the first results.
+TEST_F(ResultViewsTest, StoredBsApplicationGivesTheFirstResults)
+{
+    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatBack));
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    auto* view = Opened(host, new WBBS6841View(QStringLiteral("BS"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    EXPECT_EQ(view->GetApplication(), QStringLiteral("Health (Seat Back)"));
+    WBBS6841 reference(file);
+    reference.SetApplication(WBBS6841::HealthSeatBack);
+    reference.SetWindowLength(0.1);
+    reference.Calculate();
+    EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(),
+              QString::number(reference.GetRMS()[1], 'f', 2));
+    quortest::GrabEvidence(view, QStringLiteral("bs6841-view"));
+}
+
+// The duration class rewrites the threshold column of all rows and recalculates nothing.
+TEST_F(ResultViewsTest, HandArmThresholdColumnFollowsTheDurationClass)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new HAACGIHView(QStringLiteral("HA ACGIH"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const QString tlv = HAACGIH::ACCELERATION_TLV_TITLE;
+    for (int direction = 1; direction <= 4; ++direction)
+        EXPECT_EQ(Summary(view, tlv, direction)->text(), QStringLiteral("12.0"));
+    const QString rms = Summary(view, HAWeightedAccelerationSummaries::RMS_TITLE, 3)->text();
+    const auto calculations = Calculations(view);
+
+    auto* list = view->findChild<QComboBox*>();
+    list->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(view->GetTotalDailyExposureDuration(), QStringLiteral("4 hours and less than 8"));
+    for (int direction = 1; direction <= 4; ++direction)
+        EXPECT_EQ(Summary(view, tlv, direction)->text(), QStringLiteral("4.0"));
+    EXPECT_EQ(Summary(view, HAWeightedAccelerationSummaries::RMS_TITLE, 3)->text(), rms);
+    EXPECT_EQ(calculations->count(), 0);
+
+    // A recalculation keeps the threshold of the class.
+    WindowField(view)->setText(QStringLiteral("1"));
+    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    EXPECT_EQ(Summary(view, tlv, 4)->text(), QStringLiteral("4.0"));
+    quortest::GrabEvidence(view, QStringLiteral("ha-acgih-view"));
+}
+
+TEST_F(ResultViewsTest, HandArmIsoShowsTheExposureLimit)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    auto* view = Opened(host, new HAISO53491View(QStringLiteral("HA ISO"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    HAISO53491 reference(file);
+    reference.SetWindowLength(0.1);
+    reference.Calculate();
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(Summary(view, HAISO53491::EXPOSURE_LIMIT_TITLE, direction)->text(),
+                  QString::number(reference.GetSummaries()[HAISO53491::EXPOSURE_LIMIT_TITLE].value(direction), 'f', 2));
+    quortest::GrabEvidence(view, QStringLiteral("ha-iso5349-1-view"));
+}
+
+// Twenty TLV bars from the 1 Hz to the 80 Hz band under each direction's weighted bars, from
+// the x/y curve on X and Y and the z curve on Z, of the chosen duration.
+TEST_F(ResultViewsTest, WholeBodyAcgihDrawsTheThresholdCurve)
+{
+    const QVector<QVector<double>> xy =
+        ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
+    const QVector<QVector<double>> z = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::Z_FILE));
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBACGIHView(QStringLiteral("WB ACGIH"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlotHistogram* tlv = Bars(view, direction, 0);
+        ASSERT_TRUE(tlv);
+        ASSERT_EQ(tlv->dataSize(), 20u);
+        EXPECT_DOUBLE_EQ(tlv->sample(0).interval.minValue(), 0.9);
+        EXPECT_DOUBLE_EQ(tlv->sample(19).interval.maxValue(), 90.0);
+        const QVector<double>& curve = direction == 3 ? z[0] : xy[0];
+        EXPECT_DOUBLE_EQ(tlv->sample(0).value, curve[0]);
+        EXPECT_DOUBLE_EQ(tlv->sample(19).value, curve[19]);
+    }
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-view"));
+
+    const auto calculations = Calculations(view);
+    auto* list = view->findChild<QComboBox*>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(view->GetTotalDailyExposureDuration(), QStringLiteral("8 Hours"));
+    EXPECT_DOUBLE_EQ(Bars(view, 3, 0)->sample(6).value, 0.315); // 4 Hz, 8 hours
+    EXPECT_DOUBLE_EQ(Bars(view, 1, 0)->sample(0).value, 0.224); // 1 Hz, 8 hours
+    EXPECT_EQ(calculations->count(), 2);
+}
+
+// A stored duration that the list does not hold selects no curve: no TLV bars.
+TEST_F(ResultViewsTest, WholeBodyAcgihWithoutDurationDrawsNoThreshold)
+{
+    QSettings().setValue(QStringLiteral("/Properties/WB_ACGIH/Threshold"), 12);
+    WBACGIHView view(QStringLiteral("WB ACGIH"), SineFile(), nullptr);
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(Bars(&view, direction, 0)->dataSize(), 0u);
+    EXPECT_EQ(view.GetTotalDailyExposureDuration(), QString());
+}
+
+// The weighted band bars: one per inner band of the weighted spectrum, and the read-out of
+// the bar under the cursor.
+TEST_F(ResultViewsTest, WeightedBarsAndTheirReadOut)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const QVector<QPointF> spectrum = view->GetWeightedAccelerationSummaries()->GetWeightedSpectrum()[1];
+    ASSERT_EQ(spectrum.size(), 44);
+    QwtPlotHistogram* bars = Bars(view, 1, 100);
+    ASSERT_EQ(bars->dataSize(), 42u);
+    // The 8 Hz band (index 26) holds the sine; its bar is the 25th.
+    const QwtIntervalSample eight = bars->sample(25);
+    EXPECT_DOUBLE_EQ(eight.interval.minValue(), 7.15);
+    EXPECT_DOUBLE_EQ(eight.interval.maxValue(), 9.0);
+    EXPECT_DOUBLE_EQ(eight.value, spectrum[26].y());
+    for (size_t i = 0; i < bars->dataSize(); ++i)
+        EXPECT_LE(bars->sample(i).value, eight.value);
+
+    QwtPlot* plot = Plot(view, 1);
+    plot->replot();
+    quortest::HoverOnPlot(plot, QPointF(8.0, eight.value / 2));
+    EXPECT_EQ(QToolTip::text(),
+              QStringLiteral("(%1, %2) -> %3").arg(7.15).arg(9.0).arg(eight.value));
+}
+
+// A closing view calculates no more.
+TEST_F(ResultViewsTest, ClosingViewCalculatesNoMore)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new HAISO53491View(QStringLiteral("HA"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const auto calculations = Calculations(view);
+    view->SetClosing();
+    view->OnNewFileOpened(SineFile());
+    WindowField(view)->setText(QStringLiteral("2"));
+    QTest::qWait(400);
+    EXPECT_EQ(calculations->count(), 0);
+}
+
+} // namespace
