@@ -43,6 +43,25 @@ void MouseMoveGrabber::SetCurve(QwtPlotCurve* curve, const QString& name)
 
 void MouseMoveGrabber::SetIndexFactor(double factor) { m_IndexFactor = factor; }
 
+qint64 MouseMoveGrabber::NearestSample(const QwtPlotCurve* curve, double x)
+{
+    // The first sample at or right of x, by bisection over the ascending x values.
+    qint64 low = 0;
+    qint64 high = qint64(curve->dataSize());
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        if (curve->sample(size_t(middle)).x() < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == qint64(curve->dataSize()))
+        return low - 1;
+    if (low > 0 && x - curve->sample(size_t(low - 1)).x() < curve->sample(size_t(low)).x() - x)
+        return low - 1;
+    return low;
+}
+
 QString MouseMoveGrabber::ReadOut(double x) const
 {
     QString text;
@@ -52,10 +71,15 @@ QString MouseMoveGrabber::ReadOut(double x) const
         if (curve == nullptr || curve->dataSize() == 0)
             continue;
         const qint64 count = qint64(curve->dataSize());
-        // Truncation, as a sample index is the start of the sample's period.
-        const double scaled = x * m_IndexFactor;
-        qint64 index = std::isfinite(scaled) ? qint64(std::max(-1.0, std::min(scaled, double(count)))) : 0;
-        index = std::max<qint64>(0, std::min(index, count - 1));
+        qint64 index = 0;
+        if (m_IndexFactor == 0.0) {
+            index = NearestSample(curve, x);
+        } else {
+            // Truncation, as a sample index is the start of the sample's period.
+            const double scaled = x * m_IndexFactor;
+            index = std::isfinite(scaled) ? qint64(std::max(-1.0, std::min(scaled, double(count)))) : 0;
+            index = std::max<qint64>(0, std::min(index, count - 1));
+        }
         text += QStringLiteral("%3: (%1, %2)")
                     .arg(x)
                     .arg(curve->sample(size_t(index)).y())

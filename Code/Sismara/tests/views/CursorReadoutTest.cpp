@@ -118,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurveReadoutTest,
                                            IndexCase{"JustBelowOneReadsNine", 0.96, 9}),
                          [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
 
+class NearestReadoutTest : public PlotFixture, public ::testing::WithParamInterface<IndexCase>
+{
+};
+
+// Index factor 0: the sample whose x is nearest the cursor, on unevenly spaced x (a
+// spectrum's frequencies): 0.5, 1, 2, 4, 8.
+TEST_P(NearestReadoutTest, ShowsTheSampleNearestTheCursor)
+{
+    const IndexCase& c = GetParam();
+    auto* curve = new QwtPlotCurve;
+    curve->setSamples(QVector<QPointF>{{0.5, 0}, {1, 1}, {2, 2}, {4, 3}, {8, 4}});
+    curve->attach(plot.get());
+    MouseMoveGrabber grabber(plot.get(), curve, QString(), 0.0);
+    plot->canvas()->installEventFilter(&grabber);
+    EXPECT_TRUE(HoverText(c.x).endsWith(QStringLiteral(", %1)").arg(c.index))) << HoverText(c.x).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearestReadoutTest,
+                         ::testing::Values(IndexCase{"LeftOfTheFirst", -0.5, 0}, IndexCase{"NearerTheLower", 2.9, 2},
+                                           IndexCase{"NearerTheUpper", 3.1, 3}, IndexCase{"NearTheLast", 7.0, 4},
+                                           IndexCase{"RightOfTheLast", 12.0, 4}),
+                         [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
+
 TEST_F(PlotFixture, NamedCurvesGiveOneLineEachWithABreakOnlyBetweenThem)
 {
     MouseMoveGrabber grabber(plot.get(), {Curve(100), Curve(100, 1000.0)}, {QStringLiteral("X"), QStringLiteral("Y")},

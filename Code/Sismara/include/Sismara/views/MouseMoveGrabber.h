@@ -16,7 +16,9 @@ namespace sismara {
 // The cursor read-out of a plot of curves: installed as event filter on the plot's canvas
 // (with mouse tracking on), it shows, for every mouse move, a tool tip with one line
 // "name: (x, y)" per curve, y being the curve's sample at index x times the index factor
-// (samples per unit of x), held to the curve's range.
+// (samples per unit of x), held to the curve's range. With an index factor of 0 the sample
+// is the one whose x is nearest the cursor, the curve's x being ascending: spectra, whose
+// points do not start at x = 0 or are not evenly spaced.
 //
 // Mouse presses and moves are passed on, so pickers and panners on the same canvas work
 // whichever was installed first. The plot and the curves are not owned.
@@ -41,6 +43,8 @@ public:
 private:
     // The read-out for the cursor at x (bottom-axis value): the lines the tool tip shows.
     QString ReadOut(double x) const;
+    // The index of the sample of the curve (not empty, x ascending) nearest to x.
+    static qint64 NearestSample(const QwtPlotCurve* curve, double x);
 
     QwtPlot* m_Plot;
     QVector<QwtPlotCurve*> m_Curves;
