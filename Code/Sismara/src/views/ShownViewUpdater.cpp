@@ -38,6 +38,11 @@ void ShownViewUpdater::RequestAfterPause()
     m_Pause.start();
 }
 
+void ShownViewUpdater::MarkUpdated()
+{
+    m_WaitingForShow = false;
+}
+
 bool ShownViewUpdater::IsPending() const
 {
     return m_WaitingForShow || m_Pause.isActive();

@@ -31,6 +31,8 @@ public:
     void Request();
     // Request() once no further call came for TYPING_PAUSE_MS.
     void RequestAfterPause();
+    // The update ran by other means (the view was asked directly): nothing waits for a show.
+    void MarkUpdated();
     // Whether an update is waiting for the view to be shown or the typing to pause.
     bool IsPending() const;
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// Stands in for the vibration mode's controllers in the view tests: a shown view manager
-// holding the open views, and the refresh protocol the controllers keep with them. A view
+// Stands in for the vibration mode's controllers in the view tests: a shown main window whose
+// view manager holds the open views, and the refresh protocol the controllers keep with them. A view
 // that announces a change (InterfaceChanged) marks every open view changed; the view that
 // becomes current is asked to update; after a recording is loaded every open view gets it.
 #include <Sismara/views/BaseView.h>
+#include <Windara/MainWindow.h>
 #include <Windara/ViewManagerWidget.h>
 
 #include <QCoreApplication>
@@ -20,11 +21,12 @@ class ControllerStandIn
 {
 public:
     ControllerStandIn()
+        : m_Manager(*m_Window.GetViewManagerWidget())
     {
-        m_Manager.resize(1600, 900);
-        m_Manager.show();
-        if (!QTest::qWaitForWindowExposed(&m_Manager))
-            qWarning("ControllerStandIn: the view manager was not shown");
+        m_Window.resize(1600, 900);
+        m_Window.show();
+        if (!QTest::qWaitForWindowExposed(&m_Window))
+            qWarning("ControllerStandIn: the main window was not shown");
         QObject::connect(&m_Manager, &dorvan::kel::windara::ViewManagerWidget::CurrentViewChanged, &m_Manager,
                          [](dorvan::kel::windara::ViewWidget* view) {
                              if (auto* data = qobject_cast<dorvan::quor::sismara::BaseView*>(view))
@@ -73,7 +75,8 @@ public:
     dorvan::kel::windara::ViewManagerWidget& Manager() { return m_Manager; }
 
 private:
-    dorvan::kel::windara::ViewManagerWidget m_Manager;
+    dorvan::kel::windara::MainWindow m_Window;
+    dorvan::kel::windara::ViewManagerWidget& m_Manager;
     QList<QPointer<dorvan::quor::sismara::BaseView>> m_Views;
 };
 

@@ -5,6 +5,7 @@
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "PlotDriver.h"
+#include "RawViewTestSupport.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
 
@@ -21,7 +22,6 @@
 #include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBBS6841View.h>
 #include <Sismara/views/WBISO2631_1View.h>
-#include <Tremdex/CSVDataFile.h>
 #include <Windara/ViewManagerWidget.h>
 
 #include <QAbstractItemModel>
@@ -53,29 +53,18 @@ using namespace dorvan::quor::sismara;
 using dorvan::kel::windara::ViewManagerWidget;
 using dorvan::kel::windara::ViewWidget;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
-using dorvan::quor::tremdex::CSVDataFile;
-using dorvan::kel::utils::UnitValue;
+using rawviewtest::SineRecording;
 
 namespace {
 
-// The sine fixture, read once; every test gets its own file data with the whole recording
-// selected and the FFT and PSD data that the spectrum views would have given it.
-AcquisitionDataSPtr SineRecording()
-{
-    static AcquisitionDataSPtr recording;
-    if (!recording) {
-        CSVDataFile file(sinefixture::ThreeColumns());
-        if (file.ReadFile(false, 0, sinefixture::RATE, UnitValue::METERSECONDSQUARED) == CSVDataFile::OPENING_SUCCESS)
-            recording = file.GetData();
-    }
-    return recording;
-}
-
+// Every test gets its own file data of the sine fixture with the stretch selected and the
+// FFT and PSD data that the spectrum views would have given it.
 FileAnalysisDataSPtr SineFile(double from = 0.0, double to = sinefixture::SECONDS)
 {
     auto file = boost::make_shared<FileAnalysisData>();
-    file->SetAcquisitionData(SineRecording());
-    auto raw = boost::make_shared<RawData>(SineRecording());
+    const AcquisitionDataSPtr recording = SineRecording();
+    file->SetAcquisitionData(recording);
+    auto raw = boost::make_shared<RawData>(recording);
     raw->AddSelection(QRectF(from, 0.0, to - from, 1.0));
     file->SetRawData(raw);
     file->SetFFTData(boost::make_shared<FFTData>());

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/views/BaseView.h>
+
+#include <QPointF>
+#include <QVector>
+
+#include <qwt_samples.h>
+
+#include <memory>
+
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class PSDDataViewImpl;
+
+// The power spectral density of the samples selected in the raw view, one tab per direction
+// X, Y, Z: one-third-octave bars, or a curve on linear axes or on a logarithmic frequency axis
+// in decibels. Above the plots the PSD parameters and "Calculate". On a plot, Control+wheel
+// zooms the frequency axis, Shift+wheel the PSD axis, and R fits both to the spectrum again.
+//
+// As in the FFT view, a change of the raw data or a new file draws at once while the view is
+// shown and otherwise once it is shown, the parameters reaching the file's PSD data at once.
+// The report writer redraws the view (RefreshGraphs) and pictures its plots.
+class SISMARA_EXPORT PSDDataView : public BaseView
+{
+    Q_OBJECT
+
+public:
+    PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidget* parent);
+    ~PSDDataView() override;
+
+    // UpdateGraphs, for the report writer.
+    void RefreshGraphs();
+    // The widget pictured as a PNG of width × height (800 × 500 for sizes of 0 or less), in
+    // Base64; empty for no widget. The widget keeps its size limits and follows its layout
+    // again afterwards.
+    QString RenderWidgetToBase64Png(QWidget* widget, int width, int height);
+    // The plot of direction 1 (X), 2 (Y) or 3 (Z); null for any other.
+    QwtPlot* GetDirectionPlot(int direction) const;
+
+    // Fit a plot's axes to a curve (x ascending) or to bars.
+    static void AutoZoom(QwtPlot* plot, const QVector<QPointF>& data);
+    static void AutoZoomOctaveBands(QwtPlot* plot, const QVector<QwtIntervalSample>& bars);
+
+public slots:
+    // Enables "Calculate".
+    void NeedToUpdateGraphs();
+    // Announces the change, hands the parameters to the PSD data and draws the three spectra.
+    void UpdateGraphs();
+    void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
+    // Draws when the view is changed and not closing; the change is never cleared.
+    void UpdateInterface() override;
+    // Bottom axis titles for the panel's graph style, then UpdateGraphs.
+    void UpdateXAxisTitles();
+    // Left axis titles for the panel's scaling unit, then UpdateGraphs.
+    void UpdateYAxisTitles();
+    // The scaling unit is offered only for curves; bands are linear.
+    void UpdateGraphStyle();
+
+private:
+    void PushParameters();
+    void RequestUpdate();
+
+    std::unique_ptr<PSDDataViewImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,442 @@
+#include <Sismara/views/PSDDataView.h>
+
+#include "ShownViewUpdater.h"
+#include "SpectrumAxes.h"
+#include "SpectrumPlot.h"
+
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+#include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WheelZoomer.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_engine.h>
+#include <qwt_text.h>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using namespace spectrumaxes;
+
+namespace {
+
+const QString BAND_TITLE = QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)");
+
+// Fits the axes to the spectrum as computed: a tenth of each span beyond it, a frequency of
+// at least 0.01 Hz on the dB display's logarithmic axis and a PSD of at least 0 on the linear
+// one; on the dB display the PSD axis fits the curve's decibels.
+void ResetZoom(QwtPlot* plot, const QVector<QPointF>& spectrum, bool decibelDisplay)
+{
+    if (spectrum.isEmpty())
+        return;
+    const Range x = Widened(XRange(spectrum));
+    plot->setAxisScale(QwtPlot::xBottom, decibelDisplay && x.low <= 0.01 ? 0.01 : x.low, x.high);
+    if (!decibelDisplay) {
+        const Range y = Widened(YRange(spectrum));
+        plot->setAxisScale(QwtPlot::yLeft, y.low > 0.0 ? y.low : 0.0, y.high);
+    } else {
+        const QVector<QPointF> points = Decibels(spectrum);
+        if (!points.isEmpty()) {
+            const Range y = YRange(points);
+            const double margin = std::max(1.0, (y.high - y.low) * 0.1);
+            plot->setAxisScale(QwtPlot::yLeft, y.low - margin, y.high + margin);
+        }
+    }
+    plot->replot();
+}
+
+QComboBox* ListOf(QWidget* group, const QString& key)
+{
+    for (QComboBox* list : group->findChildren<QComboBox*>())
+        if (list->property("SETTING_PATH").toString() == key)
+            return list;
+    return nullptr;
+}
+
+} // namespace
+
+class PSDDataViewImpl
+{
+public:
+    explicit PSDDataViewImpl(QWidget* view)
+        : panel(view)
+    {
+    }
+
+    PSDSpectrumPropertiesWidgets panel;
+    QPushButton* calculate = nullptr;
+    QComboBox* graphStyleList = nullptr;
+    QComboBox* scalingList = nullptr;
+    std::array<std::unique_ptr<SpectrumPlot>, 3> plots; // X, Y, Z
+    QMetaObject::Connection rawDataConnection;
+    ShownViewUpdater* updater = nullptr;
+
+    PSDDataView* view = nullptr;
+
+    // One direction's spectrum: bars, or a curve in linear units or in decibels. An empty
+    // spectrum leaves the plot as it was.
+    void Draw(SpectrumPlot& target, const QVector<QPointF>& spectrum, int style, bool decibel)
+    {
+        if (spectrum.isEmpty())
+            return;
+        target.Clear();
+        QwtPlot* plot = target.Plot();
+        QString bottomTitle;
+        if (style == 0) {
+            if (target.DrawBands(spectrum))
+                bottomTitle = QStringLiteral("1/3 Octave Band ");
+            plot->setAxisTitle(QwtPlot::yLeft, BAND_TITLE);
+        } else if (style == 1) {
+            const QVector<QPointF> points = decibel ? Decibels(spectrum) : spectrum;
+            // Without a positive value the dB curve has no point: the axes stay as they were.
+            if (!points.isEmpty()) {
+                QwtPlotCurve* curve = target.DrawCurve(points, QStringLiteral("PSD"));
+                curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+                curve->setPen(QPen(QColor(30, 144, 255), 2, Qt::SolidLine));
+                const Range x = decibel ? DecibelFrequencyAxis(points) : Widened(XRange(points));
+                plot->setAxisScaleEngine(QwtPlot::xBottom, decibel ? static_cast<QwtScaleEngine*>(new QwtLogScaleEngine(10))
+                                                                   : new QwtLinearScaleEngine(10));
+                plot->setAxisScale(QwtPlot::xBottom, x.low, x.high);
+            }
+            bottomTitle = decibel ? QStringLiteral("Frequency (Hz) - Log X / dB Y") : QStringLiteral("Frequency (Hz) - Linear");
+            plot->setAxisTitle(QwtPlot::yLeft, decibel ? QStringLiteral("Amplitude (dB)") : QStringLiteral("Amplitude"));
+        }
+        plot->replot();
+        plot->setAxisTitle(QwtPlot::xBottom, bottomTitle);
+        InstallZoom(plot, spectrum, decibel);
+    }
+
+    // Wheel zoom once per canvas; the R key refits to the spectrum drawn last.
+    void InstallZoom(QwtPlot* plot, const QVector<QPointF>& spectrum, bool decibel)
+    {
+        QWidget* canvas = plot->canvas();
+        if (!canvas->findChild<WheelZoomer*>()) {
+            auto* zoomer = new WheelZoomer(plot, XRange(spectrum).high, canvas);
+            canvas->installEventFilter(zoomer);
+        }
+        canvas->setFocusPolicy(Qt::WheelFocus);
+        canvas->setMouseTracking(true);
+        const QList<QAction*> actions = canvas->actions();
+        for (QAction* action : actions) {
+            if (action->shortcut() == QKeySequence(Qt::Key_R)) {
+                canvas->removeAction(action);
+                delete action;
+            }
+        }
+        auto* reset = new QAction(QStringLiteral("Reset Zoom"), canvas);
+        reset->setShortcut(QKeySequence(Qt::Key_R));
+        reset->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(reset, &QAction::triggered, view, [this, spectrum, decibel, plot] {
+            qDebug("Reset Zoom triggered!");
+            const FileAnalysisDataSPtr file = view->GetFileAnalysisData();
+            const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+            ResetZoom(plot, spectrum, decibel && psd && psd->GetGraphStyle() == 1);
+        });
+        canvas->addAction(reset);
+        canvas->setFocus();
+    }
+};
+
+PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidget* parent)
+    : BaseView(title, parent, data)
+    , d(new PSDDataViewImpl(this))
+{
+    d->view = this;
+    auto* layout = new QVBoxLayout(this);
+    auto* inputs = new QWidget(this);
+    auto* row = new QHBoxLayout(inputs);
+    row->addWidget(d->panel.CreateButterworthGroup());
+    row->addWidget(d->panel.CreateFFTParametersGroup());
+    QGroupBox* parameters = d->panel.CreatePSDParametersGroup();
+    row->addWidget(parameters);
+    d->calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
+    row->addWidget(d->calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
+    layout->addWidget(inputs);
+    connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
+    connect(d->calculate, &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
+
+    auto* tabs = new QTabWidget(this);
+    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    for (int i = 0; i < 3; ++i) {
+        d->plots[i].reset(new SpectrumPlot(this, BAND_TITLE));
+        tabs->addTab(d->plots[i]->Plot(), names[i]);
+    }
+    layout->addWidget(tabs);
+
+    d->graphStyleList = ListOf(parameters, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY);
+    d->scalingList = ListOf(parameters, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY);
+    connect(d->graphStyleList, qOverload<int>(&QComboBox::currentIndexChanged), this, &PSDDataView::UpdateGraphStyle);
+    UpdateGraphStyle();
+    d->updater = new ShownViewUpdater(this, [this] { UpdateInterface(); });
+}
+
+PSDDataView::~PSDDataView() = default;
+
+void PSDDataView::NeedToUpdateGraphs()
+{
+    d->calculate->setEnabled(true);
+}
+
+void PSDDataView::UpdateGraphs()
+{
+    const bool decibel = d->panel.GetScalingUnit() == 1;
+    OnInterfaceChanged();
+    d->updater->MarkUpdated();
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+    if (!psd)
+        return;
+    PushParameters();
+    int segment = 0;
+    int averages = 0;
+    int overlap = 0;
+    if (d->panel.GetPSDMethod() == PSDData::WELCH) {
+        segment = d->panel.GetSegmentLength();
+        averages = d->panel.GetAveraging();
+        overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
+    }
+    const int style = psd->GetGraphStyle();
+    for (int direction = 1; direction <= 3; ++direction)
+        d->Draw(*d->plots[direction - 1], psd->GetSpectrum(direction, segment, overlap, averages, decibel), style,
+                decibel);
+
+    // The amplitude title follows the raw view's unit; without raw data or a raw page it stays.
+    const RawDataSPtr raw = file->GetRawData();
+    TabInterface* page = FindRawPage(this);
+    if (!raw || !page)
+        return;
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QString amplitude = page->UpdateAxisTitles(raw->GetRawViewData(direction));
+        QString title;
+        if (style == 0) {
+            if (amplitude == QStringLiteral("Accelerometer (m/s²)"))
+                title = BAND_TITLE;
+            else if (amplitude == QStringLiteral("Accelerometer (g)"))
+                title = QStringLiteral("Accelerometer PSD (g²/Hz)");
+        } else if (style == 1) {
+            const int scaling = d->panel.GetScalingUnit();
+            title = scaling == 0 ? QStringLiteral("Amplitude")
+                                 : scaling == 1 ? QStringLiteral("Amplitude (dB)") : QString();
+        }
+        QwtPlot* plot = d->plots[direction - 1]->Plot();
+        plot->setAxisTitle(QwtPlot::yLeft, title);
+        plot->replot();
+    }
+}
+
+void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
+{
+    disconnect(d->rawDataConnection);
+    SetFileAnalysisData(_data);
+    if (!_data)
+        return;
+    const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData();
+    if (recording)
+        d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
+    auto psd = boost::make_shared<PSDData>();
+    psd->SetPropertiesWidget(&d->panel);
+    qDebug("PSDData connected to PropertiesWidget");
+    _data->SetPSDData(psd);
+    if (const RawDataSPtr raw = _data->GetRawData())
+        d->rawDataConnection = connect(raw.get(), &RawData::PropertyChanged, this, &PSDDataView::RequestUpdate);
+    RequestUpdate();
+}
+
+void PSDDataView::UpdateInterface()
+{
+    if (ShouldRedraw())
+        UpdateGraphs();
+}
+
+void PSDDataView::UpdateXAxisTitles()
+{
+    const QString title =
+        d->panel.GetGraphStyle() != 0 ? QStringLiteral("Frequency (Hz)") : QStringLiteral("1/3 Octave Band Frequency (Hz)");
+    for (const auto& plot : d->plots) {
+        plot->Plot()->setAxisTitle(QwtPlot::xBottom, title);
+        plot->Plot()->replot();
+    }
+    UpdateGraphs();
+}
+
+void PSDDataView::UpdateYAxisTitles()
+{
+    QwtText title(d->panel.GetScalingUnit() != 0
+                      ? QStringLiteral("Accelerometer PSD (dB re 1 m<sup>2</sup>/s<sup>4</sup>/Hz)")
+                      : QStringLiteral("Accelerometer PSD (m<sup>2</sup>/s<sup>4</sup>/Hz)"),
+                  QwtText::AutoText);
+    title.setRenderFlags(Qt::AlignRight);
+    QFont font = title.font();
+    font.setPointSize(10);
+    font.setBold(true);
+    title.setFont(font);
+    for (const auto& plot : d->plots) {
+        plot->Plot()->setAxisTitle(QwtPlot::yLeft, title);
+        plot->Plot()->replot();
+    }
+    UpdateGraphs();
+}
+
+void PSDDataView::UpdateGraphStyle()
+{
+    const bool curve = d->panel.GetGraphStyle() != 0;
+    if (d->scalingList)
+        d->scalingList->setEnabled(curve);
+    if (!curve)
+        d->panel.SetScalingUnit(0);
+}
+
+void PSDDataView::RefreshGraphs()
+{
+    UpdateGraphs();
+}
+
+QString PSDDataView::RenderWidgetToBase64Png(QWidget* widget, int width, int height)
+{
+    if (!widget)
+        return QString();
+    const QSize size = widget->size();
+    const QSize minimum = widget->minimumSize();
+    const QSize maximum = widget->maximumSize();
+    const QSize picture(width > 0 ? width : 800, height > 0 ? height : 500);
+    auto* plot = qobject_cast<QwtPlot*>(widget);
+    widget->setFixedSize(picture);
+    if (plot)
+        plot->replot();
+    widget->update();
+
+    QImage image(picture, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        widget->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+
+    // The former limits, so the plot follows its view's layout again.
+    widget->setMinimumSize(minimum);
+    widget->setMaximumSize(maximum);
+    widget->resize(size);
+    if (plot)
+        plot->replot();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 100);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QwtPlot* PSDDataView::GetDirectionPlot(int direction) const
+{
+    return direction >= 1 && direction <= 3 ? d->plots[direction - 1]->Plot() : nullptr;
+}
+
+void PSDDataView::AutoZoom(QwtPlot* plot, const QVector<QPointF>& data)
+{
+    if (!plot || data.isEmpty()) {
+        qDebug("AutoZoom: Invalid plot or empty data");
+        return;
+    }
+    const double x0 = data.first().x();
+    const double x1 = data.last().x();
+    double ymin = 0.0;
+    double ymax = 0.0;
+    bool any = false;
+    for (const QPointF& point : data) {
+        if (point.y() <= 0.0)
+            continue;
+        ymin = any ? std::min(ymin, point.y()) : point.y();
+        ymax = any ? std::max(ymax, point.y()) : point.y();
+        any = true;
+    }
+    if (!any) {
+        qWarning("Invalid Y range, using defaults");
+        ymin = 1e-6;
+        ymax = 0.001;
+    }
+    if (dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::yLeft))) {
+        plot->setAxisScale(QwtPlot::yLeft, std::max(ymin, 1e-10) * 0.8, ymax * 1.2);
+    } else {
+        const double span = ymax - ymin > 0.0 ? ymax - ymin : ymax;
+        const double margin = span * 0.1;
+        const double low = ymin - margin;
+        plot->setAxisScale(QwtPlot::yLeft, low > 0.0 ? low : 0.0, ymax + margin);
+    }
+    const double margin = (x1 - x0) * 0.05;
+    plot->setAxisScale(QwtPlot::xBottom, x0 - margin, x1 + margin);
+    plot->replot();
+}
+
+void PSDDataView::AutoZoomOctaveBands(QwtPlot* plot, const QVector<QwtIntervalSample>& bars)
+{
+    if (!plot || bars.isEmpty()) {
+        qDebug("AutoZoomOctaveBands: Invalid plot or empty intervals");
+        return;
+    }
+    double low = bars.first().interval.minValue();
+    double high = bars.first().interval.maxValue();
+    double top = 0.0;
+    for (const QwtIntervalSample& bar : bars) {
+        low = std::min(low, bar.interval.minValue());
+        high = std::max(high, bar.interval.maxValue());
+        top = std::max(top, bar.value);
+    }
+    const double margin = high > low ? (high - low) * 0.05 : 1.0;
+    const double left = low - margin;
+    plot->setAxisScale(QwtPlot::xBottom, left < 0.01 ? 0.01 : left, high + margin);
+    plot->setAxisScale(QwtPlot::yLeft, 0.01, (top > 0.0 ? top : 1.0) * 1.15);
+    plot->replot();
+}
+
+void PSDDataView::PushParameters()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+    if (!psd)
+        return;
+    psd->SetGraphStyle(d->panel.GetGraphStyle());
+    psd->SetWindowType(d->panel.GetFilterWindow());
+    ButterworthParameters band;
+    band.order = d->panel.GetFilterOrder();
+    band.lowCutOff = d->panel.GetLowCutoff();
+    band.highCutOff = d->panel.GetHighCutoff();
+    psd->SetButterworthParameters(band);
+    psd->SetPSDMethod(d->panel.GetPSDMethod());
+}
+
+void PSDDataView::RequestUpdate()
+{
+    if (!ShouldRedraw())
+        return;
+    if (!isVisible()) {
+        OnInterfaceChanged();
+        PushParameters();
+    }
+    d->updater->Request();
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,404 @@
+// The FFT and PSD views on the sine fixture, opened as the vibration mode opens an analysis
+// (raw, FFT, PSD, result view, then the recording), selections dragged on the raw page: which
+// band holds each sine, what the plots and their read-outs show, the axes of the dB curve and
+// its Reset Zoom key, and that a hidden spectrum view waits until it is shown.
+#include "ControllerStandIn.h"
+#include "Evidence.h"
+#include "PlotDriver.h"
+#include "RawViewTestSupport.h"
+#include "SpectrumAxes.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WBISO2631_1View.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_histogram.h>
+#include <qwt_scale_div.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace dorvan::quor::sismara;
+using rawviewtest::FileOf;
+using rawviewtest::SineRecording;
+
+namespace {
+
+QwtPlot* Plot(QWidget* view, int direction)
+{
+    // The direction plots are the pages of the view's tab widget, X, Y, Z.
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
+            return qobject_cast<QwtPlot*>(tabs->widget(direction - 1));
+    return nullptr;
+}
+
+QwtPlotHistogram* Bars(QwtPlot* plot)
+{
+    const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotHistogram);
+    return items.isEmpty() ? nullptr : static_cast<QwtPlotHistogram*>(items.first());
+}
+
+QwtPlotCurve* Curve(QwtPlot* plot)
+{
+    const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
+    return items.isEmpty() ? nullptr : static_cast<QwtPlotCurve*>(items.first());
+}
+
+// The bar with the largest value.
+QwtIntervalSample Tallest(const QwtPlotHistogram* bars)
+{
+    QwtIntervalSample tallest;
+    for (size_t i = 0; i < bars->dataSize(); ++i)
+        if (bars->sample(i).value > tallest.value)
+            tallest = bars->sample(i);
+    return tallest;
+}
+
+QPointF Peak(const QwtPlotCurve* curve)
+{
+    QPointF peak(0.0, -1e300);
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        if (curve->sample(i).y() > peak.y())
+            peak = curve->sample(i);
+    return peak;
+}
+
+// The list of a panel with this settings key, selected at `index` with the keyboard.
+void Choose(QWidget* view, const QString& key, int index)
+{
+    for (QComboBox* list : view->findChildren<QComboBox*>()) {
+        if (list->property("SETTING_PATH").toString() != key)
+            continue;
+        list->setFocus();
+        while (list->currentIndex() < index)
+            QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex() > index)
+            QTest::keyClick(list, Qt::Key_Up);
+        return;
+    }
+    ADD_FAILURE() << "no list " << key.toStdString();
+}
+
+void Calculate(QWidget* view)
+{
+    QTest::mouseClick(view->findChild<QPushButton*>(), Qt::LeftButton);
+}
+
+double AxisLow(QwtPlot* plot, int axis) { return plot->axisScaleDiv(axis).lowerBound(); }
+double AxisHigh(QwtPlot* plot, int axis) { return plot->axisScaleDiv(axis).upperBound(); }
+
+// The four views of a whole-body analysis in the mode's order, the recording handed to each.
+struct Analysis
+{
+    viewstest::ControllerStandIn host;
+    FileAnalysisDataSPtr file = FileOf(SineRecording());
+    RawDataView* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+    FFTDataView* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+    PSDDataView* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+    WBISO2631_1View* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+
+    Analysis() { host.NewFileOpened(file); }
+
+    // Drags a selection on the X page of the raw view, as a user marks the stretch to analyse.
+    void Select(double from, double to)
+    {
+        host.Show(raw);
+        QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
+        signal->replot();
+        quortest::DragOnPlot(signal, QPointF(from, 0.0), QPointF(to, 0.5));
+        QCoreApplication::processEvents();
+    }
+
+    void Show(QWidget* view)
+    {
+        host.Show(static_cast<dorvan::kel::windara::ViewWidget*>(view));
+        QCoreApplication::processEvents();
+    }
+};
+
+class SpectrumViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        QToolTip::hideText();
+        ASSERT_TRUE(SineRecording());
+    }
+};
+
+// The sines of 8, 4 and 16 Hz fill the bands of 8, 4 and 16 Hz of X, Y and Z; the spectrum
+// views draw only once shown, but hand their parameters to the file's data at once.
+TEST_F(SpectrumViewsTest, FftBarsPeakInTheBandOfEachSine)
+{
+    Analysis analysis;
+    const ButterworthParameters band = analysis.file->GetFFTData()->GetButterworthParameters();
+    EXPECT_EQ(band.lowCutOff, 0.1);
+    EXPECT_EQ(band.highCutOff, 500.0); // half the sampling rate
+    analysis.Select(1.0, 59.0);
+    ASSERT_EQ(analysis.raw->GetRawViewData(2)->GetSelections().size(), 1);
+    EXPECT_FALSE(Bars(Plot(analysis.fft, 1)));
+
+    analysis.Show(analysis.fft);
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlot* plot = Plot(analysis.fft, direction);
+        QwtPlotHistogram* bars = Bars(plot);
+        ASSERT_TRUE(bars) << direction;
+        EXPECT_EQ(bars->dataSize(), 50u);
+        const QwtIntervalSample tallest = Tallest(bars);
+        const double sine = sinefixture::FREQUENCY[direction];
+        EXPECT_LE(tallest.interval.minValue(), sine) << direction;
+        EXPECT_GT(tallest.interval.maxValue(), sine) << direction;
+        EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("1/3 Octave Band  Frequency (Hz)"));
+        EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer (m/s²)"));
+    }
+    quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-bands"));
+
+    // The bar under the cursor.
+    QwtPlot* x = Plot(analysis.fft, 1);
+    const QwtIntervalSample eight = Tallest(Bars(x));
+    quortest::HoverOnPlot(x, QPointF(8.0, eight.value / 2));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("(%1, %2) -> %3")
+                                    .arg(eight.interval.minValue())
+                                    .arg(eight.interval.maxValue())
+                                    .arg(eight.value));
+}
+
+// A new graph style waits for "Calculate"; the amplitude curve peaks at the sine, and the
+// read-out shows the point nearest the cursor's frequency.
+TEST_F(SpectrumViewsTest, FftCurveAndItsReadOut)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.fft);
+    Choose(analysis.fft, FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    QwtPlot* plot = Plot(analysis.fft, 1);
+    EXPECT_TRUE(Bars(plot));
+    EXPECT_FALSE(Curve(plot));
+
+    Calculate(analysis.fft);
+    QwtPlotCurve* curve = Curve(plot);
+    ASSERT_TRUE(curve);
+    EXPECT_FALSE(Bars(plot));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral(" Frequency (Hz)"));
+    const QPointF peak = Peak(curve);
+    EXPECT_NEAR(peak.x(), 8.0, 0.05);
+    quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-curve"));
+
+    plot->replot();
+    quortest::HoverOnPlot(plot, QPointF(8.0, peak.y() / 2));
+    const QString text = QToolTip::text();
+    ASSERT_TRUE(text.startsWith(QStringLiteral(": ("))) << text.toStdString();
+    const double cursor = text.mid(3, text.indexOf(QLatin1Char(',')) - 3).toDouble();
+    // The nearest point to the cursor's frequency, whose spacing is 1000 Hz / 2^16.
+    double nearest = 0.0;
+    double distance = 1e300;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        if (std::abs(curve->sample(i).x() - cursor) < distance) {
+            distance = std::abs(curve->sample(i).x() - cursor);
+            nearest = curve->sample(i).y();
+        }
+    EXPECT_TRUE(text.endsWith(QStringLiteral(", %1)").arg(nearest))) << text.toStdString();
+}
+
+// Once a view has the next file, changes of the former file's selections leave it alone.
+TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.fft);
+    const RawDataSPtr former = analysis.file->GetRawData();
+    FileAnalysisDataSPtr next = FileOf(SineRecording());
+    auto nextRaw = boost::make_shared<RawData>(next->GetAcquisitionData());
+    next->SetRawData(nextRaw);
+    analysis.fft->OnNewFileOpened(next);
+    nextRaw->AddSelection(QRectF(2.0, 0.0, 10.0, 1.0));
+    QwtPlotHistogram* drawn = Bars(Plot(analysis.fft, 1));
+    ASSERT_TRUE(drawn);
+
+    former->AddSelection(QRectF(30.0, 0.0, 5.0, 1.0));
+    EXPECT_EQ(Bars(Plot(analysis.fft, 1)), drawn);
+    nextRaw->AddSelection(QRectF(20.0, 0.0, 10.0, 1.0));
+    EXPECT_NE(Bars(Plot(analysis.fft, 1)), drawn);
+}
+
+// The dB curve: 10 log10 of the positive PSD values, on a logarithmic frequency axis from
+// 1 Hz at the lowest.
+TEST_F(SpectrumViewsTest, PsdDecibelCurve)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    QwtPlotCurve* curve = Curve(plot);
+    ASSERT_TRUE(curve);
+    const QVector<QPointF> spectrum = analysis.file->GetPSDData()->GetSpectrum(1, 0, 0, 0, true);
+    const QVector<QPointF> expected = spectrumaxes::Decibels(spectrum);
+    ASSERT_EQ(curve->dataSize(), size_t(expected.size()));
+    for (int i = 0; i < expected.size(); i += 97)
+        EXPECT_DOUBLE_EQ(curve->sample(size_t(i)).y(), expected[i].y());
+    EXPECT_NEAR(Peak(curve).x(), 8.0, 0.1);
+    EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), 1.0);
+    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Log X / dB Y"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Amplitude (dB)"));
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-decibels"));
+}
+
+TEST(SpectrumAxes, DecibelCurveOfThreePoints)
+{
+    const QVector<QPointF> points = spectrumaxes::Decibels({{0.0, 1.0}, {2.0, 0.01}, {12.0, 0.1}});
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_DOUBLE_EQ(points[0].x(), 2.0);
+    EXPECT_DOUBLE_EQ(points[0].y(), -20.0);
+    EXPECT_DOUBLE_EQ(points[1].y(), -10.0);
+    const spectrumaxes::Range axis = spectrumaxes::DecibelFrequencyAxis(points);
+    EXPECT_DOUBLE_EQ(axis.low, 1.0);
+    EXPECT_DOUBLE_EQ(axis.high, 13.0);
+    EXPECT_TRUE(spectrumaxes::Decibels({{1.0, 0.0}, {2.0, -1.0}}).isEmpty());
+}
+
+// Bands are drawn in linear units: choosing them turns the scaling back to Linear.
+TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    QComboBox* scaling = nullptr;
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->property("SETTING_PATH").toString() == PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY)
+            scaling = list;
+    ASSERT_TRUE(scaling);
+    EXPECT_FALSE(scaling->isEnabled());
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    EXPECT_TRUE(scaling->isEnabled());
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 0);
+    EXPECT_FALSE(scaling->isEnabled());
+    EXPECT_EQ(scaling->currentText(), QStringLiteral("Linear"));
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 3);
+    QwtPlotHistogram* bars = Bars(plot);
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->dataSize(), 43u);
+    const QwtIntervalSample tallest = Tallest(bars);
+    EXPECT_LE(tallest.interval.minValue(), 16.0);
+    EXPECT_GT(tallest.interval.maxValue(), 16.0);
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)"));
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-bands"));
+}
+
+// R refits the axes to the spectrum drawn last, after wheel zooming; every redraw leaves one
+// such key on the canvas.
+TEST_F(SpectrumViewsTest, PsdResetZoomKey)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Calculate(view);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    int resetKeys = 0;
+    for (QAction* action : plot->canvas()->actions())
+        resetKeys += action->shortcut() == QKeySequence(Qt::Key_R) ? 1 : 0;
+    EXPECT_EQ(resetKeys, 1);
+
+    const QVector<QPointF> spectrum = analysis.file->GetPSDData()->GetSpectrum(1, 0, 0, 0, false);
+    ASSERT_FALSE(spectrum.isEmpty());
+    plot->replot();
+    quortest::WheelOnPlot(plot, QPointF(100.0, 0.0), true, Qt::ControlModifier);
+    const double zoomedHigh = AxisHigh(plot, QwtPlot::xBottom);
+    const spectrumaxes::Range fitted = spectrumaxes::Widened(spectrumaxes::XRange(spectrum));
+    EXPECT_LT(zoomedHigh, fitted.high);
+
+    plot->canvas()->setFocus();
+    QTest::keyClick(plot->canvas(), Qt::Key_R);
+    EXPECT_DOUBLE_EQ(AxisLow(plot, QwtPlot::xBottom), fitted.low);
+    EXPECT_DOUBLE_EQ(AxisHigh(plot, QwtPlot::xBottom), fitted.high);
+    const spectrumaxes::Range values = spectrumaxes::Widened(spectrumaxes::YRange(spectrum));
+    EXPECT_DOUBLE_EQ(AxisLow(plot, QwtPlot::yLeft), values.low > 0.0 ? values.low : 0.0);
+    EXPECT_DOUBLE_EQ(AxisHigh(plot, QwtPlot::yLeft), values.high);
+}
+
+// The report's picture of a plot: the asked size (800 wide for 0), then the plot follows its
+// view again.
+TEST_F(SpectrumViewsTest, PlotPicturesForTheReport)
+{
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    analysis.Show(analysis.psd);
+    EXPECT_EQ(analysis.psd->RenderWidgetToBase64Png(nullptr, 0, 0), QString());
+    EXPECT_EQ(analysis.psd->GetDirectionPlot(0), nullptr);
+    EXPECT_EQ(analysis.psd->GetDirectionPlot(4), nullptr);
+    EXPECT_EQ(analysis.psd->GetDirectionPlot(2), Plot(analysis.psd, 2));
+    QwtPlot* plot = analysis.psd->GetDirectionPlot(1);
+    ASSERT_EQ(plot, Plot(analysis.psd, 1));
+    const QSize minimum = plot->minimumSize();
+    const QSize maximum = plot->maximumSize();
+
+    const QString base64 = analysis.psd->RenderWidgetToBase64Png(plot, 0, 300);
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
+    EXPECT_EQ(picture.size(), QSize(800, 300));
+    EXPECT_GT(quortest::DistinctColours(picture), 2);
+    EXPECT_EQ(plot->minimumSize(), minimum);
+    EXPECT_EQ(plot->maximumSize(), maximum);
+    const QSize before = plot->size();
+    analysis.host.Manager().window()->resize(1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_NE(plot->size(), before);
+}
+
+// A file whose raw data no raw view has made yet: the spectrum views draw nothing.
+TEST_F(SpectrumViewsTest, FileWithoutRawDataDrawsNothing)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = FileOf(SineRecording());
+    auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT"), file, nullptr));
+    auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD"), file, nullptr));
+    host.NewFileOpened(file);
+    host.Show(fft);
+    Calculate(fft);
+    Calculate(psd);
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_FALSE(Bars(Plot(fft, direction)));
+        EXPECT_FALSE(Curve(Plot(psd, direction)));
+    }
+}
+
+TEST(PSDDataViewZoom, FitsBarsAndCurves)
+{
+    QwtPlot plot;
+    PSDDataView::AutoZoomOctaveBands(&plot, {QwtIntervalSample(2.0, 0.9, 1.12)});
+    EXPECT_NEAR(AxisLow(&plot, QwtPlot::xBottom), 0.889, 1e-12);
+    EXPECT_NEAR(AxisHigh(&plot, QwtPlot::xBottom), 1.131, 1e-12);
+    EXPECT_DOUBLE_EQ(AxisLow(&plot, QwtPlot::yLeft), 0.01);
+    EXPECT_DOUBLE_EQ(AxisHigh(&plot, QwtPlot::yLeft), 2.3);
+
+    PSDDataView::AutoZoom(&plot, {{10.0, 2.0}, {20.0, -1.0}, {30.0, 4.0}});
+    EXPECT_DOUBLE_EQ(AxisLow(&plot, QwtPlot::xBottom), 9.0);
+    EXPECT_DOUBLE_EQ(AxisHigh(&plot, QwtPlot::xBottom), 31.0);
+    EXPECT_DOUBLE_EQ(AxisLow(&plot, QwtPlot::yLeft), 1.8);
+    EXPECT_DOUBLE_EQ(AxisHigh(&plot, QwtPlot::yLeft), 4.2);
+}
+
+} // namespace
