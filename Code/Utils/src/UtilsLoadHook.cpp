@@ -7,6 +7,7 @@
 
 #include <Utils/EulerAngle.h>
 #include <Utils/NumericVariantValidator.h>
+#include <Utils/TimeStamp.h>
 #include <Utils/UnitValue.h>
 #include <Utils/VariantRegistry.h>
 #include <Utils/VariantTextForms.h>
@@ -104,6 +105,9 @@ void RegisterMetaTypes()
     qRegisterMetaType<UnitValue::Units>("dorvan::kel::utils::UnitValue::Units");
     qMetaTypeId<VersionNumber>();
     qRegisterMetaType<VersionNumber>("kel::utils::VersionNumber");
+    // A typedef of quint64: both names are aliases of that id, for signals queued by name.
+    qRegisterMetaType<types::TimeStamp>("dorvan::kel::utils::types::TimeStamp");
+    qRegisterMetaType<types::TimeStamp>("kel::utils::types::TimeStamp");
 }
 
 } // namespace

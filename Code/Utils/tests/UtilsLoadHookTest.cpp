@@ -42,6 +42,9 @@ TEST(UtilsLoadHookTest, MetaTypeAliasesShareTheirIds)
     EXPECT_EQ(QMetaType::type("dorvan::kel::utils::EulerAngle"), qMetaTypeId<EulerAngle>());
     EXPECT_EQ(QMetaType::type("dorvan::kel::utils::UnitValue::Units"), qMetaTypeId<UnitValue::Units>());
     EXPECT_EQ(QMetaType::type("QVariantList"), int(QMetaType::QVariantList));
+    // Frame timestamps travel in signals under both spellings of their typedef.
+    EXPECT_EQ(QMetaType::type("dorvan::kel::utils::types::TimeStamp"), int(QMetaType::ULongLong));
+    EXPECT_EQ(QMetaType::type("kel::utils::types::TimeStamp"), int(QMetaType::ULongLong));
 }
 
 TEST(UtilsLoadHookTest, OrientationConvertersBothWays)
