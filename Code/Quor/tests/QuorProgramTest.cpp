@@ -118,9 +118,18 @@ TEST(QuorProgramTest, StartsTheShippedConfiguration)
     }
     EXPECT_FALSE(log.contains(QStringLiteral("CRITICAL:"))) << qPrintable(log);
 
+    // The modelling service is declared once, without dependencies, and started like any
+    // configured module.
+    const QString corvane = QStringLiteral("INFO: Declared: Corvane (Version 1.0.21186)");
+    EXPECT_EQ(lines.count(corvane), 1) << qPrintable(log);
+    const int corvaneDeclared = lines.indexOf(corvane);
+    if (corvaneDeclared >= 0 && corvaneDeclared + 1 < lines.size()) {
+        EXPECT_FALSE(lines[corvaneDeclared + 1].startsWith(QStringLiteral("INFO:    - "))) << qPrintable(log);
+    }
+
     // The main window is up, with its layout restored, before the event loop runs.
     const int executing = lines.indexOf(QStringLiteral("INFO: APPLICATION: EXECUTING SYSTEM"));
-    for (const char* module : {"Windara", "Quadrill", "Framlet", "Sismara"}) {
+    for (const char* module : {"Windara", "Corvane", "Quadrill", "Framlet", "Sismara"}) {
         const int started = lines.indexOf(QStringLiteral("INFO: System: Started ") + QLatin1String(module));
         EXPECT_GE(started, 0) << module << "\n" << qPrintable(log);
         EXPECT_LT(started, executing) << module;

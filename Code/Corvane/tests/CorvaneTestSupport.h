@@ -1,0 +1,115 @@
+#pragma once
+
+// Shared by the modelling service's tests: a fixture that starts the module for each test,
+// a log of signals in arrival order, and readable failure messages for Qt's types.
+#include <Corvane/Corvane.h>
+#include <Corvane/Element.h>
+#include <Corvane/Scene.h>
+
+#include <System/System.h>
+
+#include <QQuaternion>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector3D>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << "{\"" << list.join(QStringLiteral("\", \"")).toStdString() << "\"}";
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* os)
+{
+    *os << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
+
+inline void PrintTo(const QVector3D& v, std::ostream* os)
+{
+    *os << '(' << v.x() << ", " << v.y() << ", " << v.z() << ')';
+}
+
+inline void PrintTo(const QQuaternion& q, std::ostream* os)
+{
+    *os << '(' << q.scalar() << "; " << q.x() << ", " << q.y() << ", " << q.z() << ')';
+}
+
+namespace corvanetest {
+
+namespace corvane = dorvan::kel::corvane;
+
+// The module started through its kernel interface before each test and stopped after it, so
+// that every test finds the seven built-in types and no scene, whatever the one before did.
+class StartedCorvane : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Module = dorvan::kel::system::System::GetInstance()->GetModuleByName(QStringLiteral("Corvane"));
+        ASSERT_FALSE(m_Module.isNull());
+        ASSERT_TRUE(m_Module->Start());
+    }
+
+    void TearDown() override
+    {
+        if (m_Module) {
+            EXPECT_TRUE(m_Module->Stop());
+        }
+    }
+
+    corvane::Corvane& Module() { return *corvane::Corvane::s_Instance; }
+
+    // A scene owned by a shared pointer, as elements need.
+    static corvane::SceneSPtr NewScene() { return boost::make_shared<corvane::Scene>(); }
+
+private:
+    QPointer<dorvan::kel::system::ModuleIF> m_Module;
+};
+
+// Lines that connected signals write, in the order they arrive.
+class SignalLog
+{
+public:
+    void Add(const QString& line) { m_Lines.append(line); }
+    QStringList Lines() const { return m_Lines; }
+    void Clear() { m_Lines.clear(); }
+
+private:
+    QStringList m_Lines;
+};
+
+// The name of an element, for signal logs.
+inline QString NameOf(const corvane::ElementSPtr& element)
+{
+    return element ? element->Get(QStringLiteral("Name")).toString() : QStringLiteral("null");
+}
+
+inline QString NamesOf(const corvane::ElementSList& elements)
+{
+    QStringList names;
+    for (const corvane::ElementSPtr& element : elements)
+        names.append(NameOf(element));
+    return names.join(QLatin1Char(','));
+}
+
+// An element of the scene with its "Name" set.
+inline corvane::ElementSPtr Named(const corvane::SceneSPtr& scene, const char* type, const char* name)
+{
+    const corvane::ElementSPtr element = scene->CreateElement(QLatin1String(type), QUuid());
+    if (element)
+        element->Set(QStringLiteral("Name"), QString::fromLatin1(name));
+    return element;
+}
+
+} // namespace corvanetest
