@@ -11,8 +11,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -43,32 +45,57 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The log-file names that an application object named `name` may choose in the three seconds
-// from the start of the current second, one per millisecond: each is given to `plant` (as
-// the bytes of the file system), and the list of them is returned. The names are made and
-// planted without an allocation each, so that even the sanitizer build, whose allocations
-// are slow, fills the window before it has passed.
+// The log-file names that an application object named `name` would choose during one window
+// of a second, one per millisecond: each is given to `plant` (as the bytes of the file
+// system), and the list of them is returned once the window has begun, so that an
+// application object made at once takes one of them. On a busy machine planting a thousand
+// names takes long: the window begins well after the time the last planting took, and is
+// planted again later when even that was not enough. The names are made without an
+// allocation each (the sanitizer build's allocations are slow). Empty when every try came
+// too late.
 QStringList PlantUnderTheLogNames(const QString& name, const std::function<void(const char* path)>& plant)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime second = now.addMSecs(-now.time().msec());
-    QList<QByteArray> stems;
-    for (int s = 0; s < 3; ++s) {
-        stems << QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('_') +
-                                   second.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_")));
-    }
-    char path[4096];
-    for (const QByteArray& stem : stems) {
-        for (int ms = 0; ms < 1000; ++ms) {
-            std::snprintf(path, sizeof(path), "%s%03d.log", stem.constData(), ms);
-            plant(path);
+    const int windowMs = 1000;
+    qint64 estimateMs = 1000;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        const QDateTime start = QDateTime::currentDateTime().addMSecs(2 * estimateMs);
+        // The window's milliseconds by the second they fall in.
+        QList<QPair<QByteArray, int>> stems;
+        for (int ms = 0; ms < windowMs;) {
+            const QDateTime at = start.addMSecs(ms);
+            stems << qMakePair(QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('_') +
+                                                 at.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_"))),
+                               at.time().msec());
+            ms += 1000 - at.time().msec();
         }
+        char path[4096];
+        int planted = 0;
+        for (const auto& stem : stems) {
+            for (int ms = stem.second; ms < 1000 && planted < windowMs; ++ms, ++planted) {
+                std::snprintf(path, sizeof(path), "%s%03d.log", stem.first.constData(), ms);
+                plant(path);
+            }
+        }
+        QStringList names;
+        planted = 0;
+        for (const auto& stem : stems)
+            for (int ms = stem.second; ms < 1000 && planted < windowMs; ++ms, ++planted)
+                names << QFile::decodeName(stem.first) + QStringLiteral("%1.log").arg(ms, 3, 10, QLatin1Char('0'));
+
+        // A fifth of the window is left for making the application object.
+        if (QDateTime::currentDateTime() < start.addMSecs(windowMs * 4 / 5)) {
+            while (QDateTime::currentDateTime() < start)
+                QThread::msleep(1);
+            return names;
+        }
+        for (const QString& path : names)
+            QFile::remove(path);
+        estimateMs = clock.elapsed();
     }
-    QStringList names;
-    for (const QByteArray& stem : stems)
-        for (int ms = 0; ms < 1000; ++ms)
-            names << QFile::decodeName(stem) + QStringLiteral("%1.log").arg(ms, 3, 10, QLatin1Char('0'));
-    return names;
+    ADD_FAILURE() << "planting the log names never finished before their window";
+    return QStringList();
 }
 
 void WriteAll(const char* path, const char* content)
@@ -149,24 +176,16 @@ TEST(ApplicationTest, EachApplicationObjectLogsOnlyIntoItsOwnFile)
 
 TEST(ApplicationTest, AFileOfOursUnderTheLogNameIsOverwritten)
 {
-    // Planting three thousand files can outlast their three seconds on a busy machine; the
-    // check needs the log name among them, so a late start plants again.
-    for (int attempt = 0;; ++attempt) {
-        const QStringList names = PlantUnderTheLogNames(QStringLiteral("Again"),
-                                                        [](const char* path) { WriteAll(path, "an old run's log\n"); });
+    const QStringList names =
+        PlantUnderTheLogNames(QStringLiteral("Again"), [](const char* path) { WriteAll(path, "an old run's log\n"); });
+    {
         auto application = MakeApplication(QStringLiteral("Again"));
-        const bool planted = names.contains(application->GetLogFile());
-        if (planted || attempt == 4) {
-            EXPECT_TRUE(planted) << qPrintable(application->GetLogFile());
-            const QByteArray text = ReadFile(application->GetLogFile());
-            EXPECT_TRUE(text.startsWith(FileLogger::StartBanner())) << text.constData();
-            EXPECT_FALSE(text.contains("an old run's log"));
-        }
-        application.reset();
-        RemoveAll(names);
-        if (planted || attempt == 4)
-            break;
+        EXPECT_TRUE(names.contains(application->GetLogFile())) << qPrintable(application->GetLogFile());
+        const QByteArray text = ReadFile(application->GetLogFile());
+        EXPECT_TRUE(text.startsWith(FileLogger::StartBanner())) << text.constData();
+        EXPECT_FALSE(text.contains("an old run's log"));
     }
+    RemoveAll(names);
 }
 
 TEST(ApplicationTest, ALinkUnderTheLogNameIsNotFollowed)
