@@ -2,6 +2,8 @@
 
 #include "HomeGroupBuilder.h"
 
+#include <Sismara/views/SystemPropertiesDialog.h>
+
 #include <Windara/AboutDialog.h>
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
@@ -84,7 +86,11 @@ void SystemController::OnReleaseNotes()
     box.exec();
 }
 
-void SystemController::OnProperties() { kel::utils::DorvanNotImplemented(); }
+void SystemController::OnProperties()
+{
+    SystemPropertiesDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.exec();
+}
 
 } // namespace sismara
 } // namespace quor

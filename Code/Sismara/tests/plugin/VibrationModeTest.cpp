@@ -141,6 +141,20 @@ private slots:
         QCOMPARE(seen, QStringLiteral("ok"));
     }
 
+    void thePropertiesDialogOpensWithoutAParent()
+    {
+        QString seen;
+        quortest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            if (modal->parentWidget() != nullptr)
+                seen += QStringLiteral(" with a parent");
+            quortest::GrabEvidence(modal, QStringLiteral("properties"));
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("Properties")), Qt::LeftButton);
+        QCOMPARE(seen, QStringLiteral("dorvan::quor::sismara::SystemPropertiesDialog"));
+    }
+
 private:
     std::unique_ptr<quortest::ScopedLogCapture> m_Log;
     QList<QUrl> m_Urls;
