@@ -44,6 +44,30 @@ QString PlotPicture(const QString& title, const QVector<QPointF>& points, const 
     return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
 }
 
+// The leaves ticked under a direction: vibration and RMS, statistics and graph. The flags of
+// "Vibration" and "RMS" themselves decide nothing: the wizard hands a click on them to their
+// leaves. `any` is false for a direction that is not ticked or that the recording lacks.
+struct Ticks
+{
+    bool any = false;
+    bool VS = false, VG = false, RS = false, RG = false;
+};
+
+Ticks DirectionTicks(const SectionSPtr& raw, const RawViewDataSPtr& data, int d)
+{
+    Ticks ticks;
+    const SectionSPtr direction = raw->subSections.value(DirectionName(d));
+    if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+        return ticks;
+    const auto& sections = direction->subSections;
+    ticks.any = true;
+    ticks.VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
+    ticks.VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
+    ticks.RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
+    ticks.RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+    return ticks;
+}
+
 } // namespace
 
 RawDataReportPart::RawDataReportPart(SectionSPtr section, DataSource data)
@@ -80,15 +104,11 @@ QString RawDataReportPart::GetHTML(int pageWidth) const
     bool blockWritten = false;
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
-        const SectionSPtr direction = m_section->subSections.value(D);
         const RawViewDataSPtr data = m_data(d);
-        if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+        const Ticks ticks = DirectionTicks(m_section, data, d);
+        if (!ticks.any)
             continue;
-        const auto& sections = direction->subSections;
-        const bool VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
-        const bool VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
-        const bool RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
-        const bool RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+        const bool VS = ticks.VS, VG = ticks.VG, RS = ticks.RS, RG = ticks.RG;
         const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
 
         QString block;
@@ -159,15 +179,11 @@ QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S)
         return QString();
     QString part;
     for (int d = 1; d <= 3; ++d) {
-        const SectionSPtr direction = m_section->subSections.value(DirectionName(d));
         const RawViewDataSPtr data = m_data(d);
-        if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+        const Ticks ticks = DirectionTicks(m_section, data, d);
+        if (!ticks.any)
             continue;
-        const auto& sections = direction->subSections;
-        const bool VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
-        const bool VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
-        const bool RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
-        const bool RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+        const bool VS = ticks.VS, VG = ticks.VG, RS = ticks.RS, RG = ticks.RG;
 
         QString block;
         if (VS || VG)

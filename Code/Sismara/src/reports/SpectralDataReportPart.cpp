@@ -121,6 +121,30 @@ QString FFTPicture(FFTData& fft, int direction, int pageWidth)
     return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
 }
 
+// The data of a file that the part reads, any of them possibly missing.
+struct Sources
+{
+    explicit Sources(const FileAnalysisDataSPtr& file)
+        : fft(file ? file->GetFFTData() : FFTDataSPtr())
+        , psd(file ? file->GetPSDData() : PSDDataSPtr())
+        , raw(file ? file->GetRawData() : RawDataSPtr())
+    {
+    }
+
+    // The direction's section when it is ticked and the recording has the direction; else null.
+    SectionSPtr Shown(const SectionSPtr& spectral, int d) const
+    {
+        const SectionSPtr direction = spectral->subSections.value(DirectionName(d));
+        if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d))
+            return SectionSPtr();
+        return direction;
+    }
+
+    FFTDataSPtr fft;
+    PSDDataSPtr psd;
+    RawDataSPtr raw;
+};
+
 int SelectedSampleCount(const RawDataSPtr& raw, int direction)
 {
     const RawViewDataSPtr data = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
@@ -155,15 +179,15 @@ QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdP
 {
     if (!m_section || !m_section->selected)
         return QString();
-    const FileAnalysisDataSPtr file = m_file();
-    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
-    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
-    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    const Sources sources(m_file());
+    const FFTDataSPtr& fft = sources.fft;
+    const PSDDataSPtr& psd = sources.psd;
+    const RawDataSPtr& raw = sources.raw;
     QString part;
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
-        const SectionSPtr direction = m_section->subSections.value(D);
-        if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d))
+        const SectionSPtr direction = sources.Shown(m_section, d);
+        if (!direction)
             continue;
         const bool ST = IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")});
         const bool GR = IsSectionSelected(direction->subSections, {QStringLiteral("Graph")});
@@ -195,23 +219,18 @@ QString SpectralDataReportPart::GetText(const QString& S) const
 {
     if (!m_section || !m_section->selected)
         return QString();
-    const FileAnalysisDataSPtr file = m_file();
-    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
-    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
-    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    const Sources sources(m_file());
     QString part;
     // The FFT blocks of every direction, then the PSD blocks.
     for (int pass = 0; pass < 2; ++pass) {
-        if ((pass == 0 && !fft) || (pass == 1 && !psd))
+        if ((pass == 0 && !sources.fft) || (pass == 1 && !sources.psd))
             continue;
         for (int d = 1; d <= 3; ++d) {
-            const QString D = DirectionName(d);
-            const SectionSPtr direction = m_section->subSections.value(D);
-            if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d) ||
-                !IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")}))
+            const SectionSPtr direction = sources.Shown(m_section, d);
+            if (!direction || !IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")}))
                 continue;
-            const SpectrumSettings settings = pass == 0 ? FFTSettings(*fft) : PSDSettings(*psd);
-            part += D + QStringLiteral("\n") + SettingsText(settings, SelectedSampleCount(raw, d), S);
+            const SpectrumSettings settings = pass == 0 ? FFTSettings(*sources.fft) : PSDSettings(*sources.psd);
+            part += DirectionName(d) + QStringLiteral("\n") + SettingsText(settings, SelectedSampleCount(sources.raw, d), S);
         }
     }
     if (part.isEmpty())
