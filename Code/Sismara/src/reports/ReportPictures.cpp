@@ -44,12 +44,17 @@ QImage RenderWidget(QWidget* widget)
     return image;
 }
 
-QImage RenderWidgetAt(QWidget* widget, const QSize& size)
+QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
 {
     const QSize former = widget->size();
+    const QSize formerMinimum = widget->minimumSize();
+    if (asMinimum)
+        widget->setMinimumSize(size);
     widget->resize(size);
     DeliverPendingResize(widget, former);
     const QImage image = RenderWidget(widget);
+    if (asMinimum)
+        widget->setMinimumSize(formerMinimum);
     widget->resize(former);
     DeliverPendingResize(widget, size);
     return image;

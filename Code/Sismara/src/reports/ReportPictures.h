@@ -19,8 +19,10 @@ int PageWidth(QPrinter* printer);
 // The widget painted at its current size, window background and children included.
 QImage RenderWidget(QWidget* widget);
 
-// The widget painted at `size`; it gets its former size back afterwards.
-QImage RenderWidgetAt(QWidget* widget, const QSize& size);
+// The widget painted at `size`; it gets its former size back afterwards. With `asMinimum`, the
+// size is also its minimum size while it is painted (so its layout cannot shrink it), and the
+// former minimum comes back before the former size.
+QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum = false);
 
 // The image as PNG in Base64.
 QString ToBase64Png(const QImage& image);

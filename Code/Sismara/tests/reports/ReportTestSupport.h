@@ -162,6 +162,7 @@ struct PdfFacts
 {
     QString info;  // pdfinfo
     QString text;  // pdftotext
+    QString words; // the text with every run of white space one blank: headings that wrap
     int images = 0; // pdfimages -list
 };
 
@@ -182,6 +183,7 @@ inline PdfFacts ReadPdf(const QString& path)
     // Compatibility form: the fonts' ligatures ("ﬀ") read as their letters.
     facts.text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
                      .normalized(QString::NormalizationForm_KC);
+    facts.words = facts.text.simplified();
     // Two header lines, then one line per image.
     const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

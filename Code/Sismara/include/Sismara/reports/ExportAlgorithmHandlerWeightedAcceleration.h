@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class FFTDataView;
+class PSDDataView;
+class RawDataView;
+class WeightedAccelerometerBasedView;
+class ExportAlgorithmHandlerWeightedAccelerationImpl;
+
+// The report of a frequency-weighted acceleration analysis, written from its four views of
+// one recording: "Raw Data" (signal and block RMS per direction), "Spectral Data" (FFT and
+// PSD per direction) and the analysis's own part named after its view (summary table,
+// running RMS, weighted band spectrum, direction graphs). The report of hand-arm ISO 5349-1
+// as it stands; the other standards add their lines through the four hooks.
+//
+// The views belong to the window and must outlive the writer.
+class SISMARA_EXPORT ExportAlgorithmHandlerWeightedAcceleration : public ExportAlgorithmHandler
+{
+public:
+    // Throws DorvanException<std::invalid_argument> for a null view or a result view without
+    // analysis.
+    ExportAlgorithmHandlerWeightedAcceleration(RawDataView* raw, FFTDataView* fft, PSDDataView* psd,
+                                               WeightedAccelerometerBasedView* view);
+    ~ExportAlgorithmHandlerWeightedAcceleration() override;
+
+    // Raw part, page break, spectral part, page break, analysis part; a part that writes
+    // nothing takes its page break with it.
+    QString GetHTML(QPrinter* printer) override;
+    // The three parts one after the other; no pictures.
+    QString GetText(const QString& separator) override;
+
+protected:
+    // What a standard adds to its part: after the running-RMS lines (text, each hook's result
+    // followed by a line feed) and after Table 3 and after the direction graphs (HTML).
+    virtual QString GetAlgorithmText(const QString& separator);
+    virtual QString GetAlgorithmExtraText(const QString& separator);
+    virtual QString GetAlgorithmHTML(QPrinter* printer);
+    virtual QString GetAlgorithmExtraHTML(QPrinter* printer);
+
+    QString GetRawDataHTML(QPrinter* printer);
+    QString GetSpectralDataHTML(QPrinter* printer);
+    QString GetAlgorithmPartHTML(QPrinter* printer);
+    QString GetRawDataText(const QString& separator);
+    QString GetSpectralDataText(const QString& separator);
+    QString GetAlgorithmPartText(const QString& separator);
+
+    // The result view's title without " View": the key of the analysis's section.
+    QString GetAlgorithmName() const;
+    // A selected sub-section of the analysis's section, filed under its name (replacing one of
+    // that name), for a standard's own lines.
+    void AddAlgorithmSection(const QString& name);
+    // Whether that sub-section exists and is selected, looked up afresh.
+    bool IsAlgorithmSectionSelected(const QString& name) const;
+    WeightedAccelerometerBasedView* GetAlgorithmView() const;
+
+private:
+    std::unique_ptr<ExportAlgorithmHandlerWeightedAccelerationImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

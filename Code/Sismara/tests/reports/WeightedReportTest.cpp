@@ -1,0 +1,436 @@
+// The weighted-acceleration reports written from their four views on the sine fixture: the
+// hand-arm ISO 5349-1 report as the common writer makes it, and what the hand-arm ACGIH,
+// whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
+// report's literals and the values the views and their data show.
+#include "ControllerStandIn.h"
+#include "ReportTestSupport.h"
+#include "SineFixture.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/HAACGIHView.h>
+#include <Sismara/views/HAISO53491View.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/WBACGIHView.h>
+#include <Sismara/views/WBBS6841View.h>
+#include <Sismara/views/WBISO2631_1View.h>
+#include <Tremdex/DataLOGFile.h>
+#include <Tremdex/WindowFilterCalculator.h>
+
+#include <Evidence.h>
+#include <TestEnvironment.h>
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+
+#include <qwt_plot.h>
+
+#include <gtest/gtest.h>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::DataLOGFile;
+using dorvan::quor::tremdex::WindowFilterCalculator;
+
+namespace {
+
+const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
+const QString HA_ISO = QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data");
+
+QString F2(double value) { return QString::number(value, 'f', 2); }
+
+FileAnalysisDataSPtr SineFile()
+{
+    DataLOGFile file;
+    const auto header = file.ReadHeader(sinefixture::DataLog());
+    for (int channel = 0; channel < header.size(); ++channel)
+        header[channel]->direction = AcquisitionData::ChannelDirection(channel + 1);
+    EXPECT_EQ(file.ReadData(), DataLOGFile::OPENING_SUCCESS);
+    auto data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(file.GetData());
+    return data;
+}
+
+// The four views of one weighted analysis, opened as the controllers open them.
+template <class ResultView>
+class Views
+{
+public:
+    explicit Views(const QString& title)
+    {
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+        result = host.Open(new ResultView(title, file, nullptr));
+        host.NewFileOpened(file);
+        host.Show(result);
+        EXPECT_TRUE(viewstest::WaitFor([this] { return !Analysis()->GetRMSTimeHistory().isEmpty(); }));
+    }
+
+    WeightedAccelerationSummaries* Analysis() const { return result->GetWeightedAccelerationSummaries(); }
+
+    viewstest::ControllerStandIn host;
+    FileAnalysisDataSPtr file = SineFile();
+    RawDataView* raw = nullptr;
+    FFTDataView* fft = nullptr;
+    PSDDataView* psd = nullptr;
+    ResultView* result = nullptr;
+};
+
+// The raw part's text: the raw view's title heads every direction's block.
+QString RawText(const RawDataView& raw, const QString& S)
+{
+    QString text = "Raw Data\n";
+    for (int d = 1; d <= 3; ++d) {
+        const RawViewDataSPtr data = raw.GetRawViewData(d);
+        text += "Raw Data View\nVibration\n"
+                "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S + "Start(in seconds)" + S +
+                "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n" + F2(data->GetMinimum()) + S +
+                F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + QString::number(data->GetStart()) + S +
+                F2(data->GetEnd()) + S + QString::number(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
+                "Minimum Value" + S + "Maximum Value" + S + "Number of Averages" + S + "RMS" + S + "SD\n" +
+                F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) + S +
+                F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + "\n";
+    }
+    return text + "\n";
+}
+
+// The spectral part's text: FFT blocks of X, Y, Z, then PSD blocks, from the file's settings.
+QString SpectralText(const FileAnalysisDataSPtr& file, const QString& S)
+{
+    QString text = "Spectral Data\n";
+    for (int pass = 0; pass < 2; ++pass) {
+        const ButterworthParameters filter =
+            pass == 0 ? file->GetFFTData()->GetButterworthParameters() : file->GetPSDData()->GetButterworthParameters();
+        const QString window = WindowFilterCalculator::GetWindowTypeName(
+            pass == 0 ? file->GetFFTData()->GetWindowType() : file->GetPSDData()->GetWindowType());
+        const QString style = pass == 0 ? FFTData::GetGraphStyleName(file->GetFFTData()->GetGraphStyle())
+                                        : PSDData::GetGraphStyleName(file->GetPSDData()->GetGraphStyle());
+        for (const QString D : {"X", "Y", "Z"})
+            text += D + "\nButterworth Filter\nOrder" + S + "Low Cutoff" + S + "High Cutoff\n" + F2(filter.order) + S +
+                    F2(filter.lowCutOff) + S + F2(filter.highCutOff) + "\nSpectrum Parameters\nFilter Window" + S +
+                    "Window Size" + S + "Calculation Results\n" + window + S +
+                    QString::number(sinefixture::SAMPLES) + S + style + "\n";
+    }
+    return text + "\n";
+}
+
+// The analysis part's text up to the standard's lines: summaries and running RMS.
+QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, const QString& S)
+{
+    const auto summaries = view->GetWeightedAccelerationSummaries()->GetSummaries();
+    const QStringList titles = view->GetColumnTitles();
+    QStringList flat;
+    for (QString title : titles)
+        flat << title.replace('\n', ' ');
+    QString text = name + "\nTitles" + S + flat.join(S) + "\n";
+    const QString labels[] = {"X", "Y", "Z", "Sum"};
+    for (int k = 1; k <= 4; ++k) {
+        QStringList fields;
+        for (const QString& title : titles)
+            if (summaries.value(title).contains(k))
+                fields << F2(summaries.value(title).value(k));
+        text += labels[k - 1] + S + fields.join(S) + "\n";
+    }
+    text += "Time" + S + "X RMS (m/s/s)" + S + "Y RMS (m/s/s)" + S + "Z RMS (m/s/s)" + S + "Sum RMS (m/s/s)\n";
+    const auto history = view->GetWeightedAccelerationSummaries()->GetRMSTimeHistory();
+    for (int i = 0; i < history.first().size(); ++i) {
+        text += F2(history.first()[i].x());
+        for (int k = 1; k <= 4; ++k)
+            text += S + F2(history.value(k)[i].y());
+        text += "\n";
+    }
+    return text;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class WeightedReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    QTemporaryDir dir;
+};
+
+// ---- The common writer, on the hand-arm ISO 5349-1 views ----
+
+TEST_F(WeightedReportTest, RefusesMissingViewsInOrder)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    WeightedAccelerometerBasedView bare(QStringLiteral("Bare View"), views.file, QStringList(), nullptr);
+    struct Case
+    {
+        RawDataView* raw;
+        FFTDataView* fft;
+        PSDDataView* psd;
+        WeightedAccelerometerBasedView* view;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, "ExportAlgorithmHandlerWeightedAcceleration: The raw is null."},
+        {views.raw, nullptr, views.psd, views.result, "ExportAlgorithmHandlerWeightedAcceleration: The fft is null."},
+        {views.raw, views.fft, nullptr, views.result, "ExportAlgorithmHandlerWeightedAcceleration: The psd is null."},
+        {views.raw, views.fft, views.psd, nullptr, "ExportAlgorithmHandlerWeightedAcceleration: The algorithm is null."},
+        {views.raw, views.fft, views.psd, &bare,
+         "ExportAlgorithmHandlerWeightedAcceleration: The weighted acceleration summaries is null"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ExportAlgorithmHandlerWeightedAcceleration writer(c.raw, c.fft, c.psd, c.view);
+            ADD_FAILURE() << "no exception for " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST_F(WeightedReportTest, SectionsInKeyOrder)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    EXPECT_EQ(writer.GetSections().keys(), (QStringList{HA_ISO, "Raw Data", "Spectral Data"}));
+    EXPECT_EQ(writer.GetSections().value(HA_ISO)->subSections.keys(),
+              (QStringList{"Direction Graph", "Statistics", "Weighted Acceleration Summaries"}));
+}
+
+// CSV with ";": raw, spectral and analysis parts from the report's literals and the views'
+// values; without a selection the raw data hold the whole recording. The text ends with the two
+// empty hooks' line feeds and the part's own.
+TEST_F(WeightedReportTest, CsvIsTheAssembledText)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("report.csv");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    EXPECT_EQ(ReadText(path), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
+                                  ResultsText(HA_ISO, views.result, ";") + "\n\n\n");
+}
+
+// HTML: raw part, page break, spectral part, page break, analysis part; pictures at the page
+// width of the export's printer, the PSD's 300 high; the PSD plots follow their view's layout
+// again afterwards.
+TEST_F(WeightedReportTest, HtmlHoldsThePartsAndTheirPictures)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("report.html");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const QString html = ReadText(path);
+    EXPECT_TRUE(html.startsWith("<h1>Raw Data</h1><br />\n<div>\n\t<h2>X</h2><br />\n"));
+    EXPECT_TRUE(html.contains("</div>\n" + PAGE_BREAK + "<h1>Spectral Data</h1><br />\n<div>\n\t<h2>X</h2><br />\n"));
+    EXPECT_TRUE(html.contains("</div>\n" + PAGE_BREAK + "<h1>" + HA_ISO + "</h1><br />\n"));
+    EXPECT_EQ(html.count(QStringLiteral("<td>Window Size</td><td>%1</td>").arg(sinefixture::SAMPLES)), 6);
+    EXPECT_TRUE(html.endsWith("<div>\n"));
+
+    const int width = reporttest::PageWidthOfExportPrinter();
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3 + 3 + 3);
+    int psdPictures = 0;
+    for (const reporttest::ReportImage& image : images) {
+        EXPECT_EQ(image.declared.width(), width);
+        EXPECT_EQ(image.image.size(), image.declared);
+        EXPECT_GT(quortest::DistinctColours(image.image), 2);
+        psdPictures += image.declared.height() == 300 ? 1 : 0;
+    }
+    EXPECT_EQ(psdPictures, 3);
+    EXPECT_EQ(html.count("</table><img src=\"data:image/png;base64,"), 3); // the PSD tags have no tab
+
+    // The PSD plot still follows its view's size.
+    QWidget* plot = views.psd->GetDirectionPlot(1);
+    views.host.Show(views.psd);
+    const QSize before = plot->size();
+    views.psd->window()->resize(views.psd->window()->size() + QSize(200, 100));
+    QCoreApplication::processEvents();
+    EXPECT_NE(plot->size(), before);
+}
+
+// Only the analysis's "Statistics": Table 1, the headings of Tables 2 and 3 without tables, no
+// other part and no page break; the text keeps the hooks' line feeds.
+TEST_F(WeightedReportTest, StatisticsAloneUnderTheAnalysis)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    const auto sections = writer.GetSections();
+    sections.value("Raw Data")->selected = false;
+    sections.value("Spectral Data")->selected = false;
+    sections.value(HA_ISO)->subSections.value("Direction Graph")->selected = false;
+    sections.value(HA_ISO)->subSections.value("Weighted Acceleration Summaries")->selected = false;
+
+    QPrinter printer;
+    const QString html = writer.GetHTML(&printer);
+    EXPECT_TRUE(html.startsWith("<h1>" + HA_ISO + "</h1><br />\n<div style='font-weight:bold;"));
+    EXPECT_TRUE(html.endsWith("Table 2: Running aRMS History</div><br /><br /><div style='font-weight:bold; "
+                              "font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div><br "
+                              "/><div>\n"));
+    EXPECT_FALSE(html.contains(PAGE_BREAK));
+    const QString text = writer.GetText(";");
+    EXPECT_TRUE(text.startsWith(HA_ISO + "\nTitles;"));
+    EXPECT_TRUE(text.endsWith("\n\n\n\n"));
+    EXPECT_EQ(text.count('\n'), 1 + 1 + 4 + 3);
+}
+
+TEST_F(WeightedReportTest, PdfIsA4WithHeadingsAndPlots)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    Views<HAISO53491View> views(HA_ISO + " View");
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
+    EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
+    for (const QString heading : {"Raw Data", "Spectral Data", "Vibration", "RMS", "Butterworth Filter",
+                                  "Table 1: Overall Weighted RMS Acceleration", "Table 2: Running aRMS History",
+                                  "Table 3: Weighted 1/3 Octave Band", HA_ISO.toUtf8().constData()})
+        EXPECT_TRUE(pdf.words.contains(heading)) << heading.toStdString();
+    EXPECT_EQ(pdf.images, 15);
+    reporttest::KeepPdfPages(path, "ha-iso5349-report");
+}
+
+// ---- What each standard adds ----
+
+TEST_F(WeightedReportTest, HandArmAcgihWritesTheDurationAlways)
+{
+    Views<HAACGIHView> views("Hand - Arm ACGIH (2001) Data View");
+    ExportAlgorithmHandlerHAACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
+    const QString name = "Hand - Arm ACGIH (2001) Data";
+    EXPECT_EQ(writer.GetSections().value(name)->subSections.size(), 3);
+    const QString duration = views.result->GetTotalDailyExposureDuration();
+    ASSERT_FALSE(duration.isEmpty());
+    QPrinter printer;
+    EXPECT_TRUE(writer.GetHTML(&printer).contains("</table><p><b>Total Daily Exposure Duration:</b> " + duration +
+                                                   "</p>\t<h2>X</h2>"));
+    EXPECT_TRUE(writer.GetText("\t").endsWith("\nTotal Daily Exposure Duration\t" + duration + "\n\n\n"));
+}
+
+TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked)
+{
+    Views<WBACGIHView> views("Whole Body ACGIH (2001) Data View");
+    ExportAlgorithmHandlerWBACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
+    const QString name = "Whole Body ACGIH (2001) Data";
+    const SectionSPtr duration = writer.GetSections().value(name)->subSections.value("Total Daily Exposure Duration");
+    ASSERT_TRUE(duration);
+    duration->selected = false;
+    QPrinter printer;
+    const QString html = writer.GetHTML(&printer);
+    EXPECT_FALSE(html.contains("Total Daily Exposure Duration:"));
+    EXPECT_TRUE(html.contains("Table 4: ACGIH 1/3 Octave Band Acceleration TLVs (8 hours)"));
+    const QString table4 = html.mid(html.indexOf("Table 4:"));
+    EXPECT_EQ(table4.count(QRegularExpression("<tr><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td></tr>")), 20);
+    EXPECT_TRUE(html.contains("<tr><td>1.000</td><td>0.2240</td><td>0.2240</td><td>0.6300</td></tr>"));
+    EXPECT_TRUE(html.contains("<tr><td>80.000</td><td>9.0000</td><td>9.0000</td><td>3.1500</td></tr></table>"));
+    // An empty line where the duration would be.
+    EXPECT_EQ(writer.GetText(";"), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
+                                       ResultsText(name, views.result, ";") + "\n\n\n");
+
+    duration->selected = true;
+    EXPECT_TRUE(writer.GetText(";").endsWith("\nTotal Daily Exposure Duration;" +
+                                             views.result->GetTotalDailyExposureDuration() + "\n\n\n"));
+}
+
+// Table 4 holds the 8-hour curve that the whole-body ACGIH view draws from data/TVL.
+TEST_F(WeightedReportTest, ThresholdTableIsTheEightHourCurve)
+{
+    Views<WBACGIHView> views("Whole Body ACGIH (2001) Data View");
+    ExportAlgorithmHandlerWBACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
+    QPrinter printer;
+    const QString html = writer.GetHTML(&printer).section("Table 4:", 1);
+    for (const char* name : {"tlvwhvxy.dat", "tlvwhvz.dat"}) {
+        QFile curves(quortest::SourceDir() + QStringLiteral("/data/TVL/") + name);
+        ASSERT_TRUE(curves.open(QIODevice::ReadOnly)) << name;
+        const QStringList lines = QString::fromUtf8(curves.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 20);
+        for (int band = 0; band < 20; ++band) {
+            // Column 2 of the nine durations is 8 hours.
+            const double value = lines[band].split('\t', Qt::SkipEmptyParts).value(2).toDouble();
+            const int column = QString(name) == "tlvwhvz.dat" ? 3 : 1;
+            const QRegularExpression row("<tr><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td></tr>");
+            auto it = row.globalMatch(html);
+            QList<double> cells;
+            for (int r = 0; it.hasNext(); ++r) {
+                const auto match = it.next();
+                if (r == band)
+                    cells << match.captured(column + 1).toDouble();
+            }
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_NEAR(cells.first(), value, 5e-5) << name << " band " << band;
+        }
+    }
+}
+
+TEST_F(WeightedReportTest, Bs6841WritesTheApplicationWhenTicked)
+{
+    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
+    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
+    const QString name = "Whole Body BS 6841 Data";
+    const QString application = views.result->GetApplication();
+    ASSERT_FALSE(application.isEmpty());
+    QPrinter printer;
+    EXPECT_TRUE(writer.GetHTML(&printer).contains("<p><b>Application:</b> " + application + "</p>"));
+    EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
+
+    writer.GetSections().value(name)->subSections.value("Application")->selected = false;
+    EXPECT_FALSE(writer.GetHTML(&printer).contains("Application:"));
+    EXPECT_FALSE(writer.GetText("\t").contains("\nApplication\t"));
+}
+
+// ISO 2631-1: the caution zone is pictured where it stands; its tab and layout survive.
+TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString name = "Whole Body ISO 2631 - 1 Data";
+    EXPECT_EQ(writer.GetSections().value(name)->subSections.keys(),
+              (QStringList{"Application", "Caution Zone", "Direction Graph", "Statistics",
+                           "Weighted Acceleration Summaries"}));
+    QWidget* zone = views.result->GetCautionZoneWidget();
+    QWidget* parent = zone->parentWidget();
+    const QSize minimum = zone->minimumSize();
+    const QSize size = zone->size();
+
+    const QString path = dir.filePath("iso.html");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const QString html = ReadText(path);
+    const QString application = views.result->GetApplication();
+    EXPECT_TRUE(html.contains("<p><b>Application:</b> " + application + "</p>\n\t<img "));
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3 + 3 + 1 + 3);
+    quortest::KeepEvidence(images[12].image, "iso26311-caution-zone");
+
+    EXPECT_EQ(zone->parentWidget(), parent);
+    EXPECT_EQ(zone->minimumSize(), minimum);
+    EXPECT_EQ(zone->size(), size);
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* candidate : views.result->findChildren<QTabWidget*>())
+        if (candidate->indexOf(zone) >= 0)
+            tabs = candidate;
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(zone)), "Caution Zone");
+    tabs->setCurrentWidget(zone);
+    QCoreApplication::processEvents();
+    quortest::GrabEvidence(views.result, "iso26311-view-after-export");
+    EXPECT_TRUE(zone->isVisible());
+
+    // "Caution Zone" unticked: the application alone, although the zone was rendered.
+    writer.GetSections().value(name)->subSections.value("Caution Zone")->selected = false;
+    QPrinter printer;
+    EXPECT_EQ(reporttest::Images(writer.GetHTML(&printer)).size(), 6 + 3 + 3 + 3);
+    EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
+}
+
+} // namespace
