@@ -1,5 +1,6 @@
 #include <Sismara/views/FFTDataView.h>
 
+#include "BusyCursor.h"
 #include "ShownViewUpdater.h"
 #include "SpectrumPlot.h"
 
@@ -96,6 +97,7 @@ void FFTDataView::UpdateGraphs()
     if (!fft)
         return;
     PushParameters();
+    const BusyCursor busy;
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(*d->plots[direction - 1], fft->GetSpectrum(direction), fft->GetGraphStyle());
 

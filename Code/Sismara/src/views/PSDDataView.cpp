@@ -1,5 +1,6 @@
 #include <Sismara/views/PSDDataView.h>
 
+#include "BusyCursor.h"
 #include "ShownViewUpdater.h"
 #include "SpectrumAxes.h"
 #include "SpectrumPlot.h"
@@ -216,6 +217,7 @@ void PSDDataView::UpdateGraphs()
         overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
     }
     const int style = psd->GetGraphStyle();
+    const BusyCursor busy;
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(*d->plots[direction - 1], psd->GetSpectrum(direction, segment, overlap, averages, decibel), style,
                 decibel);

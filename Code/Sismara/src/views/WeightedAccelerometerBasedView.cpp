@@ -1,5 +1,6 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
+#include "BusyCursor.h"
 #include "ShownViewUpdater.h"
 
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -257,6 +258,7 @@ void WeightedAccelerometerBasedView::UpdateInterface()
         return;
     if (!ShouldRedraw())
         return;
+    const BusyCursor busy;
     d->analysis->SetWindowLength(GetWindowLength());
     d->analysis->Calculate();
     SetInterfaceChanged(false);

@@ -59,10 +59,9 @@ namespace {
 
 // Every test gets its own file data of the sine fixture with the stretch selected and the
 // FFT and PSD data that the spectrum views would have given it.
-FileAnalysisDataSPtr SineFile(double from = 0.0, double to = sinefixture::SECONDS)
+FileAnalysisDataSPtr FileWithSelection(const AcquisitionDataSPtr& recording, double from, double to)
 {
     auto file = boost::make_shared<FileAnalysisData>();
-    const AcquisitionDataSPtr recording = SineRecording();
     file->SetAcquisitionData(recording);
     auto raw = boost::make_shared<RawData>(recording);
     raw->AddSelection(QRectF(from, 0.0, to - from, 1.0));
@@ -70,6 +69,21 @@ FileAnalysisDataSPtr SineFile(double from = 0.0, double to = sinefixture::SECOND
     file->SetFFTData(boost::make_shared<FFTData>());
     file->SetPSDData(boost::make_shared<PSDData>());
     return file;
+}
+
+FileAnalysisDataSPtr SineFile(double from = 0.0, double to = sinefixture::SECONDS)
+{
+    return FileWithSelection(SineRecording(), from, to);
+}
+
+// The sines of the fixture at twice the amplitude, `seconds` long.
+FileAnalysisDataSPtr LouderSineFile(int seconds)
+{
+    const AcquisitionDataSPtr recording =
+        rawviewtest::Recording(sinefixture::RATE, seconds * sinefixture::RATE, [](int direction, int i) {
+            return 2.0 * std::sin(2.0 * M_PI * sinefixture::FREQUENCY[direction] * i / sinefixture::RATE);
+        });
+    return FileWithSelection(recording, 0.0, seconds);
 }
 
 // Opens a result view as the controllers do: a tab of the view manager, then the recording.
@@ -306,6 +320,61 @@ TEST_F(ResultViewsTest, TypingRecalculatesOnceItPauses)
     EXPECT_EQ(calculations->count(), 1);
     EXPECT_EQ(HistoryTable(view)->rowCount(), 240);
 }
+
+struct ViewKind
+{
+    const char* name;
+    std::function<WeightedAccelerometerBasedView*(const FileAnalysisDataSPtr&)> make;
+    std::function<WeightedAccelerationSummaries*(const FileAnalysisDataSPtr&)> reference;
+};
+
+void PrintTo(const ViewKind& kind, std::ostream* os) { *os << kind.name; }
+
+class NewFileTest : public ResultViewsTest, public ::testing::WithParamInterface<ViewKind>
+{
+};
+
+// A new recording is analysed, whatever the view's state: every result view shows the new
+// file's results, the window field keeps to the new recording's duration.
+TEST_P(NewFileTest, ShowsTheNewRecordingsResults)
+{
+    const ViewKind& kind = GetParam();
+    viewstest::ControllerStandIn host;
+    WeightedAccelerometerBasedView* view = Opened(host, kind.make(SineFile()));
+    ASSERT_TRUE(ShowsResults(view));
+    const QString title = view->GetColumnTitles().first();
+    const QString before = Summary(view, title, 1)->text();
+
+    const FileAnalysisDataSPtr louder = LouderSineFile(30);
+    view->OnNewFileOpened(louder);
+    ASSERT_TRUE(viewstest::WaitFor([&] { return Summary(view, title, 1)->text() != before; }));
+    std::unique_ptr<WeightedAccelerationSummaries> reference(kind.reference(louder));
+    reference->SetWindowLength(0.1);
+    reference->Calculate();
+    EXPECT_EQ(Summary(view, title, 1)->text(), QString::number(reference->GetSummaries()[title].value(1), 'f', 2));
+
+    WindowField(view)->setText(QStringLiteral("45"));
+    EXPECT_DOUBLE_EQ(view->GetWindowLength(), 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, NewFileTest,
+    ::testing::Values(
+        ViewKind{"Iso2631",
+                 [](const FileAnalysisDataSPtr& f) { return new WBISO2631_1View(QStringLiteral("ISO"), f, nullptr); },
+                 [](const FileAnalysisDataSPtr& f) { return new WBISO26311(f); }},
+        ViewKind{"Bs6841", [](const FileAnalysisDataSPtr& f) { return new WBBS6841View(QStringLiteral("BS"), f, nullptr); },
+                 [](const FileAnalysisDataSPtr& f) { return new WBBS6841(f); }},
+        ViewKind{"WholeBodyAcgih",
+                 [](const FileAnalysisDataSPtr& f) { return new WBACGIHView(QStringLiteral("WB"), f, nullptr); },
+                 [](const FileAnalysisDataSPtr& f) { return new WBACGIH(f); }},
+        ViewKind{"Iso5349",
+                 [](const FileAnalysisDataSPtr& f) { return new HAISO53491View(QStringLiteral("HA"), f, nullptr); },
+                 [](const FileAnalysisDataSPtr& f) { return new HAISO53491(f); }},
+        ViewKind{"HandArmAcgih",
+                 [](const FileAnalysisDataSPtr& f) { return new HAACGIHView(QStringLiteral("HA"), f, nullptr); },
+                 [](const FileAnalysisDataSPtr& f) { return new HAACGIH(f); }}),
+    [](const ::testing::TestParamInfo<ViewKind>& info) { return std::string(info.param.name); });
 
 // A view behind another tab calculates when it is shown, once, with the last request.
 TEST_F(ResultViewsTest, HiddenViewCalculatesWhenShown)

@@ -1,0 +1,259 @@
+// A full shift (8 h at 1 kHz on three axes, 28.8 M samples per axis) opened through the four
+// views of an ISO 2631-1 analysis, as the vibration mode opens them: raw data, FFT, PSD and
+// the ISO 2631-1 result view (the current tab) in a shown main window, the recording handed
+// to each, until the result view shows its analysis of the whole shift. Beside it, in the
+// same run, the analysis alone with the same window (0.1 s, the result view's default). Then
+// what a user waits for in the open window: a window length typed into the result view and
+// a selection edited on the raw page while the three other views are open.
+//
+//   build/bench/AnalysisViewsBenchmark [--benchmark_filter=...]
+//   QUOR_BENCH_HOURS=1 build/bench/AnalysisViewsBenchmark      (a shorter recording)
+//
+// Counters "ratio": wall time over the analysis alone's; "cpu_ratio": the same in processor
+// time of the process, steadier on a shared machine.
+#include "ControllerStandIn.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBISO26311.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WBISO2631_1View.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <ctime>
+#include <cstdint>
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+constexpr int RATE = 1000;
+
+qint64 g_Samples = 0;
+double g_AnalysisSeconds = 0.0;
+
+// A seat's accelerations: gravity on Z, two tones and noise from a linear congruential
+// sequence per axis.
+AcquisitionDataSPtr Shift()
+{
+    static AcquisitionDataSPtr recording;
+    if (recording)
+        return recording;
+    recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(RATE);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> x(static_cast<int>(g_Samples));
+        std::uint32_t s = std::uint32_t(axis);
+        for (int j = 0; j < x.size(); ++j) {
+            s = 1664525u * s + 1013904223u;
+            const double t = double(j) / RATE;
+            x[j] = (axis == 3 ? 9.81 : 0.0) + (s / 4294967296.0 - 0.5) + 0.8 * std::sin(2.0 * M_PI * (1.5 + axis) * t) +
+                   0.2 * std::sin(2.0 * M_PI * 31.5 * t);
+        }
+        recording->AddAccelerationData(axis, x, AcquisitionData::ChannelDirection(axis));
+    }
+    return recording;
+}
+
+// Wall and process processor time, summed over laps.
+struct Clock
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+
+    static double ProcessSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + now.tv_nsec / 1e9;
+    }
+
+    class Lap
+    {
+    public:
+        explicit Lap(Clock& clock)
+            : m_Clock(clock)
+            , m_Cpu(ProcessSeconds())
+        {
+            m_Wall.start();
+        }
+        ~Lap()
+        {
+            m_Clock.wall += m_Wall.nsecsElapsed() / 1e9;
+            m_Clock.cpu += ProcessSeconds() - m_Cpu;
+        }
+
+    private:
+        Clock& m_Clock;
+        QElapsedTimer m_Wall;
+        double m_Cpu;
+    };
+};
+
+// The mean wall time of a step over the analysis alone's (measured by the first benchmark).
+double Ratio(double seconds)
+{
+    return g_AnalysisSeconds > 0.0 ? seconds / g_AnalysisSeconds : 0.0;
+}
+
+// The four tabs of an ISO 2631-1 analysis in a shown main window.
+struct FourTabs
+{
+    viewstest::ControllerStandIn host;
+    FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    RawDataView* raw = nullptr;
+    FFTDataView* fft = nullptr;
+    PSDDataView* psd = nullptr;
+    WBISO2631_1View* iso = nullptr;
+
+    // Opens the views, hands them the recording and waits until the result tab, the current
+    // one, has run its analysis and is drawn.
+    void Open()
+    {
+        file->SetAcquisitionData(Shift());
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+        iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+        QSignalSpy done(iso->GetWeightedAccelerationSummaries(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+        host.NewFileOpened(file);
+        if (done.isEmpty())
+            done.wait(600000);
+        benchmark::DoNotOptimize(iso->grab());
+    }
+};
+
+// The four tabs (wall time) and the analysis alone, interleaved round by round so that both
+// meet the same load of a shared machine. Counters: "ratio" of the mean wall times, and
+// "cpu_ratio" of the mean processor times of the process (all threads), which a busy machine
+// disturbs less.
+void BM_ShiftThroughTheFourIsoTabs(benchmark::State& state)
+{
+    Clock views;
+    Clock alone;
+    for (auto _ : state) {
+        auto tabs = std::make_unique<FourTabs>();
+        {
+            const Clock::Lap lap(views);
+            tabs->Open();
+        }
+        state.PauseTiming();
+        tabs.reset();
+        QApplication::processEvents();
+        {
+            auto file = boost::make_shared<FileAnalysisData>();
+            file->SetAcquisitionData(Shift());
+            file->SetRawData(boost::make_shared<RawData>(Shift()));
+            file->SetFFTData(boost::make_shared<FFTData>());
+            file->SetPSDData(boost::make_shared<PSDData>());
+            const Clock::Lap lap(alone);
+            WBISO26311 analysis(file);
+            analysis.SetWindowLength(0.1);
+            analysis.Calculate();
+            benchmark::DoNotOptimize(analysis.GetRMS());
+        }
+        state.ResumeTiming();
+    }
+    g_AnalysisSeconds = alone.wall / double(state.iterations());
+    state.counters["alone_ms"] = 1000.0 * g_AnalysisSeconds;
+    state.counters["ratio"] = views.wall / alone.wall;
+    state.counters["cpu_ratio"] = views.cpu / alone.cpu;
+}
+BENCHMARK(BM_ShiftThroughTheFourIsoTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// "2.5" typed into the window-length field of the open result view: each keystroke returns at
+// once (counter "keystroke_ms", the slowest), the analysis runs once the typing pauses.
+void BM_WindowLengthTyped(benchmark::State& state)
+{
+    FourTabs tabs;
+    tabs.Open();
+    QLineEdit* field = tabs.iso->findChild<QLineEdit*>();
+    double slowestKey = 0.0;
+    double total = 0.0;
+    int round = 0;
+    for (auto _ : state) {
+        field->clear();
+        QApplication::processEvents();
+        QSignalSpy done(tabs.iso->GetWeightedAccelerationSummaries(),
+                        &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+        QElapsedTimer timer;
+        timer.start();
+        for (QChar key : (round++ % 2 ? QStringLiteral("2.5") : QStringLiteral("0.5"))) {
+            QElapsedTimer keyTimer;
+            keyTimer.start();
+            QTest::keyClick(field, key.toLatin1());
+            QApplication::processEvents();
+            slowestKey = std::max(slowestKey, keyTimer.nsecsElapsed() / 1e6);
+        }
+        while (done.isEmpty())
+            done.wait(600000);
+        total += timer.nsecsElapsed() / 1e9;
+    }
+    state.counters["keystroke_ms"] = slowestKey;
+    state.counters["ratio"] = Ratio(total / double(state.iterations()));
+}
+BENCHMARK(BM_WindowLengthTyped)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// An hour added to the selection on the raw page while the FFT, PSD and result tabs are
+// open behind it: what the edit costs until the window answers again.
+void BM_SelectionEditedWithTheOtherTabsOpen(benchmark::State& state)
+{
+    FourTabs tabs;
+    tabs.Open();
+    tabs.host.Show(tabs.raw);
+    TabInterface* page = tabs.raw->GetPage(1);
+    page->OnRemoveAllSelection();
+    QApplication::processEvents();
+    const double duration = double(g_Samples) / RATE;
+    const QRectF hour = duration >= 3 * 3600.0 ? QRectF(7200.0, -1.0, 3600.0, 2.0)
+                                                : QRectF(duration / 4, -1.0, duration / 2, 2.0);
+    double total = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        page->RawDataWasPicked(hour);
+        QApplication::processEvents();
+        total += timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        page->OnRemoveAllSelection();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = Ratio(total / double(state.iterations()));
+}
+BENCHMARK(BM_SelectionEditedWithTheOtherTabsOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The views read the settings: an isolated store, as in the tests.
+    quortest::TestEnvironment environment;
+    QApplication app(argc, argv);
+    const double hours =
+        qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qEnvironmentVariable("QUOR_BENCH_HOURS").toDouble() : 8.0;
+    g_Samples = qint64(hours * 3600.0 * RATE);
+    Shift(); // made before any lap
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
