@@ -196,7 +196,8 @@ public:
     bool IsSevere(const QString& path);
     void UpdateSevereState();
     void OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data);
-    QPushButton* CreateActionButton(QTableWidget* table, int row, void (WBISO26315_2018View::*add)());
+    // The add row's "Add row" button when the table has only that row, else a data row's Delete.
+    QPushButton* CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)());
     void CopyExposureAddRow(int row);
     void CopyPatternAddRow(int row);
     void CopyYearAddRow(int row);
@@ -211,7 +212,6 @@ public:
     void ClearResults();
     void RemoveResultTabs();
     void ShowSegments(bool shown);
-    QWidget* CreateExposurePlots(const ExposureData& exposure);
 
     // ---- Input file
     ISO263152018InputFile::Content Content() const;
@@ -383,15 +383,13 @@ void WBISO26315_2018View::UpdateInterface() {}
 // ---------------------------------------------------------------------------------------
 // Rows
 
-QPushButton* WBISO26315_2018ViewImpl::CreateActionButton(QTableWidget* table, int row,
-                                                         void (WBISO26315_2018View::*add)())
+QPushButton* WBISO26315_2018ViewImpl::CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)())
 {
     if (table->rowCount() == 1) {
         QPushButton* button = IconButton(QStringLiteral(":/Actions/Add.png"), QObject::tr("Add row"));
         QObject::connect(button, &QPushButton::clicked, q, add);
         return button;
     }
-    Q_UNUSED(row);
     QPushButton* button = IconButton(QStringLiteral(":/Actions/Delete.png"), QObject::tr("Delete"));
     button->setProperty(TABLE_WIDGET, QVariant::fromValue<QObject*>(table));
     if (table == exposures)
@@ -440,7 +438,7 @@ void WBISO26315_2018View::OnCreateRowForExposure()
         editors.append(selector);
     }
     table->setCellWidget(row, d->ActionColumn(table),
-                         d->CreateActionButton(table, row, &WBISO26315_2018View::OnCreateRowForExposure));
+                         d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForExposure));
     if (addRowBorn) {
         // The add row of the exposures shows only its button.
         for (QWidget* editor : editors)
@@ -508,7 +506,7 @@ void WBISO26315_2018View::OnCreateRowForPattern()
         d->CreatePair(table, row, column);
     table->setItem(row, d->ActionColumn(table), new QTableWidgetItem);
     table->setCellWidget(row, d->ActionColumn(table),
-                         d->CreateActionButton(table, row, &WBISO26315_2018View::OnCreateRowForPattern));
+                         d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForPattern));
     if (table->rowCount() > 1) {
         d->CopyPatternAddRow(row);
         d->ResetPatternAddRow();
@@ -578,7 +576,7 @@ void WBISO26315_2018View::OnCreateRowForYear()
     actionLayout->setSpacing(0);
     actionLayout->setContentsMargins(0, 0, 0, 0);
     if (addRowBorn) {
-        d->yearsAddButton = d->CreateActionButton(table, row, &WBISO26315_2018View::OnCreateRowForYear);
+        d->yearsAddButton = d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
         actionLayout->addWidget(d->yearsAddButton);
     } else {
         QPushButton* duplicate = IconButton(QStringLiteral(":/Actions/Duplicate.png"), tr("Duplicate row"));
@@ -586,7 +584,7 @@ void WBISO26315_2018View::OnCreateRowForYear()
         duplicate->setProperty(TABLE_WIDGET, QVariant::fromValue<QObject*>(table));
         connect(duplicate, &QPushButton::released, this, &WBISO26315_2018View::OnCopyYearRow);
         actionLayout->addWidget(duplicate);
-        QPushButton* remove = d->CreateActionButton(table, row, &WBISO26315_2018View::OnCreateRowForYear);
+        QPushButton* remove = d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
         remove->setIconSize(QSize(16, 16));
         actionLayout->addWidget(remove);
     }
@@ -1319,7 +1317,7 @@ void WBISO26315_2018ViewImpl::ShowSegments(bool shown)
     }
 }
 
-QWidget* WBISO26315_2018ViewImpl::CreateExposurePlots(const ExposureData& exposure)
+QTabWidget* WBISO26315_2018View::CreateExposurePlots(const ExposureData& exposure)
 {
     QTabWidget* sites = nullptr;
     for (auto site = exposure.bandLimitedSeries.cbegin(); site != exposure.bandLimitedSeries.cend(); ++site) {
@@ -1364,7 +1362,7 @@ void WBISO26315_2018View::OnCalculationDone(QString _riskFactor, QString _riskFa
     if (d->lastRun) {
         // The exposure map is ordered by name.
         for (ExposureData* exposure : qAsConst(d->lastRun->exposures))
-            if (QWidget* sites = d->CreateExposurePlots(*exposure))
+            if (QWidget* sites = CreateExposurePlots(*exposure))
                 d->resultTabs->addTab(sites, exposure->name);
     }
     const QString texts[] = {_riskFactorT12L1, _riskFactorL1L2, _riskFactorL2L3,

@@ -5,6 +5,7 @@
 #include "Iso2018TestSupport.h"
 #include "SineFixture.h"
 
+#include <Sismara/ExposureData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
@@ -46,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -562,6 +564,10 @@ TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
     driver.Click(driver.AddButton(YEARS));
     EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
     EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
+    // Typed now, it is in pounds already.
+    driver.SetMeasure(2, 1, 150);
+    driver.Click(driver.AddButton(YEARS));
+    EXPECT_EQ(driver.Measure(2, 1)->value(), 150.0);
 }
 
 TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
@@ -937,6 +943,36 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     WaitUntilGone(second, *driver.view);
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+}
+
+TEST(ExposurePlotsTest, SitesWithDataGetAPlotOfAtMostThreeCurves)
+{
+    ExposureData exposure;
+    // Seat: one abscissa value (no step) and five curves; back: nothing; hands: a real series;
+    // feet: an empty abscissa.
+    exposure.bandLimitedSeries.insert(0, {{0.5}, {1.0}, {2.0}, {3.0}, {4.0}});
+    exposure.bandLimitedSeries.insert(1, {});
+    exposure.bandLimitedSeries.insert(2, {{0.0, 0.01, 0.02, 0.03}, {1, 2, 3, 4}, {0, 0, 0, 0}});
+    exposure.bandLimitedSeries.insert(3, {{}, {1.0}});
+    std::unique_ptr<QTabWidget> sites(WBISO26315_2018View::CreateExposurePlots(exposure));
+    ASSERT_NE(sites, nullptr);
+    ASSERT_EQ(sites->count(), 2);
+    EXPECT_EQ(sites->tabText(0), QString("Ground/Seat"));
+    EXPECT_EQ(sites->tabText(1), QString("Hands"));
+    auto* seat = qobject_cast<QwtPlot*>(sites->widget(0));
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 3);
+    EXPECT_EQ(qobject_cast<QwtPlot*>(sites->widget(1))->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 2);
+    // The read-out of the step-less seat plot reads its only sample.
+    sites->resize(400, 300);
+    sites->show();
+    QTest::mouseMove(seat->canvas(), seat->canvas()->rect().center());
+    QTest::qWait(50);
+    EXPECT_FALSE(QToolTip::text().contains("nan")) << QToolTip::text().toStdString();
+
+    ExposureData none;
+    none.bandLimitedSeries.insert(0, {{}});
+    EXPECT_EQ(WBISO26315_2018View::CreateExposurePlots(none), nullptr);
 }
 
 TEST_F(WBISO26315_2018ViewTest, ACancelledRunLeavesNothingBehind)

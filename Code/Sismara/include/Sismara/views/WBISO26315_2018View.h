@@ -11,6 +11,7 @@
 #include <memory>
 
 class QProgressDialog;
+class QTabWidget;
 class QTableWidget;
 class QThread;
 class QwtPlot;
@@ -20,6 +21,7 @@ namespace quor {
 namespace sismara {
 
 class ExposureFileSelectorWidget;
+struct ExposureData;
 class WBISO26315_2018;
 class WBISO26315_2018ViewImpl;
 
@@ -86,8 +88,12 @@ public:
     // "Feet"); null when there is none.
     QwtPlot* GetGraph(const QString& tab, const QString& subTab) const;
 
-    // Reads a ".quoriso" file into the view; a file that is not one is ignored.
+    // The structural check of a ".quoriso" file run before it is read.
     bool IsFileValid(const QString& path) const;
+
+    // The plots of one exposure's band-limited signals after a run: one tab per body site with
+    // data, at most the X, Y and Z curves each; null when no site has data.
+    static QTabWidget* CreateExposurePlots(const ExposureData& exposure);
 
     // The objects of the run in progress; null when none runs (and once a run is cleaned up).
     QThread* GetCalculationThread() const;
