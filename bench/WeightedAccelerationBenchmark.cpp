@@ -3,9 +3,9 @@
 // does the same band limit, frequency-domain weighting, RMS and VDV with numpy on the same
 // samples for a side-by-side figure.
 //
-// Also the ISO 5349-1 evaluation of 8 hours of hand-arm data at 5 kHz (144 M samples per axis),
-// whose one-third-octave spectrum is too long for a vector: the analysis reports that and
-// evaluates the rest.
+// Also the ISO 5349-1 evaluation of 8 hours of hand-arm data at 5 kHz (144 M samples per axis)
+// with its one-third-octave spectrum, whose transform of 2^28 values is worked out in a
+// buffer outside Qt's vectors.
 //
 // Counters: "peak_MB" is the resident memory the evaluation adds at its peak (the recording
 // itself excluded), "axes_in_flight" that figure in units of one axis's samples.
@@ -20,6 +20,7 @@
 #include <boost/make_shared.hpp>
 
 #include <QRectF>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -155,10 +156,14 @@ static void BM_ThirdOctaveBandsOfThreeAxes(benchmark::State& state)
 }
 BENCHMARK(BM_ThirdOctaveBandsOfThreeAxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A full shift of hand-arm data at 5 kHz (3.5 GB of samples, built on first use). Counters as
-// above, plus "spectrum_bands": the bands of the x axis's weighted spectrum (0: refused).
+// A full shift of hand-arm data at 5 kHz (3.5 GB of samples, built on first use), on one
+// thread and on all (argument 0). Counters as above, plus "spectrum_bands": the bands of the
+// x axis's weighted spectrum (0: refused).
 static void BM_Iso5349HandArmShiftAt5kHz(benchmark::State& state)
 {
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : QThread::idealThreadCount();
+    qputenv("QUOR_THREADS", QByteArray::number(threads));
+    state.counters["threads"] = threads;
     static const FileAnalysisDataSPtr file = Recording(kHandArmShiftSamples, kHandArmSamplingFrequency);
     double peakMB = 0.0;
     double rms4 = 0.0;
@@ -178,5 +183,5 @@ static void BM_Iso5349HandArmShiftAt5kHz(benchmark::State& state)
     state.counters["spectrum_bands"] = bands;
     state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kHandArmShiftSamples);
 }
-BENCHMARK(BM_Iso5349HandArmShiftAt5kHz)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Iso5349HandArmShiftAt5kHz)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

@@ -785,4 +785,60 @@ TEST(RecalculationTest, AWindowLengthChangeBandLimitsNothingAgain)
     EXPECT_EQ(12, log.Warnings().size());
 }
 
+// ---- Threads ------------------------------------------------------------------------------
+
+// Sets QUOR_THREADS for the life of the object.
+class ThreadCount
+{
+public:
+    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
+    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
+};
+
+// Long enough that the transforms are split into columns and rows and the sums run over many
+// blocks: one thread and eight give the same bits, as do the spectra the views draw.
+TEST(ThreadsTest, OneThreadAndEightGiveTheSameResults)
+{
+    const int n = 300000;
+    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n, 1024), 1024);
+    file->GetRawData()->AddSelection(QRectF(QPointF(3.0, 0.0), QPointF(280.0, 1.0)));
+    file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+    file->GetPSDData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+    struct Results
+    {
+        QMap<int, double> rms, peak, vdv, mtvv;
+        QMap<int, QVector<QPointF>> history, spectrum;
+        QVector<QPointF> amplitude, bands, welch, periodogram;
+    };
+    const auto run = [&file](int threads) {
+        const ThreadCount count(threads);
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        analysis.Calculate();
+        Results r{analysis.GetRMS(), analysis.GetPeak(), analysis.GetVDV(), analysis.GetMTVV(),
+                  analysis.GetRMSTimeHistory(), analysis.GetWeightedSpectrum(),
+                  file->GetFFTData()->CalculateAmplitudeSpectrum(Z), file->GetFFTData()->CalculateThirdOctaveBands(Z),
+                  {}, {}};
+        file->GetPSDData()->SetPSDMethod(PSDData::WELCH);
+        r.welch = file->GetPSDData()->GetSpectrum(Z, 4096, 2048, 0, false);
+        file->GetPSDData()->SetPSDMethod(PSDData::PERIODOGRAM);
+        r.periodogram = file->GetPSDData()->GetSpectrum(Z, 0, 0, 0, false);
+        return r;
+    };
+    const Results one = run(1);
+    const Results eight = run(8);
+    EXPECT_EQ(one.rms, eight.rms);
+    EXPECT_EQ(one.peak, eight.peak);
+    EXPECT_EQ(one.vdv, eight.vdv);
+    EXPECT_EQ(one.mtvv, eight.mtvv);
+    EXPECT_EQ(one.history, eight.history);
+    EXPECT_EQ(one.spectrum, eight.spectrum);
+    EXPECT_EQ(one.amplitude, eight.amplitude);
+    EXPECT_EQ(one.bands, eight.bands);
+    EXPECT_EQ(one.welch, eight.welch);
+    EXPECT_EQ(one.periodogram, eight.periodogram);
+    EXPECT_FALSE(one.welch.isEmpty());
+    EXPECT_GT(one.rms.value(Sum), 0.0);
+}
+
 } // namespace

@@ -1,22 +1,29 @@
 #include <Tremdex/CSVDataFile.h>
 
 #include "CSVDataFileImpl.h"
-#include "ColumnBuilder.h"
-#include "DecimalCell.h"
 #include "DelimitedLine.h"
+#include "DelimitedTextColumns.h"
 #include "DelimitedTextLineReader.h"
 #include "RecordingUnits.h"
+
+#include <Tremdex/ParallelWork.h>
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
 
+#include <QFile>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QtDebug>
 
 #include <boost/make_shared.hpp>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace dorvan {
@@ -150,72 +157,69 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const 
 
 CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
 {
-    DelimitedTextLineReader reader;
-    if (!DorvanAssert(reader.Open(d->path), "CSVDataFile::Open", "Could not open file " + d->path))
+    d->columns.clear();
+    QFile file(d->path);
+    if (!DorvanAssert(file.open(QIODevice::ReadOnly), "CSVDataFile::Open", "Could not open file " + d->path))
         return OPENING_ERROR;
 
-    const qint64 size = reader.Size();
-    const QByteArray given = separator.isEmpty() ? QByteArray() : reader.Codec()->fromUnicode(separator);
-    QTextCodec* codec = reader.Codec();
-
-    d->columns.clear();
-    std::vector<ColumnBuilder> columns;
-    int lineNumber = 1;
-    qint64 lastPosition = -1;
+    // The text in memory: the file mapped as it is, or, with a UTF-16 or UTF-32 byte-order
+    // mark, its lines decoded by QTextStream and joined as UTF-8 (each line then ends at its
+    // LF, a CR kept as QTextStream left it).
+    const QByteArray head = file.peek(4);
+    const auto startsWith = [&head](const char* mark, int length) {
+        return head.size() >= length && std::memcmp(head.constData(), mark, size_t(length)) == 0;
+    };
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    QByteArray decoded;
     const char* begin = nullptr;
     const char* end = nullptr;
-    for (;;)
-    {
-        const qint64 position = reader.Position();
-        if (!reader.NextLine(begin, end))
-            break;
-        if (position != lastPosition && size > 0)
-        {
-            lastPosition = position;
-            EmitProgress(static_cast<int>(position * 90 / size));
-        }
-        if (IsCancelled())
-            return OPENING_CANCELLED;
-
-        char detected = 0;
-        const char* sep = given.constData();
-        size_t sepLength = static_cast<size_t>(given.size());
-        if (given.isEmpty())
-        {
-            detected = DetectSeparator(begin, end);
-            sep = &detected;
-            sepLength = 1;
-        }
-
-        size_t cell = 0;
-        bool converted = true;
-        ForEachPiece(begin, end, sep, sepLength, [&](const char* cellBegin, const char* cellEnd) {
-            if (cell == columns.size())
-                columns.emplace_back();
-            if (converted)
-            {
-                double value = 0.0;
-                converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
-                columns[cell].Append(value);
-                if (!converted)
-                    DorvanAssert(false, "CSVDataFile::Open",
-                                 QString("Could not convert the element at %1 for line %2").arg(cell).arg(lineNumber));
-            }
-            // After a failed cell only the cell count matters: the column list still grows to it.
-            ++cell;
-            return true;
-        });
-        if (!converted)
-        {
-            for (ColumnBuilder& column : columns)
-                d->columns.append(column.Take());
+    bool stripCarriageReturn = true;
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2) || startsWith("\x00\x00\xFE\xFF", 4)) {
+        QTextStream stream(&file);
+        while (!stream.atEnd())
+            decoded += stream.readLine().toUtf8() + '\n';
+        codec = QTextCodec::codecForName("UTF-8");
+        begin = decoded.constData();
+        end = begin + decoded.size();
+        stripCarriageReturn = false;
+    } else if (file.size() > 0) {
+        const uchar* mapped = file.map(0, file.size());
+        if (!DorvanAssert(mapped != nullptr, "CSVDataFile::Open", "Could not read file " + d->path))
             return OPENING_ERROR;
+        begin = reinterpret_cast<const char*>(mapped);
+        end = begin + file.size();
+        if (startsWith("\xEF\xBB\xBF", 3)) {
+            begin += 3;
+            codec = QTextCodec::codecForName("UTF-8");
         }
-        ++lineNumber;
     }
 
-    for (ColumnBuilder& column : columns)
-        d->columns.append(column.Take());
+    EmitProgress(0);
+    if (IsCancelled())
+        return OPENING_CANCELLED;
+    const QByteArray given = separator.isEmpty() ? QByteArray() : codec->fromUnicode(separator);
+    // The mapped pages a pass has read leave the process (they stay in the page cache): a
+    // full shift's gigabyte of text would otherwise count in its memory until the end.
+    const auto letGo = [mapped = decoded.isEmpty()](const char* from, const char* to) {
+        if (!mapped)
+            return;
+        const quintptr page = 4096;
+        const quintptr first = (reinterpret_cast<quintptr>(from) + page - 1) & ~(page - 1);
+        const quintptr last = reinterpret_cast<quintptr>(to) & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    };
+    detail::DelimitedTextColumns::BadCell bad;
+    const detail::DelimitedTextColumns::Outcome outcome = detail::DelimitedTextColumns::Parse(
+        begin, end, stripCarriageReturn, given, codec, WorkerThreadCount(), d->progress.CancelFlag(),
+        [this](double done) { EmitProgress(std::min(89, static_cast<int>(done * 90.0))); }, letGo, d->columns, bad);
+    if (outcome == detail::DelimitedTextColumns::CANCELLED)
+        return OPENING_CANCELLED;
+    if (outcome == detail::DelimitedTextColumns::BAD_CELL) {
+        DorvanAssert(false, "CSVDataFile::Open",
+                     QString("Could not convert the element at %1 for line %2").arg(bad.cell).arg(bad.line));
+        return OPENING_ERROR;
+    }
 
     if (!DorvanAssert(!d->columns.isEmpty(), "CSVDataFile::Open", "The data vector has a size of 0."))
         return OPENING_ERROR;

@@ -2,6 +2,9 @@
 
 #include "DataLOGFileImpl.h"
 #include "RecordingUnits.h"
+#include "WatchedWork.h"
+
+#include <Tremdex/ParallelWork.h>
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
@@ -13,6 +16,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,6 +36,8 @@ const QString ID_PREFIX = QStringLiteral("BIOMETRICS DATALOG FILE V");
 const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 // No identification line is longer; reading a binary file's "first line" stops here.
 constexpr qint64 MAX_FIRST_LINE = 1 << 20;
+// Samples converted by a thread at a time; between two blocks a thread looks at the cancel.
+constexpr qint64 SAMPLE_BLOCK = qint64(1) << 16;
 
 // The percentage of sample i is worked out afresh only near `boundary`, where the real
 // arithmetic says it goes up next: two divisions per sample would cost more than the
@@ -441,27 +447,51 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
 
         readBlock(channel, bytes);
         const int count = channel.sampleCount;
-        QVector<double> values(count);
+        // A long block's samples are converted a block at a time on the machine's threads while
+        // this thread reports the progress; each value is computed as it always was.
+        const int threads = WorkerThreadCount();
+        QVector<double> values = detail::NewZeroVector(count, threads);
         double* out = values.data();
         const double scale = std::pow(10.0, channel.exponent);
         const std::int64_t multiplier = channel.multiplier;
-        int next = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if (i >= next)
-            {
-                const int percent = static_cast<int>((b + double(i) / count) / a * 100.0);
-                EmitProgress(percent);
-                next = NextProgressSample(i, ((percent + 1) * a / 100.0 - b) * count);
+        const double gravity = channel.unit == UnitValue::GRAVITY ? GRAVITY_IN_METERS_PER_SECOND_SQUARED : 1.0;
+        const unsigned char* raw = bytes.data();
+        const auto convert = [&](int i) {
+            const auto sample = static_cast<std::int16_t>(raw[2 * size_t(i)] | (raw[2 * size_t(i) + 1] << 8));
+            out[i] = (static_cast<double>(multiplier * sample) / 4000.0 + channel.offset) * scale;
+            if (gravity != 1.0)
+                out[i] *= gravity;
+        };
+        if (count <= SAMPLE_BLOCK) {
+            // A short block on this thread, each percentage reported as the sample reaches it.
+            int next = 0;
+            for (int i = 0; i < count; ++i) {
+                if (i >= next) {
+                    const int percent = static_cast<int>((b + double(i) / count) / a * 100.0);
+                    EmitProgress(percent);
+                    next = NextProgressSample(i, ((percent + 1) * a / 100.0 - b) * count);
+                }
+                if (IsCancelled())
+                    return OPENING_CANCELLED;
+                convert(i);
             }
+        } else {
+            std::atomic<qint64> converted{0};
+            detail::RunWatched(
+                threads, int((qint64(count) + SAMPLE_BLOCK - 1) / SAMPLE_BLOCK),
+                [&](int block) {
+                    if (IsCancelled())
+                        return;
+                    const int first = int(qint64(block) * SAMPLE_BLOCK);
+                    const int end = int(std::min<qint64>(count, qint64(first) + SAMPLE_BLOCK));
+                    for (int i = first; i < end; ++i)
+                        convert(i);
+                    converted += end - first;
+                },
+                [&] { EmitProgress(static_cast<int>((b + double(converted.load()) / count) / a * 100.0)); });
             if (IsCancelled())
                 return OPENING_CANCELLED;
-            const auto raw = static_cast<std::int16_t>(bytes[2 * size_t(i)] | (bytes[2 * size_t(i) + 1] << 8));
-            out[i] = (static_cast<double>(multiplier * raw) / 4000.0 + channel.offset) * scale;
         }
-        if (channel.unit == UnitValue::GRAVITY)
-            for (double& value : values)
-                value *= GRAVITY_IN_METERS_PER_SECOND_SQUARED;
         d->data->AddAccelerationData(channel.channelNumber, values, channel.direction);
     }
 

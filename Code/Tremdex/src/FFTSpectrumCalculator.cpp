@@ -3,6 +3,8 @@
 #include "RealDft.h"
 #include "VectorLimits.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <Utils/DorvanAssert.h>
 
 #include <utility>
@@ -46,7 +48,8 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
         frequencyResolution = 0.0;
         return {};
     }
-    return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true);
+    return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true,
+                                     WorkerThreadCount());
 }
 
 QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& samples, double samplingFrequency,
@@ -68,7 +71,7 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& 
     // The lower half is computed in the result itself; the upper half mirrors it.
     QVector<Complex> result(static_cast<int>(m));
     Complex* bins = result.data();
-    detail::ForwardLowerHalf(samples.constData(), n, m, true, bins);
+    detail::ForwardLowerHalf(samples.constData(), n, m, true, bins, WorkerThreadCount());
     for (qint64 k = m / 2 + 1; k < m; ++k)
         bins[k] = std::conj(bins[m - k]);
 
@@ -82,7 +85,7 @@ QVector<double> FFTSpectrumCalculator::IFFT(const QVector<std::complex<double>>&
     if (n == 0)
         return {};
     QVector<double> result(n); // never larger than the spectrum
-    detail::InverseFromLowerHalf(spectrum.constData(), n, result.data());
+    detail::InverseFromLowerHalf(spectrum.constData(), n, result.data(), WorkerThreadCount());
     return result;
 }
 
@@ -102,7 +105,7 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double
                       detail::TooLongText<Complex>(n, "half spectrum", m / 2 + 1)))
         return {};
 
-    QVector<Complex> half = detail::LowerHalf(std::move(samples), m, true);
+    QVector<Complex> half = detail::LowerHalf(std::move(samples), m, true, WorkerThreadCount());
     paddedLength = int(m);
     frequencyResolution = samplingFrequency / m;
     return half;
@@ -122,7 +125,7 @@ QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<do
     if (!DorvanAssert(detail::FitsInVector<double>(paddedLength), QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf"),
                       detail::TooLongText<double>(paddedLength, "inverse transform", paddedLength)))
         return {};
-    return detail::FromLowerHalf(std::move(lowerHalf), paddedLength);
+    return detail::FromLowerHalf(std::move(lowerHalf), paddedLength, WorkerThreadCount());
 }
 
 } // namespace tremdex

@@ -1,6 +1,7 @@
 #include <Tremdex/PSDSpectrumCalculator.h>
 
 #include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ParallelWork.h>
 
 #include "RealDft.h"
 #include "VectorLimits.h"
@@ -31,7 +32,8 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude(const QVector<double>&
         frequencyResolution = 0.0;
         return {};
     }
-    return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, false);
+    return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, false,
+                                     WorkerThreadCount());
 }
 
 QVector<double> PSDSpectrumCalculator::CalculateAmplitude2(const QVector<double>& samples, double samplingFrequency,
@@ -47,7 +49,7 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude2(const QVector<double>
         return {};
     }
     QVector<Complex> half(int(p / 2 + 1));
-    detail::ForwardLowerHalf(samples.constData(), samples.size(), p, false, half.data());
+    detail::ForwardLowerHalf(samples.constData(), samples.size(), p, false, half.data(), WorkerThreadCount());
 
     frequencyResolution = samplingFrequency / p;
     QVector<double> power(int(p / 2 + 1));
@@ -71,7 +73,7 @@ QVector<std::complex<double>> PSDSpectrumCalculator::CalculateComplex(const QVec
     // The lower half in the result itself; the upper half of a real signal's spectrum mirrors
     // it: X_(N-k) = conj(X_k).
     QVector<Complex> result(n);
-    detail::ForwardLowerHalf(samples.constData(), n, n, false, result.data());
+    detail::ForwardLowerHalf(samples.constData(), n, n, false, result.data(), WorkerThreadCount());
     for (int k = n / 2 + 1; k < n; ++k)
         result[k] = std::conj(result[n - k]);
     return result;

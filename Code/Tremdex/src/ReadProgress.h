@@ -23,6 +23,8 @@ public:
 
     // Tested before every line or sample: a lock-free flag costs nothing on the reading thread.
     bool IsCancelled() const { return m_Cancel.load(std::memory_order_relaxed); }
+    // The flag itself, for reading threads of their own.
+    const std::atomic<bool>& CancelFlag() const { return m_Cancel; }
 
     // True, and remembered, when `percent` differs from the last one reported. A queued
     // connection posts an event per emission: repeat values would flood the receiving thread

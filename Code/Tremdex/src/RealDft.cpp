@@ -91,68 +91,80 @@ bool SplitLengths(qint64 m, qint64 splitFrom, qint64& l1, qint64& l2)
 //   Z[k] = sum_j2 e^(-+2 pi i j2 k2 / l2) e^(-+2 pi i j2 k1 / l) sum_j1 z[j] e^(-+2 pi i j1 k1 / l1):
 // transforms of length l1 along the rows, the twiddle, transforms of length l2 along the
 // columns, which leaves Z[k1 + l1 k2] in row k2, column k1.
-void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse)
+void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threads)
 {
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
-    cv::Mat rows(int(l2), int(l1), CV_64FC2, data);
-    cv::dft(rows, rows, flags);
+    ParallelFor(threads, l2, [&](qint64 firstRow, qint64 endRow) {
+        cv::Mat rows(int(endRow - firstRow), int(l1), CV_64FC2, data + firstRow * l1);
+        cv::dft(rows, rows, flags);
+    });
 
     // The columns go through a small panel, a few at a time: gathered with their twiddles as
     // rows, transformed, and put back.
     constexpr int PanelColumns = 16;
     const qint64 l = l1 * l2;
     const Twiddles twiddle(l, inverse ? 1 : -1);
-    std::vector<Complex> panel(std::size_t(PanelColumns * l2));
-    for (qint64 first = 0; first < l1; first += PanelColumns) {
-        const int width = int(std::min<qint64>(PanelColumns, l1 - first));
-        qint64 t[PanelColumns] = {}; // j2 k1 mod l for each column k1 of the panel
-        for (qint64 j2 = 0; j2 < l2; ++j2) {
-            const Complex* row = data + j2 * l1 + first;
-            for (int q = 0; q < width; ++q) {
-                panel[std::size_t(q * l2 + j2)] = Mul(row[q], twiddle(t[q]));
-                t[q] += first + q;
-                if (t[q] >= l)
-                    t[q] -= l;
+    const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
+    ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
+        std::vector<Complex> panel(std::size_t(PanelColumns * l2));
+        for (qint64 first = firstPanel * PanelColumns; first < std::min(l1, endPanel * PanelColumns);
+             first += PanelColumns) {
+            const int width = int(std::min<qint64>(PanelColumns, l1 - first));
+            qint64 t[PanelColumns] = {}; // j2 k1 mod l for each column k1 of the panel
+            for (qint64 j2 = 0; j2 < l2; ++j2) {
+                const Complex* row = data + j2 * l1 + first;
+                for (int q = 0; q < width; ++q) {
+                    panel[std::size_t(q * l2 + j2)] = Mul(row[q], twiddle(t[q]));
+                    t[q] += first + q;
+                    if (t[q] >= l)
+                        t[q] -= l;
+                }
+            }
+            cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
+            cv::dft(columns, columns, flags);
+            for (qint64 k2 = 0; k2 < l2; ++k2) {
+                Complex* row = data + k2 * l1 + first;
+                for (int q = 0; q < width; ++q)
+                    row[q] = panel[std::size_t(q * l2 + k2)];
             }
         }
-        cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
-        cv::dft(columns, columns, flags);
-        for (qint64 k2 = 0; k2 < l2; ++k2) {
-            Complex* row = data + k2 * l1 + first;
-            for (int q = 0; q < width; ++q)
-                row[q] = panel[std::size_t(q * l2 + k2)];
-        }
-    }
+    });
 }
 
 // Visits (j1, j2), j1 < l1, j2 < l2, in tiles, so that both the natural order j1 l2 + j2 and
 // the transposed order j2 l1 + j1 are walked through memory in short runs.
+// Each position is visited once, so `threads` may share the tiles.
 template <class Visit>
-void ForEachTransposed(qint64 l1, qint64 l2, Visit visit)
+void ForEachTransposed(qint64 l1, qint64 l2, Visit visit, int threads = 1)
 {
     constexpr qint64 Tile = 32;
-    for (qint64 a = 0; a < l1; a += Tile) {
-        const qint64 aEnd = std::min(a + Tile, l1);
-        for (qint64 b = 0; b < l2; b += Tile) {
-            const qint64 bEnd = std::min(b + Tile, l2);
-            for (qint64 j1 = a; j1 < aEnd; ++j1)
-                for (qint64 j2 = b; j2 < bEnd; ++j2)
-                    visit(j1 * l2 + j2, j2 * l1 + j1);
+    ParallelFor(threads, (l1 + Tile - 1) / Tile, [&](qint64 firstTile, qint64 endTile) {
+        for (qint64 a = firstTile * Tile; a < std::min(l1, endTile * Tile); a += Tile) {
+            const qint64 aEnd = std::min(a + Tile, l1);
+            for (qint64 b = 0; b < l2; b += Tile) {
+                const qint64 bEnd = std::min(b + Tile, l2);
+                for (qint64 j1 = a; j1 < aEnd; ++j1)
+                    for (qint64 j2 = b; j2 < bEnd; ++j2)
+                        visit(j1 * l2 + j2, j2 * l1 + j1);
+            }
         }
-    }
+    });
 }
 
 // Forward real transform of length m = 2 l1 l2 by the split complex transform of length
 // l = m/2, in `out` (l + 1 values).
-void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2)
+void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads)
 {
     const qint64 l = m / 2;
     // z_j = x_2j + i x_2j+1, zero beyond the samples, loaded transposed.
-    ForEachTransposed(l1, l2, [x, n, out](qint64 j, qint64 position) {
-        const qint64 i = 2 * j;
-        out[position] = Complex(i < n ? x[i] : 0.0, i + 1 < n ? x[i + 1] : 0.0);
-    });
-    SplitTransform(out, l1, l2, false);
+    ForEachTransposed(
+        l1, l2,
+        [x, n, out](qint64 j, qint64 position) {
+            const qint64 i = 2 * j;
+            out[position] = Complex(i < n ? x[i] : 0.0, i + 1 < n ? x[i + 1] : 0.0);
+        },
+        threads);
+    SplitTransform(out, l1, l2, false, threads);
 
     // With E and O the transforms of the even and odd samples, Z[k] = E[k] + i O[k], and with
     // W = e^(-2 pi i/m), a = Z[k], b = conj Z[l-k]:
@@ -164,15 +176,17 @@ void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
     const Complex z0 = out[0];
     out[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
     out[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
-    for (qint64 k = 1; 2 * k <= l; ++k) {
-        const Complex a = out[k];
-        const Complex b = std::conj(out[l - k]);
-        const Complex e = 0.5 * (a + b);
-        const Complex wd = Mul(w(k), 0.5 * (a - b));
-        const Complex iwo(-wd.imag(), wd.real()); // i W^k (a - b)/2
-        out[k] = (e - iwo) * scale;
-        out[l - k] = std::conj(e + iwo) * scale;
-    }
+    ParallelFor(threads, l / 2, [&](qint64 first, qint64 end) {
+        for (qint64 k = first + 1; k <= end; ++k) {
+            const Complex a = out[k];
+            const Complex b = std::conj(out[l - k]);
+            const Complex e = 0.5 * (a + b);
+            const Complex wd = Mul(w(k), 0.5 * (a - b));
+            const Complex iwo(-wd.imag(), wd.real()); // i W^k (a - b)/2
+            out[k] = (e - iwo) * scale;
+            out[l - k] = std::conj(e + iwo) * scale;
+        }
+    });
 }
 
 // Inverse real transform of length m = 2 l1 l2 by the split complex transform of length
@@ -180,25 +194,28 @@ void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
 // of z_j = sum_k Z[k] e^(+2 pi i jk/l), k < l, with
 //   Z[k] = (X[k] + conj X[l-k]) + i e^(+2 pi i k/m) (X[k] - conj X[l-k]),
 // X[0] and X[l] taken as real.
-void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2)
+void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2, int threads)
 {
     const qint64 l = m / 2;
     Complex* z = reinterpret_cast<Complex*>(out);
     const Twiddles w(m, 1);
-    ForEachTransposed(l1, l2, [half, l, z, &w](qint64 k, qint64 position) {
-        Complex a;
-        Complex b;
-        if (k == 0) {
-            a = Complex(half[0].real(), 0.0);
-            b = Complex(half[l].real(), 0.0);
-        } else {
-            a = half[k];
-            b = std::conj(half[l - k]);
-        }
-        const Complex d = Mul(w(k), a - b);
-        z[position] = (a + b) + Complex(-d.imag(), d.real());
-    });
-    SplitTransform(z, l1, l2, true);
+    ForEachTransposed(
+        l1, l2,
+        [half, l, z, &w](qint64 k, qint64 position) {
+            Complex a;
+            Complex b;
+            if (k == 0) {
+                a = Complex(half[0].real(), 0.0);
+                b = Complex(half[l].real(), 0.0);
+            } else {
+                a = half[k];
+                b = std::conj(half[l - k]);
+            }
+            const Complex d = Mul(w(k), a - b);
+            z[position] = (a + b) + Complex(-d.imag(), d.real());
+        },
+        threads);
+    SplitTransform(z, l1, l2, true, threads);
 }
 
 // ---- odd lengths: the split on real rows ----
@@ -691,7 +708,7 @@ bool NeedsChirp(qint64 m)
     return LargestPrimeFactor(m) > ChirpFromPrimeFactor;
 }
 
-void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 splitFrom)
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom)
 {
     if (m <= 0)
         return;
@@ -702,7 +719,7 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
     qint64 l1 = 0;
     qint64 l2 = 0;
     if (SplitLengths(m, splitFrom, l1, l2)) {
-        ForwardSplit(x, n, m, scaled, out, l1, l2);
+        ForwardSplit(x, n, m, scaled, out, l1, l2, threads);
         return;
     }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
@@ -722,7 +739,7 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
     out[0] = Complex(packed[0], 0.0);
 }
 
-void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 splitFrom)
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads, qint64 splitFrom)
 {
     if (m <= 0)
         return;
@@ -733,7 +750,7 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
     qint64 l1 = 0;
     qint64 l2 = 0;
     if (SplitLengths(m, splitFrom, l1, l2)) {
-        InverseSplit(half, m, out, l1, l2);
+        InverseSplit(half, m, out, l1, l2, threads);
         return;
     }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
@@ -753,7 +770,7 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 spl
     cv::dft(row, row, cv::DFT_INVERSE);
 }
 
-QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 splitFrom)
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads, qint64 splitFrom)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
@@ -765,11 +782,11 @@ QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 spli
         return half;
     }
     QVector<Complex> half(int(m / 2 + 1));
-    ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), splitFrom);
+    ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom);
     return half;
 }
 
-QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom)
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint64 splitFrom)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
@@ -781,11 +798,11 @@ QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom)
         return out;
     }
     QVector<double> out(static_cast<int>(m));
-    InverseFromLowerHalf(half.constData(), m, out.data(), splitFrom);
+    InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom);
     return out;
 }
 
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms)
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads)
 {
     // The lower half of the spectrum, P/2 + 1 complex values, is computed in the result
     // itself (two values more than P), then replaced by the amplitudes: amplitude k goes to
@@ -795,7 +812,7 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms)
     QVector<double> result(p + 2);
     double* data = result.data();
     const Complex* bins = reinterpret_cast<const Complex*>(data);
-    ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data));
+    ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads);
     const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
     for (int k = 0; k <= p / 2; ++k) {
         const Complex bin = bins[k];
@@ -808,14 +825,14 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms)
 }
 
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
-                                  double& frequencyResolution, QVector<double>& frequencies, bool rms)
+                                  double& frequencyResolution, QVector<double>& frequencies, bool rms, int threads)
 {
     frequencies.clear();
     frequencyResolution = 0.0;
     if (samples.isEmpty())
         return {};
 
-    QVector<double> result = Amplitudes(samples, rms);
+    QVector<double> result = Amplitudes(samples, rms, threads);
     const int p = result.size();
     frequencyResolution = samplingFrequency / p;
     frequencies.resize(p / 2 + 1);

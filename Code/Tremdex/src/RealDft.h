@@ -114,9 +114,10 @@ constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 // e^(-2 pi i j2 k1 / L) and L1 transforms of length L2 (Bailey's four-step algorithm, each
 // group one cv::dft with DFT_ROWS); z is loaded transposed so that Z comes out in order. A
 // long odd length is split the same way with real rows, in a work buffer of m doubles, and
-// its bins are put in order into `out`. The twiddles are sines and cosines computed
+// its bins are put in order into `out`. `threads` share the rows, the columns and the
+// pairing of the even split; each value is computed as on one thread, bit for bit. The twiddles are sines and cosines computed
 // directly, not by a recurrence, so the rounding error grows with log m rather than with m.
-void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out,
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads = 1,
                       qint64 splitFrom = SplitTransformFrom);
 
 // The m real values whose spectrum has the lower half `half` (k = 0 .. m/2), unscaled:
@@ -124,13 +125,15 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
 // as cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT: the imaginary parts of X_0 and, for even m,
 // X_(m/2) are not read. `out` holds m values and must not overlap `half`. Split like
 // ForwardLowerHalf.
-void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, qint64 splitFrom = SplitTransformFrom);
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads = 1,
+                          qint64 splitFrom = SplitTransformFrom);
 
 // ForwardLowerHalf and InverseFromLowerHalf into new vectors. The input is taken by value
 // and let go as soon as it has been read, so a caller that moves its only reference in does
 // not hold it beside the result (nor, for odd lengths, beside the work buffer).
-QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, qint64 splitFrom = SplitTransformFrom);
-QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, qint64 splitFrom = SplitTransformFrom);
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads = 1,
+                           qint64 splitFrom = SplitTransformFrom);
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads = 1, qint64 splitFrom = SplitTransformFrom);
 
 // ---- Transforms in place ----
 //
@@ -167,14 +170,15 @@ HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int t
 void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads);
 
 // The P amplitudes of AmplitudeSpectrum for a non-empty input.
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms);
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads = 1);
 
 // Amplitude spectrum of the samples zero-padded to P, the next power of two: all P values,
 // amplitude k = sqrt(2)|X_k|/P with `rms` (the RMS value of a sinusoid in bin k), 2|X_k|/P
 // (its peak value) without. `frequencies` receives k*fs/P for k = 0 .. P/2. An empty input
 // gives empty results and a resolution of 0; the caller checks that P values fit a vector.
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
-                                  double& frequencyResolution, QVector<double>& frequencies, bool rms);
+                                  double& frequencyResolution, QVector<double>& frequencies, bool rms,
+                                  int threads = 1);
 
 } // namespace detail
 } // namespace tremdex

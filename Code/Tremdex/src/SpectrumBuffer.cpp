@@ -66,7 +66,7 @@ void SpectrumBuffer::Forward(bool scaled, int threads)
     // Odd lengths have no even and odd samples to pair, and lengths with a large prime factor
     // cannot be split: the out-of-place forms.
     std::vector<detail::Complex> half(std::size_t(m / 2 + 1));
-    detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data());
+    detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data(), threads);
     std::copy(half.cbegin(), half.cend(), Bins());
     d->layout.l1 = m / 2;
     d->layout.l2 = 1;
@@ -80,7 +80,7 @@ void SpectrumBuffer::Inverse(int threads)
         return;
     }
     const std::vector<detail::Complex> half(Bins(), Bins() + m / 2 + 1);
-    detail::InverseFromLowerHalf(half.data(), m, d->data.get());
+    detail::InverseFromLowerHalf(half.data(), m, d->data.get(), threads);
 }
 
 std::complex<double>* SpectrumBuffer::Bins()

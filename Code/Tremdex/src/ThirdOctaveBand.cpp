@@ -257,7 +257,7 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, 
             QVector<double> windowed(n);
             for (int i = 0; i < n; ++i)
                 windowed[i] = samples[i] * window[i];
-            detail::ForwardLowerHalf(windowed.constData(), n, padded, false, spectrum.data());
+            detail::ForwardLowerHalf(windowed.constData(), n, padded, false, spectrum.data(), WorkerThreadCount());
         }
 
         const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
@@ -304,29 +304,46 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
 
     // Segments go through the transform in blocks of rows, so one transform plan serves a
     // whole block; a block holds about a million values (8 MB) whatever the segment length.
+    // The blocks are shared among the threads a round at a time, each summing its own rows'
+    // powers; the blocks' sums are added in block order, so the number of threads does not
+    // change the result.
     const qint64 blockRows = std::min<qint64>(segments, std::max(1, (1 << 20) / padded));
-    std::vector<double> block(size_t(blockRows) * padded);
+    const qint64 blocks = (segments + blockRows - 1) / blockRows;
+    const int threads = int(std::min<qint64>(WorkerThreadCount(), blocks));
+    std::vector<std::vector<double>> blockBuffers(size_t(threads), std::vector<double>(size_t(blockRows) * padded));
+    std::vector<std::vector<double>> blockPowers(size_t(threads), std::vector<double>(size_t(half) + 1));
     const double* x = samples.constData();
     const double* w = window.constData();
-    for (qint64 taken = 0; taken < segments;) {
-        const int rows = int(std::min(blockRows, segments - taken));
-        for (int r = 0; r < rows; ++r) {
-            const double* segment = x + (taken + r) * step;
-            double* row = block.data() + size_t(r) * padded;
-            for (int i = 0; i < length; ++i)
-                row[i] = w[i] * segment[i];
-            std::fill(row + length, row + padded, 0.0);
-        }
-        detail::ForwardRealRowsInPlace(block.data(), rows, padded);
-        for (int r = 0; r < rows; ++r) {
-            const double* row = block.data() + size_t(r) * padded;
-            power[0] += row[0] * row[0];
-            for (int k = 1; k < half; ++k)
-                power[k] += row[2 * k - 1] * row[2 * k - 1] + row[2 * k] * row[2 * k];
-            if (half > 0)
-                power[half] += row[padded - 1] * row[padded - 1];
-        }
-        taken += rows;
+    for (qint64 round = 0; round < blocks; round += threads) {
+        const int inRound = int(std::min<qint64>(threads, blocks - round));
+        ParallelFor(inRound, inRound, [&](qint64 firstSlot, qint64 endSlot) {
+            for (qint64 slot = firstSlot; slot < endSlot; ++slot) {
+                const qint64 taken = (round + slot) * blockRows;
+                const int rows = int(std::min(blockRows, segments - taken));
+                std::vector<double>& block = blockBuffers[size_t(slot)];
+                std::vector<double>& sum = blockPowers[size_t(slot)];
+                std::fill(sum.begin(), sum.end(), 0.0);
+                for (int r = 0; r < rows; ++r) {
+                    const double* segment = x + (taken + r) * step;
+                    double* row = block.data() + size_t(r) * padded;
+                    for (int i = 0; i < length; ++i)
+                        row[i] = w[i] * segment[i];
+                    std::fill(row + length, row + padded, 0.0);
+                }
+                detail::ForwardRealRowsInPlace(block.data(), rows, padded);
+                for (int r = 0; r < rows; ++r) {
+                    const double* row = block.data() + size_t(r) * padded;
+                    sum[0] += row[0] * row[0];
+                    for (int k = 1; k < half; ++k)
+                        sum[size_t(k)] += row[2 * k - 1] * row[2 * k - 1] + row[2 * k] * row[2 * k];
+                    if (half > 0)
+                        sum[size_t(half)] += row[padded - 1] * row[padded - 1];
+                }
+            }
+        });
+        for (int slot = 0; slot < inRound; ++slot)
+            for (int k = 0; k <= half; ++k)
+                power[size_t(k)] += blockPowers[size_t(slot)][size_t(k)];
     }
 
     const double scale = 2.0 / (length * samplingFrequency * meanSquareWindow) / double(segments);

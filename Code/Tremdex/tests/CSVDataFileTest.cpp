@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -407,6 +409,177 @@ TEST(CSVDataFileTest, ReadsLinesAcrossReadBuffersLikeTheTextStream)
     file.write(text);
     file.close();
     ExpectSameReading(path, "large file");
+}
+
+// ---------------------------------------------------------------- long files on many threads
+
+// Sets QUOR_THREADS for the life of the object.
+class ThreadCount
+{
+public:
+    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
+    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
+};
+
+struct LongFileCase
+{
+    const char* name;
+    // The text of line i; an empty text is an empty line.
+    std::function<QByteArray(int line, std::mt19937& random)> line;
+    // The file ends without its last LF.
+    bool chopLastLineEnd = false;
+};
+
+void PrintTo(const LongFileCase& c, std::ostream* os) { *os << c.name; }
+
+class CSVLongFileTest : public testing::TestWithParam<LongFileCase>
+{
+};
+
+// Above a few megabytes the text is read in chunks on several threads: one thread or eight,
+// the columns are those of the line-by-line text-stream reading, bit for bit, and so are
+// the first bad cell's report and the values kept before it.
+TEST_P(CSVLongFileTest, ReadsLikeTheTextStreamOnAnyNumberOfThreads)
+{
+    const LongFileCase& c = GetParam();
+    std::mt19937 random(7);
+    QByteArray text;
+    for (int line = 0; text.size() < 9 * 1024 * 1024; ++line)
+        text += c.line(line, random);
+    if (c.chopLastLineEnd)
+        text.chop(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    for (int threads : {1, 3, 8}) {
+        const ThreadCount count(threads);
+        ExpectSameReading(path, std::string(c.name) + " on " + std::to_string(threads) + " threads");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+QByteArray Cells(std::mt19937& random, int count, const char* separator)
+{
+    std::uniform_real_distribution<double> value(-20.0, 20.0);
+    QByteArray text;
+    for (int c = 0; c < count; ++c)
+        text += (c > 0 ? QByteArray(separator) : QByteArray()) + QByteArray::number(value(random), 'g', 6 + c % 11);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CSVLongFileTest,
+    testing::Values(
+        LongFileCase{"mixed_lines",
+                     [](int line, std::mt19937& random) {
+                         const char* separator = line % 7 == 0 ? "\t" : (line % 5 == 0 ? "   " : ",");
+                         if (line % 97 == 0)
+                             return QByteArray(line % 2 ? "\r\n" : "\n"); // empty lines count
+                         return Cells(random, 3 + (line % 11 == 0 ? 2 : 0) - (line % 13 == 0 ? 1 : 0), separator) +
+                                (line % 4 == 0 ? "\r\n" : "\n");
+                     }},
+        // A bad cell near the end: later chunks have already written their values.
+        LongFileCase{"bad_cell_late",
+                     [](int line, std::mt19937& random) {
+                         if (line == 250000)
+                             return QByteArray("1,2,x,4\n");
+                         return Cells(random, 4, ",") + "\n";
+                     }},
+        // A bad cell early, and wider lines only after it: the columns they would add go.
+        LongFileCase{"bad_cell_before_wider_lines",
+                     [](int line, std::mt19937& random) {
+                         if (line == 1000)
+                             return QByteArray("1,nan?,3,4,5\n");
+                         return Cells(random, line > 200000 ? 7 : 3, ",") + "\n";
+                     }},
+        // The last line without its line end, ending in a CR.
+        LongFileCase{"no_last_line_end",
+                     [](int line, std::mt19937& random) {
+                         return Cells(random, 3, ";") + (line == 0 ? "\n" : "\r\n");
+                     },
+                     true}),
+    [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
+
+// The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
+double PeakResidentMB(bool reset)
+{
+    if (reset) {
+        QFile clear("/proc/self/clear_refs");
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0.0;
+}
+
+// A line of 500,000 cells makes 500,000 columns of one value. Each column once took a block
+// of 8 MB of address space and touched a page of it: 2 GB and seconds for a 1 MB line.
+TEST(CSVDataFileTest, AVeryWideLineTakesMemoryInProportionToItsCells)
+{
+    QByteArray line;
+    for (int cell = 0; cell < 500000; ++cell)
+        line += cell % 10 == 0 ? "7," : "1,";
+    for (int rows : {1, 3}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.csv");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int row = 0; row < rows; ++row)
+            file.write(line + "\n");
+        file.close();
+
+        const double before = PeakResidentMB(true);
+        CSVDataFile reader(path);
+        ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, reader.ReadFile(false, 0, 100, MS2));
+        const QVector<QVector<double>> raw = reader.GetRawData();
+        ASSERT_EQ(500000, raw.size());
+        EXPECT_EQ(QVector<double>(rows, 7.0), raw[499990]);
+        EXPECT_EQ(QVector<double>(rows, 1.0), raw[499999]);
+        EXPECT_LT(PeakResidentMB(false) - before, 100.0) << rows;
+    }
+}
+
+int ThreadsOfTheProcess()
+{
+    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// A cancel while the threads read ends the read with OPENING_CANCELLED once every thread has
+// stopped: none is left behind, and no progress follows.
+TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
+{
+    const QByteArray text = QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    const ThreadCount count(4);
+    const int before = ThreadsOfTheProcess();
+    CSVDataFile file(path);
+    QList<int> progress;
+    QObject::connect(&file, &CSVDataFile::Progress, [&file, &progress](int p) {
+        progress.append(p);
+        if (p > 0)
+            file.Cancel();
+    });
+    EXPECT_EQ(CSVDataFile::OPENING_CANCELLED, file.ReadFile(false, 0, 100, MS2));
+    EXPECT_FALSE(file.GetData());
+    EXPECT_EQ(before, ThreadsOfTheProcess());
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_GT(progress.last(), 0);
+    EXPECT_LT(progress.last(), 90);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -476,5 +477,77 @@ TEST_P(DataLOGCancelTest, CancelAtProgress)
 
 // In the first block, inside the third, and in the digital block (from 75 on).
 INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGCancelTest, testing::Values(0, 60, 80));
+
+// ---------------------------------------------------------------- long channels on many threads
+
+// A version-2 file of three channels of `samples` values each, sample i of channel c being
+// (37 i + 1000 c) mod 65536 read as a signed 16-bit number; channel 1 in g.
+QString WriteLongDataLOG(const QString& path, int samples)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
+                        "Recorded=7\r\n";
+    for (int c = 0; c < 3; ++c)
+        header += QString("CHANNEL %1 = %2 2 0 4000 0 -3 %3\r\nTITLE %1 = Axis %1\r\n")
+                      .arg(c)
+                      .arg(samples)
+                      .arg(c == 1 ? "g" : "m/s/s")
+                      .toLatin1();
+    header += "NOTES = long\r\n\x1a";
+    file.write(header);
+    for (int c = 0; c < 3; ++c) {
+        QByteArray block(2 * samples, Qt::Uninitialized);
+        for (int i = 0; i < samples; ++i) {
+            const quint16 raw = quint16((37 * qint64(i) + 1000 * c) % 65536);
+            block[2 * i] = char(raw & 0xFF);
+            block[2 * i + 1] = char(raw >> 8);
+        }
+        file.write(block);
+    }
+    return path;
+}
+
+// Channels longer than a block are converted on several threads: one thread or eight, the
+// samples of the formula, bit for bit the same, and the progress still rises to 100.
+TEST(DataLOGFileTest, LongChannelsReadAlikeOnAnyNumberOfThreads)
+{
+    const int samples = 300001;
+    QTemporaryDir dir;
+    const QString path = WriteLongDataLOG(dir.filePath("long.log"), samples);
+    ASSERT_FALSE(path.isEmpty());
+    QVector<QVector<double>> first;
+    for (int threads : {1, 8}) {
+        qputenv("QUOR_THREADS", QByteArray::number(threads));
+        DataLOGFile file;
+        const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
+        ASSERT_EQ(3, header.size());
+        for (int c = 0; c < 3; ++c)
+            header[c]->direction = Direction(c + 1);
+        QList<int> progress;
+        QObject::connect(&file, &DataLOGFile::Progress, [&progress](int p) { progress.append(p); });
+        ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData());
+        qunsetenv("QUOR_THREADS");
+        EXPECT_EQ(100, progress.last());
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        QVector<QVector<double>> channels;
+        for (int c = 0; c < 3; ++c) {
+            const QVector<double> values = file.GetData()->GetDataForChannel(c);
+            ASSERT_EQ(samples, values.size());
+            for (int i : {0, 1, 65535, 65536, 65537, 200000, samples - 1}) {
+                const double raw = qint16(quint16((37 * qint64(i) + 1000 * c) % 65536));
+                const double expected = raw * 0.001 * (c == 1 ? 9.81 : 1.0);
+                ASSERT_NEAR(expected, values[i], 1e-12 * std::max(1.0, std::fabs(expected))) << c << " " << i;
+            }
+            channels.append(values);
+        }
+        if (first.isEmpty())
+            first = channels;
+        else
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(recordingtest::SameValues(first[c], channels[c])) << c;
+    }
+}
 
 } // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+class QTextCodec;
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+namespace detail {
+
+// The numeric columns of delimited text held in memory, read the way CSVDataFile has always
+// read a file line by line: lines end at LF; every non-empty piece between separators is a
+// cell, converted as ParseDecimalCell does; cell i of every line that has one goes to
+// column i, so a column holds as many values as lines have that many cells; the first cell
+// that is no number ends the reading, its value (and the values before it) kept, its line
+// still counted for the number of columns.
+//
+// The text is cut into chunks at line ends and read in two passes, each chunk on a thread of
+// its own: the first counts each chunk's lines and cells, so that every column is allocated
+// once at its final length and each chunk knows where its values go; the second converts
+// the cells and writes each value straight to its place. No value is copied, and memory
+// grows with the cells, not with the number of columns (a single line of 500,000 cells
+// makes 500,000 columns of one value each).
+class DelimitedTextColumns
+{
+public:
+    enum Outcome
+    {
+        PARSED,
+        BAD_CELL,
+        CANCELLED
+    };
+
+    // The first cell that is no number: its line (counted from 1, empty lines included) and
+    // its index in the line.
+    struct BadCell
+    {
+        qint64 line = 0;
+        int cell = 0;
+    };
+
+    // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:
+    // a CR that ends a line is no part of it. `cancelled` is read before every line by every
+    // thread. `watch(fraction)` is called on the calling thread, about every 20 ms while the
+    // threads work, with the share of the work done (0 to 1). `read(begin, end)`, when given,
+    // is called by a thread when it has read a range of the text in a pass, so that the
+    // caller may let go of its pages.
+    static Outcome Parse(const char* begin, const char* end, bool stripCarriageReturn, const QByteArray& separator,
+                         QTextCodec* codec, int threads, const std::atomic<bool>& cancelled,
+                         const std::function<void(double)>& watch,
+                         const std::function<void(const char*, const char*)>& read,
+                         QVector<QVector<double>>& columns, BadCell& badCell);
+};
+
+} // namespace detail
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan
