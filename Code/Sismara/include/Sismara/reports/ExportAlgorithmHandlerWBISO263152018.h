@@ -1,0 +1,49 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+class QWidget;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class WBISO26315_2018View;
+
+// The report of the ISO 2631-5:2018 analysis: the subject's properties, the exposures with
+// their recordings and response graphs, the patterns, the years and the R factor, as the view
+// shows them. The view belongs to the window and must outlive the writer.
+class SISMARA_EXPORT ExportAlgorithmHandlerWBISO263152018 : public ExportAlgorithmHandler
+{
+public:
+    // Throws DorvanException<std::invalid_argument> for a null view.
+    explicit ExportAlgorithmHandlerWBISO263152018(WBISO26315_2018View* view);
+    ~ExportAlgorithmHandlerWBISO263152018() override;
+
+    // Empty when nothing is ticked; texts typed by the user are escaped.
+    QString GetHTML(QPrinter* printer) override;
+    // Empty when nothing is ticked.
+    QString GetText(const QString& separator) override;
+
+private:
+    void CreateSections();
+    bool IsSelected(const QStringList& path) const;
+    QString GetPropertiesHTML();
+    QString GetExposuresHTML(QPrinter* printer);
+    QString GetPatternsHTML();
+    QString GetYearsHTML();
+    QString GetResultsHTML();
+    QString GetPropertiesText(const QString& separator);
+    QString GetExposuresText(const QString& separator);
+    QString GetPatternsText(const QString& separator);
+    QString GetYearsText(const QString& separator);
+    QString GetResultsText(const QString& separator);
+    QString GetFileEntryHTML(const QString& label, const QString& value, QWidget* plot, QPrinter* printer);
+
+    WBISO26315_2018View* m_view;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,376 @@
+// The ISO 2631-5:2018 report written from its view after the reference run on the synthetic
+// model data: the subject's properties, the exposures with their recordings and response
+// graphs (the lumbar one under the view's "Lumbar/Back" tab), patterns, years and R factor;
+// names typed by the user escaped in HTML; every tick of the tree.
+#include "Iso2018ModelData.h"
+#include "Iso2018TestSupport.h"
+#include "ReportTestSupport.h"
+
+#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBISO263152018.h>
+#include <Sismara/views/CSVPropertiesDialog.h>
+#include <Sismara/views/ISO263152018InputFile.h>
+#include <Sismara/views/WBISO26315_2018View.h>
+#include <Utils/UnitValue.h>
+
+#include <Evidence.h>
+#include <ModalAnswerer.h>
+#include <TestEnvironment.h>
+
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qwt_plot.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::UnitValue;
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Whole Body ISO 2631 - 5 - 2018");
+const QString LOADER = QStringLiteral("Loader <A&B>");
+
+// The recording as tab-separated text with every digit a double needs.
+QString WriteRecording(const QDir& folder, const QString& name, const AcquisitionDataSPtr& recording)
+{
+    QByteArray text;
+    const QVector<double> x = recording->GetDataByDirection(AcquisitionData::X_DIRECTION);
+    const QVector<double> y = recording->GetDataByDirection(AcquisitionData::Y_DIRECTION);
+    const QVector<double> z = recording->GetDataByDirection(AcquisitionData::Z_DIRECTION);
+    for (int i = 0; i < x.size(); ++i)
+        text += QByteArray::number(x[i], 'g', 17) + '\t' + QByteArray::number(y[i], 'g', 17) + '\t' +
+                QByteArray::number(z.value(i), 'g', 17) + '\n';
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+}
+
+ISO263152018InputFile::Exposure Exposure(const QString& name, int id, const QStringList& paths)
+{
+    ISO263152018InputFile::Exposure exposure;
+    exposure.name = name;
+    exposure.id = id;
+    exposure.postureGroup = QStringLiteral("group2"); // Wheel Loader
+    for (int i = 0; i < paths.size(); ++i)
+        exposure.paths[i] = paths[i];
+    return exposure;
+}
+
+ISO263152018InputFile::Pattern Pattern(const QString& name, int id, const QVector<QPair<int, int>>& pairs)
+{
+    ISO263152018InputFile::Pattern pattern;
+    pattern.name = name;
+    pattern.id = id;
+    pattern.pairs = pairs;
+    return pattern;
+}
+
+ISO263152018InputFile::Year Year(int year, double weight, double height, const QVector<QPair<int, int>>& pairs)
+{
+    ISO263152018InputFile::Year row;
+    row.year = year;
+    row.weight = weight;
+    row.height = height;
+    row.pairs = pairs;
+    return row;
+}
+
+// The recordings' options dialog answered with their rate; message boxes recorded and closed.
+struct Modals
+{
+    Modals()
+        : answerer([this](QWidget* modal) { Answer(modal); })
+    {
+    }
+
+    void Answer(QWidget* modal)
+    {
+        if (auto* options = qobject_cast<CSVPropertiesDialog*>(modal)) {
+            for (QFormLayout* form : options->findChildren<QFormLayout*>())
+                for (int row = 0; row < form->rowCount(); ++row) {
+                    QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                    if (label && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
+                        qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget())
+                            ->setValue(iso2018test::REFERENCE_RATE);
+                }
+            options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append(box->text());
+            box->accept();
+        }
+    }
+
+    QStringList boxes;
+    quortest::ModalAnswerer answerer;
+};
+
+// Until the opener's dialogs of the recordings have come and gone.
+void WaitForLoads()
+{
+    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget)) &&
+                    widget->isVisible())
+                    return false;
+            return true;
+        }(),
+        10000);
+}
+
+class Iso2018ReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+        QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, folder.path());
+        iso2018test::RegisterModelData();
+        view.reset(new WBISO26315_2018View(TITLE + QStringLiteral(" View"), nullptr));
+        view->resize(1500, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        WaitForLoads();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens an input file with these rows in the view; each table's add row comes last.
+    void Open(const QVector<ISO263152018InputFile::Exposure>& exposures,
+              const QVector<ISO263152018InputFile::Pattern>& patterns,
+              const QVector<ISO263152018InputFile::Year>& years)
+    {
+        ISO263152018InputFile::Content content;
+        content.yearOfBirth = 1975;
+        content.heightUnit = UnitValue::METER;
+        content.weightUnit = UnitValue::KILOGRAM;
+        content.exposures = exposures;
+        content.exposures.append(Exposure(QString(), exposures.size(), {}));
+        content.patterns = patterns;
+        content.patterns.append(Pattern(QString(), patterns.size(), {{-1, 0}}));
+        content.years = years;
+        content.years.append(Year(QDate::currentDate().year(), 0, 0, {{-1, 0}}));
+        path = QDir(folder.path()).filePath(QStringLiteral("worker.quoriso"));
+        QString error;
+        ASSERT_TRUE(ISO263152018InputFile::Write(path, content, &error)) << error.toStdString();
+        view->OnFileChanged(path);
+        WaitForLoads();
+    }
+
+    // The reference scenario of the calculation's tests, the loader named with characters
+    // that HTML reserves; run with Update.
+    void RunReferenceScenario()
+    {
+        const QDir dir(folder.path());
+        seat = WriteRecording(dir, "loader-seat.txt", iso2018test::ReferenceLoader(0, 1.0)->GetAcquisitionData());
+        back = WriteRecording(dir, "loader-back.txt", iso2018test::ReferenceLoader(1, 1.0)->GetAcquisitionData());
+        truck = WriteRecording(dir, "truck.txt", iso2018test::ReferenceTruck(1.0)->GetAcquisitionData());
+        Open({Exposure(LOADER, 0, {seat, back}), Exposure("Truck", 1, {truck})},
+             {Pattern("DayA", 0, {{0, 3600}, {1, 1800}, {-1, 0}}), Pattern("DayB", 1, {{0, 7200}, {-1, 0}})},
+             {Year(2010, 70.0, 1.75, {{0, 150}, {1, 70}, {-1, 0}}), Year(2012, 85.0, 1.75, {{0, 200}, {-1, 0}})});
+        ASSERT_EQ(view->GetExposures().size(), 2);
+        QPushButton* update = nullptr;
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Update"))
+                update = button;
+        ASSERT_TRUE(update && update->isEnabled());
+        QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
+        QTest::mouseClick(update, Qt::LeftButton);
+        ASSERT_TRUE(terminated.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(view->GetCalculationThread() == nullptr, 30000);
+        ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    }
+
+    SectionSPtr Section(const QStringList& path) const
+    {
+        return FindSection(writer->GetSections(), QStringList(QStringLiteral("ISO 2631-5 2018")) + path);
+    }
+
+    // The report's text with every section ticked, from the report's literals, the view's
+    // headers and units and the rows written to the input file.
+    QString FullText(const QString& S) const
+    {
+        return TITLE + "\n" + "Properties\n" + "File path" + S + path + "\n" + "Year of birth" + S + "1975\n" +
+               "Height Unit" + S + view->GetHeightUnit() + "\n" + "Weight Unit" + S + view->GetWeightUnit() + "\n" +
+               "Exposures\n" + LOADER + "\nPosture" + S + "Wheel Loader\n" + "Seat" + S + seat + "\nLumbar" + S + back +
+               "\nHands" + S + "\nFeet" + S + "\n" + "Truck\nPosture" + S + "Wheel Loader\n" + "Seat" + S + truck +
+               "\nLumbar" + S + "\nHands" + S + "\nFeet" + S + "\n" + "Patterns\n" + view->GetPatternHeaders().join(S) +
+               "\n" + "DayA" + S + LOADER + S + "3600" + S + "Truck" + S + "1800\n" + "DayB" + S + LOADER + S +
+               "7200\n" + "Years\n" + view->GetYearHeaders().join(S) + "\n" + "2010" + S + "70.00" + S + "1.75" + S +
+               "DayA" + S + "150" + S + "DayB" + S + "70\n" + "2012" + S + "85.00" + S + "1.75" + S + "DayA" + S +
+               "200\n" + "Results\nT12-L1 R Factor\n" + view->GetRFactorText();
+    }
+
+    QTemporaryDir folder;
+    Modals modals;
+    std::unique_ptr<WBISO26315_2018View> view;
+    std::unique_ptr<ExportAlgorithmHandlerWBISO263152018> writer;
+    QString path, seat, back, truck;
+};
+
+TEST(Iso2018Report, RefusesANullView)
+{
+    try {
+        ExportAlgorithmHandlerWBISO263152018 writer(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "ExportAlgorithmHandlerWBISO263152018: The algorithm is null.");
+    }
+}
+
+// Digits as keys keep the sections in the order of the report.
+TEST_F(Iso2018ReportTest, SectionsKeyedByDigits)
+{
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    ASSERT_EQ(writer->GetSections().keys(), QStringList{"ISO 2631-5 2018"});
+    const auto children = writer->GetSections().first()->subSections;
+    QStringList names;
+    for (const SectionSPtr& child : children)
+        names << child->name;
+    EXPECT_EQ(children.keys(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(names, (QStringList{"File path", "Year of birth", "Height unit", "Weight unit", "Exposures", "Patterns",
+                                  "Years", "Results"}));
+    EXPECT_EQ(children.value("4")->subSections.keys(), (QStringList{"File path", "Graphs"}));
+}
+
+// After the reference run: the CSV is the assembled text, the R factor that of the reference
+// values; the HTML escapes the loader's name and finds its back plot under "Lumbar/Back".
+TEST_F(Iso2018ReportTest, ReportOfTheReferenceRun)
+{
+    RunReferenceScenario();
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const QVector<double> expected = iso2018test::Reference(QStringLiteral("normal_risk_factors"));
+    ASSERT_EQ(expected.size(), 6);
+    ASSERT_EQ(view->GetRFactorText(),
+              WBISO26315_2018::FormatRiskFactor(*std::max_element(expected.cbegin(), expected.cend())));
+
+    const QString csv = QDir(folder.path()).filePath("report.csv");
+    ASSERT_TRUE(writer->Export(csv, ";"));
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), FullText(";"));
+    EXPECT_EQ(writer->GetText("\t"), FullText("\t"));
+
+    QwtPlot* lumbar = view->GetGraph(LOADER, "Lumbar/Back");
+    ASSERT_NE(lumbar, nullptr);
+    const QSize shown = lumbar->size();
+    QPrinter printer;
+    const QString html = writer->GetHTML(&printer);
+    EXPECT_EQ(lumbar->size(), shown);
+    EXPECT_TRUE(html.startsWith("<h1>" + TITLE + "</h1><br />\n\t<h3>Properties</h3><br />\n\t<table>\n"));
+    EXPECT_TRUE(html.contains("\t\t<tr><td>Year of birth</td><td style='border-right: 1px solid;'>1975</td></tr>\n"));
+    EXPECT_TRUE(html.contains("\t<h3>Exposures</h3><br />\n\t<h4>Loader &lt;A&amp;B&gt;</h4><br />\n"
+                              "\t<div>Posture: Wheel Loader</div><br />\n\t<div>Seat: " + seat.toHtmlEscaped() +
+                              "</div><br />\n\t<img "));
+    EXPECT_TRUE(html.contains("\t<div>Lumbar: " + back.toHtmlEscaped() + "</div><br />\n\t<img "));
+    EXPECT_FALSE(html.contains("Lumbar: </div>"));
+    EXPECT_TRUE(html.contains("\t\t<tr><td>DayA</td><td>Loader &lt;A&amp;B&gt;</td><td>3600</td><td>Truck</td><td>1800</td></tr>\n"));
+    EXPECT_TRUE(html.contains("\t\t<tr><td>2010</td><td>70.00</td><td>1.75</td><td>DayA</td><td>150</td><td>DayB</td><td>70</td></tr>\n"));
+    EXPECT_TRUE(html.endsWith("\t<h3>Results</h3><br />\n\t<table>\n\t\t<tr><td>R Factor</td><td>" +
+                              view->GetRFactorText() + "</td></tr>\n\t</table>\n\n"));
+    EXPECT_FALSE(html.contains(LOADER));
+
+    // Seat and back of the loader, seat of the truck, at the page width.
+    const int width = reporttest::PageWidthOfExportPrinter();
+    QPrinter exportLike(QPrinter::PrinterResolution);
+    exportLike.setOutputFormat(QPrinter::PdfFormat);
+    exportLike.setPageSize(QPageSize(QPageSize::A4));
+    exportLike.setPageMargins(QMarginsF(6, 6, 6, 6));
+    const QList<reporttest::ReportImage> images = reporttest::Images(writer->GetHTML(&exportLike));
+    ASSERT_EQ(images.size(), 3);
+    for (const reporttest::ReportImage& image : images) {
+        EXPECT_EQ(image.image.size(), QSize(width, 200));
+        EXPECT_GT(quortest::DistinctColours(image.image), 2);
+    }
+    quortest::KeepEvidence(images[1].image, "iso2018-report-lumbar");
+}
+
+// What each choice of ticks writes.
+TEST_F(Iso2018ReportTest, SectionCases)
+{
+    RunReferenceScenario();
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    QPrinter printer;
+    const auto untickAll = [this] {
+        for (const QString key : {"0", "1", "2", "3", "4", "5", "6", "7"})
+            Section({key})->selected = false;
+        Section({"4", "File path"})->selected = false;
+        Section({"4", "Graphs"})->selected = false;
+    };
+
+    untickAll();
+    EXPECT_EQ(writer->GetText(";"), QString());
+    EXPECT_EQ(writer->GetHTML(&printer), QString());
+
+    Section({"1"})->selected = true;
+    EXPECT_EQ(writer->GetText(";"), TITLE + "\nProperties\nYear of birth;1975\n");
+
+    // Graphs without file paths: names and postures only.
+    untickAll();
+    Section({"4"})->selected = true;
+    Section({"4", "Graphs"})->selected = true;
+    const QString html = writer->GetHTML(&printer);
+    EXPECT_TRUE(html.contains("\t<h4>Truck</h4><br />\n\t<div>Posture: Wheel Loader</div><br />\n"));
+    EXPECT_FALSE(html.contains("Seat:"));
+    EXPECT_EQ(reporttest::Images(html).size(), 0);
+
+    // The results: "R Factor" in HTML, "T12-L1 R Factor" in text, no line feed after it.
+    untickAll();
+    Section({"7"})->selected = true;
+    EXPECT_EQ(writer->GetText(";"), TITLE + "\nResults\nT12-L1 R Factor\n" + view->GetRFactorText());
+}
+
+// A pattern or year row without pairs ends its line, so the next row starts on its own.
+TEST_F(Iso2018ReportTest, ARowWithoutPairsEndsItsLine)
+{
+    const QString seatPath = WriteRecording(QDir(folder.path()), "seat.txt",
+                                            iso2018test::ReferenceTruck(1.0)->GetAcquisitionData());
+    Open({Exposure("Truck", 0, {seatPath})}, {Pattern("Idle", 0, {{-1, 0}}), Pattern("Day", 1, {{0, 60}, {-1, 0}})},
+         {Year(2010, 70.0, 1.8, {{-1, 0}}), Year(2011, 71.0, 1.8, {{1, 10}, {-1, 0}})});
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const QString text = writer->GetText(";");
+    EXPECT_TRUE(text.contains("\nIdle;\nDay;Truck;60\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\n2010;70.00;1.80;\n2011;71.00;1.80;Day;10\n")) << text.toStdString();
+}
+
+TEST_F(Iso2018ReportTest, PdfIsA4WithHeadingsAndPlots)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    RunReferenceScenario();
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const QString pdfPath = QDir(folder.path()).filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(pdfPath, ";"));
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(pdfPath);
+    EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
+    for (const QString heading : {"Whole Body ISO 2631 - 5 - 2018", "Properties", "Exposures", "Loader <A&B>",
+                                  "Patterns", "Years", "Results", "R Factor"})
+        EXPECT_TRUE(pdf.words.contains(heading)) << heading.toStdString();
+    EXPECT_EQ(pdf.images, 3);
+    reporttest::KeepPdfPages(pdfPath, "iso2018-report");
+}
+
+} // namespace
