@@ -1,0 +1,398 @@
+#include "GraphViewImpl.h"
+
+#include "GraphViewZoomer.h"
+
+#include <Windara/HistogramPlotItem.h>
+#include <Windara/PlotPanner.h>
+
+#include <Utils/DorvanAssert.h>
+
+#include <QAbstractItemModel>
+#include <QFrame>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_picker.h>
+#include <qwt_text.h>
+
+#include <cmath>
+#include <limits>
+
+namespace dorvan {
+namespace kel {
+namespace windara {
+
+using utils::DorvanAssert;
+
+namespace {
+
+const int SCROLL_RANGE = 10000;
+
+QPen GridPen(const QColor& colour) { return QPen(colour, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin); }
+
+bool FuzzyEqual(const QRectF& a, const QRectF& b)
+{
+    return qFuzzyCompare(a.left(), b.left()) && qFuzzyCompare(a.top(), b.top()) && qFuzzyCompare(a.right(), b.right())
+        && qFuzzyCompare(a.bottom(), b.bottom());
+}
+
+// 10 symbols in 6 colours each, for the curves in the order they are set up.
+std::vector<CurveStyle> StylePalette()
+{
+    const QwtSymbol::Style symbols[] = {QwtSymbol::XCross,   QwtSymbol::Ellipse, QwtSymbol::Rect,  QwtSymbol::Diamond,
+                                        QwtSymbol::Triangle, QwtSymbol::DTriangle, QwtSymbol::Cross, QwtSymbol::Star1,
+                                        QwtSymbol::Star2,    QwtSymbol::Hexagon};
+    const Qt::GlobalColor colours[] = {Qt::darkCyan, Qt::green, Qt::darkYellow, Qt::blue, Qt::darkMagenta, Qt::red};
+    std::vector<CurveStyle> palette;
+    for (QwtSymbol::Style symbol : symbols) {
+        for (Qt::GlobalColor colour : colours)
+            palette.emplace_back(symbol, QPen(Qt::black), QSize(5, 5), QColor(colour), 200, 1, QwtPlotCurve::Sticks);
+    }
+    return palette;
+}
+
+} // namespace
+
+GraphViewImpl::GraphViewImpl(GraphView* view, int type)
+    : m_Type(type)
+    , m_Palette(StylePalette())
+    , m_View(view)
+    , m_YLower(std::numeric_limits<double>::infinity())
+    , m_YUpper(-std::numeric_limits<double>::infinity())
+{
+}
+
+GraphViewImpl::~GraphViewImpl()
+{
+    // Plot items detach themselves; the plot, a child of the view, outlives this object.
+    delete m_Marker;
+    delete m_Grid;
+}
+
+bool GraphViewImpl::SetupCurve(const QModelIndex& index, double frequency)
+{
+    if (!DorvanAssert(m_Type != GraphView::None, "SetupCurve()", "Cannot setup curve if no graph type is set."))
+        return false;
+
+    const auto existing = m_Curves.find(index);
+    if (existing != m_Curves.end())
+        RemoveEntry(existing);
+
+    CurveEntry entry;
+    entry.data.reset(new CurveData(m_View->model(), index, frequency));
+    // The rows already under the node are samples too: the buffer starts with them, so that
+    // its sample i is the node's row i, the one a change of row i updates.
+    if (QAbstractItemModel* model = m_View->model()) {
+        const int rows = model->rowCount(index);
+        for (int row = 0; row < rows; ++row)
+            entry.data->AddDataToSArray(model->index(row, 0, index));
+    }
+    const QString title = index.data(Qt::DisplayRole).toString();
+    if (m_Type == GraphView::CurvePlot) {
+        auto* curve = new QwtPlotCurve(title);
+        curve->setRawSamples(entry.data->GetXData(), entry.data->GetYData(), entry.data->GetCount());
+        entry.item.reset(curve);
+    } else {
+        auto* bars = new HistogramPlotItem(title);
+        bars->SetSamples(entry.data->GetXData(), entry.data->GetYData(), entry.data->GetCount());
+        entry.item.reset(bars);
+    }
+    entry.item->attach(m_Plot);
+    m_Curves[index] = std::move(entry);
+
+    if (m_StyleIndex == static_cast<int>(m_Palette.size()))
+        m_StyleIndex = 0;
+    const CurveStyle& style = m_Palette[static_cast<size_t>(m_StyleIndex)];
+    ++m_StyleIndex;
+    return m_View->SetCurveStyle(index, style);
+}
+
+void GraphViewImpl::RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entry)
+{
+    // The item goes first: it must not be drawn from a freed buffer.
+    entry->second.item.reset();
+    entry->second.data.reset();
+    m_Curves.erase(entry);
+}
+
+void GraphViewImpl::Repoint(CurveEntry& entry)
+{
+    if (!entry.item || !entry.data)
+        return;
+    const CurveData& data = *entry.data;
+    // Handing over samples announces a change, which would redraw the plot at once.
+    const bool autoReplot = m_Plot->autoReplot();
+    m_Plot->setAutoReplot(false);
+    if (auto* curve = dynamic_cast<QwtPlotCurve*>(entry.item.get()))
+        curve->setRawSamples(data.GetXData(), data.GetYData(), data.GetCount());
+    else if (auto* bars = dynamic_cast<HistogramPlotItem*>(entry.item.get()))
+        bars->SetSamples(data.GetXData(), data.GetYData(), data.GetCount());
+    entry.stale = false;
+    m_Plot->setAutoReplot(autoReplot);
+}
+
+void GraphViewImpl::ApplyAppearance()
+{
+    switch (m_Type) {
+    case GraphView::None:
+        m_Plot->setAxisTitle(QwtPlot::yLeft, QwtText());
+        m_Plot->setAxisTitle(QwtPlot::xBottom, QwtText());
+        m_Plot->setTitle(QwtText());
+        break;
+    case GraphView::CurvePlot:
+        m_Plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Y Axis"));
+        m_Plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("X Axis"));
+        m_Plot->setTitle(QStringLiteral("Curve Plot"));
+        m_Plot->setCanvasBackground(QBrush(Qt::white, Qt::SolidPattern));
+        // A bar chart shown before leaves its minor lines on.
+        m_Grid->enableXMin(false);
+        m_Grid->enableYMin(false);
+        m_Grid->setMajorPen(GridPen(Qt::gray));
+        break;
+    case GraphView::BarChart:
+        m_Plot->setTitle(QStringLiteral("Histogram"));
+        m_Plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Y Axis"));
+        m_Plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("X Axis"));
+        m_Plot->setCanvasBackground(QBrush(Qt::white, Qt::SolidPattern));
+        m_Grid->enableXMin(true);
+        m_Grid->enableYMin(true);
+        m_Grid->setMajorPen(GridPen(Qt::black));
+        m_Grid->setMinorPen(GridPen(Qt::gray));
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Refresh ---------------------------------------------------------------------------
+
+void GraphViewImpl::OnGraphUpdated()
+{
+    // While zoomed in the user's view stays as it is.
+    if (!m_HorizontalBar->isHidden() || !m_VerticalBar->isHidden())
+        return;
+    for (auto& curve : m_Curves) {
+        if (curve.second.stale)
+            Repoint(curve.second);
+    }
+    const auto current = m_Curves.find(m_View->currentIndex());
+    if (current != m_Curves.end())
+        Repoint(current->second);
+    // Redraws, then takes the scales drawn as the zoom base.
+    m_Zoomer->setZoomBase(true);
+}
+
+// ---- Navigation ------------------------------------------------------------------------
+
+int GraphViewImpl::Extent(QScrollBar* bar) const
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, bar);
+}
+
+void GraphViewImpl::UpdateScrollBars(const QRectF& rect)
+{
+    const QRectF base = m_Zoomer->zoomBase();
+    QwtPlotLayout* layout = m_Plot->plotLayout();
+
+    // The bars show the zoom; they move it only when the user moves them.
+    const QSignalBlocker horizontalBlocker(m_HorizontalBar);
+    const QSignalBlocker verticalBlocker(m_VerticalBar);
+
+    if (base.left() < rect.left() || base.right() > rect.right()) {
+        m_HorizontalBar->setPalette(m_Plot->palette());
+        const int maximum = int((base.width() - rect.width()) * (SCROLL_RANGE / base.width()));
+        const int page = int(rect.width() * (SCROLL_RANGE / base.width()));
+        m_HorizontalBar->setMaximum(maximum);
+        m_HorizontalBar->setPageStep(page);
+        m_HorizontalBar->setSingleStep(page / 15);
+        const double span = base.width() - rect.width();
+        const double offset = rect.x() - base.x();
+        m_HorizontalBar->setValue(span > 0.0 ? int((m_HorizontalBar->maximum() - m_HorizontalBar->minimum()) * (offset / span)) : 0);
+        if (m_HorizontalBar->isHidden()) {
+            m_HorizontalBar->show();
+            m_HorizontalBar->raise();
+            m_TopMargin = Extent(m_HorizontalBar);
+            layout->setCanvasMargin(layout->canvasMargin(QwtPlot::xTop) + m_TopMargin, QwtPlot::xTop);
+        }
+    } else if (!m_HorizontalBar->isHidden()) {
+        m_HorizontalBar->hide();
+        layout->setCanvasMargin(layout->canvasMargin(QwtPlot::xTop) - m_TopMargin, QwtPlot::xTop);
+        m_TopMargin = 0;
+    }
+
+    if (base.top() < rect.top() || base.bottom() > rect.bottom()) {
+        m_VerticalBar->setPalette(m_Plot->palette());
+        const int maximum = int((base.height() - rect.height()) * (SCROLL_RANGE / base.height()));
+        const int page = int(rect.height() * (SCROLL_RANGE / base.height()));
+        m_VerticalBar->setMaximum(maximum);
+        m_VerticalBar->setPageStep(page);
+        m_VerticalBar->setSingleStep(page / 15);
+        const double span = base.height() - rect.height();
+        const double offset = rect.y() - base.y();
+        m_VerticalBar->setValue(
+            span > 0.0 ? int((1.0 - offset / span) * (m_VerticalBar->maximum() - m_VerticalBar->minimum())) : 0);
+        if (m_VerticalBar->isHidden()) {
+            m_VerticalBar->show();
+            m_VerticalBar->raise();
+            m_RightMargin = Extent(m_VerticalBar);
+            layout->setCanvasMargin(layout->canvasMargin(QwtPlot::yRight) + m_RightMargin, QwtPlot::yRight);
+        }
+    } else if (!m_VerticalBar->isHidden()) {
+        m_VerticalBar->hide();
+        layout->setCanvasMargin(layout->canvasMargin(QwtPlot::yRight) - m_RightMargin, QwtPlot::yRight);
+        m_RightMargin = 0;
+    }
+}
+
+void GraphViewImpl::LayoutScrollBars()
+{
+    // The bars are children of the view, the plot's canvas rectangle is in the plot's
+    // coordinates.
+    const QRectF canvas = m_Plot->plotLayout()->canvasRect().translated(m_Plot->pos());
+    const auto* frame = qobject_cast<const QFrame*>(m_Plot->canvas());
+    const int lineWidth = frame != nullptr ? frame->lineWidth() : 0;
+    const int horizontalExtent = Extent(m_HorizontalBar);
+    const int verticalExtent = Extent(m_VerticalBar);
+
+    if (!m_HorizontalBar->isHidden()) {
+        int width = int(canvas.width() - lineWidth - verticalExtent - 1);
+        if (m_VerticalBar->isHidden())
+            width += verticalExtent - lineWidth;
+        m_HorizontalBar->setGeometry(int(canvas.left() + verticalExtent * 0.5 + 2 * lineWidth - 1),
+                                     int(canvas.top() + horizontalExtent * 0.5 - 1 + 2 * lineWidth), width,
+                                     horizontalExtent);
+    }
+    if (!m_VerticalBar->isHidden()) {
+        int top = int(canvas.top() + horizontalExtent - lineWidth - 1);
+        int height = int(canvas.height() - horizontalExtent * 0.5 + lineWidth);
+        if (!m_HorizontalBar->isHidden()) {
+            top += horizontalExtent;
+            height -= horizontalExtent;
+        }
+        m_VerticalBar->setGeometry(int(canvas.right() - verticalExtent * 0.5), top, verticalExtent, height);
+    }
+    UpdateCornerWidget();
+    m_Plot->updateLayout();
+}
+
+void GraphViewImpl::UpdateCornerWidget()
+{
+    if (m_HorizontalBar->isHidden() || m_VerticalBar->isHidden()) {
+        if (m_Corner != nullptr)
+            m_Corner->hide();
+        return;
+    }
+    if (m_Corner == nullptr) {
+        m_Corner = new QWidget(m_Plot);
+        m_Corner->setAutoFillBackground(true);
+        m_Corner->setPalette(m_Plot->palette());
+    }
+    // A child of the plot: placed in the plot's coordinates.
+    const QRectF canvas = m_Plot->plotLayout()->canvasRect();
+    const auto* frame = qobject_cast<const QFrame*>(m_Plot->canvas());
+    const int lineWidth = frame != nullptr ? frame->lineWidth() : 0;
+    const int horizontalExtent = Extent(m_HorizontalBar);
+    const int verticalExtent = Extent(m_VerticalBar);
+    m_Corner->setGeometry(QRect(int(canvas.right() - verticalExtent), int(canvas.top() + lineWidth),
+                                verticalExtent - lineWidth + 1, horizontalExtent + 1));
+    m_Corner->show();
+    m_Corner->raise();
+}
+
+void GraphViewImpl::OnZoomChanged(const QRectF& /*Rect*/)
+{
+    m_View->setFocus(Qt::NoFocusReason);
+    // A rectangle pushed equal to the base is the base: go back to it. Qwt announces every
+    // zoom by steps, a zoom to where it already is included, so only a step away from the
+    // base is taken, which brings this handler back with the base.
+    if (FuzzyEqual(m_Zoomer->zoomRect(), m_Zoomer->zoomBase()) && m_Zoomer->zoomRectIndex() != 0) {
+        m_Zoomer->zoom(0);
+        return;
+    }
+    m_Plot->plotLayout()->setAlignCanvasToScales(false);
+    UpdateScrollBars(m_Zoomer->zoomRect());
+    LayoutScrollBars();
+    m_Plot->show();
+    m_Panner->SetZoomRect(m_Zoomer->zoomRect());
+}
+
+void GraphViewImpl::OnSliderValueChanged(int Value)
+{
+    const QRectF base = m_Zoomer->zoomBase();
+    const QRectF rect = m_Zoomer->zoomRect();
+    if (sender() == m_HorizontalBar) {
+        // A bar as wide as its range leaves nothing to scroll.
+        if (m_HorizontalBar->maximum() == 0)
+            return;
+        const double left = base.x() + (double(Value) / m_HorizontalBar->maximum()) * (base.width() - rect.width());
+        m_Zoomer->moveTo(QPointF(left, rect.y()));
+    } else if (sender() == m_VerticalBar) {
+        if (m_VerticalBar->maximum() == 0)
+            return;
+        const double top =
+            base.y() + (base.height() - rect.height()) * (1.0 - double(Value) / m_VerticalBar->maximum());
+        m_Zoomer->moveTo(QPointF(rect.x(), top));
+    }
+    m_Panner->SetZoomRect(m_Zoomer->zoomRect());
+}
+
+void GraphViewImpl::OnSliderReleased() { LayoutScrollBars(); }
+
+void GraphViewImpl::OnPanChanged(int HOffSet, int VOffSet)
+{
+    const bool horizontal = !m_HorizontalBar->isHidden();
+    const bool vertical = !m_VerticalBar->isHidden();
+    if (!horizontal && !vertical)
+        return;
+    m_Plot->hide();
+    const double dx = m_Plot->invTransform(QwtPlot::xBottom, HOffSet) - m_Plot->invTransform(QwtPlot::xBottom, 0);
+    const double dy = m_Plot->invTransform(QwtPlot::yLeft, VOffSet) - m_Plot->invTransform(QwtPlot::yLeft, 0);
+    const QRectF base = m_Zoomer->zoomBase();
+    const QRectF rect = m_Zoomer->zoomRect();
+    // A bar hidden, or as wide as its range, has nothing to move.
+    const double horizontalSpan = base.width() - rect.width();
+    if (horizontal && horizontalSpan > 0.0) {
+        const int range = m_HorizontalBar->maximum() - m_HorizontalBar->minimum();
+        m_HorizontalBar->setSliderPosition(int((rect.x() - base.x() - dx) / horizontalSpan * range));
+    }
+    const double verticalSpan = base.height() - rect.height();
+    if (vertical && verticalSpan > 0.0) {
+        const int range = m_VerticalBar->maximum() - m_VerticalBar->minimum();
+        m_VerticalBar->setSliderPosition(int((1.0 - (rect.y() - base.y() - dy) / verticalSpan) * range));
+    }
+    m_Plot->show();
+    m_Panner->SetZoomRect(m_Zoomer->zoomRect());
+}
+
+void GraphViewImpl::ZoomAndShow(int offset)
+{
+    m_Zoomer->zoom(offset);
+    // OnZoomChanged shows it when the zoom is announced; not every zoom is.
+    m_Plot->show();
+}
+
+} // namespace windara
+} // namespace kel
+} // namespace dorvan

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <Windara/CurveData.h>
+#include <Windara/CurveStyle.h>
+#include <Windara/GraphView.h>
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QRectF>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QScrollBar;
+class QTimer;
+class QwtLegend;
+class QwtPlot;
+class QwtPlotGrid;
+class QwtPlotItem;
+class QwtPlotMarker;
+class QwtPlotPicker;
+
+namespace dorvan {
+namespace kel {
+namespace windara {
+
+class GraphViewZoomer;
+class PlotPanner;
+
+// One curve of the view: its plot item (a QwtPlotCurve or a HistogramPlotItem) and the buffer
+// it shows. Deleting the item detaches it from the plot.
+struct CurveEntry
+{
+    std::unique_ptr<QwtPlotItem> item;
+    std::unique_ptr<CurveData> data;
+    // A bar series holds a copy of the samples, taken again at the next refresh.
+    bool stale = false;
+};
+
+class GraphViewImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    GraphViewImpl(GraphView* view, int type);
+    ~GraphViewImpl() override;
+
+    // Creates a curve for the index (replacing one of the same index) with the next style of
+    // the palette.
+    bool SetupCurve(const QModelIndex& index, double frequency);
+    // Detaches and frees the curve's item and buffer.
+    void RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entry);
+    void ApplyAppearance();
+    // The item shows what the buffer holds now; nothing is redrawn here.
+    void Repoint(CurveEntry& entry);
+
+    // Navigation.
+    void UpdateScrollBars(const QRectF& rect);
+    void LayoutScrollBars();
+    void UpdateCornerWidget();
+    int Extent(QScrollBar* bar) const;
+    // Shows the plot after a zoom that may send no zoomed() signal.
+    void ZoomAndShow(int offset);
+
+    int m_Type;
+    QwtPlot* m_Plot = nullptr;
+    QwtPlotGrid* m_Grid = nullptr;
+    QPointer<QwtLegend> m_Legend;
+    QwtPlotMarker* m_Marker = nullptr;
+    std::map<QModelIndex, CurveEntry> m_Curves;
+    int m_StyleIndex = 0;
+    std::vector<CurveStyle> m_Palette;
+    GraphViewZoomer* m_Zoomer = nullptr;
+    PlotPanner* m_Panner = nullptr;
+    QwtPlotPicker* m_Picker = nullptr;
+    QPixmap m_Image;
+    QScrollBar* m_HorizontalBar = nullptr;
+    QScrollBar* m_VerticalBar = nullptr;
+    QWidget* m_Corner = nullptr;
+    // What the bars added to the canvas margins while they are shown.
+    int m_TopMargin = 0;
+    int m_RightMargin = 0;
+    QRectF m_PreviousZoomRect;
+    GraphView* m_View;
+    std::unique_ptr<QTimer> m_Timer;
+    double m_RefreshRate = 5.0;
+    double m_YLower;
+    double m_YUpper;
+
+public slots:
+    void OnZoomChanged(const QRectF& Rect);
+    void OnSliderValueChanged(int Value);
+    void OnSliderReleased();
+    void OnPanChanged(int HOffSet, int VOffSet);
+    void OnGraphUpdated();
+};
+
+} // namespace windara
+} // namespace kel
+} // namespace dorvan
