@@ -221,9 +221,15 @@ private slots:
         QCOMPARE(Plot(*view)->title().text(), QStringLiteral("Curve Plot"));
         QCOMPARE(Plot(*view)->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("X Axis"));
         QCOMPARE(Plot(*view)->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Y Axis"));
+        // Every curve by number (in index order, which for nodes of one row number depends on
+        // where their parents live), and nothing outside them.
+        QStringList numbered;
+        for (int n = 0; n < titles.size(); ++n)
+            numbered << view->GetIndexByCurveNum(n).data().toString();
+        numbered.sort();
+        QCOMPARE(numbered, titles);
         QVERIFY(!view->GetIndexByCurveNum(titles.size()).isValid());
         QVERIFY(!view->GetIndexByCurveNum(-1).isValid());
-        QCOMPARE(view->GetIndexByCurveNum(0).data().toString(), titles.first());
         if (shape == 0) {
             // The node's rows are the curve's first samples.
             QCOMPARE(Drawn(Series(*view).first()), (QVector<QPointF>{{0, 1}, {1, 4}, {2, 2}}));
