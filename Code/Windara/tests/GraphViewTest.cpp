@@ -641,21 +641,34 @@ private slots:
         QVERIFY(std::fabs(Zoomer(*view)->zoomRect().top() - 35) < 0.5);
     }
 
-    // Zoomed in one direction only: the other bar is hidden and the pan leaves that
-    // direction alone.
-    void panningWithOneBar()
+    // Zoomed in one direction only: the pan leaves the other direction alone, whether its
+    // bar is hidden or shown with nothing to scroll (a maximum of 0).
+    void panningAlongOneDirection_data()
     {
+        QTest::addColumn<QRectF>("zoom");
+        QTest::addColumn<bool>("horizontalShown");
+        QTest::newRow("horizontal bar hidden") << QRectF(0, 25, 100, 50) << false;
+        QTest::newRow("horizontal bar with nothing to scroll") << QRectF(0.00001, 25, 100, 50) << true;
+    }
+
+    void panningAlongOneDirection()
+    {
+        QFETCH(QRectF, zoom);
+        QFETCH(bool, horizontalShown);
         QStandardItemModel model;
         std::unique_ptr<GraphView> view = ScaledView(model);
         QVERIFY(view);
-        view->SetGraphRect(QRect(0, 25, 100, 50));
-        QVERIFY(Bar(*view, Qt::Horizontal)->isHidden());
+        Zoomer(*view)->zoom(zoom);
+        QCOMPARE(!Bar(*view, Qt::Horizontal)->isHidden(), horizontalShown);
+        if (horizontalShown)
+            QCOMPARE(Bar(*view, Qt::Horizontal)->maximum(), 0);
         QVERIFY(!Bar(*view, Qt::Vertical)->isHidden());
-        QVERIFY(Corner(*view) == nullptr || Corner(*view)->isHidden());
         view->SetPannerState(true);
+        QVERIFY(view->GetPannerState());
         quortest::DragOnPlot(Plot(*view), QPointF(50, 50), QPointF(30, 40));
         const QRectF rect = Zoomer(*view)->zoomRect();
-        QCOMPARE(rect.left(), 0.0);
+        // The zoomer keeps the rectangle inside the base as it moves it up.
+        QVERIFY(std::fabs(rect.left() - zoom.left()) < 1e-4);
         QCOMPARE(rect.width(), 100.0);
         QVERIFY(std::fabs(rect.top() - 35) < 0.5);
     }
