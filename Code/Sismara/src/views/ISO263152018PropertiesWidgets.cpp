@@ -1,5 +1,7 @@
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 
+#include "UnitItems.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -61,14 +63,6 @@ UnitValue::Unit StoredUnit(const QString& key, UnitValue::UnitType type)
     return static_cast<UnitValue::Unit>(Stored(key, static_cast<int>(UnitValue::GetDefaultUnit(type))).toInt());
 }
 
-UnitValue::Unit CurrentUnit(const QComboBox* combo)
-{
-    if (combo == nullptr)
-        return UnitValue::INVALID_UNIT;
-    const QVariant data = combo->currentData();
-    return data.canConvert<UnitValue::Unit>() ? data.value<UnitValue::Unit>() : UnitValue::INVALID_UNIT;
-}
-
 } // namespace
 
 class ISO263152018PropertiesWidgetsImpl
@@ -79,8 +73,7 @@ public:
         auto* combo = new QComboBox;
         QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), q,
                          &ISO263152018PropertiesWidgets::PropertyChanged);
-        for (const UnitValue::Unit unit : UnitValue::GetUnits(type))
-            combo->addItem(UnitValue::GetSingularName(unit), QVariant::fromValue(unit));
+        AddUnitItems(combo, type);
         SelectUnit(combo, StoredUnit(key, type), type);
         return combo;
     }

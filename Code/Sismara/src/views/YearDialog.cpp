@@ -1,5 +1,7 @@
 #include <Sismara/views/YearDialog.h>
 
+#include "UnitItems.h"
+
 #include <Windara/PathSelectorWidget.h>
 
 #include <QComboBox>
@@ -28,13 +30,10 @@ namespace {
 QComboBox* UnitCombo(UnitValue::UnitType type)
 {
     auto* combo = new QComboBox;
-    for (const UnitValue::Unit unit : UnitValue::GetUnits(type))
-        combo->addItem(UnitValue::GetSingularName(unit), QVariant::fromValue(unit));
+    AddUnitItems(combo, type);
     combo->setCurrentIndex(combo->findData(QVariant::fromValue(UnitValue::GetDefaultUnit(type))));
     return combo;
 }
-
-UnitValue::Unit CurrentUnit(const QComboBox* combo) { return combo->currentData().value<UnitValue::Unit>(); }
 
 } // namespace
 

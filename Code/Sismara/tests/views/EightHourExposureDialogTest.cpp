@@ -6,6 +6,7 @@
 #include <Tremdex/WBV8HourEquation.h>
 
 #include <Evidence.h>
+#include <FileBytes.h>
 #include <ModalScript.h>
 #include <QuorTest.h>
 
@@ -160,18 +161,7 @@ void WaitUntilDone(const ModalScript& script)
     QCOMPARE(script.Unexpected(), 0);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(quortest::WriteBytes(path, bytes)); }
 
 } // namespace
 
@@ -376,7 +366,7 @@ private slots:
             WaitUntilDone(script);
             QCOMPARE(mode, QFileDialog::AcceptSave);
         }
-        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        const QList<QByteArray> lines = quortest::ReadBytes(path).split('\n');
         QCOMPARE(lines.value(0), QByteArray("8EQ_V2"));
         // A header and the two tasks: the empty bottom row is not saved.
         QCOMPARE(lines.size(), 4);
@@ -426,7 +416,7 @@ private slots:
         // Save writes the same path without asking, in the current layout.
         Click(*dialog, SAVE);
         QCOMPARE(script.Unexpected(), 0);
-        const QByteArray saved = ReadAll(path);
+        const QByteArray saved = quortest::ReadBytes(path);
         QVERIFY2(saved.startsWith("8EQ_V2\n"), saved.constData());
         QVERIFY(saved.contains("\nLoad\t10\t30\t1\t120\t"));
     }
@@ -453,7 +443,7 @@ private slots:
         Click(*dialog, SAVE);
         WaitUntilDone(script);
         QVERIFY(asked);
-        QCOMPARE(ReadAll(path), contents);
+        QCOMPARE(quortest::ReadBytes(path), contents);
     }
 
     void fileGoneBeforeReadingIsReportedAndForgotten()
@@ -558,7 +548,7 @@ private slots:
         Click(*dialog, SAVE);
         WaitUntilDone(script);
         // The header and no task: not the tasks of the table before New.
-        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        const QList<QByteArray> lines = quortest::ReadBytes(path).split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[1].startsWith("Task ID\t"));
         QCOMPARE(lines[2], QByteArray());

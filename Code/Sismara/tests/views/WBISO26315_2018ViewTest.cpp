@@ -15,6 +15,7 @@
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
+#include <FileBytes.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
@@ -338,18 +339,7 @@ QString WriteRecording(const QDir& folder, const QString& name, const Acquisitio
     return path;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+void WriteAll(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(quortest::WriteBytes(path, bytes)); }
 
 class WBISO26315_2018ViewTest : public ::testing::Test
 {
@@ -661,7 +651,7 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewIsSavedAsItsAddRowsAndReadBack)
         FileChoice choice(path);
         driver.view->OnSaveFile();
         EXPECT_EQ(choice.asked, 1);
-        EXPECT_EQ(ReadAll(path), NewViewText());
+        EXPECT_EQ(quortest::ReadBytes(path), NewViewText());
         EXPECT_EQ(driver.view->GetFilePath(), path);
     }
     // Only the file: no temporary file beside it or in the temporary folder.
@@ -674,7 +664,7 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewIsSavedAsItsAddRowsAndReadBack)
     // Saved again without asking, the same text.
     QFile::remove(path);
     again.view->OnSaveFile();
-    EXPECT_EQ(ReadAll(path), NewViewText());
+    EXPECT_EQ(quortest::ReadBytes(path), NewViewText());
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 
@@ -703,7 +693,7 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
         FileChoice choice(path);
         driver.view->OnSaveAsFile();
         EXPECT_EQ(choice.asked, 1);
-        saved = ReadAll(path);
+        saved = quortest::ReadBytes(path);
     }
     ASSERT_FALSE(saved.isEmpty());
     // UTF-8 whatever the locale; six significant digits for weights and heights.
@@ -738,7 +728,7 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
     // Saved again, the same file.
     QFile::remove(path);
     driver.view->OnSaveFile();
-    EXPECT_EQ(ReadAll(path), saved);
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
 
     // New rows get ids that no row read has.
     const int pattern = driver.AddPattern("Night", {{"a:b", 60}});
@@ -836,7 +826,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
     ViewDriver driver;
     FileChoice choice(path);
     driver.view->OnSaveFile();
-    ASSERT_EQ(ReadAll(path), NewViewText());
+    ASSERT_EQ(quortest::ReadBytes(path), NewViewText());
     // Meanwhile a folder has taken the file's place: writing fails, even for root.
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkdir(path));
