@@ -181,6 +181,16 @@ private:
         return dialog;
     }
 
+    // A whole-body dialog that has opened `path` through its Open button.
+    std::unique_ptr<WBV8HourExposureDialog> Opened(const QString& path)
+    {
+        auto dialog = WholeBody();
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        return dialog;
+    }
+
     // Fills two whole-body tasks by typing.
     void TypeTwoTasks(QTableWidget* table)
     {
@@ -371,11 +381,8 @@ private slots:
         // A header and the two tasks: the empty bottom row is not saved.
         QCOMPARE(lines.size(), 4);
 
-        auto dialog = WholeBody();
+        auto dialog = Opened(path);
         QTableWidget* table = Table(*dialog);
-        ModalScript script({ChooseFile(path)}, dialog.get());
-        Click(*dialog, OPEN);
-        WaitUntilDone(script);
         QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
         QCOMPARE(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION)->value(), 120.0);
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
@@ -389,11 +396,8 @@ private slots:
         WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
                        "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n"
                        "Break\t0\t0\t0\t0\nHaul\t0\t0\t0.5\t480\nLunch\t0\t0\t0\t0\nWait\t0\t0\t0\t0\n");
-        auto dialog = WholeBody();
+        auto dialog = Opened(path);
         QTableWidget* table = Table(*dialog);
-        ModalScript script({ChooseFile(path)}, dialog.get());
-        Click(*dialog, OPEN);
-        WaitUntilDone(script);
         QCOMPARE(TaskNames(table), (QStringList{"Break", "Haul", "Lunch", "Wait", ""}));
         QCOMPARE(Spin(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE)->value(), 0.5);
         QCOMPARE(Shown(table, 5, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.50"));
@@ -405,17 +409,15 @@ private slots:
     {
         const QString path = Path("old.8eq");
         WriteAll(path, "\"8EQ_V1\" 2\n\"Haul\",9.1,480,0.5,0,0,0,480\n\"Load\",10,30,1,0,0,0,120\n");
-        auto dialog = WholeBody();
+        auto dialog = Opened(path);
         QTableWidget* table = Table(*dialog);
-        ModalScript script({ChooseFile(path)}, dialog.get());
-        Click(*dialog, OPEN);
-        WaitUntilDone(script);
         QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_VDV), QString("14.71"));
 
         // Save writes the same path without asking, in the current layout.
+        ModalScript none({}, dialog.get());
         Click(*dialog, SAVE);
-        QCOMPARE(script.Unexpected(), 0);
+        QCOMPARE(none.Unexpected(), 0);
         const QByteArray saved = quortest::ReadBytes(path);
         QVERIFY2(saved.startsWith("8EQ_V2\n"), saved.constData());
         QVERIFY(saved.contains("\nLoad\t10\t30\t1\t120\t"));
@@ -484,13 +486,8 @@ private slots:
         // even for root.
         const QString path = Path("day.8eq");
         WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\n");
-        auto dialog = WholeBody();
+        auto dialog = Opened(path);
         QTableWidget* table = Table(*dialog);
-        {
-            ModalScript open({ChooseFile(path)}, dialog.get());
-            Click(*dialog, OPEN);
-            WaitUntilDone(open);
-        }
         TypeName(TaskEdit(table, 0), "Haul");
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
