@@ -1,24 +1,15 @@
 #include <Sismara/views/FFTDataView.h>
 
 #include "BusyCursor.h"
-#include "ShownViewUpdater.h"
-#include "SpectrumPlot.h"
+#include "SpectrumViewFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
-#include <Sismara/views/TabInterface.h>
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <qwt_plot.h>
 
 #include <boost/make_shared.hpp>
-
-#include <array>
-#include <memory>
 
 namespace dorvan {
 namespace quor {
@@ -33,10 +24,7 @@ public:
     }
 
     FFTSpectrumPropertiesWidgets panel;
-    QPushButton* calculate = nullptr;
-    std::array<std::unique_ptr<SpectrumPlot>, 3> plots; // X, Y, Z
-    QMetaObject::Connection rawDataConnection;
-    ShownViewUpdater* updater = nullptr;
+    SpectrumViewFrame frame;
 
     void Draw(SpectrumPlot& plot, const QVector<QPointF>& spectrum, int style)
     {
@@ -60,38 +48,23 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     : BaseView(title, parent, data)
     , d(new FFTDataViewImpl(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* inputs = new QWidget(this);
-    auto* row = new QHBoxLayout(inputs);
-    row->addWidget(d->panel.CreateButterworthGroup());
-    row->addWidget(d->panel.CreateFFTParametersGroup());
-    d->calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
-    row->addWidget(d->calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
-    layout->addWidget(inputs);
+    d->frame.Build(this, {d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()},
+                   QStringLiteral("Accelerometer (m/s²)"), [this] { UpdateInterface(); });
     connect(&d->panel, &FFTSpectrumPropertiesWidgets::PropertyChanged, this, &FFTDataView::NeedToUpdateGraphs);
-    connect(d->calculate, &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
-
-    auto* tabs = new QTabWidget(this);
-    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
-    for (int i = 0; i < 3; ++i) {
-        d->plots[i].reset(new SpectrumPlot(this, QStringLiteral("Accelerometer (m/s²)")));
-        tabs->addTab(d->plots[i]->Plot(), names[i]);
-    }
-    layout->addWidget(tabs);
-    d->updater = new ShownViewUpdater(this, [this] { UpdateInterface(); });
+    connect(d->frame.Calculate(), &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
 }
 
 FFTDataView::~FFTDataView() = default;
 
 void FFTDataView::NeedToUpdateGraphs()
 {
-    d->calculate->setEnabled(true);
+    d->frame.Calculate()->setEnabled(true);
 }
 
 void FFTDataView::UpdateGraphs()
 {
     OnInterfaceChanged();
-    d->updater->MarkUpdated();
+    d->frame.Drawn();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     if (!fft)
@@ -99,32 +72,19 @@ void FFTDataView::UpdateGraphs()
     PushParameters();
     const BusyCursor busy;
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(*d->plots[direction - 1], fft->GetSpectrum(direction), fft->GetGraphStyle());
-
-    // The amplitude title is the raw view's; without raw data or a raw page it stays.
-    const RawDataSPtr raw = file->GetRawData();
-    TabInterface* page = FindRawPage(this);
-    if (!raw || !page)
-        return;
-    for (int direction = 1; direction <= 3; ++direction) {
-        QwtPlot* plot = d->plots[direction - 1]->Plot();
-        plot->setAxisTitle(QwtPlot::yLeft, page->UpdateAxisTitles(raw->GetRawViewData(direction)));
-        plot->replot();
-    }
+        d->Draw(d->frame.Plot(direction), fft->GetSpectrum(direction), fft->GetGraphStyle());
+    d->frame.TakeAmplitudeTitles(file, [](const QString& amplitude) { return amplitude; });
 }
 
 void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
-    disconnect(d->rawDataConnection);
     SetFileAnalysisData(_data);
+    d->frame.FollowRawData(_data, [this] { RequestUpdate(); });
     if (!_data)
         return;
-    const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData();
-    if (recording)
+    if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
         d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
     _data->SetFFTData(boost::make_shared<FFTData>());
-    if (const RawDataSPtr raw = _data->GetRawData())
-        d->rawDataConnection = connect(raw.get(), &RawData::PropertyChanged, this, &FFTDataView::RequestUpdate);
     RequestUpdate();
 }
 
@@ -142,23 +102,12 @@ void FFTDataView::PushParameters()
         return;
     fft->SetGraphStyle(d->panel.GetGraphStyle());
     fft->SetWindowType(d->panel.GetFilterWindow());
-    ButterworthParameters band;
-    band.order = d->panel.GetFilterOrder();
-    band.lowCutOff = d->panel.GetLowCutoff();
-    band.highCutOff = d->panel.GetHighCutoff();
-    fft->SetButterworthParameters(band);
+    fft->SetButterworthParameters(BandLimitOf(d->panel));
 }
 
 void FFTDataView::RequestUpdate()
 {
-    if (!ShouldRedraw())
-        return;
-    // What drawing changes beyond the view happens now; the drawing waits until it is seen.
-    if (!isVisible()) {
-        OnInterfaceChanged();
-        PushParameters();
-    }
-    d->updater->Request();
+    d->frame.Request([this] { PushParameters(); });
 }
 
 } // namespace sismara

@@ -1,24 +1,19 @@
 #include <Sismara/views/PSDDataView.h>
 
 #include "BusyCursor.h"
-#include "ShownViewUpdater.h"
 #include "SpectrumAxes.h"
-#include "SpectrumPlot.h"
+#include "SpectrumViewFrame.h"
 
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
-#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WheelZoomer.h>
 
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -29,7 +24,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -85,13 +79,8 @@ public:
     }
 
     PSDSpectrumPropertiesWidgets panel;
-    QPushButton* calculate = nullptr;
-    QComboBox* graphStyleList = nullptr;
+    SpectrumViewFrame frame;
     QComboBox* scalingList = nullptr;
-    std::array<std::unique_ptr<SpectrumPlot>, 3> plots; // X, Y, Z
-    QMetaObject::Connection rawDataConnection;
-    ShownViewUpdater* updater = nullptr;
-
     PSDDataView* view = nullptr;
 
     // One direction's spectrum: bars, or a curve in linear units or in decibels. An empty
@@ -163,46 +152,31 @@ PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     , d(new PSDDataViewImpl(this))
 {
     d->view = this;
-    auto* layout = new QVBoxLayout(this);
-    auto* inputs = new QWidget(this);
-    auto* row = new QHBoxLayout(inputs);
-    row->addWidget(d->panel.CreateButterworthGroup());
-    row->addWidget(d->panel.CreateFFTParametersGroup());
+    QGroupBox* butterworth = d->panel.CreateButterworthGroup();
+    QGroupBox* window = d->panel.CreateFFTParametersGroup();
     QGroupBox* parameters = d->panel.CreatePSDParametersGroup();
-    row->addWidget(parameters);
-    d->calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
-    row->addWidget(d->calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
-    layout->addWidget(inputs);
+    d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE, [this] { UpdateInterface(); });
     connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
-    connect(d->calculate, &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
+    connect(d->frame.Calculate(), &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
 
-    auto* tabs = new QTabWidget(this);
-    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
-    for (int i = 0; i < 3; ++i) {
-        d->plots[i].reset(new SpectrumPlot(this, BAND_TITLE));
-        tabs->addTab(d->plots[i]->Plot(), names[i]);
-    }
-    layout->addWidget(tabs);
-
-    d->graphStyleList = ListOf(parameters, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY);
     d->scalingList = ListOf(parameters, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY);
-    connect(d->graphStyleList, qOverload<int>(&QComboBox::currentIndexChanged), this, &PSDDataView::UpdateGraphStyle);
+    connect(ListOf(parameters, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY),
+            qOverload<int>(&QComboBox::currentIndexChanged), this, &PSDDataView::UpdateGraphStyle);
     UpdateGraphStyle();
-    d->updater = new ShownViewUpdater(this, [this] { UpdateInterface(); });
 }
 
 PSDDataView::~PSDDataView() = default;
 
 void PSDDataView::NeedToUpdateGraphs()
 {
-    d->calculate->setEnabled(true);
+    d->frame.Calculate()->setEnabled(true);
 }
 
 void PSDDataView::UpdateGraphs()
 {
     const bool decibel = d->panel.GetScalingUnit() == 1;
     OnInterfaceChanged();
-    d->updater->MarkUpdated();
+    d->frame.Drawn();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
     if (!psd)
@@ -219,48 +193,39 @@ void PSDDataView::UpdateGraphs()
     const int style = psd->GetGraphStyle();
     const BusyCursor busy;
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(*d->plots[direction - 1], psd->GetSpectrum(direction, segment, overlap, averages, decibel), style,
+        d->Draw(d->frame.Plot(direction), psd->GetSpectrum(direction, segment, overlap, averages, decibel), style,
                 decibel);
 
-    // The amplitude title follows the raw view's unit; without raw data or a raw page it stays.
-    const RawDataSPtr raw = file->GetRawData();
-    TabInterface* page = FindRawPage(this);
-    if (!raw || !page)
-        return;
-    for (int direction = 1; direction <= 3; ++direction) {
-        const QString amplitude = page->UpdateAxisTitles(raw->GetRawViewData(direction));
-        QString title;
+    // The amplitude title follows the raw view's unit.
+    const int scaling = d->panel.GetScalingUnit();
+    d->frame.TakeAmplitudeTitles(file, [style, scaling](const QString& amplitude) {
         if (style == 0) {
             if (amplitude == QStringLiteral("Accelerometer (m/s²)"))
-                title = BAND_TITLE;
-            else if (amplitude == QStringLiteral("Accelerometer (g)"))
-                title = QStringLiteral("Accelerometer PSD (g²/Hz)");
+                return BAND_TITLE;
+            if (amplitude == QStringLiteral("Accelerometer (g)"))
+                return QStringLiteral("Accelerometer PSD (g²/Hz)");
         } else if (style == 1) {
-            const int scaling = d->panel.GetScalingUnit();
-            title = scaling == 0 ? QStringLiteral("Amplitude")
-                                 : scaling == 1 ? QStringLiteral("Amplitude (dB)") : QString();
+            if (scaling == 0)
+                return QStringLiteral("Amplitude");
+            if (scaling == 1)
+                return QStringLiteral("Amplitude (dB)");
         }
-        QwtPlot* plot = d->plots[direction - 1]->Plot();
-        plot->setAxisTitle(QwtPlot::yLeft, title);
-        plot->replot();
-    }
+        return QString();
+    });
 }
 
 void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
-    disconnect(d->rawDataConnection);
     SetFileAnalysisData(_data);
+    d->frame.FollowRawData(_data, [this] { RequestUpdate(); });
     if (!_data)
         return;
-    const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData();
-    if (recording)
+    if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
         d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
     auto psd = boost::make_shared<PSDData>();
     psd->SetPropertiesWidget(&d->panel);
     qDebug("PSDData connected to PropertiesWidget");
     _data->SetPSDData(psd);
-    if (const RawDataSPtr raw = _data->GetRawData())
-        d->rawDataConnection = connect(raw.get(), &RawData::PropertyChanged, this, &PSDDataView::RequestUpdate);
     RequestUpdate();
 }
 
@@ -274,9 +239,9 @@ void PSDDataView::UpdateXAxisTitles()
 {
     const QString title =
         d->panel.GetGraphStyle() != 0 ? QStringLiteral("Frequency (Hz)") : QStringLiteral("1/3 Octave Band Frequency (Hz)");
-    for (const auto& plot : d->plots) {
-        plot->Plot()->setAxisTitle(QwtPlot::xBottom, title);
-        plot->Plot()->replot();
+    for (int direction = 1; direction <= 3; ++direction) {
+        d->frame.Plot(direction).Plot()->setAxisTitle(QwtPlot::xBottom, title);
+        d->frame.Plot(direction).Plot()->replot();
     }
     UpdateGraphs();
 }
@@ -292,9 +257,9 @@ void PSDDataView::UpdateYAxisTitles()
     font.setPointSize(10);
     font.setBold(true);
     title.setFont(font);
-    for (const auto& plot : d->plots) {
-        plot->Plot()->setAxisTitle(QwtPlot::yLeft, title);
-        plot->Plot()->replot();
+    for (int direction = 1; direction <= 3; ++direction) {
+        d->frame.Plot(direction).Plot()->setAxisTitle(QwtPlot::yLeft, title);
+        d->frame.Plot(direction).Plot()->replot();
     }
     UpdateGraphs();
 }
@@ -352,7 +317,7 @@ QString PSDDataView::RenderWidgetToBase64Png(QWidget* widget, int width, int hei
 
 QwtPlot* PSDDataView::GetDirectionPlot(int direction) const
 {
-    return direction >= 1 && direction <= 3 ? d->plots[direction - 1]->Plot() : nullptr;
+    return direction >= 1 && direction <= 3 ? d->frame.Plot(direction).Plot() : nullptr;
 }
 
 void PSDDataView::AutoZoom(QwtPlot* plot, const QVector<QPointF>& data)
@@ -420,23 +385,13 @@ void PSDDataView::PushParameters()
         return;
     psd->SetGraphStyle(d->panel.GetGraphStyle());
     psd->SetWindowType(d->panel.GetFilterWindow());
-    ButterworthParameters band;
-    band.order = d->panel.GetFilterOrder();
-    band.lowCutOff = d->panel.GetLowCutoff();
-    band.highCutOff = d->panel.GetHighCutoff();
-    psd->SetButterworthParameters(band);
+    psd->SetButterworthParameters(BandLimitOf(d->panel));
     psd->SetPSDMethod(d->panel.GetPSDMethod());
 }
 
 void PSDDataView::RequestUpdate()
 {
-    if (!ShouldRedraw())
-        return;
-    if (!isVisible()) {
-        OnInterfaceChanged();
-        PushParameters();
-    }
-    d->updater->Request();
+    d->frame.Request([this] { PushParameters(); });
 }
 
 } // namespace sismara

@@ -4,7 +4,6 @@
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 
 namespace dorvan {
 namespace quor {
@@ -21,12 +20,8 @@ WBBS6841View::WBBS6841View(const QString& title, FileAnalysisDataSPtr data, QWid
     , d(new WBBS6841ViewImpl)
 {
     SetAlgorithm(new WBBS6841(data));
-    auto* selector = new QWidget;
-    auto* row = new QHBoxLayout(selector);
-    row->addWidget(d->properties.CreateSeatedGroup());
-    row->addWidget(d->properties.CreateStandingGroup());
-    row->addWidget(d->properties.CreateRecumbentGroup());
-    InsertSelector(selector);
+    InsertSelector({d->properties.CreateSeatedGroup(), d->properties.CreateStandingGroup(),
+                    d->properties.CreateRecumbentGroup()});
     connect(&d->properties, &BS6841PropertiesWidgets::PropertyChanged, this, &WBBS6841View::OnApplicationChanged);
     // The first calculation uses the application shown as selected.
     GetWeightedAccelerationSummaries()->SetApplication(d->properties.GetApplication());

@@ -4,7 +4,6 @@
 #include <Sismara/views/ISO263111997PropertiesWidgets.h>
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QTabWidget>
 
 #include <qwt_picker_machine.h>
@@ -76,12 +75,8 @@ WBISO2631_1View::WBISO2631_1View(const QString& title, FileAnalysisDataSPtr data
 {
     SetAlgorithm(new WBISO26311(data));
 
-    auto* selector = new QWidget;
-    auto* row = new QHBoxLayout(selector);
-    row->addWidget(d->properties.CreateSeatedGroup());
-    row->addWidget(d->properties.CreateStandingGroup());
-    row->addWidget(d->properties.CreateRecumbentGroup());
-    InsertSelector(selector);
+    InsertSelector({d->properties.CreateSeatedGroup(), d->properties.CreateStandingGroup(),
+                    d->properties.CreateRecumbentGroup()});
     connect(&d->properties, &ISO263111997PropertiesWidgets::PropertyChanged, this,
             &WBISO2631_1View::OnApplicationChanged);
 

@@ -303,6 +303,15 @@ void WeightedAccelerometerBasedView::InsertSelector(QWidget* selector)
     d->leftLayout->insertWidget(0, selector);
 }
 
+void WeightedAccelerometerBasedView::InsertSelector(const QList<QGroupBox*>& boxes)
+{
+    auto* selector = new QWidget;
+    auto* row = new QHBoxLayout(selector);
+    for (QGroupBox* box : boxes)
+        row->addWidget(box);
+    InsertSelector(selector);
+}
+
 QTabWidget* WeightedAccelerometerBasedView::GetRightTabWidget() const
 {
     return d->rightTabs;

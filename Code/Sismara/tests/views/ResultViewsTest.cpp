@@ -86,6 +86,17 @@ FileAnalysisDataSPtr LouderSineFile(int seconds)
     return FileWithSelection(recording, 0.0, seconds);
 }
 
+// The analysis a view shows, computed on its own with the view's default window (0.1 s).
+template <class Analysis>
+std::unique_ptr<Analysis> Reference(const FileAnalysisDataSPtr& file, int application = 0)
+{
+    auto analysis = std::make_unique<Analysis>(file);
+    analysis->SetApplication(application);
+    analysis->SetWindowLength(0.1);
+    analysis->Calculate();
+    return analysis;
+}
+
 // Opens a result view as the controllers do: a tab of the view manager, then the recording.
 template <class View>
 View* Opened(viewstest::ControllerStandIn& host, View* view)
@@ -197,10 +208,8 @@ TEST_F(ResultViewsTest, IsoGridShowsTheAnalysisSummaries)
     auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
     ASSERT_TRUE(ShowsResults(view));
 
-    WBISO26311 reference(file);
-    reference.SetWindowLength(0.1);
-    reference.Calculate();
-    const QMap<QString, QMap<int, double>> summaries = reference.GetSummaries();
+    const auto reference = Reference<WBISO26311>(file);
+    const QMap<QString, QMap<int, double>> summaries = reference->GetSummaries();
     ASSERT_EQ(summaries.size(), 5);
     for (const QString& title : view->GetColumnTitles())
         for (int direction = 1; direction <= 4; ++direction)
@@ -215,7 +224,7 @@ TEST_F(ResultViewsTest, IsoGridShowsTheAnalysisSummaries)
     ASSERT_EQ(table->rowCount(), 600);
     EXPECT_EQ(table->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time (s)"));
     EXPECT_EQ(table->index(1, 0).data().toString(), QStringLiteral("0.10"));
-    const QVector<QPointF> x = reference.GetRMSTimeHistory()[1];
+    const QVector<QPointF> x = reference->GetRMSTimeHistory()[1];
     EXPECT_EQ(table->index(599, 1).data().toString(), QString::number(x[599].y(), 'f', 2));
     quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view"));
 }
@@ -254,12 +263,9 @@ TEST_F(ResultViewsTest, ApplicationChangeRecalculates)
     Click(Application(view, QStringLiteral("Comfort (Seat Back)")));
     EXPECT_EQ(calculations->count(), 1);
 
-    WBISO26311 reference(file);
-    reference.SetApplication(WBISO26311::ComfortSeatBack);
-    reference.SetWindowLength(0.1);
-    reference.Calculate();
+    const auto reference = Reference<WBISO26311>(file, WBISO26311::ComfortSeatBack);
     EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(),
-              QString::number(reference.GetRMS()[1], 'f', 2));
+              QString::number(reference->GetRMS()[1], 'f', 2));
 }
 
 struct WindowCase
@@ -325,7 +331,7 @@ struct ViewKind
 {
     const char* name;
     std::function<WeightedAccelerometerBasedView*(const FileAnalysisDataSPtr&)> make;
-    std::function<WeightedAccelerationSummaries*(const FileAnalysisDataSPtr&)> reference;
+    std::function<std::unique_ptr<WeightedAccelerationSummaries>(const FileAnalysisDataSPtr&)> reference;
 };
 
 void PrintTo(const ViewKind& kind, std::ostream* os) { *os << kind.name; }
@@ -348,9 +354,7 @@ TEST_P(NewFileTest, ShowsTheNewRecordingsResults)
     const FileAnalysisDataSPtr louder = LouderSineFile(30);
     view->OnNewFileOpened(louder);
     ASSERT_TRUE(viewstest::WaitFor([&] { return Summary(view, title, 1)->text() != before; }));
-    std::unique_ptr<WeightedAccelerationSummaries> reference(kind.reference(louder));
-    reference->SetWindowLength(0.1);
-    reference->Calculate();
+    const std::unique_ptr<WeightedAccelerationSummaries> reference = kind.reference(louder);
     EXPECT_EQ(Summary(view, title, 1)->text(), QString::number(reference->GetSummaries()[title].value(1), 'f', 2));
 
     WindowField(view)->setText(QStringLiteral("45"));
@@ -362,18 +366,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ViewKind{"Iso2631",
                  [](const FileAnalysisDataSPtr& f) { return new WBISO2631_1View(QStringLiteral("ISO"), f, nullptr); },
-                 [](const FileAnalysisDataSPtr& f) { return new WBISO26311(f); }},
+                 [](const FileAnalysisDataSPtr& f) -> std::unique_ptr<WeightedAccelerationSummaries> { return Reference<WBISO26311>(f); }},
         ViewKind{"Bs6841", [](const FileAnalysisDataSPtr& f) { return new WBBS6841View(QStringLiteral("BS"), f, nullptr); },
-                 [](const FileAnalysisDataSPtr& f) { return new WBBS6841(f); }},
+                 [](const FileAnalysisDataSPtr& f) -> std::unique_ptr<WeightedAccelerationSummaries> { return Reference<WBBS6841>(f); }},
         ViewKind{"WholeBodyAcgih",
                  [](const FileAnalysisDataSPtr& f) { return new WBACGIHView(QStringLiteral("WB"), f, nullptr); },
-                 [](const FileAnalysisDataSPtr& f) { return new WBACGIH(f); }},
+                 [](const FileAnalysisDataSPtr& f) -> std::unique_ptr<WeightedAccelerationSummaries> { return Reference<WBACGIH>(f); }},
         ViewKind{"Iso5349",
                  [](const FileAnalysisDataSPtr& f) { return new HAISO53491View(QStringLiteral("HA"), f, nullptr); },
-                 [](const FileAnalysisDataSPtr& f) { return new HAISO53491(f); }},
+                 [](const FileAnalysisDataSPtr& f) -> std::unique_ptr<WeightedAccelerationSummaries> { return Reference<HAISO53491>(f); }},
         ViewKind{"HandArmAcgih",
                  [](const FileAnalysisDataSPtr& f) { return new HAACGIHView(QStringLiteral("HA"), f, nullptr); },
-                 [](const FileAnalysisDataSPtr& f) { return new HAACGIH(f); }}),
+                 [](const FileAnalysisDataSPtr& f) -> std::unique_ptr<WeightedAccelerationSummaries> { return Reference<HAACGIH>(f); }}),
     [](const ::testing::TestParamInfo<ViewKind>& info) { return std::string(info.param.name); });
 
 // A view behind another tab calculates when it is shown, once, with the last request.
@@ -397,11 +401,9 @@ TEST_F(ResultViewsTest, HiddenViewCalculatesWhenShown)
     host.Show(view);
     EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
     // The dose of half the sine: VDV grows with the fourth root of the duration.
-    WBBS6841 reference(shorter);
-    reference.SetWindowLength(0.1);
-    reference.Calculate();
+    const auto reference = Reference<WBBS6841>(shorter);
     EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text(),
-              QString::number(reference.GetVDV()[1], 'f', 2));
+              QString::number(reference->GetVDV()[1], 'f', 2));
     EXPECT_NE(Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text(), wholeVDV);
     host.Show(other);
     host.Show(view);
@@ -418,12 +420,9 @@ TEST_F(ResultViewsTest, StoredBsApplicationGivesTheFirstResults)
     auto* view = Opened(host, new WBBS6841View(QStringLiteral("BS"), file, nullptr));
     ASSERT_TRUE(ShowsResults(view));
     EXPECT_EQ(view->GetApplication(), QStringLiteral("Health (Seat Back)"));
-    WBBS6841 reference(file);
-    reference.SetApplication(WBBS6841::HealthSeatBack);
-    reference.SetWindowLength(0.1);
-    reference.Calculate();
+    const auto reference = Reference<WBBS6841>(file, WBBS6841::HealthSeatBack);
     EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(),
-              QString::number(reference.GetRMS()[1], 'f', 2));
+              QString::number(reference->GetRMS()[1], 'f', 2));
     quortest::GrabEvidence(view, QStringLiteral("bs6841-view"));
 }
 
@@ -462,12 +461,10 @@ TEST_F(ResultViewsTest, HandArmIsoShowsTheExposureLimit)
     const FileAnalysisDataSPtr file = SineFile();
     auto* view = Opened(host, new HAISO53491View(QStringLiteral("HA ISO"), file, nullptr));
     ASSERT_TRUE(ShowsResults(view));
-    HAISO53491 reference(file);
-    reference.SetWindowLength(0.1);
-    reference.Calculate();
+    const auto reference = Reference<HAISO53491>(file);
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_EQ(Summary(view, HAISO53491::EXPOSURE_LIMIT_TITLE, direction)->text(),
-                  QString::number(reference.GetSummaries()[HAISO53491::EXPOSURE_LIMIT_TITLE].value(direction), 'f', 2));
+                  QString::number(reference->GetSummaries()[HAISO53491::EXPOSURE_LIMIT_TITLE].value(direction), 'f', 2));
     quortest::GrabEvidence(view, QStringLiteral("ha-iso5349-1-view"));
 }
 

@@ -123,6 +123,13 @@ struct Analysis
         QCoreApplication::processEvents();
     }
 
+    // The whole fixture but its first and last second selected, then `view` shown.
+    void SelectAndShow(QWidget* view)
+    {
+        Select(1.0, 59.0);
+        Show(view);
+    }
+
     void Show(QWidget* view)
     {
         host.Show(static_cast<dorvan::kel::windara::ViewWidget*>(view));
@@ -183,8 +190,7 @@ TEST_F(SpectrumViewsTest, FftBarsPeakInTheBandOfEachSine)
 TEST_F(SpectrumViewsTest, FftCurveAndItsReadOut)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.fft);
+    analysis.SelectAndShow(analysis.fft);
     Choose(analysis.fft, FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
     QwtPlot* plot = Plot(analysis.fft, 1);
     EXPECT_TRUE(Bars(plot));
@@ -219,8 +225,7 @@ TEST_F(SpectrumViewsTest, FftCurveAndItsReadOut)
 TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.fft);
+    analysis.SelectAndShow(analysis.fft);
     const RawDataSPtr former = analysis.file->GetRawData();
     FileAnalysisDataSPtr next = FileOf(SineRecording());
     auto nextRaw = boost::make_shared<RawData>(next->GetAcquisitionData());
@@ -241,8 +246,7 @@ TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
 TEST_F(SpectrumViewsTest, PsdDecibelCurve)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.psd);
+    analysis.SelectAndShow(analysis.psd);
     QWidget* view = analysis.psd;
     Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
     Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
@@ -279,8 +283,7 @@ TEST(SpectrumAxes, DecibelCurveOfThreePoints)
 TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.psd);
+    analysis.SelectAndShow(analysis.psd);
     QWidget* view = analysis.psd;
     QComboBox* scaling = nullptr;
     for (QComboBox* list : view->findChildren<QComboBox*>())
@@ -311,8 +314,7 @@ TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
 TEST_F(SpectrumViewsTest, PsdResetZoomKey)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.psd);
+    analysis.SelectAndShow(analysis.psd);
     QWidget* view = analysis.psd;
     Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
     Calculate(view);
@@ -345,8 +347,7 @@ TEST_F(SpectrumViewsTest, PsdResetZoomKey)
 TEST_F(SpectrumViewsTest, PlotPicturesForTheReport)
 {
     Analysis analysis;
-    analysis.Select(1.0, 59.0);
-    analysis.Show(analysis.psd);
+    analysis.SelectAndShow(analysis.psd);
     EXPECT_EQ(analysis.psd->RenderWidgetToBase64Png(nullptr, 0, 0), QString());
     EXPECT_EQ(analysis.psd->GetDirectionPlot(0), nullptr);
     EXPECT_EQ(analysis.psd->GetDirectionPlot(4), nullptr);

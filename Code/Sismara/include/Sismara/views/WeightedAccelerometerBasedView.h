@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QGroupBox;
 class QTabWidget;
 class QwtPlot;
 
@@ -66,6 +67,8 @@ protected:
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
+    // The same for boxes side by side (the postures of an application selector).
+    void InsertSelector(const QList<QGroupBox*>& boxes);
     // The tab widget of the right panel ("aRMS Time History" first).
     QTabWidget* GetRightTabWidget() const;
     QwtPlot* GetDirectionPlot(int direction) const;

@@ -1,0 +1,86 @@
+#include "SpectrumViewFrame.h"
+
+#include "ShownViewUpdater.h"
+
+#include <Sismara/views/BaseView.h>
+#include <Sismara/views/TabInterface.h>
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <qwt_plot.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+SpectrumViewFrame::SpectrumViewFrame() = default;
+
+SpectrumViewFrame::~SpectrumViewFrame() = default;
+
+void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle,
+                              const std::function<void()>& update)
+{
+    m_View = view;
+    auto* layout = new QVBoxLayout(view);
+    auto* inputs = new QWidget(view);
+    auto* row = new QHBoxLayout(inputs);
+    for (QGroupBox* group : groups)
+        row->addWidget(group);
+    m_Calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
+    row->addWidget(m_Calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
+    layout->addWidget(inputs);
+
+    auto* tabs = new QTabWidget(view);
+    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    for (int i = 0; i < 3; ++i) {
+        m_Plots[i].reset(new SpectrumPlot(view, leftTitle));
+        tabs->addTab(m_Plots[i]->Plot(), names[i]);
+    }
+    layout->addWidget(tabs);
+    m_Updater = new ShownViewUpdater(view, update);
+}
+
+void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request)
+{
+    QObject::disconnect(m_RawData);
+    if (const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr())
+        m_RawData = QObject::connect(raw.get(), &RawData::PropertyChanged, m_View, request);
+}
+
+void SpectrumViewFrame::Request(const std::function<void()>& push)
+{
+    if (!m_View->ShouldRedraw())
+        return;
+    if (!m_View->isVisible()) {
+        m_View->OnInterfaceChanged();
+        push();
+    }
+    m_Updater->Request();
+}
+
+void SpectrumViewFrame::Drawn()
+{
+    m_Updater->MarkUpdated();
+}
+
+void SpectrumViewFrame::TakeAmplitudeTitles(const FileAnalysisDataSPtr& file,
+                                            const std::function<QString(const QString&)>& titleOf)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    TabInterface* page = FindRawPage(m_View);
+    if (!raw || !page)
+        return;
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlot* plot = Plot(direction).Plot();
+        plot->setAxisTitle(QwtPlot::yLeft, titleOf(page->UpdateAxisTitles(raw->GetRawViewData(direction))));
+        plot->replot();
+    }
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "SpectrumPlot.h"
+
+#include <Sismara/ButterworthParameters.h>
+#include <Sismara/FileAnalysisData.h>
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QPushButton;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class BaseView;
+class ShownViewUpdater;
+
+// What the FFT and PSD views share: the row of parameter groups with "Calculate" above the
+// tabs X, Y, Z of the direction plots, the following of the file's raw data, the redraw that
+// waits for the view to be shown, and the amplitude titles taken from the raw page.
+class SpectrumViewFrame
+{
+public:
+    SpectrumViewFrame();
+    ~SpectrumViewFrame();
+
+    // Lays the view out: the groups and "Calculate" in a row, then the plots, whose left axes
+    // read `leftTitle`. `update` is the view's UpdateInterface.
+    void Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle,
+               const std::function<void()>& update);
+
+    QPushButton* Calculate() const { return m_Calculate; }
+    // Direction 1, 2 or 3.
+    SpectrumPlot& Plot(int direction) const { return *m_Plots[direction - 1]; }
+
+    // From now on a change of the file's raw data calls `request` (and the former file's no
+    // longer does).
+    void FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request);
+
+    // The view's redraw, now when it is shown, else once it is shown. What the redraw would
+    // change beyond the view happens at once either way: the change is announced and the
+    // parameters (`push`) reach the file's data, which the weighted analyses read.
+    void Request(const std::function<void()>& push);
+    // Called by the redraw itself: nothing waits for a show any more.
+    void Drawn();
+
+    // Each plot's left title from the raw page's amplitude title, through `titleOf`; without
+    // raw data or a raw page in the main window the titles stay.
+    void TakeAmplitudeTitles(const FileAnalysisDataSPtr& file, const std::function<QString(const QString&)>& titleOf);
+
+private:
+    BaseView* m_View = nullptr;
+    QPushButton* m_Calculate = nullptr;
+    std::array<std::unique_ptr<SpectrumPlot>, 3> m_Plots;
+    QMetaObject::Connection m_RawData;
+    ShownViewUpdater* m_Updater = nullptr;
+};
+
+// The band limit a panel shows.
+template <class Panel>
+ButterworthParameters BandLimitOf(const Panel& panel)
+{
+    ButterworthParameters band;
+    band.order = panel.GetFilterOrder();
+    band.lowCutOff = panel.GetLowCutoff();
+    band.highCutOff = panel.GetHighCutoff();
+    return band;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
