@@ -100,9 +100,7 @@ void FFTDataView::PushParameters()
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     if (!fft)
         return;
-    fft->SetGraphStyle(d->panel.GetGraphStyle());
-    fft->SetWindowType(d->panel.GetFilterWindow());
-    fft->SetButterworthParameters(BandLimitOf(d->panel));
+    PushCommonParameters(*fft, d->panel);
 }
 
 void FFTDataView::RequestUpdate()

@@ -383,9 +383,7 @@ void PSDDataView::PushParameters()
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
     if (!psd)
         return;
-    psd->SetGraphStyle(d->panel.GetGraphStyle());
-    psd->SetWindowType(d->panel.GetFilterWindow());
-    psd->SetButterworthParameters(BandLimitOf(d->panel));
+    PushCommonParameters(*psd, d->panel);
     psd->SetPSDMethod(d->panel.GetPSDMethod());
 }
 

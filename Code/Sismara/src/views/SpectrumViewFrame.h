@@ -64,15 +64,17 @@ private:
     ShownViewUpdater* m_Updater = nullptr;
 };
 
-// The band limit a panel shows.
-template <class Panel>
-ButterworthParameters BandLimitOf(const Panel& panel)
+// Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel.
+template <class Data, class Panel>
+void PushCommonParameters(Data& data, const Panel& panel)
 {
+    data.SetGraphStyle(panel.GetGraphStyle());
+    data.SetWindowType(panel.GetFilterWindow());
     ButterworthParameters band;
     band.order = panel.GetFilterOrder();
     band.lowCutOff = panel.GetLowCutoff();
     band.highCutOff = panel.GetHighCutoff();
-    return band;
+    data.SetButterworthParameters(band);
 }
 
 } // namespace sismara
