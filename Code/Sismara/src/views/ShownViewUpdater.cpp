@@ -43,11 +43,6 @@ void ShownViewUpdater::MarkUpdated()
     m_WaitingForShow = false;
 }
 
-bool ShownViewUpdater::IsPending() const
-{
-    return m_WaitingForShow || m_Pause.isActive();
-}
-
 bool ShownViewUpdater::eventFilter(QObject* watched, QEvent* event)
 {
     // After the show event, so the view is drawn (with its former content) before the work.

@@ -33,8 +33,6 @@ public:
     void RequestAfterPause();
     // The update ran by other means (the view was asked directly): nothing waits for a show.
     void MarkUpdated();
-    // Whether an update is waiting for the view to be shown or the typing to pause.
-    bool IsPending() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
