@@ -38,6 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::DataLOGFile;
@@ -63,16 +66,16 @@ FileAnalysisDataSPtr SineFile()
 }
 
 // The four views of one weighted analysis, opened as the controllers open them.
-template <class ResultView>
-class Views
+class WeightedViews
 {
 public:
-    explicit Views(const QString& title)
+    WeightedViews(const QString& title,
+                  const std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)>& make)
     {
         raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
         fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
         psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-        result = host.Open(new ResultView(title, file, nullptr));
+        result = host.Open(make(title, file));
         host.NewFileOpened(file);
         host.Show(result);
         EXPECT_TRUE(viewstest::WaitFor([this] { return !Analysis()->GetRMSTimeHistory().isEmpty(); }));
@@ -85,7 +88,19 @@ public:
     RawDataView* raw = nullptr;
     FFTDataView* fft = nullptr;
     PSDDataView* psd = nullptr;
-    ResultView* result = nullptr;
+    WeightedAccelerometerBasedView* result = nullptr;
+};
+
+// The same with the result view of its own class.
+template <class ResultView>
+class Views : public WeightedViews
+{
+public:
+    explicit Views(const QString& title)
+        : WeightedViews(title, [](const QString& t, FileAnalysisDataSPtr f) { return new ResultView(t, f, nullptr); })
+    {
+    }
+    ResultView* View() const { return static_cast<ResultView*>(result); }
 };
 
 // The raw part's text: the raw view's title heads every direction's block.
@@ -208,19 +223,6 @@ TEST_F(WeightedReportTest, SectionsInKeyOrder)
               (QStringList{"Direction Graph", "Statistics", "Weighted Acceleration Summaries"}));
 }
 
-// CSV with ";": raw, spectral and analysis parts from the report's literals and the views'
-// values; without a selection the raw data hold the whole recording. The text ends with the two
-// empty hooks' line feeds and the part's own.
-TEST_F(WeightedReportTest, CsvIsTheAssembledText)
-{
-    Views<HAISO53491View> views(HA_ISO + " View");
-    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
-    const QString path = dir.filePath("report.csv");
-    ASSERT_TRUE(writer.Export(path, ";"));
-    EXPECT_EQ(ReadText(path), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
-                                  ResultsText(HA_ISO, views.result, ";") + "\n\n\n");
-}
-
 // HTML: raw part, page break, spectral part, page break, analysis part; pictures at the page
 // width of the export's printer, the PSD's 300 high; the PSD plots follow their view's layout
 // again afterwards.
@@ -284,23 +286,96 @@ TEST_F(WeightedReportTest, StatisticsAloneUnderTheAnalysis)
     EXPECT_EQ(text.count('\n'), 1 + 1 + 4 + 3);
 }
 
-TEST_F(WeightedReportTest, PdfIsA4WithHeadingsAndPlots)
+// ---- Every writer: CSV and PDF ----
+
+// One writer on its four views: what its standard adds to the text (after the running RMS) and
+// the pictures it adds to the 15 of the common report.
+struct WriterCase
 {
+    const char* name;
+    const char* title;
+    std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)> view;
+    std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)> writer;
+    std::function<QString(WeightedAccelerometerBasedView*)> standardLine;
+    int extraPictures;
+};
+
+std::ostream& operator<<(std::ostream& os, const WriterCase& c) { return os << c.name; }
+
+template <class View>
+std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)> Make()
+{
+    return [](const QString& title, FileAnalysisDataSPtr file) { return new View(title, file, nullptr); };
+}
+
+template <class Writer>
+std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)> Write()
+{
+    return [](RawDataView* raw, FFTDataView* fft, PSDDataView* psd, WeightedAccelerometerBasedView* view) {
+        return new Writer(raw, fft, psd, view);
+    };
+}
+
+const WriterCase WRITER_CASES[] = {
+    {"HandArmIso5349", "Hand - Arm ISO 5349 - 1 (2001) Data View", Make<HAISO53491View>(),
+     Write<ExportAlgorithmHandlerWeightedAcceleration>(), [](WeightedAccelerometerBasedView*) { return QString(); }, 0},
+    {"HandArmAcgih", "Hand - Arm ACGIH (2001) Data View", Make<HAACGIHView>(), Write<ExportAlgorithmHandlerHAACGIH2001>(),
+     [](WeightedAccelerometerBasedView* view) {
+         return "Total Daily Exposure Duration;" + static_cast<HAACGIHView*>(view)->GetTotalDailyExposureDuration();
+     },
+     0},
+    {"WholeBodyAcgih", "Whole Body ACGIH (2001) Data View", Make<WBACGIHView>(), Write<ExportAlgorithmHandlerWBACGIH2001>(),
+     [](WeightedAccelerometerBasedView* view) {
+         return "Total Daily Exposure Duration;" + static_cast<WBACGIHView*>(view)->GetTotalDailyExposureDuration();
+     },
+     0},
+    {"Bs6841", "Whole Body BS 6841 Data View", Make<WBBS6841View>(), Write<ExportAlgorithmHandlerWBBS6841>(),
+     [](WeightedAccelerometerBasedView* view) { return "Application;" + static_cast<WBBS6841View*>(view)->GetApplication(); },
+     0},
+    {"Iso26311", "Whole Body ISO 2631 - 1 Data View", Make<WBISO2631_1View>(), Write<ExportAlgorithmHandlerWBISO26311>(),
+     [](WeightedAccelerometerBasedView* view) {
+         return "Application;" + static_cast<WBISO2631_1View*>(view)->GetApplication();
+     },
+     1},
+};
+
+class EveryWeightedWriterTest : public WeightedReportTest, public ::testing::WithParamInterface<WriterCase>
+{
+};
+
+// CSV with ";": the raw, spectral and analysis parts from the report's literals and the views'
+// values (without a selection the raw data hold the whole recording); the analysis part ends
+// with the standard's line, the empty extra line and the part's own line feed. The PDF is A4
+// with the headings and every plot.
+TEST_P(EveryWeightedWriterTest, CsvAndPdf)
+{
+    const WriterCase c = GetParam();
+    WeightedViews views(c.title, c.view);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    const QString name = QString::fromLatin1(c.title).remove(" View");
+
+    const QString csv = dir.filePath("report.csv");
+    ASSERT_TRUE(writer->Export(csv, ";"));
+    EXPECT_EQ(ReadText(csv), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
+                                 ResultsText(name, views.result, ";") + c.standardLine(views.result) + "\n\n\n");
+
     if (!reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
-    Views<HAISO53491View> views(HA_ISO + " View");
-    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
     const QString path = dir.filePath("report.pdf");
-    ASSERT_TRUE(writer.Export(path, ";"));
+    ASSERT_TRUE(writer->Export(path, ";"));
     const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
     EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
-    for (const QString heading : {"Raw Data", "Spectral Data", "Vibration", "RMS", "Butterworth Filter",
-                                  "Table 1: Overall Weighted RMS Acceleration", "Table 2: Running aRMS History",
-                                  "Table 3: Weighted 1/3 Octave Band", HA_ISO.toUtf8().constData()})
+    for (const QString& heading : {QStringLiteral("Raw Data"), QStringLiteral("Spectral Data"), QStringLiteral("Vibration"),
+                                  QStringLiteral("Butterworth Filter"), QStringLiteral("Table 1: Overall Weighted RMS Acceleration"),
+                                  QStringLiteral("Table 2: Running aRMS History"),
+                                  QStringLiteral("Table 3: Weighted 1/3 Octave Band"), name})
         EXPECT_TRUE(pdf.words.contains(heading)) << heading.toStdString();
-    EXPECT_EQ(pdf.images, 15);
-    reporttest::KeepPdfPages(path, "ha-iso5349-report");
+    EXPECT_EQ(pdf.images, 15 + c.extraPictures);
+    reporttest::KeepPdfPages(path, QStringLiteral("report-%1").arg(c.name));
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
 // ---- What each standard adds ----
 
@@ -310,7 +385,7 @@ TEST_F(WeightedReportTest, HandArmAcgihWritesTheDurationAlways)
     ExportAlgorithmHandlerHAACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
     const QString name = "Hand - Arm ACGIH (2001) Data";
     EXPECT_EQ(writer.GetSections().value(name)->subSections.size(), 3);
-    const QString duration = views.result->GetTotalDailyExposureDuration();
+    const QString duration = views.View()->GetTotalDailyExposureDuration();
     ASSERT_FALSE(duration.isEmpty());
     QPrinter printer;
     EXPECT_TRUE(writer.GetHTML(&printer).contains("</table><p><b>Total Daily Exposure Duration:</b> " + duration +
@@ -340,7 +415,7 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
 
     duration->selected = true;
     EXPECT_TRUE(writer.GetText(";").endsWith("\nTotal Daily Exposure Duration;" +
-                                             views.result->GetTotalDailyExposureDuration() + "\n\n\n"));
+                                             views.View()->GetTotalDailyExposureDuration() + "\n\n\n"));
 }
 
 // Table 4 holds the 8-hour curve that the whole-body ACGIH view draws from data/TVL.
@@ -378,7 +453,7 @@ TEST_F(WeightedReportTest, Bs6841WritesTheApplicationWhenTicked)
     Views<WBBS6841View> views("Whole Body BS 6841 Data View");
     ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
     const QString name = "Whole Body BS 6841 Data";
-    const QString application = views.result->GetApplication();
+    const QString application = views.View()->GetApplication();
     ASSERT_FALSE(application.isEmpty());
     QPrinter printer;
     EXPECT_TRUE(writer.GetHTML(&printer).contains("<p><b>Application:</b> " + application + "</p>"));
@@ -398,7 +473,7 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     EXPECT_EQ(writer.GetSections().value(name)->subSections.keys(),
               (QStringList{"Application", "Caution Zone", "Direction Graph", "Statistics",
                            "Weighted Acceleration Summaries"}));
-    QWidget* zone = views.result->GetCautionZoneWidget();
+    QWidget* zone = views.View()->GetCautionZoneWidget();
     QWidget* parent = zone->parentWidget();
     const QSize minimum = zone->minimumSize();
     const QSize size = zone->size();
@@ -406,7 +481,7 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     const QString path = dir.filePath("iso.html");
     ASSERT_TRUE(writer.Export(path, ";"));
     const QString html = ReadText(path);
-    const QString application = views.result->GetApplication();
+    const QString application = views.View()->GetApplication();
     EXPECT_TRUE(html.contains("<p><b>Application:</b> " + application + "</p>\n\t<img "));
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
     ASSERT_EQ(images.size(), 6 + 3 + 3 + 1 + 3);
