@@ -2,6 +2,7 @@
 // headed by the recording's title in text, the worker's exposure as typed, the summaries and
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
+#include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
 
@@ -9,7 +10,6 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 #include <Sismara/views/WBISO26315_2004View.h>
-#include <Tremdex/DataLOGFile.h>
 
 #include <Evidence.h>
 #include <TestEnvironment.h>
@@ -27,7 +27,6 @@
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
-using dorvan::quor::tremdex::DataLOGFile;
 
 namespace {
 
@@ -37,17 +36,7 @@ const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !i
 QString F2(double value) { return QString::number(value, 'f', 2); }
 
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
-FileAnalysisDataSPtr SineFile()
-{
-    DataLOGFile file;
-    const auto header = file.ReadHeader(sinefixture::DataLog());
-    for (int channel = 0; channel < header.size(); ++channel)
-        header[channel]->direction = AcquisitionData::ChannelDirection(channel + 1);
-    EXPECT_EQ(file.ReadData(), DataLOGFile::OPENING_SUCCESS);
-    auto data = boost::make_shared<FileAnalysisData>();
-    data->SetAcquisitionData(file.GetData());
-    return data;
-}
+FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
 
 class Iso2004ReportTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // model data: the subject's properties, the exposures with their recordings and response
 // graphs (the lumbar one under the view's "Lumbar/Back" tab), patterns, years and R factor;
 // names typed by the user escaped in HTML; every tick of the tree.
+#include "ImportDialogAnswers.h"
 #include "Iso2018ModelData.h"
 #include "Iso2018TestSupport.h"
 #include "ReportTestSupport.h"
@@ -20,14 +21,11 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFormLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,13 +102,7 @@ struct Modals
     void Answer(QWidget* modal)
     {
         if (auto* options = qobject_cast<CSVPropertiesDialog*>(modal)) {
-            for (QFormLayout* form : options->findChildren<QFormLayout*>())
-                for (int row = 0; row < form->rowCount(); ++row) {
-                    QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-                    if (label && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
-                        qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget())
-                            ->setValue(iso2018test::REFERENCE_RATE);
-                }
+            viewstest::FrequencyBox(options)->setValue(iso2018test::REFERENCE_RATE);
             options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.append(box->text());

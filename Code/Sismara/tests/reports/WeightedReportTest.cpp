@@ -3,6 +3,7 @@
 // whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
 // report's literals and the values the views and their data show.
 #include "ControllerStandIn.h"
+#include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
 
@@ -21,7 +22,6 @@
 #include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBBS6841View.h>
 #include <Sismara/views/WBISO2631_1View.h>
-#include <Tremdex/DataLOGFile.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <Evidence.h>
@@ -43,7 +43,6 @@
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
-using dorvan::quor::tremdex::DataLOGFile;
 using dorvan::quor::tremdex::WindowFilterCalculator;
 
 namespace {
@@ -53,17 +52,8 @@ const QString HA_ISO = QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data");
 
 QString F2(double value) { return QString::number(value, 'f', 2); }
 
-FileAnalysisDataSPtr SineFile()
-{
-    DataLOGFile file;
-    const auto header = file.ReadHeader(sinefixture::DataLog());
-    for (int channel = 0; channel < header.size(); ++channel)
-        header[channel]->direction = AcquisitionData::ChannelDirection(channel + 1);
-    EXPECT_EQ(file.ReadData(), DataLOGFile::OPENING_SUCCESS);
-    auto data = boost::make_shared<FileAnalysisData>();
-    data->SetAcquisitionData(file.GetData());
-    return data;
-}
+// The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
+FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
 
 // The four views of one weighted analysis, opened as the controllers open them.
 class WeightedViews

@@ -1,5 +1,6 @@
 // The recording opener on the sine fixture and on files that fail, with its option dialogs,
 // progress dialog and error box answered from the test as a user would.
+#include "ImportDialogAnswers.h"
 #include "SineFixture.h"
 
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
@@ -106,17 +107,6 @@ std::function<void(QWidget*)> AcceptOptions(std::function<void(QWidget*)> config
     };
 }
 
-QSpinBox* FrequencyBox(QWidget* dialog)
-{
-    for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
-        for (int row = 0; row < form->rowCount(); ++row) {
-            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-            if (label != nullptr && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
-                return qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
-        }
-    return nullptr;
-}
-
 QString WriteFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(QDir::tempPath()).filePath(name);
@@ -193,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         SineCase{"DataLog", &sinefixture::DataLog, nullptr, 0.6e-4},
         SineCase{"ThreeColumnsAtATypedRate", &sinefixture::ThreeColumns,
                  [](QWidget* dialog) {
-                     QSpinBox* frequency = FrequencyBox(dialog);
+                     QSpinBox* frequency = viewstest::FrequencyBox(dialog);
                      frequency->selectAll();
                      QTest::keyClicks(frequency, QStringLiteral("1000"));
                  },
@@ -285,7 +275,7 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
             return;
         }
         AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = FrequencyBox(dialog))
+            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
                 frequency->setValue(1000);
         })(modal);
     });
@@ -346,7 +336,7 @@ TEST_F(RecordingOpenerTest, CancellingALongReadAnnouncesCancelledOnlyAndLeavesNo
             progress->findChild<QPushButton*>()->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) { FrequencyBox(dialog)->setValue(1000); })(modal);
+        AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); })(modal);
     });
     opener.AsynchronousOpenFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
@@ -376,7 +366,7 @@ TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
             opener = nullptr;
             return;
         }
-        AcceptOptions([](QWidget* dialog) { FrequencyBox(dialog)->setValue(1000); })(modal);
+        AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); })(modal);
     });
     opener->AsynchronousOpenFile(LongRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return opener == nullptr; }, 20000));
@@ -391,7 +381,7 @@ TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)
     OpenBiometricAnd3rdPartyFile opener;
     Events events(opener);
     quortest::ModalAnswerer answerer(AcceptOptions([](QWidget* dialog) {
-        if (QSpinBox* frequency = FrequencyBox(dialog))
+        if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
             frequency->setValue(1000);
     }));
     opener.AsynchronousOpenFile(sinefixture::DataLog());

@@ -2,6 +2,7 @@
 // columns that grow and shrink, renames and deletions, Duplicate, units), the ".quoriso" input
 // file, and Update running the calculation on the synthetic model data, cancelled, failing.
 #include "Iso2018ModelData.h"
+#include "ImportDialogAnswers.h"
 #include "Iso2018TestSupport.h"
 #include "SineFixture.h"
 
@@ -92,12 +93,7 @@ struct Modals
     void Answer(QWidget* modal)
     {
         if (auto* options = qobject_cast<CSVPropertiesDialog*>(modal)) {
-            for (QFormLayout* form : options->findChildren<QFormLayout*>())
-                for (int row = 0; row < form->rowCount(); ++row) {
-                    QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-                    if (label && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
-                        qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget())->setValue(rate);
-                }
+            viewstest::FrequencyBox(options)->setValue(rate);
             options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         } else if (auto* channels = qobject_cast<BiomecDataLogV1V2Dialog*>(modal)) {
             if (dropZ)
