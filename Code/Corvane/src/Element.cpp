@@ -35,7 +35,7 @@ const char* const STACK_BEHAVIOUR_PROPERTY = "StackBehaviour";
 QString DebugText(const QVariant& value)
 {
     QString text;
-    QDebug(&text) << value;
+    QDebug(&text).nospace() << value;
     return text;
 }
 

@@ -10,6 +10,7 @@
 
 #include "CorvaneErrors.h"
 #include "ElementPointers.h"
+#include "VariantValues.h"
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/ScopedTransaction.h>
@@ -52,22 +53,6 @@ struct NodeInfo
     QVector3D translation;
     ArraysByStates arrays;
 };
-
-QVector3D ToVector(const QVariant& value)
-{
-    if (value.userType() == QMetaType::QVector3D)
-        return value.value<QVector3D>();
-    QVariant converted = value;
-    return converted.convert(QMetaType::QVector3D) ? converted.value<QVector3D>() : QVector3D();
-}
-
-QQuaternion ToQuaternion(const QVariant& value)
-{
-    if (value.userType() == QMetaType::QQuaternion)
-        return value.value<QQuaternion>();
-    QVariant converted = value;
-    return converted.convert(QMetaType::QQuaternion) ? converted.value<QQuaternion>() : QQuaternion();
-}
 
 // The element's "POSITION" and "ORIENTATION" arrays in that object; those it lacks are null.
 NodeStateArrays ArraysOf(const SceneStatesSPtr& states, const ElementSPtr& element)
@@ -204,7 +189,7 @@ void NodesUpdaterTypeMonitor::ComputeNodeUpdates(const SceneStatesSPtr& states, 
         last = size - 1;
     }
     for (int i = first; i <= last; ++i) {
-        const QVector3D p = ToVector(segment.position->At(i));
+        const QVector3D p = ToVector3D(segment.position->At(i));
         const QQuaternion q = ToQuaternion(segment.orientation->At(i));
         // The offset is given in the segment's frame: rotate it into the scene's, and turn
         // the node's own rotation after the segment's.
@@ -330,7 +315,7 @@ void NodesUpdaterTypeMonitor::OnNodePropertyChanged(const QString& _propertyName
         const auto attached = m_Impl->nodes.find(node);
         if (attached != m_Impl->nodes.end()) {
             if (_propertyName == QLatin1String(PROPERTY_TRANSLATION))
-                attached->second->translation = ToVector(_newValue);
+                attached->second->translation = ToVector3D(_newValue);
             else
                 attached->second->rotation = ToQuaternion(_newValue);
         }
@@ -363,7 +348,7 @@ void NodesUpdaterTypeMonitor::OnElementReferenced(const QString& _propertyName, 
 
     const boost::shared_ptr<NodeInfo> info = boost::make_shared<NodeInfo>();
     info->rotation = ToQuaternion(node->Get(QLatin1String(PROPERTY_ROTATION)));
-    info->translation = ToVector(node->Get(QLatin1String(PROPERTY_TRANSLATION)));
+    info->translation = ToVector3D(node->Get(QLatin1String(PROPERTY_TRANSLATION)));
     for (const SceneStatesSPtr& states : GetSceneStates())
         info->arrays[states] = ArraysOf(states, _srcElement);
     m_Impl->nodes[_srcElement] = info;

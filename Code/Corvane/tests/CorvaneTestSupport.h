@@ -66,9 +66,19 @@ protected:
         if (m_Module) {
             EXPECT_TRUE(m_Module->Stop());
         }
+        // Types a test registered itself go too.
+        for (const QString& name : Module().GetValidElementTypes())
+            Module().UnregisterElementType(name);
     }
 
     corvane::Corvane& Module() { return *corvane::Corvane::s_Instance; }
+
+    // A type of the test's own, registered; its parent must be registered.
+    corvane::ElementType& Register(const corvane::ElementType& type)
+    {
+        Module().RegisterElementType(type);
+        return Module().GetElementTypeByName(type.GetName());
+    }
 
     // A scene owned by a shared pointer, as elements need.
     static corvane::SceneSPtr NewScene() { return boost::make_shared<corvane::Scene>(); }
