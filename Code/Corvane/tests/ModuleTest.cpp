@@ -10,6 +10,7 @@
 #include <Utils/VariantRegistry.h>
 #include <Utils/VariantValidatorIF.h>
 
+#include <Evidence.h>
 #include <LogCapture.h>
 
 #include <QIcon>
@@ -205,7 +206,10 @@ TEST_P(BuiltInTypeTest, ChainPropertiesStatesMonitorsAndIcon)
     const QIcon expected(QLatin1String(c.icon));
     ASSERT_EQ(type.GetIcon().isNull(), expected.isNull());
     if (!expected.isNull()) {
-        EXPECT_EQ(type.GetIcon().pixmap(16, 16).toImage(), expected.pixmap(16, 16).toImage());
+        const QImage icon = type.GetIcon().pixmap(48, 48).toImage();
+        EXPECT_EQ(icon, expected.pixmap(48, 48).toImage());
+        EXPECT_GT(quortest::DistinctColours(icon), 2) << "drawn, not blank";
+        quortest::KeepEvidence(icon.scaled(192, 192), QStringLiteral("icon-") + QLatin1String(c.name));
     }
 }
 
