@@ -47,6 +47,13 @@ protected:
         Register(link);
     }
 
+    // The scene goes before the module stops: its elements look their types up in its registry.
+    void TearDown() override
+    {
+        m_Scene.reset();
+        StartedCorvane::TearDown();
+    }
+
     SceneSPtr m_Scene;
 };
 

@@ -75,6 +75,16 @@ protected:
         Array(m_Segment, "ORIENTATION")->SetValue(frame, Quat(orientation), frame * 2560);
     }
 
+    // The scene goes before the module stops: its elements look their types up in its registry.
+    void TearDown() override
+    {
+        m_States.reset();
+        m_Node.reset();
+        m_Segment.reset();
+        m_Scene.reset();
+        StartedCorvane::TearDown();
+    }
+
     SceneSPtr m_Scene;
     ElementSPtr m_Segment;
     ElementSPtr m_Node;

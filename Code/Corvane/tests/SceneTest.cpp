@@ -94,6 +94,13 @@ protected:
         return static_cast<ProbeMonitor*>(element->GetMonitors().value(0).get());
     }
 
+    // The scene goes before the module stops: its elements look their types up in its registry.
+    void TearDown() override
+    {
+        m_Scene.reset();
+        StartedCorvane::TearDown();
+    }
+
     SceneSPtr m_Scene;
     SignalLog m_Monitors;
 };
@@ -358,6 +365,14 @@ protected:
                          [this](const QString& name, int index, const QVariant&) {
                              m_Events.Add(QStringLiteral("changed %1 %2").arg(name).arg(index));
                          });
+    }
+
+    void TearDown() override
+    {
+        m_States.reset();
+        m_SceneStates.reset();
+        m_Node.reset();
+        SceneTest::TearDown();
     }
 
     ElementSPtr m_Node;

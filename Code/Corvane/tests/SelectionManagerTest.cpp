@@ -35,6 +35,17 @@ protected:
         });
     }
 
+    // Elements go before the module stops: their names are looked up in its registry.
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        c.reset();
+        m_Scene.reset();
+        m_Selection.reset();
+        StartedCorvane::TearDown();
+    }
+
     SceneSPtr m_Scene;
     ElementSPtr a, b, c;
     SelectionManagerSPtr m_Selection;
