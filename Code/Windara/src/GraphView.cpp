@@ -133,15 +133,10 @@ bool GraphView::RemoveCurveIndex(const QModelIndex& index)
 
 bool GraphView::SetCurveStyle(const QModelIndex& index, const CurveStyle& style)
 {
-    const auto entry = m_Impl->m_Curves.find(index);
-    if (!DorvanAssert(entry != m_Impl->m_Curves.end(), "SetCurveStyle()", "Invalid curve specified"))
+    QwtPlotItem* item = m_Impl->StylableItem(index, "SetCurveStyle()");
+    if (item == nullptr)
         return false;
-    QwtPlotItem* item = entry->second.item.get();
-    switch (m_Impl->m_Type) {
-    case CurvePlot: {
-        auto* curve = dynamic_cast<QwtPlotCurve*>(item);
-        if (!DorvanAssert(curve != nullptr, "SetCurveStyle()", "Invalid plot item"))
-            return false;
+    if (auto* curve = dynamic_cast<QwtPlotCurve*>(item)) {
         QPen pen;
         pen.setCosmetic(true);
         pen.setColor(style.GetColor());
@@ -151,45 +146,25 @@ bool GraphView::SetCurveStyle(const QModelIndex& index, const CurveStyle& style)
         curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
         return true;
     }
-    case BarChart: {
-        auto* bars = dynamic_cast<HistogramPlotItem*>(item);
-        if (!DorvanAssert(bars != nullptr, "SetCurveStyle()", "Invalid plot item"))
-            return false;
-        bars->SetAlpha(style.GetBarAlpha());
-        bars->SetColor(style.GetColor());
-        return true;
-    }
-    default:
-        return DorvanAssert(false, "SetCurveStyle()", "Unsupported curve type.");
-    }
+    auto* bars = static_cast<HistogramPlotItem*>(item);
+    bars->SetAlpha(style.GetBarAlpha());
+    bars->SetColor(style.GetColor());
+    return true;
 }
 
 bool GraphView::SetCurvesColor(const QModelIndex& index, const QColor& colour)
 {
-    const auto entry = m_Impl->m_Curves.find(index);
-    if (!DorvanAssert(entry != m_Impl->m_Curves.end(), "SetCurveColor()", "Invalid curve specified"))
+    QwtPlotItem* item = m_Impl->StylableItem(index, "SetCurveColor()");
+    if (item == nullptr)
         return false;
-    QwtPlotItem* item = entry->second.item.get();
-    switch (m_Impl->m_Type) {
-    case CurvePlot: {
-        auto* curve = dynamic_cast<QwtPlotCurve*>(item);
-        if (!DorvanAssert(curve != nullptr, "SetCurveColor()", "Invalid plot item"))
-            return false;
+    if (auto* curve = dynamic_cast<QwtPlotCurve*>(item)) {
         QPen pen = curve->pen();
         pen.setColor(colour);
         curve->setPen(pen);
         return true;
     }
-    case BarChart: {
-        auto* bars = dynamic_cast<HistogramPlotItem*>(item);
-        if (!DorvanAssert(bars != nullptr, "SetCurveColor()", "Invalid plot item"))
-            return false;
-        bars->SetColor(colour);
-        return true;
-    }
-    default:
-        return DorvanAssert(false, "SetCurveColor()", "Unsupported curve type.");
-    }
+    static_cast<HistogramPlotItem*>(item)->SetColor(colour);
+    return true;
 }
 
 bool GraphView::SetRawData(const QModelIndex& index)

@@ -123,6 +123,24 @@ void GraphViewImpl::RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entr
     m_Curves.erase(entry);
 }
 
+QwtPlotItem* GraphViewImpl::StylableItem(const QModelIndex& index, const char* where)
+{
+    const auto entry = m_Curves.find(index);
+    if (!DorvanAssert(entry != m_Curves.end(), where, "Invalid curve specified"))
+        return nullptr;
+    QwtPlotItem* item = entry->second.item.get();
+    switch (m_Type) {
+    case GraphView::CurvePlot:
+        return DorvanAssert(dynamic_cast<QwtPlotCurve*>(item) != nullptr, where, "Invalid plot item") ? item : nullptr;
+    case GraphView::BarChart:
+        return DorvanAssert(dynamic_cast<HistogramPlotItem*>(item) != nullptr, where, "Invalid plot item") ? item
+                                                                                                          : nullptr;
+    default:
+        DorvanAssert(false, where, "Unsupported curve type.");
+        return nullptr;
+    }
+}
+
 void GraphViewImpl::Repoint(CurveEntry& entry)
 {
     if (!entry.item || !entry.data)
@@ -211,59 +229,45 @@ int GraphViewImpl::Extent(QScrollBar* bar) const
     return bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, bar);
 }
 
+void GraphViewImpl::UpdateScrollBar(QScrollBar* bar, double baseStart, double baseLength, double start,
+                                    double length, bool fromEnd, int axis, int& margin)
+{
+    QwtPlotLayout* layout = m_Plot->plotLayout();
+    if (baseStart >= start && baseStart + baseLength <= start + length) {
+        if (!bar->isHidden()) {
+            bar->hide();
+            layout->setCanvasMargin(layout->canvasMargin(axis) - margin, axis);
+            margin = 0;
+        }
+        return;
+    }
+    // The bar shows the zoom; it moves it only when the user moves it.
+    const QSignalBlocker blocker(bar);
+    bar->setPalette(m_Plot->palette());
+    bar->setMaximum(int((baseLength - length) * (SCROLL_RANGE / baseLength)));
+    const int page = int(length * (SCROLL_RANGE / baseLength));
+    bar->setPageStep(page);
+    bar->setSingleStep(page / 15);
+    const double span = baseLength - length;
+    const double offset = span > 0.0 ? (start - baseStart) / span : 0.0;
+    bar->setValue(int((fromEnd ? 1.0 - offset : offset) * (bar->maximum() - bar->minimum())));
+    if (bar->isHidden()) {
+        bar->show();
+        bar->raise();
+        margin = Extent(bar);
+        layout->setCanvasMargin(layout->canvasMargin(axis) + margin, axis);
+    }
+}
+
 void GraphViewImpl::UpdateScrollBars(const QRectF& rect)
 {
     const QRectF base = m_Zoomer->zoomBase();
-    QwtPlotLayout* layout = m_Plot->plotLayout();
-
-    // The bars show the zoom; they move it only when the user moves them.
-    const QSignalBlocker horizontalBlocker(m_HorizontalBar);
-    const QSignalBlocker verticalBlocker(m_VerticalBar);
-
-    if (base.left() < rect.left() || base.right() > rect.right()) {
-        m_HorizontalBar->setPalette(m_Plot->palette());
-        const int maximum = int((base.width() - rect.width()) * (SCROLL_RANGE / base.width()));
-        const int page = int(rect.width() * (SCROLL_RANGE / base.width()));
-        m_HorizontalBar->setMaximum(maximum);
-        m_HorizontalBar->setPageStep(page);
-        m_HorizontalBar->setSingleStep(page / 15);
-        const double span = base.width() - rect.width();
-        const double offset = rect.x() - base.x();
-        m_HorizontalBar->setValue(span > 0.0 ? int((m_HorizontalBar->maximum() - m_HorizontalBar->minimum()) * (offset / span)) : 0);
-        if (m_HorizontalBar->isHidden()) {
-            m_HorizontalBar->show();
-            m_HorizontalBar->raise();
-            m_TopMargin = Extent(m_HorizontalBar);
-            layout->setCanvasMargin(layout->canvasMargin(QwtPlot::xTop) + m_TopMargin, QwtPlot::xTop);
-        }
-    } else if (!m_HorizontalBar->isHidden()) {
-        m_HorizontalBar->hide();
-        layout->setCanvasMargin(layout->canvasMargin(QwtPlot::xTop) - m_TopMargin, QwtPlot::xTop);
-        m_TopMargin = 0;
-    }
-
-    if (base.top() < rect.top() || base.bottom() > rect.bottom()) {
-        m_VerticalBar->setPalette(m_Plot->palette());
-        const int maximum = int((base.height() - rect.height()) * (SCROLL_RANGE / base.height()));
-        const int page = int(rect.height() * (SCROLL_RANGE / base.height()));
-        m_VerticalBar->setMaximum(maximum);
-        m_VerticalBar->setPageStep(page);
-        m_VerticalBar->setSingleStep(page / 15);
-        const double span = base.height() - rect.height();
-        const double offset = rect.y() - base.y();
-        m_VerticalBar->setValue(
-            span > 0.0 ? int((1.0 - offset / span) * (m_VerticalBar->maximum() - m_VerticalBar->minimum())) : 0);
-        if (m_VerticalBar->isHidden()) {
-            m_VerticalBar->show();
-            m_VerticalBar->raise();
-            m_RightMargin = Extent(m_VerticalBar);
-            layout->setCanvasMargin(layout->canvasMargin(QwtPlot::yRight) + m_RightMargin, QwtPlot::yRight);
-        }
-    } else if (!m_VerticalBar->isHidden()) {
-        m_VerticalBar->hide();
-        layout->setCanvasMargin(layout->canvasMargin(QwtPlot::yRight) - m_RightMargin, QwtPlot::yRight);
-        m_RightMargin = 0;
-    }
+    // Along the canvas' top edge; the vertical one along its right edge, its slider at the top
+    // for the largest y.
+    UpdateScrollBar(m_HorizontalBar, base.x(), base.width(), rect.x(), rect.width(), false, QwtPlot::xTop,
+                    m_TopMargin);
+    UpdateScrollBar(m_VerticalBar, base.y(), base.height(), rect.y(), rect.height(), true, QwtPlot::yRight,
+                    m_RightMargin);
 }
 
 void GraphViewImpl::LayoutScrollBars()

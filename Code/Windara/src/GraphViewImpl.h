@@ -54,11 +54,18 @@ public:
     // Detaches and frees the curve's item and buffer.
     void RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entry);
     void ApplyAppearance();
+    // The curve's item when the index has a curve whose item is the graph type's (a
+    // QwtPlotCurve or a HistogramPlotItem); null, reported under `where`, otherwise.
+    QwtPlotItem* StylableItem(const QModelIndex& index, const char* where);
     // The item shows what the buffer holds now; nothing is redrawn here.
     void Repoint(CurveEntry& entry);
 
     // Navigation.
     void UpdateScrollBars(const QRectF& rect);
+    // Shows the bar, at the zoom's place within the base, while the zoom covers less than the
+    // base along it; its canvas margin grows by the bar's width while it is shown.
+    void UpdateScrollBar(QScrollBar* bar, double baseStart, double baseLength, double start, double length,
+                         bool fromEnd, int axis, int& margin);
     void LayoutScrollBars();
     void UpdateCornerWidget();
     int Extent(QScrollBar* bar) const;

@@ -1,3 +1,4 @@
+#include "PreferenceEditors.h"
 #include "PreferenceSettings.h"
 
 #include <Windara/GridPropertiesGroupBox.h>
@@ -10,23 +11,12 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
 #include <Utils/FrameworkConstants.h>
-#include <Utils/QtBoolPropertyManager.h>
-#include <Utils/QtCheckBoxFactory.h>
-#include <Utils/QtColorEditorFactory.h>
-#include <Utils/QtColorPropertyManager.h>
-#include <Utils/QtDoublePropertyManager.h>
-#include <Utils/QtDoubleSpinBoxFactory.h>
-#include <Utils/QtEnumEditorFactory.h>
-#include <Utils/QtEnumPropertyManager.h>
-#include <Utils/QtIntPropertyManager.h>
-#include <Utils/QtSpinBoxFactory.h>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
-#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QVector3D>
@@ -337,93 +327,27 @@ bool Wanted(int option, int options) { return option == 0 || (options & option) 
 
 } // namespace
 
+// Holds the rows' properties, their managers and factories, and the two group boxes; the
+// pages, groups, editors and boxes are the dialog's children.
 class PropertiesDialogImpl : public QObject
 {
 public:
-    explicit PropertiesDialogImpl(PropertiesDialog* dialog)
-        : m_Dialog(dialog)
-    {
-        m_ColourFactory->addPropertyManager(m_Colours);
-        m_IntFactory->addPropertyManager(m_Ints);
-        m_DoubleFactory->addPropertyManager(m_Doubles);
-        m_EnumFactory->addPropertyManager(m_Enums);
-        m_BoolFactory->addPropertyManager(m_Bools);
-    }
-
-    ~PropertiesDialogImpl() override
-    {
-        // Each factory before its manager.
-        delete m_ColourFactory.data();
-        delete m_Colours.data();
-        delete m_IntFactory.data();
-        delete m_Ints.data();
-        delete m_DoubleFactory.data();
-        delete m_Doubles.data();
-        delete m_EnumFactory.data();
-        delete m_Enums.data();
-        delete m_BoolFactory.data();
-        delete m_Bools.data();
-    }
-
-    // ---- Editor makers: each stores the row's property in `slot` and returns the editor,
-    // showing the stored value or the default.
-
-    QWidget* CreateBoolEditor(const QString& key, QtProperty*& slot, bool fallback)
-    {
-        slot = m_Bools->addProperty(key);
-        m_Bools->setValue(slot, ReadPreference(key, fallback));
-        return m_BoolFactory->createEditor(slot, nullptr);
-    }
-
-    QWidget* CreateColorEditor(const QString& key, QtProperty*& slot, const QColor& fallback)
-    {
-        slot = m_Colours->addProperty(key);
-        m_Colours->setValue(slot, ReadPreference(key, fallback));
-        return m_ColourFactory->createEditor(slot, nullptr);
-    }
-
-    // An index outside the choices leaves the first one chosen.
-    QWidget* CreateEnumEditor(const QString& key, const QStringList& choices, QtProperty*& slot, int fallback)
-    {
-        slot = m_Enums->addProperty(key);
-        m_Enums->setEnumNames(slot, choices);
-        m_Enums->setValue(slot, ReadPreference(key, fallback));
-        return m_EnumFactory->createEditor(slot, nullptr);
-    }
-
-    // Values outside the range are shown clamped.
-    QWidget* CreateDoubleEditor(const QString& key, QtProperty*& slot, double fallback, double minimum, double maximum)
-    {
-        slot = m_Doubles->addProperty(key);
-        m_Doubles->setRange(slot, minimum, maximum);
-        m_Doubles->setValue(slot, ReadPreference(key, fallback));
-        return m_DoubleFactory->createEditor(slot, nullptr);
-    }
-
-    QWidget* CreateIntEditor(const QString& key, QtProperty*& slot, int fallback, int minimum, int maximum)
-    {
-        slot = m_Ints->addProperty(key);
-        m_Ints->setRange(slot, minimum, maximum);
-        m_Ints->setValue(slot, ReadPreference(key, fallback));
-        return m_IntFactory->createEditor(slot, nullptr);
-    }
-
     QWidget* CreateEditor(const Row& row)
     {
         m_Kinds.insert(row.key, row.kind);
         QtProperty*& slot = m_Properties[row.key];
         switch (row.kind) {
         case Kind::Bool:
-            return CreateBoolEditor(row.key, slot, row.fallback.toBool());
+            return m_Editors.CreateBoolEditor(row.key, slot, row.fallback.toBool());
         case Kind::Colour:
-            return CreateColorEditor(row.key, slot, row.fallback.value<QColor>());
+            return m_Editors.CreateColorEditor(row.key, slot, row.fallback.value<QColor>());
         case Kind::Enum:
-            return CreateEnumEditor(row.key, row.choices, slot, row.fallback.toInt());
+            return m_Editors.CreateEnumEditor(row.key, row.choices, slot, row.fallback.toInt());
         case Kind::Int:
         case Kind::Unsigned:
-            return CreateIntEditor(row.key, slot, row.fallback.toInt(), int(row.minimum), int(row.maximum));
+            return m_Editors.CreateIntEditor(row.key, slot, row.fallback.toInt(), int(row.minimum), int(row.maximum));
         case Kind::Double:
-            return CreateDoubleEditor(row.key, slot, row.fallback.toDouble(), row.minimum, row.maximum);
+            return m_Editors.CreateDoubleEditor(row.key, slot, row.fallback.toDouble(), row.minimum, row.maximum);
         case Kind::ForwardAxis:
         case Kind::UpAxis: {
             const char* const* names = row.kind == Kind::ForwardAxis ? FORWARD_CHOICES : UP_CHOICES;
@@ -434,8 +358,8 @@ public:
             // The stored vector is no index (it reads as the first choice); it is read
             // again as a vector, and a vector that is none of the axes leaves that choice.
             QWidget* editor =
-                CreateEnumEditor(row.key, choices, slot, GetComboBoxIndexFromImportExportVector(fallback));
-            m_Enums->setValue(slot, GetComboBoxIndexFromImportExportVector(ReadPreference(row.key, fallback)));
+                m_Editors.CreateEnumEditor(row.key, choices, slot, GetComboBoxIndexFromImportExportVector(fallback));
+            m_Editors.m_Enums->setValue(slot, GetComboBoxIndexFromImportExportVector(ReadPreference(row.key, fallback)));
             return editor;
         }
         }
@@ -483,26 +407,26 @@ public:
                 continue;
             switch (m_Kinds.value(key)) {
             case Kind::Bool:
-                WritePreference(key, m_Bools->value(property));
+                WritePreference(key, m_Editors.m_Bools->value(property));
                 break;
             case Kind::Colour:
-                WritePreference(key, m_Colours->value(property));
+                WritePreference(key, m_Editors.m_Colours->value(property));
                 break;
             case Kind::Enum:
-                WritePreference(key, m_Enums->value(property));
+                WritePreference(key, m_Editors.m_Enums->value(property));
                 break;
             case Kind::Int:
-                WritePreference(key, m_Ints->value(property));
+                WritePreference(key, m_Editors.m_Ints->value(property));
                 break;
             case Kind::Unsigned:
-                WritePreference(key, static_cast<unsigned int>(m_Ints->value(property)));
+                WritePreference(key, static_cast<unsigned int>(m_Editors.m_Ints->value(property)));
                 break;
             case Kind::Double:
-                WritePreference(key, m_Doubles->value(property));
+                WritePreference(key, m_Editors.m_Doubles->value(property));
                 break;
             case Kind::ForwardAxis:
             case Kind::UpAxis:
-                WritePreference(key, GetImportExportVectorFromComboBoxIndex(unsigned(m_Enums->value(property))));
+                WritePreference(key, GetImportExportVectorFromComboBoxIndex(unsigned(m_Editors.m_Enums->value(property))));
                 break;
             }
         }
@@ -527,28 +451,18 @@ public:
     }
 
     int m_Options = 0;
-    QPointer<QtColorPropertyManager> m_Colours = new QtColorPropertyManager;
-    QPointer<QtColorEditorFactory> m_ColourFactory = new QtColorEditorFactory;
-    QPointer<QtIntPropertyManager> m_Ints = new QtIntPropertyManager;
-    QPointer<QtSpinBoxFactory> m_IntFactory = new QtSpinBoxFactory;
-    QPointer<QtDoublePropertyManager> m_Doubles = new QtDoublePropertyManager;
-    QPointer<QtDoubleSpinBoxFactory> m_DoubleFactory = new QtDoubleSpinBoxFactory;
-    QPointer<QtEnumPropertyManager> m_Enums = new QtEnumPropertyManager;
-    QPointer<QtEnumEditorFactory> m_EnumFactory = new QtEnumEditorFactory;
-    QPointer<QtBoolPropertyManager> m_Bools = new QtBoolPropertyManager;
-    QPointer<QtCheckBoxFactory> m_BoolFactory = new QtCheckBoxFactory;
+    PreferenceEditors m_Editors;
     // The rows built, by settings key.
     QMap<QString, QtProperty*> m_Properties;
     QMap<QString, Kind> m_Kinds;
     // Children of their pages once placed there.
     KeyBindingsGroupBox* m_KeyBindings = nullptr;
     GridPropertiesGroupBox* m_Grid = nullptr;
-    PropertiesDialog* m_Dialog;
 };
 
 PropertiesDialog::PropertiesDialog(int options, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-    , m_Impl(new PropertiesDialogImpl(this))
+    , m_Impl(new PropertiesDialogImpl)
 {
     m_Impl->m_Options = options;
 

@@ -369,6 +369,19 @@ private slots:
                               "SetRefreshRate() - The refresh rate must be above 0.",
                               "SetRefreshRate() - The refresh rate must be above 0.",
                               "SetupCurve() - Cannot setup curve if no graph type is set."}));
+
+        // A type stored without a rebuild leaves curves whose items are not the type's.
+        m_Log->Clear();
+        view.SetGraphType(GraphView::CurvePlot);
+        view.AddCurveIndex(absent, 0.0);
+        view.SetGraphType(GraphView::BarChart);
+        QVERIFY(!view.SetCurveStyle(absent, CurveStyle()));
+        QVERIFY(!view.SetCurvesColor(absent, Qt::red));
+        view.SetGraphType(GraphView::None);
+        QVERIFY(!view.SetCurveStyle(absent, CurveStyle()));
+        QCOMPARE(m_Log->CodeWarnings(), QStringList({"SetCurveStyle() - Invalid plot item",
+                                                      "SetCurveColor() - Invalid plot item",
+                                                      "SetCurveStyle() - Unsupported curve type."}));
     }
 
     // A bar series draws a copy of its samples: the refresh takes it again, at the rate set
