@@ -20,10 +20,8 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 #include <qwt_plot_marker.h>
-#include <qwt_plot_picker.h>
 #include <qwt_text.h>
 
-#include <cmath>
 #include <limits>
 
 namespace dorvan {
