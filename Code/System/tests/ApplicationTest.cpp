@@ -45,17 +45,18 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The log-file names that an application object named `name` would choose during one window
-// of a second, one per millisecond: each is given to `plant` (as the bytes of the file
+// The log-file names that an application object named `name` would choose during a window of
+// ten seconds, one per millisecond: each is given to `plant` (as the bytes of the file
 // system), and the list of them is returned once the window has begun, so that an
-// application object made at once takes one of them. On a busy machine planting a thousand
-// names takes long: the window begins well after the time the last planting took, and is
+// application object made at once takes one of them. The window is long because a loaded
+// machine may pause the test for a second or more between the return and the application
+// object taking its name. On a busy machine planting the names takes long: the window begins well after the time the last planting took, and is
 // planted again later when even that was not enough. The names are made without an
 // allocation each (the sanitizer build's allocations are slow). Empty when every try came
 // too late.
 QStringList PlantUnderTheLogNames(const QString& name, const std::function<void(const char* path)>& plant)
 {
-    const int windowMs = 1000;
+    const int windowMs = 10000;
     qint64 estimateMs = 1000;
     for (int attempt = 0; attempt < 5; ++attempt) {
         QElapsedTimer clock;
