@@ -10,6 +10,8 @@
 #include <Corvane/StateArray.h>
 #include <Corvane/TypeMonitorIF.h>
 
+#include <Utils/UserMessageDispatcher.h>
+
 #include <Evidence.h>
 #include <LogCapture.h>
 #include <ModalAnswerer.h>
@@ -278,6 +280,39 @@ TEST_F(SceneTest, SceneStatesFollowTheElementsOfTheScene)
     // A deleted element reads its defaults: its name is the default name.
     EXPECT_EQ(log.Warnings(), (QStringList{"GetElementStates() - No element states found for element(Unnamed)!",
                                            "GetElementStates() - The element cannot be NULL"}));
+}
+
+// Two frames cannot be told apart at 3000 per second (2560 / 3000 truncates to a step of 0):
+// the element's state is reported, to the log and to the user, and the scene states are made
+// all the same.
+TEST_F(SceneTest, ADefaultStateTheFrequencyCannotHoldIsReportedToTheUser)
+{
+    ElementType sampled(QStringLiteral("SAMPLED"), Module().GetElementTypeByName(QStringLiteral("BASE")));
+    sampled.AddDefaultStateType(StateType(QStringLiteral("LEVEL"), QMetaType::Double, 1.0, 2, 0.0));
+    sampled.AddDefaultStateType(StateType(QStringLiteral("FLAG"), QMetaType::Bool, 1.0, 1, false));
+    Register(sampled);
+    const ElementSPtr element = Make("SAMPLED", "Sampled");
+    QList<QPair<int, QString>> told;
+    const auto dispatcher = dorvan::kel::utils::Singleton<dorvan::kel::utils::UserMessageDispatcher>::GetInstance();
+    const QMetaObject::Connection connection = QObject::connect(
+        dispatcher, &dorvan::kel::utils::UserMessageDispatcher::HasNewMessage,
+        [&told](dorvan::kel::utils::UserMessageDispatcher::MessageType type, const QString& text) {
+            told.append(qMakePair(int(type), text));
+        });
+    quortest::ScopedLogCapture log;
+    SceneStatesSPtr states;
+    EXPECT_NO_THROW(states = m_Scene->CreateSceneStates(3000.0));
+    QObject::disconnect(connection);
+    ASSERT_TRUE(states);
+    EXPECT_TRUE(log.Warnings().contains(QStringLiteral("GetElementStates() - Failed to create default state type for "
+                                                       "element")))
+        << log.Warnings().join('\n').toStdString();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, int(dorvan::kel::utils::UserMessageDispatcher::USER_WARNING));
+    EXPECT_EQ(told[0].second, QStringLiteral("Failed to create default state for element. There might be a problem "
+                                             "with the application or model."));
+    EXPECT_EQ(states->GetElementStates(element)->GetStateArray(QStringLiteral("FLAG"))->GetSize(), 1)
+        << "the element's other states are made";
 }
 
 TEST_F(SceneTest, EachSceneStatesObjectRelaysOnlyItsOwnValues)
