@@ -1,9 +1,8 @@
 #include <Corvane/ElementProperty.h>
 
 #include "CorvaneErrors.h"
+#include "DefaultValueChecks.h"
 
-#include <Utils/VariantRegistry.h>
-#include <Utils/VariantValidatorIF.h>
 
 #include <QObject>
 
@@ -44,13 +43,7 @@ ElementProperty::ElementProperty(PropertyClass cls, const QString& name, int typ
         Throw<std::invalid_argument>(QStringLiteral("Property type cannot be Invalid."));
     if (!defaultValue.isValid())
         Throw<std::invalid_argument>(QStringLiteral("Default value must be valid."));
-    if (!utils::IsVariantConverterRegistered(defaultValue.userType(), type))
-        Throw<std::invalid_argument>(QStringLiteral("Default value (%1) is incompatible with property type (%2)")
-                                         .arg(utils::GetVariantTypeName(defaultValue.userType()),
-                                              utils::GetVariantTypeName(type)));
-    QVariant converted;
-    if (!utils::ConvertVariant(defaultValue, type, converted))
-        Throw<std::invalid_argument>(QStringLiteral("Failed to convert default value to property type."));
+    const QVariant converted = ConvertedDefault(defaultValue, type, QStringLiteral("property"));
     m_Impl->name = name;
     m_Impl->type = type;
     m_Impl->cls = cls;
@@ -150,14 +143,7 @@ void ElementProperty::SetSerialized(bool serialized)
 
 void ElementProperty::SetValidator(boost::shared_ptr<utils::VariantValidatorIF> validator)
 {
-    if (validator) {
-        if (!validator->CanValidate(m_Impl->defaultValue))
-            Throw<std::invalid_argument>(QStringLiteral("Incompatible validator specified: cannot validate %1 variants.")
-                                             .arg(utils::GetVariantTypeName(m_Impl->type)));
-        QString reason;
-        if (!validator->IsValid(m_Impl->defaultValue, reason))
-            Throw<std::invalid_argument>(QStringLiteral("Validator is too restrictive: default value is invalid."));
-    }
+    CheckValidatorAcceptsDefault(validator, m_Impl->defaultValue, m_Impl->type);
     m_Impl->validator = validator;
 }
 

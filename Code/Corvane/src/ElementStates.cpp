@@ -92,7 +92,7 @@ bool ElementStates::AddStateType(const StateType& type)
     m_Impl->arrays.insert(type.GetName(), array);
     // Every array runs at its scene states' frequency.
     StateType atSceneFrequency = type;
-    if (m_Impl->sceneStates != nullptr)
+    if (m_Impl->sceneStates)
         atSceneFrequency.SetFrequency(m_Impl->sceneStates->GetFrequency());
     array->SetStateType(atSceneFrequency);
     connect(array.get(), &StateArray::StateValueAdded, m_Impl.get(), &ElementStatesImpl::OnStateValueAdded);
@@ -165,7 +165,7 @@ ElementSConstPtr ElementStates::GetElement() const
 
 SceneStatesSPtr ElementStates::GetSceneStates()
 {
-    return m_Impl->sceneStates != nullptr ? m_Impl->sceneStates->weak_from_this().lock() : SceneStatesSPtr();
+    return m_Impl->sceneStates ? m_Impl->sceneStates->weak_from_this().lock() : SceneStatesSPtr();
 }
 
 SceneStatesSConstPtr ElementStates::GetSceneStates() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <Corvane/CorvaneTypes.h>
+#include <Corvane/SceneStates.h>
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -26,7 +28,8 @@ public:
     }
 
     QHash<QString, StateArraySPtr> arrays;
-    SceneStates* sceneStates;
+    // Not owned; guarded, since whoever holds these element states may outlive it.
+    QPointer<SceneStates> sceneStates;
     ElementSPtr element;
     ElementStates* owner;
 

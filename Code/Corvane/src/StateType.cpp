@@ -1,9 +1,8 @@
 #include <Corvane/StateType.h>
 
 #include "CorvaneErrors.h"
+#include "DefaultValueChecks.h"
 
-#include <Utils/VariantRegistry.h>
-#include <Utils/VariantValidatorIF.h>
 
 #include <stdexcept>
 
@@ -49,13 +48,8 @@ StateType::StateType(const QString& name, int type, double frequency, int defaul
         if (!defaultValue.isValid())
             Throw<std::invalid_argument>(
                 QStringLiteral("When default size is non-zero, state type must have a valid default value."));
-        if (!utils::IsVariantConverterRegistered(defaultValue.userType(), type))
-            Throw<std::invalid_argument>(QStringLiteral("Default value (%1) is incompatible with state type (%2)")
-                                             .arg(utils::GetVariantTypeName(defaultValue.userType()),
-                                                  utils::GetVariantTypeName(type)));
-        QVariant converted;
-        if (!utils::ConvertVariant(defaultValue, type, converted))
-            Throw<std::invalid_argument>(QStringLiteral("Failed to convert default value to state type."));
+        // Only checked: the value is kept as given.
+        ConvertedDefault(defaultValue, type, QStringLiteral("state"));
     }
     m_Impl->name = name;
     m_Impl->type = type;
@@ -121,14 +115,7 @@ void StateType::SetFrequency(double frequency)
 
 void StateType::SetValidator(boost::shared_ptr<utils::VariantValidatorIF> validator)
 {
-    if (validator) {
-        if (!validator->CanValidate(m_Impl->defaultValue))
-            Throw<std::invalid_argument>(QStringLiteral("Incompatible validator specified: cannot validate %1 variants.")
-                                             .arg(utils::GetVariantTypeName(m_Impl->type)));
-        QString reason;
-        if (!validator->IsValid(m_Impl->defaultValue, reason))
-            Throw<std::invalid_argument>(QStringLiteral("Validator is too restrictive: default value is invalid."));
-    }
+    CheckValidatorAcceptsDefault(validator, m_Impl->defaultValue, m_Impl->type);
     m_Impl->validator = validator;
 }
 

@@ -19,8 +19,6 @@
 
 #include <LogCapture.h>
 
-#include <QFile>
-#include <QTextStream>
 
 #include <cmath>
 #include <functional>
@@ -261,33 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Rotations against scipy -----------------------------------------------------------
 
+// One row of a reference table, named for the test's output.
 struct RotationRow
 {
-    QString table;
     QList<double> values;
 };
 
 void PrintTo(const RotationRow& row, std::ostream* os)
 {
-    *os << row.table.toStdString();
+    *os << '(';
+    for (int i = 0; i < row.values.size(); ++i)
+        *os << (i ? ", " : "") << row.values[i];
+    *os << ')';
 }
 
 std::vector<RotationRow> ReadRotationRows(const char* table)
 {
     std::vector<RotationRow> rows;
-    QFile file(QStringLiteral(CORVANE_FIXTURES "/RotationReference.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QStringList fields = stream.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.value(0) != QLatin1String(table))
-            continue;
-        RotationRow row{fields[0], {}};
-        for (int i = 1; i < fields.size(); ++i)
-            row.values.append(fields[i].toDouble());
-        rows.push_back(row);
-    }
+    for (const QList<double>& values : ReferenceRows(table))
+        rows.push_back({values});
     return rows;
 }
 

@@ -8,9 +8,11 @@
 
 #include <System/System.h>
 
+#include <QFile>
 #include <QQuaternion>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <QVariant>
 #include <QVector3D>
 
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -98,6 +103,40 @@ public:
 private:
     QStringList m_Lines;
 };
+
+// The message of the exception of that type that `call` throws, or "no exception".
+template <class Exception>
+std::string Thrown(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+#ifdef CORVANE_FIXTURES
+// The rows of one table of tools/corvane_rotation_reference.py, as numbers.
+inline std::vector<QList<double>> ReferenceRows(const char* table)
+{
+    std::vector<QList<double>> rows;
+    QFile file(QStringLiteral(CORVANE_FIXTURES "/RotationReference.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QStringList fields = stream.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.value(0) != QLatin1String(table))
+            continue;
+        QList<double> row;
+        for (int i = 1; i < fields.size(); ++i)
+            row.append(fields[i].toDouble());
+        rows.push_back(row);
+    }
+    return rows;
+}
+#endif
 
 // The name of an element, for signal logs.
 inline QString NameOf(const corvane::ElementSPtr& element)

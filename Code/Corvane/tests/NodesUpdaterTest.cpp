@@ -10,9 +10,7 @@
 
 #include <LogCapture.h>
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -129,20 +127,13 @@ void PrintTo(const NodeRow& row, std::ostream* os)
 std::vector<NodeRow> ReadNodeRows()
 {
     std::vector<NodeRow> rows;
-    QFile file(QStringLiteral(CORVANE_FIXTURES "/RotationReference.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QStringList fields = stream.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.value(0) != QLatin1String("node") || fields.size() != 22)
+    for (const QList<double>& v : ReferenceRows("node")) {
+        if (v.size() != 21)
             continue;
-        QVector<float> v;
-        for (int i = 1; i < fields.size(); ++i)
-            v.append(fields[i].toFloat());
-        rows.push_back({QVector3D(v[0], v[1], v[2]), QQuaternion(v[3], v[4], v[5], v[6]), QVector3D(v[7], v[8], v[9]),
-                        QQuaternion(v[10], v[11], v[12], v[13]), QVector3D(v[14], v[15], v[16]),
-                        QQuaternion(v[17], v[18], v[19], v[20])});
+        const auto f = [&v](int i) { return float(v[i]); };
+        rows.push_back({QVector3D(f(0), f(1), f(2)), QQuaternion(f(3), f(4), f(5), f(6)), QVector3D(f(7), f(8), f(9)),
+                        QQuaternion(f(10), f(11), f(12), f(13)), QVector3D(f(14), f(15), f(16)),
+                        QQuaternion(f(17), f(18), f(19), f(20))});
     }
     return rows;
 }

@@ -416,6 +416,16 @@ protected:
     SignalLog m_Events;
 };
 
+// Whoever keeps element states from a signal may keep them longer than their scene states.
+TEST_F(ElementStatesTest, ElementStatesOutlivingTheirSceneStatesKnowTheyAreGone)
+{
+    EXPECT_EQ(m_States->GetSceneStates(), m_SceneStates);
+    m_SceneStates.reset();
+    EXPECT_FALSE(m_States->GetSceneStates());
+    EXPECT_TRUE(m_States->AddStateType(StateType(QStringLiteral("HEAT"), QMetaType::Double, 60.0, 1, 0.0)));
+    EXPECT_EQ(m_States->GetStateArray(QStringLiteral("HEAT"))->GetStateType().GetFrequency(), 60.0);
+}
+
 TEST_F(ElementStatesTest, NewArraysRunAtTheSceneStatesFrequency)
 {
     ASSERT_TRUE(m_States->AddStateType(StateType(QStringLiteral("HEAT"), QMetaType::Double, 60.0, 3, 0.0)));

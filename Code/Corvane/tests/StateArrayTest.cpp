@@ -24,17 +24,6 @@ namespace {
 
 const TimeStamp DERIVED = StateArray::DERIVED_TIMESTAMP;
 
-template <class Exception>
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
 // Accepts numbers from 0 on and can repair none.
 class NonNegative : public utils::VariantValidatorIF
 {

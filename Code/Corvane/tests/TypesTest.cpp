@@ -22,18 +22,6 @@ namespace utils = dorvan::kel::utils;
 
 namespace {
 
-// The message of the exception that `call` throws, or "no exception".
-template <class Exception>
-std::string Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
-
 class ElementTypeTest : public StartedCorvane
 {
 protected:
