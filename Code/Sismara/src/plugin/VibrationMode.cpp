@@ -1,6 +1,13 @@
 #include <Sismara/plugin/VibrationMode.h>
 
 #include "VibrationModeImpl.h"
+#include "ViewFactories.h"
+
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/RawDataView.h>
+
+#include <Windara/ViewManagerWidget.h>
 
 #include <Tremdex/AcquisitionData.h>
 
@@ -27,17 +34,39 @@ VibrationMode::~VibrationMode() = default;
 
 bool VibrationMode::Setup()
 {
+    WholeBodyController& wholeBody = m_Impl->m_WholeBodyController;
+    UpperBodyController& handArm = m_Impl->m_UpperBodyController;
     ImportExportController& importExport = m_Impl->m_ImportExportController;
     DataController& data = m_Impl->m_DataController;
+    // The groups take their places on the page by priority, whatever the order here.
     AddController(&m_Impl->m_SystemController);
+    AddController(&wholeBody);
+    AddController(&handArm);
     AddController(&importExport);
     AddController(&data);
     data.SetViewManager(GetViewManager());
 
-    // The mode hears of a new recording before the data controller does.
+    if (kel::windara::ViewManagerWidget* views = GetViewManager()) {
+        views->RegisterViewType(BaseView::RAW_DATA_VIEW, &CreateRecordingView<RawDataView>);
+        views->RegisterViewType(BaseView::FFT_DATA_VIEW, &CreateRecordingView<FFTDataView>);
+        views->RegisterViewType(BaseView::PSD_DATA_VIEW, &CreateRecordingView<PSDDataView>);
+    }
+    wholeBody.SetViewManager(GetViewManager());
+    handArm.SetViewManager(GetViewManager());
+
+    // A new recording reaches the size check (and from there the body controllers) before the
+    // data controller.
     connect(&importExport, &ImportExportController::NewFileOpened, this, &VibrationMode::OnFileLoaded);
     connect(&importExport, &ImportExportController::NewFileOpened, &data, &DataController::OnFileOpened);
+    connect(&wholeBody, &BodyController::PromptImportFile, &importExport, &ImportExportController::OnImport);
+    connect(&handArm, &BodyController::PromptImportFile, &importExport, &ImportExportController::OnImport);
+    connect(&importExport, &ImportExportController::FileWasNotLoaded, &wholeBody, &BodyController::FileWasNotLoaded);
+    connect(&importExport, &ImportExportController::FileWasNotLoaded, &handArm, &BodyController::FileWasNotLoaded);
+    connect(&importExport, &ImportExportController::FileClosed, &handArm, &BodyController::OnFileUnloaded);
+    connect(&importExport, &ImportExportController::FileClosed, &wholeBody, &BodyController::OnFileUnloaded);
     connect(&importExport, &ImportExportController::FileClosed, &data, &DataController::OnFileClosed);
+    connect(&wholeBody, &BodyController::AlgorithmChanged, &importExport, &ImportExportController::SetAlgorithmHandler);
+    connect(&handArm, &BodyController::AlgorithmChanged, &importExport, &ImportExportController::SetAlgorithmHandler);
     return true;
 }
 
@@ -61,6 +90,8 @@ void VibrationMode::OnFileLoaded(const FileAnalysisDataSPtr& data)
         box.exec();
         return;
     }
+    m_Impl->m_UpperBodyController.OnFileLoaded(data);
+    m_Impl->m_WholeBodyController.OnFileLoaded(data);
 }
 
 } // namespace sismara

@@ -3,6 +3,8 @@
 #include "DataController.h"
 #include "ImportExportController.h"
 #include "SystemController.h"
+#include "UpperBodyController.h"
+#include "WholeBodyController.h"
 
 namespace dorvan {
 namespace quor {
@@ -14,6 +16,8 @@ class VibrationModeImpl
 {
 public:
     SystemController m_SystemController{nullptr};
+    WholeBodyController m_WholeBodyController{nullptr};
+    UpperBodyController m_UpperBodyController{nullptr};
     ImportExportController m_ImportExportController{nullptr};
     DataController m_DataController{nullptr};
 };

@@ -206,12 +206,17 @@ inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, 
         } else if (qobject_cast<dorvan::quor::sismara::CSVPropertiesDialog*>(modal) != nullptr ||
                    qobject_cast<dorvan::quor::sismara::BiomecDataLogV1V2Dialog*>(modal) != nullptr) {
             *seen << QStringLiteral("options");
-            for (QSpinBox* box : modal->findChildren<QSpinBox*>()) {
-                auto* form = qobject_cast<QFormLayout*>(box->parentWidget()->layout());
-                auto* label = form != nullptr ? qobject_cast<QLabel*>(form->labelForField(box)) : nullptr;
-                if (label != nullptr && label->text() == QStringLiteral("What is the frequency?"))
-                    box->setValue(answers.frequency);
-            }
+            for (QFormLayout* form : modal->findChildren<QFormLayout*>())
+                for (int row = 0; row < form->rowCount(); ++row) {
+                    QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                    QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+                    auto* text = label != nullptr ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+                    auto* box = field != nullptr ? qobject_cast<QSpinBox*>(field->widget()) : nullptr;
+                    if (text != nullptr && box != nullptr && text->text() == QStringLiteral("What is the frequency?")) {
+                        box->selectAll();
+                        QTest::keyClicks(box, QString::number(answers.frequency));
+                    }
+                }
             modal->findChild<QDialogButtonBox*>()
                 ->button(answers.acceptOptions ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
                 ->click();
@@ -234,6 +239,35 @@ inline QString WriteThreeColumns(const QString& name, int rows)
         text += QByteArray::number((i % 7) * 0.125) + '\t' + QByteArray::number((i % 5) * -0.25) + '\t' +
                 QByteArray::number((i % 3) * 0.5) + '\n';
     file.write(text);
+    return path;
+}
+
+// A DataLOG version 2 recording of three channels "ACC X", "ACC Y", "ACC Z" (which the channel
+// dialog proposes as the three axes) of `samples` samples each, sampled at 10^6 / `microseconds`
+// per second: the period code with bit 15 set counts microseconds.
+inline QString WriteDataLog(const QString& name, int samples, int microseconds)
+{
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray bytes = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n"
+                       "Recorded=7\r\n";
+    for (int channel = 0; channel < 3; ++channel)
+        bytes += QStringLiteral("CHANNEL %1 = %2 %3 0 4000 0 -3 m/s/s\r\nTITLE %1 = ACC %4 \r\n")
+                     .arg(channel)
+                     .arg(samples)
+                     .arg(0x8000 | microseconds)
+                     .arg(QLatin1Char("XYZ"[channel]))
+                     .toLatin1();
+    bytes += "NOTES = rate\r\n\x1a";
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < samples; ++i) {
+            const qint16 raw = qint16((i * (channel + 3)) % 2000 - 1000);
+            bytes += char(raw & 0xFF);
+            bytes += char((raw >> 8) & 0xFF);
+        }
+    file.write(bytes);
     return path;
 }
 

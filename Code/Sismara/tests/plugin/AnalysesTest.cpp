@@ -1,0 +1,486 @@
+// The analyses of the "Whole Body" and "Hand-Arm" groups in a started program, chosen and
+// switched as a user does: the import they ask for, their tabs, the one analysis open at a
+// time, the results on the sine recording, the report written, the button rules and the
+// eight-hour calculators. One program start: the functions run in order and each leaves the
+// window as the next expects.
+#include "Evidence.h"
+#include "LogCapture.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "QuorTest.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/plugin/Sismara.h>
+#include <Sismara/views/HAV8HourExposureDialog.h>
+#include <Sismara/views/WBISO26315_2004View.h>
+#include <Sismara/views/WBV8HourExposureDialog.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
+
+#include <Framlet/Framlet.h>
+
+#include <Windara/ViewManagerWidget.h>
+#include <Windara/ViewWidget.h>
+
+#include <System/System.h>
+
+#include <QGroupBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QWizard>
+
+#include <cmath>
+#include <memory>
+
+using namespace dorvan::kel;
+using dorvan::quor::sismara::FileAnalysisData;
+using dorvan::quor::sismara::FileAnalysisDataSPtr;
+using dorvan::quor::sismara::WBISO26315_2004View;
+using dorvan::quor::sismara::WeightedAccelerometerBasedView;
+
+namespace {
+
+const QString WHOLE_BODY = QStringLiteral("Whole Body");
+const QString HAND_ARM = QStringLiteral("Hand-Arm");
+const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
+
+windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
+
+QStringList Tabs()
+{
+    QStringList titles;
+    for (int i = 0; i < Views()->count(); ++i)
+        titles << Views()->tabText(i);
+    return titles;
+}
+
+QStringList WeightedTabs(const QString& analysisTitle)
+{
+    return {QStringLiteral("Raw Data View"), QStringLiteral("FFT Data View"), QStringLiteral("PSD Data View"),
+            analysisTitle};
+}
+
+QToolButton* Analysis(const QString& group, const QString& text) { return plugintest::Button(group, text); }
+
+QObject* WholeBodyController() { return plugintest::Controller(QStringLiteral("Whole Body Controller")); }
+
+bool ExportEnabled()
+{
+    return plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->isEnabled();
+}
+
+// The summary grid's text in the row of `row` ("X-axis: " ...) and the column titled `column`.
+QString SummaryText(QWidget* view, const QString& row, const QString& column)
+{
+    for (QGroupBox* box : view->findChildren<QGroupBox*>()) {
+        if (box->title() != QStringLiteral("Weighted Acceleration Summaries"))
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        int r = -1, c = -1;
+        for (int i = 0; i < grid->rowCount(); ++i)
+            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(i, 0) ? grid->itemAtPosition(i, 0)->widget() : nullptr))
+                if (label->text() == row)
+                    r = i;
+        for (int j = 0; j < grid->columnCount(); ++j)
+            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(0, j) ? grid->itemAtPosition(0, j)->widget() : nullptr))
+                if (label->text() == column)
+                    c = j;
+        if (r > 0 && c > 0)
+            return qobject_cast<QLabel*>(grid->itemAtPosition(r, c)->widget())->text();
+    }
+    return QStringLiteral("(no such cell)");
+}
+
+// ISO 2631-1:1997 Table 3 weighting factors at a nominal centre, from the scipy-computed
+// table of the analyses' tests (column 4: Wd rounded, column 6: Wk rounded).
+double TableFactor(double frequency, int column)
+{
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/WholeBodyWeightings.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+        if (!fields.first().startsWith(QLatin1Char('#')) && fields.size() > column &&
+            std::abs(fields.first().toDouble() - frequency) < 1e-9)
+            return fields.at(column).toDouble();
+    }
+    return -1.0;
+}
+
+// A view of no analysis: what the ISO 2631-5 (2004) writer cannot be made over.
+class StandInView : public dorvan::quor::sismara::BaseView
+{
+    Q_OBJECT
+
+public:
+    StandInView(const QString& title, QWidget* parent)
+        : BaseView(title, parent, FileAnalysisDataSPtr())
+    {
+    }
+    void UpdateInterface() override {}
+};
+
+} // namespace
+
+class AnalysesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
+        system::System* kernel = system::System::GetInstance();
+        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
+            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
+        QVERIFY(kernel->Start({}, false));
+        QVERIFY(windara::Framlet::s_Instance != nullptr && dorvan::quor::sismara::Sismara::s_Instance != nullptr);
+        plugintest::Window()->resize(1280, 860);
+    }
+    void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }
+    void init()
+    {
+        m_Log.reset(new quortest::ScopedLogCapture);
+        m_Seen.clear();
+        m_Answers = plugintest::ImportAnswers();
+        // Alive through the whole function: a load's late message box is answered too.
+        m_Answerer.reset(new quortest::ModalAnswerer(
+            [this](QWidget* modal) { plugintest::AnswerImport(m_Answers, &m_Seen)(modal); }));
+    }
+    void cleanup()
+    {
+        m_Answerer.reset();
+        plugintest::FlushDeletions();
+        m_Log.reset();
+    }
+
+    void theHomePageHoldsItsFourGroupsInPriorityOrder()
+    {
+        QCOMPARE(plugintest::GroupTitles(),
+                 QStringList({QStringLiteral("Import-Export"), WHOLE_BODY, HAND_ARM, QStringLiteral("System")}));
+        QCOMPARE(plugintest::ButtonCells(WHOLE_BODY),
+                 QStringList({"ISO 2631-1 (1997)@0,0", "ACGIH (2001)@0,1", "8 Hours exposure@0,2",
+                              "ISO 2631-5 (2004)@1,0", "ISO 2631-5 (2018)@1,1", "BS 6841 (1987)@1,2"}));
+        QCOMPARE(plugintest::ButtonCells(HAND_ARM),
+                 QStringList({"ISO 5349 (2001)@0,0", "8 Hours exposure@0,1", "ACGIH (2001)@1,0"}));
+        for (const QString& group : {WHOLE_BODY, HAND_ARM})
+            for (QToolButton* button : plugintest::Group(group)->findChildren<QToolButton*>()) {
+                QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+                QCOMPARE(button->isCheckable(), button->text() != QStringLiteral("8 Hours exposure"));
+            }
+        QVERIFY(!ExportEnabled());
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
+    }
+
+    // Before any import: a view that cannot be built (the raw data view of no recording) is
+    // told in a box, and nothing throws out of the slot.
+    void aViewThatCannotBeBuiltIsToldInABox()
+    {
+        QVERIFY(QMetaObject::invokeMethod(WholeBodyController(), "OnOpenViews",
+                                          Q_ARG(QStringList, QStringList{QStringLiteral("Raw Data View")}),
+                                          Q_ARG(QStringList, QStringList{QStringLiteral("Raw")})));
+        QCOMPARE(m_Seen, QStringList{"box Error|The view Raw could not be created."});
+        QCOMPARE(Views()->count(), 0);
+    }
+
+    void withoutARecordingTheAnalysisAsksForOneAndCancellingUnchecksIt()
+    {
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        Click(iso, {});
+        QCOMPARE(m_Seen.size(), 1);
+        QVERIFY(m_Seen.first().startsWith(QStringLiteral("file dialog")));
+        QVERIFY(!iso->isChecked());
+        QCOMPARE(Views()->count(), 0);
+        QVERIFY(!ExportEnabled());
+    }
+
+    // The ISO 2631-5 (2018) analysis reads recordings of its own: its tab opens at once. Choosing
+    // another analysis closes it, and a cancelled import then leaves nothing to export.
+    void theISO2631_5_2018AnalysisOpensWithoutARecording()
+    {
+        QToolButton* iso2018 = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)"));
+        Click(iso2018, {});
+        QCOMPARE(m_Seen, QStringList());
+        QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
+        QVERIFY(ExportEnabled());
+        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-5-2018"));
+
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        Click(iso, {});
+        QCOMPARE(m_Seen.size(), 1);
+        QVERIFY(!iso->isChecked());
+        QVERIFY(!iso2018->isChecked());
+        QCOMPARE(Views()->count(), 0);
+        QVERIFY(!ExportEnabled());
+    }
+
+    // A refused recording leaves the analysis waiting. Checking another one instead stops the
+    // first from waiting: the next recording opens the second analysis only.
+    void aRefusedRecordingLeavesTheAnalysisWaitingUntilAnotherIsChosen()
+    {
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        QToolButton* bs = Analysis(WHOLE_BODY, QStringLiteral("BS 6841 (1987)"));
+        Click(iso, {plugintest::WriteThreeColumns(QStringLiteral("short.txt"), 1023)});
+        QVERIFY(QTest::qWaitFor([&] { return m_Seen.size() == 3; }, 20000));
+        QCOMPARE(m_Seen.mid(1), QStringList({"options", "box Error in file|The imported file does not contain the "
+                                                        "minimum 1024 samples required to use the algorithms. Current "
+                                                        "file size is 1023."}));
+        QVERIFY(iso->isChecked());
+        QCOMPARE(Views()->count(), 0);
+
+        QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
+        m_Seen.clear();
+        Click(bs, {SINE});
+        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
+        QTest::qWait(100);
+        QVERIFY(!iso->isChecked());
+        QVERIFY(bs->isChecked());
+        QCOMPARE(created.count(), 4);
+        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body BS 6841 Data View")));
+        QVERIFY(ExportEnabled());
+    }
+
+    void aLoadedRecordingOpensTheAnalysisAtOnceInItsFourTabs()
+    {
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        Click(iso, {});
+        QCOMPARE(m_Seen, QStringList());
+        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body ISO 2631 - 1 Data View")));
+        QVERIFY(!Analysis(WHOLE_BODY, QStringLiteral("BS 6841 (1987)"))->isChecked());
+        QCOMPARE(Views()->currentIndex(), 0);
+        for (int i = 0; i < Views()->count(); ++i)
+            for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+                QWidget* button = Views()->tabBar()->tabButton(i, side);
+                QVERIFY2(button == nullptr || !button->isVisibleTo(Views()), qPrintable(Tabs().at(i)));
+            }
+        QVERIFY(ExportEnabled());
+    }
+
+    // The sine recording: 1 m/s² at 8 Hz on x, 4 Hz on y, 16 Hz on z. A tone at a band centre
+    // is weighted by that band's factor: aw = W(f) / sqrt(2).
+    void theAnalysisShowsTheWeightedValuesOfTheRecording()
+    {
+        Views()->setCurrentIndex(3);
+        auto* view = qobject_cast<WeightedAccelerometerBasedView*>(Views()->widget(3));
+        QVERIFY(view != nullptr);
+        const QString rms = QStringLiteral("aRMS<br />(m/s&sup2;)");
+        QVERIFY(QTest::qWaitFor([&] { return !SummaryText(view, "X-axis: ", rms).isEmpty(); }, 20000));
+        const QMap<int, double> computed = view->GetWeightedAccelerationSummaries()->GetSummaries().value(rms);
+        const struct
+        {
+            const char* row;
+            int direction;
+            double factor;
+        } axes[] = {{"X-axis: ", 1, TableFactor(8.0, 4)}, {"Y-axis: ", 2, TableFactor(4.0, 4)},
+                    {"Z-axis: ", 3, TableFactor(16.0, 6)}};
+        for (const auto& axis : axes) {
+            QCOMPARE(SummaryText(view, axis.row, rms), QString::number(computed.value(axis.direction), 'f', 2));
+            QVERIFY2(axis.factor > 0.0, axis.row);
+            const double expected = axis.factor / std::sqrt(2.0);
+            QVERIFY2(std::abs(computed.value(axis.direction) - expected) < 0.02 * expected,
+                     qPrintable(QStringLiteral("%1 %2 vs %3").arg(axis.row).arg(computed.value(axis.direction)).arg(expected)));
+        }
+        QTest::qWait(200);
+        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-1-sine"));
+    }
+
+    void theReportIsWrittenAsPdfAndCsv_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        // The analysis' part is headed by its tab's title; its RMS values are those shown.
+        const QStringList texts{"Raw Data", "Spectral Data", "Whole Body ISO 2631 - 1 Data", "0.18", "0.36", "0.54"};
+        QTest::newRow("pdf") << "report.pdf" << texts;
+        QTest::newRow("csv") << "report.csv" << texts;
+    }
+    void theReportIsWrittenAsPdfAndCsv()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        quortest::ModalAnswerer answerer([&](QWidget* modal) {
+            auto* wizard = qobject_cast<QWizard*>(modal);
+            if (wizard == nullptr)
+                return;
+            while (wizard->currentId() < 1)
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* edit = wizard->page(1)->findChild<QLineEdit*>();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, path);
+            while (wizard->currentId() < 2)
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
+                          Qt::LeftButton);
+        QVERIFY(QFileInfo(path).size() > 0);
+        QString content;
+        if (name.endsWith(QStringLiteral(".pdf"))) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(60000));
+            content = QString::fromUtf8(text.readAllStandardOutput());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            content = QString::fromUtf8(file.readAll());
+        }
+        for (const QString& text : texts)
+            QVERIFY2(content.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + content.left(3000)));
+        QVERIFY(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
+    }
+
+    void aHandArmAnalysisClosesTheWholeBodyViewsBeforeOpeningItsOwn()
+    {
+        QStringList order;
+        const auto closed = connect(Views(), &windara::ViewManagerWidget::ViewClosed, this,
+                                    [&order](windara::ViewWidget*) { order << QStringLiteral("closed"); });
+        const auto created = connect(Views(), &windara::ViewManagerWidget::ViewCreated, this,
+                                     [&order](windara::ViewWidget*) { order << QStringLiteral("created"); });
+        Click(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)")), {});
+        disconnect(closed);
+        disconnect(created);
+        QCOMPARE(order, QStringList({"closed", "closed", "closed", "closed", "created", "created", "created",
+                                     "created"}));
+        QVERIFY(!Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"))->isChecked());
+        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data View")));
+        QVERIFY(ExportEnabled());
+    }
+
+    // Views taken away by another part of the program leave no dangling entry behind: the next
+    // recording reaches only views that exist.
+    void viewsClosedElsewhereAreNotReachedByTheNextRecording()
+    {
+        QCOMPARE(Views()->count(), 4);
+        QVERIFY(Views()->CloseAllViews());
+        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")), {SINE});
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+        QCOMPARE(Views()->count(), 0);
+        Click(Analysis(HAND_ARM, QStringLiteral("ACGIH (2001)")), {});
+        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Hand-Arm ACGIH (2001) Data View")));
+        Click(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)")), {});
+    }
+
+    void theEightHourCalculatorsOpenWithoutClosingTheAnalysis_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("whole body") << WHOLE_BODY << "dorvan::quor::sismara::WBV8HourExposureDialog";
+        QTest::newRow("hand-arm") << HAND_ARM << "dorvan::quor::sismara::HAV8HourExposureDialog";
+    }
+    void theEightHourCalculatorsOpenWithoutClosingTheAnalysis()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, dialog);
+        QString seen;
+        quortest::ModalAnswerer answerer([&seen, group](QWidget* modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            if (modal->parentWidget() != nullptr)
+                seen += QStringLiteral(" with a parent");
+            quortest::GrabEvidence(modal, QStringLiteral("eight-hours-") + group);
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(group, QStringLiteral("8 Hours exposure")), Qt::LeftButton);
+        QCOMPARE(seen, dialog);
+        QVERIFY(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)"))->isChecked());
+        QCOMPARE(Views()->count(), 4);
+    }
+
+    // The button rules of the whole-body group, as the controller's slot applies them.
+    void wholeBodyButtonsFollowTheRecording()
+    {
+        QToolButton* iso2004 = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2004)"));
+        const auto update = [](bool dataIsGood) {
+            bool result = false;
+            QMetaObject::invokeMethod(WholeBodyController(), "UpdateButtonStatus", Q_RETURN_ARG(bool, result),
+                                      Q_ARG(bool, dataIsGood));
+            return result;
+        };
+        // 10^6 / 6289 µs is 159 per second, 10^6 / 6250 µs 160.
+        for (const int rate : {159, 160}) {
+            QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                              SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+            Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                  {plugintest::WriteDataLog(QStringLiteral("rate.log"), 2048, rate == 159 ? 6289 : 6250)});
+            QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+            QCOMPARE(opened.at(0).at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
+                     double(rate));
+            QVERIFY(update(true));
+            QCOMPARE(iso2004->isEnabled(), rate >= 160);
+            QCOMPARE(iso2004->toolTip(),
+                     rate >= 160 ? QStringLiteral("ISO 2631-5 (2004)")
+                                 : QStringLiteral("The file sampling frequency doesn't meet the 160 minimum "
+                                                  "requirement for this algorithm."));
+        }
+
+        // A checked analysis that is disabled is unchecked first, which closes its views and
+        // leaves nothing to export.
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        Click(iso, {});
+        QCOMPARE(Views()->count(), 4);
+        QVERIFY(update(false));
+        QVERIFY(!iso->isChecked());
+        QVERIFY(!iso->isEnabled());
+        QCOMPARE(Views()->count(), 0);
+        QVERIFY(!ExportEnabled());
+        QVERIFY(plugintest::Button(WHOLE_BODY, QStringLiteral("8 Hours exposure"))->isEnabled());
+        QVERIFY(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)"))->isEnabled());
+        QVERIFY(update(true));
+        QVERIFY(iso->isEnabled());
+    }
+
+    // A report writer that cannot be made over the open views (here the ISO 2631-5 (2004) view
+    // is replaced by a view of another class) is told in a box and leaves nothing to export.
+    void aReportWriterThatCannotBeMadeIsToldAndExportStaysOff()
+    {
+        const QString type = QStringLiteral("ISO 2631-5 (2004) Data View");
+        QVERIFY(Views()->UnregisterViewType(type));
+        QVERIFY(Views()->RegisterViewType(type, [](const QString& title, QWidget* parent, QObject*, float, bool, bool,
+                                                   bool) { return new StandInView(title, parent); }));
+        QToolButton* iso2004 = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2004)"));
+        Click(iso2004, {});
+        QCOMPARE(Tabs(), QStringList({"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"}));
+        QCOMPARE(m_Seen, QStringList{"box Algorithm Setup Error|There was an error during the loading of the algorithm. "
+                                     "\nYou will not be able to export the results.\nYou can try to select another "
+                                     "algorithm and this one back to fix the problem."});
+        QVERIFY(!ExportEnabled());
+        QVERIFY(m_Log->Texts(QtCriticalMsg).first().startsWith(
+            QStringLiteral("Error while setting up the export algorithm: ")));
+
+        QVERIFY(Views()->UnregisterViewType(type));
+        QVERIFY(Views()->RegisterViewType(type, [](const QString& title, QWidget* parent, QObject* context, float, bool,
+                                                   bool, bool) -> windara::ViewWidget* {
+            return new WBISO26315_2004View(title, qobject_cast<FileAnalysisData*>(context)->This(), parent);
+        }));
+        Click(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)")), {});
+        m_Seen.clear();
+        Click(iso2004, {});
+        QCOMPARE(m_Seen, QStringList());
+        QVERIFY(ExportEnabled());
+    }
+
+private:
+    // Clicks the button with the import's dialogs answered as `answers` says.
+    void Click(QToolButton* button, const plugintest::ImportAnswers& answers)
+    {
+        QVERIFY(button != nullptr);
+        m_Answers = answers;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(200);
+    }
+
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+    std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
+    plugintest::ImportAnswers m_Answers;
+    QStringList m_Seen;
+};
+
+QUOR_QTEST_MAIN(AnalysesTest)
+
+#include "AnalysesTest.moc"

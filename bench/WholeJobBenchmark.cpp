@@ -1,0 +1,252 @@
+// Quor's whole job on a full shift, driven offscreen as a user drives it, beside the library
+// stages alone in the same run:
+//
+//   BM_LibraryStages  the delimited-text reader and the ISO 2631-1 analysis, called directly;
+//   BM_WholeJob       in a started program: "Import a file" with its file and options dialogs
+//                     answered, "ISO 2631-1 (1997)" with its four tabs shown one after the
+//                     other until each has drawn, and "Export to file" writing the PDF report.
+//
+// The recording is 8 h at 1 kHz on three axes (28.8 M samples per axis, about 0.9 GB of
+// tab-separated text), written into a temporary folder at start and deleted at the end.
+//
+//   build/bench/WholeJobBenchmark
+//   QUOR_BENCH_HOURS=0.5 build/bench/WholeJobBenchmark   (a shorter recording)
+//
+// Counters: each stage's seconds (the whole job's tabs also one by one: opening them, then
+// showing each); peak_MB, the highest resident memory above the memory in use before the
+// stage; whole_over_stages, the whole job's time over the library stages', and
+// import_and_tabs_over_stages the same without the report.
+#include "ModalAnswerer.h"
+#include "PeakMemory.h"
+#include "PluginTestSupport.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBISO26311.h>
+#include <Sismara/plugin/Sismara.h>
+#include <Sismara/views/BaseView.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
+
+#include <Framlet/Framlet.h>
+
+#include <Tremdex/CSVDataFile.h>
+
+#include <Windara/ViewManagerWidget.h>
+
+#include <System/System.h>
+
+#include <benchmark/benchmark.h>
+
+#include <boost/make_shared.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWizard>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::UnitValue;
+using dorvan::quor::tremdex::CSVDataFile;
+
+namespace {
+
+constexpr int RATE = 1000;
+
+QString g_Recording;
+QString g_Report;
+qint64 g_Samples = 0;
+double g_StagesSeconds = 0.0;
+
+// Vibration of a seat: a few hertz on every axis, gravity on Z, a little broadband content.
+double Sample(int axis, qint64 i)
+{
+    const double t = double(i) / RATE;
+    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
+}
+
+bool WriteRecording(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::string block;
+    char number[48];
+    for (qint64 i = 0; i < lines; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto end = std::to_chars(number, number + sizeof number, Sample(axis, i), std::chars_format::fixed, 7);
+            block.append(number, end.ptr);
+            block += axis < 2 ? '\t' : '\n';
+        }
+        if (block.size() > (1u << 22)) {
+            file.write(block.data(), qint64(block.size()));
+            block.clear();
+        }
+    }
+    return file.write(block.data(), qint64(block.size())) == qint64(block.size());
+}
+
+// The recording read and analysed without the program around them.
+void BM_LibraryStages(benchmark::State& state)
+{
+    for (auto _ : state) {
+        quorbench::PeakMemory peak;
+        QElapsedTimer timer;
+        timer.start();
+        CSVDataFile reader(g_Recording);
+        if (reader.ReadFile(false, 0, RATE, UnitValue::METERSECONDSQUARED) != CSVDataFile::OPENING_SUCCESS ||
+            reader.GetData()->GetDataSize() != g_Samples) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+        const double read = timer.nsecsElapsed() / 1e9;
+
+        FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+        file->SetAcquisitionData(reader.GetData());
+        file->SetRawData(boost::make_shared<RawData>(reader.GetData()));
+        file->SetFFTData(boost::make_shared<FFTData>());
+        file->SetPSDData(boost::make_shared<PSDData>());
+        WBISO26311 analysis(file);
+        analysis.Calculate();
+        const double total = timer.nsecsElapsed() / 1e9;
+        if (analysis.GetRMS().value(WeightedAccelerationSummaries::SumDirection) <= 0.0)
+            state.SkipWithError("no result");
+        state.counters["read_s"] = read;
+        state.counters["analysis_s"] = total - read;
+        state.counters["peak_MB"] = peak.Megabytes();
+        g_StagesSeconds = total;
+    }
+}
+BENCHMARK(BM_LibraryStages)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Waits, running the event loop, until `done` holds; false after `seconds`.
+template <class Condition>
+bool WaitFor(Condition done, int seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void BM_WholeJob(benchmark::State& state)
+{
+    for (auto _ : state) {
+        dorvan::kel::system::System* kernel = dorvan::kel::system::System::GetInstance();
+        if (!kernel->LoadConfiguration(plugintest::WriteConfiguration(
+                {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})) ||
+            !kernel->Start({}, false) || dorvan::kel::windara::Framlet::s_Instance == nullptr ||
+            Sismara::s_Instance == nullptr) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        plugintest::Window()->resize(1280, 860);
+        QStringList seen;
+        plugintest::ImportAnswers answers{g_Recording};
+        answers.frequency = RATE;
+        quortest::ModalAnswerer importAnswerer([&](QWidget* modal) { plugintest::AnswerImport(answers, &seen)(modal); });
+        quortest::ModalAnswerer wizardAnswerer([](QWidget* modal) {
+            auto* wizard = qobject_cast<QWizard*>(modal);
+            if (wizard == nullptr)
+                return;
+            wizard->next();
+            auto* path = wizard->page(1)->findChild<QLineEdit*>();
+            path->setText(g_Report);
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+
+        quorbench::PeakMemory peak;
+        QElapsedTimer timer;
+        timer.start();
+        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file"))->click();
+        if (!WaitFor([&] { return opened.count() == 1; }, 3600)) {
+            state.SkipWithError("the import did not end");
+            break;
+        }
+        const double imported = timer.nsecsElapsed() / 1e9;
+
+        plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
+        const double opened4 = timer.nsecsElapsed() / 1e9;
+        dorvan::kel::windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
+        // A view computes when its tab becomes current; the result view's analysis may wait
+        // for the event loop.
+        double tabTimes[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4 && views->count() == 4; ++i) {
+            const double before = timer.nsecsElapsed() / 1e9;
+            views->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            tabTimes[i] = timer.nsecsElapsed() / 1e9 - before;
+        }
+        state.counters["open_s"] = opened4 - imported;
+        state.counters["raw_s"] = tabTimes[0];
+        state.counters["fft_s"] = tabTimes[1];
+        state.counters["psd_s"] = tabTimes[2];
+        state.counters["result_s"] = tabTimes[3];
+        auto* result = qobject_cast<WeightedAccelerometerBasedView*>(views->widget(3));
+        const auto analysed = [result] {
+            return result != nullptr &&
+                   result->GetWeightedAccelerationSummaries()->GetRMS().value(WeightedAccelerationSummaries::SumDirection) > 0.0;
+        };
+        if (views->count() != 4 || !WaitFor(analysed, 3600)) {
+            state.SkipWithError("the analysis did not show");
+            break;
+        }
+        const double shown = timer.nsecsElapsed() / 1e9;
+
+        plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+        const double total = timer.nsecsElapsed() / 1e9;
+        if (QFileInfo(g_Report).size() == 0)
+            state.SkipWithError("no report");
+        state.counters["import_s"] = imported;
+        state.counters["tabs_s"] = shown - imported;
+        state.counters["pdf_s"] = total - shown;
+        state.counters["peak_MB"] = peak.Megabytes();
+        if (g_StagesSeconds > 0.0) {
+            state.counters["whole_over_stages"] = total / g_StagesSeconds;
+            state.counters["import_and_tabs_over_stages"] = shown / g_StagesSeconds;
+        }
+        kernel->Stop();
+    }
+}
+BENCHMARK(BM_WholeJob)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and temporary files of the run stay in a folder of their own.
+    QTemporaryDir root;
+    qputenv("TMPDIR", QFile::encodeName(root.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path());
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Dorvan"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
+
+    const double hours = qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qgetenv("QUOR_BENCH_HOURS").toDouble() : 8.0;
+    g_Samples = qint64(hours * 3600 * RATE);
+    g_Recording = root.filePath(QStringLiteral("shift.txt"));
+    g_Report = root.filePath(QStringLiteral("report.pdf"));
+    if (!WriteRecording(g_Recording, g_Samples))
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
