@@ -371,6 +371,106 @@ TEST_F(SystemConfigTest, ASecondFileAddsToTheFirst)
     EXPECT_FALSE(config.Load(Write(QStringLiteral("<KELCFG/>"))));
     EXPECT_FALSE(config.IsLoaded());
     EXPECT_TRUE(config.IsValidConfigName(QStringLiteral("Second")));
+
+    // A file that fails late, after its default, a module and a configuration were read,
+    // leaves nothing of itself behind.
+    EXPECT_FALSE(config.Load(Write(QStringLiteral(R"(<KELCFG><DEFAULTCONFIG NAME="Third"/>
+        <MODULE NAME="A" TYPE="Plugin" FILE="LibA3"/><MODULE NAME="E" TYPE="Plugin" FILE="LibE"/>
+        <CONFIG NAME="Third"><MODULE_REF NAME="E"/></CONFIG>
+        <CONFIG NAME="Broken"><MODULE_REF NAME="Z"/></CONFIG></KELCFG>)"))));
+    EXPECT_FALSE(config.IsLoaded());
+    EXPECT_EQ(config.GetDefaultConfig(), QStringLiteral("Second"));
+    EXPECT_EQ(config.GetModuleFile(QStringLiteral("A")), QStringLiteral("LibA2"));
+    EXPECT_FALSE(config.IsValidModuleName(QStringLiteral("E")));
+    EXPECT_EQ(config.GetConfigNames(), (QStringList{"First", "Second"}));
 }
+
+// Files of a size that a careless or hostile hand makes: each loads or is refused quickly,
+// within memory, without overflowing the stack.
+struct LargeFileCase
+{
+    const char* name;
+    QByteArray (*xml)();
+    bool loads;
+    // The first warning.
+    const char* firstWarning;
+    int configurations;
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* os) { *os << c.name; }
+
+const int LINKS = 20000;
+
+// c0 refers to c1, c1 to c2 and so on; the last link holds module A, or, with `cycle`,
+// refers back to c0.
+QByteArray Chain(bool cycle)
+{
+    QByteArray xml = "<KELCFG><DEFAULTCONFIG NAME=\"c0\"/><MODULE NAME=\"A\" TYPE=\"Plugin\" FILE=\"LibA\"/>";
+    for (int i = 0; i + 1 < LINKS; ++i)
+        xml += "<CONFIG NAME=\"c" + QByteArray::number(i) + "\"><CONFIG_REF NAME=\"c" + QByteArray::number(i + 1) +
+               "\"/></CONFIG>";
+    xml += "<CONFIG NAME=\"c" + QByteArray::number(LINKS - 1) + "\">" +
+           (cycle ? QByteArray("<CONFIG_REF NAME=\"c0\"/>") : QByteArray("<MODULE_REF NAME=\"A\"/>")) + "</CONFIG>";
+    return xml + "</KELCFG>";
+}
+
+const LargeFileCase LARGE_FILE_CASES[] = {
+    {"ChainOfConfigurations", [] { return Chain(false); }, true, "", LINKS},
+    {"ChainClosingIntoACycle", [] { return Chain(true); }, false, "ReadConfig() - Configuration c0 refers to itself through c0 -> c1 -> *", 0},
+    // Every link declares a module of its own, so c0 lists them all, c1 all but one, and
+    // so on: the lists grow with the square of the chain.
+    {"ChainListingModulesAtEveryLink",
+     [] {
+         QByteArray xml = "<KELCFG><DEFAULTCONFIG NAME=\"c0\"/>";
+         const int links = 1000;
+         for (int i = 0; i < links; ++i) {
+             const QByteArray n = QByteArray::number(i);
+             xml += "<MODULE NAME=\"m" + n + "\" TYPE=\"Plugin\" FILE=\"Lib" + n + "\"/><CONFIG NAME=\"c" + n +
+                    "\"><MODULE_REF NAME=\"m" + n + "\"/>" +
+                    (i + 1 < links ? "<CONFIG_REF NAME=\"c" + QByteArray::number(i + 1) + "\"/>" : QByteArray()) +
+                    "</CONFIG>";
+         }
+         return xml + "</KELCFG>";
+     },
+     false, "ReadConfig() - The configurations list more than 100000 modules in all.", 0},
+    {"FortyThousandNestedElements",
+     [] {
+         return "<KELCFG><DEFAULTCONFIG NAME=\"c0\"/>" + QByteArray("<X>").repeated(40000) +
+                QByteArray("</X>").repeated(40000) + "</KELCFG>";
+     },
+     false, "SetContent() - Failed to set XML content: elements nested deeper than 256 levels*", 0},
+};
+
+class SystemConfigLargeFileTest : public ::testing::TestWithParam<LargeFileCase>
+{
+protected:
+    QTemporaryDir m_Dir;
+};
+
+TEST_P(SystemConfigLargeFileTest, LoadsOrIsRefused)
+{
+    const LargeFileCase& c = GetParam();
+    const QString path = m_Dir.filePath(QStringLiteral("Large.kelcfg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.xml());
+    file.close();
+
+    quortest::ScopedLogCapture log;
+    SystemConfig config;
+    EXPECT_EQ(config.Load(path), c.loads);
+    EXPECT_EQ(config.GetConfigNames().size(), c.configurations);
+    if (c.loads) {
+        EXPECT_TRUE(log.Warnings().isEmpty()) << qPrintable(log.Warnings().value(0));
+        EXPECT_EQ(config.GetConfigModules(QStringLiteral("c0")), QStringList{"A"});
+    } else {
+        ASSERT_FALSE(log.Warnings().isEmpty());
+        EXPECT_TRUE(Matches(QLatin1String(c.firstWarning), log.Warnings().first().left(200)))
+            << qPrintable(log.Warnings().first().left(200));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kelcfg, SystemConfigLargeFileTest, ::testing::ValuesIn(LARGE_FILE_CASES),
+                         [](const ::testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <Utils/XmlTools.h>
 
 #include <QDomNodeList>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -19,6 +20,40 @@ template <class T>
 }
 
 } // namespace
+
+bool SetContent(QDomDocument& document, const QByteArray& data, QString* error)
+{
+    // The streaming reader keeps its own stack on the heap, so it counts any depth safely.
+    QXmlStreamReader scan(data);
+    int depth = 0;
+    while (!scan.atEnd()) {
+        const QXmlStreamReader::TokenType token = scan.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MAX_ELEMENT_DEPTH) {
+            if (error != nullptr)
+                *error = QStringLiteral("elements nested deeper than %1 levels at line %2")
+                             .arg(MAX_ELEMENT_DEPTH)
+                             .arg(scan.lineNumber());
+            return false;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    // What the scan cannot read is refused too: the DOM parser would have to be trusted with
+    // the rest of the document unchecked.
+    if (scan.hasError()) {
+        if (error != nullptr)
+            *error = QStringLiteral("%1 at line %2").arg(scan.errorString()).arg(scan.lineNumber());
+        return false;
+    }
+    QString message;
+    int line = 0;
+    if (document.setContent(data, false, &message, &line)) {
+        return true;
+    }
+    if (error != nullptr)
+        *error = QStringLiteral("%1 at line %2").arg(message).arg(line);
+    return false;
+}
 
 QString ReadAttribute(const QDomNode& node, const QString& name, bool required)
 {

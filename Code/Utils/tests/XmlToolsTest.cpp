@@ -202,4 +202,59 @@ TEST(XmlToolsMessages, CarryTheNameInUtf8)
     }
 }
 
+// Outside documents pass a depth scan before the DOM parser, whose recursion a few hundred
+// kilobytes of nesting would overflow.
+struct ContentCase
+{
+    const char* name;
+    QByteArray xml;
+    bool parsed;
+    // A part of the reason for a refusal.
+    const char* reason;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray Nested(int depth, const QByteArray& inner = QByteArray())
+{
+    return QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+}
+
+class XmlContentTest : public ::testing::TestWithParam<ContentCase>
+{
+};
+
+TEST_P(XmlContentTest, ParsesOrRefuses)
+{
+    const ContentCase& c = GetParam();
+    QDomDocument document;
+    QString error;
+    EXPECT_EQ(xmlTools::SetContent(document, c.xml, &error), c.parsed) << qPrintable(error);
+    if (c.parsed) {
+        EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("a"));
+        EXPECT_TRUE(error.isEmpty());
+    } else {
+        EXPECT_TRUE(document.documentElement().isNull());
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << qPrintable(error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depth, XmlContentTest,
+    ::testing::Values(
+        ContentCase{"AtTheLimit", Nested(xmlTools::MAX_ELEMENT_DEPTH), true, ""},
+        ContentCase{"OneLevelBeyond", Nested(xmlTools::MAX_ELEMENT_DEPTH + 1), false, "nested deeper than 256"},
+        // Deep enough to overflow the stack inside the DOM parser.
+        ContentCase{"FortyThousandLevels", Nested(40000), false, "nested deeper than 256"},
+        // Siblings and self-closed elements do not add up.
+        ContentCase{"WideAndSelfClosed", Nested(200, QByteArray("<b/><c></c>").repeated(1000)), true, ""},
+        // Comments, character data and attribute values may hold what looks like markup.
+        ContentCase{"MarkupInsideText",
+                    Nested(250, "<!-- <b><b><b><b><b><b><b><b><b> --><![CDATA[<b><b><b><b><b><b><b>]]>"
+                                "<c v=\"&lt;b&gt;\"/>"),
+                    true, ""},
+        ContentCase{"NotWellFormed", "<a><b></a>", false, "at line 1"},
+        ContentCase{"Empty", "", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <Utils/UtilsExport.h>
 
+#include <QByteArray>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
 #include <QString>
@@ -10,6 +12,16 @@ namespace dorvan {
 namespace kel {
 namespace utils {
 namespace xmlTools {
+
+// The deepest nesting of elements that SetContent lets through: far beyond any file the
+// framework reads, far below what overflows the stack (Qt's DOM parser and the tree's
+// destructor recurse once per level; 40,000 levels are 280 KB of text).
+const int MAX_ELEMENT_DEPTH = 256;
+
+// Parses an XML document from outside (namespace processing off) into `document`. A
+// document nested deeper than MAX_ELEMENT_DEPTH, or one that is not well-formed, is refused
+// by a streaming scan before the DOM parser sees it. False with the reason in `error`.
+UTILS_EXPORT bool SetContent(QDomDocument& document, const QByteArray& data, QString* error);
 
 // Uniform readers of a DOM tree for the framework's XML files. `required` decides whether
 // an absent item is an error or an empty result; every other failure throws a
