@@ -53,6 +53,7 @@ def main():
         ("read_version_garbage", record(1, LOG_ID, b"abc", version="one")),
         ("read_type_0", record(0, OTHER_ID, b"raw")),
         ("read_type_4", record(4, OTHER_ID, b"raw")),
+        ("read_type_negative", record(-1, OTHER_ID, b"raw")),
         ("read_null_id", record(2, "00000000-0000-0000-0000-000000000000", b"x")),
         ("read_truncated", record(1, LOG_ID, b"abcdef")[:-3]),
         # A version text claiming two gigabytes: must fail without allocating them.

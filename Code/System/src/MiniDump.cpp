@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::OpenOwnFileForWriting;
@@ -35,6 +36,64 @@ using dumpformat::MAGIC;
 
 // zlib's buffer when inflating a compressed dump.
 const int kInflateBufferSize = 65500;
+
+// Far above any dump this program writes (the crash context, the code map of at most 1 MB,
+// a stack copy of at most 512 KB and the log file), far below what a small hostile file
+// inflates to: zlib expands up to about a thousandfold, so one megabyte could fill a gigabyte.
+const qint64 kMaxUncompressedSize = qint64(256) * 1024 * 1024;
+
+enum class InflateResult
+{
+    DONE,
+    DAMAGED,
+    TOO_LARGE,
+    WRITE_FAILED
+};
+
+// Inflates the zlib stream of `source` from its start, piece by piece, handing each piece to
+// `sink` when there is one. Stops once more than kMaxUncompressedSize bytes came out.
+InflateResult Inflate(QFile& source, const std::function<bool(const char*, int)>& sink)
+{
+    if (!source.seek(0))
+        return InflateResult::DAMAGED;
+    z_stream zip;
+    std::memset(&zip, 0, sizeof(zip));
+    if (inflateInit(&zip) != Z_OK)
+        return InflateResult::DAMAGED;
+    QByteArray input(kInflateBufferSize, Qt::Uninitialized);
+    QByteArray output(kInflateBufferSize, Qt::Uninitialized);
+    qint64 total = 0;
+    InflateResult result = InflateResult::DAMAGED;
+    for (;;) {
+        if (zip.avail_in == 0) {
+            const qint64 count = source.read(input.data(), input.size());
+            if (count < 0)
+                break;
+            zip.next_in = reinterpret_cast<Bytef*>(input.data());
+            zip.avail_in = uInt(count);
+        }
+        zip.next_out = reinterpret_cast<Bytef*>(output.data());
+        zip.avail_out = uInt(output.size());
+        // Z_BUF_ERROR, no progress possible, means that the input ended before the stream.
+        const int status = inflate(&zip, Z_NO_FLUSH);
+        const int produced = output.size() - int(zip.avail_out);
+        total += produced;
+        if (total > kMaxUncompressedSize) {
+            result = InflateResult::TOO_LARGE;
+            break;
+        }
+        if (produced > 0 && sink && !sink(output.constData(), produced)) {
+            result = InflateResult::WRITE_FAILED;
+            break;
+        }
+        if (status == Z_STREAM_END)
+            result = InflateResult::DONE;
+        if (status != Z_OK)
+            break;
+    }
+    inflateEnd(&zip);
+    return result;
+}
 
 struct Stream
 {
@@ -302,29 +361,16 @@ bool MiniDump::Uncompressed(const QString& path)
     QFile source(path);
     if (!DorvanAssert(source.open(QIODevice::ReadOnly), where, QStringLiteral("Failed to open compressed mini dump file")))
         return false;
-    const QByteArray compressed = source.readAll();
-    source.close();
 
-    QByteArray plain;
-    z_stream zip;
-    std::memset(&zip, 0, sizeof(zip));
-    if (inflateInit(&zip) != Z_OK)
-        return DorvanAssert(false, where, QStringLiteral("Failed to uncompress mini dump file"));
-    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    zip.avail_in = uInt(compressed.size());
-    QByteArray buffer(kInflateBufferSize, Qt::Uninitialized);
-    int status = Z_OK;
-    while (status == Z_OK) {
-        zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        zip.avail_out = uInt(buffer.size());
-        status = inflate(&zip, Z_NO_FLUSH);
-        if (status == Z_OK || status == Z_STREAM_END)
-            plain.append(buffer.constData(), buffer.size() - int(zip.avail_out));
-        if (status == Z_OK && zip.avail_in == 0 && zip.avail_out != 0)
-            status = Z_DATA_ERROR; // the input ended before the stream did
+    // The whole stream is checked first, writing nothing: a damaged or oversized one must not
+    // replace a file of the target's name.
+    const InflateResult checked = Inflate(source, nullptr);
+    if (checked == InflateResult::TOO_LARGE) {
+        return DorvanAssert(false, where,
+                            QStringLiteral("The uncompressed mini dump file would be larger than %1 bytes")
+                                .arg(kMaxUncompressedSize));
     }
-    inflateEnd(&zip);
-    if (!DorvanAssert(status == Z_STREAM_END, where, QStringLiteral("Failed to uncompress mini dump file")))
+    if (!DorvanAssert(checked == InflateResult::DONE, where, QStringLiteral("Failed to uncompress mini dump file")))
         return false;
 
     QFile target;
@@ -335,9 +381,13 @@ bool MiniDump::Uncompressed(const QString& path)
         qDebug("MINIDUMP: %s: %s", qUtf8Printable(targetPath), qUtf8Printable(reason));
         return false;
     }
-    const bool written = target.write(plain) == plain.size() && target.flush();
+    const InflateResult written =
+        Inflate(source, [&target](const char* bytes, int size) { return target.write(bytes, size) == size; });
+    const bool complete = written == InflateResult::DONE && target.flush();
     target.close();
-    return DorvanAssert(written, where, QStringLiteral("Failed to write minidump file"));
+    if (!complete)
+        target.remove(); // a partial dump would only mislead
+    return DorvanAssert(complete, where, QStringLiteral("Failed to write minidump file"));
 }
 
 } // namespace system

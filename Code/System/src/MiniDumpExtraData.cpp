@@ -113,7 +113,7 @@ bool MiniDumpExtraData::SetExtraData(const QByteArray& data, ExtraDataType type)
     const QString where = QStringLiteral("SetExtraData()");
     if (!DorvanAssert(!m_Impl->m_Id.isNull(), where, QStringLiteral("Cannot set the extra data on an extra data with no ID")))
         return false;
-    if (!DorvanAssert(int(type) < 4, where, QStringLiteral("Invalid or unsupported data type")))
+    if (!DorvanAssert(int(type) >= 0 && int(type) < 4, where, QStringLiteral("Invalid or unsupported data type")))
         return false;
     if (!DorvanAssert(type != DATA_TYPE_UNKNOWN, where, QStringLiteral("Invalid data type")))
         return false;
@@ -168,7 +168,7 @@ bool MiniDumpExtraData::Deserialize(QDataStream& stream)
 
     qint32 type = 0;
     stream >> type;
-    if (!DorvanAssert(stream.status() == QDataStream::Ok && type <= 3, where,
+    if (!DorvanAssert(stream.status() == QDataStream::Ok && type >= 0 && type <= 3, where,
                       QStringLiteral("Invalid data type specified")))
         return false;
     m_Impl->m_DataType = ExtraDataType(type);

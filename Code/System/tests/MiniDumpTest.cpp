@@ -112,6 +112,43 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// `size` zero bytes as a zlib stream, deflated piece by piece: a few hundred kilobytes for
+// hundreds of megabytes.
+QByteArray CompressedZeros(qint64 size)
+{
+    z_stream zip{};
+    EXPECT_EQ(deflateInit(&zip, 1), Z_OK);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (qint64 left = size; left >= 0; left -= zeros.size()) {
+        const bool last = left <= zeros.size();
+        zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        zip.avail_in = uInt(last ? left : zeros.size());
+        do {
+            zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zip.avail_out = uInt(buffer.size());
+            deflate(&zip, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer.constData(), buffer.size() - int(zip.avail_out));
+        } while (zip.avail_out == 0);
+        if (last)
+            break;
+    }
+    deflateEnd(&zip);
+    return out;
+}
+
+QByteArray Compressed(const QByteArray& plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(int(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
+                        reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()), 6),
+              Z_OK);
+    compressed.resize(int(size));
+    return compressed;
+}
+
 // --- records ------------------------------------------------------------------------------
 
 struct RefusalCase
@@ -166,7 +203,9 @@ TEST(ExtraDataTest, RefusesTheUnknownAndOutOfRangeTypes)
     {
         int type;
         const char* warning;
-    } cases[] = {{0, "SetExtraData() - Invalid data type"}, {4, "SetExtraData() - Invalid or unsupported data type"}};
+    } cases[] = {{0, "SetExtraData() - Invalid data type"},
+                 {4, "SetExtraData() - Invalid or unsupported data type"},
+                 {-1, "SetExtraData() - Invalid or unsupported data type"}};
     for (const Case& c : cases) {
         quortest::ScopedLogCapture capture;
         MiniDumpExtraData record(kOtherId);
@@ -274,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"read_version_garbage", false, "Deserialize() - Unsupported serialized data version", 0, {}},
                       ReadCase{"read_type_0", true, "", 0, "raw"},
                       ReadCase{"read_type_4", false, "Deserialize() - Invalid data type specified", 0, {}},
+                      // Below the known types as well: never stored as a type the enumeration lacks.
+                      ReadCase{"read_type_negative", false, "Deserialize() - Invalid data type specified", 0, {}},
                       // The type is stored before the id is found null.
                       ReadCase{"read_null_id", false, "Deserialize() - Invalid data type id value", 2, {}},
                       ReadCase{"read_truncated", false, "", 1, {}},
@@ -533,12 +574,7 @@ TEST(MiniDumpTest, ACompressedDumpLoadsOnlyOnceMadePlain)
     const QByteArray original = ReadFile(plain);
 
     // zlib stream format at level 6, as the compressed dumps are written.
-    uLongf size = compressBound(uLong(original.size()));
-    QByteArray compressed(int(size), '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                        reinterpret_cast<const Bytef*>(original.constData()), uLong(original.size()), 6),
-              Z_OK);
-    compressed.resize(int(size));
+    const QByteArray compressed = Compressed(original);
     const QString packed = TempFile(QStringLiteral("packed.zdmp"));
     WriteFile(packed, compressed);
     QFile::remove(plain);
@@ -583,6 +619,52 @@ TEST(MiniDumpTest, UncompressedRefusesANameItWouldMangle)
     EXPECT_FALSE(dump.Uncompressed(TempFile(QStringLiteral("broken.zdmp"))));
     EXPECT_FALSE(QFile::exists(TempFile(QStringLiteral("broken.dmp"))));
 }
+
+struct UncompressCase
+{
+    const char* name;
+    QByteArray (*compressed)();
+    const char* warning;
+};
+
+void PrintTo(const UncompressCase& c, std::ostream* os) { *os << c.name; }
+
+class UncompressRefusalTest : public ::testing::TestWithParam<UncompressCase>
+{
+};
+
+// A refused file writes nothing, and a plain dump of the target's name stays as it was.
+TEST_P(UncompressRefusalTest, KeepsTheTargetAsItWas)
+{
+    const UncompressCase& c = GetParam();
+    const QString packed = TempFile(QStringLiteral("refused.zdmp"));
+    const QString plain = TempFile(QStringLiteral("refused.dmp"));
+    WriteFile(packed, c.compressed());
+    for (bool targetExists : {false, true}) {
+        QFile::remove(plain);
+        if (targetExists)
+            WriteFile(plain, "an earlier dump");
+        quortest::ScopedLogCapture capture;
+        MiniDump dump;
+        EXPECT_FALSE(dump.Uncompressed(packed));
+        EXPECT_EQ(capture.Warnings(), QStringList(QString::fromUtf8(c.warning)));
+        if (targetExists)
+            EXPECT_EQ(ReadFile(plain), QByteArray("an earlier dump"));
+        else
+            EXPECT_FALSE(QFile::exists(plain));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, UncompressRefusalTest,
+    ::testing::Values(
+        // 300 KB that would inflate to 257 MB, which took 2.2 GB of memory when held whole.
+        UncompressCase{"LargerThanAnyDump", [] { return CompressedZeros(qint64(257) << 20); },
+                       "Uncompressed() - The uncompressed mini dump file would be larger than 268435456 bytes"},
+        UncompressCase{"CutShort", [] { return Compressed(QByteArray(300000, 'D')).left(100); },
+                       "Uncompressed() - Failed to uncompress mini dump file"},
+        UncompressCase{"Empty", [] { return QByteArray(); }, "Uncompressed() - Failed to uncompress mini dump file"}),
+    [](const ::testing::TestParamInfo<UncompressCase>& info) { return std::string(info.param.name); });
 
 TEST(MiniDumpTest, PrintWritesSixLinesPerRecord)
 {

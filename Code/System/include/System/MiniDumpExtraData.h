@@ -31,7 +31,9 @@ class MiniDumpExtraDataImpl;
 class SYSTEM_EXPORT MiniDumpExtraData
 {
 public:
-    enum ExtraDataType
+    // 32 bits as in the serialized form: any value read or passed in is one of the type's
+    // values, and the checks refuse the ones outside 1 to 3.
+    enum ExtraDataType : qint32
     {
         DATA_TYPE_UNKNOWN = 0,
         DATA_TYPE_BINARY = 1,
