@@ -6,6 +6,7 @@
 #include <QDataStream>
 
 #include <cmath>
+#include <limits>
 
 namespace dorvan {
 namespace kel {
@@ -334,6 +335,15 @@ bool StringToVariant<QSize>(const QVariant& source, QVariant& target)
     QVector2D vector;
     if (!ReadVector2D(source.toString(), vector))
         return false;
+    // Truncated toward zero, each must land in int: converting "(1e10,1)", "(nan,1)" or
+    // "(inf,1)" would be undefined.
+    const auto fitsInt = [](float value) {
+        return std::isfinite(value) && std::trunc(double(value)) >= double(std::numeric_limits<int>::min()) &&
+               std::trunc(double(value)) <= double(std::numeric_limits<int>::max());
+    };
+    if (!fitsInt(vector.x()) || !fitsInt(vector.y()))
+        return Refuse("StringToVariant<QSize>()",
+                      QStringLiteral("Width and height must be numbers within the range of int (%1)").arg(source.toString()));
     target = QVariant(QSize(static_cast<int>(vector.x()), static_cast<int>(vector.y())));
     return true;
 }
@@ -379,7 +389,12 @@ bool StringToVariant<QUuid>(const QVariant& source, QVariant& target)
         return Refuse("StringToVariant<QUuid>()",
                       QStringLiteral("String (length=%1) does not have the correct length (38) to be a UUID")
                           .arg(text.length()));
-    target = QVariant(QUuid(text));
+    // QUuid reads anything it cannot parse as the null UUID; only the text of a UUID (in
+    // either case of hexadecimal digits) is accepted, the null one's included.
+    const QUuid uuid(text);
+    if (uuid.toString().compare(text, Qt::CaseInsensitive) != 0)
+        return Refuse("StringToVariant<QUuid>()", QStringLiteral("String (%1) is not a UUID").arg(text));
+    target = QVariant(uuid);
     return true;
 }
 
