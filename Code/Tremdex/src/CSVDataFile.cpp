@@ -253,7 +253,9 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(bool firstColumnIsTime,
     }
     else
     {
-        if (!(frequency > INT_MIN - 1.0 && frequency < INT_MAX + 1.0))
+        // Below 1 Hz the truncated rate is 0 or negative, and the time stamps infinite or
+        // running backwards.
+        if (!(frequency >= 1.0 && frequency < INT_MAX + 1.0))
             return Fail(QString("the sampling frequency %1 is out of range").arg(frequency),
                         QString("The sampling frequency %1 Hz is not valid.").arg(frequency));
         rate = static_cast<int>(frequency);

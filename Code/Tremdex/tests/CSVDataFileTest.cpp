@@ -239,6 +239,44 @@ TEST(CSVDataFileTest, FileGoneBeforeTheRead)
     EXPECT_EQ(QStringList{"CSVDataFile::Open - Could not open file " + path}, log.Warnings());
 }
 
+// Without a time column the given rate is taken as it is: below 1 Hz it would make the time
+// stamps infinite or negative.
+struct GivenRateCase
+{
+    double frequency;
+    bool read;
+};
+
+class CSVGivenRateTest : public testing::TestWithParam<GivenRateCase>
+{
+};
+
+TEST_P(CSVGivenRateTest, BelowOneHertzIsRefused)
+{
+    CSVDataFile file(Fixture("comma_three_columns.csv"));
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    const CSVDataFile::OpeningReturnValue result = file.ReadFile(false, 0, GetParam().frequency, MS2);
+    if (GetParam().read)
+    {
+        ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, result);
+        EXPECT_EQ(std::trunc(GetParam().frequency), file.GetData()->GetSamplingFrequency());
+        EXPECT_TRUE(errors.isEmpty());
+    }
+    else
+    {
+        EXPECT_EQ(CSVDataFile::OPENING_ERROR, result);
+        EXPECT_FALSE(file.GetData());
+        EXPECT_EQ(1, errors.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, CSVGivenRateTest,
+                         testing::Values(GivenRateCase{0, false}, GivenRateCase{-100, false}, GivenRateCase{0.4, false},
+                                         GivenRateCase{0.999, false}, GivenRateCase{NaN, false},
+                                         GivenRateCase{1, true}, GivenRateCase{1.5, true}));
+
 // ---------------------------------------------------------------- progress and cancel
 
 TEST(CSVDataFileTest, ProgressRisesToOneHundred)
