@@ -199,6 +199,18 @@ def datalogs(folder):
     w("broken_negative_digital_count.log", datalog(2, three_axes(5), digital=[1, 2],
                                                    digital_line="CHANNEL D = -2 2"))
     w("broken_period_8000.log", datalog(2, [Channel(0, [1, 2], period=0x8000)]))
+    # Periods that give no rate: bit 15 with 0 microseconds above it, and half-milliseconds
+    # beyond one second.
+    w("broken_period_18000.log", datalog(2, [Channel(0, [1, 2], period=0x18000)]))
+    w("broken_period_2001.log", datalog(2, [Channel(0, [1, 2], period=2001)]))
+    w("broken_digital_period_2001.log", datalog(2, three_axes(5), digital=[1, 2], digital_period=2001))
+    # Fields of a CHANNEL line that are no numbers.
+    for field, line in (("count", "CHANNEL 0 = many 2 0 4000 0 -3 m/s/s"),
+                        ("period", "CHANNEL 0 = 2 fast 0 4000 0 -3 m/s/s"),
+                        ("multiplier", "CHANNEL 0 = 2 2 0 4k 0 -3 m/s/s"),
+                        ("offset", "CHANNEL 0 = 2 2 0 4000 zero -3 m/s/s"),
+                        ("exponent", "CHANNEL 0 = 2 2 0 4000 0 milli m/s/s")):
+        w("broken_%s_not_a_number.log" % field, datalog(2, [Channel(0, [], raw_line=[line, "TITLE 0 = X"])]))
     # Sample counts beyond the bytes in the file.
     w("broken_count_beyond_file.log", datalog(2, [Channel(0, [1, 2], count=2000000000)]))
     w("broken_truncated_data.log", datalog(2, three_axes(50))[:-7])

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace dorvan {
@@ -54,6 +55,19 @@ int NextProgressSample(int i, double boundary)
 [[noreturn]] void Fail(const QString& message)
 {
     throw DorvanException<std::runtime_error>(message.toStdString());
+}
+
+// A number of a CHANNEL line. A text that is no number used to read as 0: a period "fast"
+// became 5000 Hz, a multiplier "4k" zeroed every sample, a count "many" gave no samples.
+template <class T>
+T ChannelNumber(const QString& text, const char* field)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const T value = std::is_signed<T>::value ? T(trimmed.toInt(&ok, 10)) : T(trimmed.toUInt(&ok, 10));
+    if (!ok)
+        Fail(QString("The %1 of the header channel is not a number: %2").arg(QLatin1String(field), trimmed));
+    return value;
 }
 
 QStringList SplitAtEquals(const QString& line)
@@ -311,16 +325,18 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& 
             Fail("The size of the title is not 2");
         descriptor->title = title[1].trimmed();
 
-        descriptor->sampleCount = values[0].trimmed().toInt();
-        descriptor->SetPeriod(values[1].trimmed().toUInt());
+        descriptor->sampleCount = ChannelNumber<int>(values[0], "sample count");
+        descriptor->SetPeriod(ChannelNumber<unsigned int>(values[1], "period"));
+        // Not used: kept as it reads, 0 for a text that is no number.
         descriptor->parameter2 = values[2].trimmed().toInt();
-        descriptor->multiplier = values[3].trimmed().toInt();
-        descriptor->offset = values[4].trimmed().toInt();
-        descriptor->exponent = values[5].trimmed().toInt();
+        descriptor->multiplier = ChannelNumber<int>(values[3], "multiplier");
+        descriptor->offset = ChannelNumber<int>(values[4], "offset");
+        descriptor->exponent = ChannelNumber<int>(values[5], "exponent");
         descriptor->SetUnit(values[6].trimmed());
         if (descriptor->sampleCount < 0)
             Fail("The sample count of the header channel is not valid");
-        if (descriptor->period == 0x8000u)
+        // A microsecond period of 0, or a half-millisecond period beyond 1 s, gives no rate.
+        if (descriptor->samplingRate <= 0)
             Fail("The period of the header channel is not valid");
         d->data->SetSamplingFrequency(descriptor->samplingRate);
         descriptor->zero = descriptor->offset;
@@ -343,10 +359,12 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& 
         if (!ok || count < 0)
             Fail("The digital data size is not valid");
         const unsigned int period = values[1].toUInt(&ok, 10);
-        if (!ok || period == 0x8000u)
+        if (!ok)
             Fail("The digital period size is not valid");
         d->digitalChannel->sampleCount = count;
         d->digitalChannel->SetPeriod(period);
+        if (d->digitalChannel->samplingRate <= 0)
+            Fail("The digital period size is not valid");
     }
 
     if (d->recordedValues[1] == 3)

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGPeriodTest,
                          testing::Values(PeriodCase{0, 5000}, PeriodCase{1, 2000}, PeriodCase{2, 1000},
                                          PeriodCase{3, 2500}, PeriodCase{4, 500}, PeriodCase{6, 333},
                                          PeriodCase{20, 100}, PeriodCase{33018, 4000}, PeriodCase{33068, 3333},
-                                         PeriodCase{0x8001, 1000000},
+                                         PeriodCase{0x8001, 1000000}, PeriodCase{2000, 1},
+                                         // Half-milliseconds beyond one second round down to no rate.
+                                         PeriodCase{2001, 0},
                                          // A microsecond period of 0 has no rate (and divides by nothing).
                                          PeriodCase{0x8000, 0}));
 
@@ -361,7 +363,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenHeaderCase{"broken_wireless_key.log", "Expected the digital channel line but got"},
         BrokenHeaderCase{"broken_negative_count.log", "The sample count of the header channel is not valid"},
         BrokenHeaderCase{"broken_negative_digital_count.log", "The digital data size is not valid"},
-        BrokenHeaderCase{"broken_period_8000.log", "The period of the header channel is not valid"}),
+        BrokenHeaderCase{"broken_period_8000.log", "The period of the header channel is not valid"},
+        // Rates of 0 Hz, and fields that used to read as 0 when they were no numbers.
+        BrokenHeaderCase{"broken_period_18000.log", "The period of the header channel is not valid"},
+        BrokenHeaderCase{"broken_period_2001.log", "The period of the header channel is not valid"},
+        BrokenHeaderCase{"broken_digital_period_2001.log", "The digital period size is not valid"},
+        BrokenHeaderCase{"broken_count_not_a_number.log", "The sample count of the header channel is not a number: many"},
+        BrokenHeaderCase{"broken_period_not_a_number.log", "The period of the header channel is not a number: fast"},
+        BrokenHeaderCase{"broken_multiplier_not_a_number.log", "The multiplier of the header channel is not a number: 4k"},
+        BrokenHeaderCase{"broken_offset_not_a_number.log", "The offset of the header channel is not a number: zero"},
+        BrokenHeaderCase{"broken_exponent_not_a_number.log", "The exponent of the header channel is not a number: milli"}),
     [](const testing::TestParamInfo<BrokenHeaderCase>& info) { return QString(info.param.file).replace('.', '_').toStdString(); });
 
 class DataLOGBrokenDataTest : public testing::TestWithParam<const char*>
