@@ -26,6 +26,7 @@ QMap<QString, int> ColumnPositions()
 }
 
 const QChar QUOTE = QLatin1Char('"');
+const QString MARK = QStringLiteral("\"8EQ_V1\"");
 
 } // namespace
 
@@ -46,10 +47,18 @@ bool File8EQV1::LoadFile(const QString& path)
         return false;
 
     QTextStream stream(&file);
+    // Without its mark, or without a task count after it, the file is no task table (an
+    // executable, a text): refused before it could replace the user's rows.
     QString word;
-    stream >> word; // "8EQ_V1"
-    int count = 0;
-    stream >> count;
+    stream >> word;
+    if (word != MARK)
+        return false;
+    QString countText;
+    stream >> countText;
+    bool counted = false;
+    const int count = countText.toInt(&counted, 10);
+    if (!counted || count < 0)
+        return false;
 
     QList<QMap<QString, QVariant>> rows;
     // The count is only a promise: a file holding fewer task words ends the table there.

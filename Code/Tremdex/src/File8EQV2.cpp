@@ -4,6 +4,7 @@
 #include <Utils/DorvanAssert.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -16,6 +17,8 @@ using dorvan::kel::utils::DorvanAssert;
 namespace {
 
 const QString FIRST_LINE = QStringLiteral("8EQ_V2");
+// The user's inputs are written in the shortest form that reads back to the same double
+// (six digits turned 0.123456789 into 0.123457); files written with six digits still read.
 const QChar TAB = QLatin1Char('\t');
 
 // A tab or line break inside a name would split its row; a blank keeps the layout.
@@ -48,11 +51,8 @@ bool File8EQV2::SaveFile(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
 
-    QList<QMap<QString, QVariant>> rows = m_Equation->GetInputs();
+    const QList<QMap<QString, QVariant>> rows = m_Equation->GetInputs();
     const QList<QMap<QString, double>> results = m_Equation->CalculateValues();
-    for (int i = 0; i < rows.size() && i < results.size(); ++i)
-        for (auto it = results[i].constBegin(); it != results[i].constEnd(); ++it)
-            rows[i].insert(it.key(), it.value());
 
     const QStringList columns = m_Equation->GetColumnNames();
     QTextStream stream(&file);
@@ -66,8 +66,16 @@ bool File8EQV2::SaveFile(const QString& path)
         if (i > 0)
             stream << '\n';
         stream << CellText(rows[i].value(Base8HourEquation::TASK_ID).toString());
+        const QMap<QString, double> rowResults = results.value(i);
         for (const QString& column : columns)
-            stream << TAB << rows[i].value(column).toDouble();
+        {
+            stream << TAB;
+            const auto result = rowResults.constFind(column);
+            if (result != rowResults.constEnd())
+                stream << *result; // recalculated when the file is read: six digits suffice
+            else
+                stream << QString::number(rows[i].value(column).toDouble(), 'g', QLocale::FloatingPointShortest);
+        }
     }
     stream.flush();
     if (stream.status() != QTextStream::Ok)
@@ -89,7 +97,10 @@ bool File8EQV2::LoadFile(const QString& path)
         return false;
 
     QTextStream stream(&file);
-    stream.readLine(); // "8EQ_V2"
+    // Without its mark the file is no task table (an executable, a text): refused before it
+    // could replace the user's rows.
+    if (stream.readLine().trimmed() != FIRST_LINE)
+        return false;
     const QStringList keys = stream.readLine().split(TAB, Qt::KeepEmptyParts);
 
     QList<QMap<QString, QVariant>> rows;

@@ -409,9 +409,77 @@ INSTANTIATE_TEST_SUITE_P(
                        {Row{{"Task ID", "TaskA"},
                             {"Vibration Magnitude (m/s^2)", 1.2},
                             {"Magnitude Measured Duration (min)", 30.0}}}},
-        VersionOneCase{"NoTasks", "\"8EQ_V1\" 0 " + TASK_A, false, {}},
-        VersionOneCase{"NegativeCount", "\"8EQ_V1\" -4 " + TASK_A, false, {}},
-        VersionOneCase{"EmptyFile", "", false, {}}),
+        VersionOneCase{"NoTasks", "\"8EQ_V1\" 0 " + TASK_A, false, {}}),
     [](const testing::TestParamInfo<VersionOneCase>& info) { return std::string(info.param.name); });
+
+// Files that are no task tables of their reader's layout: each used to load with success and
+// replace the user's rows (with nothing, or with rows of zeros).
+struct NotATaskFileCase
+{
+    const char* name;
+    QByteArray file;
+    // Which reader is given the file.
+    int version;
+};
+
+class NotATaskFileTest : public TaskFileTest, public testing::WithParamInterface<NotATaskFileCase>
+{
+};
+
+TEST_P(NotATaskFileTest, RefusedAndTheRowsKept)
+{
+    const QString path = Path("other.8eq");
+    WriteAll(path, GetParam().file);
+    WBV8HourEquation equation;
+    const QList<Row> rows{WholeBodyRow(1.0, 10, 0.5, 160)};
+    equation.SetInputs(rows);
+    if (GetParam().version == 1)
+        EXPECT_FALSE(File8EQV1(&equation).LoadFile(path));
+    else
+        EXPECT_FALSE(File8EQV2(&equation).LoadFile(path));
+    EXPECT_EQ(rows, equation.GetInputs());
+}
+
+const QByteArray ELF_START("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24);
+
+INSTANTIATE_TEST_SUITE_P(
+    EightHour, NotATaskFileTest,
+    testing::Values(NotATaskFileCase{"ExecutableAsVersionTwo", ELF_START, 2},
+                    NotATaskFileCase{"ExecutableAsVersionOne", ELF_START, 1},
+                    NotATaskFileCase{"TextAsVersionTwo", "Shopping list\nmilk\tbread\n", 2},
+                    NotATaskFileCase{"TextAsVersionOne", "Shopping list\nmilk\tbread\n", 1},
+                    NotATaskFileCase{"EmptyAsVersionTwo", "", 2},
+                    NotATaskFileCase{"EmptyAsVersionOne", "", 1},
+                    // Each mark belongs to its own reader; the old one is quoted.
+                    NotATaskFileCase{"VersionOneMarkAsVersionTwo", "\"8EQ_V1\" 1 " + TASK_A, 2},
+                    NotATaskFileCase{"VersionTwoMarkAsVersionOne", "8EQ_V2\nTask ID\n", 1},
+                    NotATaskFileCase{"UnquotedMarkAsVersionOne", "8EQ_V1 1 " + TASK_A, 1},
+                    // A mark without a task count after it.
+                    NotATaskFileCase{"VersionOneWithoutCount", "\"8EQ_V1\"\n" + TASK_A, 1},
+                    NotATaskFileCase{"VersionOneWithNegativeCount", "\"8EQ_V1\" -4 " + TASK_A, 1}),
+    [](const testing::TestParamInfo<NotATaskFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TaskFileTest, InputsReadBackExactly)
+{
+    WBV8HourEquation equation;
+    const QList<double> values{0.123456789, 1.0 / 3.0, 123456.789, 1e-7, 2.5e300, 95.5};
+    QList<Row> rows;
+    for (double value : values)
+        rows.append(WholeBodyRow(value, value, value, value));
+    equation.SetInputs(rows);
+    const QString path = Path("precise.8eq");
+    ASSERT_TRUE(File8EQV2(&equation).SaveFile(path));
+
+    WBV8HourEquation reopened;
+    ASSERT_TRUE(File8EQV2(&reopened).LoadFile(path));
+    ASSERT_EQ(values.size(), reopened.GetInputs().size());
+    for (int i = 0; i < values.size(); ++i)
+        for (const QString& key : {WBV8HourEquation::MEASURED_VDV, WBV8HourEquation::MEASURED_VDV_DURATION,
+                                   WBV8HourEquation::VIBRATION_MAGNITUDE, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION})
+            EXPECT_EQ(values[i], reopened.GetInputs()[i].value(key).toDouble()) << i << " " << key.toStdString();
+    // In the shortest form that reads back, and the results with six digits as before.
+    EXPECT_TRUE(ReadAll(path).contains("\nTask\t0.123456789\t0.123456789\t0.123456789\t0.123456789\t0.123457\t"))
+        << ReadAll(path).toStdString();
+}
 
 } // namespace
