@@ -257,8 +257,12 @@ UCM Lumbara::LoadUCM(const QString& folder, const QString& caseText)
             QTextStream stream(&file);
             int lineNumber = 0;
             while (!stream.atEnd()) {
-                const QStringList tokens = Tokens(stream.readLine());
+                const QString line = stream.readLine();
+                const QStringList tokens = Tokens(line);
                 ++lineNumber;
+                // An empty line holds no node: it would add a row of 720 zeros.
+                if (tokens.isEmpty() || line.trimmed().isEmpty())
+                    continue;
                 if (!FitsLayout(QStringLiteral("Lumbara::LoadUCM"), path, lineNumber, tokens.size(), UCM_TOKENS))
                     continue;
                 QVector<QVector<std::complex<double>>> row(UCM_BLOCKS, QVector<std::complex<double>>(UCM_FREQUENCIES));

@@ -63,7 +63,8 @@ protected:
         forces[5] = QString();
         data.WriteLines(QStringLiteral("static_forces.txt"), forces);
 
-        // UCM displacements: node line 2 of "U_Gy" is too long, node line 4 short.
+        // UCM displacements: node line 2 of "U_Gy" is too long, node line 4 short; empty and
+        // blank lines between and after the nodes.
         data.WriteUCMCase(group, 2);
         QStringList rows;
         for (int n = 0; n < 8; ++n) {
@@ -75,6 +76,10 @@ protected:
         }
         rows[2] += QStringLiteral(",5+5i");
         rows[4] = QStringLiteral("1+2i,3-4i");
+        rows.insert(6, QString());
+        rows.insert(7, QStringLiteral(" \t "));
+        rows.insert(8, QStringLiteral(",,"));
+        rows << QString() << QString();
         data.WriteLines(QStringLiteral("group3/Ucm_1_2_U_Gy.txt"), rows);
 
         QString error;
@@ -161,7 +166,7 @@ TEST_F(BrokenDataTest, StaticForcesTakeTheFirstThreeValuesOfEveryLine)
     EXPECT_TRUE(warnings[1].contains(QStringLiteral("Line 6 holds 0 values")));
 }
 
-TEST_F(BrokenDataTest, UCMRowsLongerThanTheLayoutAreLeftOut)
+TEST_F(BrokenDataTest, UCMRowsLongerThanTheLayoutAndEmptyLinesAreLeftOut)
 {
     quortest::ScopedLogCapture log;
     const UCM ucm = m_Lumbara.LoadUCM(QStringLiteral("group3/"), QStringLiteral("2"));
