@@ -18,9 +18,10 @@ endif()
 
 set(QUOR_SINE_FIXTURE_DIR "${QUOR_TEST_DIR}/fixtures/sine")
 
+# Further arguments are passed to the test program.
 function(_quor_register_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUOR_TEST_DIR}")
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${QUOR_TEST_DIR}")
+  add_test(NAME ${name} COMMAND ${name} ${ARGN} WORKING_DIRECTORY "${QUOR_TEST_DIR}")
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
     TIMEOUT 600)

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the fuzz targets share: a Qt application object, silence (the readers log every
+// refusal, and a fuzzer makes them refuse millions of inputs), settings kept apart from the
+// user's, and files in a temporary folder of the process for the readers that take a path.
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorfuzz {
+
+// Once per process, before the first input: the application object and the rest above.
+void Initialize();
+
+// The path of `name` in the process's temporary folder.
+QString TempPath(const QString& name);
+
+// Writes the bytes into `name` in the process's temporary folder, replacing the file of the
+// input before, and returns its path.
+QString WriteInput(const QString& name, const QByteArray& bytes);
+QString WriteInput(const QString& name, const std::uint8_t* data, std::size_t size);
+
+} // namespace quorfuzz

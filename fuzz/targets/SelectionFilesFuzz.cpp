@@ -1,0 +1,45 @@
+// Selection files (".quor_sel") of the raw-data view: the ranges read, then added to the
+// selections of a recording's axis, whose statistics and RMS series follow them.
+#include "FuzzSupport.h"
+
+#include "views/SelectionFile.h"
+
+#include <Sismara/RawViewData.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+
+using namespace dorvan::quor;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    quorfuzz::Initialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Ten seconds at 100 Hz.
+    static const tremdex::AcquisitionDataSPtr recording = [] {
+        auto made = boost::make_shared<tremdex::AcquisitionData>();
+        QVector<double> samples(1000);
+        for (int i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(0.1 * i);
+        made->SetSamplingFrequency(100);
+        made->AddAccelerationData(0, samples, tremdex::AcquisitionData::X_DIRECTION);
+        return made;
+    }();
+
+    const QString path = quorfuzz::WriteInput(QStringLiteral("ranges.quor_sel"), data, size);
+    bool readable = false;
+    const QList<QRectF> selections = sismara::selectionfile::Read(path, &readable);
+    sismara::RawViewData axis(recording, 1);
+    axis.AddSelections(selections);
+    axis.GetSelectedData();
+    axis.GetSelectionsData();
+    for (const QRectF& selection : selections)
+        axis.RemoveSelection(selection);
+    return 0;
+}
