@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quor builds and tests with, and only those that are missing,
 # so a second run costs nothing. Needs root (or sudo) on a fresh machine.
+#
+# With --fuzz it adds what the fuzz targets need (clang and its libFuzzer and sanitizer
+# runtimes), which the build and the tests do not: fuzz/run-fuzzers.sh asks for them.
 set -eu
 
 packages=(
@@ -15,6 +18,9 @@ packages=(
   # benchmarks
   libbenchmark-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
