@@ -54,16 +54,20 @@ class Target:
 
 # ----------------------------------------------------------------- recordings
 
+def fixtures(write):
+    """The files that a writer of the recording fixtures writes, as (name, bytes) in name order."""
+    with tempfile.TemporaryDirectory() as folder:
+        write(folder)
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                yield name, f.read()
+
+
 def delimited_text(t):
     # The first byte holds the reader's options (see DelimitedTextFuzz.cpp): 0 plain, 1 with a
     # time column, 8 in g; the recording fixtures follow it.
-    with tempfile.TemporaryDirectory() as folder:
-        recordings.delimited(folder)
-        for name in sorted(os.listdir(folder)):
-            with open(os.path.join(folder, name), "rb") as f:
-                text = f.read()
-            options = 1 if name.startswith("time_") else 0
-            t.seed(name, bytes([options]) + text)
+    for name, text in fixtures(recordings.delimited):
+        t.seed(name, bytes([1 if name.startswith("time_") else 0]) + text)
     t.seed("g_three_columns.csv", b"\x08" + b"1,2,3\n4,5,6\n")
     t.seed("rate_one_hertz.csv", b"\x10" + b"1,2,3\n4,5,6\n")
     # A given rate below 1 Hz (option bits 4-5: 0.4 Hz) made infinite time stamps.
@@ -71,15 +75,8 @@ def delimited_text(t):
 
 
 def datalog(t):
-    with tempfile.TemporaryDirectory() as folder:
-        recordings.datalogs(folder)
-        for name in sorted(os.listdir(folder)):
-            with open(os.path.join(folder, name), "rb") as f:
-                data = f.read()
-            if name.startswith("broken_"):
-                t.regression(name, data)
-            else:
-                t.seed(name, data)
+    for name, data in fixtures(recordings.datalogs):
+        (t.regression if name.startswith("broken_") else t.seed)(name, data)
 
 
 def task_files(t):

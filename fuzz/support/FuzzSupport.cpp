@@ -55,3 +55,9 @@ QString WriteInput(const QString& name, const std::uint8_t* data, std::size_t si
 }
 
 } // namespace quorfuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    quorfuzz::Initialize();
+    return 0;
+}

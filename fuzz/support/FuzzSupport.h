@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// libFuzzer's hook before the first input, and the replay main's: calls Initialize.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
 namespace quorfuzz {
 
 // Once per process, before the first input: the application object and the rest above.

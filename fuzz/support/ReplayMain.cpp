@@ -1,6 +1,8 @@
 // Runs a fuzz target over files instead of a fuzzer, as libFuzzer runs a corpus: each argument
 // is a file or a folder whose files are all run. The seed corpora and the inputs that once
 // broke a reader run this way as ordinary tests of every build.
+#include "FuzzSupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv)

@@ -8,12 +8,6 @@
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::DataLOGFile;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = quorfuzz::WriteInput(QStringLiteral("recording.log"), data, size);

@@ -11,12 +11,6 @@
 using dorvan::kel::utils::UnitValue;
 using dorvan::quor::tremdex::CSVDataFile;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)

@@ -7,12 +7,6 @@
 
 using dorvan::kel::system::MiniDump;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 namespace {
 
 void LoadAndPrint(const QString& path)

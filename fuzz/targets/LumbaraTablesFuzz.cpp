@@ -9,12 +9,6 @@
 
 using namespace dorvan::quor::lumbara;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray table(reinterpret_cast<const char*>(data), int(size));

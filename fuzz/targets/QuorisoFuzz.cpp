@@ -6,12 +6,6 @@
 
 using dorvan::quor::sismara::ISO263152018InputFile;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = quorfuzz::WriteInput(QStringLiteral("assessment.quoriso"), data, size);

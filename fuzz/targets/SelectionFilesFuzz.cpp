@@ -13,12 +13,6 @@
 
 using namespace dorvan::quor;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Ten seconds at 100 Hz.

@@ -6,12 +6,6 @@
 
 using dorvan::kel::system::SystemConfig;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QString first = quorfuzz::WriteInput(

@@ -9,12 +9,6 @@
 
 using namespace dorvan::quor::tremdex;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 namespace {
 
 void Exercise(Base8HourEquation& equation, const QString& path)

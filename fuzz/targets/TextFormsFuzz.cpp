@@ -19,12 +19,6 @@
 
 using namespace dorvan::kel::utils;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 namespace {
 
 template <class T>

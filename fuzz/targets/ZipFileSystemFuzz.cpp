@@ -8,12 +8,6 @@
 
 using dorvan::kel::utils::ZipFileSystem;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    quorfuzz::Initialize();
-    return 0;
-}
-
 namespace {
 
 void Walk(ZipFileSystem& zip, const QModelIndex& folder, int depth)
