@@ -648,7 +648,7 @@ void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
                 // Announced below, once the other pages removed it too: a listener that
                 // recomputed at once would find the axes disagreeing.
                 const QSignalBlocker blocker(d->data.get());
-                d->data->RemoveSelection(rect);
+                RemoveFromData(rect, i);
             }
             emit SelectionRemoved(rect);
             const int row = SectionRowOf(d->selections[i].id);
@@ -663,6 +663,33 @@ void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
     Refresh(!removed);
     if (removed && !d->removingAll)
         AnnounceRemoval();
+}
+
+void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
+{
+    // The page keeps its selections as added, the data keep them merged: removing one
+    // selection's stretch from the data must give back what the page's other selections
+    // still cover (one that overlaps it, or the same stretch added twice), or the analyses
+    // would read less than the page shows as selected.
+    QList<QRectF> stillCovered;
+    for (int i = 0; i < d->selections.size(); ++i) {
+        const QRectF& other = d->selections[i].rect;
+        if (i != removedIndex && other.left() <= rect.right() && rect.left() <= other.right())
+            stillCovered.append(other);
+    }
+    if (stillCovered.isEmpty()) {
+        d->data->RemoveSelection(rect);
+        return;
+    }
+    const QList<QRectF> before = d->data->GetSelections();
+    {
+        const QSignalBlocker blocker(d->data.get());
+        d->data->RemoveSelection(rect);
+        d->data->AddSelections(stillCovered);
+    }
+    // One change for the two steps (nothing while the caller holds the data's signals).
+    if (d->data->GetSelections() != before)
+        emit d->data->PropertyChanged();
 }
 
 void TabInterface::OnRemoveAllSelection()
@@ -716,7 +743,7 @@ void TabInterface::OnContextMenuRequested()
             if (row >= 0) {
                 RemoveSectionRow(row);
             } else if (index >= 0) {
-                d->data->RemoveSelection(d->selections[index].rect);
+                RemoveFromData(d->selections[index].rect, index);
                 RemoveSelectionItem(index, false);
                 Replot(d->signalPlot);
             }
@@ -848,7 +875,7 @@ void TabInterface::RemoveSectionRow(int row)
     if (index >= 0)
         RemoveSelectionItem(index, false);
     if (d->data)
-        d->data->RemoveSelection(rect);
+        RemoveFromData(rect, -1);
     else
         qWarning("Data model is null");
     table->removeRow(row);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 #include <cmath>
@@ -135,13 +136,16 @@ TEST_F(PlotToolsTest, TheMenuOffersToRemoveTheSelectionThatStartsLastUnderTheCur
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].left(), 10.0);
     EXPECT_EQ(left[0].right(), 20.0);
-    // The removal stays on this page and the data lose [15, 30] from their merged [10, 30].
+    // The removal stays on this page; the data lose what only [15, 30] covered and keep the
+    // [10, 20] that the page still shows.
     EXPECT_EQ(view->GetPage(2)->GetSelections().size(), 2);
     const QList<QRectF> data = page->GetRawViewData()->GetSelections();
     ASSERT_EQ(data.size(), 1);
-    EXPECT_EQ(data[0].right(), 15.0);
-    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("5.00"));
+    EXPECT_EQ(data[0].left(), 10.0);
+    EXPECT_EQ(data[0].right(), 20.0);
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("10.00"));
 }
+
 
 TEST_F(PlotToolsTest, OutsideEverySelectionNoMenuOpensButTheStatisticsAreRefreshed)
 {
@@ -256,6 +260,64 @@ TEST_F(PlotToolsTest, ClosingTheTableForgetsIt)
     ASSERT_NE(SectionsTable(page), nullptr);
     EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({"5.000"}));
 }
+
+// Selections of a page may overlap (or repeat) while the data hold them merged: removing one,
+// by whichever way, leaves the data covering exactly what the page's other selections cover,
+// so the analyses read what the page shows as selected; the change is announced once
+// when the data change.
+struct OverlapCase
+{
+    const char* name;
+    QList<QRectF> added; // in this order; the last one is removed
+    bool throughTable;   // else through the context menu at the middle of the last one
+    std::vector<std::pair<double, double>> left; // the data's merged selections afterwards
+    int changes;                                 // PropertyChanged of the data: 1, or 0 when they keep all
+};
+
+class OverlapRemovalTest : public PlotToolsTest, public ::testing::WithParamInterface<OverlapCase>
+{
+};
+
+TEST_P(OverlapRemovalTest, TheDataKeepWhatTheOtherSelectionsCover)
+{
+    const OverlapCase& c = GetParam();
+    for (const QRectF& rect : c.added)
+        page->RawDataWasPicked(rect);
+    QSignalSpy changes(page->GetRawViewData().get(), &RawViewData::PropertyChanged);
+    const QRectF last = c.added.last();
+    if (c.throughTable) {
+        ManageButton(page)->click();
+        QTableWidget* table = SectionsTable(page);
+        ASSERT_NE(table, nullptr);
+        qobject_cast<QPushButton*>(table->cellWidget(table->rowCount() - 1, 3))->click();
+    } else {
+        QStringList offered;
+        quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
+                                         quortest::ModalAnswerer::POPUPS);
+        quortest::ContextMenuOnPlot(plot, QPointF(last.center().x(), 0.0));
+        ASSERT_EQ(offered, QStringList({"Remove Selection"}));
+    }
+    ASSERT_EQ(page->GetSelections().size(), c.added.size() - 1);
+    std::vector<std::pair<double, double>> data;
+    for (const QRectF& rect : page->GetRawViewData()->GetSelections())
+        data.emplace_back(rect.left(), rect.right());
+    EXPECT_EQ(data, c.left);
+    double seconds = 0.0;
+    for (const auto& stretch : c.left)
+        seconds += stretch.second - stretch.first;
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")).toStdString(), QString::number(seconds, 'f', 2).toStdString());
+    EXPECT_EQ(changes.count(), c.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlapRemovalTest,
+    ::testing::Values(
+        OverlapCase{"MenuOverlapping", {QRectF(10, 0, 10, 1), QRectF(15, 0, 15, 1)}, false, {{10.0, 20.0}}, 1},
+        OverlapCase{"TableOverlapping", {QRectF(10, 0, 10, 1), QRectF(15, 0, 15, 1)}, true, {{10.0, 20.0}}, 1},
+        OverlapCase{"MenuInside", {QRectF(10, 0, 30, 1), QRectF(20, 0, 5, 1)}, false, {{10.0, 40.0}}, 0},
+        OverlapCase{"TableTwice", {QRectF(10, 0, 5, 1), QRectF(10, 0, 5, 1)}, true, {{10.0, 15.0}}, 0},
+        OverlapCase{"TableApart", {QRectF(10, 0, 5, 1), QRectF(30, 0, 5, 1)}, true, {{10.0, 15.0}}, 1}),
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ numeric selection
 

@@ -111,6 +111,9 @@ private:
     double Duration() const;
     qint64 SelectedSampleCount() const;
     void RemoveSelectionItem(int index, bool updatePlot);
+    // Removes `rect` from the data, keeping what the page's other selections (all but the
+    // one at `removedIndex`, -1 for none) still cover.
+    void RemoveFromData(const QRectF& rect, int removedIndex);
     void AnnounceRemoval();
     void FillSectionsTable();
     void InsertSectionRow(int row, double start, double end, int itemId);
