@@ -207,7 +207,8 @@ double WeightedAccelerometerBasedView::GetWindowLength() const
 {
     const QString text = d->windowLength->text();
     double seconds = text.isEmpty() ? 0.0 : text.toDouble();
-    if (seconds == 0.0)
+    // "nan" converts, to a length that bounds no window: taken as text that is not a number.
+    if (seconds == 0.0 || std::isnan(seconds))
         seconds = DefaultWindowLength;
     if (seconds > d->duration)
         seconds = d->duration;

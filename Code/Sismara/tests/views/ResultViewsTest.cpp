@@ -294,10 +294,15 @@ TEST_P(WindowLengthTest, TypedWindowReachesTheAnalysis)
     EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
     const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * c.seconds));
     EXPECT_TRUE(viewstest::WaitFor([&] { return HistoryTable(view)->rowCount() == windows; }));
+    // Once the typing pause is over, the analysis itself holds that history: the window was
+    // not refused, the table shows no stale results.
+    QTest::qWait(500);
+    EXPECT_EQ(view->GetWeightedAccelerationSummaries()->GetRMSTimeHistory().value(1).size(), windows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowLengthTest,
                          ::testing::Values(WindowCase{"Zero", "0", 0.1}, WindowCase{"NotANumber", "abc", 0.1},
+                                           WindowCase{"NotANumberSpelledOut", "nan", 0.1},
                                            WindowCase{"Short", "0.05", 0.05}, WindowCase{"Seconds", "2.5", 2.5},
                                            WindowCase{"Negative", "-1", 0.001},
                                            WindowCase{"BelowOneSample", "0.0004", 0.001},
