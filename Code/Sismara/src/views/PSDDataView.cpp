@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -37,15 +38,23 @@ namespace {
 
 const QString BAND_TITLE = QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)");
 
+bool LogarithmicFrequencies(const QwtPlot* plot)
+{
+    return dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::xBottom)) != nullptr;
+}
+
 // Fits the axes to the spectrum as computed: a tenth of each span beyond it, a frequency of
-// at least 0.01 Hz on the dB display's logarithmic axis and a PSD of at least 0 on the linear
-// one; on the dB display the PSD axis fits the curve's decibels.
+// at least 0.01 Hz on a logarithmic axis (the dB display's, the bands') and a PSD of at least
+// 0 on the linear one; on the dB display the PSD axis fits the curve's decibels.
 void ResetZoom(QwtPlot* plot, const QVector<QPointF>& spectrum, bool decibelDisplay)
 {
     if (spectrum.isEmpty())
         return;
     const Range x = Widened(XRange(spectrum));
-    plot->setAxisScale(QwtPlot::xBottom, decibelDisplay && x.low <= 0.01 ? 0.01 : x.low, x.high);
+    // Below its lowest band the span reaches under 0 Hz, which a logarithmic axis would take
+    // as a scale of a hundred decades with the bands squeezed into its last one.
+    const bool logarithmic = decibelDisplay || LogarithmicFrequencies(plot);
+    plot->setAxisScale(QwtPlot::xBottom, logarithmic && x.low <= 0.01 ? 0.01 : x.low, x.high);
     if (!decibelDisplay) {
         const Range y = Widened(YRange(spectrum));
         plot->setAxisScale(QwtPlot::yLeft, y.low > 0.0 ? y.low : 0.0, y.high);
@@ -82,6 +91,8 @@ public:
     SpectrumViewFrame frame;
     QComboBox* scalingList = nullptr;
     PSDDataView* view = nullptr;
+    // The plots whose frequency axis a curve has fitted (and made linear or from 1 Hz).
+    QSet<QwtPlot*> curveAxes;
 
     // One direction's spectrum: bars, or a curve in linear units or in decibels. An empty
     // spectrum leaves the plot as it was.
@@ -93,6 +104,13 @@ public:
         QwtPlot* plot = target.Plot();
         QString bottomTitle;
         if (style == 0) {
+            // After a curve the bands go back to the axis they start on, logarithmic and
+            // fitted to them: the curve's linear axis from below 0 Hz, or its dB axis from
+            // 1 Hz, would hide the low bands. Otherwise the axis stays as the user zoomed it.
+            if (curveAxes.remove(plot)) {
+                plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+                plot->setAxisAutoScale(QwtPlot::xBottom, true);
+            }
             if (target.DrawBands(spectrum))
                 bottomTitle = QStringLiteral("1/3 Octave Band ");
             plot->setAxisTitle(QwtPlot::yLeft, BAND_TITLE);
@@ -107,6 +125,7 @@ public:
                 plot->setAxisScaleEngine(QwtPlot::xBottom, decibel ? static_cast<QwtScaleEngine*>(new QwtLogScaleEngine(10))
                                                                    : new QwtLinearScaleEngine(10));
                 plot->setAxisScale(QwtPlot::xBottom, x.low, x.high);
+                curveAxes.insert(plot);
             }
             bottomTitle = decibel ? QStringLiteral("Frequency (Hz) - Log X / dB Y") : QStringLiteral("Frequency (Hz) - Linear");
             plot->setAxisTitle(QwtPlot::yLeft, decibel ? QStringLiteral("Amplitude (dB)") : QStringLiteral("Amplitude"));

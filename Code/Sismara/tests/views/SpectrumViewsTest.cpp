@@ -26,6 +26,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_histogram.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,62 @@ TEST_F(SpectrumViewsTest, PsdResetZoomKey)
     const spectrumaxes::Range values = spectrumaxes::Widened(spectrumaxes::YRange(spectrum));
     EXPECT_DOUBLE_EQ(AxisLow(plot, QwtPlot::yLeft), values.low > 0.0 ? values.low : 0.0);
     EXPECT_DOUBLE_EQ(AxisHigh(plot, QwtPlot::yLeft), values.high);
+}
+
+// Bands drawn after a curve are back on their logarithmic frequency axis, fitted to them: the
+// linear curve's axis reaches below 0 Hz and the dB curve's starts at 1 Hz.
+class PsdBandsAfterACurveTest : public SpectrumViewsTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PsdBandsAfterACurveTest, BandsAreOnTheirLogarithmicAxis)
+{
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, GetParam());
+    Calculate(view);
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 0);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    const QwtPlotHistogram* bars = Bars(plot);
+    ASSERT_TRUE(bars);
+    EXPECT_TRUE(dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::xBottom)));
+    EXPECT_GT(AxisLow(plot, QwtPlot::xBottom), 0.0);
+    EXPECT_LE(AxisLow(plot, QwtPlot::xBottom), bars->sample(0).interval.minValue());
+    EXPECT_GE(AxisHigh(plot, QwtPlot::xBottom), bars->sample(bars->dataSize() - 1).interval.maxValue());
+
+    // Drawn again, the bands keep the axis as the user zoomed it.
+    plot->setAxisScale(QwtPlot::xBottom, 2.0, 20.0);
+    Calculate(view);
+    EXPECT_EQ(AxisLow(plot, QwtPlot::xBottom), 2.0);
+    EXPECT_EQ(AxisHigh(plot, QwtPlot::xBottom), 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaling, PsdBandsAfterACurveTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Linear" : "Decibels");
+                         });
+
+// R on the bands fits their frequencies without reaching under 0.01 Hz, where the logarithmic
+// axis would span a hundred decades.
+TEST_F(SpectrumViewsTest, PsdResetZoomKeepsTheBandsInView)
+{
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    Calculate(analysis.psd);
+    QwtPlot* plot = Plot(analysis.psd, 1);
+    const QwtPlotHistogram* bars = Bars(plot);
+    ASSERT_TRUE(bars);
+    const QVector<QPointF> spectrum = analysis.file->GetPSDData()->GetSpectrum(1, 0, 0, 0, false);
+    const spectrumaxes::Range fitted = spectrumaxes::Widened(spectrumaxes::XRange(spectrum));
+    ASSERT_LT(fitted.low, 0.01);
+    plot->canvas()->setFocus();
+    QTest::keyClick(plot->canvas(), Qt::Key_R);
+    EXPECT_DOUBLE_EQ(AxisLow(plot, QwtPlot::xBottom), 0.01);
+    EXPECT_DOUBLE_EQ(AxisHigh(plot, QwtPlot::xBottom), fitted.high);
+    EXPECT_LT(AxisLow(plot, QwtPlot::xBottom), bars->sample(0).interval.maxValue());
 }
 
 // The report's picture of a plot: the asked size (800 wide for 0), then the plot follows its
