@@ -195,8 +195,12 @@ void OpenBiometricAnd3rdPartyFile::OnLoadError(const QString& message)
 {
     ReleaseLoader();
     // Its deletion waits for the error box's own event loop to end; it must not stand over it.
-    if (d->progress)
+    // Nor does its end name the window after the file that could not be read: the recording
+    // opened before stays the one on show.
+    if (d->progress) {
+        disconnect(d->progressDestroyed);
         d->progress->hide();
+    }
     ShowError(message);
 }
 

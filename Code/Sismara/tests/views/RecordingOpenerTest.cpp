@@ -259,6 +259,10 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
 {
     const ErrorCase& c = GetParam();
     const QString path = WriteFile(QString::fromLatin1(c.file), c.bytes);
+    // The window names the recording opened before, which the failed file does not replace.
+    MainWindow window;
+    window.setWindowFilePath(QStringLiteral("/recordings/before.log"));
+    WindaraModule()->SetMainWindow(&window);
     OpenBiometricAnd3rdPartyFile opener;
     Events events(opener);
     QString title, text;
@@ -287,6 +291,8 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
     EXPECT_EQ(events.order, QStringList({"Error"}));
     FlushDeletions();
     EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
+    EXPECT_EQ(window.windowFilePath().toStdString(), "/recordings/before.log");
+    WindaraModule()->SetMainWindow(nullptr);
 }
 
 // A DataLOG header announcing more samples than the file holds.
