@@ -399,6 +399,32 @@ TEST_F(SpectrumViewsTest, PsdResetZoomKeepsTheBandsInView)
     EXPECT_LT(AxisLow(plot, QwtPlot::xBottom), bars->sample(0).interval.maxValue());
 }
 
+// A recording without vibration has no positive PSD: its dB curve has no point, so the plot
+// shows no curve and keeps its axes as they were.
+TEST_F(SpectrumViewsTest, PsdDecibelCurveWithoutAPositiveValueLeavesTheAxes)
+{
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = FileOf(rawviewtest::Recording(1000, 20000, [](int, int) { return 0.0; }));
+    auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+    auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+    host.NewFileOpened(file);
+    ASSERT_TRUE(raw->GetRawViewData(1));
+    host.Show(psd);
+    Choose(psd, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Choose(psd, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
+    QwtPlot* plot = Plot(psd, 1);
+    plot->setAxisScale(QwtPlot::xBottom, 2.0, 20.0);
+    plot->setAxisScale(QwtPlot::yLeft, -5.0, 5.0);
+    plot->replot();
+    Calculate(psd);
+    ASSERT_FALSE(file->GetPSDData()->GetSpectrum(1, 0, 0, 0, true).isEmpty());
+    EXPECT_FALSE(Curve(plot));
+    EXPECT_EQ(AxisLow(plot, QwtPlot::xBottom), 2.0);
+    EXPECT_EQ(AxisHigh(plot, QwtPlot::xBottom), 20.0);
+    EXPECT_EQ(AxisLow(plot, QwtPlot::yLeft), -5.0);
+    EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), 5.0);
+}
+
 // The report's picture of a plot: the asked size (800 wide for 0), then the plot follows its
 // view again.
 TEST_F(SpectrumViewsTest, PlotPicturesForTheReport)
