@@ -22,11 +22,8 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBISO26311.h>
-#include <Sismara/plugin/Sismara.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
-
-#include <Framlet/Framlet.h>
 
 #include <Tremdex/CSVDataFile.h>
 
@@ -142,11 +139,7 @@ bool WaitFor(Condition done, int seconds)
 void BM_WholeJob(benchmark::State& state)
 {
     for (auto _ : state) {
-        dorvan::kel::system::System* kernel = dorvan::kel::system::System::GetInstance();
-        if (!kernel->LoadConfiguration(plugintest::WriteConfiguration(
-                {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})) ||
-            !kernel->Start({}, false) || dorvan::kel::windara::Framlet::s_Instance == nullptr ||
-            Sismara::s_Instance == nullptr) {
+        if (!plugintest::StartProgram()) {
             state.SkipWithError("the program did not start");
             break;
         }
@@ -218,7 +211,7 @@ void BM_WholeJob(benchmark::State& state)
             state.counters["whole_over_stages"] = total / g_StagesSeconds;
             state.counters["import_and_tabs_over_stages"] = shown / g_StagesSeconds;
         }
-        kernel->Stop();
+        dorvan::kel::system::System::GetInstance()->Stop();
     }
 }
 BENCHMARK(BM_WholeJob)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -236,7 +229,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dorvan"));
     QCoreApplication::setApplicationName(QStringLiteral("Quor"));
-    qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
 
     const double hours = qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qgetenv("QUOR_BENCH_HOURS").toDouble() : 8.0;
     g_Samples = qint64(hours * 3600 * RATE);

@@ -11,13 +11,11 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
-#include <Sismara/plugin/Sismara.h>
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Sismara/views/WBV8HourExposureDialog.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
-#include <Framlet/Framlet.h>
 
 #include <Windara/ViewManagerWidget.h>
 #include <Windara/ViewWidget.h>
@@ -131,12 +129,7 @@ class AnalysesTest : public QObject
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
-        system::System* kernel = system::System::GetInstance();
-        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
-            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
-        QVERIFY(kernel->Start({}, false));
-        QVERIFY(windara::Framlet::s_Instance != nullptr && dorvan::quor::sismara::Sismara::s_Instance != nullptr);
+        QVERIFY(plugintest::StartProgram());
         plugintest::Window()->resize(1280, 860);
     }
     void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }

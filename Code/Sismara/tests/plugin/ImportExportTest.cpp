@@ -7,9 +7,7 @@
 #include "QuorTest.h"
 
 #include <Sismara/FileAnalysisData.h>
-#include <Sismara/plugin/Sismara.h>
 
-#include <Framlet/Framlet.h>
 
 #include <System/System.h>
 
@@ -36,13 +34,7 @@ class ImportExportTest : public QObject
 private slots:
     void initTestCase()
     {
-        // The name the signals spell it with.
-        qRegisterMetaType<FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
-        system::System* kernel = system::System::GetInstance();
-        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
-            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
-        QVERIFY(kernel->Start({}, false));
-        QVERIFY(windara::Framlet::s_Instance != nullptr && dorvan::quor::sismara::Sismara::s_Instance != nullptr);
+        QVERIFY(plugintest::StartProgram());
         QVERIFY(ImportExport() != nullptr);
     }
     void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }

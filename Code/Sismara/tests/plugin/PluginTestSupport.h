@@ -2,6 +2,11 @@
 
 // Starts Quor's modules in a test process and finds the ribbon's groups and buttons the way
 // a user sees them.
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/plugin/Sismara.h>
+
+#include <Framlet/Framlet.h>
+
 #include <Quadrill/ControllerIF.h>
 #include <Quadrill/Quadrill.h>
 #include <Quadrill/SystemModeIF.h>
@@ -77,6 +82,20 @@ inline dorvan::kel::windara::Windara* WindaraModule()
 }
 
 inline dorvan::kel::windara::MainWindow* Window() { return WindaraModule()->GetMainWindow(); }
+
+// Starts the program's modules as its configuration does; true once the vibration mode is in
+// the main window. The mentions of Framlet and Sismara also make the test link their libraries,
+// whose loading declares the modules.
+inline bool StartProgram()
+{
+    // The name the controllers' signals spell the recording's type with.
+    qRegisterMetaType<dorvan::quor::sismara::FileAnalysisDataSPtr>("FileAnalysisDataSPtr");
+    dorvan::kel::system::System* kernel = dorvan::kel::system::System::GetInstance();
+    return kernel->LoadConfiguration(
+               WriteConfiguration({QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})) &&
+           kernel->Start({}, false) && dorvan::kel::windara::Framlet::s_Instance != nullptr &&
+           dorvan::quor::sismara::Sismara::s_Instance != nullptr && Window() != nullptr;
+}
 
 inline dorvan::kel::windara::SystemModeIF* VibrationMode()
 {

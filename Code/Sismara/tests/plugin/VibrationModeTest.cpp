@@ -6,9 +6,7 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/plugin/Sismara.h>
 
-#include <Framlet/Framlet.h>
 
 #include <Windara/AboutDialog.h>
 #include <Windara/MainWindow.h>
@@ -45,13 +43,7 @@ public slots:
 private slots:
     void initTestCase()
     {
-        system::System* kernel = system::System::GetInstance();
-        QVERIFY(kernel->LoadConfiguration(plugintest::WriteConfiguration(
-            {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")})));
-        QVERIFY(kernel->Start({}, false));
-        QVERIFY(windara::Framlet::s_Instance != nullptr);
-        QVERIFY(dorvan::quor::sismara::Sismara::s_Instance != nullptr);
-        QVERIFY(plugintest::Window() != nullptr);
+        QVERIFY(plugintest::StartProgram());
     }
     void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }
     void init() { m_Log.reset(new quortest::ScopedLogCapture); }
