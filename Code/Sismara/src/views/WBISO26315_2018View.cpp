@@ -172,6 +172,13 @@ public:
     {
         return qobject_cast<QDoubleSpinBox*>(years->cellWidget(row, column));
     }
+    // A weight or height of the Years table in `unit`. The add row holds its values in the unit
+    // they were typed in until it becomes a row; a data row's unit is the one shown.
+    double MeasureIn(int row, int column, UnitValue::Unit unit) const
+    {
+        QDoubleSpinBox* measure = Measure(row, column);
+        return Converted(measure->value(), UnitTag(measure), unit);
+    }
     ExposureFileSelectorWidget* Selector(int row, int file) const
     {
         return qobject_cast<ExposureFileSelectorWidget*>(exposures->cellWidget(row, EXPOSURE_FIRST_FILE + file));
@@ -1145,8 +1152,8 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
     for (int row = 0; row < years->rowCount(); ++row) {
         ISO263152018InputFile::Year year;
         year.year = Count(years, row, 0)->value();
-        year.weight = Measure(row, YEAR_WEIGHT)->value();
-        year.height = Measure(row, YEAR_HEIGHT)->value();
+        year.weight = MeasureIn(row, YEAR_WEIGHT, properties.GetWeightUnit());
+        year.height = MeasureIn(row, YEAR_HEIGHT, properties.GetHeightUnit());
         year.pairs = pairs(years, row);
         content.years.append(year);
     }
@@ -1280,6 +1287,9 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
         Count(years, add, 0)->setValue(year.year);
         Measure(add, YEAR_WEIGHT)->setValue(year.weight);
         Measure(add, YEAR_HEIGHT)->setValue(year.height);
+        // In the file's units, also when a value equals the one the add row held before.
+        Measure(add, YEAR_WEIGHT)->setProperty(UNIT, QVariant::fromValue(properties.GetWeightUnit()));
+        Measure(add, YEAR_HEIGHT)->setProperty(UNIT, QVariant::fromValue(properties.GetHeightUnit()));
         fillPairs(years, YEAR_FIRST_PAIR, year.pairs);
         if (i + 1 < content.years.size())
             yearsAddButton->click();
@@ -1447,8 +1457,6 @@ bool WBISO26315_2018ViewImpl::BuildPatterns(RunRecords& records)
 
 bool WBISO26315_2018ViewImpl::BuildYears(RunRecords& records)
 {
-    const UnitValue::Unit heightUnit = properties.GetHeightUnit();
-    const UnitValue::Unit weightUnit = properties.GetWeightUnit();
     QString report;
     for (int row = 0; row < years->rowCount(); ++row) {
         YearData year;
@@ -1460,8 +1468,8 @@ bool WBISO26315_2018ViewImpl::BuildYears(RunRecords& records)
             problems += QObject::tr("    - Height (%1) is not valid for year %2.\n").arg(height).arg(year.year);
         if (weight == 0)
             problems += QObject::tr("    - Weight (%1) is not valid for year %2.\n").arg(weight).arg(year.year);
-        year.SetHeightAndWeight(Converted(height, heightUnit, UnitValue::METER),
-                                Converted(weight, weightUnit, UnitValue::KILOGRAM));
+        year.SetHeightAndWeight(MeasureIn(row, YEAR_HEIGHT, UnitValue::METER),
+                                MeasureIn(row, YEAR_WEIGHT, UnitValue::KILOGRAM));
         for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
             QComboBox* combo = Combo(years, row, column);
             const int days = Count(years, row, column + 1)->value();

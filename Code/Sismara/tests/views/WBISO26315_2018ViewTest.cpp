@@ -7,6 +7,7 @@
 #include "SineFixture.h"
 
 #include <Sismara/ExposureData.h>
+#include <Sismara/YearData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
@@ -929,6 +930,72 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     WaitUntilGone(second, *driver.view);
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+}
+
+// A year typed into the add row before the weight unit changes keeps the unit it was typed in
+// (as "Add row" takes it): the run and the saved file get that weight, not the number read in
+// the new unit.
+TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndTheFile)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    const int add = driver.Tab(YEARS)->rowCount() - 1;
+    qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(add, 0))->setValue(2013);
+    driver.SetMeasure(add, 1, 100.0);
+    driver.SetMeasure(add, 2, 1.75);
+    driver.SetCount(YEARS, add, 4, 100);
+    driver.Choose(YEARS, add, 3, "DayB");
+    QComboBox* weightUnit = nullptr;
+    for (QComboBox* combo : driver.view->findChildren<QComboBox*>())
+        if (combo->findText(UnitValue::GetSingularName(UnitValue::POUND)) >= 0)
+            weightUnit = combo;
+    ASSERT_NE(weightUnit, nullptr);
+    weightUnit->setCurrentIndex(weightUnit->findText(UnitValue::GetSingularName(UnitValue::POUND)));
+
+    const QString path = Path("pounds.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    // 100 kg in pounds, as the file's weight unit says.
+    EXPECT_TRUE(quortest::ReadBytes(path).contains("\n2013\t220.462\t1.75\t")) << quortest::ReadBytes(path).toStdString();
+
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    QVector<double> weights;
+    for (const YearData* year : run.calculator->GetYears())
+        weights.append(year->weight);
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(run, *driver.view);
+    ASSERT_EQ(weights.size(), 3);
+    // The data rows went through the two decimals of pounds; the waiting row did not.
+    EXPECT_NEAR(weights[0], 70.0, 0.005);
+    EXPECT_NEAR(weights[1], 85.0, 0.005);
+    EXPECT_NEAR(weights[2], 100.0, 1e-9);
+}
+
+// A file's weights are in the file's unit, also when the add row already held that number
+// typed in another unit.
+TEST_F(WBISO26315_2018ViewTest, AFileReadIntoTheAddRowIsInTheFilesUnit)
+{
+    Modals modals;
+    const QString path = Path("pounds.quoriso");
+    QByteArray text = NewViewText();
+    text.replace("Weight_Unit:15", "Weight_Unit:" + QByteArray::number(int(UnitValue::POUND)));
+    const QByteArray year = QByteArray::number(ThisYear) + "\t0\t0\t-1\t0\n";
+    text.replace(year, "2010\t100\t1.8\t-1\t0\n" + year);
+    WriteAll(path, text);
+
+    ViewDriver driver;
+    const int add = driver.Tab(YEARS)->rowCount() - 1;
+    driver.SetMeasure(add, 1, 100.0); // kilograms
+    driver.view->OnFileChanged(path);
+    ASSERT_EQ(driver.view->GetYears().size(), 1);
+    EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
+    EXPECT_EQ(driver.view->GetYears()[0].weight, 100.0);
 }
 
 TEST(ExposurePlotsTest, SitesWithDataGetAPlotOfAtMostThreeCurves)
