@@ -100,6 +100,8 @@ public:
     QPointer<QCheckBox> useSevereConditions;
     QPointer<QDoubleSpinBox> taperingBeginning;
     QPointer<QDoubleSpinBox> taperingEnd;
+    // What the user chose while the use box was free: a released lock gives it back.
+    bool chosenSevere = false;
 };
 
 ISO263152018PropertiesWidgets::ISO263152018PropertiesWidgets()
@@ -232,8 +234,9 @@ bool ISO263152018PropertiesWidgets::GetUseSevereConditions() const { return d->u
 void ISO263152018PropertiesWidgets::SetSevereConditionsForced(bool forced)
 {
     QCheckBox* box = d->useSevereConditions;
-    const bool keep = box->isChecked() && box->isEnabled();
-    box->setCheckState(forced || keep ? Qt::Checked : Qt::Unchecked);
+    if (box->isEnabled())
+        d->chosenSevere = box->isChecked();
+    box->setCheckState(forced || d->chosenSevere ? Qt::Checked : Qt::Unchecked);
     box->setEnabled(!forced);
 }
 

@@ -247,6 +247,15 @@ private slots:
         host.widgets.SetSevereConditionsForced(false);
         QVERIFY(host.widgets.GetUseSevereConditions());
         QVERIFY(host.UseSevere()->isEnabled());
+
+        // ... and when it was forced meanwhile: the user's choice outlives the lock.
+        host.widgets.SetSevereConditionsForced(true);
+        host.widgets.SetSevereConditionsForced(true);
+        host.widgets.SetSevereConditionsForced(false);
+        QVERIFY(host.widgets.GetUseSevereConditions());
+        QVERIFY(host.UseSevere()->isEnabled());
+        for (QWidget* input : host.SevereInputs())
+            QVERIFY(input->isEnabled());
     }
 
     void propertyChangedFollowsYearAndUnitsOnly()
