@@ -203,6 +203,8 @@ public:
     bool IsSevere(const QString& path);
     void UpdateSevereState();
     void OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data);
+    // A read that was cancelled or failed: the cells that name its path are emptied.
+    void LoadEnded(const QString& path);
     // The add row's "Add row" button when the table has only that row, else a data row's Delete.
     QPushButton* CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)());
     void CopyExposureAddRow(int row);
@@ -256,6 +258,8 @@ public:
     std::shared_ptr<RunRecords> lastRun;
     bool removing = false;
     QMap<QString, RawDataSPtr> recordings;
+    // Paths whose recording is being read: another cell naming one waits for that read.
+    QSet<QString> loading;
     // Whether a loaded seat recording holds severe shocks, by path.
     QMap<QString, bool> severe;
     QPushButton* update = nullptr;
@@ -958,7 +962,7 @@ void WBISO26315_2018View::OnExposureFilePathChanged(QString _newPath, QString _o
     QPointer<ExposureFileSelectorWidget> selector = qobject_cast<ExposureFileSelectorWidget*>(sender());
     d->RemoveUnusedRecordings();
     d->UpdateSevereState();
-    if (_newPath.isEmpty() || d->recordings.contains(_newPath) || selector.isNull())
+    if (_newPath.isEmpty() || d->recordings.contains(_newPath) || d->loading.contains(_newPath) || selector.isNull())
         return;
     if (!OpenBiometricAnd3rdPartyFile::CanOpen(_newPath)) {
         QMessageBox::critical(nullptr, tr("Invalid File"),
@@ -969,24 +973,42 @@ void WBISO26315_2018View::OnExposureFilePathChanged(QString _newPath, QString _o
     }
     auto* opener = new OpenBiometricAnd3rdPartyFile;
     const QString path = _newPath;
+    d->loading.insert(path);
     connect(opener, &OpenBiometricAnd3rdPartyFile::FileLoaded, this,
             [this, path](FileAnalysisDataSPtr data) { d->OnExposureFileLoaded(path, data); });
+    connect(opener, &OpenBiometricAnd3rdPartyFile::Done, this, [this, path] { d->loading.remove(path); });
     connect(opener, &OpenBiometricAnd3rdPartyFile::Done, opener, &QObject::deleteLater);
-    // A load that ends otherwise leaves no opener behind either.
+    // A load that ends otherwise leaves no opener behind either, and no cell that waited for it
+    // keeps its path.
     for (auto signal : {&OpenBiometricAnd3rdPartyFile::Cancelled, &OpenBiometricAnd3rdPartyFile::Error}) {
-        connect(opener, signal, this, [selector] {
-            if (selector)
-                selector->ClearFilePath();
-        });
+        connect(opener, signal, this, [this, path] { d->LoadEnded(path); });
         connect(opener, signal, opener, &QObject::deleteLater);
     }
     opener->AsynchronousOpenFile(selector->GetFilePath());
+}
+
+void WBISO26315_2018ViewImpl::LoadEnded(const QString& path)
+{
+    loading.remove(path);
+    if (recordings.contains(path))
+        return;
+    bool cleared = false;
+    for (int row = 0; row < exposures->rowCount(); ++row)
+        for (int file = 0; file < EXPOSURE_FILES; ++file)
+            if (Selector(row, file)->GetFilePath() == path) {
+                Selector(row, file)->ClearFilePath();
+                cleared = true;
+            }
+    // An exposure left without recordings leaves the pattern lists.
+    if (cleared)
+        q->OnExposureChanged();
 }
 
 void WBISO26315_2018ViewImpl::OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data)
 {
     if (!data)
         return;
+    loading.remove(path);
     recordings.insert(path, boost::make_shared<RawData>(data->GetAcquisitionData()));
     // A later load of the same file replaces the recording: judged again.
     severe.remove(path);

@@ -80,6 +80,10 @@ enum Table
 struct Modals
 {
     QStringList boxes;
+    // How often the options of a recording were asked for, and how many of the next ones are
+    // cancelled.
+    int optionDialogs = 0;
+    int cancelOptions = 0;
     int duplicateCount = -1; // -1: Cancel
     bool cancelRun = false;
     int rate = 250;
@@ -94,6 +98,12 @@ struct Modals
     void Answer(QWidget* modal)
     {
         if (auto* options = qobject_cast<CSVPropertiesDialog*>(modal)) {
+            ++optionDialogs;
+            if (cancelOptions > 0) {
+                --cancelOptions;
+                options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
             viewstest::FrequencyBox(options)->setValue(rate);
             options->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         } else if (auto* channels = qobject_cast<BiomecDataLogV1V2Dialog*>(modal)) {
@@ -419,6 +429,28 @@ TEST_F(WBISO26315_2018ViewTest, AnExposureIsListedOnceItHasANameAndARecording)
     EXPECT_EQ(driver.Selector(2, 0)->GetFilePath(), QString());
 }
 
+// A read the user cancels leaves the cell empty and no recording; the file can be chosen again.
+TEST_F(WBISO26315_2018ViewTest, ACancelledReadEmptiesItsCellAndCanBeRepeated)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    modals.cancelOptions = 1;
+    driver.AddExposure("Loader", {seat});
+    EXPECT_EQ(modals.optionDialogs, 1);
+    EXPECT_EQ(driver.Selector(0, 0)->GetFilePath(), QString());
+    EXPECT_FALSE(driver.Update()->isEnabled());
+    EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None"}));
+
+    EXPECT_TRUE(driver.Selector(0, 0)->SetFilePath(seat));
+    ViewDriver::WaitForLoads();
+    EXPECT_EQ(modals.optionDialogs, 2);
+    EXPECT_EQ(driver.Selector(0, 0)->GetFilePath(), seat);
+    EXPECT_TRUE(driver.Update()->isEnabled());
+    EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None", "Loader"}));
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
 TEST_F(WBISO26315_2018ViewTest, AddRowMovesThePatternIntoANewRow)
 {
     Modals modals;
@@ -699,9 +731,14 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
     EXPECT_TRUE(saved.contains("\n2002\t123457\t1.8\t"));
 
     ViewDriver driver;
+    modals.optionDialogs = 0;
     driver.view->OnFileChanged(path);
     ViewDriver::WaitForLoads();
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    // The recording that three cells name is read once, with one question for its options: not
+    // again for a cell that names it while it is being read.
+    EXPECT_EQ(modals.optionDialogs, 1);
+    EXPECT_TRUE(driver.Update()->isEnabled());
     const QVector<WBISO26315_2018View::ExposureRow> read = driver.view->GetExposures();
     ASSERT_EQ(read.size(), exposures.size());
     for (int i = 0; i < read.size(); ++i) {
