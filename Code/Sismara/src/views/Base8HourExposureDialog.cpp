@@ -63,6 +63,9 @@ public:
     // New: offers to save a modified table, then empties it. False, with the table kept,
     // when the user chose to save and the save did not happen.
     bool NewDocument();
+    // "Do you want to save changes to ...?" with `buttons`; Yes saves. The answer, or Cancel
+    // when the save did not happen.
+    QMessageBox::StandardButton AskToSave(QMessageBox::StandardButtons buttons);
     bool Save();
     bool SaveAs();
     bool WriteTo(const QString& path);
@@ -317,17 +320,21 @@ void Base8HourExposureDialogImpl::ShowInputs()
     UpdateResults();
 }
 
+QMessageBox::StandardButton Base8HourExposureDialogImpl::AskToSave(QMessageBox::StandardButtons buttons)
+{
+    const QFileInfo file(currentPath);
+    const QString name = !currentPath.isEmpty() && file.exists() ? file.baseName() : QStringLiteral("Untitled");
+    const auto answer =
+        QMessageBox::question(q, BOX_TITLE, QObject::tr("Do you want to save changes to %1?").arg(name), buttons);
+    if (answer == QMessageBox::Yes && !Save())
+        return QMessageBox::Cancel;
+    return answer;
+}
+
 bool Base8HourExposureDialogImpl::NewDocument()
 {
-    if (modified) {
-        const QFileInfo file(currentPath);
-        const QString name = !currentPath.isEmpty() && file.exists() ? file.baseName() : QStringLiteral("Untitled");
-        const auto answer =
-            QMessageBox::question(q, BOX_TITLE, QObject::tr("Do you want to save changes to %1?").arg(name),
-                                  QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes && !Save())
-            return false;
-    }
+    if (modified && AskToSave(QMessageBox::Yes | QMessageBox::No) == QMessageBox::Cancel)
+        return false;
     ResetTable();
     currentPath.clear();
     modified = false;
@@ -335,6 +342,13 @@ bool Base8HourExposureDialogImpl::NewDocument()
 }
 
 void Base8HourExposureDialog::OnNewDocument() { d->NewDocument(); }
+
+void Base8HourExposureDialog::reject()
+{
+    if (d->modified && d->AskToSave(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Cancel)
+        return;
+    QDialog::reject();
+}
 
 void Base8HourExposureDialog::OnOpenDocument()
 {

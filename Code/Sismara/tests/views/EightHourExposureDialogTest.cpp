@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <memory>
 
 using namespace dorvan::quor::sismara;
@@ -574,6 +575,61 @@ private slots:
         QCOMPARE(script.Unexpected(), 0);
         QCOMPARE(TaskNames(table), (QStringList{"Haul again", "Load", ""}));
         QVERIFY(dialog->isVisible());
+    }
+
+    // Escape in a cell (or the window's close button) closes a dialog; typed tasks are not
+    // thrown away without the question New asks, with Cancel to stay.
+    void closingAModifiedTableAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("no") << int(QMessageBox::No) << true << false;
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true << true;
+    }
+    void closingAModifiedTableAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QString path = Path("day.8eq");
+        auto dialog = WholeBody();
+        QTableWidget* table = Table(*dialog);
+        TypeTwoTasks(table);
+        BoxSeen question;
+        std::deque<ModalScript::Answer> answers{AnswerBox(&question, QMessageBox::StandardButton(answer))};
+        if (saved)
+            answers.push_back(ChooseFile(path));
+        QDoubleSpinBox* spin = Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE);
+        {
+            ModalScript script(answers, dialog.get());
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_Escape);
+            WaitUntilDone(script);
+        }
+        QCOMPARE(question.title, QString("Quor"));
+        QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+        QCOMPARE(dialog->isVisible(), !closed);
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+        QCOMPARE(QFileInfo::exists(path), saved);
+        if (saved)
+            QVERIFY(quortest::ReadBytes(path).startsWith("8EQ_V2\nTask ID\t"));
+
+        // A table saved since closes without a question ("No" left it modified).
+        if (closed && !saved)
+            return;
+        if (!closed) {
+            ModalScript save({ChooseFile(path)}, dialog.get());
+            Click(*dialog, SAVE);
+            WaitUntilDone(save);
+        }
+        dialog->show();
+        ModalScript quiet({}, dialog.get());
+        QTest::keyClick(spin, Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(quiet.Unexpected(), 0);
+        QVERIFY(!dialog->isVisible());
     }
 
 private:

@@ -35,6 +35,11 @@ public:
     // The settings group under which the dialog remembers the folder of its files.
     virtual QString GetSettingsGroup() = 0;
 
+public slots:
+    // Escape, the window's close button: a modified table is offered for saving first, and
+    // the dialog stays open when the user cancels or the save does not happen.
+    void reject() override;
+
 protected slots:
     void OnCellChanged();
     void AddRow();
