@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -156,6 +158,44 @@ TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
     // The second dialog starts in the folder of the first.
     EXPECT_EQ(QSettings().value(FOLDER_KEY).toString(), QFileInfo(folder.path()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(user.folders[1]).absoluteFilePath(), QFileInfo(folder.path()).absoluteFilePath());
+}
+
+// The dialog confirms replacing the file of the name as typed; the extension added after it
+// must not replace another file without asking either.
+TEST_F(SelectionFileTest, ANameTypedWithoutItsExtensionReplacesAnExistingFileOnlyWhenConfirmed)
+{
+    WriteAll(Path("earlier.quor_sel"), "1;0;2;1\n");
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    QStringList asked;
+    QMessageBox::StandardButton reply = QMessageBox::No;
+    FileDialogUser user;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(reply)->click();
+            return;
+        }
+        user.Answer()(modal);
+    });
+
+    user.answers << Path("earlier");
+    page->OnSaveAsSelection();
+    EXPECT_EQ(asked, QStringList({"Save file|earlier.quor_sel already exists.\nDo you want to replace it?"}));
+    EXPECT_EQ(ReadAll(Path("earlier.quor_sel")), QByteArray("1;0;2;1\n"));
+    EXPECT_TRUE(page->GetSelectionFile().isEmpty());
+
+    reply = QMessageBox::Yes;
+    user.answers << Path("earlier");
+    page->OnSaveAsSelection();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(ReadAll(Path("earlier.quor_sel")), QByteArray("10;0;2.5;1\n"));
+    EXPECT_EQ(page->GetSelectionFile(), Path("earlier.quor_sel"));
+
+    // A new name asks nothing.
+    user.answers << Path("fresh");
+    page->OnSaveAsSelection();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(ReadAll(Path("fresh.quor_sel")), QByteArray("10;0;2.5;1\n"));
 }
 
 TEST_F(SelectionFileTest, OpeningOnOnePageReplacesTheSelectionsOfEveryPage)
