@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -60,6 +61,9 @@ const QString TabInterface::LAST_SELECTION_DIR_KEY = QStringLiteral("/Properties
 namespace {
 
 const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
+// The range of the averages box.
+const int MINIMUM_AVERAGES = 1;
+const int MAXIMUM_AVERAGES = 20000;
 const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
 
 // Two decimals; a value that rounds to zero reads 0.00, whatever its sign.
@@ -192,7 +196,9 @@ public:
 
 int TabInterface::StoredNumberOfAverages()
 {
-    return std::max(1, QSettings().value(NUMBER_OF_AVERAGES_KEY, 512).toInt());
+    // As the averages box shows it: the RMS series of a new recording's axes is computed with
+    // this number before the box exists.
+    return std::clamp(QSettings().value(NUMBER_OF_AVERAGES_KEY, 512).toInt(), MINIMUM_AVERAGES, MAXIMUM_AVERAGES);
 }
 
 TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
@@ -376,7 +382,7 @@ void TabInterface::BuildRmsStatistics()
     QGroupBox* box = StatisticsBox(this, grid);
     QWidget* inner = grid->parentWidget();
     d->averages = new QSpinBox(inner);
-    d->averages->setRange(1, 20000);
+    d->averages->setRange(MINIMUM_AVERAGES, MAXIMUM_AVERAGES);
     d->averages->setFixedWidth(100);
     connect(d->averages, qOverload<int>(&QSpinBox::valueChanged), this, &TabInterface::OnNumberAvgChanged);
     d->rms = new QLabel(inner);

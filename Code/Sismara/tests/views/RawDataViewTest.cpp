@@ -449,6 +449,36 @@ TEST_F(RawDataViewTest, AStoredAverageOfOneIsUsed)
     EXPECT_EQ(view->GetRawViewData(1)->GetNumberOfAverages(), 1);
 }
 
+// A stored number the box cannot show is taken as the box shows it, and the RMS series is
+// computed with that number: the graph, its labels and the box agree.
+struct StoredAveragesCase
+{
+    const char* name;
+    int stored;
+    int used;
+};
+
+class StoredAveragesTest : public RawDataViewTest, public ::testing::WithParamInterface<StoredAveragesCase>
+{
+};
+
+TEST_P(StoredAveragesTest, TheBoxAndTheRmsSeriesAgree)
+{
+    const StoredAveragesCase& c = GetParam();
+    QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), c.stored);
+    auto view = ShownView(FileOf(Recording(1000, 100000, [](int, int i) { return i % 3; })));
+    EXPECT_EQ(view->GetPage(1)->findChild<QSpinBox*>()->value(), c.used);
+    const RawViewDataSPtr data = view->GetRawViewData(1);
+    EXPECT_EQ(data->GetNumberOfAverages(), c.used);
+    ASSERT_EQ(data->GetRMSData().size(), 1);
+    EXPECT_EQ(data->GetRMSData()[0].size(), 100000 / c.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredAveragesTest,
+                         ::testing::Values(StoredAveragesCase{"AboveTheBox", 50000, 20000},
+                                           StoredAveragesCase{"Zero", 0, 1}),
+                         [](const ::testing::TestParamInfo<StoredAveragesCase>& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ digital overlay
 
 QwtPlotCurve* Overlay(TabInterface* page)
