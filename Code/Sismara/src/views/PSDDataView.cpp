@@ -94,14 +94,18 @@ public:
     // The plots whose frequency axis a curve has fitted (and made linear or from 1 Hz).
     QSet<QwtPlot*> curveAxes;
 
-    // One direction's spectrum: bars, or a curve in linear units or in decibels. An empty
-    // spectrum leaves the plot as it was.
+    // One direction's spectrum: bars, or a curve in linear units or in decibels. Without a
+    // spectrum (a Welch segment longer than the selected samples, a direction without samples)
+    // the plot is emptied, its axes and titles kept: what it showed was computed for other
+    // parameters or another recording.
     void Draw(SpectrumPlot& target, const QVector<QPointF>& spectrum, int style, bool decibel)
     {
-        if (spectrum.isEmpty())
-            return;
         target.Clear();
         QwtPlot* plot = target.Plot();
+        if (spectrum.isEmpty()) {
+            plot->replot();
+            return;
+        }
         QString bottomTitle;
         if (style == 0) {
             // After a curve the bands go back to the axis they start on, logarithmic and

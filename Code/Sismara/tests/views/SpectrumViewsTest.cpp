@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
 
@@ -35,6 +37,7 @@
 using namespace dorvan::quor::sismara;
 using rawviewtest::FileOf;
 using rawviewtest::SineRecording;
+using dorvan::quor::tremdex::AcquisitionData;
 
 namespace {
 
@@ -423,6 +426,70 @@ TEST_F(SpectrumViewsTest, PsdDecibelCurveWithoutAPositiveValueLeavesTheAxes)
     EXPECT_EQ(AxisHigh(plot, QwtPlot::xBottom), 20.0);
     EXPECT_EQ(AxisLow(plot, QwtPlot::yLeft), -5.0);
     EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), 5.0);
+}
+
+// Whether the plot's canvas, as it is painted now, shows nothing but its white background
+// (the frame aside).
+bool BlankCanvas(QwtPlot* plot)
+{
+    const QImage canvas = plot->canvas()->grab().toImage();
+    for (int y = 4; y < canvas.height() - 4; ++y)
+        for (int x = 4; x < canvas.width() - 4; ++x)
+            if (canvas.pixelColor(x, y) != QColor(Qt::white))
+                return false;
+    return true;
+}
+
+// No spectrum for the parameters now set (a Welch segment longer than the selected samples):
+// the curve computed with the former parameters goes, rather than stand for the new ones.
+TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurve)
+{
+    Analysis analysis;
+    analysis.Select(10.0, 11.5); // 1500 samples
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    ASSERT_TRUE(Curve(plot));
+    Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->isEditable()) {
+            list->lineEdit()->selectAll();
+            QTest::keyClicks(list->lineEdit(), QStringLiteral("4096"));
+        }
+    Calculate(view);
+    ASSERT_TRUE(analysis.file->GetPSDData()->GetSpectrum(1, 4096, 2048, 8, false).isEmpty());
+    EXPECT_FALSE(Curve(plot));
+    EXPECT_TRUE(BlankCanvas(plot));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Linear"));
+}
+
+// A second recording without an X axis: neither spectrum view goes on showing the first
+// recording's X spectrum.
+TEST_F(SpectrumViewsTest, ARecordingWithoutAnAxisShowsNoFormerSpectrumOfIt)
+{
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Bars(Plot(analysis.fft, 1)));
+    ASSERT_TRUE(Bars(Plot(analysis.psd, 1)));
+    ASSERT_FALSE(BlankCanvas(Plot(analysis.fft, 1)));
+
+    auto recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(1000);
+    recording->AddAccelerationData(0, QVector<double>(30000, 0.5), AcquisitionData::Z_DIRECTION);
+    const FileAnalysisDataSPtr zOnly = FileOf(recording);
+    analysis.host.NewFileOpened(zOnly);
+    analysis.Show(analysis.psd);
+    analysis.Show(analysis.fft);
+    for (QWidget* view : {static_cast<QWidget*>(analysis.fft), static_cast<QWidget*>(analysis.psd)}) {
+        analysis.Show(view);
+        QwtPlot* plot = Plot(view, 1);
+        EXPECT_FALSE(Bars(plot)) << view->metaObject()->className();
+        EXPECT_TRUE(BlankCanvas(plot)) << view->metaObject()->className();
+        EXPECT_TRUE(Bars(Plot(view, 3))) << view->metaObject()->className();
+    }
 }
 
 // The report's picture of a plot: the asked size (800 wide for 0), then the plot follows its
