@@ -10,15 +10,15 @@
 //   BM_NumpyScipy             the script's read, evaluation and Welch, with their seconds
 // <threads> 0 is QThread::idealThreadCount(). Counter "peak_MB": the resident memory a step
 // added at its peak; "peak_axes": that over one axis of samples (230 MB).
+#include "AnalysisFile.h"
 #include "PeakMemory.h"
+#include "ShiftRecording.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBISO26311.h>
 #include <Tremdex/CSVDataFile.h>
 
 #include <benchmark/benchmark.h>
-
-#include <boost/make_shared.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,10 +29,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <charconv>
-#include <cmath>
-#include <memory>
-#include <string>
+#include <algorithm>
 
 using namespace dorvan::quor::sismara;
 using namespace dorvan::quor::tremdex;
@@ -40,45 +37,8 @@ using dorvan::kel::utils::UnitValue;
 
 namespace {
 
-constexpr int kRate = 1000;
-
 QString g_File;
 qint64 g_Samples = 0;
-
-void AppendFixed(std::string& out, double value, int decimals)
-{
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ptr);
-}
-
-// A seat's accelerations: gravity on z, a few hertz of vibration, a little noise.
-double Sample(int axis, qint64 i)
-{
-    const double t = double(i) / kRate;
-    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
-}
-
-bool WriteRecording(const QString& path, qint64 lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::string block;
-    for (qint64 i = 0; i < lines; ++i) {
-        AppendFixed(block, double(i) / kRate, 3);
-        for (int axis = 0; axis < 3; ++axis) {
-            block += ',';
-            AppendFixed(block, Sample(axis, i), 7);
-        }
-        block += '\n';
-        if (block.size() > (1u << 22)) {
-            file.write(block.data(), qint64(block.size()));
-            block.clear();
-        }
-    }
-    return file.write(block.data(), qint64(block.size())) == qint64(block.size());
-}
 
 // QUOR_THREADS for a benchmark's argument: 0 means all.
 void UseThreads(benchmark::State& state)
@@ -104,11 +64,7 @@ AcquisitionDataSPtr Read()
 
 FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)
 {
-    FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
-    data->SetAcquisitionData(recording);
-    data->SetRawData(boost::make_shared<RawData>(recording));
-    data->SetFFTData(boost::make_shared<FFTData>());
-    data->SetPSDData(boost::make_shared<PSDData>());
+    FileAnalysisDataSPtr data = quorbench::FileOf(recording);
     data->GetPSDData()->SetPSDMethod(PSDData::WELCH);
     data->GetPSDData()->SetWindowType(WindowFilterCalculator::HANNING);
     data->GetPSDData()->SetGraphStyle(1);
@@ -225,10 +181,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bool ok = false;
     const double hours = qEnvironmentVariable("QUOR_BENCH_HOURS").toDouble(&ok);
-    g_Samples = qint64((ok && hours > 0.0 ? hours : 8.0) * 3600.0 * kRate);
+    g_Samples = qint64((ok && hours > 0.0 ? hours : 8.0) * 3600.0 * quorbench::SHIFT_RATE);
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("quor-full-shift-XXXXXX")));
     g_File = folder.filePath(QStringLiteral("shift.csv"));
-    if (!folder.isValid() || !WriteRecording(g_File, g_Samples))
+    if (!folder.isValid() || quorbench::WriteDelimitedShift(g_File, g_Samples) == 0)
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,23 +1,19 @@
 // A whole ISO 2631-5:2018 normal-path run on a 30-minute seat recording at 1 kHz (three
 // axes), one daily pattern and one year, against a synthetic transfer-function set in the
-// exact text layout (the model of the ISO 2631-5:2018 tests, written with Lumbara's test
-// builder and packed with rcc at start; the real data set is not shipped). Its band limiting inverts spectra of 1 + 100 Hz x 1,800,000 / 1000 Hz =
+// exact text layout (the model data of the ISO 2631-5:2018 tests, packed with rcc at start;
+// the real data set is not shipped). Its band limiting inverts spectra of 1 + 100 Hz x 1,800,000 / 1000 Hz =
 // 180,001 bins, a prime, which one cv::dft took 26 s for; the spinal forces invert 18 more
 // of that length.
 //
 // BM_NormalPathThirtyMinutes: the run, from CalculateLumbarSpine to Done.
 // BM_NormalPathCancel: the time from CancelCalculation, called from another thread one
 // second into the run, to the run's end with Cancelled ("cancel_ms").
-#include "Iso2018TestSupport.h"
-#include "SyntheticTransferFunctions.h"
+#include "Iso2018ModelData.h"
 
-#include <Lumbara/Lumbara.h>
-#include <Lumbara/LumbaraSettings.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/PatternData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/YearData.h>
-#include <System/System.h>
 
 #include <TestEnvironment.h>
 
@@ -26,8 +22,6 @@
 #include <boost/make_shared.hpp>
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -43,46 +37,6 @@ namespace {
 
 constexpr int kRate = 1000;
 constexpr int kSamples = 30 * 60 * kRate;
-
-QStringList BSKLines(int input, int direction)
-{
-    QStringList lines;
-    for (int component = 1; component <= 3; ++component) {
-        QStringList tokens;
-        for (int f = 0; f <= 120; ++f)
-            tokens.append(QString::number(f * 0.25));
-        for (int level = 1; level <= 6; ++level)
-            for (int f = 0; f <= 120; ++f)
-                tokens.append(lumbaratest::FormatComplex(
-                    iso2018test::TransferValue(input, direction, level, component, f * 0.25)));
-        lines.append(tokens.join(QLatin1Char(',')));
-    }
-    return lines;
-}
-
-// Writes the data set, packs it and points Lumbara at it; false when rcc failed.
-bool RegisterModelData(const QString& folder)
-{
-    lumbaratest::SyntheticTransferFunctions data(folder);
-    for (int loadCase : {4, 5, 6, 19, 20, 21})
-        for (int input = 1; input <= 4; ++input)
-            for (int direction = 1; direction <= 3; ++direction)
-                data.WriteLines(QStringLiteral("group2/BSKUefuM_%1_%2_%3.txt").arg(loadCase).arg(input).arg(direction),
-                                BSKLines(input, direction));
-    QStringList rows;
-    for (int row = 0; row < 420; ++row)
-        rows.append(QStringList{lumbaratest::FormatReal(iso2018test::StaticForce(row, 0)),
-                                lumbaratest::FormatReal(iso2018test::StaticForce(row, 1)),
-                                lumbaratest::FormatReal(iso2018test::StaticForce(row, 2))}
-                        .join(QLatin1Char(',')));
-    data.WriteLines(QStringLiteral("static_forces.txt"), rows);
-    QString error;
-    const QString file = data.BuildResourceFile(&error);
-    if (file.isEmpty())
-        return false;
-    QSettings().setValue(dorvan::quor::lumbara::KEY_LUMBARA_TRANSFERFUNCTIONFILE, file);
-    return !dorvan::kel::system::System::GetInstance()->GetModuleByName(QStringLiteral("Lumbara")).isNull();
-}
 
 QVector<double> Axis(int axis)
 {
@@ -173,9 +127,7 @@ int main(int argc, char** argv)
 {
     quortest::TestEnvironment environment; // settings and temporary files of its own
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid() || !RegisterModelData(folder.path()))
-        return 1;
+    iso2018test::RegisterModelData();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

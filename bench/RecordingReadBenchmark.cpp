@@ -8,6 +8,8 @@
 // Counters: MB/s of file read end to end; peak_MB, the highest resident memory during the
 // read above the memory in use before it; peak_ratio, that peak over the size of the X, Y
 // and Z samples as doubles.
+#include "ShiftRecording.h"
+
 #include <Tremdex/CSVDataFile.h>
 #include <Tremdex/DataLOGFile.h>
 
@@ -31,7 +33,7 @@ using dorvan::kel::utils::UnitValue;
 
 namespace {
 
-constexpr int RATE = 1000;
+constexpr int RATE = quorbench::SHIFT_RATE;
 
 struct Files
 {
@@ -65,45 +67,6 @@ double StatusMB(const char* key)
 
 double g_ResidentBefore = 0.0;
 
-void AppendFixed(std::string& out, double value, int decimals)
-{
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ptr);
-}
-
-// Accelerations like a seat's: gravity on Z, a few hertz of vibration on all axes.
-double Sample(int axis, qint64 i)
-{
-    const double t = double(i) / RATE;
-    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
-}
-
-qint64 WriteDelimited(const QString& path, qint64 lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    std::string block;
-    for (qint64 i = 0; i < lines; ++i)
-    {
-        AppendFixed(block, double(i) / RATE, 3);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            block += ',';
-            AppendFixed(block, Sample(axis, i), 7);
-        }
-        block += '\n';
-        if (block.size() > (1u << 22))
-        {
-            file.write(block.data(), static_cast<qint64>(block.size()));
-            block.clear();
-        }
-    }
-    file.write(block.data(), static_cast<qint64>(block.size()));
-    return file.size();
-}
-
 qint64 WriteDataLOG(const QString& path, qint64 samples)
 {
     QFile file(path);
@@ -121,7 +84,7 @@ qint64 WriteDataLOG(const QString& path, qint64 samples)
         {
             block.clear();
             for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
-                block.push_back(static_cast<qint16>(std::lround(Sample(axis, j) * 1000.0)));
+                block.push_back(static_cast<qint16>(std::lround(quorbench::SeatSample(axis, j) * 1000.0)));
             file.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size() * sizeof(qint16)));
         }
     return file.size();
@@ -217,8 +180,8 @@ int main(int argc, char** argv)
     g_Files.csvHalfHour = dir.filePath("half-hour.csv");
     g_Files.dataLog = dir.filePath("shift.log");
     std::fprintf(stderr, "Writing %.1f h at %d Hz into %s ...\n", hours, RATE, qPrintable(dir.path()));
-    const qint64 csvBytes = WriteDelimited(g_Files.csv, g_Files.samplesPerAxis);
-    WriteDelimited(g_Files.csvHalfHour, std::min<qint64>(g_Files.samplesPerAxis, 1800 * RATE));
+    const qint64 csvBytes = quorbench::WriteDelimitedShift(g_Files.csv, g_Files.samplesPerAxis);
+    quorbench::WriteDelimitedShift(g_Files.csvHalfHour, std::min<qint64>(g_Files.samplesPerAxis, 1800 * RATE));
     const qint64 logBytes = WriteDataLOG(g_Files.dataLog, g_Files.samplesPerAxis);
     std::fprintf(stderr, "delimited text %.1f MB, DataLOG %.1f MB\n", csvBytes / 1e6, logBytes / 1e6);
 

@@ -9,6 +9,7 @@
 //
 // Counters: "peak_MB" is the resident memory the evaluation adds at its peak (the recording
 // itself excluded), "axes_in_flight" that figure in units of one axis's samples.
+#include "AnalysisFile.h"
 #include "PeakMemory.h"
 
 #include <Sismara/FileAnalysisData.h>
@@ -54,17 +55,6 @@ QVector<double> Axis(int axis, int samples, int samplingFrequency)
     return x;
 }
 
-// A file of its own over a recording: raw data without selection, FFT and PSD data.
-FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)
-{
-    FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
-    data->SetAcquisitionData(recording);
-    data->SetRawData(boost::make_shared<RawData>(recording));
-    data->SetFFTData(boost::make_shared<FFTData>());
-    data->SetPSDData(boost::make_shared<PSDData>());
-    return data;
-}
-
 FileAnalysisDataSPtr Recording(int samples, int samplingFrequency)
 {
     AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
@@ -72,7 +62,7 @@ FileAnalysisDataSPtr Recording(int samples, int samplingFrequency)
     for (int axis = 1; axis <= 3; ++axis)
         recording->AddAccelerationData(axis, Axis(axis, samples, samplingFrequency),
                                        static_cast<AcquisitionData::ChannelDirection>(axis));
-    return FileOf(recording);
+    return quorbench::FileOf(recording);
 }
 
 FileAnalysisDataSPtr Shift()
@@ -108,7 +98,7 @@ BENCHMARK(BM_Iso2631HealthEvaluation)->Unit(benchmark::kMillisecond)->Iterations
 // axis: the selected samples are no longer the recording's own vectors.
 static void BM_Iso2631HealthEvaluationOfASelectionWithOffset(benchmark::State& state)
 {
-    const FileAnalysisDataSPtr file = FileOf(Shift()->GetAcquisitionData());
+    const FileAnalysisDataSPtr file = quorbench::FileOf(Shift()->GetAcquisitionData());
     file->GetRawData()->AddSelection(QRectF(QPointF(60.0, 0.0), QPointF(8 * 3600 - 60.0, 1.0)));
     for (int axis = 1; axis <= 3; ++axis)
         file->GetRawData()->GetRawViewData(axis)->SetOffset(0.01 * axis);

@@ -23,7 +23,7 @@ import numpy as np
 from scipy import signal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import weighted_acceleration_reference as ref  # noqa: E402
+from weighted_acceleration_benchmark import FS, evaluate  # noqa: E402
 
 WEIGHTING = {1: "Wd", 2: "Wd", 3: "Wk"}
 FACTOR = {1: 1.4, 2: 1.4, 3: 1.0}
@@ -39,28 +39,15 @@ def read(path):
     return fs, [np.ascontiguousarray(table[:, c]) for c in (1, 2, 3)]
 
 
-def evaluate(x, fs, weighting):
-    sos = signal.butter(2, 0.01, "highpass", fs=fs, output="sos")
-    y = signal.sosfilt(sos, x)
-    n = len(y)
-    m = ref.next_235(n)
-    spectrum = np.fft.rfft(y, m)
-    del y
-    centres, weights = ref.table(weighting)
-    spectrum *= ref.step_weights(np.arange(len(spectrum)) * fs / m, centres, weights)
-    a = np.abs(np.fft.irfft(spectrum, m)[:n])
-    del spectrum
-    squares = a * a
-    return math.sqrt(np.sum(squares) / n), (np.sum(squares * squares) / fs) ** 0.25
-
-
 def main():
     tracemalloc.start()  # numpy reports its buffers to tracemalloc
     start = time.perf_counter()
     fs, axes = read(sys.argv[1])
     read_s = time.perf_counter() - start
+    if fs != FS:
+        sys.exit(f"the evaluation is written for {FS} Hz, the file has {fs}")
     t = time.perf_counter()
-    results = {d: evaluate(axes[d - 1], fs, WEIGHTING[d]) for d in (1, 2, 3)}
+    results = {d: evaluate(axes[d - 1], WEIGHTING[d]) for d in (1, 2, 3)}
     evaluate_s = time.perf_counter() - t
     t = time.perf_counter()
     window = signal.windows.hann(1024, sym=True)

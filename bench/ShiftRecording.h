@@ -1,0 +1,55 @@
+#pragma once
+
+// The full-shift recording of the reading benchmarks: a seat's accelerations at 1 kHz (gravity
+// on Z, a few hertz of vibration on every axis, a little noise), written as delimited text
+// with a time column.
+
+#include <QFile>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace quorbench {
+
+constexpr int SHIFT_RATE = 1000;
+
+inline void AppendFixed(std::string& out, double value, int decimals)
+{
+    char buffer[48];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    out.append(buffer, result.ptr);
+}
+
+// Sample i of axis 0, 1 or 2.
+inline double SeatSample(int axis, qint64 i)
+{
+    const double t = double(i) / SHIFT_RATE;
+    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
+}
+
+// `lines` lines "time,x,y,z"; the file's size, 0 when it could not be written.
+inline qint64 WriteDelimitedShift(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    std::string block;
+    for (qint64 i = 0; i < lines; ++i) {
+        AppendFixed(block, double(i) / SHIFT_RATE, 3);
+        for (int axis = 0; axis < 3; ++axis) {
+            block += ',';
+            AppendFixed(block, SeatSample(axis, i), 7);
+        }
+        block += '\n';
+        if (block.size() > (1u << 22)) {
+            file.write(block.data(), static_cast<qint64>(block.size()));
+            block.clear();
+        }
+    }
+    file.write(block.data(), static_cast<qint64>(block.size()));
+    return file.size();
+}
+
+} // namespace quorbench
