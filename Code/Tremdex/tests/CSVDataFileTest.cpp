@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <limits>
 #include <random>
@@ -459,11 +462,63 @@ public:
     ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
 };
 
+// A long text and what reading it must give: the generator keeps the value of every cell it
+// writes (read back with strtod, apart from the reader's own conversion) and, at a bad cell,
+// the report and the values the reading keeps.
+class LongText
+{
+public:
+    explicit LongText(std::uint32_t seed)
+        : m_Random(seed)
+    {
+    }
+
+    // A line of `count` numbers; a bad line holds a cell that is no number at `bad`.
+    void AddLine(int count, const char* separator, const char* lineEnd, int bad = -1)
+    {
+        // Few allocations: under the sanitizer build each one is slow.
+        std::uniform_real_distribution<double> value(-20.0, 20.0);
+        char cell[40];
+        for (int c = 0; c < count; ++c) {
+            if (c == bad)
+                std::snprintf(cell, sizeof cell, "4x");
+            else
+                std::snprintf(cell, sizeof cell, "%.*g", 6 + c % 11, value(m_Random));
+            if (c > 0)
+                m_Text.append(separator);
+            m_Text.append(cell);
+            if (m_Warning.isEmpty()) {
+                while (m_Columns.size() <= c)
+                    m_Columns.append(QVector<double>());
+                if (c <= bad || bad < 0)
+                    m_Columns[c].append(c == bad ? 0.0 : std::strtod(cell, nullptr));
+            }
+        }
+        if (m_Warning.isEmpty() && bad >= 0)
+            m_Warning = QString("CSVDataFile::Open - Could not convert the element at %1 for line %2").arg(bad).arg(m_Line);
+        m_Text.append(lineEnd);
+        ++m_Line;
+    }
+    void AddEmptyLine(const char* lineEnd)
+    {
+        m_Text.append(lineEnd);
+        ++m_Line;
+    }
+
+    std::string m_Text;
+    QVector<QVector<double>> m_Columns; // the columns the reading must give
+    QString m_Warning;                  // its report, empty for a text that reads
+
+private:
+    std::mt19937 m_Random;
+    int m_Line = 1;
+};
+
 struct LongFileCase
 {
     const char* name;
-    // The text of line i; an empty text is an empty line.
-    std::function<QByteArray(int line, std::mt19937& random)> line;
+    // Line i of the text.
+    std::function<void(LongText& text, int line)> line;
     // The file ends without its last LF.
     bool chopLastLineEnd = false;
 };
@@ -474,72 +529,62 @@ class CSVLongFileTest : public testing::TestWithParam<LongFileCase>
 {
 };
 
-// Above a few megabytes the text is read in chunks on several threads: one thread or eight,
-// the columns are those of the line-by-line text-stream reading, bit for bit, and so are
-// the first bad cell's report and the values kept before it.
-TEST_P(CSVLongFileTest, ReadsLikeTheTextStreamOnAnyNumberOfThreads)
+// Above a few megabytes the text is read in chunks on several threads: on one thread, three
+// or eight, the columns hold exactly the values written, and a bad cell is reported as the
+// first in the file, with the values before it kept.
+TEST_P(CSVLongFileTest, ReadsWhatWasWrittenOnAnyNumberOfThreads)
 {
     const LongFileCase& c = GetParam();
-    std::mt19937 random(7);
-    QByteArray text;
-    for (int line = 0; text.size() < 9 * 1024 * 1024; ++line)
-        text += c.line(line, random);
+    LongText text(7);
+    text.m_Text.reserve(10 * 1024 * 1024);
+    for (int line = 0; text.m_Text.size() < 9 * 1024 * 1024; ++line)
+        c.line(text, line);
     if (c.chopLastLineEnd)
-        text.chop(1);
+        text.m_Text.pop_back();
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    file.write(text.m_Text.data(), qint64(text.m_Text.size()));
     file.close();
     for (int threads : {1, 3, 8}) {
         const ThreadCount count(threads);
-        ExpectSameReading(path, std::string(c.name) + " on " + std::to_string(threads) + " threads");
-        if (HasFatalFailure())
-            return;
+        CSVDataFile reader(path);
+        quortest::ScopedLogCapture log;
+        const CSVDataFile::OpeningReturnValue result = reader.ReadFile(false, 0, 100, MS2);
+        EXPECT_EQ(text.m_Warning.isEmpty() ? CSVDataFile::OPENING_SUCCESS : CSVDataFile::OPENING_ERROR, result)
+            << threads;
+        EXPECT_EQ(text.m_Warning.isEmpty() ? QStringList() : QStringList{text.m_Warning}, log.Warnings()) << threads;
+        const QVector<QVector<double>> raw = reader.GetRawData();
+        ASSERT_EQ(text.m_Columns.size(), raw.size()) << threads;
+        for (int i = 0; i < raw.size(); ++i)
+            ASSERT_TRUE(SameValues(text.m_Columns[i], raw[i])) << threads << " threads, column " << i;
     }
-}
-
-QByteArray Cells(std::mt19937& random, int count, const char* separator)
-{
-    std::uniform_real_distribution<double> value(-20.0, 20.0);
-    QByteArray text;
-    for (int c = 0; c < count; ++c)
-        text += (c > 0 ? QByteArray(separator) : QByteArray()) + QByteArray::number(value(random), 'g', 6 + c % 11);
-    return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CSVLongFileTest,
     testing::Values(
         LongFileCase{"mixed_lines",
-                     [](int line, std::mt19937& random) {
+                     [](LongText& text, int line) {
                          const char* separator = line % 7 == 0 ? "\t" : (line % 5 == 0 ? "   " : ",");
+                         const char* end = line % 4 == 0 ? "\r\n" : "\n";
                          if (line % 97 == 0)
-                             return QByteArray(line % 2 ? "\r\n" : "\n"); // empty lines count
-                         return Cells(random, 3 + (line % 11 == 0 ? 2 : 0) - (line % 13 == 0 ? 1 : 0), separator) +
-                                (line % 4 == 0 ? "\r\n" : "\n");
+                             text.AddEmptyLine(end); // empty lines count
+                         else
+                             text.AddLine(3 + (line % 11 == 0 ? 2 : 0) - (line % 13 == 0 ? 1 : 0), separator, end);
                      }},
         // A bad cell near the end: later chunks have already written their values.
         LongFileCase{"bad_cell_late",
-                     [](int line, std::mt19937& random) {
-                         if (line == 250000)
-                             return QByteArray("1,2,x,4\n");
-                         return Cells(random, 4, ",") + "\n";
-                     }},
+                     [](LongText& text, int line) { text.AddLine(4, ",", "\n", line == 180000 ? 2 : -1); }},
         // A bad cell early, and wider lines only after it: the columns they would add go.
         LongFileCase{"bad_cell_before_wider_lines",
-                     [](int line, std::mt19937& random) {
-                         if (line == 1000)
-                             return QByteArray("1,nan?,3,4,5\n");
-                         return Cells(random, line > 200000 ? 7 : 3, ",") + "\n";
+                     [](LongText& text, int line) {
+                         text.AddLine(line > 200000 ? 7 : (line == 1000 ? 5 : 3), ",", "\n", line == 1000 ? 1 : -1);
                      }},
         // The last line without its line end, ending in a CR.
         LongFileCase{"no_last_line_end",
-                     [](int line, std::mt19937& random) {
-                         return Cells(random, 3, ";") + (line == 0 ? "\n" : "\r\n");
-                     },
-                     true}),
+                     [](LongText& text, int line) { text.AddLine(3, ";", line == 0 ? "\n" : "\r\n"); }, true}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
 
 // The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
