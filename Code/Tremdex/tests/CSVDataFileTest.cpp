@@ -608,6 +608,9 @@ double PeakResidentMB(bool reset)
 // of 8 MB of address space and touched a page of it: 2 GB and seconds for a 1 MB line.
 TEST(CSVDataFileTest, AVeryWideLineTakesMemoryInProportionToItsCells)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "the thread sanitizer's shadow of each allocation counts in the resident memory";
+#endif
     QByteArray line;
     for (int cell = 0; cell < 500000; ++cell)
         line += cell % 10 == 0 ? "7," : "1,";

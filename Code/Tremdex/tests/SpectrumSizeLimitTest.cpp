@@ -27,6 +27,13 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
     return "allocator_may_return_null=1";
 }
 #endif
+#ifdef __SANITIZE_THREAD__
+// The same for ThreadSanitizer.
+extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +16,19 @@ namespace quortest {
 
 void CapturingLogHandler::HandleMessage(QtMsgType type, const QString& message)
 {
-    QMutexLocker lock(&m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Messages.append(qMakePair(type, message));
 }
 
 QList<QPair<QtMsgType, QString>> CapturingLogHandler::Messages() const
 {
-    QMutexLocker lock(&m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Messages;
 }
 
 QStringList CapturingLogHandler::Texts(QtMsgType type) const
 {
-    QMutexLocker lock(&m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     QStringList texts;
     for (const auto& message : m_Messages)
         if (message.first == type)
@@ -39,7 +38,7 @@ QStringList CapturingLogHandler::Texts(QtMsgType type) const
 
 void CapturingLogHandler::Clear()
 {
-    QMutexLocker lock(&m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Messages.clear();
 }
 

@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QPair>
 #include <QStringList>
+
+#include <mutex>
 
 namespace quortest {
 
@@ -22,7 +23,8 @@ public:
     void Clear();
 
 private:
-    mutable QMutex m_Mutex;
+    // A standard mutex: the thread-sanitizer build sees its hand-overs, not Qt's (futexes).
+    mutable std::mutex m_Mutex;
     QList<QPair<QtMsgType, QString>> m_Messages;
 };
 
