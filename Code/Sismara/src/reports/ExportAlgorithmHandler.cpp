@@ -1,11 +1,14 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
+#include <Sismara/reports/ReportPdfPrinter.h>
+
+#include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTextDocument>
+#include <QTemporaryFile>
 
 #include <exception>
 
@@ -15,28 +18,71 @@ namespace sismara {
 
 namespace {
 
-bool Fail(QString* error, const QString& reason)
+typedef ExportAlgorithmHandler::Outcome Outcome;
+
+Outcome Fail(QString* error, const QString& reason)
 {
     if (error != nullptr)
         *error = reason;
-    return false;
+    return Outcome::Failed;
 }
 
-// UTF-8 whatever the locale: a report written on one desktop must read the same on another.
-bool WriteUtf8(const QString& path, const QString& text, QString* error)
+// Writes through a file beside `path` that replaces it only when `write` succeeds, keeping the
+// permissions of the file it replaces. `write` may give the reason of its failure; without one
+// the file's own error is reported.
+Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString*)>& write, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(error, file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!write(file, &reason)) {
+        if (reason.isEmpty())
+            reason = file.errorString();
         file.cancelWriting();
         return Fail(error, reason);
     }
     if (!file.commit())
         return Fail(error, file.errorString());
-    return true;
+    return Outcome::Written;
+}
+
+// UTF-8 whatever the locale: a report written on one desktop must read the same on another.
+Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
+{
+    const QByteArray bytes = text.toUtf8();
+    return Commit(path, [&bytes](QSaveFile& file, QString*) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+// QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
+// the report's own file. The target's folder is opened first, so that a path that cannot be
+// written fails before the printing.
+Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer,
+                 const ExportAlgorithmHandler::Progress& progress, const bool& cancelled, QString* error)
+{
+    const Outcome outcome = Commit(
+        path,
+        [&](QSaveFile& file, QString* reason) {
+            QTemporaryFile pdf(QDir(QDir::tempPath()).filePath(QStringLiteral("Quor-report-XXXXXX.pdf")));
+            if (!pdf.open()) {
+                *reason = pdf.errorString();
+                return false;
+            }
+            pdf.close();
+            printer.setOutputFileName(pdf.fileName());
+            if (!ReportPdfPrinter(&printer).Print(html, progress) || printer.printerState() == QPrinter::Error ||
+                !pdf.open()) {
+                *reason = QStringLiteral("The PDF file could not be printed.");
+                return false;
+            }
+            QByteArray block;
+            while (!(block = pdf.read(1 << 20)).isEmpty())
+                if (file.write(block) != block.size())
+                    return false;
+            return pdf.atEnd();
+        },
+        error);
+    return cancelled ? Outcome::Cancelled : outcome;
 }
 
 } // namespace
@@ -55,7 +101,9 @@ SectionSPtr ExportAlgorithmHandler::CreateSection(const QString& name)
 
 QMap<QString, SectionSPtr> ExportAlgorithmHandler::GetSections() const { return sections; }
 
-bool ExportAlgorithmHandler::Export(const QString& path, const QString& separator, QString* error)
+ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const QString& path,
+                                                                           const QString& separator,
+                                                                           const Progress& progress, QString* error)
 {
     const bool pdf = path.endsWith(QLatin1String(".pdf"));
     const bool html = path.endsWith(QLatin1String(".html"));
@@ -66,9 +114,19 @@ bool ExportAlgorithmHandler::Export(const QString& path, const QString& separato
     if (QFileInfo(path).isDir())
         return Fail(error, QStringLiteral("The path names a folder."));
 
+    // Once the caller has said stop, it is not asked again.
+    bool cancelled = false;
+    const Progress goOn = [&progress, &cancelled](int percent) {
+        cancelled = cancelled || (progress && !progress(percent));
+        return !cancelled;
+    };
     try {
-        if (csv || txt)
-            return WriteUtf8(path, GetText(csv ? separator : QStringLiteral("\t")), error);
+        if (!goOn(0))
+            return Outcome::Cancelled;
+        if (csv || txt) {
+            const QString text = GetText(csv ? separator : QStringLiteral("\t"));
+            return goOn(0) ? WriteUtf8(path, text, error) : Outcome::Cancelled;
+        }
 
         QPrinter printer(QPrinter::PrinterResolution);
         printer.setOutputFormat(pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
@@ -78,18 +136,19 @@ bool ExportAlgorithmHandler::Export(const QString& path, const QString& separato
         printer.setPageMargins(QMarginsF(6, 6, 6, 6));
 
         const QString text = GetHTML(&printer);
+        if (!goOn(0))
+            return Outcome::Cancelled;
         if (html)
             return WriteUtf8(path, text, error);
-
-        QTextDocument document;
-        document.setHtml(text);
-        document.print(&printer);
-        if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile())
-            return Fail(error, QStringLiteral("The PDF file could not be printed."));
-        return true;
+        return PrintPdf(path, text, printer, goOn, cancelled, error);
     } catch (const std::exception& e) {
         return Fail(error, QString::fromLocal8Bit(e.what()));
     }
+}
+
+bool ExportAlgorithmHandler::Export(const QString& path, const QString& separator, QString* error)
+{
+    return ExportWithProgress(path, separator, Progress(), error) == Outcome::Written;
 }
 
 } // namespace sismara

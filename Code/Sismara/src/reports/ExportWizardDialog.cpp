@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace dorvan {
@@ -45,16 +46,38 @@ bool ExportWizardDialog::Export()
     const QString separator = d->m_fileSelectionPage->GetSeparator();
     const QString path = d->m_fileSelectionPage->GetFilePath();
     const ExportAlgorithmHandlerSPtr handler = d->m_dataSelectionPage->GetHandler();
-    QString error = QStringLiteral("There is no report to write.");
-    // A long report (a shift's running RMS in a PDF) takes a while on this thread.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = handler && handler->Export(path, separator, &error);
+    if (!handler) {
+        ShowExportError(path, QStringLiteral("There is no report to write."));
+        return false;
+    }
+    // A long report (a shift's running RMS in a PDF) takes a while: the dialog comes up when it
+    // does, and its Cancel button stops the export.
+    QProgressDialog progress(tr("Writing the report..."), tr("Cancel"), 0, 100);
+    progress.setWindowTitle(tr("Export"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QString error;
+    const ExportAlgorithmHandler::Outcome outcome =
+        handler->ExportWithProgress(path, separator, [&progress](int percent) {
+            progress.setValue(percent);
+            // Until the modal dialog is up, the user's clicks wait: the window must not change
+            // under the export.
+            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        }, &error);
     QApplication::restoreOverrideCursor();
-    if (written)
-        return true;
+    progress.reset();
+    if (outcome == ExportAlgorithmHandler::Outcome::Failed)
+        ShowExportError(path, error);
+    return outcome == ExportAlgorithmHandler::Outcome::Written;
+}
+
+void ExportWizardDialog::ShowExportError(const QString& path, const QString& reason)
+{
     QMessageBox::critical(nullptr, QStringLiteral("Error"),
-                          QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, error));
-    return false;
+                          QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, reason));
 }
 
 QWizardPage* ExportWizardDialog::CreateInstructionsPage(const QString& title, const QString& subtitle,

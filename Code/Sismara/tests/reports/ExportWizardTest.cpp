@@ -321,7 +321,8 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
     ASSERT_TRUE(driver.wizard.Export());
-    EXPECT_EQ(handler->cursorWhileWriting, Qt::WaitCursor);
+    // Busy, not waiting: the progress dialog's Cancel button takes clicks while the report is written.
+    EXPECT_EQ(handler->cursorWhileWriting, Qt::BusyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

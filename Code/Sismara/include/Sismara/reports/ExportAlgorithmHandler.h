@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class QPrinter;
 
 namespace dorvan {
@@ -36,12 +38,28 @@ public:
     static SectionSPtr CreateSection(const QString& name);
     QMap<QString, SectionSPtr> GetSections() const;
 
+    // How far an export has come, 0 to 100; returning false cancels it. Called often enough
+    // (every printed page, every few hundred rows of a long table) to keep a progress dialog
+    // responsive.
+    typedef std::function<bool(int percent)> Progress;
+
+    enum class Outcome
+    {
+        Written,
+        Cancelled,
+        Failed
+    };
+
     // Writes the report to `path`, its format chosen by the extension (".pdf", ".html", ".csv",
     // ".txt", case-sensitive): an A4 PDF printed from the HTML, the HTML itself, or the text
     // with `separator` between fields (".csv") or tabs (".txt"). Text files are written in
-    // UTF-8 through a temporary file, so an existing file survives a failed write. Returns
-    // false, with the reason in `error` when given, for another extension, a file that cannot
-    // be written, a printer failure or a writer that throws.
+    // UTF-8. Every format goes through a temporary file, so an existing file survives a failed
+    // or cancelled write and nothing is left behind. Failed, with the reason in `error` when
+    // given, for another extension, a file that cannot be written, a printer failure or a
+    // writer that throws; Cancelled, writing nothing, once `progress` returns false.
+    Outcome ExportWithProgress(const QString& path, const QString& separator, const Progress& progress,
+                               QString* error = nullptr);
+    // The same without progress: true when written.
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
 
 protected:

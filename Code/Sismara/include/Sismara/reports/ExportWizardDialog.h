@@ -24,13 +24,17 @@ public:
     explicit ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidget* parent = nullptr);
     ~ExportWizardDialog() override;
 
-    // Writes the report with the chosen file, delimiter and sections, under a wait cursor. A
-    // failure is shown in a critical message box and returns false.
+    // Writes the report with the chosen file, delimiter and sections, under a busy cursor and,
+    // when it takes a while, a modal progress dialog whose Cancel button stops it. Returns true
+    // when written; a failure is shown in a critical message box, a cancelled export writes
+    // nothing and shows none.
     bool Export();
 
     static QWizardPage* CreateInstructionsPage(const QString& title, const QString& subtitle, const QString& text);
 
 private:
+    static void ShowExportError(const QString& path, const QString& reason);
+
     std::unique_ptr<ExportWizardDialogImpl> d;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// Prints the HTML of a report on a printer the way QTextDocument::print does (2-cm margins,
+// the page number at the bottom right of every page), with the same text on the same pages,
+// but a long table is laid out and printed a piece of rows at a time instead of the whole
+// document at once. QTextDocument::print lays a document out four times over (the original,
+// its copy, the copy with margins, the copy on pages), a table of a shift's running RMS for
+// minutes, and holds all of it in memory. Cut into pieces the work is done once, memory
+// stays small, and the caller is told how far it has come between pieces and pages.
+//
+// A piece ends a few hundred rows into a long table (ReportHtmlTables); of its pages all
+// but the last are printed, and the next piece starts with the row that opened that last
+// page, so pages break where they break in the whole document. Rows after the first piece
+// of a table are given the column widths that the first piece found, since without the
+// heading row Qt would narrow the columns.
+class SISMARA_EXPORT ReportPdfPrinter
+{
+public:
+    // How far the printing has come, 0 to 100; returning false stops it.
+    typedef std::function<bool(int percent)> Progress;
+
+    // Rows of long tables laid out at a time: a piece takes about a tenth of a second.
+    static const int ROWS_PER_PIECE = 400;
+
+    // `printer` is set up for the output (file, page size, margins) and outlives the printer.
+    explicit ReportPdfPrinter(QPrinter* printer, int rowsPerPiece = ROWS_PER_PIECE);
+
+    // Prints every page. False when `progress` stopped it or the printer failed (its state
+    // says which); the pages printed until then are on the printer.
+    bool Print(const QString& html, const Progress& progress = Progress());
+
+    // The pieces the last Print laid out.
+    int GetPieceCount() const;
+
+private:
+    QPrinter* m_printer;
+    int m_rowsPerPiece;
+    int m_pieceCount = 0;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,181 @@
+#include <Sismara/reports/ReportHtmlTables.h>
+
+#include <QStringList>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+// One tag of the text, or a comment, a declaration or a lone '<' (empty name).
+struct Tag
+{
+    int start = 0;
+    int end = 0;
+    QString name;
+    bool closing = false;
+    bool selfClosing = false;
+};
+
+bool IsNameCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+
+// The tag whose '<' is at `start`.
+Tag ReadTag(const QString& html, int start)
+{
+    Tag tag;
+    tag.start = start;
+    const int size = html.size();
+    if (html.midRef(start, 4) == QLatin1String("<!--")) {
+        const int close = html.indexOf(QLatin1String("-->"), start + 4);
+        tag.end = close < 0 ? size : close + 3;
+        return tag;
+    }
+    int i = start + 1;
+    if (i < size && html.at(i) == QLatin1Char('/')) {
+        tag.closing = true;
+        ++i;
+    }
+    const int nameStart = i;
+    while (i < size && IsNameCharacter(html.at(i)))
+        ++i;
+    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    const bool declaration = i < size && (html.at(i) == QLatin1Char('!') || html.at(i) == QLatin1Char('?'));
+    if (tag.name.isEmpty() && !declaration) {
+        // A '<' that starts no tag is text.
+        tag.end = start + 1;
+        return tag;
+    }
+    // Up to the '>' outside quoted attribute values.
+    QChar quote;
+    for (; i < size; ++i) {
+        const QChar c = html.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            break;
+        }
+    }
+    tag.end = i < size ? i + 1 : size;
+    tag.selfClosing = i < size && i > nameStart && html.at(i - 1) == QLatin1Char('/');
+    return tag;
+}
+
+// Elements without an end tag.
+bool IsVoid(const QString& name)
+{
+    static const QStringList VOID_ELEMENTS = {
+        QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),   QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"),    QStringLiteral("img"),  QStringLiteral("input"),
+        QStringLiteral("link"),  QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr")};
+    return VOID_ELEMENTS.contains(name);
+}
+
+// Whether nothing around a table opened here could style it or hold it: a piece of it printed
+// alone looks as it does in the whole text.
+bool AtTopLevel(const QStringList& open)
+{
+    for (const QString& name : open)
+        if (name != QLatin1String("html") && name != QLatin1String("body"))
+            return false;
+    return true;
+}
+
+bool IsWhiteSpace(const QStringRef& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Reads the table that `tag` opens: its rows, and whether a cut between them keeps the table as
+// it is. Returns where the text goes on after the table.
+int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable)
+{
+    static const QStringList ROW_GROUPS = {QStringLiteral("thead"),   QStringLiteral("tbody"),
+                                           QStringLiteral("tfoot"),   QStringLiteral("caption"),
+                                           QStringLiteral("colgroup"), QStringLiteral("col")};
+    table->tagStart = tag.start;
+    table->tagEnd = tag.end;
+    int depth = 1;
+    int position = tag.end;
+    while (true) {
+        const int next = html.indexOf(QLatin1Char('<'), position);
+        if (next < 0) {
+            // Never closed: left whole.
+            *cuttable = false;
+            return html.size();
+        }
+        if (depth == 1 && table->rowStarts.isEmpty() && !IsWhiteSpace(html.midRef(position, next - position)))
+            *cuttable = false;
+        const Tag inner = ReadTag(html, next);
+        position = inner.end;
+        if (inner.name.isEmpty())
+            continue;
+        if (inner.name == QLatin1String("table")) {
+            if (!inner.closing) {
+                ++depth;
+                *cuttable = false;
+            } else if (--depth == 0) {
+                table->rowsEnd = next;
+                return inner.end;
+            }
+            continue;
+        }
+        if (depth > 1 || inner.closing)
+            continue;
+        if (inner.name == QLatin1String("tr")) {
+            table->rowStarts.append(next);
+        } else if (ROW_GROUPS.contains(inner.name) || table->rowStarts.isEmpty()) {
+            *cuttable = false;
+        } else if (inner.name == QLatin1String("td") || inner.name == QLatin1String("th")) {
+            const QStringRef text = html.midRef(next, inner.end - next);
+            if (text.contains(QLatin1String("rowspan"), Qt::CaseInsensitive) ||
+                text.contains(QLatin1String("colspan"), Qt::CaseInsensitive))
+                *cuttable = false;
+        }
+    }
+}
+
+} // namespace
+
+QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int minimumRows)
+{
+    QVector<Table> tables;
+    // The elements open outside tables.
+    QStringList open;
+    int position = 0;
+    while ((position = html.indexOf(QLatin1Char('<'), position)) >= 0) {
+        const Tag tag = ReadTag(html, position);
+        position = tag.end;
+        if (tag.name.isEmpty())
+            continue;
+        if (tag.closing) {
+            const int index = open.lastIndexOf(tag.name);
+            if (index >= 0)
+                open.erase(open.begin() + index, open.end());
+        } else if (tag.name == QLatin1String("table")) {
+            Table table;
+            bool cuttable = AtTopLevel(open);
+            position = ReadTable(html, tag, &table, &cuttable);
+            if (cuttable && table.rowStarts.size() > minimumRows)
+                tables.append(table);
+        } else if (!tag.selfClosing && !IsVoid(tag.name)) {
+            open.append(tag.name);
+        }
+    }
+    return tables;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
