@@ -211,6 +211,26 @@ QVector<QTextLength> ColumnWidths(const QTextDocument& document, QTextTable* tab
     return widths;
 }
 
+// The columns of `table` in which a cell breaks its text into more lines than its line breaks
+// make: columns given a fixed width too narrow for the rows of this piece.
+QVector<int> WrappedColumns(QTextTable* table)
+{
+    QVector<int> columns;
+    for (int c = 0; c < table->columns(); ++c) {
+        bool wrapped = false;
+        for (int r = 0; r < table->rows() && !wrapped; ++r) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd() && !wrapped; ++it) {
+                const QTextBlock block = it.currentBlock();
+                wrapped = block.isValid() && block.layout()->lineCount() > block.text().count(QChar::LineSeparator) + 1;
+            }
+        }
+        if (wrapped)
+            columns.append(c);
+    }
+    return columns;
+}
+
 // Draws page `index` of the document as QTextDocument::print draws a page, numbered `number`.
 void DrawPage(QPainter& painter, const QTextDocument& document, int index, int number, const PageGeometry& page)
 {
@@ -263,8 +283,21 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
     while (true) {
         const Piece piece = MakePiece(html, tables, start, rows);
         const int begin = Offset(html, tables, piece.start, false);
-        const DocumentPtr document = LayOut(piece.html, m_printer, page, start.table >= 0 ? widths : QVector<QTextLength>());
+        if (start.table < 0)
+            widths.clear();
+        DocumentPtr document = LayOut(piece.html, m_printer, page, widths);
         ++m_pieceCount;
+        // Rows wider than the first piece's: their columns take the width of their content, as
+        // in the whole table, rather than break the text into more lines.
+        bool widened = false;
+        if (!widths.isEmpty() && FirstTable(*document) != nullptr) {
+            for (int c : WrappedColumns(FirstTable(*document))) {
+                widths[c] = QTextLength();
+                widened = true;
+            }
+            if (widened)
+                document = LayOut(piece.html, m_printer, page, widths);
+        }
 
         const bool last = piece.end.table < 0;
         int pages = 0;
@@ -285,7 +318,7 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
             }
             next = Cut{piece.end.table, piece.firstRowOfEnd + first};
             stop = Offset(html, tables, next, true);
-            if (piece.end.table != piece.start.table)
+            if (piece.end.table != piece.start.table || widened)
                 widths = ColumnWidths(*document, table, first, RowHtml(html, tables[next.table], next.row), m_printer, page);
         }
         if (!goOn(begin))

@@ -12,12 +12,15 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QMap>
 #include <QMarginsF>
+#include <QPair>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <stdexcept>
@@ -201,13 +204,85 @@ inline void KeepPdfPages(const QString& path, const QString& name)
                                          QDir(folder).filePath(name)});
 }
 
+// A line of a PDF page as pdftotext's boxes give it: the top of its words and the words with
+// their left edges, left to right.
+struct PdfLine
+{
+    double top = 0;
+    QStringList words;
+    QVector<double> lefts;
+};
+
+// Every page of the PDF as its lines, top to bottom.
+inline QVector<QVector<PdfLine>> PdfPages(const QString& path)
+{
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    QVector<QVector<PdfLine>> pages;
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    for (const QString& text : boxes.split(QStringLiteral("<page ")).mid(1)) {
+        QMap<QPair<double, double>, QString> words;
+        auto it = word.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            words.insert({match.captured(2).toDouble(), match.captured(1).toDouble()}, match.captured(3));
+        }
+        QVector<PdfLine> lines;
+        for (auto w = words.cbegin(); w != words.cend(); ++w) {
+            if (lines.isEmpty() || qAbs(lines.last().top - w.key().first) > 0.5) {
+                lines.append(PdfLine());
+                lines.last().top = w.key().first;
+            }
+            lines.last().words << w.value();
+            lines.last().lefts << w.key().second;
+        }
+        pages.append(lines);
+    }
+    return pages;
+}
+
+// The first difference between two PDFs read by PdfPages, or an empty text: the same pages with
+// the same lines of words, and with `positions` the words at the same places (within 0.5 pt).
+inline QString FirstDifference(const QVector<QVector<PdfLine>>& expected, const QVector<QVector<PdfLine>>& actual,
+                               bool positions)
+{
+    if (expected.size() != actual.size())
+        return QStringLiteral("%1 pages instead of %2").arg(actual.size()).arg(expected.size());
+    for (int p = 0; p < expected.size(); ++p) {
+        const QString page = QStringLiteral("page %1: ").arg(p + 1);
+        if (expected[p].size() != actual[p].size())
+            return page + QStringLiteral("%1 lines instead of %2").arg(actual[p].size()).arg(expected[p].size());
+        for (int l = 0; l < expected[p].size(); ++l) {
+            const PdfLine& e = expected[p][l];
+            const PdfLine& a = actual[p][l];
+            if (e.words != a.words)
+                return page + QStringLiteral("\"%1\" instead of \"%2\"").arg(a.words.join(' '), e.words.join(' '));
+            if (!positions)
+                continue;
+            bool same = qAbs(e.top - a.top) <= 0.5;
+            for (int w = 0; w < e.lefts.size(); ++w)
+                same = same && qAbs(e.lefts[w] - a.lefts[w]) <= 0.5;
+            if (!same)
+                return page + QStringLiteral("\"%1\" moved").arg(a.words.join(' '));
+        }
+    }
+    return QString();
+}
+
+// A printer made as the export makes it: A4 PDF to `path`, 6-point margins.
+inline void SetUpExportPrinter(QPrinter* printer, const QString& path = QString())
+{
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(6, 6, 6, 6));
+    printer->setOutputFileName(path);
+}
+
 // A printer made as the export makes it, for the page width the pictures take.
 inline int PageWidthOfExportPrinter()
 {
     QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(6, 6, 6, 6));
+    SetUpExportPrinter(&printer);
     return printer.pageRect(QPrinter::DevicePixel).toRect().width();
 }
 

@@ -1,0 +1,244 @@
+// A report's PDF printed a piece of a long table at a time: which tables may be cut, and the
+// pages against those QTextDocument::print makes of the whole document.
+#include "ReportTestSupport.h"
+
+#include <Sismara/reports/ReportHtmlTables.h>
+#include <Sismara/reports/ReportPdfPrinter.h>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using dorvan::quor::sismara::ReportHtmlTables;
+using dorvan::quor::sismara::ReportPdfPrinter;
+
+namespace {
+
+const QString TH = QStringLiteral("<th style='text-align:left;'>");
+
+// The running-RMS table as the reports write it: a heading row of two-line cells, then one row
+// per window. `wide` makes the time column wider from that row on.
+QString HistoryTable(int rows, const QString& tag = QStringLiteral("<table>"), int wide = -1)
+{
+    QString html = tag + QStringLiteral("<tr>") + TH + QStringLiteral("Time<br />(sec)</th>") + TH +
+                   QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + TH + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") +
+                   TH + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
+    for (int i = 0; i < rows; ++i) {
+        const QString time = (wide >= 0 && i >= wide) ? QStringLiteral("%1.00 seconds since the start").arg(i + 1)
+                                                      : QString::number(i + 1.0, 'f', 2);
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(time)
+                    .arg(0.7 + 0.01 * (i % 13), 0, 'f', 2)
+                    .arg(0.5 + 0.01 * (i % 7), 0, 'f', 2)
+                    .arg(1.2 + 0.01 * (i % 11), 0, 'f', 2);
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString Heading(const QString& text)
+{
+    return QStringLiteral("<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>") + text +
+           QStringLiteral("</div><br />");
+}
+
+// A small plot-like picture, embedded as the reports embed theirs.
+QString Picture()
+{
+    QImage image(300, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawLine(0, 119, 299, 0);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='300' height='120'/>\n")
+        .arg(QString::fromLatin1(png.toBase64()));
+}
+
+const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
+
+// ---- Which tables may be cut ----
+
+struct FindCase
+{
+    const char* name;
+    QString html;
+    int minimumRows;
+    // The rows of each table found, in order.
+    QVector<int> rows;
+};
+
+std::ostream& operator<<(std::ostream& os, const FindCase& c) { return os << c.name; }
+
+class ReportHtmlTablesTest : public ::testing::TestWithParam<FindCase>
+{
+};
+
+TEST_P(ReportHtmlTablesTest, FindsTheTablesACutLeavesAsTheyAre)
+{
+    const FindCase c = GetParam();
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(c.html, c.minimumRows);
+    QVector<int> rows;
+    for (const ReportHtmlTables::Table& table : tables) {
+        rows << table.rowStarts.size();
+        // Every row begins with its tag, and the rows run up to the closing tag.
+        EXPECT_TRUE(c.html.midRef(table.tagStart).startsWith(QLatin1String("<table"), Qt::CaseInsensitive));
+        EXPECT_EQ(c.html.at(table.tagEnd - 1), QLatin1Char('>'));
+        for (int start : table.rowStarts)
+            EXPECT_TRUE(c.html.midRef(start).startsWith(QLatin1String("<tr"), Qt::CaseInsensitive)) << start;
+        EXPECT_TRUE(c.html.midRef(table.rowsEnd).startsWith(QLatin1String("</table"), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(rows, c.rows);
+}
+
+const QString ROWS = QStringLiteral("<tr><td>1</td><td>2</td></tr><tr><td>3</td><td>4</td></tr><tr><td>5</td><td>6</td></tr>");
+
+const FindCase FIND_CASES[] = {
+    {"AfterClosedElements", QStringLiteral("<h1>Report</h1><br />\n<div>\n<p>x</p></div>\n<table>") + ROWS + "</table>", 2, {3}},
+    {"InsideHtmlAndBody", QStringLiteral("<html><body><table>") + ROWS + "</table></body></html>", 2, {3}},
+    {"WhiteSpaceAndCommentsBetweenRows",
+     QStringLiteral("<table>\n\t<!-- <tr> -->\n\t<tr><td>1</td></tr>\n\t<tr><td>2</td></tr>\n\t<tr><td>3</td></tr>\n</table>"), 2, {3}},
+    {"CapitalsAndQuotedBrackets",
+     QStringLiteral("<TABLE STYLE='border: 1px solid;'><TR title='a > b'><TD>1</TD></TR><Tr><td>2</td></tR><TR><TD>3</TD></TR></TABLE>"),
+     2, {3}},
+    {"TwoTablesInOrder", QStringLiteral("<table>") + ROWS + "</table><p>between</p><table>" + ROWS + ROWS + "</table>", 2,
+     {3, 6}},
+    {"NotLongerThanTheMinimum", QStringLiteral("<table>") + ROWS + "</table>", 3, {}},
+    {"InsideAnOpenDiv", QStringLiteral("<div style='font-weight:bold'><table>") + ROWS + "</table></div>", 2, {}},
+    {"InsideAnUnclosedParagraph", QStringLiteral("<p>text<table>") + ROWS + "</table>", 2, {}},
+    {"InsideACell", QStringLiteral("<table><tr><td><table>") + ROWS + "</table></td></tr></table>", 0, {}},
+    {"HoldingATable", QStringLiteral("<table>") + ROWS + "<tr><td><table><tr><td>x</td></tr></table></td></tr></table>", 2,
+     {}},
+    {"RowGroups", QStringLiteral("<table><tbody>") + ROWS + "</tbody></table>", 2, {}},
+    {"Caption", QStringLiteral("<table><caption>c</caption>") + ROWS + "</table>", 2, {}},
+    {"Columns", QStringLiteral("<table><col width='20'>") + ROWS + "</table>", 2, {}},
+    {"TextBeforeTheFirstRow", QStringLiteral("<table>stray") + ROWS + "</table>", 2, {}},
+    {"CellSpanningRows", QStringLiteral("<table><tr><td rowspan='2'>1</td><td>2</td></tr>") + ROWS + "</table>", 2, {}},
+    {"CellSpanningColumns", QStringLiteral("<table>") + ROWS + "<tr><th COLSPAN=2>x</th></tr></table>", 2, {}},
+    {"NeverClosed", QStringLiteral("<table>") + ROWS, 2, {}},
+    {"AfterATableThatCannotBeCut",
+     QStringLiteral("<table><tbody>") + ROWS + "</tbody></table><table>" + ROWS + "</table>", 2, {3}},
+};
+INSTANTIATE_TEST_SUITE_P(Html, ReportHtmlTablesTest, ::testing::ValuesIn(FIND_CASES),
+                         [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+// ---- The pages printed in pieces against the whole document printed at once ----
+
+struct PrintCase
+{
+    const char* name;
+    QString html;
+    int rowsPerPiece;
+    // Whether the pieces put every word where the whole document does; false where later rows
+    // are wider than the first piece's, which widens their column from that piece on.
+    bool samePlaces;
+};
+
+std::ostream& operator<<(std::ostream& os, const PrintCase& c) { return os << c.name; }
+
+class ReportPdfPrinterTest : public ::testing::TestWithParam<PrintCase>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(ReportPdfPrinterTest, PrintsThePagesOfTheWholeDocument)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const PrintCase c = GetParam();
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    const QString pieces = dir.filePath(QStringLiteral("pieces.pdf"));
+    {
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, whole);
+        QTextDocument document;
+        document.setHtml(c.html);
+        document.print(&printer);
+    }
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, pieces);
+    ReportPdfPrinter pdf(&printer, c.rowsPerPiece);
+    ASSERT_TRUE(pdf.Print(c.html));
+    EXPECT_GT(pdf.GetPieceCount(), 2);
+
+    const QVector<QVector<reporttest::PdfLine>> expected = reporttest::PdfPages(whole);
+    ASSERT_GT(expected.size(), 3);
+    const QString difference = reporttest::FirstDifference(expected, reporttest::PdfPages(pieces), c.samePlaces);
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    reporttest::KeepPdfPages(pieces, QStringLiteral("pieces-%1").arg(QString::fromLatin1(c.name)));
+}
+
+const PrintCase PRINT_CASES[] = {
+    {"LongTableAlone", HistoryTable(300), 40, true},
+    {"BetweenTextPicturesAndAnotherTable",
+     QStringLiteral("<h1>Hand-arm</h1><br />\n") + Picture() + Heading(QStringLiteral("Table 2: Running aRMS History")) +
+         HistoryTable(250) + Heading(QStringLiteral("Table 3: Weighted 1/3 Octave Band")) +
+         QStringLiteral("<table><tr><th>Freq</th><th>X</th></tr><tr><td>6.3</td><td>0.1</td></tr></table>") +
+         PAGE_BREAK + QStringLiteral("<h1>Next part</h1><br />\n") + Picture() + QStringLiteral("<div>\n"),
+     60, true},
+    {"TwoLongTables",
+     Heading(QStringLiteral("First")) + HistoryTable(180) + Heading(QStringLiteral("Second")) + HistoryTable(150),
+     50, true},
+    {"PiecesShorterThanAPage", HistoryTable(200), 10, true},
+    {"BordersAndPadding", HistoryTable(200, QStringLiteral("<table border='1' cellpadding='3' cellspacing='0'>")), 45,
+     true},
+    {"LaterRowsWider", HistoryTable(220, QStringLiteral("<table>"), 150), 40, false},
+};
+INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfPrinterTest, ::testing::ValuesIn(PRINT_CASES),
+                         [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
+
+// Progress runs from 0 to 100 without going back, at least once per page; the printing stops at
+// the first false and asks nothing more.
+TEST(ReportPdfPrinter, ReportsProgressAndStopsWhenToldTo)
+{
+    QTemporaryDir dir;
+    const QString html = HistoryTable(400);
+    QVector<int> seen;
+    {
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("all.pdf")));
+        ASSERT_TRUE(ReportPdfPrinter(&printer, 50).Print(html, [&seen](int percent) {
+            seen << percent;
+            return true;
+        }));
+    }
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), 0);
+    EXPECT_EQ(seen.last(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    if (reporttest::HavePdfTools()) {
+        EXPECT_GE(seen.size(), reporttest::PdfPages(dir.filePath(QStringLiteral("all.pdf"))).size());
+    }
+
+    for (int stopAt : {1, 2, seen.size() / 2, seen.size()}) {
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("part.pdf")));
+        int calls = 0;
+        EXPECT_FALSE(ReportPdfPrinter(&printer, 50).Print(html, [&calls, stopAt](int) { return ++calls < stopAt; }));
+        EXPECT_EQ(calls, stopAt);
+    }
+}
+
+// A printer that cannot open its file fails the printing, without progress past the start.
+TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("missing/report.pdf")));
+    int last = -1;
+    EXPECT_FALSE(ReportPdfPrinter(&printer).Print(HistoryTable(10), [&last](int percent) {
+        last = percent;
+        return true;
+    }));
+    EXPECT_EQ(last, 0);
+}
+
+} // namespace
