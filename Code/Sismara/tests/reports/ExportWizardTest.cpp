@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -397,5 +399,121 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("folder.pdf", "report.PDF"));
+
+// ---- Long exports ----
+
+// A report of a table of `rows` rows: thousands print for seconds.
+QString LongTable(int rows)
+{
+    QString html = QStringLiteral("<h1>Report</h1><table><tr><th>Time</th><th>RMS</th></tr>");
+    for (int i = 0; i < rows; ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
+    return html + QStringLiteral("</table>");
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The application's window behind the wizard: counts its repaints.
+class Window : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The wizard finished on a PDF of a long report, ready to export.
+class LongExportTest : public ExportWizardTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportWizardTest::SetUp();
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void Finish(WizardDriver& driver)
+    {
+        driver.TypePath(path);
+        driver.ShowTree();
+        driver.Finish();
+        ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+    }
+
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    Window window;
+};
+
+// The export brings up a modal progress dialog; the window behind it repaints while the pages
+// are printed; the dialog is gone once the report is written.
+TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
+{
+    handler->html = LongTable(8000);
+    WizardDriver driver(handler);
+    Finish(driver);
+    QStringList seen;
+    int paintsBefore = -1;
+    int progressSeen = -1;
+    quortest::ModalAnswerer answerer(
+        [&](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+                progressSeen = progress->value();
+                EXPECT_TRUE(progress->isModal());
+                quortest::GrabEvidence(progress, QStringLiteral("export-progress"));
+                paintsBefore = window.paints;
+                window.update();
+            }
+        });
+
+    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
+    EXPECT_GE(progressSeen, 0);
+    EXPECT_GT(window.paints, paintsBefore);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
+}
+
+// Cancel stops the export: the earlier report is left as it was, nothing else is written, and
+// no error is shown, since the user asked for it.
+TEST_F(LongExportTest, CancelStopsItAndKeepsTheEarlierReport)
+{
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Minutes of printing, were it not cancelled.
+    handler->html = LongTable(200000);
+    WizardDriver driver(handler);
+    Finish(driver);
+    QStringList seen;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        if (qobject_cast<QProgressDialog*>(modal) != nullptr) {
+            QPushButton* cancel = modal->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        }
+    });
+
+    EXPECT_FALSE(driver.wizard.Export());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
+    EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 } // namespace

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+using dorvan::quor::sismara::ExportAlgorithmHandler;
 using reporttest::FakeHandler;
 
 namespace {
@@ -145,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ReportFailureTest, ::testing::ValuesIn(FAILUR
 // A failed export leaves the report already there as it was.
 TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
 {
-    for (const char* name : {"report.csv", "report.html"}) {
+    for (const char* name : {"report.csv", "report.html", "report.pdf"}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(name));
         {
@@ -159,6 +162,111 @@ TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
         EXPECT_EQ(ReadAll(path), QByteArray("earlier report")) << name;
     }
 }
+
+// ---- Progress and cancel ----
+
+using Outcome = ExportAlgorithmHandler::Outcome;
+
+// A report of many pages: a table of `rows` rows.
+QString LongTable(int rows)
+{
+    QString html = QStringLiteral("<h1>Report</h1><table><tr><th>Time</th><th>RMS</th></tr>");
+    for (int i = 0; i < rows; ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
+    return html + QStringLiteral("</table>");
+}
+
+// Every entry of a folder.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Progress starts at 0, never goes back, and a PDF reaches 100 with a report at least once per
+// printed page.
+TEST(ReportExport, ReportsProgressUpToTheLastPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    FakeHandler handler;
+    handler.html = LongTable(600);
+    QVector<int> seen;
+    ASSERT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"),
+                                         [&seen](int percent) {
+                                             seen << percent;
+                                             return true;
+                                         }),
+              Outcome::Written);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), 0);
+    EXPECT_EQ(seen.last(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    if (reporttest::HavePdfTools()) {
+        EXPECT_GE(seen.size(), reporttest::PdfPages(path).size());
+    }
+}
+
+// Cancelled at the start, once the report is written in memory, or while the PDF is printed:
+// no file where there was none, the report already there unchanged, nothing left behind in the
+// folder or the temporary folder, and the caller is not asked again.
+struct CancelCase
+{
+    const char* name;
+    const char* file;
+    bool existing;
+    // The progress call that answers false.
+    int stopAt;
+    // Whether the writer was asked for the report before.
+    bool written;
+};
+
+std::ostream& operator<<(std::ostream& os, const CancelCase& c) { return os << c.name; }
+
+class ReportCancelTest : public ::testing::TestWithParam<CancelCase>
+{
+};
+
+TEST_P(ReportCancelTest, WritesNothing)
+{
+    const CancelCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    if (c.existing) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report");
+    }
+    const QStringList before = Entries(dir.path());
+    const QStringList temporaryBefore = Entries(QDir::tempPath());
+    FakeHandler handler;
+    handler.html = LongTable(1500);
+    int calls = 0;
+    QString error;
+
+    EXPECT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"), [&calls, &c](int) { return ++calls < c.stopAt; },
+                                         &error),
+              Outcome::Cancelled);
+    EXPECT_EQ(calls, c.stopAt);
+    EXPECT_EQ(handler.htmlCalls + handler.textCalls, c.written ? 1 : 0);
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(Entries(QDir::tempPath()), temporaryBefore);
+    if (c.existing) {
+        EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+    }
+}
+
+const CancelCase CANCEL_CASES[] = {
+    {"PdfAtTheStart", "report.pdf", false, 1, false},
+    {"PdfAfterTheHtml", "report.pdf", true, 2, true},
+    {"PdfWhilePrinting", "report.pdf", false, 8, true},
+    {"PdfOverAnEarlierReportWhilePrinting", "report.pdf", true, 20, true},
+    {"HtmlAfterTheHtml", "report.html", true, 2, true},
+    {"CsvAtTheStart", "report.csv", true, 1, false},
+    {"CsvAfterTheText", "report.csv", false, 2, true},
+    {"TextAfterTheText", "report.txt", true, 2, true},
+};
+INSTANTIATE_TEST_SUITE_P(Stages, ReportCancelTest, ::testing::ValuesIn(CANCEL_CASES),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
 // Reports are UTF-8 even where the desktop's locale is not: "m/s²" and user-typed names must read
 // the same on another machine.

@@ -14,6 +14,8 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
+#include <Sismara/reports/ReportHtmlTables.h>
+#include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <boost/make_shared.hpp>
 
@@ -362,6 +365,39 @@ TEST_P(EveryWeightedWriterTest, CsvAndPdf)
         EXPECT_TRUE(pdf.words.contains(heading)) << heading.toStdString();
     EXPECT_EQ(pdf.images, 15 + c.extraPictures);
     reporttest::KeepPdfPages(path, QStringLiteral("report-%1").arg(c.name));
+}
+
+// The running-RMS table can be cut where the report writes it, and the PDF printed a few rows of
+// it at a time has the pages QTextDocument::print makes of the whole report.
+TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const WriterCase c = GetParam();
+    WeightedViews views(c.title, c.view);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, dir.filePath("whole.pdf"));
+    const QString html = writer->GetHTML(&printer);
+    const int rows = views.Analysis()->GetRMSTimeHistory().first().size();
+    const int rowsPerPiece = rows / 4;
+    ASSERT_GT(rowsPerPiece, 1);
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, rowsPerPiece);
+    ASSERT_FALSE(tables.isEmpty());
+    // The heading row, then one row per window.
+    EXPECT_EQ(tables.first().rowStarts.size(), rows + 1);
+    EXPECT_TRUE(html.midRef(tables.first().tagStart - 200, 200).contains("Table 2: Running aRMS History"));
+
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    reporttest::SetUpExportPrinter(&printer, dir.filePath("pieces.pdf"));
+    ReportPdfPrinter pieces(&printer, rowsPerPiece);
+    ASSERT_TRUE(pieces.Print(html));
+    EXPECT_GT(pieces.GetPieceCount(), 2);
+    const QString difference = reporttest::FirstDifference(reporttest::PdfPages(dir.filePath("whole.pdf")),
+                                                           reporttest::PdfPages(dir.filePath("pieces.pdf")), true);
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),
