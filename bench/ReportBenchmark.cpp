@@ -3,8 +3,15 @@
 // BM_SelectedSamples is the baseline: one pass over an axis's selected samples (their minimum
 // and maximum), which every part that shows the signal must make. The raw part of one direction (statistics and the two
 // plots) and its text are measured beside it, then the spectral part's FFT plot of one
-// direction beside the FFT itself, and the running-RMS table of a shift at 1-second windows
-// (28,800 rows) as HTML and printed to PDF.
+// direction beside the FFT itself, and the running-RMS table of a shift at 10-, 1- and
+// 0.1-second windows (2,880, 28,800 and 288,000 rows) as HTML, CSV and PDF.
+//
+// The PDF of the table is printed by the export (ReportPdfPrinter, a piece of rows at a time)
+// beside QTextDocument::print of the whole document, the way the export printed it before, in
+// the same run; the whole document is too slow for 288,000 rows (minutes; see the note). Each
+// reports the peak resident memory it added, and the export the longest time the GUI thread
+// went without a progress call (what a Cancel click waits for at most) and how long it took to
+// return after the call that cancelled it.
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
@@ -12,10 +19,15 @@
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
 
+#include "PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -166,14 +178,15 @@ HistoryReport& History(double window)
 
 } // namespace
 
-// Argument: the window length in tenths of a second (28,800 rows at 10, 2,880 at 100).
+// Argument: the window length in tenths of a second (288,000 rows at 1, 28,800 at 10, 2,880
+// at 100).
 static void BM_HistoryHtml(benchmark::State& state)
 {
     HistoryReport& report = History(state.range(0) / 10.0);
     for (auto _ : state)
         benchmark::DoNotOptimize(report.GetHTML(nullptr).size());
 }
-BENCHMARK(BM_HistoryHtml)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryHtml)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What the PDF costs before printing: the HTML parsed into a text document.
 static void BM_HistoryDocument(benchmark::State& state)
@@ -187,14 +200,74 @@ static void BM_HistoryDocument(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryDocument)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The baseline: the whole document printed by QTextDocument::print on the export's printer.
+static void BM_HistoryPdfWholeDocument(benchmark::State& state)
+{
+    const QString html = History(state.range(0) / 10.0).GetHTML(nullptr);
+    QTemporaryDir dir;
+    double megabytes = 0;
+    for (auto _ : state) {
+        quorbench::PeakMemory peak;
+        QPrinter printer(QPrinter::PrinterResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(dir.filePath(QStringLiteral("history.pdf")));
+        printer.setPageMargins(QMarginsF(6, 6, 6, 6));
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&printer);
+        megabytes = peak.Megabytes();
+    }
+    state.counters["peak_MB"] = megabytes;
+}
+BENCHMARK(BM_HistoryPdfWholeDocument)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The export's PDF, from the report's HTML to the file.
 static void BM_HistoryPdf(benchmark::State& state)
 {
     HistoryReport& report = History(state.range(0) / 10.0);
     QTemporaryDir dir;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report.Export(dir.filePath(QStringLiteral("history.pdf")), QString()));
+    double megabytes = 0;
+    qint64 longestGap = 0;
+    for (auto _ : state) {
+        quorbench::PeakMemory peak;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        const auto progress = [&sinceLast, &longestGap](int) {
+            longestGap = qMax(longestGap, sinceLast.restart());
+            return true;
+        };
+        benchmark::DoNotOptimize(report.ExportWithProgress(dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
+        megabytes = peak.Megabytes();
+    }
+    state.counters["peak_MB"] = megabytes;
+    state.counters["longest_gap_ms"] = double(longestGap);
 }
-BENCHMARK(BM_HistoryPdf)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HistoryPdf)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A PDF export of 288,000 rows cancelled after `state.range(0)` seconds: how long the export
+// takes to return after the progress call that said stop.
+static void BM_HistoryPdfCancel(benchmark::State& state)
+{
+    HistoryReport& report = History(0.1);
+    QTemporaryDir dir;
+    qint64 afterCancel = 0;
+    for (auto _ : state) {
+        QElapsedTimer running;
+        QElapsedTimer cancelled;
+        running.start();
+        const auto progress = [&](int) {
+            if (running.elapsed() < state.range(0) * 1000)
+                return true;
+            cancelled.start();
+            return false;
+        };
+        benchmark::DoNotOptimize(report.ExportWithProgress(dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
+        afterCancel = cancelled.elapsed();
+    }
+    state.counters["return_after_cancel_ms"] = double(afterCancel);
+}
+BENCHMARK(BM_HistoryPdfCancel)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_HistoryCsv(benchmark::State& state)
 {
@@ -203,7 +276,7 @@ static void BM_HistoryCsv(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(report.Export(dir.filePath(QStringLiteral("history.csv")), QStringLiteral(";")));
 }
-BENCHMARK(BM_HistoryCsv)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryCsv)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

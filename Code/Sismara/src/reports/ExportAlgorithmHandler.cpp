@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <exception>
@@ -19,6 +20,12 @@ namespace sismara {
 namespace {
 
 typedef ExportAlgorithmHandler::Outcome Outcome;
+
+// Thrown by CheckProgress through the writer's code up to the export; not a std::exception,
+// so that nothing on the way takes it for a failure.
+struct Cancelled
+{
+};
 
 Outcome Fail(QString* error, const QString& reason)
 {
@@ -120,6 +127,9 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
         cancelled = cancelled || (progress && !progress(percent));
         return !cancelled;
     };
+    // CheckProgress asks the caller during this export only.
+    m_progress = goOn;
+    const auto forget = qScopeGuard([this] { m_progress = Progress(); });
     try {
         if (!goOn(0))
             return Outcome::Cancelled;
@@ -141,9 +151,22 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
         if (html)
             return WriteUtf8(path, text, error);
         return PrintPdf(path, text, printer, goOn, cancelled, error);
+    } catch (const Cancelled&) {
+        return Outcome::Cancelled;
     } catch (const std::exception& e) {
         return Fail(error, QString::fromLocal8Bit(e.what()));
     }
+}
+
+void ExportAlgorithmHandler::CheckProgress()
+{
+    if (m_progress && !m_progress(0))
+        throw Cancelled();
+}
+
+ExportAlgorithmHandler::Step ExportAlgorithmHandler::ProgressStep()
+{
+    return [this] { CheckProgress(); };
 }
 
 bool ExportAlgorithmHandler::Export(const QString& path, const QString& separator, QString* error)

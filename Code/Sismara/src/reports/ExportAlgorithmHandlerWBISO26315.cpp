@@ -74,7 +74,7 @@ bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 
 QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer)
 {
-    QString html = d->m_rawPart->GetHTML(reportpictures::PageWidth(printer));
+    QString html = d->m_rawPart->GetHTML(reportpictures::PageWidth(printer), ProgressStep());
     if (!html.isEmpty())
         html += PAGE_BREAK;
     return html + GetAlgorithmPartHTML(printer);

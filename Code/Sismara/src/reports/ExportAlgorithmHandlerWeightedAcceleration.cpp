@@ -110,7 +110,7 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmExtraHTML(QPrint
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetRawDataHTML(QPrinter* printer)
 {
-    return d->m_rawPart->GetHTML(reportpictures::PageWidth(printer));
+    return d->m_rawPart->GetHTML(reportpictures::PageWidth(printer), ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter* printer)
@@ -132,14 +132,14 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter
             .arg(png)
             .arg(width)
             .arg(300);
-    });
+    }, ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartHTML(QPrinter* printer)
 {
     return d->m_resultsPart->GetHTML(
         reportpictures::PageWidth(printer), [this, printer] { return GetAlgorithmHTML(printer); },
-        [this, printer] { return GetAlgorithmExtraHTML(printer); });
+        [this, printer] { return GetAlgorithmExtraHTML(printer); }, ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetRawDataText(const QString& separator)
@@ -157,7 +157,7 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartText(const Q
 {
     return d->m_resultsPart->GetText(
         separator, [this, &separator] { return GetAlgorithmText(separator); },
-        [this, &separator] { return GetAlgorithmExtraText(separator); });
+        [this, &separator] { return GetAlgorithmExtraText(separator); }, ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmName() const { return d->m_algorithmName; }

@@ -96,7 +96,7 @@ SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
     return section;
 }
 
-QString RawDataReportPart::GetHTML(int pageWidth) const
+QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::Step& step) const
 {
     if (!m_section || !m_section->selected)
         return QString();
@@ -167,6 +167,8 @@ QString RawDataReportPart::GetHTML(int pageWidth) const
             part += PAGE_BREAK + QStringLiteral("\n");
         part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
         blockWritten = true;
+        if (step)
+            step();
     }
     if (part.isEmpty())
         return QString();

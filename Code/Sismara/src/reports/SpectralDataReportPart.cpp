@@ -175,7 +175,8 @@ SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direc
     return section;
 }
 
-QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture) const
+QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture,
+                                        const ExportAlgorithmHandler::Step& step) const
 {
     if (!m_section || !m_section->selected)
         return QString();
@@ -209,6 +210,8 @@ QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdP
             block += psdPicture(d);
         if (!block.isEmpty())
             part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
+        if (step)
+            step();
     }
     if (part.isEmpty())
         return QString();

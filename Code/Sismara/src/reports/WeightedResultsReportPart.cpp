@@ -19,22 +19,51 @@ namespace {
 const QString CENTRED = QStringLiteral("style='text-align:center; vertical-align:middle;'");
 const QString SUM_LABELS[] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Sum")};
 
-// One line per point of the first series (its x, then the value of that point in every
-// series, in key order). A series longer than the first adds nothing past its end; an empty
-// map gives no lines.
-QStringList SeriesLines(const QMap<int, QVector<QPointF>>& series, QString (*format)(double),
-                        const QString& before, const QString& after)
+// How a table of series is written: each row between `rowStart` and `rowEnd`, each cell
+// between `cellStart` and `cellEnd`, cells separated by `separator`.
+struct RowForm
 {
-    QStringList lines;
+    QString rowStart;
+    QString rowEnd;
+    QString cellStart;
+    QString cellEnd;
+    QString separator;
+};
+
+// Rows of the running RMS history between two steps.
+const int ROWS_PER_STEP = 4096;
+
+// Appends one row per point of the first series: its x, then the value of that point in every
+// series, in key order. A series longer than the first adds nothing past its end; a shorter
+// one leaves its cell out of the rows past its own end; an empty map gives no rows. Written
+// straight into `text`: a shift's history has hundreds of thousands of rows.
+void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QString (*format)(double), const RowForm& form,
+                const ExportAlgorithmHandler::Step& step)
+{
     if (series.isEmpty())
-        return lines;
-    for (const QPointF& point : series.first())
-        lines << before + format(point.x()) + after;
-    for (const QVector<QPointF>& values : series)
-        for (int i = 0; i < values.size() && i < lines.size(); ++i)
-            lines[i] += before + format(values[i].y()) + after;
-    return lines;
+        return;
+    const QVector<QPointF>& first = series.first();
+    for (int i = 0; i < first.size(); ++i) {
+        text += form.rowStart;
+        text += form.cellStart;
+        text += format(first[i].x());
+        text += form.cellEnd;
+        for (const QVector<QPointF>& values : series) {
+            if (i >= values.size())
+                continue;
+            text += form.separator;
+            text += form.cellStart;
+            text += format(values[i].y());
+            text += form.cellEnd;
+        }
+        text += form.rowEnd;
+        if (step && i % ROWS_PER_STEP == ROWS_PER_STEP - 1)
+            step();
+    }
 }
+
+const RowForm HTML_ROWS = {QStringLiteral("<tr>"), QStringLiteral("</tr>"), QStringLiteral("<td>"), QStringLiteral("</td>"),
+                           QString()};
 
 } // namespace
 
@@ -56,7 +85,8 @@ SectionSPtr WeightedResultsReportPart::CreateSections(const QString& name)
     return section;
 }
 
-QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const
+QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra,
+                                          const ExportAlgorithmHandler::Step& step) const
 {
     const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
     if (!m_section || !m_section->selected)
@@ -95,9 +125,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
-        for (const QString& line : SeriesLines(m_analysis->GetRMSTimeHistory(), F2, QStringLiteral("<td>"),
-                                               QStringLiteral("</td>")))
-            text += QStringLiteral("<tr>") + line + QStringLiteral("</tr>");
+        AppendRows(text, m_analysis->GetRMSTimeHistory(), F2, HTML_ROWS, step);
         text += QStringLiteral("</table>");
     }
 
@@ -109,9 +137,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
                 QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");
-        for (const QString& line : SeriesLines(m_analysis->GetWeightedSpectrum(), F4, QStringLiteral("<td>"),
-                                               QStringLiteral("</td>")))
-            text += QStringLiteral("<tr>") + line + QStringLiteral("</tr>");
+        AppendRows(text, m_analysis->GetWeightedSpectrum(), F4, HTML_ROWS, step);
         text += QStringLiteral("</table>");
     }
 
@@ -124,6 +150,8 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
                 continue;
             text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
             text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, 200)));
+            if (step)
+                step();
         }
     }
 
@@ -131,7 +159,8 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
     return QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n") + text + QStringLiteral("<div>\n");
 }
 
-QString WeightedResultsReportPart::GetText(const QString& S, const Addition& standard, const Addition& extra) const
+QString WeightedResultsReportPart::GetText(const QString& S, const Addition& standard, const Addition& extra,
+                                          const ExportAlgorithmHandler::Step& step) const
 {
     const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
     if (!m_section || !m_section->selected)
@@ -158,10 +187,8 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
 
     if (IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")})) {
         text += QStringLiteral("Time%1X RMS (m/s/s)%1Y RMS (m/s/s)%1Z RMS (m/s/s)%1Sum RMS (m/s/s)\n").arg(S);
-        for (QString line : SeriesLines(m_analysis->GetRMSTimeHistory(), F2, QString(), S)) {
-            line.chop(S.size());
-            text += line + QStringLiteral("\n");
-        }
+        AppendRows(text, m_analysis->GetRMSTimeHistory(), F2, {QString(), QStringLiteral("\n"), QString(), QString(), S},
+                   step);
     }
 
     text += standard() + QStringLiteral("\n");

@@ -30,6 +30,7 @@
 #include <TestEnvironment.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -398,6 +399,38 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     const QString difference = reporttest::FirstDifference(reporttest::PdfPages(dir.filePath("whole.pdf")),
                                                            reporttest::PdfPages(dir.filePath("pieces.pdf")), true);
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+}
+
+// While the report is written the export reports progress after every direction's plots and
+// spectra and every direction graph, and a cancel there ends it with nothing written; the
+// writer writes the whole report again afterwards.
+TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
+{
+    const WriterCase c = GetParam();
+    WeightedViews views(c.title, c.view);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.html");
+    int calls = 0;
+    ASSERT_EQ(writer->ExportWithProgress(path, ";", [&calls](int) { return ++calls > 0; }),
+              ExportAlgorithmHandler::Outcome::Written);
+    const QString whole = ReadText(path);
+    ASSERT_TRUE(QFile::remove(path));
+    // Before and after the writing, and three directions of raw plots, spectra and graphs.
+    EXPECT_GE(calls, 2 + 9);
+
+    for (int stopAt : {2, 5, calls - 1}) {
+        int asked = 0;
+        EXPECT_EQ(writer->ExportWithProgress(path, ";", [&asked, stopAt](int) { return ++asked < stopAt; }),
+                  ExportAlgorithmHandler::Outcome::Cancelled)
+            << stopAt;
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_FALSE(QFileInfo::exists(path)) << stopAt;
+    }
+    ASSERT_TRUE(writer->Export(path, ";"));
+    // The pictures left out: a direction graph rendered a second time differs in its pixels
+    // whether or not an export was cancelled before.
+    const QRegularExpression pictures("base64,[A-Za-z0-9+/=]*");
+    EXPECT_EQ(ReadText(path).replace(pictures, "base64,"), QString(whole).replace(pictures, "base64,"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),

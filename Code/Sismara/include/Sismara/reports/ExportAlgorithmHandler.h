@@ -39,9 +39,11 @@ public:
     QMap<QString, SectionSPtr> GetSections() const;
 
     // How far an export has come, 0 to 100; returning false cancels it. Called often enough
-    // (every printed page, every few hundred rows of a long table) to keep a progress dialog
-    // responsive.
+    // (between the long steps of writing the report, every printed page, every few hundred
+    // rows of a long table) to keep a progress dialog responsive.
     typedef std::function<bool(int percent)> Progress;
+    // A writer's report parts call it between their long steps: see CheckProgress.
+    typedef std::function<void()> Step;
 
     enum class Outcome
     {
@@ -63,8 +65,20 @@ public:
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
 
 protected:
+    // For a writer between the long steps of its report (a direction's plots, a few thousand
+    // rows of a table): during an export with progress the caller hears that the export goes
+    // on, so that its dialog repaints and takes a cancel; a cancelled export ends here, by an
+    // exception that the export catches. Does nothing otherwise.
+    void CheckProgress();
+    // CheckProgress for the report parts.
+    Step ProgressStep();
+
     // Top-level sections by key.
     QMap<QString, SectionSPtr> sections;
+
+private:
+    // The caller's progress while the report is written, for CheckProgress.
+    Progress m_progress;
 };
 
 typedef boost::shared_ptr<ExportAlgorithmHandler> ExportAlgorithmHandlerSPtr;

@@ -2,6 +2,7 @@
 
 #include <Sismara/RawViewData.h>
 #include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
 #include <QString>
@@ -32,8 +33,8 @@ public:
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
     // Empty when "Raw Data" is not selected or nothing under it is written. Pictures are
-    // `pageWidth` pixels wide.
-    QString GetHTML(int pageWidth) const;
+    // `pageWidth` pixels wide. `step` is called after each direction's plots.
+    QString GetHTML(int pageWidth, const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
     QString GetText(const TextHeading& heading, const QString& separator) const;
 
 private:

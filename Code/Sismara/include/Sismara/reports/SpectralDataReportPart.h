@@ -2,6 +2,7 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
 #include <QString>
@@ -30,8 +31,10 @@ public:
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
     // Empty when "Spectral Data" is not selected or nothing under it is written. A file
-    // without FFT, PSD or raw data writes no rows and pictures of the missing kind.
-    QString GetHTML(int pageWidth, const PictureSource& psdPicture) const;
+    // without FFT, PSD or raw data writes no rows and pictures of the missing kind. `step` is
+    // called after each direction's spectra.
+    QString GetHTML(int pageWidth, const PictureSource& psdPicture,
+                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
     QString GetText(const QString& separator) const;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
 #include <QString>
@@ -36,10 +37,14 @@ public:
     static SectionSPtr CreateSections(const QString& name);
 
     // Empty when the section is not selected. `standard` follows Table 3, `extra` the graphs.
-    QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const;
+    // `step` is called every few thousand rows of the running RMS history and after each
+    // graph: a shift's history has hundreds of thousands.
+    QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra,
+                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
     // Empty when the section is not selected. `standard` and `extra` follow the history lines,
-    // each ended by a line feed.
-    QString GetText(const QString& separator, const Addition& standard, const Addition& extra) const;
+    // each ended by a line feed. `step` as for GetHTML.
+    QString GetText(const QString& separator, const Addition& standard, const Addition& extra,
+                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
 
 private:
     SectionSPtr m_section;
