@@ -617,6 +617,25 @@ TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
     EXPECT_EQ(standardCalls + extraCalls, 0);
 }
 
+// A history of thousands of rows is written with a step every 4096 rows (and after each
+// direction graph), the same text as without steps.
+TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
+{
+    analysis.SetWindowLength(0.005);
+    analysis.Calculate();
+    const int rows = analysis.GetRMSTimeHistory().first().size();
+    ASSERT_GT(rows, 2 * 4096);
+    auto none = [] { return QString(); };
+    int steps = 0;
+    const auto step = [&steps] { ++steps; };
+
+    EXPECT_EQ(part.GetHTML(PAGE_WIDTH, none, none, step), part.GetHTML(PAGE_WIDTH, none, none));
+    EXPECT_EQ(steps, rows / 4096 + 3);
+    steps = 0;
+    EXPECT_EQ(part.GetText(";", none, none, step), part.GetText(";", none, none));
+    EXPECT_EQ(steps, rows / 4096);
+}
+
 // A column without a value for a direction adds no field, and the line still ends; an
 // analysis without history or spectrum writes the headings without rows.
 TEST(WeightedResultsPart, MissingValuesAndEmptyHistory)
