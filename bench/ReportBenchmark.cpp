@@ -34,6 +34,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -154,13 +156,14 @@ public:
         analysis.SetWindowLength(window);
         analysis.Calculate();
     }
+    // With the export's progress between rows, as the report writers write it.
     QString GetHTML(QPrinter*) override
     {
-        return part.GetHTML(kPageWidth, [] { return QString(); }, [] { return QString(); });
+        return part.GetHTML(kPageWidth, [] { return QString(); }, [] { return QString(); }, ProgressStep());
     }
     QString GetText(const QString& separator) override
     {
-        return part.GetText(separator, [] { return QString(); }, [] { return QString(); });
+        return part.GetText(separator, [] { return QString(); }, [] { return QString(); }, ProgressStep());
     }
     HAISO53491 analysis;
     WeightedResultsReportPart part;
@@ -177,6 +180,14 @@ HistoryReport& History(double window)
 }
 
 } // namespace
+
+// A new high-water mark of the resident memory, from which freed heap has been handed back
+// first: memory that an earlier benchmark freed would otherwise hide a new allocation.
+static quorbench::PeakMemory FreshPeak()
+{
+    malloc_trim(0);
+    return quorbench::PeakMemory();
+}
 
 // Argument: the window length in tenths of a second (288,000 rows at 1, 28,800 at 10, 2,880
 // at 100).
@@ -207,7 +218,7 @@ static void BM_HistoryPdfWholeDocument(benchmark::State& state)
     QTemporaryDir dir;
     double megabytes = 0;
     for (auto _ : state) {
-        quorbench::PeakMemory peak;
+        const quorbench::PeakMemory peak = FreshPeak();
         QPrinter printer(QPrinter::PrinterResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -230,7 +241,7 @@ static void BM_HistoryPdf(benchmark::State& state)
     double megabytes = 0;
     qint64 longestGap = 0;
     for (auto _ : state) {
-        quorbench::PeakMemory peak;
+        const quorbench::PeakMemory peak = FreshPeak();
         QElapsedTimer sinceLast;
         sinceLast.start();
         const auto progress = [&sinceLast, &longestGap](int) {

@@ -13,6 +13,16 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+namespace {
+
+void ShowExportError(const QString& path, const QString& reason)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Error"),
+                          QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, reason));
+}
+
+} // namespace
+
 class ExportWizardDialogImpl
 {
 public:
@@ -72,12 +82,6 @@ bool ExportWizardDialog::Export()
     if (outcome == ExportAlgorithmHandler::Outcome::Failed)
         ShowExportError(path, error);
     return outcome == ExportAlgorithmHandler::Outcome::Written;
-}
-
-void ExportWizardDialog::ShowExportError(const QString& path, const QString& reason)
-{
-    QMessageBox::critical(nullptr, QStringLiteral("Error"),
-                          QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, reason));
 }
 
 QWizardPage* ExportWizardDialog::CreateInstructionsPage(const QString& title, const QString& subtitle,

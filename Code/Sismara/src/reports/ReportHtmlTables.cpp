@@ -8,14 +8,20 @@ namespace sismara {
 
 namespace {
 
-// One tag of the text, or a comment, a declaration or a lone '<' (empty name).
+// One tag of the text, or a comment, a declaration or a lone '<' (empty name). The name is
+// read in place: a shift's table has millions of tags.
 struct Tag
 {
     int start = 0;
     int end = 0;
-    QString name;
+    QStringRef name;
     bool closing = false;
     bool selfClosing = false;
+
+    bool Is(QLatin1String other) const
+    {
+        return name.size() == other.size() && name.compare(other, Qt::CaseInsensitive) == 0;
+    }
 };
 
 bool IsNameCharacter(QChar c)
@@ -43,7 +49,7 @@ Tag ReadTag(const QString& html, int start)
     const int nameStart = i;
     while (i < size && IsNameCharacter(html.at(i)))
         ++i;
-    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    tag.name = html.midRef(nameStart, i - nameStart);
     const bool declaration = i < size && (html.at(i) == QLatin1Char('!') || html.at(i) == QLatin1Char('?'));
     if (tag.name.isEmpty() && !declaration) {
         // A '<' that starts no tag is text.
@@ -69,14 +75,29 @@ Tag ReadTag(const QString& html, int start)
 }
 
 // Elements without an end tag.
-bool IsVoid(const QString& name)
+bool IsVoid(const Tag& tag)
 {
-    static const QStringList VOID_ELEMENTS = {
-        QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),   QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"),    QStringLiteral("img"),  QStringLiteral("input"),
-        QStringLiteral("link"),  QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
-        QStringLiteral("track"), QStringLiteral("wbr")};
-    return VOID_ELEMENTS.contains(name);
+    static const QLatin1String VOID_ELEMENTS[] = {
+        QLatin1String("area"),  QLatin1String("base"), QLatin1String("br"),    QLatin1String("col"),
+        QLatin1String("embed"), QLatin1String("hr"),   QLatin1String("img"),   QLatin1String("input"),
+        QLatin1String("link"),  QLatin1String("meta"), QLatin1String("param"), QLatin1String("source"),
+        QLatin1String("track"), QLatin1String("wbr")};
+    for (const QLatin1String& name : VOID_ELEMENTS)
+        if (tag.Is(name))
+            return true;
+    return false;
+}
+
+// Elements that group a table's rows or columns, or caption it.
+bool IsRowGroup(const Tag& tag)
+{
+    static const QLatin1String ROW_GROUPS[] = {QLatin1String("thead"),   QLatin1String("tbody"), QLatin1String("tfoot"),
+                                               QLatin1String("caption"), QLatin1String("colgroup"),
+                                               QLatin1String("col")};
+    for (const QLatin1String& name : ROW_GROUPS)
+        if (tag.Is(name))
+            return true;
+    return false;
 }
 
 // Whether nothing around a table opened here could style it or hold it: a piece of it printed
@@ -101,9 +122,6 @@ bool IsWhiteSpace(const QStringRef& text)
 // it is. Returns where the text goes on after the table.
 int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable)
 {
-    static const QStringList ROW_GROUPS = {QStringLiteral("thead"),   QStringLiteral("tbody"),
-                                           QStringLiteral("tfoot"),   QStringLiteral("caption"),
-                                           QStringLiteral("colgroup"), QStringLiteral("col")};
     table->tagStart = tag.start;
     table->tagEnd = tag.end;
     int depth = 1;
@@ -121,7 +139,7 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
         position = inner.end;
         if (inner.name.isEmpty())
             continue;
-        if (inner.name == QLatin1String("table")) {
+        if (inner.Is(QLatin1String("table"))) {
             if (!inner.closing) {
                 ++depth;
                 *cuttable = false;
@@ -133,11 +151,12 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
         }
         if (depth > 1 || inner.closing)
             continue;
-        if (inner.name == QLatin1String("tr")) {
+        if (inner.Is(QLatin1String("tr"))) {
             table->rowStarts.append(next);
-        } else if (ROW_GROUPS.contains(inner.name) || table->rowStarts.isEmpty()) {
+        } else if (IsRowGroup(inner) || table->rowStarts.isEmpty()) {
             *cuttable = false;
-        } else if (inner.name == QLatin1String("td") || inner.name == QLatin1String("th")) {
+        } else if ((inner.Is(QLatin1String("td")) || inner.Is(QLatin1String("th"))) && inner.end - next > 4) {
+            // A cell's tag with attributes.
             const QStringRef text = html.midRef(next, inner.end - next);
             if (text.contains(QLatin1String("rowspan"), Qt::CaseInsensitive) ||
                 text.contains(QLatin1String("colspan"), Qt::CaseInsensitive))
@@ -159,18 +178,19 @@ QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int
         position = tag.end;
         if (tag.name.isEmpty())
             continue;
+        const QString name = tag.name.toString().toLower();
         if (tag.closing) {
-            const int index = open.lastIndexOf(tag.name);
+            const int index = open.lastIndexOf(name);
             if (index >= 0)
                 open.erase(open.begin() + index, open.end());
-        } else if (tag.name == QLatin1String("table")) {
+        } else if (tag.Is(QLatin1String("table"))) {
             Table table;
             bool cuttable = AtTopLevel(open);
             position = ReadTable(html, tag, &table, &cuttable);
             if (cuttable && table.rowStarts.size() > minimumRows)
                 tables.append(table);
-        } else if (!tag.selfClosing && !IsVoid(tag.name)) {
-            open.append(tag.name);
+        } else if (!tag.selfClosing && !IsVoid(tag)) {
+            open.append(name);
         }
     }
     return tables;

@@ -33,8 +33,6 @@ public:
     static QWizardPage* CreateInstructionsPage(const QString& title, const QString& subtitle, const QString& text);
 
 private:
-    static void ShowExportError(const QString& path, const QString& reason);
-
     std::unique_ptr<ExportWizardDialogImpl> d;
 };
 
