@@ -283,8 +283,6 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
     while (true) {
         const Piece piece = MakePiece(html, tables, start, rows);
         const int begin = Offset(html, tables, piece.start, false);
-        if (start.table < 0)
-            widths.clear();
         DocumentPtr document = LayOut(piece.html, m_printer, page, widths);
         ++m_pieceCount;
         // Rows wider than the first piece's: their columns take the width of their content, as

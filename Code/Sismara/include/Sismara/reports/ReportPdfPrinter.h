@@ -15,16 +15,18 @@ namespace sismara {
 // Prints the HTML of a report on a printer the way QTextDocument::print does (2-cm margins,
 // the page number at the bottom right of every page), with the same text on the same pages,
 // but a long table is laid out and printed a piece of rows at a time instead of the whole
-// document at once. QTextDocument::print lays a document out four times over (the original,
-// its copy, the copy with margins, the copy on pages), a table of a shift's running RMS for
-// minutes, and holds all of it in memory. Cut into pieces the work is done once, memory
-// stays small, and the caller is told how far it has come between pieces and pages.
+// document at once. QTextDocument::print lays the whole document out again and again (the
+// original, then its copy after every setting it changes), which takes minutes for a table
+// of a shift's running RMS, and holds all of it in memory. Cut into pieces, every row is laid
+// out once, memory stays small, and the caller hears how far the printing has come between
+// pieces and pages.
 //
 // A piece ends a few hundred rows into a long table (ReportHtmlTables); of its pages all
 // but the last are printed, and the next piece starts with the row that opened that last
 // page, so pages break where they break in the whole document. Rows after the first piece
-// of a table are given the column widths that the first piece found, since without the
-// heading row Qt would narrow the columns.
+// of a table keep the columns where the first piece put them (Qt would narrow them without
+// the heading row); a column whose later rows need more room widens, as in the whole table,
+// rather than break their text into more lines.
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
