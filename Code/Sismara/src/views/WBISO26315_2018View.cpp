@@ -226,6 +226,8 @@ public:
     ISO263152018InputFile::Content Content() const;
     void Apply(const ISO263152018InputFile::Content& content, const QString& path);
     bool AskSavePath(QString* path);
+    // Writes the input to path; the path label takes path only when the file was written, so
+    // it always names a file the input was read from or saved to.
     void Write(const QString& path);
 
     // ---- Run
@@ -1202,6 +1204,7 @@ void WBISO26315_2018ViewImpl::Write(const QString& path)
         return;
     }
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(path).absolutePath());
+    pathLabel->setText(path);
 }
 
 void WBISO26315_2018View::OnSaveAsFile()
@@ -1209,8 +1212,7 @@ void WBISO26315_2018View::OnSaveAsFile()
     QString path;
     if (!d->AskSavePath(&path))
         return;
-    d->pathLabel->setText(path);
-    OnSaveFile();
+    d->Write(path);
 }
 
 void WBISO26315_2018View::OnSaveFile()
@@ -1219,7 +1221,6 @@ void WBISO26315_2018View::OnSaveFile()
     if (path.isEmpty()) {
         if (!d->AskSavePath(&path))
             return;
-        d->pathLabel->setText(path);
     }
     d->Write(path);
 }

@@ -872,6 +872,34 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
     EXPECT_TRUE(QDir(m_Folder.path()).entryList(QDir::Files).isEmpty());
 }
 
+// The path shown (and written into reports) is a file the input was read from or saved to:
+// not a name whose save failed.
+TEST_F(WBISO26315_2018ViewTest, AFailedSaveDoesNotBecomeTheViewsFile)
+{
+    Modals modals;
+    const QString saved = Path("saved.quoriso");
+    // A folder where no file can be made, even by root.
+    const QString folder = QStringLiteral("/proc/quor-test.quoriso");
+    ViewDriver driver;
+    {
+        FileChoice choice(folder);
+        driver.view->OnSaveFile();
+    }
+    EXPECT_EQ(driver.view->GetFilePath(), QString());
+    {
+        FileChoice choice(saved);
+        driver.view->OnSaveAsFile();
+    }
+    EXPECT_EQ(driver.view->GetFilePath(), saved);
+    {
+        FileChoice choice(folder);
+        driver.view->OnSaveAsFile();
+    }
+    EXPECT_EQ(driver.view->GetFilePath(), saved);
+    EXPECT_EQ(modals.boxes, QStringList({"Save Failed: The file " + folder + " could not be created.",
+                                         "Save Failed: The file " + folder + " could not be created."}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Update: the calculation on the synthetic model data.
 
