@@ -65,6 +65,11 @@ public:
     QwtPlot* plots[4] = {nullptr, nullptr, nullptr, nullptr};
     QMap<int, QMap<int, QLabel*>> summaries;
     WBISO26315_2004 analysis;
+    // The exposure of the last calculation (hours, days, years, age): the results on show were
+    // calculated for it, and the report names it beside them. Empty before the first one.
+    QVector<double> calculated;
+
+    double Input(int index, double shown) const { return calculated.isEmpty() ? shown : calculated[index]; }
 };
 
 QGroupBox* WBISO26315_2004ViewImpl::CreateSummaries()
@@ -174,10 +179,12 @@ void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData
 void WBISO26315_2004View::UpdateInterface()
 {
     // Every call recalculates: the exposure typed in the view is read here.
-    d->analysis.SetHourOfDailyExposure(d->exposure.GetHourOfDailyExposure());
-    d->analysis.SetNumberOfDaysPerYear(d->exposure.GetNumberOfDaysPerYear());
-    d->analysis.SetNumberOfYears(d->exposure.GetNumberOfYears());
-    d->analysis.SetAgeStart(d->exposure.GetAgeStart());
+    d->calculated = {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(),
+                     d->exposure.GetNumberOfYears(), d->exposure.GetAgeStart()};
+    d->analysis.SetHourOfDailyExposure(d->calculated[0]);
+    d->analysis.SetNumberOfDaysPerYear(d->calculated[1]);
+    d->analysis.SetNumberOfYears(d->calculated[2]);
+    d->analysis.SetAgeStart(d->calculated[3]);
     if (!d->analysis.Calculate()) {
         // Refused (and said so): nothing of an earlier recording may stay on show.
         d->Clear();
@@ -194,13 +201,16 @@ void WBISO26315_2004View::UpdateInterface()
     d->Plot(d->analysis.GetLumbarSpineAccelerations());
 }
 
-double WBISO26315_2004View::GetHoursOfDailyExposure() const { return d->exposure.GetHourOfDailyExposure(); }
+double WBISO26315_2004View::GetHoursOfDailyExposure() const
+{
+    return d->Input(0, d->exposure.GetHourOfDailyExposure());
+}
 
-double WBISO26315_2004View::GetNumberOfDaysPerYear() const { return d->exposure.GetNumberOfDaysPerYear(); }
+double WBISO26315_2004View::GetNumberOfDaysPerYear() const { return d->Input(1, d->exposure.GetNumberOfDaysPerYear()); }
 
-double WBISO26315_2004View::GetNumberOfYears() const { return d->exposure.GetNumberOfYears(); }
+double WBISO26315_2004View::GetNumberOfYears() const { return d->Input(2, d->exposure.GetNumberOfYears()); }
 
-double WBISO26315_2004View::GetAgeAtExposureStart() const { return d->exposure.GetAgeStart(); }
+double WBISO26315_2004View::GetAgeAtExposureStart() const { return d->Input(3, d->exposure.GetAgeStart()); }
 
 QString WBISO26315_2004View::GetRFactorText() const { return d->rFactor->text(); }
 

@@ -23,6 +23,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace dorvan::quor::sismara;
@@ -217,6 +219,39 @@ TEST_F(Iso2004ReportTest, HtmlHoldsTablesAndGraphs)
         EXPECT_GT(quortest::DistinctColours(image.image), 2);
     }
     quortest::KeepEvidence(images.last().image, "iso2004-report-graph-z");
+}
+
+// The report pairs the results with the exposure they were calculated for: a value typed into
+// the view without pressing "Calculate" reaches neither the results nor the report. Pressing it
+// then scales the daily dose by (4 h / 8 h)^(1/6), the dose's sixth-root time dependence.
+TEST_F(Iso2004ReportTest, TheExposureReportedIsTheOneTheResultsWereCalculatedFor)
+{
+    const QString rFactor = view->GetRFactorText();
+    const QString dose = view->GetStaticCompressionDoseText();
+    QDoubleSpinBox* hours = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>().value(0);
+    ASSERT_NE(hours, nullptr);
+    hours->setFocus();
+    hours->selectAll();
+    QTest::keyClicks(hours, "4");
+    QTest::keyClick(hours, Qt::Key_Tab);
+    ASSERT_EQ(hours->value(), 4.0);
+
+    const QString exposure = "Hours of daily exposure;Number of days of exposure per year;Number of years of exposure;"
+                             "Age at which the exposure start\n";
+    EXPECT_TRUE(writer->GetText(";").contains(exposure + "8.00;220.00;10.00;25.00\n"));
+    EXPECT_TRUE(writer->GetText(";").endsWith("\n" + rFactor + ";" + dose + "\n"));
+    QPrinter printer;
+    EXPECT_TRUE(writer->GetHTML(&printer).contains("<tr><td>Hours of daily exposure</td><td>8.00</td></tr>"));
+
+    for (QPushButton* button : view->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Calculate"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(writer->GetText(";").contains(exposure + "4.00;220.00;10.00;25.00\n"));
+    EXPECT_TRUE(writer->GetHTML(&printer).contains("<tr><td>Hours of daily exposure</td><td>4.00</td></tr>"));
+    const double ratio = view->GetStaticCompressionDoseText().toDouble() / dose.toDouble();
+    // Both doses are written with two decimals.
+    EXPECT_NEAR(ratio, std::pow(0.5, 1.0 / 6.0), 0.01 / dose.toDouble() * 2) << dose.toStdString();
+    EXPECT_TRUE(writer->GetText(";").endsWith("\n" + view->GetRFactorText() + ";" + view->GetStaticCompressionDoseText() + "\n"));
 }
 
 TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)

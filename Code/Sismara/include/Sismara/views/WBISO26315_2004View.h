@@ -32,7 +32,8 @@ public:
     WBISO26315_2004View(const QString& title, FileAnalysisDataSPtr data, QWidget* parent);
     ~WBISO26315_2004View() override;
 
-    // The exposure as shown (hours a day, days a year, years, age at the start).
+    // The exposure of the last calculation (hours a day, days a year, years, age at the start),
+    // as the spin boxes show it before the first; a value typed since is not taken.
     double GetHoursOfDailyExposure() const;
     double GetNumberOfDaysPerYear() const;
     double GetNumberOfYears() const;
