@@ -1,5 +1,6 @@
 // The export wizard driven as a user drives it: typing the path, choosing the delimiter,
 // ticking sections in the tree, finishing, and answering the error box.
+#include "FileBytes.h"
 #include "ModalAnswerer.h"
 #include "ReportTestSupport.h"
 
@@ -29,7 +30,9 @@
 #include <gtest/gtest.h>
 
 using dorvan::quor::sismara::ExportWizardDialog;
+using quortest::ReadBytes;
 using reporttest::FakeHandler;
+using reporttest::LongTable;
 
 namespace {
 
@@ -402,21 +405,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("fold
 
 // ---- Long exports ----
 
-// A report of a table of `rows` rows: thousands print for seconds.
-QString LongTable(int rows)
-{
-    QString html = QStringLiteral("<h1>Report</h1><table><tr><th>Time</th><th>RMS</th></tr>");
-    for (int i = 0; i < rows; ++i)
-        html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
-    return html + QStringLiteral("</table>");
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The application's window behind the wizard: counts its repaints.
 class Window : public QWidget
 {
@@ -479,7 +467,7 @@ TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
     EXPECT_GT(window.paints, paintsBefore);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
+    EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
 }
 
 // Cancel stops the export: the earlier report is left as it was, nothing else is written, and
@@ -511,7 +499,7 @@ TEST_F(LongExportTest, CancelStopsItAndKeepsTheEarlierReport)
 
     EXPECT_FALSE(driver.wizard.Export());
     EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
-    EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("earlier report"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

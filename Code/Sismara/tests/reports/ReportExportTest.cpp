@@ -1,5 +1,6 @@
 // Writing a report to a file: the format follows the extension, text is UTF-8 through a
 // temporary file, and every failure is reported instead of passing as success.
+#include "FileBytes.h"
 #include "ReportTestSupport.h"
 
 #include <QDir>
@@ -14,15 +15,11 @@
 #include <algorithm>
 
 using dorvan::quor::sismara::ExportAlgorithmHandler;
+using quortest::ReadBytes;
 using reporttest::FakeHandler;
+using reporttest::LongTable;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct FormatCase
 {
@@ -58,9 +55,9 @@ TEST_P(ReportFormatTest, WritesTheFormatOfTheExtension)
         EXPECT_EQ(handler.printerFile, path);
     }
     if (path.endsWith(QLatin1String(".pdf"))) {
-        EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
+        EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
     } else {
-        EXPECT_EQ(ReadAll(path), QByteArray(c.content));
+        EXPECT_EQ(ReadBytes(path), QByteArray(c.content));
     }
 }
 
@@ -159,22 +156,13 @@ TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
         FakeHandler handler;
         handler.throwing = true;
         EXPECT_FALSE(handler.Export(path, QStringLiteral(";")));
-        EXPECT_EQ(ReadAll(path), QByteArray("earlier report")) << name;
+        EXPECT_EQ(ReadBytes(path), QByteArray("earlier report")) << name;
     }
 }
 
 // ---- Progress and cancel ----
 
 using Outcome = ExportAlgorithmHandler::Outcome;
-
-// A report of many pages: a table of `rows` rows.
-QString LongTable(int rows)
-{
-    QString html = QStringLiteral("<h1>Report</h1><table><tr><th>Time</th><th>RMS</th></tr>");
-    for (int i = 0; i < rows; ++i)
-        html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
-    return html + QStringLiteral("</table>");
-}
 
 // Every entry of a folder.
 QStringList Entries(const QString& folder)
@@ -251,7 +239,7 @@ TEST_P(ReportCancelTest, WritesNothing)
     EXPECT_EQ(Entries(dir.path()), before);
     EXPECT_EQ(Entries(QDir::tempPath()), temporaryBefore);
     if (c.existing) {
-        EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+        EXPECT_EQ(ReadBytes(path), QByteArray("earlier report"));
     }
 }
 
@@ -282,8 +270,8 @@ TEST(ReportExport, TextIsUtf8WhateverTheLocale)
     ASSERT_TRUE(handler.Export(dir.filePath(QStringLiteral("r.html")), QStringLiteral(";")));
     QTextCodec::setCodecForLocale(previous);
 
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("r.csv"))), QStringLiteral("a;b\nÖlwechsel in m·s⁻²\n").toUtf8());
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("r.html"))),
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("r.csv"))), QStringLiteral("a;b\nÖlwechsel in m·s⁻²\n").toUtf8());
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("r.html"))),
               QStringLiteral("Fahrer Jürgen – Ölwechsel in m·s⁻²").toUtf8());
 }
 

@@ -286,4 +286,13 @@ inline int PageWidthOfExportPrinter()
     return printer.pageRect(QPrinter::DevicePixel).toRect().width();
 }
 
+// A report of a table of `rows` rows: a few hundred make pages, thousands print for seconds.
+inline QString LongTable(int rows)
+{
+    QString html = QStringLiteral("<h1>Report</h1><table><tr><th>Time</th><th>RMS</th></tr>");
+    for (int i = 0; i < rows; ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
+    return html + QStringLiteral("</table>");
+}
+
 } // namespace reporttest
