@@ -3,10 +3,12 @@
 # errors and undefined behaviour under AddressSanitizer and UndefinedBehaviorSanitizer), hangs
 # (one input running longer than 10 s) and memory over 2 GB.
 #
-#   fuzz/run-fuzzers.sh [-t SECONDS] [-j JOBS] [-o FOLDER] [TARGET...]
+#   fuzz/run-fuzzers.sh [-t SECONDS] [-j JOBS] [-c CORES] [-o FOLDER] [TARGET...]
 #
 #   -t  seconds per target (default 600)
 #   -j  targets run at the same time (default 2; the machine may be shared)
+#   -c  cores to pin the fuzzers to, e.g. 4,5,6,7: one fuzzer per core at a time, as many at
+#       once as cores are listed (-j is then ignored), so the other cores stay quiet
 #   -o  where corpora, findings and logs go (default build-fuzz/findings)
 #   TARGET  the targets to run, by the names of fuzz/make_inputs.py (default: all)
 #
@@ -21,17 +23,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 seconds=600
 jobs=2
+cores=()
 build="$root/build-fuzz"
 out="$build/findings"
-while getopts "t:j:o:" option; do
+while getopts "t:j:c:o:" option; do
   case "$option" in
     t) seconds="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
+    c) IFS=, read -r -a cores <<<"$OPTARG" ;;
     o) out="$OPTARG" ;;
-    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+[ ${#cores[@]} -gt 0 ] && jobs=${#cores[@]}
 
 # The longest input each target is given: room for the shapes that broke it, small enough
 # that an input costs milliseconds.
@@ -54,7 +59,8 @@ fi
 cmake --build "$build" -j 4 --target QuorFuzzers
 
 run_one() {
-  local target="$1" folder="$out/$1"
+  local target="$1" folder="$out/$1" pin=()
+  [ -n "${2:-}" ] && pin=(taskset -c "$2")
   mkdir -p "$folder/corpus"
   cp -n "$build/fuzz/inputs/$target/seeds/"* "$build/fuzz/inputs/$target/regressions/"* "$folder/corpus/" 2>/dev/null || true
   # The sanitizers' reports end the run; the offscreen platform's one-time allocations are
@@ -62,20 +68,32 @@ run_one() {
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1" \
   LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    "$build/fuzz/fuzz_$target" "$folder/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "${pin[@]}" "$build/fuzz/fuzz_$target" "$folder/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$folder/" \
       >"$folder/log.txt" 2>&1 || true
 }
 
 mkdir -p "$out"
-running=0
+# With cores given, each running fuzzer holds one of them; a finished one hands its core on.
+declare -A core_of=()
+free=("${cores[@]}")
 for target in "${targets[@]}"; do
-  run_one "$target" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n
-    running=$((running - 1))
+  while [ "${#core_of[@]}" -ge "$jobs" ]; do
+    wait -n || true
+    for pid in "${!core_of[@]}"; do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        [ -n "${core_of[$pid]}" ] && free+=("${core_of[$pid]}")
+        unset "core_of[$pid]"
+      fi
+    done
+  done
+  core=""
+  if [ ${#free[@]} -gt 0 ]; then
+    core="${free[0]}"
+    free=("${free[@]:1}")
   fi
+  run_one "$target" "$core" &
+  core_of[$!]="$core"
 done
 wait
 
