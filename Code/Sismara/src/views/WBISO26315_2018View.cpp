@@ -1258,6 +1258,9 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
     properties.SetHeightUnit(static_cast<UnitValue::Unit>(content.heightUnit));
     properties.SetWeightUnit(static_cast<UnitValue::Unit>(content.weightUnit));
 
+    // A recording the file names that is not where it says leaves its cell empty: said once, at
+    // the end, so that the file is not saved over without the user knowing.
+    QStringList missing;
     int largestExposure = -1;
     for (int i = 0; i < content.exposures.size(); ++i) {
         const ISO263152018InputFile::Exposure& exposure = content.exposures[i];
@@ -1267,7 +1270,8 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
         QComboBox* posture = Combo(exposures, add, EXPOSURE_POSTURE);
         posture->setCurrentIndex(posture->findData(exposure.postureGroup));
         for (int file = 0; file < EXPOSURE_FILES; ++file)
-            Selector(add, file)->SetFilePath(exposure.paths[file]);
+            if (!Selector(add, file)->SetFilePath(exposure.paths[file]) && !exposure.paths[file].isEmpty())
+                missing.append(exposure.paths[file]);
         largestExposure = std::max(largestExposure, exposure.id);
         // Pressing "Add row" moves the line into a new row above the add row, which receives
         // the counter as its id.
@@ -1318,6 +1322,11 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
             yearsAddButton->click();
     }
     pathLabel->setText(path);
+    if (!missing.isEmpty())
+        QMessageBox::warning(q, QObject::tr("Missing Recordings"),
+                             QObject::tr("These recordings named by the file could not be found; their cells are left "
+                                         "empty:\n%1")
+                                 .arg(missing.join(QLatin1Char('\n'))));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -802,6 +802,55 @@ TEST_F(WBISO26315_2018ViewTest, ABreakInANameIsSavedAsABlank)
     EXPECT_EQ(driver.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Left Right", 10}}));
 }
 
+// A recording that a file names but that is no longer where the file says (moved, or the file
+// came from another computer) leaves its cell empty: the user is told which, once, so that the
+// file is not saved over without them unknowingly.
+TEST_F(WBISO26315_2018ViewTest, RecordingsAFileNamesButThatAreGoneAreNamed)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString moved = Path("moved-seat.txt");
+    const QString gone = Path("gone-hands.txt");
+    ASSERT_TRUE(QFile::copy(seat, moved));
+    ASSERT_TRUE(QFile::copy(seat, gone));
+    const QString path = Path("moved.quoriso");
+    {
+        ViewDriver driver;
+        driver.AddExposure("Kept", {seat});
+        driver.AddExposure("Moved", {moved, "", gone});
+        FileChoice choice(path);
+        driver.view->OnSaveAsFile();
+    }
+    ASSERT_TRUE(QFile::remove(moved));
+    ASSERT_TRUE(QFile::remove(gone));
+    modals.boxes.clear();
+
+    ViewDriver driver;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_EQ(modals.boxes, QStringList({"Missing Recordings: These recordings named by the file could not be found; "
+                                         "their cells are left empty:\n" + moved + "\n" + gone}));
+    const QVector<WBISO26315_2018View::ExposureRow> read = driver.view->GetExposures();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].seatPath, seat);
+    EXPECT_EQ(read[1].name, QString("Moved"));
+    EXPECT_EQ(read[1].seatPath, QString());
+    EXPECT_EQ(read[1].handsPath, QString());
+    EXPECT_EQ(driver.view->GetFilePath(), path);
+
+    // Every recording in place: nothing to say.
+    modals.boxes.clear();
+    ViewDriver again;
+    QFile::remove(path);
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    again.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
 struct BrokenFileCase
 {
     const char* name;
