@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPair>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -231,6 +232,52 @@ QVector<int> WrappedColumns(QTextTable* table)
     return columns;
 }
 
+// How far printing has come at a position in the text, by its characters before that position
+// with those of embedded pictures (data URIs in attribute values) left out: a plot's PNG is tens
+// of thousands of characters that print in an instant, while the rows of a table take the time.
+class ProgressScale
+{
+public:
+    explicit ProgressScale(const QString& html)
+        : m_size(html.size())
+    {
+        int from = 0;
+        while ((from = html.indexOf(QLatin1String("data:"), from)) >= 0) {
+            const QChar quote = from > 0 ? html.at(from - 1) : QChar();
+            const int end =
+                quote == QLatin1Char('"') || quote == QLatin1Char('\'') ? html.indexOf(quote, from) : -1;
+            if (end < 0) {
+                from += 5;
+                continue;
+            }
+            m_pictures.append(qMakePair(from, end));
+            from = end;
+        }
+    }
+
+    int Percent(int position) const
+    {
+        const qint64 total = Weight(m_size);
+        return total > 0 ? int(100 * Weight(position) / total) : 0;
+    }
+
+private:
+    // The characters before `position`, pictures left out; a report holds a few dozen pictures.
+    qint64 Weight(int position) const
+    {
+        qint64 weight = position;
+        for (const QPair<int, int>& picture : m_pictures) {
+            if (picture.first >= position)
+                break;
+            weight -= qMin(position, picture.second) - picture.first;
+        }
+        return weight;
+    }
+
+    int m_size;
+    QVector<QPair<int, int>> m_pictures;
+};
+
 // Draws page `index` of the document as QTextDocument::print draws a page, numbered `number`.
 void DrawPage(QPainter& painter, const QTextDocument& document, int index, int number, const PageGeometry& page)
 {
@@ -264,9 +311,8 @@ int ReportPdfPrinter::GetPieceCount() const { return m_pieceCount; }
 bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
 {
     m_pieceCount = 0;
-    const auto goOn = [&progress, &html](int position) {
-        return !progress || progress(html.isEmpty() ? 0 : int(100.0 * position / html.size()));
-    };
+    const ProgressScale scale(html);
+    const auto goOn = [&progress, &scale](int position) { return !progress || progress(scale.Percent(position)); };
     if (!goOn(0))
         return false;
     QPainter painter(m_printer);

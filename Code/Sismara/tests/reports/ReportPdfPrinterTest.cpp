@@ -227,6 +227,55 @@ TEST(ReportPdfPrinter, ReportsProgressAndStopsWhenToldTo)
     }
 }
 
+// A picture of noise, embedded as the reports embed their plots: its PNG barely compresses, so its
+// characters outnumber those of a table of hundreds of rows, while its page prints as fast as any.
+QString NoisePicture(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            state = 1664525u * state + 1013904223u;
+            image.setPixel(x, y, state >> 8);
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='%2' height='%2'/>\n")
+        .arg(QString::fromLatin1(png.toBase64()))
+        .arg(size);
+}
+
+// The bar moves with the pages printed: a page of pictures that holds most of the text's
+// characters takes about one page's share, not most of the bar, and no page takes much more than
+// its share.
+TEST(ReportPdfPrinter, ProgressFollowsThePagesNotThePictureCharacters)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString table = HistoryTable(600);
+    const QString html = NoisePicture(300) + PAGE_BREAK + table;
+    ASSERT_GT(html.size(), 5 * table.size());
+    QVector<int> seen;
+    {
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("report.pdf")));
+        ASSERT_TRUE(ReportPdfPrinter(&printer, 50).Print(html, [&seen](int percent) {
+            seen << percent;
+            return true;
+        }));
+    }
+    const int pages = reporttest::PdfPages(dir.filePath(QStringLiteral("report.pdf"))).size();
+    ASSERT_GT(pages, 10);
+    EXPECT_EQ(seen.last(), 100);
+    int largestStep = 0;
+    for (int i = 1; i < seen.size(); ++i)
+        largestStep = std::max(largestStep, seen[i] - seen[i - 1]);
+    EXPECT_LE(largestStep, 2 * 100 / pages + 1) << pages << " pages";
+}
+
 // A printer that cannot open its file fails the printing, without progress past the start.
 TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
 {

@@ -30,7 +30,8 @@ namespace sismara {
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
-    // How far the printing has come, 0 to 100; returning false stops it.
+    // How far the printing has come, 0 to 100 (by the text printed, embedded pictures not
+    // counted); returning false stops it.
     typedef std::function<bool(int percent)> Progress;
 
     // Rows of long tables laid out at a time: a piece takes about a tenth of a second.
