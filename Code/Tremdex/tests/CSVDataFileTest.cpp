@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace dorvan::quor::tremdex;
 using dorvan::kel::utils::UnitValue;
@@ -640,7 +642,11 @@ int ThreadsOfTheProcess()
 }
 
 // A cancel while the threads read ends the read with OPENING_CANCELLED once every thread has
-// stopped: none is left behind, and no progress follows.
+// stopped, within 100 ms of the cancel (the time to the read's end, freeing included): none is
+// left behind, and no progress follows. Each thread looks at the cancel before every line, so
+// a few milliseconds is usual (up to 20 under AddressSanitizer); the thread sanitizer, which
+// slows every memory access and every thread's wake-up, took up to 55 ms on a machine loaded
+// three times over and gets a wider bound.
 TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
 {
     const QByteArray text = QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
@@ -652,15 +658,27 @@ TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
     out.close();
 
     const ThreadCount count(4);
+    // The thread sanitizer starts a thread of its own with the process's second thread.
+    std::thread([] {}).join();
     const int before = ThreadsOfTheProcess();
     CSVDataFile file(path);
     QList<int> progress;
-    QObject::connect(&file, &CSVDataFile::Progress, [&file, &progress](int p) {
+    QElapsedTimer sinceCancel;
+    QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
         progress.append(p);
-        if (p > 0)
+        if (p > 0 && !sinceCancel.isValid()) {
+            sinceCancel.start();
             file.Cancel();
+        }
     });
     EXPECT_EQ(CSVDataFile::OPENING_CANCELLED, file.ReadFile(false, 0, 100, MS2));
+    ASSERT_TRUE(sinceCancel.isValid());
+#ifdef __SANITIZE_THREAD__
+    const qint64 bound = 250;
+#else
+    const qint64 bound = 100;
+#endif
+    EXPECT_LT(sinceCancel.elapsed(), bound);
     EXPECT_FALSE(file.GetData());
     EXPECT_EQ(before, ThreadsOfTheProcess());
     ASSERT_GE(progress.size(), 2);

@@ -391,13 +391,25 @@ void LoaderTest::cancelDuringALongRead()
     loader.SetXColumn(1);
     loader.SetUnit(UnitValue::METERSECONDSQUARED);
     SignalLog log(&loader);
-    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&loader](int) { loader.Cancel(); });
+    // The final signal comes once the read's threads and the worker thread have ended: its
+    // time from the Cancel is how long the workers went on.
+    QElapsedTimer sinceCancel;
+    qint64 cancelledAfter = -1;
+    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&](int) {
+        if (!sinceCancel.isValid())
+            sinceCancel.start();
+        loader.Cancel();
+    });
+    QObject::connect(&loader, &AsynchronousFileLoader::Cancelled, &loader,
+                     [&] { cancelledAfter = sinceCancel.elapsed(); });
     loader.LoadFile();
     QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 20000);
     QTest::qWait(50);
     QCOMPARE(log.Last(), QString("Cancelled"));
     QCOMPARE(log.Count("Cancelled"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
+    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < 100, qPrintable(QString::number(cancelledAfter)));
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 10000);
 }
 
 void LoaderTest::twoLoadsAtOnceLeaveNoThread()
