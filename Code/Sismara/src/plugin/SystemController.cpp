@@ -8,7 +8,6 @@
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
 
-#include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
 
 #include <QAction>
