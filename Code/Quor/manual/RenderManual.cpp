@@ -1,6 +1,6 @@
 // Renders the user manual: a Markdown text into an A4 PDF with Qt's own text layout.
 //   RenderManual <input.md> <output.pdf>
-// Run at build time on the offscreen platform; the PDF goes to data/Manuals of the build.
+// Run at build time; the PDF goes to data/Manuals of the build.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +15,10 @@
 
 int main(int argc, char** argv)
 {
+    // No window is shown: the minimal platform with the system's fonts lays the text out as
+    // any other would, whatever platform the environment names. (Qt 5's offscreen platform
+    // never frees its screen, which a leak check reports at exit.)
+    qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
     QGuiApplication application(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: RenderManual <input.md> <output.pdf>\n");

@@ -180,6 +180,61 @@ TEST(QuorProgramTest, TheUserManualIsAPdfBesideTheProgram)
         EXPECT_TRUE(content.contains(QLatin1String(heading))) << heading;
 }
 
+// The build's manual renderer, run as the build runs it but in any user's environment:
+// whatever platform that names, the renderer exits cleanly (under the sanitizer build, with no
+// leak at exit: the leak check's suppressions are taken out of its environment), and a run
+// that cannot read its text or write its PDF fails without leaving a file behind.
+struct RenderCase
+{
+    const char* name;
+    bool readableSource;
+    bool writableTarget;
+};
+
+class ManualRendererTest : public ::testing::TestWithParam<RenderCase>
+{
+};
+
+TEST_P(ManualRendererTest, WritesTheWholePdfOrNothing)
+{
+    const RenderCase& c = GetParam();
+    const QString folder = FreshTempDir("QuorManualRenderer");
+    const QString source =
+        c.readableSource ? QStringLiteral(QUOR_MANUAL_SOURCE) : folder + QStringLiteral("/missing.md");
+    QString target = folder + QStringLiteral("/Manuals/Quor_Manual.pdf");
+    if (!c.writableTarget) {
+        // A folder of that name cannot be made where a plain file already is.
+        QFile blocker(folder + QStringLiteral("/Manuals"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("LSAN_OPTIONS"));
+    QProcess renderer;
+    renderer.setProcessEnvironment(environment);
+    renderer.start(QStringLiteral(QUOR_RENDER_MANUAL), {source, target});
+    ASSERT_TRUE(renderer.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(renderer.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("LeakSanitizer"))) << qPrintable(errors);
+    const bool expected = c.readableSource && c.writableTarget;
+    EXPECT_EQ(renderer.exitStatus() == QProcess::NormalExit && renderer.exitCode() == 0, expected)
+        << qPrintable(errors);
+    EXPECT_EQ(QFileInfo(target).isFile(), expected);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    if (expected) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Quor User Manual")));
+    }
+    QDir(folder).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ManualRendererTest,
+                         ::testing::Values(RenderCase{"rendered", true, true}, RenderCase{"noSource", false, true},
+                                           RenderCase{"noTargetFolder", true, false}),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
 struct ImageCase
 {
     const char* file;
