@@ -12,7 +12,9 @@
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/HAV8HourExposureDialog.h>
+#include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBISO26315_2004View.h>
+#include <Sismara/views/WBISO26315_2018View.h>
 #include <Sismara/views/WBV8HourExposureDialog.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
@@ -35,7 +37,9 @@
 using namespace dorvan::kel;
 using dorvan::quor::sismara::FileAnalysisData;
 using dorvan::quor::sismara::FileAnalysisDataSPtr;
+using dorvan::quor::sismara::WBACGIHView;
 using dorvan::quor::sismara::WBISO26315_2004View;
+using dorvan::quor::sismara::WBISO26315_2018View;
 using dorvan::quor::sismara::WeightedAccelerometerBasedView;
 
 namespace {
@@ -120,6 +124,21 @@ public:
     void UpdateInterface() override {}
 };
 
+// Registers the program's own view of `type` again after a stand-in took its place.
+bool RegisterOwnView(const QString& type)
+{
+    Views()->UnregisterViewType(type);
+    return Views()->RegisterViewType(type, [type](const QString& title, QWidget* parent, QObject* context, float,
+                                                  bool, bool, bool) -> windara::ViewWidget* {
+        auto* file = qobject_cast<FileAnalysisData*>(context);
+        if (type == QStringLiteral("ISO 2631-5 (2018) Data View"))
+            return new WBISO26315_2018View(title, parent);
+        if (type == QStringLiteral("ISO 2631-5 (2004) Data View"))
+            return new WBISO26315_2004View(title, file->This(), parent);
+        return new WBACGIHView(title, file->This(), parent);
+    });
+}
+
 } // namespace
 
 class AnalysesTest : public QObject
@@ -176,6 +195,32 @@ private slots:
                                           Q_ARG(QStringList, QStringList{QStringLiteral("Raw")})));
         QCOMPARE(m_Seen, QStringList{"box Error|The view Raw could not be created."});
         QCOMPARE(Views()->count(), 0);
+    }
+
+    // A recording object that no shared pointer holds cannot be handed to a view: every view
+    // of a recording refuses it with null (and a line in the log), nothing is thrown.
+    void aRecordingNoOneHoldsMakesNoView_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const char* type : {"Raw Data View", "FFT Data View", "PSD Data View", "Whole Body ACGIH Data View",
+                                 "Whole Body ISO 2631-1 (1997) Data View", "Whole Body BS (6841) Data View",
+                                 "ISO 2631-5 (2004) Raw Data View", "ISO 2631-5 (2004) Data View", "ACGIH (2001)",
+                                 "ISO 5349 (2001)"})
+            QTest::newRow(type) << QString::fromLatin1(type);
+    }
+    void aRecordingNoOneHoldsMakesNoView()
+    {
+        QFETCH(QString, type);
+        FileAnalysisData unheld;
+        windara::ViewWidget* view = nullptr;
+        try {
+            view = Views()->CreateView(type, type, &unheld, -1.0f, false, true, true);
+        } catch (...) {
+            QFAIL("the view's factory threw");
+        }
+        QVERIFY(view == nullptr);
+        QCOMPARE(Views()->count(), 0);
+        QCOMPARE(m_Log->Warnings().filter(QStringLiteral("could not be created")).size(), 1);
     }
 
     void withoutARecordingTheAnalysisAsksForOneAndCancellingUnchecksIt()
@@ -294,22 +339,7 @@ private slots:
         QFETCH(QStringList, texts);
         QTemporaryDir folder;
         const QString path = folder.filePath(name);
-        quortest::ModalAnswerer answerer([&](QWidget* modal) {
-            auto* wizard = qobject_cast<QWizard*>(modal);
-            if (wizard == nullptr)
-                return;
-            while (wizard->currentId() < 1)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            auto* edit = wizard->page(1)->findChild<QLineEdit*>();
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, path);
-            while (wizard->currentId() < 2)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-        });
-        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
-                          Qt::LeftButton);
+        ExportTo(path);
         QVERIFY(QFileInfo(path).size() > 0);
         QString content;
         if (name.endsWith(QStringLiteral(".pdf"))) {
@@ -325,6 +355,24 @@ private slots:
         for (const QString& text : texts)
             QVERIFY2(content.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + content.left(3000)));
         QVERIFY(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
+    }
+
+    // A report the wizard could not write (its name is a folder's) is told in a box, and the
+    // log does not say the file was made.
+    void aReportThatCannotBeWrittenIsNotSaidToBeDone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.csv"));
+        QVERIFY(QDir().mkpath(path));
+        ExportTo(path);
+        QCOMPARE(m_Seen.size(), 1);
+        QVERIFY2(m_Seen.first().startsWith(QStringLiteral("box Error|The report could not be written to")),
+                 qPrintable(m_Seen.first()));
+        QVERIFY(QFileInfo(path).isDir());
+        const QStringList infos = m_Log->Texts(QtInfoMsg);
+        QVERIFY(infos.contains(QStringLiteral("Dialog was accepted")));
+        QVERIFY(!infos.contains(QStringLiteral("File creation done.")));
+        QVERIFY(ExportEnabled());
     }
 
     void aHandArmAnalysisClosesTheWholeBodyViewsBeforeOpeningItsOwn()
@@ -428,17 +476,33 @@ private slots:
         QVERIFY(iso->isEnabled());
     }
 
-    // A report writer that cannot be made over the open views (here the ISO 2631-5 (2004) view
-    // is replaced by a view of another class) is told in a box and leaves nothing to export.
+    // A report writer that cannot be made over the open views (here the analysis' view is
+    // replaced by a view of another class) is told in a box and leaves nothing to export,
+    // whichever kind of analysis it is; choosing another analysis and this one back, with its
+    // own view again, gives a writer.
+    void aReportWriterThatCannotBeMadeIsToldAndExportStaysOff_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("raw data and the analysis") << "ISO 2631-5 (2004) Data View" << "ISO 2631-5 (2004)"
+                                                   << QStringList({"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"});
+        QTest::newRow("raw data, spectra and the analysis")
+            << "Whole Body ACGIH Data View" << "ACGIH (2001)" << WeightedTabs(QStringLiteral("Whole Body ACGIH Data View"));
+        QTest::newRow("the analysis alone") << "ISO 2631-5 (2018) Data View" << "ISO 2631-5 (2018)"
+                                            << QStringList({"Whole Body ISO 2631 - 5 - 2018 View"});
+    }
     void aReportWriterThatCannotBeMadeIsToldAndExportStaysOff()
     {
-        const QString type = QStringLiteral("ISO 2631-5 (2004) Data View");
+        QFETCH(QString, type);
+        QFETCH(QString, button);
+        QFETCH(QStringList, tabs);
         QVERIFY(Views()->UnregisterViewType(type));
         QVERIFY(Views()->RegisterViewType(type, [](const QString& title, QWidget* parent, QObject*, float, bool, bool,
                                                    bool) { return new StandInView(title, parent); }));
-        QToolButton* iso2004 = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2004)"));
-        Click(iso2004, {});
-        QCOMPARE(Tabs(), QStringList({"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"}));
+        QToolButton* analysis = Analysis(WHOLE_BODY, button);
+        Click(analysis, {});
+        QCOMPARE(Tabs(), tabs);
         QCOMPARE(m_Seen, QStringList{"box Algorithm Setup Error|There was an error during the loading of the algorithm. "
                                      "\nYou will not be able to export the results.\nYou can try to select another "
                                      "algorithm and this one back to fix the problem."});
@@ -446,19 +510,38 @@ private slots:
         QVERIFY(m_Log->Texts(QtCriticalMsg).first().startsWith(
             QStringLiteral("Error while setting up the export algorithm: ")));
 
-        QVERIFY(Views()->UnregisterViewType(type));
-        QVERIFY(Views()->RegisterViewType(type, [](const QString& title, QWidget* parent, QObject* context, float, bool,
-                                                   bool, bool) -> windara::ViewWidget* {
-            return new WBISO26315_2004View(title, qobject_cast<FileAnalysisData*>(context)->This(), parent);
-        }));
+        QVERIFY(RegisterOwnView(type));
         Click(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)")), {});
         m_Seen.clear();
-        Click(iso2004, {});
+        Click(analysis, {});
         QCOMPARE(m_Seen, QStringList());
+        QCOMPARE(Tabs(), tabs);
         QVERIFY(ExportEnabled());
     }
 
 private:
+    // Presses "Export to file" and goes through the wizard as a user does, the report's path
+    // typed into its file page; the wizard's own boxes are left to the import's answerer.
+    void ExportTo(const QString& path)
+    {
+        quortest::ModalAnswerer answerer([&](QWidget* modal) {
+            auto* wizard = qobject_cast<QWizard*>(modal);
+            if (wizard == nullptr)
+                return;
+            while (wizard->currentId() < 1)
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* edit = wizard->page(1)->findChild<QLineEdit*>();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, path);
+            while (wizard->currentId() < 2)
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
+                          Qt::LeftButton);
+    }
+
     // Clicks the button with the import's dialogs answered as `answers` says.
     void Click(QToolButton* button, const plugintest::ImportAnswers& answers)
     {
