@@ -59,8 +59,9 @@ private slots:
         QCOMPARE(plugintest::ButtonCells(QStringLiteral("System")),
                  QStringList({QStringLiteral("View User Manual@0,0"), QStringLiteral("View About Box@0,1"),
                               QStringLiteral("Properties@0,2")}));
+        // An icon whose file is missing is not null, but draws nothing.
         for (const char* text : {"View User Manual", "View About Box", "Properties"})
-            QVERIFY2(!plugintest::Button(QStringLiteral("System"), text)->icon().isNull(), text);
+            QVERIFY2(!plugintest::Button(QStringLiteral("System"), text)->icon().pixmap(16).isNull(), text);
     }
 
     void theManualOpensWithTheDesktopsHandler()
