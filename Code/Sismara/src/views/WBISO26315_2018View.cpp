@@ -1252,8 +1252,9 @@ void WBISO26315_2018View::OnFileChanged(QString _filePath)
 
 void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& content, const QString& path)
 {
-    if (exposures->rowCount() > 1 || patterns->rowCount() > 1 || years->rowCount() > 1)
-        q->OnNewFile();
+    // Also without data rows: what the add rows hold (a recording chosen, a pair) is not the
+    // file's, and a path the file leaves empty would keep it.
+    q->OnNewFile();
     properties.SetYearOfBirth(content.yearOfBirth);
     properties.SetHeightUnit(static_cast<UnitValue::Unit>(content.heightUnit));
     properties.SetWeightUnit(static_cast<UnitValue::Unit>(content.weightUnit));

@@ -851,6 +851,43 @@ TEST_F(WBISO26315_2018ViewTest, RecordingsAFileNamesButThatAreGoneAreNamed)
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 
+// What was put into the add rows before a file is opened is not part of the file: a seat
+// recording chosen in the Exposures add row of a view without data rows does not end up in the
+// file's first exposure (nor is it left in the add row).
+TEST_F(WBISO26315_2018ViewTest, OpeningAFileLeavesNothingOfTheAddRowsBefore)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString path = Path("hands-only.quoriso");
+    {
+        ViewDriver driver;
+        driver.AddExposure("Drill", {"", "", seat});
+        driver.AddExposure("Loader", {seat});
+        driver.AddPattern("Day", {{"Drill", 60}});
+        FileChoice choice(path);
+        driver.view->OnSaveAsFile();
+    }
+
+    ViewDriver driver;
+    ASSERT_TRUE(driver.Selector(0, 0)->SetFilePath(seat));
+    ViewDriver::WaitForLoads();
+    modals.boxes.clear();
+
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    const QVector<WBISO26315_2018View::ExposureRow> read = driver.view->GetExposures();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].name, QString("Drill"));
+    EXPECT_EQ(read[0].seatPath, QString());
+    EXPECT_EQ(read[0].handsPath, seat);
+    EXPECT_EQ(read[1].seatPath, seat);
+    EXPECT_EQ(driver.Selector(driver.Tab(EXPOSURES)->rowCount() - 1, 0)->GetFilePath(), QString());
+    const QVector<WBISO26315_2018View::PatternRow> patterns = driver.view->GetPatterns();
+    ASSERT_EQ(patterns.size(), 1);
+    EXPECT_EQ(patterns[0].exposures, (QVector<QPair<QString, int>>{{"Drill", 60}}));
+}
+
 struct BrokenFileCase
 {
     const char* name;
