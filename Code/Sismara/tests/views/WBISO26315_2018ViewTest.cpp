@@ -114,6 +114,8 @@ struct Modals
             channels->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.append(box->windowTitle() + ": " + box->text());
+            // One picture per kind of box, as the user sees it.
+            quortest::GrabEvidence(box, "iso2018-box-" + box->windowTitle().toLower().replace(' ', '-'));
             box->button(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No)->click();
         } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
             if (cancelRun)
