@@ -24,6 +24,20 @@ namespace {
 
 const char* const LAST_PATH = "/ImportExport/LastPath";
 
+// The folder itself, or the nearest folder above it that exists. A file dialog asked to open
+// in a missing folder opens in its parent with the missing name typed in as the file to open.
+QString NearestExistingFolder(const QString& folder)
+{
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return path;
+}
+
 } // namespace
 
 ImportExportController::ImportExportController(QObject* parent)
@@ -55,9 +69,10 @@ void ImportExportController::SetAlgorithmHandler(ExportAlgorithmHandlerSPtr hand
 void ImportExportController::OnImport()
 {
     qInfo("Importing a file");
-    const QString folder =
+    // The last import's folder may have gone since, and a system may have no desktop folder.
+    const QString folder = NearestExistingFolder(
         QSettings().value(QLatin1String(LAST_PATH), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-            .toString();
+            .toString());
     const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("File selection dialog"), folder,
                                                       QStringLiteral("*.log | *.txt | *.csv"));
     if (path.isEmpty()) {

@@ -105,6 +105,44 @@ private slots:
         QCOMPARE(m_Seen, QStringList{QStringLiteral("file dialog ") + QDir(QStringLiteral(SINE_FIXTURE_DIR)).absolutePath()});
     }
 
+    // The dialog opens in the last import's folder, or in the nearest folder above it when it
+    // has gone since (the desktop folder too, which a system may not have), with no file name
+    // typed in for the user.
+    void theFileDialogOpensInAFolderThatExists_data()
+    {
+        // Paths below a fresh folder holding "kept/recording.txt".
+        QTest::addColumn<QString>("lastPath");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("existing") << "kept" << "kept";
+        QTest::newRow("gone") << "gone" << "";
+        QTest::newRow("gone two deep") << "gone/deeper" << "";
+        QTest::newRow("a file") << "kept/recording.txt" << "kept";
+    }
+    void theFileDialogOpensInAFolderThatExists()
+    {
+        QFETCH(QString, lastPath);
+        QFETCH(QString, opened);
+        QTemporaryDir root;
+        const QDir base(QDir(root.path()).absolutePath());
+        QVERIFY(base.mkpath(QStringLiteral("kept")));
+        QFile file(base.filePath(QStringLiteral("kept/recording.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QSettings().setValue(LAST_PATH, base.filePath(lastPath));
+        QString seen;
+        quortest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (files == nullptr)
+                return;
+            seen = files->directory().absolutePath() + QLatin1Char('|') +
+                   files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            files->reject();
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                          Qt::LeftButton);
+        QCOMPARE(seen, QDir::cleanPath(base.filePath(opened)) + QLatin1Char('|'));
+        QCOMPARE(QSettings().value(LAST_PATH).toString(), base.filePath(lastPath));
+    }
+
     // The recording opener is let go however its load ends, not only after a finished load.
     void theOpenerIsLetGoWhateverTheOutcome_data()
     {
