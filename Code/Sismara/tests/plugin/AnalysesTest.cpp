@@ -58,6 +58,19 @@ QStringList Tabs()
     return titles;
 }
 
+// The titles of the tabs that show a close button on either side.
+QStringList TabsWithCloseButtons()
+{
+    QStringList titles;
+    for (int i = 0; i < Views()->count(); ++i)
+        for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            QWidget* button = Views()->tabBar()->tabButton(i, side);
+            if (button != nullptr && button->isVisibleTo(Views()))
+                titles << Views()->tabText(i);
+        }
+    return titles;
+}
+
 QStringList WeightedTabs(const QString& analysisTitle)
 {
     return {QStringLiteral("Raw Data View"), QStringLiteral("FFT Data View"), QStringLiteral("PSD Data View"),
@@ -277,6 +290,8 @@ private slots:
         QVERIFY(bs->isChecked());
         QCOMPARE(created.count(), 4);
         QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body BS 6841 Data View")));
+        QCOMPARE(Views()->currentIndex(), 0);
+        QCOMPARE(TabsWithCloseButtons(), QStringList());
         QVERIFY(ExportEnabled());
     }
 
@@ -288,11 +303,7 @@ private slots:
         QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body ISO 2631 - 1 Data View")));
         QVERIFY(!Analysis(WHOLE_BODY, QStringLiteral("BS 6841 (1987)"))->isChecked());
         QCOMPARE(Views()->currentIndex(), 0);
-        for (int i = 0; i < Views()->count(); ++i)
-            for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
-                QWidget* button = Views()->tabBar()->tabButton(i, side);
-                QVERIFY2(button == nullptr || !button->isVisibleTo(Views()), qPrintable(Tabs().at(i)));
-            }
+        QCOMPARE(TabsWithCloseButtons(), QStringList());
         QVERIFY(ExportEnabled());
     }
 
