@@ -108,6 +108,27 @@ SectionSPtr ExportAlgorithmHandler::CreateSection(const QString& name)
 
 QMap<QString, SectionSPtr> ExportAlgorithmHandler::GetSections() const { return sections; }
 
+QString ExportAlgorithmHandler::QuoteField(const QString& field, const QString& separator)
+{
+    // An empty separator is found in every string: it quotes nothing by itself.
+    const bool holdsSeparator = !separator.isEmpty() && field.contains(separator);
+    if (!holdsSeparator && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\r')) &&
+        !field.contains(QLatin1Char('\n')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString ExportAlgorithmHandler::JoinFields(const QStringList& fields, const QString& separator)
+{
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& field : fields)
+        quoted << QuoteField(field, separator);
+    return quoted.join(separator) + QLatin1Char('\n');
+}
+
 ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const QString& path,
                                                                            const QString& separator,
                                                                            const Progress& progress, QString* error)

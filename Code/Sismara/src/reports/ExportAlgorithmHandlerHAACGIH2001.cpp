@@ -20,7 +20,8 @@ QString ExportAlgorithmHandlerHAACGIH2001::GetAlgorithmText(const QString& separ
     const auto* view = qobject_cast<HAACGIHView*>(GetAlgorithmView());
     if (view == nullptr)
         return QString();
-    return QStringLiteral("Total Daily Exposure Duration") + separator + view->GetTotalDailyExposureDuration();
+    return QuoteField(QStringLiteral("Total Daily Exposure Duration"), separator) + separator +
+           QuoteField(view->GetTotalDailyExposureDuration(), separator);
 }
 
 QString ExportAlgorithmHandlerHAACGIH2001::GetAlgorithmHTML(QPrinter*)

@@ -57,7 +57,7 @@ QString ExportAlgorithmHandlerWBACGIH2001::GetAlgorithmText(const QString& separ
     const auto* view = qobject_cast<WBACGIHView*>(GetAlgorithmView());
     if (view == nullptr || !IsAlgorithmSectionSelected(DURATION))
         return QString();
-    return DURATION + separator + view->GetTotalDailyExposureDuration();
+    return QuoteField(DURATION, separator) + separator + QuoteField(view->GetTotalDailyExposureDuration(), separator);
 }
 
 QString ExportAlgorithmHandlerWBACGIH2001::GetAlgorithmHTML(QPrinter*)

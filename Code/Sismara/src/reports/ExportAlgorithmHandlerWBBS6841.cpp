@@ -24,7 +24,7 @@ QString ExportAlgorithmHandlerWBBS6841::GetAlgorithmText(const QString& separato
     const auto* view = qobject_cast<WBBS6841View*>(GetAlgorithmView());
     if (view == nullptr || !IsAlgorithmSectionSelected(APPLICATION))
         return QString();
-    return APPLICATION + separator + view->GetApplication();
+    return QuoteField(APPLICATION, separator) + separator + QuoteField(view->GetApplication(), separator);
 }
 
 QString ExportAlgorithmHandlerWBBS6841::GetAlgorithmHTML(QPrinter*)

@@ -31,7 +31,7 @@ QString ExportAlgorithmHandlerWBISO26311::GetAlgorithmText(const QString& separa
     const auto* view = qobject_cast<WBISO2631_1View*>(GetAlgorithmView());
     if (view == nullptr || !IsAlgorithmSectionSelected(APPLICATION))
         return QString();
-    return APPLICATION + separator + view->GetApplication();
+    return QuoteField(APPLICATION, separator) + separator + QuoteField(view->GetApplication(), separator);
 }
 
 QString ExportAlgorithmHandlerWBISO26311::GetAlgorithmHTML(QPrinter* printer)

@@ -151,7 +151,7 @@ QString ExportAlgorithmHandlerWBISO26315::GetAlgorithmPartText(const QString& se
 {
     const QString body =
         GetExposureText(separator) + GetLumbarSpineAccelerationSummariesText(separator) + GetAssessmentText(separator);
-    return body.isEmpty() ? QString() : d->Title() + QStringLiteral("\n") + body;
+    return body.isEmpty() ? QString() : JoinFields({d->Title()}, separator) + body;
 }
 
 QString ExportAlgorithmHandlerWBISO26315::GetExposureText(const QString& S)
@@ -159,24 +159,28 @@ QString ExportAlgorithmHandlerWBISO26315::GetExposureText(const QString& S)
     if (!IsSelected(EXPOSURE))
         return QString();
     const WBISO26315_2004View* view = d->m_algorithmView;
-    return QStringLiteral("Worker's Exposure\n") +
-           QStringLiteral("Hours of daily exposure%1Number of days of exposure per year%1Number of years of exposure%1Age "
-                          "at which the exposure start\n")
-               .arg(S) +
-           F2(view->GetHoursOfDailyExposure()) + S + F2(view->GetNumberOfDaysPerYear()) + S +
-           F2(view->GetNumberOfYears()) + S + F2(view->GetAgeAtExposureStart()) + QStringLiteral("\n");
+    return JoinFields({QStringLiteral("Worker's Exposure")}, S) +
+           JoinFields({QStringLiteral("Hours of daily exposure"), QStringLiteral("Number of days of exposure per year"),
+                       QStringLiteral("Number of years of exposure"),
+                       QStringLiteral("Age at which the exposure start")},
+                      S) +
+           JoinFields({F2(view->GetHoursOfDailyExposure()), F2(view->GetNumberOfDaysPerYear()),
+                       F2(view->GetNumberOfYears()), F2(view->GetAgeAtExposureStart())},
+                      S);
 }
 
 QString ExportAlgorithmHandlerWBISO26315::GetLumbarSpineAccelerationSummariesText(const QString& S)
 {
     if (!IsSelected(SUMMARIES))
         return QString();
-    QString text = QStringLiteral("Lumbar Spine Acceleration Summaries\n");
-    text += QStringLiteral("Titles%1RMS(m/s/s)%1Peak(m/s/s)%1Crest Factor%1Acceleration Dose(m/s/s)\n").arg(S);
+    QString text = JoinFields({QStringLiteral("Lumbar Spine Acceleration Summaries")}, S);
+    text += JoinFields({QStringLiteral("Titles"), QStringLiteral("RMS(m/s/s)"), QStringLiteral("Peak(m/s/s)"),
+                        QStringLiteral("Crest Factor"), QStringLiteral("Acceleration Dose(m/s/s)")},
+                       S);
     // Every line ends with a line feed, also when a direction lacks the last summary.
     const QMap<int, QStringList> fields = d->SummaryFields();
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        text += DirectionName(it.key()) + S + it.value().join(S) + QStringLiteral("\n");
+        text += JoinFields(QStringList(DirectionName(it.key())) + it.value(), S);
     return text;
 }
 
@@ -184,9 +188,9 @@ QString ExportAlgorithmHandlerWBISO26315::GetAssessmentText(const QString& S)
 {
     if (!IsSelected(ASSESSMENT))
         return QString();
-    return QStringLiteral("Assessment of adverse health effect\n") +
-           QStringLiteral("R Factor%1Static Compression Dose (Mpa)\n").arg(S) + d->m_algorithmView->GetRFactorText() + S +
-           d->m_algorithmView->GetStaticCompressionDoseText() + QStringLiteral("\n");
+    return JoinFields({QStringLiteral("Assessment of adverse health effect")}, S) +
+           JoinFields({QStringLiteral("R Factor"), QStringLiteral("Static Compression Dose (Mpa)")}, S) +
+           JoinFields({d->m_algorithmView->GetRFactorText(), d->m_algorithmView->GetStaticCompressionDoseText()}, S);
 }
 
 } // namespace sismara

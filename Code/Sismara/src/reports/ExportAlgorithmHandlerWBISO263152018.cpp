@@ -52,13 +52,13 @@ QString PairFields(const Pairs& pairs, const QString& S)
 {
     QStringList fields;
     for (const auto& pair : pairs)
-        fields << pair.first + S + QString::number(pair.second);
-    return fields.join(S) + QStringLiteral("\n");
+        fields << pair.first << QString::number(pair.second);
+    return ExportAlgorithmHandler::JoinFields(fields, S);
 }
 
 QString HeaderLine(const QStringList& headers, const QString& S)
 {
-    return headers.isEmpty() ? QString() : headers.join(S) + QStringLiteral("\n");
+    return headers.isEmpty() ? QString() : ExportAlgorithmHandler::JoinFields(headers, S);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ QString ExportAlgorithmHandlerWBISO263152018::GetText(const QString& separator)
                           GetYearsText(separator) + GetResultsText(separator);
     if (parts.isEmpty())
         return QString();
-    return m_view->GetTitle().remove(QStringLiteral(" View")) + QStringLiteral("\n") + parts;
+    return JoinFields({m_view->GetTitle().remove(QStringLiteral(" View"))}, separator) + parts;
 }
 
 QString ExportAlgorithmHandlerWBISO263152018::GetPropertiesHTML()
@@ -209,15 +209,15 @@ QString ExportAlgorithmHandlerWBISO263152018::GetPropertiesText(const QString& S
     const bool path = IsSelected({"0"}), birth = IsSelected({"1"}), height = IsSelected({"2"}), weight = IsSelected({"3"});
     if (!path && !birth && !height && !weight)
         return QString();
-    QString text = QStringLiteral("Properties\n");
+    QString text = JoinFields({QStringLiteral("Properties")}, S);
     if (path)
-        text += QStringLiteral("File path") + S + m_view->GetFilePath() + QStringLiteral("\n");
+        text += JoinFields({QStringLiteral("File path"), m_view->GetFilePath()}, S);
     if (birth)
-        text += QStringLiteral("Year of birth") + S + QString::number(m_view->GetYearOfBirth()) + QStringLiteral("\n");
+        text += JoinFields({QStringLiteral("Year of birth"), QString::number(m_view->GetYearOfBirth())}, S);
     if (height)
-        text += QStringLiteral("Height Unit") + S + m_view->GetHeightUnit() + QStringLiteral("\n");
+        text += JoinFields({QStringLiteral("Height Unit"), m_view->GetHeightUnit()}, S);
     if (weight)
-        text += QStringLiteral("Weight Unit") + S + m_view->GetWeightUnit() + QStringLiteral("\n");
+        text += JoinFields({QStringLiteral("Weight Unit"), m_view->GetWeightUnit()}, S);
     return text;
 }
 
@@ -226,13 +226,14 @@ QString ExportAlgorithmHandlerWBISO263152018::GetExposuresText(const QString& S)
     const bool files = IsSelected({EXPOSURES, FILE_PATH});
     if (!IsSelected({EXPOSURES}) && !files && !IsSelected({EXPOSURES, GRAPHS}))
         return QString();
-    QString text = QStringLiteral("Exposures\n");
+    QString text = JoinFields({QStringLiteral("Exposures")}, S);
     for (const WBISO26315_2018View::ExposureRow& row : m_view->GetExposures()) {
-        text += row.name + QStringLiteral("\n") + QStringLiteral("Posture") + S + row.posture + QStringLiteral("\n");
+        text += JoinFields({row.name}, S) + JoinFields({QStringLiteral("Posture"), row.posture}, S);
         if (files)
-            text += QStringLiteral("Seat") + S + row.seatPath + QStringLiteral("\n") + QStringLiteral("Lumbar") + S +
-                    row.lumbarPath + QStringLiteral("\n") + QStringLiteral("Hands") + S + row.handsPath +
-                    QStringLiteral("\n") + QStringLiteral("Feet") + S + row.feetPath + QStringLiteral("\n");
+            text += JoinFields({QStringLiteral("Seat"), row.seatPath}, S) +
+                    JoinFields({QStringLiteral("Lumbar"), row.lumbarPath}, S) +
+                    JoinFields({QStringLiteral("Hands"), row.handsPath}, S) +
+                    JoinFields({QStringLiteral("Feet"), row.feetPath}, S);
     }
     return text;
 }
@@ -241,9 +242,9 @@ QString ExportAlgorithmHandlerWBISO263152018::GetPatternsText(const QString& S)
 {
     if (!IsSelected({"5"}))
         return QString();
-    QString text = QStringLiteral("Patterns\n") + HeaderLine(m_view->GetPatternHeaders(), S);
+    QString text = JoinFields({QStringLiteral("Patterns")}, S) + HeaderLine(m_view->GetPatternHeaders(), S);
     for (const WBISO26315_2018View::PatternRow& row : m_view->GetPatterns())
-        text += row.name + S + PairFields(row.exposures, S);
+        text += QuoteField(row.name, S) + S + PairFields(row.exposures, S);
     return text;
 }
 
@@ -251,17 +252,19 @@ QString ExportAlgorithmHandlerWBISO263152018::GetYearsText(const QString& S)
 {
     if (!IsSelected({"6"}))
         return QString();
-    QString text = QStringLiteral("Years\n") + HeaderLine(m_view->GetYearHeaders(), S);
+    QString text = JoinFields({QStringLiteral("Years")}, S) + HeaderLine(m_view->GetYearHeaders(), S);
     for (const WBISO26315_2018View::YearRow& row : m_view->GetYears())
-        text += row.year + S + F2(row.weight) + S + F2(row.height) + S + PairFields(row.patterns, S);
+        text += QuoteField(row.year, S) + S + F2(row.weight) + S + F2(row.height) + S + PairFields(row.patterns, S);
     return text;
 }
 
-QString ExportAlgorithmHandlerWBISO263152018::GetResultsText(const QString&)
+QString ExportAlgorithmHandlerWBISO263152018::GetResultsText(const QString& S)
 {
     if (!IsSelected({"7"}))
         return QString();
-    return QStringLiteral("Results\n") + QStringLiteral("T12-L1 R Factor\n") + m_view->GetRFactorText();
+    // The last line without its line feed, as the report always ended.
+    return JoinFields({QStringLiteral("Results")}, S) + JoinFields({QStringLiteral("T12-L1 R Factor")}, S) +
+           QuoteField(m_view->GetRFactorText(), S);
 }
 
 } // namespace sismara

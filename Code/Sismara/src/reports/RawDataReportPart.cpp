@@ -177,6 +177,7 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
 
 QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S) const
 {
+    const auto line = [&S](const QStringList& fields) { return ExportAlgorithmHandler::JoinFields(fields, S); };
     if (!m_section || !m_section->selected)
         return QString();
     QString part;
@@ -189,28 +190,29 @@ QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S)
 
         QString block;
         if (VS || VG)
-            block += QStringLiteral("Vibration\n");
+            block += line({QStringLiteral("Vibration")});
         if (VS) {
-            block += QStringLiteral("Minmum Value%1Maximum Value%1Average Value%1").arg(S);
-            block += QStringLiteral("Start(in seconds)%1End(in seconds)%1Length (in seconds)%1").arg(S);
-            block += QStringLiteral("Offset\n");
-            block += F2(data->GetMinimum()) + S + F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S +
-                     G(data->GetStart()) + S + F2(data->GetEnd()) + S + G(data->GetLength()) + S +
-                     F2(data->GetOffset()) + QStringLiteral("\n");
+            block += line({QStringLiteral("Minmum Value"), QStringLiteral("Maximum Value"), QStringLiteral("Average Value"),
+                           QStringLiteral("Start(in seconds)"), QStringLiteral("End(in seconds)"),
+                           QStringLiteral("Length (in seconds)"), QStringLiteral("Offset")});
+            block += line({F2(data->GetMinimum()), F2(data->GetMaximum()), F2(data->GetAverage()), G(data->GetStart()),
+                           F2(data->GetEnd()), G(data->GetLength()), F2(data->GetOffset())});
         }
         if (RS || RG)
-            block += QStringLiteral("RMS\n");
+            block += line({QStringLiteral("RMS")});
         if (RS) {
-            block += QStringLiteral("Minimum Value%1Maximum Value%1Number of Averages%1RMS%1SD\n").arg(S);
-            block += F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) +
-                     S + F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + QStringLiteral("\n");
+            block += line({QStringLiteral("Minimum Value"), QStringLiteral("Maximum Value"),
+                           QStringLiteral("Number of Averages"), QStringLiteral("RMS"), QStringLiteral("SD")});
+            block += line({F2(data->GetRMSMinimum()), F2(data->GetRMSMaximum()), F2(data->GetNumberOfAverages()),
+                           F2(data->GetRMS()), F2(data->GetRMSStandardDeviation())});
         }
+        // The heading is the recording's title or the view's: it may hold anything.
         if (!block.isEmpty())
-            part += heading(data) + QStringLiteral("\n") + block;
+            part += line({heading(data)}) + block;
     }
     if (part.isEmpty())
         return QString();
-    return QStringLiteral("Raw Data\n") + part + QStringLiteral("\n");
+    return line({QStringLiteral("Raw Data")}) + part + QStringLiteral("\n");
 }
 
 } // namespace sismara

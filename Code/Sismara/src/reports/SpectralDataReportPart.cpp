@@ -58,11 +58,13 @@ QString SettingsRows(const SpectrumSettings& settings, int windowSize, const QSt
 
 QString SettingsText(const SpectrumSettings& settings, int windowSize, const QString& S)
 {
-    return QStringLiteral("Butterworth Filter\n") + QStringLiteral("Order%1Low Cutoff%1High Cutoff\n").arg(S) +
-           F2(settings.filter.order) + S + F2(settings.filter.lowCutOff) + S + F2(settings.filter.highCutOff) +
-           QStringLiteral("\n") + QStringLiteral("Spectrum Parameters\n") +
-           QStringLiteral("Filter Window%1Window Size%1Calculation Results\n").arg(S) + settings.window + S +
-           QString::number(windowSize) + S + settings.graphStyle + QStringLiteral("\n");
+    const auto line = [&S](const QStringList& fields) { return ExportAlgorithmHandler::JoinFields(fields, S); };
+    return line({QStringLiteral("Butterworth Filter")}) +
+           line({QStringLiteral("Order"), QStringLiteral("Low Cutoff"), QStringLiteral("High Cutoff")}) +
+           line({F2(settings.filter.order), F2(settings.filter.lowCutOff), F2(settings.filter.highCutOff)}) +
+           line({QStringLiteral("Spectrum Parameters")}) +
+           line({QStringLiteral("Filter Window"), QStringLiteral("Window Size"), QStringLiteral("Calculation Results")}) +
+           line({settings.window, QString::number(windowSize), settings.graphStyle});
 }
 
 QString PSDRows(PSDData& psd)
@@ -233,12 +235,13 @@ QString SpectralDataReportPart::GetText(const QString& S) const
             if (!direction || !IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")}))
                 continue;
             const SpectrumSettings settings = pass == 0 ? FFTSettings(*sources.fft) : PSDSettings(*sources.psd);
-            part += DirectionName(d) + QStringLiteral("\n") + SettingsText(settings, SelectedSampleCount(sources.raw, d), S);
+            part += ExportAlgorithmHandler::JoinFields({DirectionName(d)}, S) +
+                    SettingsText(settings, SelectedSampleCount(sources.raw, d), S);
         }
     }
     if (part.isEmpty())
         return QString();
-    return QStringLiteral("Spectral Data\n") + part + QStringLiteral("\n");
+    return ExportAlgorithmHandler::JoinFields({QStringLiteral("Spectral Data")}, S) + part + QStringLiteral("\n");
 }
 
 } // namespace sismara

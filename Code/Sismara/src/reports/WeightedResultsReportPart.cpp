@@ -177,23 +177,29 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 fields[it.key()] << F2(it.value());
         }
-        QStringList titles;
+        QStringList titles(QStringLiteral("Titles"));
         for (QString title : m_columnTitles)
             titles << title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text += QStringLiteral("Titles") + S + titles.join(S) + QStringLiteral("\n");
+        text += ExportAlgorithmHandler::JoinFields(titles, S);
+        // A direction without values keeps its separator after the label, as the other lines.
         for (int k = 1; k <= 4; ++k)
-            text += SUM_LABELS[k - 1] + S + fields.value(k).join(S) + QStringLiteral("\n");
+            text += ExportAlgorithmHandler::QuoteField(SUM_LABELS[k - 1], S) + S +
+                    ExportAlgorithmHandler::JoinFields(fields.value(k), S);
     }
 
     if (IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")})) {
-        text += QStringLiteral("Time%1X RMS (m/s/s)%1Y RMS (m/s/s)%1Z RMS (m/s/s)%1Sum RMS (m/s/s)\n").arg(S);
+        text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Time"), QStringLiteral("X RMS (m/s/s)"),
+                                                    QStringLiteral("Y RMS (m/s/s)"), QStringLiteral("Z RMS (m/s/s)"),
+                                                    QStringLiteral("Sum RMS (m/s/s)")},
+                                                   S);
+        // Numbers only, written bare: no number holds a separator, and the rows are many.
         AppendRows(text, m_analysis->GetRMSTimeHistory(), F2, {QString(), QStringLiteral("\n"), QString(), QString(), S},
                    step);
     }
 
     text += standard() + QStringLiteral("\n");
     text += extra() + QStringLiteral("\n");
-    return m_section->name + QStringLiteral("\n") + text + QStringLiteral("\n");
+    return ExportAlgorithmHandler::JoinFields({m_section->name}, S) + text + QStringLiteral("\n");
 }
 
 } // namespace sismara

@@ -150,10 +150,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Opens an input file with these rows in the view; each table's add row comes last.
+    // Opens an input file with these rows in the view, by default "worker.quoriso" in the
+    // test's folder; each table's add row comes last.
     void Open(const QVector<ISO263152018InputFile::Exposure>& exposures,
               const QVector<ISO263152018InputFile::Pattern>& patterns,
-              const QVector<ISO263152018InputFile::Year>& years)
+              const QVector<ISO263152018InputFile::Year>& years,
+              const QString& file = QStringLiteral("worker.quoriso"))
     {
         ISO263152018InputFile::Content content;
         content.yearOfBirth = 1975;
@@ -165,7 +167,7 @@ protected:
         content.patterns.append(Pattern(QString(), patterns.size(), {{-1, 0}}));
         content.years = years;
         content.years.append(Year(QDate::currentDate().year(), 0, 0, {{-1, 0}}));
-        path = QDir(folder.path()).filePath(QStringLiteral("worker.quoriso"));
+        path = QDir(folder.path()).filePath(file);
         QString error;
         ASSERT_TRUE(ISO263152018InputFile::Write(path, content, &error)) << error.toStdString();
         view->OnFileChanged(path);
@@ -346,6 +348,64 @@ TEST_F(Iso2018ReportTest, ARowWithoutPairsEndsItsLine)
     const QString text = writer->GetText(";");
     EXPECT_TRUE(text.contains("\nIdle;\nDay;Truck;60\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\n2010;70.00;1.80;\n2011;71.00;1.80;Day;10\n")) << text.toStdString();
+}
+
+// Names typed in the tables and paths that hold the separator, a double quote or a tab are
+// quoted: read back as RFC 4180, every line of the CSV (";") and of the text (tabs) has as many
+// fields as in the report of plain names, and the names and paths read back whole.
+TEST_F(Iso2018ReportTest, NamesAndPathsHoldingTheSeparatorKeepTheColumns)
+{
+    struct Names
+    {
+        QString recordings;
+        QString input;
+        QString exposure;
+        QString pattern;
+    };
+    struct Written
+    {
+        QList<QStringList> csv;
+        QList<QStringList> text;
+        QString seat;
+    };
+    const auto write = [this](const Names& names) {
+        Written written;
+        const QDir dir(folder.path());
+        EXPECT_TRUE(dir.mkpath(names.recordings));
+        written.seat = WriteRecording(QDir(dir.filePath(names.recordings)), "seat.txt",
+                                      iso2018test::ReferenceTruck(1.0)->GetAcquisitionData());
+        Open({Exposure(names.exposure, 0, {written.seat})}, {Pattern(names.pattern, 0, {{0, 60}, {-1, 0}})},
+             {Year(2010, 70.0, 1.8, {{0, 10}, {-1, 0}})}, names.input);
+        EXPECT_EQ(view->GetExposures().size(), 1);
+        writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+        const QString csv = dir.filePath("report.csv");
+        EXPECT_TRUE(writer->Export(csv, ";"));
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        written.csv = reporttest::ParseDelimited(QString::fromUtf8(file.readAll()), ';');
+        written.text = reporttest::ParseDelimited(writer->GetText("\t"), '\t');
+        return written;
+    };
+
+    const Written plain = write({"plain", "worker.quoriso", "Loader", "Day"});
+    ASSERT_FALSE(plain.csv.isEmpty());
+    const QString exposure = QStringLiteral("Loader; \"A\", B:C");
+    const QString pattern = QStringLiteral("Day \"1\"; early");
+    writer.reset();
+    view.reset(new WBISO26315_2018View(TITLE + QStringLiteral(" View"), nullptr));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const Written odd = write({"rec;\"q\",1", "worker\t\"1\";x.quoriso", exposure, pattern});
+
+    EXPECT_EQ(reporttest::FieldCounts(odd.csv), reporttest::FieldCounts(plain.csv));
+    EXPECT_EQ(reporttest::FieldCounts(odd.text), reporttest::FieldCounts(plain.text));
+    for (const QList<QStringList>& rows : {odd.csv, odd.text}) {
+        EXPECT_TRUE(rows.contains(QStringList({"File path", path})));
+        EXPECT_TRUE(rows.contains(QStringList({exposure})));
+        EXPECT_TRUE(rows.contains(QStringList({"Seat", odd.seat})));
+        EXPECT_TRUE(rows.contains(QStringList({pattern, exposure, "60"})));
+        EXPECT_TRUE(rows.contains(QStringList({"2010", "70.00", "1.80", pattern, "10"})));
+    }
 }
 
 TEST_F(Iso2018ReportTest, PdfIsA4WithHeadingsAndPlots)

@@ -275,6 +275,68 @@ TEST(ReportExport, TextIsUtf8WhateverTheLocale)
               QStringLiteral("Fahrer Jürgen – Ölwechsel in m·s⁻²").toUtf8());
 }
 
+// A field of the text report is quoted as RFC 4180 writes it exactly when it holds the
+// separator, a double quote or a line break; any other field is written as it stands. Read
+// back by an RFC 4180 reader, the field, on a line with another field, is itself again.
+struct QuoteCase
+{
+    const char* name;
+    const char* field;
+    const char* separator;
+    const char* written;
+};
+
+std::ostream& operator<<(std::ostream& os, const QuoteCase& c) { return os << c.name; }
+
+class ReportFieldQuoteTest : public ::testing::TestWithParam<QuoteCase>
+{
+};
+
+TEST_P(ReportFieldQuoteTest, QuotesExactlyTheFieldsThatWouldBreakTheLine)
+{
+    const QuoteCase c = GetParam();
+    const QString field = QString::fromUtf8(c.field);
+    const QString separator = QString::fromLatin1(c.separator);
+    EXPECT_EQ(ExportAlgorithmHandler::QuoteField(field, separator), QString::fromUtf8(c.written));
+
+    const QString line = ExportAlgorithmHandler::JoinFields({field, QStringLiteral("next")}, separator);
+    EXPECT_TRUE(line.endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(reporttest::ParseDelimited(line, separator.at(0)), QList<QStringList>{QStringList({field, "next"})})
+        << line.toStdString();
+}
+
+const QuoteCase QUOTE_CASES[] = {
+    {"Plain", "Loader 3", ";", "Loader 3"},
+    {"Empty", "", ";", ""},
+    {"Semicolon", "Loader;3", ";", "\"Loader;3\""},
+    {"SemicolonUnderComma", "Loader;3", ",", "Loader;3"},
+    {"Comma", "Loader, 3", ",", "\"Loader, 3\""},
+    {"CommaUnderSemicolon", "Loader, 3", ";", "Loader, 3"},
+    {"Colon", "C:/data", ":", "\"C:/data\""},
+    {"Space", "Loader 3", " ", "\"Loader 3\""},
+    {"Tab", "Loader\t3", "\t", "\"Loader\t3\""},
+    {"TabUnderSemicolon", "Loader\t3", ";", "Loader\t3"},
+    {"Quote", "the \"big\" one", ";", "\"the \"\"big\"\" one\""},
+    {"OnlyAQuote", "\"", ";", "\"\"\"\""},
+    {"LineFeed", "two\nlines", ";", "\"two\nlines\""},
+    {"CarriageReturn", "two\rlines", ";", "\"two\rlines\""},
+    {"CarriageReturnLineFeed", "two\r\nlines", ";", "\"two\r\nlines\""},
+    {"AllAtOnce", "/home/a;b/\"c\"\n.txt", ";", "\"/home/a;b/\"\"c\"\"\n.txt\""},
+    {"NonAscii", "Fahrer Jürgen", ";", "Fahrer Jürgen"},
+};
+INSTANTIATE_TEST_SUITE_P(Fields, ReportFieldQuoteTest, ::testing::ValuesIn(QUOTE_CASES),
+                         [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
+
+// Every field of a line goes through the quoting; the line ends with one line feed.
+TEST(ReportExport, JoinFieldsQuotesEachFieldAndEndsTheLine)
+{
+    EXPECT_EQ(ExportAlgorithmHandler::JoinFields({}, ";"), "\n");
+    EXPECT_EQ(ExportAlgorithmHandler::JoinFields({""}, ";"), "\n");
+    EXPECT_EQ(ExportAlgorithmHandler::JoinFields({"a", "", "b"}, ";"), "a;;b\n");
+    EXPECT_EQ(ExportAlgorithmHandler::JoinFields({"a;1", "b", "say \"c\""}, ";"), "\"a;1\";b;\"say \"\"c\"\"\"\n");
+    EXPECT_EQ(ExportAlgorithmHandler::JoinFields({"a;1", "b c"}, " "), "a;1 \"b c\"\n");
+}
+
 // The PDF is one A4 page set from the HTML, and the pictures' width is the printer's page width
 // (A4 less 6-point margins at the printer's resolution).
 TEST(ReportExport, PdfIsA4WithTheHtmlText)

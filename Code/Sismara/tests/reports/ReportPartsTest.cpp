@@ -233,6 +233,26 @@ TEST_F(RawDataPartTest, OneGraphLeafWritesItsHeadingAndPicture)
     EXPECT_EQ(part.GetText(heading, ";"), "Raw Data\nRaw Data View\nVibration\n\n");
 }
 
+// The heading, the recording's title, is one field whatever it holds; with a blank as the
+// separator the labels that hold blanks are quoted too, so every line reads back as its fields.
+TEST_F(RawDataPartTest, FieldsHoldingTheSeparatorAreQuoted)
+{
+    const QString title = QStringLiteral("Run \"1\"; seat");
+    const auto titled = [&title](const RawViewDataSPtr&) { return title; };
+    EXPECT_TRUE(part.GetText(titled, ";").startsWith("Raw Data\n\"Run \"\"1\"\"; seat\"\nVibration\nMinmum Value;"));
+
+    const QList<QStringList> rows = reporttest::ParseDelimited(part.GetText(titled, " "), ' ');
+    ASSERT_GE(rows.size(), 9);
+    EXPECT_EQ(rows[0], QStringList{"Raw Data"});
+    EXPECT_EQ(rows[1], QStringList{title});
+    EXPECT_EQ(rows[3], (QStringList{"Minmum Value", "Maximum Value", "Average Value", "Start(in seconds)",
+                                    "End(in seconds)", "Length (in seconds)", "Offset"}));
+    EXPECT_EQ(rows[4].size(), 7);
+    EXPECT_EQ(rows[6], (QStringList{"Minimum Value", "Maximum Value", "Number of Averages", "RMS", "SD"}));
+    EXPECT_EQ(rows[7].size(), 5);
+    EXPECT_EQ(rows[8], QStringList{title});
+}
+
 // A recording without Y and Z writes X alone instead of reading through a missing direction.
 TEST(RawDataPart, AMissingDirectionIsLeftOut)
 {

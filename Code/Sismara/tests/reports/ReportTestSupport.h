@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QList>
 #include <QMap>
 #include <QMarginsF>
 #include <QPair>
@@ -293,6 +294,61 @@ inline QString LongTable(int rows)
     for (int i = 0; i < rows; ++i)
         html += QStringLiteral("<tr><td>%1</td><td>0.%2</td></tr>").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
     return html + QStringLiteral("</table>");
+}
+
+// Delimited text as an RFC 4180 reader splits it: rows end at a line feed (a carriage return
+// before it is dropped), a field that starts with a double quote runs to the quote closing it
+// and may hold the separator, line breaks and doubled quotes. Text after the last line feed
+// is a last row. A quote inside an unquoted field is taken as it stands.
+inline QList<QStringList> ParseDelimited(const QString& text, QChar separator)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    bool fieldStarted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c != QLatin1Char('"'))
+                field += c;
+            else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                field += text[++i];
+            else
+                inQuotes = false;
+        } else if (c == QLatin1Char('"') && !fieldStarted) {
+            inQuotes = fieldStarted = true;
+        } else if (c == separator) {
+            row << field;
+            field.clear();
+            fieldStarted = false;
+        } else if (c == QLatin1Char('\n')) {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            fieldStarted = false;
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            continue;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !row.isEmpty()) {
+        row << field;
+        rows << row;
+    }
+    return rows;
+}
+
+// The number of fields of each row of ParseDelimited.
+inline QVector<int> FieldCounts(const QList<QStringList>& rows)
+{
+    QVector<int> counts;
+    for (const QStringList& row : rows)
+        counts << row.size();
+    return counts;
 }
 
 } // namespace reporttest

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -141,8 +142,10 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
     const auto summaries = view->GetWeightedAccelerationSummaries()->GetSummaries();
     const QStringList titles = view->GetColumnTitles();
     QStringList flat;
+    // The whole-body titles hold HTML entities ("m/s&sup2;"): under ";" they are quoted, as a
+    // field holding the separator is (none holds a double quote).
     for (QString title : titles)
-        flat << title.replace('\n', ' ');
+        flat << (title.contains(S) ? '"' + title.replace('\n', ' ') + '"' : title.replace('\n', ' '));
     QString text = name + "\nTitles" + S + flat.join(S) + "\n";
     const QString labels[] = {"X", "Y", "Z", "Sum"};
     for (int k = 1; k <= 4; ++k) {
@@ -475,6 +478,20 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
     duration->selected = true;
     EXPECT_TRUE(writer.GetText(";").endsWith("\nTotal Daily Exposure Duration;" +
                                              views.View()->GetTotalDailyExposureDuration() + "\n\n\n"));
+
+    // The titles' entities no longer split their columns: read back, the titles line holds
+    // "Titles" and each title whole, and each direction's line one field more than its values.
+    const QList<QStringList> rows = reporttest::ParseDelimited(writer.GetText(";"), ';');
+    const QStringList titles = views.result->GetColumnTitles();
+    ASSERT_TRUE(titles.contains("aRMS<br />(m/s&sup2;)"));
+    EXPECT_TRUE(writer.GetText(";").contains("\nTitles;\"aRMS<br />(m/s&sup2;)\";\"Peak<br />(m/s&sup2;)\";"));
+    const auto titlesRow = std::find(rows.cbegin(), rows.cend(), QStringList("Titles") + titles);
+    ASSERT_NE(titlesRow, rows.cend());
+    for (const char* label : {"X", "Y", "Z"}) {
+        const auto row = std::find_if(titlesRow, rows.cend(), [label](const QStringList& r) { return r.value(0) == label; });
+        ASSERT_NE(row, rows.cend()) << label;
+        EXPECT_EQ(row->size(), titles.size() + 1) << label;
+    }
 }
 
 // Table 4 holds the 8-hour curve that the whole-body ACGIH view draws from data/TVL.

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -31,8 +32,18 @@ public:
     // The whole report as HTML. The printer sizes the pictures (its page width); nothing is
     // printed on it.
     virtual QString GetHTML(QPrinter* printer) = 0;
-    // The whole report as text, fields separated by `separator`.
+    // The whole report as text, fields separated by `separator`; every field that is not a
+    // number goes through QuoteField.
     virtual QString GetText(const QString& separator) = 0;
+
+    // A field of the text report as RFC 4180 writes it: wrapped in double quotes, each inner
+    // double quote doubled, when it holds the separator, a double quote, a carriage return or
+    // a line feed; unchanged otherwise. A path or a name typed by the user may hold any of
+    // them, and written bare it would shift the columns of its line or split the line.
+    static QString QuoteField(const QString& field, const QString& separator);
+    // One line of the text report: the fields through QuoteField, joined by the separator,
+    // then a line feed.
+    static QString JoinFields(const QStringList& fields, const QString& separator);
 
     // A new selected section without children, filed nowhere yet.
     static SectionSPtr CreateSection(const QString& name);
