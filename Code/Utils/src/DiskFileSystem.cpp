@@ -135,7 +135,12 @@ bool DiskFileSystem::PushData(const QString& path, const QByteArray& data)
         file.cancelWriting();
         return false;
     }
-    return Assert(file.commit(), "PushData()", "Cannot push data: could not save file.");
+    // What the buffer still holds fails only when written out, which commit() does not notice:
+    // it would put the cut-short file in place of the old one.
+    const bool saved = file.flush() && file.commit();
+    if (!saved)
+        file.cancelWriting();
+    return Assert(saved, "PushData()", "Cannot push data: could not save file.");
 }
 
 bool DiskFileSystem::RemoveFile(const QString& path)

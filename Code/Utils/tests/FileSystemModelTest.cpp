@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace dorvan::kel::utils;
@@ -284,6 +288,8 @@ protected:
     QString RootPath() const { return base.filePath(QStringLiteral("root")); }
     QString OutsidePath() const { return base.filePath(QStringLiteral("outside")); }
     QUrl RootUrl() const { return QUrl::fromLocalFile(RootPath()); }
+
+public:
     static void Write(const QString& path, const QByteArray& data)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -297,6 +303,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+protected:
     QTemporaryDir base;
     quortest::ScopedLogCapture capture;
 };
@@ -378,6 +385,125 @@ TEST_F(DiskTest, WritesMakeFoldersAndReplaceFilesWhole)
     EXPECT_TRUE(disk.Read(disk.GetIndexByFullPath(QStringLiteral("/new/folder/file.txt")), read));
     EXPECT_EQ(read, QByteArray("second"));
 }
+
+// Ways a write of "/sub/file.txt" fails after its row was listed, each holding for root too.
+struct FailedWriteCase
+{
+    const char* name;
+    std::function<void(const QString& root)> spoil; // changes the disk after the listing
+    bool limitFileSize;                              // writes past 4 KiB fail (RLIMIT_FSIZE)
+    int size;                                        // of the data written
+    QStringList warnings;
+};
+
+void PrintTo(const FailedWriteCase& writeCase, std::ostream* os)
+{
+    *os << writeCase.name;
+}
+
+class DiskFailedWriteTest : public DiskTest, public ::testing::WithParamInterface<FailedWriteCase>
+{
+protected:
+    // Every entry under the root, hidden ones and leftovers of a write included, with the
+    // size and start of its files.
+    QMap<QString, QString> Tree() const
+    {
+        QMap<QString, QString> tree;
+        QDirIterator it(RootPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray content = ReadFile(path);
+            tree.insert(QDir(RootPath()).relativeFilePath(path),
+                        it.fileInfo().isDir() ? QStringLiteral("folder")
+                                              : QStringLiteral("%1 bytes \"%2\"")
+                                                    .arg(content.size())
+                                                    .arg(QString::fromLatin1(content.left(16))));
+        }
+        return tree;
+    }
+};
+
+// For its life, writes to regular files stop at `bytes` and report an error instead of
+// ending the process.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_Saved);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        m_Set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+    bool IsSet() const { return m_Set; }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = nullptr;
+    bool m_Set = false;
+};
+
+TEST_P(DiskFailedWriteTest, ReportsFailureAndLeavesTheDiskAsItWas)
+{
+    Write(RootPath() + "/sub/file.txt", "old content");
+    DiskFileSystem disk(false);
+    ASSERT_TRUE(disk.SetRoot(RootUrl(), false));
+    const QModelIndex file = disk.GetIndexByFullPath(QStringLiteral("/sub/file.txt"));
+    ASSERT_TRUE(disk.IsFile(file));
+    if (GetParam().spoil)
+        GetParam().spoil(RootPath());
+    const QMap<QString, QString> before = Tree();
+
+    const QByteArray data(GetParam().size, 'n');
+    bool written = true;
+    {
+        std::unique_ptr<ScopedFileSizeLimit> limit;
+        if (GetParam().limitFileSize) {
+            limit = std::make_unique<ScopedFileSizeLimit>(4 * 1024);
+            ASSERT_TRUE(limit->IsSet());
+        }
+        written = disk.Write(file, data);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(capture.Warnings(), GetParam().warnings);
+}
+
+const QStringList kCouldNotOpen{"PushData() - Cannot push data: could not open file for writing.",
+                                "Write() - Failed to push data."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskFailedWriteTest,
+    ::testing::Values(
+        FailedWriteCase{"FolderInPlaceOfTheFile",
+                        [](const QString& root) {
+                            QFile::remove(root + "/sub/file.txt");
+                            QDir().mkpath(root + "/sub/file.txt");
+                            DiskTest::Write(root + "/sub/file.txt/kept.txt", "kept");
+                        },
+                        false, 10, kCouldNotOpen},
+        FailedWriteCase{"FileInPlaceOfItsFolder",
+                        [](const QString& root) {
+                            QDir(root + "/sub").removeRecursively();
+                            DiskTest::Write(root + "/sub", "a file");
+                        },
+                        false, 10, kCouldNotOpen},
+        // Written at once, past the write buffer: the write itself fails.
+        FailedWriteCase{"WriteCutShortByTheFileSizeLimit", nullptr, true, 64 * 1024,
+                        QStringList{"Write() - Failed to push data: size do not correspond.",
+                                    "Write() - Failed to push data."}},
+        // Held in the write buffer: the failure shows when the file is completed.
+        FailedWriteCase{"BufferedWriteCutShortWhenCompleted", nullptr, true, 8 * 1024,
+                        QStringList{"PushData() - Cannot push data: could not save file.",
+                                    "Write() - Failed to push data."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The storage operations, reachable from the test.
 class OpenDisk : public DiskFileSystem
