@@ -481,7 +481,11 @@ PropertiesDialog::PropertiesDialog(int options, QWidget* parent, Qt::WindowFlags
     tabs->addTab(m_Impl->CreatePage(QList<Group>(), m_Impl->GetKeyBindingsGroupBox()), tr("Keyboard Shortcuts"));
     if ((options & ERGOTOOLS_PAGE) != 0)
         tabs->addTab(m_Impl->CreatePage(ErgoToolsGroups()), tr("ErgoTools"));
-    tabs->setMinimumWidth(375);
+    // Every tab title shows whole: the tab bar neither scrolls nor shortens titles, and the
+    // dialog is at least as wide as its tabs.
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setMinimumWidth(qMax(375, tabs->minimumSizeHint().width()));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);

@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVector3D>
 
 #include <cmath>
@@ -893,10 +894,29 @@ private slots:
         QVERIFY(System::GetInstance()->LoadConfiguration(m_WithImportExport));
         PropertiesDialog dialog(0x3F);
         dialog.show();
-        // The offscreen screen is 800 pixels wide, and a window is opened at most 2/3 of it.
-        dialog.resize(dialog.sizeHint());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* tabs = dialog.findChild<QTabWidget*>();
+        QCOMPARE(tabs->count(), 6);
+        // Every tab title shows whole, without scrolling the tab bar.
+        const auto everyTabShows = [&](const char* when) {
+            QTabBar* bar = tabs->tabBar();
+            const QRect shown = QRect(bar->mapTo(&dialog, QPoint()), bar->size()).intersected(dialog.rect());
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                const QRect rect(bar->mapTo(&dialog, bar->tabRect(tab).topLeft()), bar->tabRect(tab).size());
+                if (!shown.contains(rect))
+                    return QStringLiteral("%1: tab \"%2\" at %3..%4 outside the shown bar %5..%6")
+                        .arg(QLatin1String(when), tabs->tabText(tab))
+                        .arg(rect.left()).arg(rect.right()).arg(shown.left()).arg(shown.right());
+            }
+            for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+                if (arrow->isVisible())
+                    return QStringLiteral("%1: the tab bar shows scroll arrows").arg(QLatin1String(when));
+            return QString();
+        };
+        QCOMPARE(everyTabShows("as shown"), QString());
+        // The offscreen screen is 800 pixels wide, and a window is opened at most 2/3 of it.
+        dialog.resize(dialog.sizeHint());
+        QCOMPARE(everyTabShows("at the size hint"), QString());
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
             const QString name = tabs->tabText(tab).toLower().replace('/', '-').replace(' ', '-');
