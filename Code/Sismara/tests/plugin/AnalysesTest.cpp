@@ -19,6 +19,8 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 
+#include "ViewFactories.h"
+
 #include <Windara/ViewManagerWidget.h>
 #include <Windara/ViewWidget.h>
 
@@ -33,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 using namespace dorvan::kel;
 using dorvan::quor::sismara::FileAnalysisData;
@@ -135,6 +138,24 @@ public:
     {
     }
     void UpdateInterface() override {}
+};
+
+// A view whose construction fails, for a recording (or without one, for the analysis that
+// reads none).
+class ThrowingView : public StandInView
+{
+public:
+    static constexpr const char* WHY = "this view cannot be shown here";
+
+    ThrowingView(const QString& title, FileAnalysisDataSPtr, QWidget* parent)
+        : ThrowingView(title, parent)
+    {
+    }
+    ThrowingView(const QString& title, QWidget* parent)
+        : StandInView(title, parent)
+    {
+        throw std::runtime_error(WHY);
+    }
 };
 
 // Registers the program's own view of `type` again after a stand-in took its place.
@@ -267,32 +288,60 @@ private slots:
         QVERIFY(!ExportEnabled());
     }
 
-    // A refused recording leaves the analysis waiting. Checking another one instead stops the
-    // first from waiting: the next recording opens the second analysis only.
+    // With no recording, the analysis chosen asks for one in the file dialog, and the sine
+    // recording then opens it in its four tabs, the raw data's current, none with a close
+    // button. Before it, a refused recording left another analysis waiting: choosing this one
+    // stops the other from waiting, so the sine opens this analysis only.
+    void aRefusedRecordingLeavesTheAnalysisWaitingUntilAnotherIsChosen_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("title");
+        // The last row leaves BS 6841 open on the sine, as the functions below expect.
+        QTest::newRow("ISO 2631-1 chosen") << "BS 6841 (1987)" << "ISO 2631-1 (1997)"
+                                           << "Whole Body ISO 2631 - 1 Data View";
+        QTest::newRow("BS 6841 chosen") << "ISO 2631-1 (1997)" << "BS 6841 (1987)"
+                                        << "Whole Body BS 6841 Data View";
+    }
     void aRefusedRecordingLeavesTheAnalysisWaitingUntilAnotherIsChosen()
     {
-        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
-        QToolButton* bs = Analysis(WHOLE_BODY, QStringLiteral("BS 6841 (1987)"));
-        Click(iso, {plugintest::WriteThreeColumns(QStringLiteral("short.txt"), 1023)});
+        QFETCH(QString, waiting);
+        QFETCH(QString, chosen);
+        QFETCH(QString, title);
+        StartWithoutARecording();
+        if (QTest::currentTestFailed())
+            return;
+        QToolButton* first = Analysis(WHOLE_BODY, waiting);
+        QToolButton* second = Analysis(WHOLE_BODY, chosen);
+        QVERIFY(!first->isChecked());
+        Click(first, {plugintest::WriteThreeColumns(QStringLiteral("short.txt"), 1023)});
         QVERIFY(QTest::qWaitFor([&] { return m_Seen.size() == 3; }, 20000));
+        QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
         QCOMPARE(m_Seen.mid(1), QStringList({"options", "box Error in file|The imported file does not contain the "
                                                         "minimum 1024 samples required to use the algorithms. Current "
                                                         "file size is 1023."}));
-        QVERIFY(iso->isChecked());
+        QVERIFY(first->isChecked());
         QCOMPARE(Views()->count(), 0);
 
         QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
+        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         m_Seen.clear();
-        Click(bs, {SINE});
+        Click(second, {SINE});
         QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
         QTest::qWait(100);
-        QVERIFY(!iso->isChecked());
-        QVERIFY(bs->isChecked());
+        QCOMPARE(m_Seen.size(), 2);
+        QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
+        QCOMPARE(m_Seen.last(), QStringLiteral("options"));
+        QVERIFY(!first->isChecked());
+        QVERIFY(second->isChecked());
         QCOMPARE(created.count(), 4);
-        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body BS 6841 Data View")));
+        QCOMPARE(Tabs(), WeightedTabs(title));
         QCOMPARE(Views()->currentIndex(), 0);
         QCOMPARE(TabsWithCloseButtons(), QStringList());
         QVERIFY(ExportEnabled());
+        QCOMPARE(opened.count(), 1);
+        m_Recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
     }
 
     void aLoadedRecordingOpensTheAnalysisAtOnceInItsFourTabs()
@@ -487,36 +536,61 @@ private slots:
         QVERIFY(iso->isEnabled());
     }
 
-    // A report writer that cannot be made over the open views (here the analysis' view is
-    // replaced by a view of another class) is told in a box and leaves nothing to export,
-    // whichever kind of analysis it is; choosing another analysis and this one back, with its
-    // own view again, gives a writer.
+    // A report writer that cannot be made over the open views is told in a box and leaves
+    // nothing to export, whichever kind of analysis it is and whether the analysis' view is
+    // replaced by a view of another class or its construction throws (then the view is told in
+    // a box of its own first, and no tab stays). Choosing another analysis and this one back,
+    // with its own view again, gives a writer.
     void aReportWriterThatCannotBeMadeIsToldAndExportStaysOff_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("tabs");
-        QTest::newRow("raw data and the analysis") << "ISO 2631-5 (2004) Data View" << "ISO 2631-5 (2004)"
-                                                   << QStringList({"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"});
-        QTest::newRow("raw data, spectra and the analysis")
-            << "Whole Body ACGIH Data View" << "ACGIH (2001)" << WeightedTabs(QStringLiteral("Whole Body ACGIH Data View"));
-        QTest::newRow("the analysis alone") << "ISO 2631-5 (2018) Data View" << "ISO 2631-5 (2018)"
-                                            << QStringList({"Whole Body ISO 2631 - 5 - 2018 View"});
+        QTest::addColumn<bool>("throws");
+        const QStringList twoTabs{"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"};
+        const QStringList fourTabs = WeightedTabs(QStringLiteral("Whole Body ACGIH Data View"));
+        const QStringList oneTab{"Whole Body ISO 2631 - 5 - 2018 View"};
+        for (const bool throws : {false, true}) {
+            const char* how = throws ? ", its view throws" : ", a view of another class";
+            QTest::addRow("raw data and the analysis%s", how)
+                << "ISO 2631-5 (2004) Data View" << "ISO 2631-5 (2004)" << twoTabs << throws;
+            QTest::addRow("raw data, spectra and the analysis%s", how)
+                << "Whole Body ACGIH Data View" << "ACGIH (2001)" << fourTabs << throws;
+            QTest::addRow("the analysis alone%s", how)
+                << "ISO 2631-5 (2018) Data View" << "ISO 2631-5 (2018)" << oneTab << throws;
+        }
     }
     void aReportWriterThatCannotBeMadeIsToldAndExportStaysOff()
     {
         QFETCH(QString, type);
         QFETCH(QString, button);
         QFETCH(QStringList, tabs);
+        QFETCH(bool, throws);
         QVERIFY(Views()->UnregisterViewType(type));
-        QVERIFY(Views()->RegisterViewType(type, [](const QString& title, QWidget* parent, QObject*, float, bool, bool,
-                                                   bool) { return new StandInView(title, parent); }));
+        // A throwing view goes through the program's own factories, the one of the views of a
+        // recording or, for the analysis that reads none, the one of the views without.
+        windara::ViewFactory factory = [](const QString& title, QWidget* parent, QObject*, float, bool, bool, bool) {
+            return new StandInView(title, parent);
+        };
+        if (throws)
+            factory = type == QStringLiteral("ISO 2631-5 (2018) Data View")
+                          ? windara::ViewFactory(&dorvan::quor::sismara::CreateStandaloneView<ThrowingView>)
+                          : windara::ViewFactory(&dorvan::quor::sismara::CreateRecordingView<ThrowingView>);
+        QVERIFY(Views()->RegisterViewType(type, factory));
         QToolButton* analysis = Analysis(WHOLE_BODY, button);
         Click(analysis, {});
-        QCOMPARE(Tabs(), tabs);
-        QCOMPARE(m_Seen, QStringList{"box Algorithm Setup Error|There was an error during the loading of the algorithm. "
-                                     "\nYou will not be able to export the results.\nYou can try to select another "
-                                     "algorithm and this one back to fix the problem."});
+        const QString setupError = QStringLiteral(
+            "box Algorithm Setup Error|There was an error during the loading of the algorithm. \nYou will not be able "
+            "to export the results.\nYou can try to select another algorithm and this one back to fix the problem.");
+        if (throws) {
+            QCOMPARE(m_Seen, QStringList({QStringLiteral("box Error|The view %1 could not be created.").arg(tabs.last()),
+                                          setupError}));
+            QCOMPARE(Tabs(), QStringList());
+            QCOMPARE(m_Log->Warnings().filter(QStringLiteral("could not be created: ") + ThrowingView::WHY).size(), 1);
+        } else {
+            QCOMPARE(m_Seen, QStringList{setupError});
+            QCOMPARE(Tabs(), tabs);
+        }
         QVERIFY(!ExportEnabled());
         QVERIFY(m_Log->Texts(QtCriticalMsg).first().startsWith(
             QStringLiteral("Error while setting up the export algorithm: ")));
@@ -531,6 +605,21 @@ private slots:
     }
 
 private:
+    // Brings the program back to no recording: the recording this test imported is announced
+    // closed (the mode hands that to both body controllers), and the analysis that reads no
+    // recording takes the place of the open one, so every other analysis is unchecked.
+    void StartWithoutARecording()
+    {
+        if (m_Recording) {
+            QVERIFY(QMetaObject::invokeMethod(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                                              "FileClosed", Q_ARG(FileAnalysisDataSPtr, m_Recording)));
+            m_Recording.reset();
+        }
+        Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)")), {});
+        QCOMPARE(m_Seen, QStringList());
+        QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
+    }
+
     // Presses "Export to file" and goes through the wizard as a user does, the report's path
     // typed into its file page; the wizard's own boxes are left to the import's answerer.
     void ExportTo(const QString& path)
@@ -566,6 +655,8 @@ private:
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     plugintest::ImportAnswers m_Answers;
     QStringList m_Seen;
+    // The recording the last accepted import of this test made current.
+    FileAnalysisDataSPtr m_Recording;
 };
 
 QUOR_QTEST_MAIN(AnalysesTest)
