@@ -7,6 +7,9 @@
 #include "QuorTest.h"
 
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/views/BaseView.h>
+
+#include <Windara/ViewManagerWidget.h>
 
 
 #include <System/System.h>
@@ -17,6 +20,7 @@
 #include <memory>
 
 using namespace dorvan::kel;
+using dorvan::quor::sismara::BaseView;
 using dorvan::quor::sismara::FileAnalysisDataSPtr;
 
 namespace {
@@ -58,6 +62,24 @@ private slots:
                  QStringList({QStringLiteral("Import a file@0,0"), QStringLiteral("Export to file@0,1")}));
         QVERIFY(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file"))->isEnabled());
         QVERIFY(!plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->isEnabled());
+    }
+
+    // With no analysis open there is nothing to export: the export, reached other than through
+    // its disabled button, is refused in the log and runs no wizard.
+    void exportingWithNothingToExportIsRefused()
+    {
+        QVERIFY(!plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->isEnabled());
+        QStringList modals;
+        quortest::ModalAnswerer answerer([&modals](QWidget* modal) {
+            modals << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        });
+        QVERIFY(QMetaObject::invokeMethod(ImportExport(), "OnExport"));
+        QTest::qWait(200);
+        QCOMPARE(modals, QStringList());
+        QCOMPARE(m_Log->Texts(QtInfoMsg), QStringList{"Exporting a file."});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"OnExport() - No analysis to export."});
+        m_Log->Clear();
     }
 
     void cancellingTheFileDialogLoadsNothingAndForgetsNoFolder()
@@ -185,25 +207,55 @@ private slots:
             QVERIFY2(!line.contains(QStringLiteral("OpenBiometricAnd3rdPartyFile")), qPrintable(line));
     }
 
-    // The analyses need 1024 samples per direction: 1023 is refused with its count.
+    // The analyses need 1024 samples per direction: 1023 is refused with its count and the
+    // recording before it (the sine of the functions above) stays the current one; 1024 becomes
+    // the current recording, which an analysis chosen next opens at once, without asking for one.
     void aRecordingIsAcceptedFrom1024Samples_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("accepted");
         QTest::newRow("1023") << 1023
                               << QStringList{"box Error in file|The imported file does not contain the minimum 1024 "
-                                             "samples required to use the algorithms. Current file size is 1023."};
-        QTest::newRow("1024") << 1024 << QStringList();
+                                             "samples required to use the algorithms. Current file size is 1023."}
+                              << false;
+        QTest::newRow("1024") << 1024 << QStringList() << true;
     }
     void aRecordingIsAcceptedFrom1024Samples()
     {
         QFETCH(int, rows);
         QFETCH(QStringList, boxes);
+        QFETCH(bool, accepted);
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Import({plugintest::WriteThreeColumns(QStringLiteral("rows.txt"), rows)});
         QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
         QTest::qWait(50);
         QCOMPARE(m_Seen.mid(2), boxes);
+        const auto recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
+        QCOMPARE(recording->GetAcquisitionData()->GetDataSize(), unsigned(rows));
+
+        // An analysis chosen now opens on the current recording; a file dialog would mean
+        // there is none (it is cancelled).
+        m_Seen.clear();
+        {
+            quortest::ModalAnswerer answerer(plugintest::AnswerImport({}, &m_Seen));
+            QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)")),
+                              Qt::LeftButton);
+            QTest::qWait(200);
+        }
+        QCOMPARE(m_Seen, QStringList());
+        windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
+        QCOMPARE(views->count(), 4);
+        auto* raw = qobject_cast<BaseView*>(views->widget(0));
+        QVERIFY(raw != nullptr);
+        QCOMPARE(raw->GetFileAnalysisData() == recording, accepted);
+        QCOMPARE(raw->GetFileAnalysisData()->GetAcquisitionData()->GetDataSize(), accepted ? unsigned(rows) : 60000u);
+
+        // The analysis that reads no recording takes its place, so the next row chooses it
+        // afresh.
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")),
+                          Qt::LeftButton);
+        QCOMPARE(views->count(), 1);
     }
 
 private:
