@@ -184,8 +184,14 @@ private slots:
     {
         QVERIFY(plugintest::StartProgram());
         plugintest::Window()->resize(1280, 860);
+        m_Imports.reset(new QSignalSpy(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                                       SIGNAL(NewFileOpened(FileAnalysisDataSPtr))));
     }
-    void cleanupTestCase() { QVERIFY(system::System::GetInstance()->Stop()); }
+    void cleanupTestCase()
+    {
+        m_Imports.reset();
+        QVERIFY(system::System::GetInstance()->Stop());
+    }
     void init()
     {
         m_Log.reset(new quortest::ScopedLogCapture);
@@ -324,8 +330,6 @@ private slots:
         QCOMPARE(Views()->count(), 0);
 
         QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
-        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
-                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         m_Seen.clear();
         Click(second, {SINE});
         QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
@@ -340,8 +344,6 @@ private slots:
         QCOMPARE(Views()->currentIndex(), 0);
         QCOMPARE(TabsWithCloseButtons(), QStringList());
         QVERIFY(ExportEnabled());
-        QCOMPARE(opened.count(), 1);
-        m_Recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
     }
 
     void aLoadedRecordingOpensTheAnalysisAtOnceInItsFourTabs()
@@ -604,16 +606,42 @@ private slots:
         QVERIFY(ExportEnabled());
     }
 
+    // 1024 samples are enough: the analysis that asked for a recording opens on one of 1024 at
+    // once.
+    void anAnalysisWaitingForARecordingOpensOnOneOf1024Samples()
+    {
+        StartWithoutARecording();
+        if (QTest::currentTestFailed())
+            return;
+        QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
+        Click(iso, {plugintest::WriteThreeColumns(QStringLiteral("boundary.txt"), 1024)});
+        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
+        QTest::qWait(100);
+        QCOMPARE(m_Seen.size(), 2);
+        QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
+        QCOMPARE(m_Seen.last(), QStringLiteral("options"));
+        QVERIFY(iso->isChecked());
+        QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Whole Body ISO 2631 - 1 Data View")));
+        auto* raw = qobject_cast<dorvan::quor::sismara::BaseView*>(Views()->widget(0));
+        QVERIFY(raw != nullptr);
+        QCOMPARE(raw->GetFileAnalysisData()->GetAcquisitionData()->GetDataSize(), 1024u);
+        QVERIFY(ExportEnabled());
+    }
+
 private:
-    // Brings the program back to no recording: the recording this test imported is announced
-    // closed (the mode hands that to both body controllers), and the analysis that reads no
-    // recording takes the place of the open one, so every other analysis is unchecked.
+    // Brings the program back to no recording: the last recording this test imported that
+    // was long enough to become the current one is announced closed (the mode hands that to
+    // both body controllers), and the analysis that reads no recording takes the place of the
+    // open one, so every other analysis is unchecked.
     void StartWithoutARecording()
     {
-        if (m_Recording) {
-            QVERIFY(QMetaObject::invokeMethod(plugintest::Controller(QStringLiteral("Import-Export Controller")),
-                                              "FileClosed", Q_ARG(FileAnalysisDataSPtr, m_Recording)));
-            m_Recording.reset();
+        for (int i = m_Imports->count() - 1; i >= 0; --i) {
+            const auto recording = m_Imports->at(i).at(0).value<FileAnalysisDataSPtr>();
+            if (recording->GetAcquisitionData()->GetDataSize() >= 1024) {
+                QVERIFY(QMetaObject::invokeMethod(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                                                  "FileClosed", Q_ARG(FileAnalysisDataSPtr, recording)));
+                break;
+            }
         }
         Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)")), {});
         QCOMPARE(m_Seen, QStringList());
@@ -655,8 +683,8 @@ private:
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     plugintest::ImportAnswers m_Answers;
     QStringList m_Seen;
-    // The recording the last accepted import of this test made current.
-    FileAnalysisDataSPtr m_Recording;
+    // Every recording this test imported, in order.
+    std::unique_ptr<QSignalSpy> m_Imports;
 };
 
 QUOR_QTEST_MAIN(AnalysesTest)
