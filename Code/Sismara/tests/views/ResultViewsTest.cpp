@@ -1,7 +1,9 @@
 // The weighted-acceleration result views on the sine fixture, hosted in a view manager as the
 // vibration mode hosts them: what the grid, the running-RMS table, the band bars and the
 // selectors show, and when the analysis runs (not while the view is hidden, once per burst of
-// typing, never for a new duration class of the hand-arm ACGIH view).
+// typing, never for a new duration class of the hand-arm ACGIH view), and what a selection
+// dragged on the raw page makes of the ISO 2631-1 results.
+#include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "PlotDriver.h"
@@ -413,6 +415,64 @@ TEST_F(ResultViewsTest, HiddenViewCalculatesWhenShown)
     host.Show(other);
     host.Show(view);
     QCoreApplication::processEvents();
+    EXPECT_EQ(calculations->count(), 1);
+}
+
+// The sines of the fixture, 1 m/s² for the first half minute and 3 m/s² for the second.
+AcquisitionDataSPtr LouderSecondHalf()
+{
+    return rawviewtest::Recording(sinefixture::RATE, sinefixture::SAMPLES, [](int direction, int i) {
+        const double amplitude = i < sinefixture::SAMPLES / 2 ? 1.0 : 3.0;
+        return amplitude * std::sin(2.0 * M_PI * sinefixture::FREQUENCY[direction] * i / sinefixture::RATE);
+    });
+}
+
+// A stretch dragged on the raw page is what the result view analyses the next time it is
+// brought to the front, not before: its grid and history are the analysis of the selection.
+TEST_F(ResultViewsTest, SelectionDraggedOnTheRawPageIsAnalysedWhenTheResultViewIsShown)
+{
+    viewstest::Analysis analysis(LouderSecondHalf());
+    WBISO2631_1View* view = analysis.iso;
+    ASSERT_TRUE(ShowsResults(view));
+    const QString rms = WBWeightedAccelerationSummaries::RMS_TITLE;
+    // The whole recording: sqrt((1 + 9) / 2) times the 1 m/s² value of 0.18.
+    EXPECT_EQ(Summary(view, rms, 1)->text(), QStringLiteral("0.40"));
+    ASSERT_EQ(HistoryTable(view)->rowCount(), 600);
+    EXPECT_NE(HistoryTable(view)->index(250, 1).data().toString(), QStringLiteral("0.00"));
+    const auto calculations = Calculations(view);
+
+    analysis.Select(35.0, 55.0);
+    const QList<QRectF> selections = analysis.file->GetRawData()->GetRawViewData(1)->GetSelections();
+    ASSERT_EQ(selections.size(), 1);
+    // Behind the raw page the view only notes that its results are stale.
+    EXPECT_EQ(calculations->count(), 0);
+    EXPECT_TRUE(view->IsInterfaceChanged());
+    EXPECT_EQ(Summary(view, rms, 1)->text(), QStringLiteral("0.40"));
+
+    analysis.Show(view);
+    EXPECT_EQ(calculations->count(), 1);
+    // The same analysis run directly on the file, which now holds the dragged selection.
+    const auto reference = Reference<WBISO26311>(analysis.file);
+    const QMap<QString, QMap<int, double>> summaries = reference->GetSummaries();
+    for (const QString& title : view->GetColumnTitles())
+        for (int direction = 1; direction <= 4; ++direction)
+            EXPECT_EQ(Summary(view, title, direction)->text(), QString::number(summaries[title].value(direction), 'f', 2))
+                << qPrintable(title) << " " << direction;
+    // Only the louder half selected: three times the 1 m/s² value.
+    EXPECT_EQ(Summary(view, rms, 1)->text(), QStringLiteral("0.54"));
+    // The history keeps a row per window of the recording; those past the 20 s selected
+    // are zero.
+    const QVector<QPointF> history = reference->GetRMSTimeHistory().value(1);
+    QAbstractItemModel* table = HistoryTable(view);
+    ASSERT_EQ(table->rowCount(), history.size());
+    for (int row : {0, 100, 190, 250, 599})
+        EXPECT_EQ(table->index(row, 1).data().toString(), QString::number(history[row].y(), 'f', 2)) << row;
+    EXPECT_NE(table->index(100, 1).data().toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(table->index(250, 1).data().toString(), QStringLiteral("0.00"));
+
+    // Brought to the front again without a change: nothing to recalculate.
+    analysis.Show(analysis.raw);
+    analysis.Show(view);
     EXPECT_EQ(calculations->count(), 1);
 }
 

@@ -1,6 +1,7 @@
 # The FFT, PSD and weighted-acceleration result views, opened as the vibration mode opens
-# them (ControllerStandIn.h stands in for its controllers).
-sismara_add_view_test(ResultViewsTest ControllerStandIn.h RawViewTestSupport.h)
+# them (ControllerStandIn.h stands in for their controllers; AnalysisStandIn.h opens the
+# four views of an ISO 2631-1 analysis).
+sismara_add_view_test(ResultViewsTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
 # The axis arithmetic of the spectrum plots is private to the library: the test compiles it.
-sismara_add_view_test(SpectrumViewsTest ControllerStandIn.h RawViewTestSupport.h ../../src/views/SpectrumAxes.cpp)
+sismara_add_view_test(SpectrumViewsTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h ../../src/views/SpectrumAxes.cpp)
 target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")

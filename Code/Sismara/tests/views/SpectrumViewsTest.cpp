@@ -2,6 +2,7 @@
 // (raw, FFT, PSD, result view, then the recording), selections dragged on the raw page: which
 // band holds each sine, what the plots and their read-outs show, the axes of the dB curve and
 // its Reset Zoom key, and that a hidden spectrum view waits until it is shown.
+#include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "PlotDriver.h"
@@ -38,6 +39,7 @@ using namespace dorvan::quor::sismara;
 using rawviewtest::FileOf;
 using rawviewtest::SineRecording;
 using dorvan::quor::tremdex::AcquisitionData;
+using viewstest::Analysis;
 
 namespace {
 
@@ -104,42 +106,6 @@ void Calculate(QWidget* view)
 
 double AxisLow(QwtPlot* plot, int axis) { return plot->axisScaleDiv(axis).lowerBound(); }
 double AxisHigh(QwtPlot* plot, int axis) { return plot->axisScaleDiv(axis).upperBound(); }
-
-// The four views of a whole-body analysis in the mode's order, the recording handed to each.
-struct Analysis
-{
-    viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file = FileOf(SineRecording());
-    RawDataView* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-    FFTDataView* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-    PSDDataView* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-    WBISO2631_1View* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
-
-    Analysis() { host.NewFileOpened(file); }
-
-    // Drags a selection on the X page of the raw view, as a user marks the stretch to analyse.
-    void Select(double from, double to)
-    {
-        host.Show(raw);
-        QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
-        signal->replot();
-        quortest::DragOnPlot(signal, QPointF(from, 0.0), QPointF(to, 0.5));
-        QCoreApplication::processEvents();
-    }
-
-    // The whole fixture but its first and last second selected, then `view` shown.
-    void SelectAndShow(QWidget* view)
-    {
-        Select(1.0, 59.0);
-        Show(view);
-    }
-
-    void Show(QWidget* view)
-    {
-        host.Show(static_cast<dorvan::kel::windara::ViewWidget*>(view));
-        QCoreApplication::processEvents();
-    }
-};
 
 class SpectrumViewsTest : public ::testing::Test
 {
