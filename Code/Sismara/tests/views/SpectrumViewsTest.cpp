@@ -236,6 +236,68 @@ TEST_F(SpectrumViewsTest, PsdDecibelCurve)
     quortest::GrabEvidence(view, QStringLiteral("psd-view-decibels"));
 }
 
+// The y of the curve's point nearest `x`.
+double NearestValue(const QwtPlotCurve* curve, double x)
+{
+    double nearest = 0.0;
+    double distance = 1e300;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        if (std::abs(curve->sample(i).x() - x) < distance) {
+            distance = std::abs(curve->sample(i).x() - x);
+            nearest = curve->sample(i).y();
+        }
+    return nearest;
+}
+
+struct PsdReadOutCase
+{
+    const char* name;
+    int scaling; // index in the scaling list: 0 linear, 1 dB
+    double at;   // Hz
+};
+
+void PrintTo(const PsdReadOutCase& c, std::ostream* os) { *os << c.name; }
+
+class PsdCurveReadOutTest : public SpectrumViewsTest, public ::testing::WithParamInterface<PsdReadOutCase>
+{
+};
+
+// The tool tip over the PSD curve shows the curve's value at the frequency nearest the
+// cursor, in the units drawn, on the peak and away from it.
+TEST_P(PsdCurveReadOutTest, ShowsThePointNearestTheCursor)
+{
+    const PsdReadOutCase& c = GetParam();
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, c.scaling);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    QwtPlotCurve* curve = Curve(plot);
+    ASSERT_TRUE(curve);
+    plot->setAxisScale(QwtPlot::xBottom, c.scaling == 1 ? 0.5 : 0.0, 20.0);
+    plot->replot();
+    QToolTip::hideText();
+    quortest::HoverOnPlot(plot, QPointF(c.at, (AxisLow(plot, QwtPlot::yLeft) + AxisHigh(plot, QwtPlot::yLeft)) / 2));
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QString text = QToolTip::text();
+    ASSERT_TRUE(text.startsWith(QStringLiteral(": ("))) << text.toStdString();
+    const double cursor = text.mid(3, text.indexOf(QLatin1Char(',')) - 3).toDouble();
+    // The cursor lands within a pixel of the aimed frequency.
+    EXPECT_NEAR(cursor, c.at, c.at * 0.05) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(", %1)").arg(NearestValue(curve, cursor)))) << text.toStdString();
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PsdCurveReadOutTest,
+                         ::testing::Values(PsdReadOutCase{"LinearOnThePeak", 0, 8.0},
+                                           PsdReadOutCase{"LinearBetweenTheSines", 0, 12.0},
+                                           PsdReadOutCase{"DecibelsOnThePeak", 1, 8.0},
+                                           PsdReadOutCase{"DecibelsBetweenTheSines", 1, 12.0},
+                                           PsdReadOutCase{"DecibelsAtOneHertz", 1, 1.0}),
+                         [](const ::testing::TestParamInfo<PsdReadOutCase>& info) { return std::string(info.param.name); });
+
 TEST(SpectrumAxes, DecibelCurveOfThreePoints)
 {
     const QVector<QPointF> points = spectrumaxes::Decibels({{0.0, 1.0}, {2.0, 0.01}, {12.0, 0.1}});
