@@ -1,10 +1,12 @@
 // The raw data view on recordings: pages per direction, selections added, clamped, refused
-// and mirrored, statistics and RMS graph, offset, digital overlay, a second recording.
+// and mirrored, statistics and RMS graph, offset, digital overlay, a second recording, a rate
+// given with a fraction of a hertz.
 #include "RawViewTestSupport.h"
 
 #include <Sismara/RawData.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
+#include <Tremdex/CSVDataFile.h>
 
 #include <Evidence.h>
 #include <ModalAnswerer.h>
@@ -17,11 +19,14 @@
 #include <qwt_scale_div.h>
 
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -314,6 +319,86 @@ TEST_F(RawDataViewTest, AMirroredRemovalIsAnnouncedOnceWhenEveryAxisHasIt)
     // A removal that finds nothing announces nothing.
     view->GetPage(1)->OnSelectionRemoved(QRectF(2, 0, 3, 1));
     EXPECT_EQ(announcements, 2);
+}
+
+// ------------------------------------------------------------------ a rate with a fraction
+
+// The cursor's time and the value shown by a read-out ": (x, y)".
+QPair<double, double> ReadOutPoint(const QString& text)
+{
+    const int comma = text.lastIndexOf(QLatin1Char(','));
+    return {text.mid(3, comma - 3).toDouble(), text.mid(comma + 1).chopped(1).toDouble()};
+}
+
+// A rate given as 250.8 Hz is cut to 250 Hz: the page times, counts and selects samples at
+// 250 a second (a rounding or the exact rate would give other lengths, plot times, sample
+// numbers and a different verdict on a 4.09 s selection).
+TEST_F(RawDataViewTest, ARateWithAFractionIsCutToWholeHertz)
+{
+    // X is the sample number: whatever a label or read-out shows of X says which sample it is.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ramp.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&file);
+        for (int i = 0; i < 20000; ++i)
+            out << i << '\t' << -i << '\t' << 0.5 << '\n';
+    }
+    dorvan::quor::tremdex::CSVDataFile reader(path);
+    ASSERT_EQ(reader.ReadFile(false, 0, 250.8, dorvan::kel::utils::UnitValue::METERSECONDSQUARED),
+              dorvan::quor::tremdex::CSVDataFile::OPENING_SUCCESS);
+    const AcquisitionDataSPtr recording = reader.GetData();
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), 250.0);
+
+    auto view = ShownView(FileOf(recording));
+    TabInterface* page = view->GetPage(1);
+    // Nothing selected: the whole recording, 20,000 samples over 250 Hz (79.74 s at 250.8 Hz).
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("80.00"));
+    EXPECT_EQ(Statistic(page, QStringLiteral("End: ")), QStringLiteral("80.00"));
+
+    // The time axis: sample i at i / 250 s; blocks of 512 samples every 2.048 s.
+    QwtPlot* signal = page->GetSignalPlot();
+    auto* curve = dynamic_cast<QwtPlotCurve*>(signal->itemList(QwtPlotItem::Rtti_PlotCurve).value(0));
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->dataSize(), 20000u);
+    EXPECT_DOUBLE_EQ(curve->sample(250).x(), 1.0);
+    EXPECT_DOUBLE_EQ(curve->sample(19999).x(), 19999 / 250.0);
+    auto* rms = dynamic_cast<QwtPlotCurve*>(page->GetRmsPlot()->itemList(QwtPlotItem::Rtti_PlotCurve).value(0));
+    ASSERT_TRUE(rms);
+    ASSERT_GT(rms->dataSize(), 2u);
+    EXPECT_DOUBLE_EQ(rms->sample(2).x(), 2 * 512 / 250.0);
+
+    // The read-out at 60 s shows sample 15,000 (15,048 at 250.8 Hz), give or take the pixel.
+    signal->setAxisScale(QwtPlot::xBottom, 0.0, 80.0);
+    signal->replot();
+    QToolTip::hideText();
+    quortest::HoverOnPlot(signal, QPointF(60.0, 0.0));
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QPair<double, double> point = ReadOutPoint(QToolTip::text());
+    EXPECT_EQ(point.second, std::trunc(point.first * 250.0)) << qPrintable(QToolTip::text());
+    QToolTip::hideText();
+
+    // 4.09 s hold 1022 samples at 250 Hz: refused (1025 at 250.8 Hz would pass).
+    QList<BoxRecord> boxes;
+    {
+        quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+        page->RawDataWasPicked(QRectF(10.0, 0.0, 4.09, 1.0));
+        QTest::qWait(50);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    EXPECT_TRUE(page->GetSelections().isEmpty());
+
+    // 10 s to 40 s are samples 2500 to 9999.
+    page->RawDataWasPicked(QRectF(10.0, 0.0, 30.0, 1.0));
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    EXPECT_EQ(view->GetRawViewData(1)->GetSelectedData().size(), 7500);
+    EXPECT_EQ(Statistic(page, QStringLiteral("Minimum Value: ")), QStringLiteral("2500.00"));
+    EXPECT_EQ(Statistic(page, QStringLiteral("Maximum Value: ")), QStringLiteral("9999.00"));
+    EXPECT_EQ(Statistic(page, QStringLiteral("Start: ")), QStringLiteral("10.00"));
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("30.00"));
 }
 
 // ------------------------------------------------------------------ statistics and RMS graph
