@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 
 #include <Utils/DiskFileSystem.h>
@@ -16,10 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace dorvan::kel::utils;
@@ -424,32 +423,6 @@ protected:
     }
 };
 
-// For its life, writes to regular files stop at `bytes` and report an error instead of
-// ending the process.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_Saved);
-        rlimit limit = m_Saved;
-        limit.rlim_cur = bytes;
-        m_Set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_Saved);
-        std::signal(SIGXFSZ, m_Handler);
-    }
-    bool IsSet() const { return m_Set; }
-
-private:
-    rlimit m_Saved{};
-    void (*m_Handler)(int) = nullptr;
-    bool m_Set = false;
-};
-
 TEST_P(DiskFailedWriteTest, ReportsFailureAndLeavesTheDiskAsItWas)
 {
     Write(RootPath() + "/sub/file.txt", "old content");
@@ -464,9 +437,9 @@ TEST_P(DiskFailedWriteTest, ReportsFailureAndLeavesTheDiskAsItWas)
     const QByteArray data(GetParam().size, 'n');
     bool written = true;
     {
-        std::unique_ptr<ScopedFileSizeLimit> limit;
+        std::unique_ptr<quortest::ScopedFileSizeLimit> limit;
         if (GetParam().limitFileSize) {
-            limit = std::make_unique<ScopedFileSizeLimit>(4 * 1024);
+            limit = std::make_unique<quortest::ScopedFileSizeLimit>(4 * 1024);
             ASSERT_TRUE(limit->IsSet());
         }
         written = disk.Write(file, data);
