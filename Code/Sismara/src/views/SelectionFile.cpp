@@ -56,7 +56,12 @@ bool Write(const QString& path, const QList<QRectF>& selections)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(Format(selections));
+    const QByteArray bytes = Format(selections);
+    // What the buffer still holds fails only when written out, which commit() does not notice.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

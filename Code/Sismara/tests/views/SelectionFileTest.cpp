@@ -3,6 +3,7 @@
 #include "RawViewTestSupport.h"
 
 #include <Evidence.h>
+#include <FileSizeLimit.h>
 #include <ModalAnswerer.h>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,21 @@ TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
     // A folder that does not exist.
     EXPECT_FALSE(page->WriteSelectionFile(Path("absent/file.quor_sel")));
     EXPECT_EQ(user.boxes.size(), 2);
+
+    // A write cut short at its very end (the disk full; here a file-size limit, which holds
+    // for root too) keeps the earlier file whole.
+    for (int i = 0; i < 20; ++i)
+        page->RawDataWasPicked(QRectF(30 + 3 * i, 0, 2, 1));
+    bool written = true;
+    {
+        quortest::ScopedFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.IsSet());
+        written = page->WriteSelectionFile(Path("kept.quor_sel"));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(user.boxes.size(), 3);
+    EXPECT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"kept.quor_sel"}));
 }
 
 } // namespace
