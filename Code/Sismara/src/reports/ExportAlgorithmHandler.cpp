@@ -43,7 +43,8 @@ Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString
     if (!file.open(QIODevice::WriteOnly))
         return Fail(error, file.errorString());
     QString reason;
-    if (!write(file, &reason)) {
+    // What the buffer still holds fails only when written out, which commit() does not notice.
+    if (!write(file, &reason) || !file.flush()) {
         if (reason.isEmpty())
             reason = file.errorString();
         file.cancelWriting();
@@ -79,6 +80,13 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer,
             printer.setOutputFileName(pdf.fileName());
             if (!ReportPdfPrinter(&printer).Print(html, progress) || printer.printerState() == QPrinter::Error ||
                 !pdf.open()) {
+                *reason = QStringLiteral("The PDF file could not be printed.");
+                return false;
+            }
+            // The printer does not report a write that failed (the disk full): a file cut
+            // short lacks the end-of-file mark that closes every PDF.
+            pdf.seek(qMax<qint64>(0, pdf.size() - 32));
+            if (!pdf.read(32).contains("%%EOF") || !pdf.seek(0)) {
                 *reason = QStringLiteral("The PDF file could not be printed.");
                 return false;
             }

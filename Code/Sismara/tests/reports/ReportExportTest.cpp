@@ -1,6 +1,7 @@
 // Writing a report to a file: the format follows the extension, text is UTF-8 through a
 // temporary file, and every failure is reported instead of passing as success.
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 
 #include <QDir>
@@ -157,6 +158,32 @@ TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
         handler.throwing = true;
         EXPECT_FALSE(handler.Export(path, QStringLiteral(";")));
         EXPECT_EQ(ReadBytes(path), QByteArray("earlier report")) << name;
+    }
+}
+
+// An export cut short at its very end (the disk full; here a file-size limit, which holds for
+// root too) fails with a reason and leaves the report already there whole, with nothing beside
+// it.
+TEST(ReportExport, AWriteCutShortKeepsTheExistingFile)
+{
+    for (const char* name : {"report.txt", "report.csv", "report.html", "report.pdf"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(quortest::WriteBytes(path, "earlier"));
+        FakeHandler handler({QStringLiteral("Raw Data/X")});
+        QString error;
+        bool exported = true;
+        {
+            quortest::ScopedFileSizeLimit limit(8);
+            ASSERT_TRUE(limit.IsSet());
+            exported = handler.Export(path, QStringLiteral(";"), &error);
+        }
+        EXPECT_FALSE(exported) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+        EXPECT_EQ(ReadBytes(path), QByteArray("earlier")) << name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromLatin1(name)})
+            << name;
     }
 }
 
