@@ -3,6 +3,7 @@
 #include <Tremdex/HAV8HourEquation.h>
 #include <Tremdex/WBV8HourEquation.h>
 
+#include <FileSizeLimit.h>
 #include <LogCapture.h>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,27 @@ TEST_F(TaskFileTest, SaveThatCannotOpenFails)
     EXPECT_FALSE(File8EQV2(&equation).SaveFile(Path("folder")));
     EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
     EXPECT_EQ(QStringList{"folder"}, QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// A write that fails at its very end (the disk full, here a file-size limit that holds for
+// root too) reports failure and leaves the earlier file whole, with nothing beside it.
+TEST_F(TaskFileTest, SaveCutShortFailsAndKeepsTheEarlierFile)
+{
+    WBV8HourEquation equation;
+    Row row = WholeBodyRow(1.0, 10, 0.5, 160);
+    row.insert(Base8HourEquation::TASK_ID, "Drilling");
+    equation.SetInputs({row});
+    const QString path = Path("day.8eq");
+    WriteAll(path, "8EQ_V2\nearlier");
+    bool saved = true;
+    {
+        quortest::ScopedFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.IsSet());
+        saved = File8EQV2(&equation).SaveFile(path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(QByteArray("8EQ_V2\nearlier"), ReadAll(path));
+    EXPECT_EQ(QStringList{"day.8eq"}, QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 TEST_F(TaskFileTest, VersionTwoRowsOfOtherLengths)

@@ -18,6 +18,7 @@
 
 #include <Evidence.h>
 #include <FileBytes.h>
+#include <FileSizeLimit.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
@@ -958,6 +959,28 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(QDir(path).exists("inside"));
     EXPECT_TRUE(QDir(m_Folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A save cut short at its very end (the disk full; here a file-size limit, which holds for
+// root too) is reported and keeps the earlier file whole, with nothing left beside it.
+TEST_F(WBISO26315_2018ViewTest, ASaveCutShortKeepsTheEarlierFile)
+{
+    Modals modals;
+    const QString path = Path("kept.quoriso");
+    ViewDriver driver;
+    FileChoice choice(path);
+    driver.view->OnSaveFile();
+    ASSERT_EQ(quortest::ReadBytes(path), NewViewText());
+    ASSERT_GT(NewViewText().size(), 16);
+    {
+        quortest::ScopedFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.IsSet());
+        driver.view->OnSaveFile();
+    }
+    ASSERT_EQ(modals.boxes.size(), 1);
+    EXPECT_TRUE(modals.boxes[0].startsWith("Save Failed: ")) << modals.boxes[0].toStdString();
+    EXPECT_EQ(quortest::ReadBytes(path), NewViewText());
+    EXPECT_EQ(QDir(m_Folder.path()).entryList(QDir::Files), QStringList({"kept.quoriso"}));
 }
 
 // The path shown (and written into reports) is a file the input was read from or saved to:
