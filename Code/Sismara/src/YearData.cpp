@@ -29,6 +29,17 @@ void YearData::SetHeightAndWeight(double newHeight, double newWeight)
 void YearData::AddPattern(PatternData* pattern, int days)
 {
     entries.append(qMakePair(pattern, days));
+    UpdateTotalDays();
+}
+
+void YearData::SetPatterns(const QList<QPair<PatternData*, int>>& newEntries)
+{
+    entries = newEntries;
+    UpdateTotalDays();
+}
+
+void YearData::UpdateTotalDays()
+{
     totalDays = 0;
     for (const auto& entry : entries)
         totalDays += entry.second;

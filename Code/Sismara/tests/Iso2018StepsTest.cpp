@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"weight_not_a_number", 1.70, std::numeric_limits<double>::quiet_NaN(), 0, 1}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
-TEST(YearDataTest, TotalDaysFollowEveryAddedPattern)
+TEST(YearDataTest, TotalDaysFollowTheEntries)
 {
     PatternData a;
     PatternData b;
@@ -79,6 +79,18 @@ TEST(YearDataTest, TotalDaysFollowEveryAddedPattern)
     EXPECT_EQ(170, year.totalDays);
     ASSERT_EQ(3, year.entries.size());
     EXPECT_EQ(&b, year.entries[1].first);
+
+    year.SetPatterns({qMakePair(&b, 30)});
+    EXPECT_EQ(30, year.totalDays);
+    ASSERT_EQ(1, year.entries.size());
+    EXPECT_EQ(&b, year.entries[0].first);
+
+    // Days changed in place count once recounted.
+    year.entries[0].second = 200;
+    year.UpdateTotalDays();
+    EXPECT_EQ(200, year.totalDays);
+    year.SetPatterns({});
+    EXPECT_EQ(0, year.totalDays);
 }
 
 // ---- Severity test

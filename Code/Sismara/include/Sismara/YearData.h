@@ -33,6 +33,10 @@ public:
     void SetHeightAndWeight(double height, double weight);
     // Appends an entry and recounts the total days.
     void AddPattern(PatternData* pattern, int days);
+    // Replaces the entries and recounts the total days.
+    void SetPatterns(const QList<QPair<PatternData*, int>>& newEntries);
+    // The total days become the sum of the days of every entry.
+    void UpdateTotalDays();
 };
 
 } // namespace sismara
