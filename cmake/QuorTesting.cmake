@@ -25,6 +25,11 @@ function(_quor_register_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
     TIMEOUT 600)
+  if(QUOR_SANITIZE OR QUOR_SANITIZE_THREAD)
+    # Under a sanitizer the report and view tests run many times slower (with full unwinding
+    # on every allocation a printed report alone takes minutes), so every test gets more time.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+  endif()
   if(QUOR_SANITIZE)
     # Full unwinding on allocation, so the suppressions can name the offscreen plugin.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
