@@ -10,6 +10,7 @@
 // peak_ratio, the highest resident memory above the memory in use before, over the X, Y and
 // Z samples as doubles.
 #include "PeakMemory.h"
+#include "ShiftRecording.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/views/RawDataView.h>
@@ -38,18 +39,11 @@ using namespace dorvan::quor::tremdex;
 
 namespace {
 
-constexpr int RATE = 1000;
+constexpr int RATE = quorbench::SHIFT_RATE;
 
 QString g_File;
 qint64 g_Samples = 0;
 double g_ReadSeconds = 0.0;
-
-// Accelerations like a seat's: gravity on Z, a few hertz of vibration on all axes.
-double Sample(int axis, qint64 i)
-{
-    const double t = double(i) / RATE;
-    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
-}
 
 bool WriteDataLOG(const QString& path, qint64 samples)
 {
@@ -67,7 +61,7 @@ bool WriteDataLOG(const QString& path, qint64 samples)
         for (qint64 i = 0; i < samples; i += qint64(block.size())) {
             block.clear();
             for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
-                block.push_back(static_cast<qint16>(std::lround(Sample(axis, j) * 1000.0)));
+                block.push_back(static_cast<qint16>(std::lround(quorbench::SeatSample(axis, j) * 1000.0)));
             file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * sizeof(qint16)));
         }
     return true;

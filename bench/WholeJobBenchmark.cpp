@@ -19,6 +19,7 @@
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
+#include "ShiftRecording.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBISO26311.h>
@@ -43,7 +44,6 @@
 #include <QTemporaryDir>
 #include <QWizard>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,31 +54,23 @@ using dorvan::quor::tremdex::CSVDataFile;
 
 namespace {
 
-constexpr int RATE = 1000;
+constexpr int RATE = quorbench::SHIFT_RATE;
 
 QString g_Recording;
 QString g_Report;
 qint64 g_Samples = 0;
 double g_StagesSeconds = 0.0;
 
-// Vibration of a seat: a few hertz on every axis, gravity on Z, a little broadband content.
-double Sample(int axis, qint64 i)
-{
-    const double t = double(i) / RATE;
-    return (axis == 2 ? 9.81 : 0.0) + 0.7 * std::sin(2 * M_PI * (1.3 + axis) * t) + 0.05 * std::sin(0.37 * double(i));
-}
-
+// Tab-separated X, Y and Z of the reading benchmarks' seat recording, without a time column.
 bool WriteRecording(const QString& path, qint64 lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     std::string block;
-    char number[48];
     for (qint64 i = 0; i < lines; ++i) {
         for (int axis = 0; axis < 3; ++axis) {
-            const auto end = std::to_chars(number, number + sizeof number, Sample(axis, i), std::chars_format::fixed, 7);
-            block.append(number, end.ptr);
+            quorbench::AppendFixed(block, quorbench::SeatSample(axis, i), 7);
             block += axis < 2 ? '\t' : '\n';
         }
         if (block.size() > (1u << 22)) {
