@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -374,7 +375,10 @@ bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
 // The column transforms of the l2 x l1 row-major matrix z (column j1: z[j1 + l1 j2], j2 < l2),
 // a panel of columns at a time. Forward: transform of length l2, then the twiddle
 // e^(-2 pi i j1 k2 / L); inverse: the conjugate twiddle, then the inverse transform.
-void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+// The panel is filled with load(j) for the value at z[j] and emptied with store(j, value), so
+// that a caller can gather its input into the first pass or scatter its output from the last.
+template <class Load, class Store>
+void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Store store)
 {
     constexpr int PanelColumns = 16;
     const qint64 l = l1 * l2;
@@ -399,24 +403,26 @@ void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
         for (qint64 p = firstPanel; p < endPanel; ++p) {
             const qint64 first = p * PanelColumns;
             const int width = int(std::min<qint64>(PanelColumns, l1 - first));
-            for (qint64 r = 0; r < l2; ++r) {
-                const Complex* row = z + r * l1 + first;
+            for (qint64 r = 0; r < l2; ++r)
                 for (int q = 0; q < width; ++q)
-                    panel[std::size_t(q * l2 + r)] = row[q];
-            }
+                    panel[std::size_t(q * l2 + r)] = load(r * l1 + first + q);
             if (inverse)
                 applyTwiddles(first, width);
             cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
             cv::dft(columns, columns, flags);
             if (!inverse)
                 applyTwiddles(first, width);
-            for (qint64 r = 0; r < l2; ++r) {
-                Complex* row = z + r * l1 + first;
+            for (qint64 r = 0; r < l2; ++r)
                 for (int q = 0; q < width; ++q)
-                    row[q] = panel[std::size_t(q * l2 + r)];
-            }
+                    store(r * l1 + first + q, panel[std::size_t(q * l2 + r)]);
         }
     });
+}
+
+void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+{
+    ColumnsPass(
+        l1, l2, inverse, threads, [z](qint64 j) { return z[j]; }, [z](qint64 j, const Complex& value) { z[j] = value; });
 }
 
 // The row transforms (length l1, contiguous) of the l2 x l1 matrix z, shared by rows.
@@ -524,13 +530,16 @@ public:
     }
 
     // output(k, X_k) for k below the outputs of the transform of input(j), j below the inputs.
+    // The work buffer is kept for the next call (a fresh one of tens of megabytes costs its
+    // page faults each time), so one object serves one thread at a time.
     template <class Input, class Output>
-    void Transform(Input input, Output output, int threads) const
+    void Transform(Input input, Output output, int threads)
     {
-        std::vector<Complex> work(std::size_t(m_Padded), Complex(0.0, 0.0));
-        ParallelFor(threads, m_Inputs, [&](qint64 first, qint64 end) {
+        m_Work.resize(std::size_t(m_Padded));
+        std::vector<Complex>& work = m_Work;
+        ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
             for (qint64 j = first; j < end; ++j)
-                work[std::size_t(j)] = Mul(input(j), std::conj(m_Chirp[std::size_t(j)]));
+                work[std::size_t(j)] = j < m_Inputs ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)])) : Complex(0.0, 0.0);
         });
         ComplexInPlace(work.data(), m_L1, m_L2, false, threads);
         ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
@@ -553,18 +562,22 @@ private:
     qint64 m_L2 = 1;
     std::vector<Complex> m_Chirp;
     std::vector<Complex> m_Kernel; // the chirp's transform of length l, divided by l
+    std::vector<Complex> m_Work;   // l values, filled anew by each Transform
 };
 
 // The chirp transform for these counts, kept per thread for the next transform of that
-// length and direction (an analysis inverts many spectra of one length in a row).
-std::shared_ptr<const ChirpTransform> ChirpFor(qint64 m, qint64 inputs, qint64 outputs)
+// length and direction (an analysis inverts many spectra of one length in a row). The
+// earlier one is let go before the new one is made, so two are never held at once.
+ChirpTransform& ChirpFor(qint64 m, qint64 inputs, qint64 outputs)
 {
-    thread_local std::shared_ptr<const ChirpTransform> forward;
-    thread_local std::shared_ptr<const ChirpTransform> inverse;
-    std::shared_ptr<const ChirpTransform>& last = inputs >= outputs ? forward : inverse;
-    if (!last || !last->Serves(m, inputs, outputs))
-        last = std::make_shared<const ChirpTransform>(m, inputs, outputs, WorkerThreadCount());
-    return last;
+    thread_local std::unique_ptr<ChirpTransform> forward;
+    thread_local std::unique_ptr<ChirpTransform> inverse;
+    std::unique_ptr<ChirpTransform>& last = inputs >= outputs ? forward : inverse;
+    if (!last || !last->Serves(m, inputs, outputs)) {
+        last.reset();
+        last = std::make_unique<ChirpTransform>(m, inputs, outputs, WorkerThreadCount());
+    }
+    return *last;
 }
 
 // The forward transform of a real signal: its lower half, m/2 + 1 outputs.
@@ -573,7 +586,7 @@ void ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
     const double scale = scaled ? 1.0 / double(m) : 1.0;
     n = std::min(n, m);
     ChirpFor(m, m, m / 2 + 1)
-        ->Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
+        .Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
                     [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; }, WorkerThreadCount());
     out[0] = Complex(out[0].real(), 0.0);
     if (m % 2 == 0)
@@ -590,8 +603,263 @@ void ChirpInverse(const Complex* half, qint64 m, double* out)
             return Complex(half[k].real(), 0.0);
         return 2.0 * std::conj(half[k]);
     };
-    ChirpFor(m, m / 2 + 1, m)->Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
+    ChirpFor(m, m / 2 + 1, m).Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
                                          WorkerThreadCount());
+}
+
+
+// ---- prime lengths: Rader's algorithm ----
+//
+// For a prime m the nonzero indices are the powers of a generator g of the integers modulo m
+// under multiplication, so with j = g^q and k = g^-r the product jk = g^(q-r) depends on
+// q - r only, and with N = m - 1, w = e^(-2 pi i / m):
+//   X_(g^-r) = x_0 + sum_q a_q b_(r-q),  a_q = x_(g^q),  b_t = w^(g^-t)   (q, r, t mod N),
+// a cyclic convolution of length N. As g^(N/2) = -1, b_(t+N/2) = conj b_t: Re b repeats
+// after N/2 and Im b changes sign. A convolution of a periodic and a sign-changing sequence
+// (in that sense) vanishes, so for real a the single real convolution s = a * h with
+// h = Re b + Im b carries both parts: s_r + s_(r+N/2) = 2 (a * Re b)_r and
+// s_r - s_(r+N/2) = 2 (a * Im b)_r. Each r < N/2 gives one bin of the lower half, X_k or
+// X_(m-k) = conj X_k.
+//
+// The inverse is the same convolution read the other way: with Y_p = X_(g^p), whose real
+// part repeats and whose imaginary part changes sign after N/2 (X_(m-k) = conj X_k),
+//   x_(g^-q) = X_0 + Re sum_p Y_p conj(b_(q-p)) = X_0 + (y * h)_q,  y_p = Re Y_p + Im Y_p,
+// and x_0 = X_0 + sum_p y_p.
+//
+// The convolution is one forward and one inverse real transform of the smooth length N, both
+// of them the complex transform of length L = N/2 of z_j = a_2j + i a_2j+1 as in
+// ForwardHalfInPlace, in a work buffer. Between the two, the pairing of the forward, the
+// product with the kernel's bins and the pairing of the inverse take bins k and L - k to
+//   Z'_k = alpha_k Z_k + beta_k conj Z_(L-k),
+//   alpha_k = (P + Q) - (P - Q) sin(2 pi k/N),  beta_k = i (P - Q) cos(2 pi k/N),
+// P = H_k, Q = conj H_(L-k), H the transform of h divided by N: one pass over the bins,
+// kept in their transposed layout. The input is gathered into the first column pass of the
+// forward and, for the inverse, the output scattered from the last one. The sum of the
+// a_q (or y_p) is Re Z_0 + Im Z_0.
+
+qint64 PowerMod(qint64 base, qint64 exponent, qint64 m)
+{
+    qint64 result = 1;
+    for (; exponent > 0; exponent >>= 1) {
+        if (exponent & 1)
+            result = result * base % m; // both below m < 2^31
+        base = base * base % m;
+    }
+    return result;
+}
+
+// The smallest generator of the multiplicative group modulo the prime m: g^(N/p) != 1 for
+// every prime p dividing N = m - 1.
+qint64 Generator(qint64 m)
+{
+    const qint64 n = m - 1;
+    std::vector<qint64> primes;
+    qint64 rest = n;
+    for (qint64 p = 2; p * p <= rest; ++p)
+        if (rest % p == 0) {
+            primes.push_back(p);
+            while (rest % p == 0)
+                rest /= p;
+        }
+    if (rest > 1)
+        primes.push_back(rest);
+    for (qint64 g = 2;; ++g) {
+        bool generates = true;
+        for (qint64 p : primes)
+            generates = generates && PowerMod(g, n / p, m) != 1;
+        if (generates)
+            return g;
+    }
+}
+
+class RaderTransform
+{
+public:
+    // `work` is a buffer of an earlier transform, reused when it is not much larger than this
+    // one needs (each page of a new buffer costs a fault).
+    RaderTransform(qint64 m, int threads, std::vector<double> work)
+        : m_Length(m)
+        , m_N(m - 1)
+        , m_Power(std::size_t(m - 1))
+        , m_Kernel(std::size_t(m + 1)) // N + 2 doubles
+        , m_Twiddles(m - 1, -1)
+        , m_Work(std::move(work))
+    {
+        if (m_Work.capacity() > 2 * std::size_t(m + 1))
+            std::vector<double>().swap(m_Work);
+        m_Work.resize(std::size_t(m + 1));
+
+        // g^q mod m, each thread's share from its first power on; the quotient of each product
+        // by m from its quotient in double, off by at most one.
+        const qint64 g = Generator(m);
+        const double inverse = 1.0 / double(m);
+        ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
+            qint64 power = PowerMod(g, first, m);
+            for (qint64 q = first; q < end; ++q) {
+                m_Power[std::size_t(q)] = std::uint32_t(power);
+                power *= g;
+                power -= m * qint64(double(power) * inverse);
+                if (power < 0)
+                    power += m;
+                else if (power >= m)
+                    power -= m;
+            }
+        });
+
+        // h_t = Re b_t + Im b_t, b_t = e^(-2 pi i u / m), u = g^-t, and its bins.
+        double* h = m_Kernel.data();
+        {
+            const Twiddles b(m, -1);
+            ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
+                for (qint64 t = first; t < end; ++t) {
+                    const Complex value = b(InversePower(t));
+                    h[t] = value.real() + value.imag();
+                }
+            });
+        }
+        m_Layout = ForwardHalfInPlace(h, m_N, true, threads);
+    }
+
+    bool Serves(qint64 m) const { return m == m_Length; }
+
+    // The work buffer, for the transform of another length.
+    std::vector<double> TakeWork() { return std::move(m_Work); }
+
+    // ForwardLowerHalf for this length.
+    void Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads)
+    {
+        const qint64 m = m_Length;
+        const qint64 half = m_N / 2;
+        n = std::min(n, m);
+        const std::uint32_t* power = m_Power.data();
+        const auto sample = [x, n, power](qint64 q) {
+            const qint64 j = power[q];
+            return j < n ? x[j] : 0.0;
+        };
+        Complex* z = reinterpret_cast<Complex*>(m_Work.data());
+        const double sum = Convolve(
+            [&sample](qint64 j) { return Complex(sample(2 * j), sample(2 * j + 1)); },
+            [z](qint64 j, const Complex& value) { z[j] = value; }, threads);
+
+        const double* s = m_Work.data();
+        const double x0 = n > 0 ? x[0] : 0.0;
+        const double scale = scaled ? 1.0 / double(m) : 1.0;
+        out[0] = Complex((x0 + sum) * scale, 0.0);
+        ParallelFor(threads, half, [&](qint64 first, qint64 end) {
+            for (qint64 r = first; r < end; ++r) {
+                const qint64 k = InversePower(r);
+                const double s0 = s[r];
+                const double s1 = s[r + half];
+                const Complex bin(x0 + 0.5 * (s0 + s1), 0.5 * (s0 - s1));
+                if (2 * k < m)
+                    out[k] = bin * scale;
+                else
+                    out[m - k] = std::conj(bin) * scale;
+            }
+        });
+    }
+
+    // InverseFromLowerHalf for this length.
+    void Inverse(const Complex* lower, double* out, int threads)
+    {
+        const qint64 m = m_Length;
+        const std::uint32_t* power = m_Power.data();
+        const auto value = [lower, m, power](qint64 p) {
+            const qint64 k = power[p];
+            const Complex y = 2 * k < m ? lower[k] : std::conj(lower[m - k]);
+            return y.real() + y.imag();
+        };
+        const double x0 = lower[0].real();
+        const double sum = Convolve([&value](qint64 j) { return Complex(value(2 * j), value(2 * j + 1)); },
+                                    [this, out, x0](qint64 j, const Complex& result) {
+                                        out[InversePower(2 * j)] = x0 + result.real();
+                                        out[InversePower(2 * j + 1)] = x0 + result.imag();
+                                    },
+                                    threads);
+        out[0] = x0 + sum;
+    }
+
+private:
+    // g^-t mod m.
+    qint64 InversePower(qint64 t) const { return m_Power[std::size_t(t == 0 ? 0 : m_N - t)]; }
+
+    // The cyclic convolution with h of the N values given as load(j) = (v_2j, v_2j+1),
+    // j < L, handed over as store(j, (s_2j, s_2j+1)). Returns the sum of the v.
+    template <class Load, class Store>
+    double Convolve(Load load, Store store, int threads)
+    {
+        const qint64 l1 = m_Layout.l1;
+        const qint64 l2 = m_Layout.l2;
+        const qint64 l = m_N / 2;
+        Complex* z = reinterpret_cast<Complex*>(m_Work.data());
+        if (l2 == 1) {
+            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j)
+                    z[j] = load(j);
+            });
+            ComplexInPlace(z, l1, l2, false, threads);
+        } else {
+            ColumnsPass(l1, l2, false, threads, load, [z](qint64 j, const Complex& value) { z[j] = value; });
+            RowsInPlace(z, l1, l2, false, threads);
+        }
+
+        // Bins 0 and L, both real, are Re Z_0 + Im Z_0 and Re Z_0 - Im Z_0.
+        const Complex* h = reinterpret_cast<const Complex*>(m_Kernel.data());
+        const double total = z[0].real() + z[0].imag();
+        const double first = total * h[0].real();
+        const double last = (z[0].real() - z[0].imag()) * h[l].real();
+        z[0] = Complex(first + last, first - last);
+        const Twiddles& w = m_Twiddles;
+        ForEachBinPair(m_Layout, threads, [z, h, &w, l](qint64 k, qint64 position, qint64 partner) {
+            // Z'_k = alpha_k Z_k + beta_k conj Z_(L-k) from P = H_k, Q = conj H_(L-k),
+            // w = e^(-2 pi i k/N); the same for L - k.
+            const auto transformed = [&w](qint64 bin, const Complex& a, const Complex& b, const Complex& p,
+                                          const Complex& q) {
+                const Complex wk = w(bin);
+                const Complex alpha = (p + q) + (p - q) * wk.imag();
+                const Complex beta = Complex(0.0, wk.real()) * (p - q);
+                return Mul(alpha, a) + Mul(beta, std::conj(b));
+            };
+            const Complex a = z[position];
+            const Complex b = z[partner];
+            z[position] = transformed(k, a, b, h[position], std::conj(h[partner]));
+            if (partner != position)
+                z[partner] = transformed(l - k, b, a, h[partner], std::conj(h[position]));
+        });
+
+        if (l2 == 1) {
+            ComplexInPlace(z, l1, l2, true, threads);
+            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j)
+                    store(j, z[j]);
+            });
+        } else {
+            RowsInPlace(z, l1, l2, true, threads);
+            ColumnsPass(l1, l2, true, threads, [z](qint64 j) { return z[j]; }, store);
+        }
+        return total;
+    }
+
+    qint64 m_Length;
+    qint64 m_N;
+    std::vector<std::uint32_t> m_Power; // g^q mod m, q < N
+    std::vector<double> m_Kernel;       // bins 0 .. L of h's transform divided by N, as laid out:
+    HalfSpectrumLayout m_Layout;        // by ForwardHalfInPlace for length N
+    Twiddles m_Twiddles;                // e^(-2 pi i k/N)
+    std::vector<double> m_Work;         // N + 2 doubles, filled anew by each transform
+};
+
+// The Rader transform of length m, kept per thread for the next transform of that length in
+// either direction. The earlier one is let go before the new one is made.
+RaderTransform& RaderFor(qint64 m, int threads)
+{
+    thread_local std::unique_ptr<RaderTransform> last;
+    if (!last || !last->Serves(m)) {
+        std::vector<double> work = last ? last->TakeWork() : std::vector<double>();
+        last.reset();
+        last = std::make_unique<RaderTransform>(m, threads, std::move(work));
+    }
+    return *last;
 }
 
 } // namespace
@@ -708,12 +976,20 @@ bool NeedsChirp(qint64 m)
     return LargestPrimeFactor(m) > ChirpFromPrimeFactor;
 }
 
+bool TakesRader(qint64 m)
+{
+    return m > ChirpFromPrimeFactor && LargestPrimeFactor(m) == m && LargestPrimeFactor(m - 1) <= ChirpFromPrimeFactor;
+}
+
 void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom)
 {
     if (m <= 0)
         return;
     if (NeedsChirp(m)) {
-        ChirpForward(x, n, m, scaled, out);
+        if (TakesRader(m))
+            RaderFor(m, threads).Forward(x, n, scaled, out, threads);
+        else
+            ChirpForward(x, n, m, scaled, out);
         return;
     }
     qint64 l1 = 0;
@@ -744,7 +1020,10 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int thread
     if (m <= 0)
         return;
     if (NeedsChirp(m)) {
-        ChirpInverse(half, m, out);
+        if (TakesRader(m))
+            RaderFor(m, threads).Inverse(half, out, threads);
+        else
+            ChirpInverse(half, m, out);
         return;
     }
     qint64 l1 = 0;

@@ -99,6 +99,12 @@ qint64 LargestPrimeFactor(qint64 m);
 constexpr qint64 ChirpFromPrimeFactor = 100;
 bool NeedsChirp(qint64 m);
 
+// Of those lengths, a prime m whose m - 1 has no prime factor above the threshold (as
+// 1 + a 2-3-5-smooth length) goes through Rader's algorithm instead: one real cyclic
+// convolution of length m - 1, two real transforms of that length, about a third of the
+// chirp-z transform's work. The other lengths that need it stay on the chirp-z transform.
+bool TakesRader(qint64 m);
+
 // Transforms of length m with m/2 at least this long are split (ForwardLowerHalf).
 constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 
