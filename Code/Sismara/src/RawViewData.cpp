@@ -364,6 +364,43 @@ void RawViewData::ReadSelectedData(double* destination) const
     d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; });
 }
 
+void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 count) const
+{
+    const double offset = d->offset;
+    const QVector<double> samples = d->Samples();
+    const double* x = samples.constData();
+    qint64 skip = std::max<qint64>(0, first);
+    qint64 left = count;
+    // The samples [from, from + length) of the recording, once the first `skip` selected ones
+    // are passed.
+    const auto take = [&](qint64 from, qint64 length) {
+        if (left <= 0)
+            return;
+        if (skip >= length) {
+            skip -= length;
+            return;
+        }
+        const qint64 taken = std::min(length - skip, left);
+        const double* source = x + from + skip;
+        for (qint64 i = 0; i < taken; ++i)
+            destination[i] = source[i] + offset;
+        destination += taken;
+        left -= taken;
+        skip = 0;
+    };
+    if (d->selections.isEmpty()) {
+        take(0, samples.size());
+        return;
+    }
+    const double fs = d->SamplingFrequency();
+    for (const QRectF& selection : d->selections) {
+        int from = 0;
+        int length = 0;
+        RawViewDataImpl::Range(selection, samples.size(), fs, from, length);
+        take(from, length);
+    }
+}
+
 QVector<QVector<double>> RawViewData::GetSelectionsTime() const
 {
     const double fs = d->SamplingFrequency();

@@ -4,6 +4,7 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ParallelWork.h>
 #include <Tremdex/SpectrumBuffer.h>
+#include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
 
 #include <QMutex>
@@ -13,8 +14,10 @@
 #include <boost/weak_ptr.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -115,6 +118,9 @@ struct AxisInputs
     QVector<double> weights;
     QVector<double> centres;
     double fs = 0.0;
+    // The weighted signal is worked out from the band-limited samples taken back from their
+    // power-of-two transform (see BandLimitsOnce).
+    bool roundTrip = false;
 
     bool SameSamples(const AxisInputs& other) const
     {
@@ -127,7 +133,8 @@ struct AxisInputs
     // The weighted signal reads the samples, the band limit and the weighting.
     bool SameSignal(const AxisInputs& other) const
     {
-        return SameSamples(other) && weights == other.weights && centres == other.centres;
+        return SameSamples(other) && weights == other.weights && centres == other.centres
+               && roundTrip == other.roundTrip;
     }
     // The band spectrum reads the samples, the band limit and the FFT view's window.
     bool SameBands(const AxisInputs& other) const { return SameSamples(other) && window == other.window; }
@@ -161,59 +168,168 @@ struct AxisCache
     double Doubles() const { return weighted ? double(weighted->Length() + 2) : 0.0; }
 };
 
-// The weighted signal of one axis into `axis`: the selected samples written straight into a
-// buffer of the padded length M, band-limited, transformed, weighted, transformed back, all
-// where they lie. The whole selection is one block: the transform pads it from N to M
-// samples, every bin is weighted (the inverse reads bins 0 .. M/2 and takes the upper half as
-// their mirror image), and the first N samples are the weighted signal. Weighting fewer bins
-// or keeping fewer samples would lose part of the signal's energy.
-void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
-                           const BandWeighting& weighting, int threads, AxisCache& axis)
+// The upper band limit that the band spectrum uses: 0 with an order stands for half the
+// sampling frequency there.
+double BandSpectrumUpper(const ButterworthParameters& band, double fs)
 {
-    axis.ForgetSignal();
-    axis.signalInputs = inputs;
-    axis.signalKnown = true;
-    const qint64 n = view.GetSelectedSampleCount();
-    if (n < WeightedAccelerationSummaries::MinimumSampleCount)
-        return;
-    const double fs = inputs.fs;
-    const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
-    std::unique_ptr<SpectrumBuffer> buffer;
-    try {
-        buffer.reset(new SpectrumBuffer(m));
-    } catch (const std::bad_alloc&) {
-        DorvanAssert(false, "WeightedAccelerationSummaries::Calculate",
-                     QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
-                         .arg(direction)
-                         .arg(n),
-                     "", 0);
-        return;
+    return (band.highCutOff == 0.0 && static_cast<int>(band.order) > 0) ? double(static_cast<unsigned int>(fs) / 2)
+                                                                        : band.highCutOff;
+}
+
+// Whether the band spectrum and the weighted signal of an axis can be computed from one band
+// limiting: the band spectrum takes no window (a windowed transform cannot give the samples
+// back), and both band-limit with the same filter, or neither does. A band limit the filter
+// refuses is reported by each, as it always was.
+bool SharesOneBandLimit(const AxisInputs& inputs)
+{
+    if (inputs.window != tremdex::WindowFilterCalculator::NO_WINDOW)
+        return false;
+    const ButterworthParameters& band = inputs.band;
+    const int order = static_cast<int>(band.order);
+    const double upper = BandSpectrumUpper(band, inputs.fs);
+    const bool bandsFilter = order > 0 && band.lowCutOff > 0.0 && upper > 0.0 && band.lowCutOff < upper;
+    if (IsComplete(band) != bandsFilter)
+        return false;
+    return !bandsFilter
+           || (upper == band.highCutOff
+               && tremdex::ButterworthFilterCalculator::Accepts(order, band.lowCutOff, band.highCutOff));
+}
+
+// The selected samples of `view` into `a`, `threads` reading a part each: a full shift's buffer
+// is fresh memory, whose first writing costs more than the copy.
+void ReadSelection(const RawViewData& view, double* a, qint64 n, int threads)
+{
+    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n,
+                [&view, a](qint64 first, qint64 end) { view.ReadSelectedData(a + first, first, end - first); });
+}
+
+// Memory of the evaluation's work, in doubles: each piece of work waits for its turn (the
+// order planned) and for room beside what is held, unless nothing else runs.
+class MemoryGate
+{
+public:
+    MemoryGate(double limit, double held)
+        : m_Limit(limit)
+        , m_Held(held)
+    {
     }
-    double* a = buffer->Samples();
-    view.ReadSelectedData(a);
-    if (IsComplete(inputs.band)) {
-        const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
-                                                          inputs.band.highCutOff);
-        if (!filter.CalculateInPlace(a, n, static_cast<int>(fs), 0, 0.0, 0.0))
-            return; // refused by the filter, which has logged why
+
+    void Acquire(int turn, double doubles)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return turn == m_Turn && (m_Held + doubles <= m_Limit || m_Running == 0); });
+        m_Held += doubles;
+        ++m_Turn;
+        ++m_Running;
+        m_Changed.notify_all();
     }
-    buffer->ZeroFrom(n);
-    buffer->Forward(true, threads);
-    const double resolution = fs / m;
+    // A piece of work that ends without acquiring lets the next one have its turn.
+    void Pass(int turn)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return turn == m_Turn; });
+        ++m_Turn;
+        m_Changed.notify_all();
+    }
+    void Release(double doubles)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Held -= doubles;
+        m_Changed.notify_all();
+    }
+    void Finish()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_Running;
+        m_Changed.notify_all();
+    }
+    // The threads a piece of work may use now: its share of all.
+    int Share(int threads) const { return std::max(1, threads / std::max(1, m_Running.load())); }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    const double m_Limit;
+    double m_Held;
+    int m_Turn = 0;
+    std::atomic<int> m_Running{0};
+};
+
+// The doubles a piece of work holds in the gate, given back as it shrinks and when it ends
+// (what it keeps excepted).
+class GateTicket
+{
+public:
+    GateTicket(MemoryGate& gate, int turn)
+        : m_Gate(gate)
+        , m_Turn(turn)
+    {
+    }
+    ~GateTicket()
+    {
+        if (!m_Acquired) {
+            m_Gate.Pass(m_Turn);
+            return;
+        }
+        m_Gate.Release(m_Held - m_Kept);
+        m_Gate.Finish();
+    }
+    GateTicket(const GateTicket&) = delete;
+    GateTicket& operator=(const GateTicket&) = delete;
+
+    void Acquire(double doubles)
+    {
+        m_Gate.Acquire(m_Turn, doubles);
+        m_Acquired = true;
+        m_Held = doubles;
+    }
+    // Now holds `doubles`, all of which stay held after the work.
+    void ShrinkTo(double doubles, bool kept)
+    {
+        m_Gate.Release(m_Held - doubles);
+        m_Held = doubles;
+        m_Kept = kept ? doubles : 0.0;
+    }
+    int Share(int threads) const { return m_Gate.Share(threads); }
+
+private:
+    MemoryGate& m_Gate;
+    const int m_Turn;
+    bool m_Acquired = false;
+    double m_Held = 0.0;
+    double m_Kept = 0.0;
+};
+
+// The weighted signal of an axis from its band-limited samples (times 1/scale) at
+// buffer[0, n), in the buffer: zero-padded to its length M, transformed, every bin weighted
+// (and multiplied by `scale`), transformed back; the first N samples are the weighted signal,
+// kept as absolute values with their peak and sums. The whole selection is one block: the
+// transform pads it from N to M samples, every bin is weighted (the inverse reads bins
+// 0 .. M/2 and takes the upper half as their mirror image), and the first N samples are the
+// weighted signal. Weighting fewer bins or keeping fewer samples would lose part of the
+// signal's energy.
+void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, double scale,
+                   const BandWeighting& weighting, const GateTicket& ticket, int threads, AxisCache& axis)
+{
+    buffer->ZeroFrom(n, ticket.Share(threads));
+    buffer->Forward(true, ticket.Share(threads));
+    const double resolution = fs / buffer->Length();
     std::complex<double>* bins = buffer->Bins();
-    ParallelFor(threads, buffer->BinCount(), [&](qint64 first, qint64 end) {
+    const SpectrumBuffer& spectrum = *buffer;
+    ParallelFor(ticket.Share(threads), buffer->BinCount(), [&](qint64 first, qint64 end) {
         for (qint64 position = first; position < end; ++position)
-            bins[position] *= weighting.WeightAt(buffer->BinAt(position) * resolution);
+            bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
     });
-    buffer->Inverse(threads);
+    buffer->Inverse(ticket.Share(threads));
 
     // Absolute values, peak and the sums of squares and fourth powers, block by block; the
     // blocks' sums are added in order.
+    double* a = buffer->Samples();
     const qint64 parts = tremdex::SumBlockCount(n);
     std::vector<double> peaks(std::size_t(parts), 0.0);
     std::vector<double> squares(std::size_t(parts), 0.0);
     std::vector<double> fourths(std::size_t(parts), 0.0);
-    ParallelFor(threads, parts, [&](qint64 firstPart, qint64 endPart) {
+    ParallelFor(ticket.Share(threads), parts, [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
             double peak = 0.0;
             double square2 = 0.0;
@@ -239,8 +355,123 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     }
     axis.fourths /= fs;
     axis.n = n;
+    // Only the N samples are read from here on.
+    buffer->Shrink(n);
     axis.weighted = std::move(buffer);
     axis.evaluated = true;
+}
+
+std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length)
+{
+    try {
+        return std::unique_ptr<SpectrumBuffer>(new SpectrumBuffer(length));
+    } catch (const std::bad_alloc&) {
+        DorvanAssert(false, "WeightedAccelerationSummaries::Calculate",
+                     QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
+                         .arg(direction)
+                         .arg(n),
+                     "", 0);
+        return nullptr;
+    }
+}
+
+// The weighted signal of one axis into `axis`, from a band limiting of its own. With
+// `inputs.roundTrip` the band-limited samples go through the power-of-two transform and back
+// first, as when the band spectrum is computed from the same band limiting, so that the
+// weighted signal does not depend on which was computed with it.
+void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
+                           const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis)
+{
+    axis.ForgetSignal();
+    axis.signalInputs = inputs;
+    axis.signalKnown = true;
+    const qint64 n = view.GetSelectedSampleCount();
+    if (n < WeightedAccelerationSummaries::MinimumSampleCount)
+        return;
+    const double fs = inputs.fs;
+    const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
+    const qint64 length = inputs.roundTrip ? std::max(m, tremdex::ThirdOctaveBand::PaddedLength(n)) : m;
+    ticket.Acquire(double(length + 2));
+    std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, length);
+    if (!buffer)
+        return;
+    double* a = buffer->Samples();
+    ReadSelection(view, a, n, ticket.Share(threads));
+    if (IsComplete(inputs.band)) {
+        const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
+                                                          inputs.band.highCutOff);
+        if (!filter.CalculateInPlace(a, n, static_cast<int>(fs), 0, 0.0, 0.0))
+            return; // refused by the filter, which has logged why
+    }
+    double scale = 1.0;
+    if (inputs.roundTrip) {
+        buffer->ZeroFrom(n, ticket.Share(threads));
+        buffer->Forward(false, ticket.Share(threads));
+        buffer->Inverse(ticket.Share(threads));
+        scale = 1.0 / double(length); // a power of two: exact
+        buffer->Shrink(m);
+        ticket.ShrinkTo(double(m + 2), false);
+    }
+    WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
+    ticket.ShrinkTo(double(n + 2), true);
+}
+
+// The band spectrum and the weighted signal of one axis from one band limiting. The samples
+// are band-limited in a buffer of the band spectrum's power-of-two length P, transformed
+// (unscaled) and read into bands; the inverse transform gives them back times P, and the
+// buffer, cut to M, then gives the weighted signal with the weights divided by P (a power of
+// two: exact). Without a band limit the samples are read again instead. False when the
+// buffer could not be had: the axis is not evaluated and the bands are left to compute.
+bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& inputs,
+                                   const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
+                                   QVector<QPointF>& bands)
+{
+    const qint64 n = view.GetSelectedSampleCount();
+    const double fs = inputs.fs;
+    const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
+    const qint64 p = std::max(m, tremdex::ThirdOctaveBand::PaddedLength(n));
+    ticket.Acquire(double(p + 2));
+    axis.ForgetSignal();
+    axis.signalInputs = inputs;
+    axis.signalKnown = true;
+    std::unique_ptr<SpectrumBuffer> buffer;
+    try {
+        buffer.reset(new SpectrumBuffer(p));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
+    const bool filtered = IsComplete(inputs.band);
+    if (filtered) {
+        const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
+                                                          inputs.band.highCutOff);
+        if (!filter.CalculateInPlace(buffer->Samples(), n, static_cast<int>(fs), 0, 0.0, 0.0)) {
+            // Refused all the same (logged): no band is valued and the axis is not evaluated,
+            // as when each is computed on its own.
+            buffer.reset();
+        }
+    }
+    if (buffer) {
+        buffer->ZeroFrom(n, ticket.Share(threads));
+        buffer->Forward(false, ticket.Share(threads));
+    }
+    bands = tremdex::ThirdOctaveBand::AmplitudeBands(
+        buffer.get(), static_cast<unsigned int>(fs), inputs.band.lowCutOff,
+        BandSpectrumUpper(inputs.band, fs), ticket.Share(threads));
+    if (!buffer)
+        return true;
+    double scale = 1.0;
+    if (filtered) {
+        buffer->Inverse(ticket.Share(threads));
+        scale = 1.0 / double(p);
+    }
+    buffer->Shrink(m);
+    ticket.ShrinkTo(double(m + 2), false);
+    if (!filtered)
+        ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
+    WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
+    ticket.ShrinkTo(double(n + 2), true);
+    return true;
 }
 
 } // namespace
@@ -397,11 +628,15 @@ void WeightedAccelerationSummaries::CalculateAxes()
     const FFTDataSPtr fft = d->file->GetFFTData();
     AxisInputs inputs[3];
     QVector<double> spectrumWeights[3];
+    RawViewDataSPtr views[3];
+    qint64 counts[3];
     for (int direction = 1; direction <= 3; ++direction) {
         spectrumWeights[direction - 1] = GetWeigtingVector(direction);
         d->factors = GetWeightingValue();
         AxisInputs& in = inputs[direction - 1];
         const RawViewDataSPtr view = d->View(direction);
+        views[direction - 1] = view;
+        counts[direction - 1] = view ? view->GetSelectedSampleCount() : 0;
         in.recording = view ? view->GetAcquisitionData() : AcquisitionDataSPtr();
         in.view = view;
         in.selections = view ? view->GetSelections() : QList<QRectF>();
@@ -411,6 +646,33 @@ void WeightedAccelerationSummaries::CalculateAxes()
         in.weights = GetWeigtingVector(direction);
         in.centres = d->bands;
         in.fs = d->fs;
+    }
+
+    // Memory: the evaluation stays within 3.2 axes of samples. An axis' band spectrum takes a
+    // buffer of the next power of two P, its weighted signal one of the next length M with no
+    // prime factor above 5, cut to the N samples it keeps.
+    double largestAxis = 0.0;
+    for (int i = 0; i < 3; ++i)
+        largestAxis = std::max(largestAxis, double(counts[i]));
+    const double limit = 3.2 * largestAxis;
+    const auto powerOfTwo = [&counts](int i) { return double(tremdex::ThirdOctaveBand::PaddedLength(counts[i])); };
+    const auto evaluated = [&](int i) {
+        return !inputs[i].weights.isEmpty() && views[i] && counts[i] >= MinimumSampleCount;
+    };
+
+    // An axis' band spectrum and weighted signal share one band limiting where its buffer of P
+    // fits beside the kept signals of the other axes, whatever the order (a full shift at
+    // 1 kHz: 1.17 + 2 axes; at 5 kHz P is 1.86 axes and does not fit). Its weighted signal is
+    // then always worked out through that transform, computed with the band spectrum or not,
+    // so that it does not depend on what an earlier Calculate kept.
+    bool fitsTogether[3];
+    for (int i = 0; i < 3; ++i) {
+        double others = 0.0;
+        for (int j = 0; j < 3; ++j)
+            if (j != i && evaluated(j))
+                others += double(counts[j]) + 2.0;
+        fitsTogether[i] = evaluated(i) && SharesOneBandLimit(inputs[i]) && powerOfTwo(i) + 2.0 + others <= limit;
+        inputs[i].roundTrip = fitsTogether[i] && IsComplete(inputs[i].band);
     }
 
     // What is still known from the last Calculate. An axis without weighting is not
@@ -425,49 +687,106 @@ void WeightedAccelerationSummaries::CalculateAxes()
             axis.ForgetSignal();
     }
 
-    // Memory: the band spectrum of an axis takes a buffer of the next power of two beside the
-    // weighted signals that are kept, and the evaluation stays within 3.2 axes of samples:
-    // a kept signal that would push it above is computed again after the band spectra.
-    double largestAxis = 0.0;
+    // A band spectrum on its own takes its buffer beside the weighted signals that are kept: a
+    // kept signal that would push it above the bound is computed again afterwards.
     double bandBuffer = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const RawViewDataSPtr view = d->View(i + 1);
-        const double n = view ? view->GetSelectedSampleCount() : 0.0;
-        largestAxis = std::max(largestAxis, n);
-        if (needsBands[i] && n > 0)
-            bandBuffer = std::max(bandBuffer, std::exp2(std::ceil(std::log2(n))) + 2.0);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (needsBands[i] && counts[i] > 0)
+            bandBuffer = std::max(bandBuffer, powerOfTwo(i) + 2.0);
     const auto kept = [this]() {
         double doubles = 0.0;
         for (const AxisCache& axis : d->axes)
             doubles += axis.Doubles();
         return doubles;
     };
-    for (int i = 2; i >= 0 && bandBuffer > 0.0 && kept() + bandBuffer > 3.2 * largestAxis; --i) {
+    for (int i = 2; i >= 0 && bandBuffer > 0.0 && kept() + bandBuffer > limit; --i) {
         if (d->axes[i].weighted) {
             d->axes[i].ForgetSignal();
             needsSignal[i] = true;
         }
     }
 
-    // The band spectra one axis at a time (each takes all threads), from the FFT data.
+    // The work, in the order that keeps within the bound when done one piece after the other:
+    // band spectra on their own (their buffers freed before any signal is kept), the axes that
+    // band-limit once for both, then the weighted signals on their own. The pieces run side by
+    // side, each waiting for its turn and for room; the threads are shared among those running.
+    enum Kind
+    {
+        BandsAlone,
+        Both,
+        SignalAlone
+    };
+    struct Work
+    {
+        int axis;
+        Kind kind;
+    };
+    std::vector<Work> work;
+    for (int i = 0; i < 3; ++i)
+        if (needsBands[i] && !(needsSignal[i] && fitsTogether[i]))
+            work.push_back({i, BandsAlone});
+    for (int i = 0; i < 3; ++i)
+        if (needsBands[i] && needsSignal[i] && fitsTogether[i])
+            work.push_back({i, Both});
+    for (int i = 0; i < 3; ++i)
+        if (needsSignal[i] && !(needsBands[i] && fitsTogether[i]))
+            work.push_back({i, SignalAlone});
+
+    QVector<QPointF> bands[3];
+    bool unbuffered[3] = {false, false, false};
+    MemoryGate gate(limit, kept());
+    const int threads = tremdex::WorkerThreadCount();
+    ParallelFor(std::min<int>(threads, int(work.size())), qint64(work.size()), [&](qint64 first, qint64 end) {
+        for (qint64 w = first; w < end; ++w) {
+            const int i = work[std::size_t(w)].axis;
+            GateTicket ticket(gate, int(w));
+            switch (work[std::size_t(w)].kind) {
+            case BandsAlone:
+                ticket.Acquire(counts[i] > 0 ? powerOfTwo(i) + 2.0 : 0.0);
+                bands[i] = fft->CalculateThirdOctaveBands(i + 1);
+                break;
+            case Both:
+                unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i],
+                                                               BandWeighting(inputs[i].centres, inputs[i].weights),
+                                                               ticket, threads, d->axes[i], bands[i]);
+                break;
+            case SignalAlone:
+                if (!views[i]) {
+                    d->axes[i].ForgetSignal();
+                    break;
+                }
+                ComputeWeightedSignal(i + 1, *views[i], inputs[i], BandWeighting(inputs[i].centres, inputs[i].weights),
+                                      ticket, threads, d->axes[i]);
+                break;
+            }
+        }
+    });
+
     for (int direction = 1; direction <= 3; ++direction) {
         const int i = direction - 1;
         AxisCache& axis = d->axes[i];
+        if (unbuffered[i]) {
+            // No buffer for both: the band spectrum is tried on its own, the axis not evaluated.
+            DorvanAssert(false, "WeightedAccelerationSummaries::Calculate",
+                         QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
+                             .arg(direction)
+                             .arg(counts[i]),
+                         "", 0);
+            bands[i] = fft->CalculateThirdOctaveBands(direction);
+        }
         if (spectrumWeights[i].isEmpty())
             continue;
         if (needsBands[i]) {
-            axis.bands = fft->CalculateThirdOctaveBands(direction);
+            axis.bands = bands[i];
             axis.bandInputs = inputs[i];
             axis.bandsKnown = true;
             if (axis.bands.isEmpty()) {
                 // No samples, or samples the band spectrum refused.
-                const RawViewDataSPtr view = d->View(direction);
-                DorvanAssert(!view || view->GetSelectedSampleCount() == 0, "WeightedAccelerationSummaries::Calculate",
+                DorvanAssert(counts[i] == 0, "WeightedAccelerationSummaries::Calculate",
                              QStringLiteral("Axis %1 has no weighted spectrum: the band spectrum of its %2 selected "
                                             "samples could not be computed")
                                  .arg(direction)
-                                 .arg(view ? view->GetSelectedSampleCount() : 0),
+                                 .arg(counts[i]),
                              "", 0);
             }
         }
@@ -479,29 +798,6 @@ void WeightedAccelerationSummaries::CalculateAxes()
             weighted[b].setY(weighted[b].y() * spectrumWeights[i][b]);
         d->weightedSpectrum[direction] = weighted;
     }
-
-    // The weighted signals of the axes side by side, the threads shared among them: each is
-    // worked out in the buffer it is kept in, so together they take three axes of samples.
-    QVector<int> pending;
-    for (int i = 0; i < 3; ++i)
-        if (needsSignal[i])
-            pending.append(i);
-    if (pending.isEmpty())
-        return;
-    const int threads = tremdex::WorkerThreadCount();
-    const int perAxis = std::max(1, (threads + pending.size() - 1) / pending.size());
-    ParallelFor(std::min(threads, pending.size()), pending.size(), [&](qint64 first, qint64 end) {
-        for (qint64 p = first; p < end; ++p) {
-            const int i = pending[int(p)];
-            const RawViewDataSPtr view = d->View(i + 1);
-            if (!view) {
-                d->axes[i].ForgetSignal();
-                continue;
-            }
-            ComputeWeightedSignal(i + 1, *view, inputs[i], BandWeighting(inputs[i].centres, inputs[i].weights),
-                                  perAxis, d->axes[i]);
-        }
-    });
 }
 
 void WeightedAccelerationSummaries::CalculateRunningValues()

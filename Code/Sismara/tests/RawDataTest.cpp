@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -192,6 +193,31 @@ TEST_P(SelectedSamplesTest, SelectionsCutTheirSamples)
     view.ReadSelectedData(written.data());
     EXPECT_EQ(view.GetSelectedData(), written.mid(0, joined.size()));
     EXPECT_EQ(-7.0, written.last());
+}
+
+// Threads each read a part of the selected samples: parts cut anywhere, across the ends of
+// selections too, give the samples of GetSelectedData there, offset included, and write
+// nothing outside their part.
+TEST_P(SelectedSamplesTest, PartsGiveTheSelectedSamplesThere)
+{
+    const SegmentCase& c = GetParam();
+    RawViewData view(Recording(1000, 100), 1);
+    for (const auto& range : c.selections)
+        view.AddSelection(Range(range.first, range.second));
+    view.SetOffset(0.25);
+    const QVector<double> selected = view.GetSelectedData();
+    const qint64 n = selected.size();
+    for (const qint64 parts : {qint64(1), qint64(2), qint64(3), qint64(7), n}) {
+        QVector<double> written(int(n) + 2, -7.0);
+        for (qint64 part = 0; part < parts; ++part) {
+            const qint64 first = n * part / std::max<qint64>(1, parts);
+            const qint64 end = n * (part + 1) / std::max<qint64>(1, parts);
+            view.ReadSelectedData(written.data() + 1 + first, first, end - first);
+        }
+        EXPECT_EQ(selected, written.mid(1, int(n))) << parts << " parts";
+        EXPECT_EQ(-7.0, written.first());
+        EXPECT_EQ(-7.0, written.last());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

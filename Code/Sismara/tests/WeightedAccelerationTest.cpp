@@ -8,6 +8,7 @@
 #include <Sismara/WBISO26311.h>
 
 #include <LogCapture.h>
+#include <Tremdex/ButterworthFilterCalculator.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -785,6 +787,97 @@ TEST(RecalculationTest, AWindowLengthChangeBandLimitsNothingAgain)
     EXPECT_EQ(12, log.Warnings().size());
 }
 
+// ---- How often the samples are band-limited --------------------------------------------
+
+struct BandLimitCase
+{
+    const char* name;
+    Standard standard;
+    std::function<void(const FileAnalysisDataSPtr&)> prepare;
+    // Samples band-limited over all the selected ones: 1 once per axis, 0 without a band
+    // limit, 2 where the band spectrum's power-of-two buffer does not fit beside the other
+    // axes' weighted signals within 3.2 axes of samples.
+    int times;
+};
+
+void PrintTo(const BandLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class BandLimitingTest : public ::testing::TestWithParam<BandLimitCase>
+{
+};
+
+// A first evaluation band-limits each axis' selected samples once for its band spectrum and
+// its weighted signal together, and gives the results of an analysis that band-limits them
+// for each: its weighted spectrum is the FFT data's band spectrum times the weighting, and a
+// second evaluation whose band spectra are kept (only the weighting changed back and forth)
+// gives the same bits.
+TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
+{
+    const BandLimitCase& c = GetParam();
+    const int n = 8192;
+    const FileAnalysisDataSPtr file = File(Mix(n - 1, 1024), Tone(n, 1024, 7.0), Mix(8000, 1024), 1024);
+    c.prepare(file);
+    qint64 selected = 0;
+    for (int axis = X; axis <= Z; ++axis)
+        selected += file->GetRawData()->GetRawViewData(axis)->GetSelectedSampleCount();
+    const auto analysis = Analysis(c.standard, file, 0);
+    const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
+    analysis->Calculate();
+    EXPECT_EQ(c.times * selected, dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
+
+    for (int axis = X; axis <= Z; ++axis) {
+        const QVector<double> weights = analysis->GetWeigtingVector(axis);
+        QVector<QPointF> expected = file->GetFFTData()->CalculateThirdOctaveBands(axis).mid(0, weights.size());
+        for (int b = 0; b < expected.size(); ++b)
+            expected[b].setY(expected[b].y() * weights[b]);
+        const QVector<QPointF> spectrum = analysis->GetWeightedSpectrum().value(axis);
+        ASSERT_EQ(expected.size(), spectrum.size()) << axis;
+        for (int b = 0; b < expected.size(); ++b)
+            EXPECT_EQ(expected[b].y(), spectrum[b].y()) << axis << " band " << b;
+    }
+    const QMap<int, double> rms = analysis->GetRMS();
+    const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
+    for (const int changed : {1, 0}) {
+        analysis->SetApplication(changed);
+        analysis->Calculate();
+    }
+    EXPECT_EQ(rms, analysis->GetRMS());
+    EXPECT_EQ(history, analysis->GetRMSTimeHistory());
+    EXPECT_GT(rms.value(X), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BandLimitingTest,
+    ::testing::Values(
+        BandLimitCase{"whole_recording", ISO2631, [](const FileAnalysisDataSPtr&) {}, 1},
+        BandLimitCase{"selections_and_offsets", ISO2631,
+                      [](const FileAnalysisDataSPtr& f) {
+                          f->GetRawData()->AddSelection(QRectF(QPointF(0.5, 0.0), QPointF(3.0, 1.0)));
+                          f->GetRawData()->AddSelection(QRectF(QPointF(3.25, 0.0), QPointF(7.9, 1.0)));
+                          f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5);
+                      },
+                      1},
+        BandLimitCase{"narrow_band_limit", BS6841,
+                      [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0}); },
+                      1},
+        BandLimitCase{"hand_arm", ISO5349, [](const FileAnalysisDataSPtr&) {}, 1},
+        BandLimitCase{"no_band_limit", ISO2631,
+                      [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({0.0, 0.0, 0.0}); },
+                      0},
+        // The band spectrum's window would be in the samples a shared band limit gives back.
+        BandLimitCase{"spectrum_window", ISO2631,
+                      [](const FileAnalysisDataSPtr& f) {
+                          f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+                      },
+                      2},
+        // 4097 samples on every axis: the power of two, 8192, is two axes.
+        BandLimitCase{"power_of_two_too_long", ISO2631,
+                      [](const FileAnalysisDataSPtr& f) {
+                          f->GetRawData()->AddSelection(QRectF(QPointF(0.0, 0.0), QPointF(4097.0 / 1024, 1.0)));
+                      },
+                      2}),
+    [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
+
 // ---- Threads ------------------------------------------------------------------------------
 
 // Sets QUOR_THREADS for the life of the object.
@@ -839,6 +932,37 @@ TEST(ThreadsTest, OneThreadAndEightGiveTheSameResults)
     EXPECT_EQ(one.periodogram, eight.periodogram);
     EXPECT_FALSE(one.welch.isEmpty());
     EXPECT_GT(one.rms.value(Sum), 0.0);
+}
+
+// Without a window the band spectrum and the weighted signal share each axis' band limiting:
+// one thread and eight give the same bits there too.
+TEST(ThreadsTest, OneThreadAndEightGiveTheSameResultsFromOneBandLimiting)
+{
+    const int n = 300000;
+    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n - 5000, 1024), 1024);
+    // 252,928 samples, padded to 2^18 for the band spectrum.
+    file->GetRawData()->AddSelection(QRectF(QPointF(3.0, 0.0), QPointF(250.0, 1.0)));
+    const auto run = [&file](int threads) {
+        const ThreadCount count(threads);
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        analysis.Calculate();
+        return std::make_tuple(analysis.GetRMS(), analysis.GetPeak(), analysis.GetVDV(), analysis.GetMTVV(),
+                               analysis.GetRMSTimeHistory(), analysis.GetWeightedSpectrum());
+    };
+    const auto one = run(1);
+    const auto eight = run(8);
+    EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
+    EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
+    EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
+    EXPECT_EQ(std::get<3>(one), std::get<3>(eight));
+    EXPECT_EQ(std::get<4>(one), std::get<4>(eight));
+    const QMap<int, QVector<QPointF>> spectrumOne = std::get<5>(one);
+    const QMap<int, QVector<QPointF>> spectrumEight = std::get<5>(eight);
+    for (int axis = X; axis <= Z; ++axis)
+        for (int b = 0; b < spectrumOne.value(axis).size(); ++b)
+            EXPECT_EQ(spectrumOne.value(axis)[b].y(), spectrumEight.value(axis).value(b).y()) << axis << " " << b;
+    EXPECT_GT(std::get<0>(one).value(Sum), 0.0);
 }
 
 } // namespace

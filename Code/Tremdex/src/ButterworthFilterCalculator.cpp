@@ -6,12 +6,19 @@
 #include <Utils/IIRFilters.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace dorvan {
 namespace quor {
 namespace tremdex {
 
 using kel::utils::DorvanAssert;
+
+namespace {
+
+std::atomic<qint64> g_FilteredSamples{0};
+
+} // namespace
 
 ButterworthFilterCalculator::ButterworthFilterCalculator(int order, double lowCutOff, double highCutOff)
     : d(new ButterworthFilterCalculatorImpl)
@@ -43,6 +50,7 @@ QVector<double> ButterworthFilterCalculator::Calculate(const QVector<double>& sa
 {
     if (!Checked(order, lowCutOff, highCutOff))
         return {};
+    g_FilteredSamples += samples.size();
     return kel::utils::CreateButterworthFilter(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
                                                double(samplingFrequency), samples);
 }
@@ -52,6 +60,7 @@ bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count
 {
     if (!Checked(order, lowCutOff, highCutOff))
         return false;
+    g_FilteredSamples += std::max<qint64>(0, count);
     return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
                                                       double(samplingFrequency), samples,
                                                       static_cast<std::size_t>(std::max<qint64>(0, count)));
@@ -66,6 +75,16 @@ QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QV
     for (const QVector<double>& channel : channels)
         result.append(Calculate(channel, samplingFrequency, order, lowCutOff, highCutOff));
     return result;
+}
+
+bool ButterworthFilterCalculator::Accepts(int order, double lowCutOff, double highCutOff)
+{
+    return order > 0 && order <= 9 && lowCutOff > 0.0 && highCutOff > 0.0 && lowCutOff < highCutOff;
+}
+
+qint64 ButterworthFilterCalculator::FilteredSampleCount()
+{
+    return g_FilteredSamples.load();
 }
 
 void ButterworthFilterCalculator::SetParameters(int order, double lowCutOff, double highCutOff)

@@ -380,7 +380,9 @@ bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
 template <class Load, class Store>
 void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Store store)
 {
-    constexpr int PanelColumns = 16;
+    // Four columns are one cache line of each row; a panel per thread of 4 l2 values (256 kB
+    // for a full shift) keeps the work memory of eight threads small beside the buffers.
+    constexpr int PanelColumns = 4;
     const qint64 l = l1 * l2;
     const Twiddles twiddle(l, inverse ? 1 : -1);
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);

@@ -2,7 +2,11 @@
 
 #include "RealDft.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -10,26 +14,43 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+namespace {
+
+// malloc'd, so that Shrink can hand the end of the buffer back (realloc).
+struct Free
+{
+    void operator()(double* data) const { std::free(data); }
+};
+
+} // namespace
+
 class SpectrumBufferImpl
 {
 public:
     qint64 length = 0;
-    std::unique_ptr<double[]> data;
+    std::unique_ptr<double, Free> data;
     detail::HalfSpectrumLayout layout;
+
+    void SetLayout()
+    {
+        layout.m = length;
+        layout.l1 = length / 2;
+        layout.l2 = 1;
+    }
 };
 
 SpectrumBuffer::SpectrumBuffer(qint64 length)
     : d(new SpectrumBufferImpl)
 {
-    if (length < 1)
+    if (length < 1 || length > qint64(std::numeric_limits<std::size_t>::max() / sizeof(double)) - 2)
         throw std::bad_alloc();
     d->length = length;
     // Not value-initialised: the caller writes every sample, and zeroing 2 GB first would
     // cost as much as writing them.
-    d->data.reset(new double[std::size_t(length + 2)]);
-    d->layout.m = length;
-    d->layout.l1 = length / 2;
-    d->layout.l2 = 1;
+    d->data.reset(static_cast<double*>(std::malloc(std::size_t(length + 2) * sizeof(double))));
+    if (!d->data)
+        throw std::bad_alloc();
+    d->SetLayout();
 }
 
 SpectrumBuffer::~SpectrumBuffer() = default;
@@ -51,9 +72,27 @@ const double* SpectrumBuffer::Samples() const
     return d->data.get();
 }
 
-void SpectrumBuffer::ZeroFrom(qint64 first)
+void SpectrumBuffer::ZeroFrom(qint64 first, int threads)
 {
-    std::fill(d->data.get() + std::max<qint64>(0, first), d->data.get() + d->length + 2, 0.0);
+    double* data = d->data.get();
+    const qint64 from = std::max<qint64>(0, first);
+    const qint64 count = std::max<qint64>(0, d->length + 2 - from);
+    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count,
+                [data, from](qint64 begin, qint64 end) { std::fill(data + from + begin, data + from + end, 0.0); });
+}
+
+void SpectrumBuffer::Shrink(qint64 length)
+{
+    if (length < 1 || length >= d->length)
+        return;
+    // Shrinking a block in place does not fail in practice; if it did, the larger block is kept.
+    void* smaller = std::realloc(d->data.get(), std::size_t(length + 2) * sizeof(double));
+    if (smaller) {
+        d->data.release();
+        d->data.reset(static_cast<double*>(smaller));
+    }
+    d->length = length;
+    d->SetLayout();
 }
 
 void SpectrumBuffer::Forward(bool scaled, int threads)

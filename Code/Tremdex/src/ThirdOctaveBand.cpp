@@ -83,6 +83,80 @@ double SquareSum(const double* values, int count)
     return sum;
 }
 
+// The 50 amplitude bands from the transform in `buffer` (none: every band reads 0).
+QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFrequency, double lowerFrequency,
+                       double upperFrequency, int threads)
+{
+    double resolution = 0.0;
+    qint64 binCount = 0;
+    const qint64 p = buffer ? buffer->Length() : 0;
+    if (buffer) {
+        resolution = double(samplingFrequency) / p;
+        binCount = p / 2 + 1;
+    }
+    const auto frequency = [resolution](qint64 k) { return k * resolution; };
+
+    // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
+    // moves forward finds the first bin of each band, as the lower edges rise. The bins are
+    // found first, band by band, and their amplitudes then read in the order they lie in
+    // the buffer, shared among the threads (a maximum does not depend on the order).
+    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
+    const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
+    qint64 firstBin[kAmplitudeBandCount];
+    qint64 lastBin[kAmplitudeBandCount]; // below firstBin: the band reads no bin
+    qint64 cursor = 0;
+    for (int b = 0; b < kAmplitudeBandCount; ++b) {
+        const double lower = kBandCentres[b] * inverseSixthRootOfTwo;
+        const double upper = kBandCentres[b] * sixthRootOfTwo;
+        while (cursor < binCount && frequency(cursor) < lower)
+            ++cursor;
+        firstBin[b] = cursor;
+        lastBin[b] = cursor - 1;
+        if (cursor < binCount && frequency(cursor) < upper) {
+            qint64 last = cursor;
+            while (last + 1 < binCount && frequency(last + 1) <= upper)
+                ++last;
+            // A single bin exactly on the lower edge, or the DC bin alone, values no band.
+            if (frequency(last) > lower && last != 0)
+                lastBin[b] = last;
+        }
+    }
+    std::vector<double> largest(kAmplitudeBandCount, 0.0);
+    if (buffer) {
+        const double factor = std::sqrt(2.0) / p;
+        const std::complex<double>* bins = buffer->Bins();
+        std::mutex merge;
+        ParallelFor(threads, binCount, [&](qint64 first, qint64 end) {
+            std::vector<double> part(kAmplitudeBandCount, 0.0);
+            for (qint64 position = first; position < end; ++position) {
+                const qint64 k = buffer->BinAt(position);
+                // Bands overlap their neighbours at most: the last band starting at or before k,
+                // and the one before it.
+                const int b = int(std::upper_bound(firstBin, firstBin + kAmplitudeBandCount, k) - firstBin) - 1;
+                if (b < 0)
+                    continue;
+                const std::complex<double> bin = bins[position];
+                const double amplitude = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
+                for (int band = std::max(0, b - 1); band <= b; ++band)
+                    if (k >= firstBin[band] && k <= lastBin[band])
+                        part[std::size_t(band)] = std::max(part[std::size_t(band)], amplitude);
+            }
+            std::lock_guard<std::mutex> lock(merge);
+            for (int band = 0; band < kAmplitudeBandCount; ++band)
+                largest[std::size_t(band)] = std::max(largest[std::size_t(band)], part[std::size_t(band)]);
+        });
+    }
+
+    QVector<QPointF> bands(kAmplitudeBandCount);
+    for (int b = 0; b < kAmplitudeBandCount; ++b) {
+        const double centre = kBandCentres[b];
+        // Bands outside the band limit read 0; a centre on either edge keeps its value.
+        const bool outside = centre < lowerFrequency || centre > upperFrequency;
+        bands[b] = QPointF(centre, outside ? 0.0 : largest[std::size_t(b)]);
+    }
+    return bands;
+}
+
 } // namespace
 
 ThirdOctaveBand::ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order,
@@ -143,78 +217,25 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
         if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0))
             buffer.reset();
     }
-    double resolution = 0.0;
-    qint64 binCount = 0;
     if (buffer) {
         if (d->windowType != WindowFilterCalculator::NO_WINDOW)
             detail::ApplyPeriodicWindowInPlace(buffer->Samples(), n, d->windowType, threads);
-        buffer->ZeroFrom(n);
+        buffer->ZeroFrom(n, threads);
         buffer->Forward(false, threads);
-        resolution = double(d->samplingFrequency) / p;
-        binCount = p / 2 + 1;
     }
-    const auto frequency = [resolution](qint64 k) { return k * resolution; };
+    d->bands = Bands(buffer.get(), d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads);
+    return d->bands;
+}
 
-    // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
-    // moves forward finds the first bin of each band, as the lower edges rise. The bins are
-    // found first, band by band, and their amplitudes then read in the order they lie in
-    // the buffer, shared among the threads (a maximum does not depend on the order).
-    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
-    const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
-    qint64 firstBin[kAmplitudeBandCount];
-    qint64 lastBin[kAmplitudeBandCount]; // below firstBin: the band reads no bin
-    qint64 cursor = 0;
-    for (int b = 0; b < kAmplitudeBandCount; ++b) {
-        const double lower = kBandCentres[b] * inverseSixthRootOfTwo;
-        const double upper = kBandCentres[b] * sixthRootOfTwo;
-        while (cursor < binCount && frequency(cursor) < lower)
-            ++cursor;
-        firstBin[b] = cursor;
-        lastBin[b] = cursor - 1;
-        if (cursor < binCount && frequency(cursor) < upper) {
-            qint64 last = cursor;
-            while (last + 1 < binCount && frequency(last + 1) <= upper)
-                ++last;
-            // A single bin exactly on the lower edge, or the DC bin alone, values no band.
-            if (frequency(last) > lower && last != 0)
-                lastBin[b] = last;
-        }
-    }
-    std::vector<double> largest(kAmplitudeBandCount, 0.0);
-    if (buffer) {
-        const double factor = std::sqrt(2.0) / p;
-        const std::complex<double>* bins = buffer->Bins();
-        std::mutex merge;
-        ParallelFor(threads, binCount, [&](qint64 first, qint64 end) {
-            std::vector<double> part(kAmplitudeBandCount, 0.0);
-            for (qint64 position = first; position < end; ++position) {
-                const qint64 k = buffer->BinAt(position);
-                // Bands overlap their neighbours at most: the last band starting at or before k,
-                // and the one before it.
-                const int b = int(std::upper_bound(firstBin, firstBin + kAmplitudeBandCount, k) - firstBin) - 1;
-                if (b < 0)
-                    continue;
-                const std::complex<double> bin = bins[position];
-                const double amplitude = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
-                for (int band = std::max(0, b - 1); band <= b; ++band)
-                    if (k >= firstBin[band] && k <= lastBin[band])
-                        part[std::size_t(band)] = std::max(part[std::size_t(band)], amplitude);
-            }
-            std::lock_guard<std::mutex> lock(merge);
-            for (int band = 0; band < kAmplitudeBandCount; ++band)
-                largest[std::size_t(band)] = std::max(largest[std::size_t(band)], part[std::size_t(band)]);
-        });
-    }
+qint64 ThirdOctaveBand::PaddedLength(qint64 samples)
+{
+    return samples > 0 ? detail::NextPowerOfTwo(samples) : 0;
+}
 
-    QVector<QPointF> bands(kAmplitudeBandCount);
-    for (int b = 0; b < kAmplitudeBandCount; ++b) {
-        const double centre = kBandCentres[b];
-        // Bands outside the band limit read 0; a centre on either edge keeps its value.
-        const bool outside = centre < d->lowerFrequency || centre > d->upperFrequency;
-        bands[b] = QPointF(centre, outside ? 0.0 : largest[std::size_t(b)]);
-    }
-    d->bands = bands;
-    return bands;
+QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transformed, unsigned int samplingFrequency,
+                                                 double lowerFrequency, double upperFrequency, int threads)
+{
+    return Bands(transformed, samplingFrequency, lowerFrequency, upperFrequency, threads);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)

@@ -4,10 +4,13 @@
 
 #include "RealDft.h"
 
+#include <Tremdex/SpectrumBuffer.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 using namespace dorvan::quor::tremdex::detail;
@@ -122,5 +125,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"split_power_of_two", 1 << 17, 256},
                       LengthCase{"split_full_default", 3 * 5 * (1 << 16), SplitTransformFrom}),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
+// A buffer cut to fewer samples keeps them and transforms as one made of that length: the
+// same bins, bit for bit, in the layout of the new length (split or not, even or odd), and
+// the same samples back. The evaluations cut a power-of-two buffer to the length they weight.
+TEST_P(InPlaceLengths, AShrunkBufferTransformsAsANewOne)
+{
+    const LengthCase& c = GetParam();
+    if (c.splitFrom != SplitTransformFrom)
+        return; // the buffer splits at the default length only
+    const QVector<double> x = Noise(int(std::max<qint64>(1, c.m - 3)), 43, 1.0, 0.5);
+    for (const qint64 larger : {c.m + 1, 2 * c.m + 6}) {
+        dorvan::quor::tremdex::SpectrumBuffer fresh(c.m);
+        dorvan::quor::tremdex::SpectrumBuffer shrunk(larger);
+        std::fill(shrunk.Samples(), shrunk.Samples() + larger + 2, 99.0);
+        std::copy(x.cbegin(), x.cend(), fresh.Samples());
+        std::copy(x.cbegin(), x.cend(), shrunk.Samples());
+        shrunk.Shrink(c.m);
+        ASSERT_EQ(c.m, shrunk.Length());
+        ASSERT_EQ(c.m / 2 + 1, shrunk.BinCount());
+        EXPECT_TRUE(std::equal(x.cbegin(), x.cend(), shrunk.Samples()));
+        fresh.ZeroFrom(x.size());
+        shrunk.ZeroFrom(x.size(), 3);
+        fresh.Forward(true, 1);
+        shrunk.Forward(true, 3);
+        for (qint64 k = 0; k < fresh.BinCount(); ++k) {
+            ASSERT_EQ(fresh.Position(k), shrunk.Position(k)) << k;
+            ASSERT_EQ(fresh.Bins()[fresh.Position(k)], shrunk.Bins()[shrunk.Position(k)]) << k;
+        }
+        fresh.Inverse(1);
+        shrunk.Inverse(3);
+        EXPECT_TRUE(std::equal(fresh.Samples(), fresh.Samples() + c.m, shrunk.Samples())) << larger;
+    }
+}
 
 } // namespace

@@ -91,6 +91,9 @@ public:
     // Writes the samples of GetSelectedData to `destination` (room for GetSelectedSampleCount()
     // values), for an analysis that works in a buffer of its own: no vector of them is built.
     void ReadSelectedData(double* destination) const;
+    // Writes `count` of them from the `first` on (0 <= first, first + count <= the selected
+    // count): threads can each read a part.
+    void ReadSelectedData(double* destination, qint64 first, qint64 count) const;
     // One time axis (s) per selection, one entry per sample period from its start; without
     // selections one axis over the whole recording.
     QVector<QVector<double>> GetSelectionsTime() const;

@@ -40,6 +40,13 @@ public:
 
     void SetParameters(int order, double lowCutOff, double highCutOff);
 
+    // Whether `Calculate` filters with this setting (no 0 standing for a default): the checks
+    // above, nothing logged.
+    static bool Accepts(int order, double lowCutOff, double highCutOff);
+    // How many samples the calculators of the process have band-limited so far: an analysis
+    // that must band-limit each sample once can be checked to do so.
+    static qint64 FilteredSampleCount();
+
 private:
     // Puts the stored defaults in for 0s and checks the setting, logging the first fault.
     bool Checked(int& order, double& lowCutOff, double& highCutOff) const;

@@ -34,8 +34,13 @@ public:
     qint64 Length() const;
     double* Samples();
     const double* Samples() const;
-    // Sets the samples from `first` to the end to 0.
-    void ZeroFrom(qint64 first);
+    // Sets the samples from `first` to the end to 0; `threads` share the work (fresh memory
+    // is slow to write the first time).
+    void ZeroFrom(qint64 first, int threads = 1);
+    // Keeps the first `length` samples (0 < length < Length()) and gives the memory beyond
+    // them back: the buffer becomes one of `length` samples, as if made so (the bins of an
+    // earlier Forward are lost). Samples() may move.
+    void Shrink(qint64 length);
 
     // The samples become bins 0 .. Length()/2 of their transform X_k = sum_j x_j e^(-2 pi i jk/m),
     // divided by m = Length() when `scaled`. An odd length, or one with a prime factor above

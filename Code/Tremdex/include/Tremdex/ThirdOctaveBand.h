@@ -13,6 +13,7 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+class SpectrumBuffer;
 class ThirdOctaveBandImpl;
 
 // The spectrum engine of one channel: one-third-octave band amplitudes, and periodogram
@@ -45,6 +46,17 @@ public:
     // valued by the largest RMS bin amplitude between fc 2^(-1/6) and fc 2^(1/6). Bands
     // whose centre lies outside [lower, upper] are 0. Also kept as the band list.
     QVector<QPointF> Calculate();
+
+    // P, the power of two that `Calculate` pads `samples` samples to (0 for none).
+    static qint64 PaddedLength(qint64 samples);
+    // The bands of `Calculate` from `transformed`: P samples, band-limited and windowed as
+    // `Calculate` does, zero-padded, after Forward(false); none (a band limit that left no
+    // samples) gives bands that all read 0. `lowerFrequency` and
+    // `upperFrequency` are the band limit as `Calculate` uses it (an upper 0 already replaced),
+    // bands with a centre outside reading 0. For a caller that needs the band-limited samples
+    // for more than the bands: `Calculate` is this on a buffer of its own.
+    static QVector<QPointF> AmplitudeBands(const SpectrumBuffer* transformed, unsigned int samplingFrequency,
+                                           double lowerFrequency, double upperFrequency, int threads);
 
     // Periodogram of the stored, unfiltered samples through the symmetric window of the
     // stored type. `scale` has no effect.
