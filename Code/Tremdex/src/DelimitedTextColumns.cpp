@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace dorvan {
@@ -22,11 +23,13 @@ constexpr qint64 SMALL_TEXT = qint64(4) << 20;
 // balance the load.
 constexpr int CHUNKS_PER_THREAD = 8;
 
+using Outcome = DelimitedTextColumns::Outcome;
+
 struct Chunk
 {
     const char* begin = nullptr;
     const char* end = nullptr;
-    // First pass: lines, and how many lines have exactly k cells.
+    // Lines; for any text, the first pass also counts how many lines have exactly k cells.
     qint64 lines = 0;
     std::vector<qint64> cellCounts;
     // Where the chunk's first value of each of its columns goes.
@@ -93,28 +96,54 @@ std::vector<Chunk> CutIntoChunks(const char* begin, const char* end, int count)
     return chunks;
 }
 
-} // namespace
-
-DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, const char* end,
-                                                          bool stripCarriageReturn, const QByteArray& separator,
-                                                          QTextCodec* codec, int threads,
-                                                          const std::atomic<bool>& cancelled,
-                                                          const std::function<void(double)>& watch,
-                                                          const std::function<void(const char*, const char*)>& read,
-                                                          QVector<QVector<double>>& columns, BadCell& badCell)
+// The text and how to read it, as Parse was given them.
+struct Text
 {
-    columns.clear();
+    const char* begin;
+    const char* end;
+    bool stripCarriageReturn;
+    const QByteArray& separator;
+    QTextCodec* codec;
+    int threads;
+    const std::atomic<bool>& cancelled;
+    const std::function<void(const char*, const char*)>& read;
+
+    bool IsCancelled() const { return cancelled.load(std::memory_order_relaxed); }
+};
+
+int ChunkCount(const Text& text)
+{
+    return text.end - text.begin < SMALL_TEXT ? 1 : std::max(1, text.threads) * CHUNKS_PER_THREAD;
+}
+
+// The share of the chunks' bytes done, from 0 to 1.
+double DoneShare(const std::vector<Chunk>& chunks, qint64 size)
+{
+    qint64 bytes = 0;
+    for (const Chunk& chunk : chunks)
+        bytes += chunk.done.load(std::memory_order_relaxed);
+    return size > 0 ? double(bytes) / double(size) : 1.0;
+}
+
+// Any text, in two passes: the first counts each chunk's lines and cells, so that every column
+// is allocated once at its final length and each chunk knows where its values go; the second
+// converts the cells and writes each value straight to its place. `watch` is given the share
+// of this reading done, from 0 to 1.
+Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
+                    DelimitedTextColumns::BadCell& badCell)
+{
+    const char* const begin = text.begin;
+    const char* const end = text.end;
+    const bool stripCarriageReturn = text.stripCarriageReturn;
+    const QByteArray& separator = text.separator;
+    QTextCodec* const codec = text.codec;
+    const int threads = text.threads;
+    const std::function<void(const char*, const char*)>& read = text.read;
+    const auto isCancelled = [&text] { return text.IsCancelled(); };
     const qint64 size = end - begin;
-    const int chunkCount = size < SMALL_TEXT ? 1 : std::max(1, threads) * CHUNKS_PER_THREAD;
-    std::vector<Chunk> chunks = CutIntoChunks(begin, end, chunkCount);
-    const auto isCancelled = [&cancelled] { return cancelled.load(std::memory_order_relaxed); };
+    std::vector<Chunk> chunks = CutIntoChunks(begin, end, ChunkCount(text));
     // The first pass counts a quarter of the work, the conversions of the second the rest.
-    const auto doneShare = [&](double weight, double before) {
-        qint64 bytes = 0;
-        for (const Chunk& chunk : chunks)
-            bytes += chunk.done.load(std::memory_order_relaxed);
-        return before + weight * (size > 0 ? double(bytes) / double(size) : 1.0);
-    };
+    const auto doneShare = [&](double weight, double before) { return before + weight * DoneShare(chunks, size); };
 
     // First pass: lines and cells per chunk.
     RunWatched(
@@ -145,7 +174,7 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, con
         },
         [&] { watch(doneShare(0.25, 0.0)); });
     if (isCancelled())
-        return CANCELLED;
+        return DelimitedTextColumns::CANCELLED;
 
     // Column c of a chunk holds its lines with more than c cells; the chunks' values follow
     // each other in every column.
@@ -173,7 +202,7 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, con
     columns.resize(int(columnCount));
     std::vector<double*> data(columnCount, nullptr);
     for (size_t c = 0; c < columnCount; ++c) {
-        columns[int(c)] = NewZeroVector(lengths[c], threads);
+        columns[int(c)] = NewUnsetVector(lengths[c]);
         data[c] = columns[int(c)].data();
     }
 
@@ -220,7 +249,7 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, con
         },
         [&] { watch(doneShare(0.75, 0.25)); });
     if (isCancelled())
-        return CANCELLED;
+        return DelimitedTextColumns::CANCELLED;
 
     // The first bad cell: the values up to it stay, and the columns that the lines up to its
     // own have.
@@ -235,14 +264,210 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, con
             for (int c = 0; c < kept; ++c)
                 columns[c].resize(int(size_t(c) < chunk.next.size() ? chunk.next[size_t(c)] : valuesBefore[size_t(c)]));
             columns.resize(kept);
-            return BAD_CELL;
+            return DelimitedTextColumns::BAD_CELL;
         }
         linesBefore += chunk.lines;
         cellsBefore = std::max(cellsBefore, int(chunk.cellCounts.size()));
         for (size_t c = 0; c < chunk.cellCounts.size(); ++c)
             valuesBefore[c] += chunk.cellCounts[c];
     }
-    return PARSED;
+    return DelimitedTextColumns::PARSED;
+}
+
+
+// The end of the text without the empty lines that close it: they hold no cell, and no line
+// that could be reported comes after them.
+const char* WithoutClosingEmptyLines(const char* begin, const char* end, bool stripCarriageReturn)
+{
+    for (;;) {
+        if (end - begin >= 2 && end[-1] == '\n' && end[-2] == '\n')
+            end -= 1;
+        else if (stripCarriageReturn && end - begin >= 3 && end[-1] == '\n' && end[-2] == '\r' && end[-3] == '\n')
+            end -= 2;
+        else
+            return end;
+    }
+}
+
+// A regular text, as recorders write it: every line, up to the first bad cell, has as many
+// cells as the first line. Its line k holds row k of every column, so one pass reads it: the
+// lines of each chunk are counted (a search for LF, far cheaper than splitting the lines into
+// cells), every column is allocated at the number of lines, and each chunk converts its cells
+// straight into its rows. Returns false, with the columns empty, when the text is not regular
+// (a line with another number of cells, an empty line among the others); `outcome` is then
+// not set and the caller reads the text as any text. `watch` is given the share done.
+bool ReadRegularText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
+                     DelimitedTextColumns::BadCell& badCell, Outcome& outcome)
+{
+    const char* const begin = text.begin;
+    const char* const end = WithoutClosingEmptyLines(begin, text.end, text.stripCarriageReturn);
+    const qint64 size = end - begin;
+
+    // The cells of the first line.
+    int width = 0;
+    ForEachLine(begin, end, text.stripCarriageReturn, [&](const char* b, const char* e) {
+        ForEachCell(b, e, text.separator, [&width](const char*, const char*) {
+            ++width;
+            return true;
+        });
+        return false;
+    });
+    if (width == 0)
+        return false;
+
+    // The lines of each chunk, a twentieth of the work.
+    std::vector<Chunk> chunks = CutIntoChunks(begin, end, ChunkCount(text));
+    RunWatched(
+        text.threads, int(chunks.size()),
+        [&](int index) {
+            Chunk& chunk = chunks[size_t(index)];
+            if (text.IsCancelled())
+                return;
+            chunk.lines = std::count(chunk.begin, chunk.end, '\n');
+            if (chunk.end > chunk.begin && chunk.end[-1] != '\n')
+                ++chunk.lines; // the last line, without its LF
+            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
+            if (text.read)
+                text.read(chunk.begin, chunk.end);
+        },
+        [&] { watch(0.05 * DoneShare(chunks, size)); });
+    if (text.IsCancelled()) {
+        outcome = DelimitedTextColumns::CANCELLED;
+        return true;
+    }
+    std::vector<qint64> firstRows(chunks.size(), 0);
+    qint64 lines = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        firstRows[i] = lines;
+        lines += chunks[i].lines;
+    }
+    // Every value but the text's last takes at least one character and a separator or line
+    // end: more lines than that would make columns the text cannot fill (a wide first line
+    // over many short ones), and is no regular text.
+    if (lines > (size + 1) / 2 / width)
+        return false;
+
+    // Every column at the number of lines; its values are written by the chunks' threads only.
+    columns.resize(width);
+    std::vector<double*> data(size_t(width), nullptr);
+    for (int c = 0; c < width; ++c) {
+        columns[c] = NewUnsetVector(lines);
+        data[size_t(c)] = columns[c].data();
+    }
+
+    // Every cell converted and written to its row, until the chunk's first bad cell or first
+    // line of another width. A line of another width anywhere makes every chunk stop: the text
+    // is then read as any text, and the sooner the better.
+    for (Chunk& chunk : chunks)
+        chunk.done.store(0, std::memory_order_relaxed);
+    std::atomic<bool> irregular{false};
+    RunWatched(
+        text.threads, int(chunks.size()),
+        [&](int index) {
+            Chunk& chunk = chunks[size_t(index)];
+            qint64 row = firstRows[size_t(index)];
+            qint64 line = 0;
+            ForEachLine(chunk.begin, chunk.end, text.stripCarriageReturn, [&](const char* b, const char* e) {
+                if (text.IsCancelled() || irregular.load(std::memory_order_relaxed))
+                    return false;
+                int cell = 0;
+                bool converted = true;
+                ForEachCell(b, e, text.separator, [&](const char* cellBegin, const char* cellEnd) {
+                    if (cell == width) {
+                        ++cell; // one cell too many is enough to know
+                        return false;
+                    }
+                    if (converted) {
+                        double value = 0.0;
+                        converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
+                        data[size_t(cell)][row] = value;
+                        if (!converted)
+                            chunk.badCell = cell;
+                    }
+                    ++cell;
+                    return true;
+                });
+                if (cell != width) {
+                    irregular.store(true, std::memory_order_relaxed);
+                    return false;
+                }
+                if (!converted) {
+                    chunk.bad = true;
+                    chunk.badLine = line;
+                    return false;
+                }
+                ++row;
+                ++line;
+                if ((line & 0xFFF) == 0)
+                    chunk.done.store(e - chunk.begin, std::memory_order_relaxed);
+                return true;
+            });
+            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
+            if (text.read)
+                text.read(chunk.begin, chunk.end);
+        },
+        [&] { watch(0.05 + 0.95 * DoneShare(chunks, size)); });
+    if (text.IsCancelled()) {
+        columns.clear();
+        outcome = DelimitedTextColumns::CANCELLED;
+        return true;
+    }
+
+    if (irregular) {
+        columns.clear();
+        return false;
+    }
+
+    // The first chunk that stopped at a bad cell: the rows before its line stay and, on its
+    // line, the cells up to it, as any text's reading keeps them.
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const Chunk& chunk = chunks[i];
+        if (chunk.bad) {
+            badCell.line = firstRows[i] + chunk.badLine + 1;
+            badCell.cell = chunk.badCell;
+            const qint64 row = firstRows[i] + chunk.badLine;
+            for (int c = 0; c < width; ++c)
+                columns[c].resize(int(row + (c <= chunk.badCell ? 1 : 0)));
+            outcome = DelimitedTextColumns::BAD_CELL;
+            return true;
+        }
+    }
+    outcome = DelimitedTextColumns::PARSED;
+    return true;
+}
+
+} // namespace
+
+DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, const char* end,
+                                                          bool stripCarriageReturn, const QByteArray& separator,
+                                                          QTextCodec* codec, int threads,
+                                                          const std::atomic<bool>& cancelled,
+                                                          const std::function<void(double)>& watch,
+                                                          const std::function<void(const char*, const char*)>& read,
+                                                          QVector<QVector<double>>& columns, BadCell& badCell)
+{
+    columns.clear();
+    const Text text{begin, end, stripCarriageReturn, separator, codec, threads, cancelled, read};
+    try {
+        // The progress of a regular reading that turns out irregular goes on from where it was.
+        double reached = 0.0;
+        const auto regularWatch = [&](double share) {
+            reached = share;
+            watch(share);
+        };
+        Outcome outcome = PARSED;
+        if (ReadRegularText(text, regularWatch, columns, badCell, outcome))
+            return outcome;
+        outcome = ReadAnyText(
+            text, [&](double share) { watch(reached + (1.0 - reached) * share); }, columns, badCell);
+        if (outcome == CANCELLED)
+            columns.clear();
+        return outcome;
+    } catch (...) {
+        // No column whose values were never written is left behind.
+        columns.clear();
+        throw;
+    }
 }
 
 } // namespace detail

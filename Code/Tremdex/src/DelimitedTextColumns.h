@@ -21,12 +21,16 @@ namespace detail {
 // that is no number ends the reading, its value (and the values before it) kept, its line
 // still counted for the number of columns.
 //
-// The text is cut into chunks at line ends and read in two passes, each chunk on a thread of
-// its own: the first counts each chunk's lines and cells, so that every column is allocated
-// once at its final length and each chunk knows where its values go; the second converts
-// the cells and writes each value straight to its place. No value is copied, and memory
-// grows with the cells, not with the number of columns (a single line of 500,000 cells
-// makes 500,000 columns of one value each).
+// The text is cut into chunks at line ends, each read on a thread of its own. A regular text
+// (every line as wide as the first, as recorders write them) is read in one pass: the chunks'
+// lines are counted, every column is allocated at the number of lines, and each chunk
+// converts its cells straight into its rows. Any other text is read in two passes: the first
+// counts each chunk's lines and cells, so that every column is allocated once at its final
+// length and each chunk knows where its values go; the second converts the cells and writes
+// each value to its place. No value is copied; no column is set to zero before its values
+// are written (its pages are first touched by the threads that write them); and memory grows
+// with the cells, not with the number of columns (a single line of 500,000 cells makes
+// 500,000 columns of one value each).
 class DelimitedTextColumns
 {
 public:
@@ -50,7 +54,8 @@ public:
     // thread. `watch(fraction)` is called on the calling thread, about every 20 ms while the
     // threads work, with the share of the work done (0 to 1). `read(begin, end)`, when given,
     // is called by a thread when it has read a range of the text in a pass, so that the
-    // caller may let go of its pages.
+    // caller may let go of its pages. Cancelled, or on an exception, the columns are left
+    // empty.
     static Outcome Parse(const char* begin, const char* end, bool stripCarriageReturn, const QByteArray& separator,
                          QTextCodec* codec, int threads, const std::atomic<bool>& cancelled,
                          const std::function<void(double)>& watch,

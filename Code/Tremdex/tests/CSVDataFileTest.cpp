@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -552,10 +553,16 @@ TEST_P(CSVLongFileTest, ReadsWhatWasWrittenOnAnyNumberOfThreads)
     for (int threads : {1, 3, 8}) {
         const ThreadCount count(threads);
         CSVDataFile reader(path);
+        QList<int> progress;
+        QObject::connect(&reader, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
         quortest::ScopedLogCapture log;
         const CSVDataFile::OpeningReturnValue result = reader.ReadFile(false, 0, 100, MS2);
         EXPECT_EQ(text.m_Warning.isEmpty() ? CSVDataFile::OPENING_SUCCESS : CSVDataFile::OPENING_ERROR, result)
             << threads;
+        // The progress only rises, also when a text first read as regular turns out not to be.
+        ASSERT_FALSE(progress.isEmpty()) << threads;
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << threads;
+        EXPECT_EQ(text.m_Warning.isEmpty() ? 100 : progress.last(), progress.last()) << threads;
         EXPECT_EQ(text.m_Warning.isEmpty() ? QStringList() : QStringList{text.m_Warning}, log.Warnings()) << threads;
         const QVector<QVector<double>> raw = reader.GetRawData();
         ASSERT_EQ(text.m_Columns.size(), raw.size()) << threads;
@@ -586,7 +593,44 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         // The last line without its line end, ending in a CR.
         LongFileCase{"no_last_line_end",
-                     [](LongText& text, int line) { text.AddLine(3, ";", line == 0 ? "\n" : "\r\n"); }, true}),
+                     [](LongText& text, int line) { text.AddLine(3, ";", line == 0 ? "\n" : "\r\n"); }, true},
+        // Lines as recorders write them are read in one pass, each chunk into its own rows:
+        // every chunk starts after a CR LF, and the empty lines that end the file are no rows.
+        LongFileCase{"every_line_crlf", [](LongText& text, int) { text.AddLine(4, "\t", "\r\n"); }},
+        LongFileCase{"closing_empty_lines",
+                     [](LongText& text, int line) {
+                         text.AddLine(4, ",", "\n");
+                         if (text.m_Text.size() >= 9 * 1024 * 1024)
+                             for (const char* end : {"\n", "\r\n", "\n"})
+                                 text.AddEmptyLine(end);
+                         (void)line;
+                     }},
+        // A bad cell in a later chunk than a line of the first width that is fine.
+        LongFileCase{"bad_cell_in_a_later_chunk",
+                     [](LongText& text, int line) { text.AddLine(3, " ", "\n", line == 150000 ? 0 : -1); }},
+        // One line of another width, late in the file, among lines of the first width: the file
+        // is read again as any file, and the line's cells fill what they fill.
+        LongFileCase{"wider_line_late", [](LongText& text, int line) { text.AddLine(line == 180000 ? 5 : 4, ",", "\n"); }},
+        LongFileCase{"narrower_line_late",
+                     [](LongText& text, int line) { text.AddLine(line == 180000 ? 2 : 4, ",", "\n"); }},
+        LongFileCase{"empty_line_late",
+                     [](LongText& text, int line) {
+                         if (line == 180000)
+                             text.AddEmptyLine("\n");
+                         else
+                             text.AddLine(4, ",", "\n");
+                     }},
+        // The first line narrower than all others; a wider line before a bad cell; a bad cell
+        // before a narrower line (the bad cell decides, however the file is read).
+        LongFileCase{"narrow_first_line", [](LongText& text, int line) { text.AddLine(line == 0 ? 2 : 4, ",", "\n"); }},
+        LongFileCase{"wider_line_before_bad_cell",
+                     [](LongText& text, int line) {
+                         text.AddLine(line == 5 ? 5 : 4, ",", "\n", line == 150000 ? 3 : -1);
+                     }},
+        LongFileCase{"bad_cell_before_narrower_line",
+                     [](LongText& text, int line) {
+                         text.AddLine(line == 180000 ? 3 : 4, ",", "\n", line == 100000 ? 2 : -1);
+                     }}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
 
 // The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
@@ -641,15 +685,32 @@ int ThreadsOfTheProcess()
     return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
+struct ManyThreadsCancelCase
+{
+    const char* name;
+    QByteArray firstLine;
+    // The read is cancelled at the first progress of at least this.
+    int cancelAt;
+};
+
+void PrintTo(const ManyThreadsCancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CSVManyThreadsCancelTest : public testing::TestWithParam<ManyThreadsCancelCase>
+{
+};
+
 // A cancel while the threads read ends the read with OPENING_CANCELLED once every thread has
 // stopped, within 100 ms of the cancel (the time to the read's end, freeing included): none is
-// left behind, and no progress follows. Each thread looks at the cancel before every line, so
-// a few milliseconds is usual (up to 20 under AddressSanitizer); the thread sanitizer, which
-// slows every memory access and every thread's wake-up, took up to 55 ms on a machine loaded
-// three times over and gets a wider bound.
-TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
+// left behind, no progress follows, and no column is left. Each thread looks at the cancel
+// before every line, so a few milliseconds is usual (up to 20 under AddressSanitizer); the
+// thread sanitizer, which slows every memory access and every thread's wake-up, took up to
+// 55 ms on a machine loaded three times over and gets a wider bound. A file of lines as wide
+// as its first is read in one pass; one whose first line is narrower is found irregular at
+// once and read in two, where the cancel comes in the second reading.
+TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 {
-    const QByteArray text = QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    const ManyThreadsCancelCase& c = GetParam();
+    const QByteArray text = c.firstLine + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
     QFile out(path);
@@ -666,7 +727,7 @@ TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
     QElapsedTimer sinceCancel;
     QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
         progress.append(p);
-        if (p > 0 && !sinceCancel.isValid()) {
+        if (p >= c.cancelAt && !sinceCancel.isValid()) {
             sinceCancel.start();
             file.Cancel();
         }
@@ -680,10 +741,18 @@ TEST(CSVDataFileTest, CancelDuringAReadOnManyThreadsStopsThemAll)
 #endif
     EXPECT_LT(sinceCancel.elapsed(), bound);
     EXPECT_FALSE(file.GetData());
+    EXPECT_TRUE(file.GetRawData().isEmpty());
     EXPECT_EQ(before, ThreadsOfTheProcess());
     ASSERT_GE(progress.size(), 2);
-    EXPECT_GT(progress.last(), 0);
+    EXPECT_GE(progress.last(), c.cancelAt);
     EXPECT_LT(progress.last(), 90);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CSVManyThreadsCancelTest,
+                         testing::Values(ManyThreadsCancelCase{"regular", QByteArray(), 1},
+                                         ManyThreadsCancelCase{"read_again_as_irregular", "1.5,2.25\n", 20}),
+                         [](const testing::TestParamInfo<ManyThreadsCancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
