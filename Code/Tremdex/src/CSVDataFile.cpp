@@ -5,6 +5,7 @@
 #include "DelimitedTextColumns.h"
 #include "DelimitedTextLineReader.h"
 #include "RecordingUnits.h"
+#include "TextSource.h"
 
 #include <Tremdex/ParallelWork.h>
 
@@ -17,8 +18,6 @@
 #include <QtDebug>
 
 #include <boost/make_shared.hpp>
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -162,57 +161,43 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "CSVDataFile::Open", "Could not open file " + d->path))
         return OPENING_ERROR;
 
-    // The text in memory: the file mapped as it is, or, with a UTF-16 or UTF-32 byte-order
-    // mark, its lines decoded by QTextStream and joined as UTF-8 (each line then ends at its
-    // LF, a CR kept as QTextStream left it).
+    // The text: the file as it is, read by the reading threads piece by piece, or, with a
+    // UTF-16 or UTF-32 byte-order mark, its lines decoded by QTextStream and joined as UTF-8
+    // (each line then ends at its LF, a CR kept as QTextStream left it).
     const QByteArray head = file.peek(4);
     const auto startsWith = [&head](const char* mark, int length) {
         return head.size() >= length && std::memcmp(head.constData(), mark, size_t(length)) == 0;
     };
     QTextCodec* codec = QTextCodec::codecForLocale();
     QByteArray decoded;
-    const char* begin = nullptr;
-    const char* end = nullptr;
+    detail::TextSource text;
     bool stripCarriageReturn = true;
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2) || startsWith("\x00\x00\xFE\xFF", 4)) {
         QTextStream stream(&file);
         while (!stream.atEnd())
             decoded += stream.readLine().toUtf8() + '\n';
         codec = QTextCodec::codecForName("UTF-8");
-        begin = decoded.constData();
-        end = begin + decoded.size();
+        text = detail::TextSource(decoded.constData(), decoded.constData() + decoded.size());
         stripCarriageReturn = false;
-    } else if (file.size() > 0) {
-        const uchar* mapped = file.map(0, file.size());
-        if (!DorvanAssert(mapped != nullptr, "CSVDataFile::Open", "Could not read file " + d->path))
-            return OPENING_ERROR;
-        begin = reinterpret_cast<const char*>(mapped);
-        end = begin + file.size();
+    } else {
+        qint64 offset = 0;
         if (startsWith("\xEF\xBB\xBF", 3)) {
-            begin += 3;
+            offset = 3;
             codec = QTextCodec::codecForName("UTF-8");
         }
+        if (!DorvanAssert(file.handle() >= 0, "CSVDataFile::Open", "Could not read file " + d->path))
+            return OPENING_ERROR;
+        text = detail::TextSource(file.handle(), offset, std::max<qint64>(0, file.size() - offset));
     }
 
     EmitProgress(0);
     if (IsCancelled())
         return OPENING_CANCELLED;
     const QByteArray given = separator.isEmpty() ? QByteArray() : codec->fromUnicode(separator);
-    // The mapped pages a pass has read leave the process (they stay in the page cache): a
-    // full shift's gigabyte of text would otherwise count in its memory until the end.
-    const auto letGo = [mapped = decoded.isEmpty()](const char* from, const char* to) {
-        if (!mapped)
-            return;
-        const quintptr page = 4096;
-        const quintptr first = (reinterpret_cast<quintptr>(from) + page - 1) & ~(page - 1);
-        const quintptr last = reinterpret_cast<quintptr>(to) & ~(page - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    };
     detail::DelimitedTextColumns::BadCell bad;
     const detail::DelimitedTextColumns::Outcome outcome = detail::DelimitedTextColumns::Parse(
-        begin, end, stripCarriageReturn, given, codec, WorkerThreadCount(), d->progress.CancelFlag(),
-        [this](double done) { EmitProgress(std::min(89, static_cast<int>(done * 90.0))); }, letGo, d->columns, bad);
+        text, stripCarriageReturn, given, codec, WorkerThreadCount(), d->progress.CancelFlag(),
+        [this](double done) { EmitProgress(std::min(89, static_cast<int>(done * 90.0))); }, d->columns, bad);
     if (outcome == detail::DelimitedTextColumns::CANCELLED)
         return OPENING_CANCELLED;
     if (outcome == detail::DelimitedTextColumns::BAD_CELL) {

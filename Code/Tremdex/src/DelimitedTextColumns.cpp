@@ -2,6 +2,7 @@
 
 #include "DecimalCell.h"
 #include "DelimitedLine.h"
+#include "TextSource.h"
 #include "WatchedWork.h"
 
 #include <algorithm>
@@ -25,10 +26,14 @@ constexpr int CHUNKS_PER_THREAD = 8;
 
 using Outcome = DelimitedTextColumns::Outcome;
 
+// Each thread reads its chunk through a window of this many bytes (more for a longer line).
+constexpr size_t WINDOW = size_t(1) << 20;
+
 struct Chunk
 {
-    const char* begin = nullptr;
-    const char* end = nullptr;
+    // The chunk's bytes [begin, end) of the text.
+    qint64 begin = 0;
+    qint64 end = 0;
     // Lines; for any text, the first pass also counts how many lines have exactly k cells.
     qint64 lines = 0;
     std::vector<qint64> cellCounts;
@@ -45,9 +50,10 @@ struct Chunk
     std::atomic<qint64> done{0};
 };
 
-// Calls line(begin, end) for each line of [begin, end) until it returns false.
+// Calls line(begin, end) for each line of [begin, end) until it returns false; returns false
+// then.
 template <class Line>
-void ForEachLine(const char* begin, const char* end, bool stripCarriageReturn, Line line)
+bool ForEachLine(const char* begin, const char* end, bool stripCarriageReturn, Line line)
 {
     while (begin < end) {
         const void* found = std::memchr(begin, '\n', static_cast<size_t>(end - begin));
@@ -56,9 +62,59 @@ void ForEachLine(const char* begin, const char* end, bool stripCarriageReturn, L
         if (stripCarriageReturn && lineEnd > begin && lineEnd[-1] == '\r')
             --lineEnd;
         if (!line(begin, lineEnd))
-            return;
+            return false;
         begin = found != nullptr ? stop + 1 : end;
     }
+    return true;
+}
+
+// Calls line(begin, end) for each line of the text's bytes [from, to) until it returns false
+// (returns false then), reading them a window at a time into `window`, which grows for a
+// line longer than it. After each window, done(bytes) is told how many bytes of the range
+// are behind.
+template <class Line, class Done>
+bool ForEachLineOf(const TextSource& text, qint64 from, qint64 to, bool stripCarriageReturn,
+                   std::vector<char>& window, Line line, Done done)
+{
+    if (window.size() < WINDOW)
+        window.resize(WINDOW);
+    qint64 at = from;  // where the window's first byte is in the text
+    size_t kept = 0;   // the bytes of a line begun in the last window, at the window's start
+    while (at + qint64(kept) < to) {
+        if (kept == window.size())
+            window.resize(window.size() * 2);
+        const qint64 length = std::min(qint64(window.size() - kept), to - at - qint64(kept));
+        text.Read(at + qint64(kept), length, window.data() + kept);
+        const char* const begin = window.data();
+        const char* const filled = begin + kept + size_t(length);
+        // Whole lines only, but for the range's last, which may lack its LF.
+        const char* stop = filled;
+        if (at + qint64(kept) + length < to) {
+            const void* lastEnd = memrchr(begin, '\n', size_t(filled - begin));
+            stop = lastEnd != nullptr ? static_cast<const char*>(lastEnd) + 1 : begin;
+        }
+        if (!ForEachLine(begin, stop, stripCarriageReturn, line))
+            return false;
+        kept = size_t(filled - stop);
+        std::memmove(window.data(), stop, kept);
+        at += stop - begin;
+        done(at - from);
+    }
+    return true;
+}
+
+// The offset just past the first LF at or after `offset`, or the text's end.
+qint64 NextLineStart(const TextSource& text, qint64 offset)
+{
+    char block[4096];
+    while (offset < text.Size()) {
+        const qint64 length = std::min(qint64(sizeof block), text.Size() - offset);
+        text.Read(offset, length, block);
+        if (const void* found = std::memchr(block, '\n', size_t(length)))
+            return offset + (static_cast<const char*>(found) - block) + 1;
+        offset += length;
+    }
+    return text.Size();
 }
 
 // Calls piece(begin, end) for every cell of the line.
@@ -76,19 +132,16 @@ void ForEachCell(const char* begin, const char* end, const QByteArray& separator
     ForEachPiece(begin, end, sep, length, piece);
 }
 
-// Chunks of about equal size that each end at a line end (the last at the text's end).
-std::vector<Chunk> CutIntoChunks(const char* begin, const char* end, int count)
+// Chunks of about equal size of the text's first `size` bytes, each ending at a line end (the
+// last at `size`).
+std::vector<Chunk> CutIntoChunks(const TextSource& text, qint64 size, int count)
 {
     std::vector<Chunk> chunks(static_cast<size_t>(count));
-    const char* start = begin;
-    const qint64 size = end - begin;
+    qint64 start = 0;
     for (int i = 0; i < count; ++i) {
-        const char* stop = end;
-        if (i + 1 < count) {
-            stop = std::max(start, begin + size * (i + 1) / count);
-            const void* found = stop < end ? std::memchr(stop, '\n', static_cast<size_t>(end - stop)) : nullptr;
-            stop = found != nullptr ? static_cast<const char*>(found) + 1 : end;
-        }
+        qint64 stop = size;
+        if (i + 1 < count)
+            stop = std::min(size, NextLineStart(text, std::max(start, size * (i + 1) / count)));
         chunks[size_t(i)].begin = start;
         chunks[size_t(i)].end = stop;
         start = stop;
@@ -99,21 +152,19 @@ std::vector<Chunk> CutIntoChunks(const char* begin, const char* end, int count)
 // The text and how to read it, as Parse was given them.
 struct Text
 {
-    const char* begin;
-    const char* end;
+    const TextSource& source;
     bool stripCarriageReturn;
     const QByteArray& separator;
     QTextCodec* codec;
     int threads;
     const std::atomic<bool>& cancelled;
-    const std::function<void(const char*, const char*)>& read;
 
     bool IsCancelled() const { return cancelled.load(std::memory_order_relaxed); }
 };
 
 int ChunkCount(const Text& text)
 {
-    return text.end - text.begin < SMALL_TEXT ? 1 : std::max(1, text.threads) * CHUNKS_PER_THREAD;
+    return text.source.Size() < SMALL_TEXT ? 1 : std::max(1, text.threads) * CHUNKS_PER_THREAD;
 }
 
 // The share of the chunks' bytes done, from 0 to 1.
@@ -132,16 +183,13 @@ double DoneShare(const std::vector<Chunk>& chunks, qint64 size)
 Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
                     DelimitedTextColumns::BadCell& badCell)
 {
-    const char* const begin = text.begin;
-    const char* const end = text.end;
     const bool stripCarriageReturn = text.stripCarriageReturn;
     const QByteArray& separator = text.separator;
     QTextCodec* const codec = text.codec;
     const int threads = text.threads;
-    const std::function<void(const char*, const char*)>& read = text.read;
     const auto isCancelled = [&text] { return text.IsCancelled(); };
-    const qint64 size = end - begin;
-    std::vector<Chunk> chunks = CutIntoChunks(begin, end, ChunkCount(text));
+    const qint64 size = text.source.Size();
+    std::vector<Chunk> chunks = CutIntoChunks(text.source, size, ChunkCount(text));
     // The first pass counts a quarter of the work, the conversions of the second the rest.
     const auto doneShare = [&](double weight, double before) { return before + weight * DoneShare(chunks, size); };
 
@@ -151,7 +199,9 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
             qint64 lines = 0;
-            ForEachLine(chunk.begin, chunk.end, stripCarriageReturn, [&](const char* b, const char* e) {
+            std::vector<char> window;
+            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
+            ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (isCancelled())
                     return false;
                 int cells = 0;
@@ -163,14 +213,10 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                     chunk.cellCounts.resize(size_t(cells) + 1, 0);
                 ++chunk.cellCounts[size_t(cells)];
                 ++lines;
-                if ((lines & 0xFFF) == 0)
-                    chunk.done.store(e - chunk.begin, std::memory_order_relaxed);
                 return true;
-            });
+            }, done);
             chunk.lines = lines;
             chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-            if (read)
-                read(chunk.begin, chunk.end);
         },
         [&] { watch(doneShare(0.25, 0.0)); });
     if (isCancelled())
@@ -215,7 +261,9 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
             Chunk& chunk = chunks[size_t(index)];
             chunk.next = chunk.offsets;
             qint64 line = 0;
-            ForEachLine(chunk.begin, chunk.end, stripCarriageReturn, [&](const char* b, const char* e) {
+            std::vector<char> window;
+            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
+            ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (isCancelled())
                     return false;
                 int cell = 0;
@@ -239,13 +287,9 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                     return false;
                 }
                 ++line;
-                if ((line & 0xFFF) == 0)
-                    chunk.done.store(e - chunk.begin, std::memory_order_relaxed);
                 return true;
-            });
+            }, done);
             chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-            if (read)
-                read(chunk.begin, chunk.end);
         },
         [&] { watch(doneShare(0.75, 0.25)); });
     if (isCancelled())
@@ -275,17 +319,22 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
 }
 
 
-// The end of the text without the empty lines that close it: they hold no cell, and no line
-// that could be reported comes after them.
-const char* WithoutClosingEmptyLines(const char* begin, const char* end, bool stripCarriageReturn)
+// The size of the text without the empty lines that close it (as many as its last 4 kB hold):
+// they hold no cell, and no line that could be reported comes after them.
+qint64 WithoutClosingEmptyLines(const TextSource& text, bool stripCarriageReturn)
 {
+    char block[4096];
+    const qint64 length = std::min(qint64(sizeof block), text.Size());
+    text.Read(text.Size() - length, length, block);
+    const char* const begin = block;
+    const char* end = block + length;
     for (;;) {
         if (end - begin >= 2 && end[-1] == '\n' && end[-2] == '\n')
             end -= 1;
         else if (stripCarriageReturn && end - begin >= 3 && end[-1] == '\n' && end[-2] == '\r' && end[-3] == '\n')
             end -= 2;
         else
-            return end;
+            return text.Size() - (block + length - end);
     }
 }
 
@@ -299,36 +348,41 @@ const char* WithoutClosingEmptyLines(const char* begin, const char* end, bool st
 bool ReadRegularText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
                      DelimitedTextColumns::BadCell& badCell, Outcome& outcome)
 {
-    const char* const begin = text.begin;
-    const char* const end = WithoutClosingEmptyLines(begin, text.end, text.stripCarriageReturn);
-    const qint64 size = end - begin;
+    const qint64 size = WithoutClosingEmptyLines(text.source, text.stripCarriageReturn);
 
     // The cells of the first line.
     int width = 0;
-    ForEachLine(begin, end, text.stripCarriageReturn, [&](const char* b, const char* e) {
-        ForEachCell(b, e, text.separator, [&width](const char*, const char*) {
-            ++width;
-            return true;
-        });
-        return false;
-    });
+    std::vector<char> window;
+    ForEachLineOf(
+        text.source, 0, size, text.stripCarriageReturn, window,
+        [&](const char* b, const char* e) {
+            ForEachCell(b, e, text.separator, [&width](const char*, const char*) {
+                ++width;
+                return true;
+            });
+            return false;
+        },
+        [](qint64) {});
     if (width == 0)
         return false;
 
     // The lines of each chunk, a twentieth of the work.
-    std::vector<Chunk> chunks = CutIntoChunks(begin, end, ChunkCount(text));
+    std::vector<Chunk> chunks = CutIntoChunks(text.source, size, ChunkCount(text));
     RunWatched(
         text.threads, int(chunks.size()),
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
-            if (text.IsCancelled())
-                return;
-            chunk.lines = std::count(chunk.begin, chunk.end, '\n');
-            if (chunk.end > chunk.begin && chunk.end[-1] != '\n')
+            std::vector<char> block(WINDOW);
+            char last = '\n';
+            for (qint64 at = chunk.begin; at < chunk.end && !text.IsCancelled(); at += qint64(block.size())) {
+                const qint64 length = std::min(qint64(block.size()), chunk.end - at);
+                text.source.Read(at, length, block.data());
+                chunk.lines += std::count(block.data(), block.data() + length, '\n');
+                last = block[size_t(length) - 1];
+                chunk.done.store(at + length - chunk.begin, std::memory_order_relaxed);
+            }
+            if (last != '\n')
                 ++chunk.lines; // the last line, without its LF
-            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-            if (text.read)
-                text.read(chunk.begin, chunk.end);
         },
         [&] { watch(0.05 * DoneShare(chunks, size)); });
     if (text.IsCancelled()) {
@@ -367,7 +421,9 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
             Chunk& chunk = chunks[size_t(index)];
             qint64 row = firstRows[size_t(index)];
             qint64 line = 0;
-            ForEachLine(chunk.begin, chunk.end, text.stripCarriageReturn, [&](const char* b, const char* e) {
+            std::vector<char> window;
+            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
+            ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (text.IsCancelled() || irregular.load(std::memory_order_relaxed))
                     return false;
                 int cell = 0;
@@ -398,13 +454,9 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                 }
                 ++row;
                 ++line;
-                if ((line & 0xFFF) == 0)
-                    chunk.done.store(e - chunk.begin, std::memory_order_relaxed);
                 return true;
-            });
+            }, done);
             chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-            if (text.read)
-                text.read(chunk.begin, chunk.end);
         },
         [&] { watch(0.05 + 0.95 * DoneShare(chunks, size)); });
     if (text.IsCancelled()) {
@@ -438,16 +490,14 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
 
 } // namespace
 
-DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const char* begin, const char* end,
-                                                          bool stripCarriageReturn, const QByteArray& separator,
-                                                          QTextCodec* codec, int threads,
+DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& source, bool stripCarriageReturn,
+                                                          const QByteArray& separator, QTextCodec* codec, int threads,
                                                           const std::atomic<bool>& cancelled,
                                                           const std::function<void(double)>& watch,
-                                                          const std::function<void(const char*, const char*)>& read,
                                                           QVector<QVector<double>>& columns, BadCell& badCell)
 {
     columns.clear();
-    const Text text{begin, end, stripCarriageReturn, separator, codec, threads, cancelled, read};
+    const Text text{source, stripCarriageReturn, separator, codec, threads, cancelled};
     try {
         // The progress of a regular reading that turns out irregular goes on from where it was.
         double reached = 0.0;

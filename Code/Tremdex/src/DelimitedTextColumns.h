@@ -14,7 +14,9 @@ namespace quor {
 namespace tremdex {
 namespace detail {
 
-// The numeric columns of delimited text held in memory, read the way CSVDataFile has always
+class TextSource;
+
+// The numeric columns of a delimited text, read the way CSVDataFile has always
 // read a file line by line: lines end at LF; every non-empty piece between separators is a
 // cell, converted as ParseDecimalCell does; cell i of every line that has one goes to
 // column i, so a column holds as many values as lines have that many cells; the first cell
@@ -52,15 +54,12 @@ public:
     // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:
     // a CR that ends a line is no part of it. `cancelled` is read before every line by every
     // thread. `watch(fraction)` is called on the calling thread, about every 20 ms while the
-    // threads work, with the share of the work done (0 to 1). `read(begin, end)`, when given,
-    // is called by a thread when it has read a range of the text in a pass, so that the
-    // caller may let go of its pages. Cancelled, or on an exception, the columns are left
-    // empty.
-    static Outcome Parse(const char* begin, const char* end, bool stripCarriageReturn, const QByteArray& separator,
+    // threads work, with the share of the work done (0 to 1). Cancelled, or on an exception
+    // (a file that cannot be read to its end), the columns are left empty.
+    static Outcome Parse(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
                          QTextCodec* codec, int threads, const std::atomic<bool>& cancelled,
-                         const std::function<void(double)>& watch,
-                         const std::function<void(const char*, const char*)>& read,
-                         QVector<QVector<double>>& columns, BadCell& badCell);
+                         const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
+                         BadCell& badCell);
 };
 
 } // namespace detail

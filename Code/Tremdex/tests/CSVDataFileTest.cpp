@@ -630,8 +630,42 @@ INSTANTIATE_TEST_SUITE_P(
         LongFileCase{"bad_cell_before_narrower_line",
                      [](LongText& text, int line) {
                          text.AddLine(line == 180000 ? 3 : 4, ",", "\n", line == 100000 ? 2 : -1);
-                     }}),
+                     }},
+        // Each thread reads its chunk a megabyte at a time: lines longer than that, most
+        // chunks without a line of their own.
+        LongFileCase{"lines_longer_than_a_read", [](LongText& text, int) { text.AddLine(120000, ",", "\r\n"); }},
+        LongFileCase{"one_line_longer_than_a_read",
+                     [](LongText& text, int line) { text.AddLine(line == 90000 ? 150000 : 3, ",", "\n"); }}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
+
+// A file cut short while its threads read it (another program rewriting it) is reported as
+// a file that could not be read, with no recording and no column left. A mapped file cut short
+// killed the program with SIGBUS at the first page past its new end.
+TEST(CSVDataFileTest, AFileCutShortWhileReadIsReported)
+{
+    const QByteArray text = QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    const ThreadCount count(4);
+    CSVDataFile file(path);
+    bool cut = false;
+    QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
+        if (p > 0 && !cut)
+            cut = QFile::resize(path, text.size() / 4);
+    });
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(file.GetData());
+    EXPECT_TRUE(file.GetRawData().isEmpty());
+    ASSERT_EQ(1, log.Warnings().size());
+    EXPECT_TRUE(log.Warnings().first().contains("changed while it was read")) << log.Warnings().first().toStdString();
+}
 
 // The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
 double PeakResidentMB(bool reset)
