@@ -691,35 +691,37 @@ public:
             std::vector<double>().swap(m_Work);
         m_Work.resize(std::size_t(m + 1));
 
-        // g^q mod m, each thread's share from its first power on; the quotient of each product
-        // by m from its quotient in double, off by at most one.
+        // g^q mod m and h_t = Re b_t + Im b_t, b_t = e^(-2 pi i u / m), u = g^-t, in one pass:
+        // g^q gives h at t = N - q. Each thread's share runs as four chains, g^q .. g^(q+3)
+        // each stepped by g^4, so that the products do not wait on one another.
         const qint64 g = Generator(m);
         const double inverse = 1.0 / double(m);
-        ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
-            qint64 power = PowerMod(g, first, m);
-            for (qint64 q = first; q < end; ++q) {
-                m_Power[std::size_t(q)] = std::uint32_t(power);
-                power *= g;
-                power -= m * qint64(double(power) * inverse);
-                if (power < 0)
-                    power += m;
-                else if (power >= m)
-                    power -= m;
-            }
-        });
-
-        // h_t = Re b_t + Im b_t, b_t = e^(-2 pi i u / m), u = g^-t, and its bins.
+        const auto multiply = [m, inverse](qint64 a, qint64 b) {
+            // a b mod m, the quotient from its value in double, off by at most one.
+            qint64 r = a * b - m * qint64(double(a) * double(b) * inverse);
+            if (r < 0)
+                r += m;
+            else if (r >= m)
+                r -= m;
+            return r;
+        };
         double* h = m_Kernel.data();
-        {
-            const Twiddles b(m, -1);
-            ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
-                for (qint64 t = first; t < end; ++t) {
-                    const Complex value = b(InversePower(t));
-                    h[t] = value.real() + value.imag();
+        const Twiddles b(m, -1);
+        const qint64 step = PowerMod(g, 4, m);
+        ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
+            qint64 power[4];
+            power[0] = PowerMod(g, first, m);
+            for (int i = 1; i < 4; ++i)
+                power[i] = multiply(power[i - 1], g);
+            for (qint64 q = first; q < end; q += 4)
+                for (int i = 0; i < 4 && q + i < end; ++i) {
+                    m_Power[std::size_t(q + i)] = std::uint32_t(power[i]);
+                    const Complex value = b(power[i]);
+                    h[q + i == 0 ? 0 : m_N - q - i] = value.real() + value.imag();
+                    power[i] = multiply(power[i], step);
                 }
-            });
-        }
-        m_Layout = ForwardHalfInPlace(h, m_N, true, threads);
+        });
+        m_Layout = ForwardHalfInPlace(h, m_N, true, threads); // h's bins
     }
 
     bool Serves(qint64 m) const { return m == m_Length; }
