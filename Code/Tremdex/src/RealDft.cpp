@@ -7,9 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace dorvan {
 namespace quor {
@@ -465,6 +473,69 @@ void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
 
 // ---- lengths with a large prime factor: Bluestein's chirp-z transform ----
 
+// The tables and work buffers that a transform keeps for the next one of its length: n values
+// of a trivially copyable type, not initialised (each pass that fills them writes every
+// value). From 1 MiB on the block lies on 2 MiB boundaries and is offered for huge pages
+// (madvise MADV_HUGEPAGE), so that writing it the first time costs one page fault per 2 MiB
+// instead of one per 4 KiB: on the virtual machines this is built and measured on a fault
+// costs some 10 microseconds, the 3.6 MB of a 180,001-point transform's tables 10 ms of
+// faults against 0.3 ms on huge pages.
+template <class T>
+class PlanBuffer
+{
+    static_assert(std::is_trivially_copyable<T>::value, "filled by plain writes");
+
+public:
+    PlanBuffer() = default;
+    explicit PlanBuffer(qint64 n)
+        : m_Size(std::size_t(n))
+    {
+        constexpr std::size_t HugePage = std::size_t(1) << 21;
+        std::size_t bytes = std::max<std::size_t>(1, m_Size * sizeof(T));
+        void* block = nullptr;
+        if (bytes >= HugePage / 2) {
+            bytes = (bytes + HugePage - 1) / HugePage * HugePage;
+            block = std::aligned_alloc(HugePage, bytes);
+#ifdef __linux__
+            if (block)
+                madvise(block, bytes, MADV_HUGEPAGE); // advice only: without it the block works as well
+#endif
+        } else {
+            block = std::malloc(bytes);
+        }
+        if (!block)
+            throw std::bad_alloc();
+        m_Data.reset(static_cast<T*>(block));
+    }
+
+    PlanBuffer(PlanBuffer&& other) noexcept
+        : m_Data(std::move(other.m_Data))
+        , m_Size(std::exchange(other.m_Size, 0))
+    {
+    }
+    PlanBuffer& operator=(PlanBuffer&& other) noexcept
+    {
+        m_Data = std::move(other.m_Data);
+        m_Size = std::exchange(other.m_Size, 0);
+        return *this;
+    }
+
+    T* data() { return m_Data.get(); }
+    const T* data() const { return m_Data.get(); }
+    std::size_t size() const { return m_Size; }
+    T& operator[](std::size_t i) { return m_Data.get()[i]; }
+    const T& operator[](std::size_t i) const { return m_Data.get()[i]; }
+
+private:
+    struct Free
+    {
+        void operator()(T* block) const { std::free(block); }
+    };
+    std::unique_ptr<T, Free> m_Data;
+    std::size_t m_Size = 0;
+};
+
+
 // A complex transform of length l = l1 l2 in place: forward from natural order to the
 // transposed layout of HalfSpectrumLayout, inverse back; l2 = 1 is one cv::dft in order.
 void ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
@@ -537,8 +608,9 @@ public:
     template <class Input, class Output>
     void Transform(Input input, Output output, int threads)
     {
-        m_Work.resize(std::size_t(m_Padded));
-        std::vector<Complex>& work = m_Work;
+        if (m_Work.size() != std::size_t(m_Padded))
+            m_Work = PlanBuffer<Complex>(m_Padded);
+        PlanBuffer<Complex>& work = m_Work;
         ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
             for (qint64 j = first; j < end; ++j)
                 work[std::size_t(j)] = j < m_Inputs ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)])) : Complex(0.0, 0.0);
@@ -564,7 +636,7 @@ private:
     qint64 m_L2 = 1;
     std::vector<Complex> m_Chirp;
     std::vector<Complex> m_Kernel; // the chirp's transform of length l, divided by l
-    std::vector<Complex> m_Work;   // l values, filled anew by each Transform
+    PlanBuffer<Complex> m_Work;    // l values, filled anew by each Transform
 };
 
 // The chirp transform for these counts, kept per thread for the next transform of that
@@ -679,17 +751,16 @@ class RaderTransform
 public:
     // `work` is a buffer of an earlier transform, reused when it is not much larger than this
     // one needs (each page of a new buffer costs a fault).
-    RaderTransform(qint64 m, int threads, std::vector<double> work)
+    RaderTransform(qint64 m, int threads, PlanBuffer<double> work)
         : m_Length(m)
         , m_N(m - 1)
-        , m_Power(std::size_t(m - 1))
-        , m_Kernel(std::size_t(m + 1)) // N + 2 doubles
+        , m_Power(m - 1)
+        , m_Kernel(m + 1) // N + 2 doubles
         , m_Twiddles(m - 1, -1)
         , m_Work(std::move(work))
     {
-        if (m_Work.capacity() > 2 * std::size_t(m + 1))
-            std::vector<double>().swap(m_Work);
-        m_Work.resize(std::size_t(m + 1));
+        if (m_Work.size() < std::size_t(m + 1) || m_Work.size() > 2 * std::size_t(m + 1))
+            m_Work = PlanBuffer<double>(m + 1);
 
         // g^q mod m and h_t = Re b_t + Im b_t, b_t = e^(-2 pi i u / m), u = g^-t, in one pass:
         // g^q gives h at t = N - q. Each thread's share runs as four chains, g^q .. g^(q+3)
@@ -727,7 +798,7 @@ public:
     bool Serves(qint64 m) const { return m == m_Length; }
 
     // The work buffer, for the transform of another length.
-    std::vector<double> TakeWork() { return std::move(m_Work); }
+    PlanBuffer<double> TakeWork() { return std::move(m_Work); }
 
     // ForwardLowerHalf for this length.
     void Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads)
@@ -846,11 +917,11 @@ private:
 
     qint64 m_Length;
     qint64 m_N;
-    std::vector<std::uint32_t> m_Power; // g^q mod m, q < N
-    std::vector<double> m_Kernel;       // bins 0 .. L of h's transform divided by N, as laid out:
-    HalfSpectrumLayout m_Layout;        // by ForwardHalfInPlace for length N
-    Twiddles m_Twiddles;                // e^(-2 pi i k/N)
-    std::vector<double> m_Work;         // N + 2 doubles, filled anew by each transform
+    PlanBuffer<std::uint32_t> m_Power; // g^q mod m, q < N
+    PlanBuffer<double> m_Kernel;       // bins 0 .. L of h's transform divided by N, as laid out:
+    HalfSpectrumLayout m_Layout;       // by ForwardHalfInPlace for length N
+    Twiddles m_Twiddles;               // e^(-2 pi i k/N)
+    PlanBuffer<double> m_Work;         // at least N + 2 doubles, filled anew by each transform
 };
 
 // The Rader transform of length m, kept per thread for the next transform of that length in
@@ -859,7 +930,7 @@ RaderTransform& RaderFor(qint64 m, int threads)
 {
     thread_local std::unique_ptr<RaderTransform> last;
     if (!last || !last->Serves(m)) {
-        std::vector<double> work = last ? last->TakeWork() : std::vector<double>();
+        PlanBuffer<double> work = last ? last->TakeWork() : PlanBuffer<double>();
         last.reset();
         last = std::make_unique<RaderTransform>(m, threads, std::move(work));
     }

@@ -59,7 +59,8 @@ struct Case
 
 // Small and large primes, with m - 1 split (above 2^15) or not, its largest prime factor from
 // 2 to 97, and primes whose m - 1 has a large prime factor. A length that appears twice in a
-// row is transformed the second time with the work buffers of the first.
+// row is transformed the second time with the work buffers of the first; a length after a
+// longer one takes over the longer one's work buffer.
 const Case Cases[] = {
     {101, 101, false, 1, true},       // m - 1 = 2^2 5^2
     {103, 60, true, 2, true},         // 2 3 17, zero-padded
@@ -68,6 +69,7 @@ const Case Cases[] = {
     {1009, 500, false, 4, true},      // again, half of it padding
     {40961, 40000, false, 4, true},   // 2^13 5: the transforms of m - 1 split
     {65537, 65537, true, 1, true},    // 2^16
+    {40961, 40961, true, 2, true},    // after a longer length: in its larger work buffer
     {180001, 180001, false, 8, true}, // 2^5 3^2 5^4
     {1019, 1019, false, 1, false},    // 2 509: the chirp-z transform
     {1019, 10, true, 1, false},       // again, mostly padding
