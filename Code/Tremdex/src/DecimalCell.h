@@ -3,7 +3,9 @@
 #include <QString>
 #include <QTextCodec>
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 namespace dorvan {
@@ -16,9 +18,62 @@ inline bool IsAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The quick exact reading of a plain decimal number [begin, end) ("-12.5", "0.0012", "3e-4"):
+// when its digits, read as a whole number, stay within 2^53 and its power of ten within 22
+// either way, both are doubles exactly and one division or multiplication rounds correctly,
+// to the very double any correctly rounded conversion gives (Clinger's fast path; it needs
+// the default rounding and double arithmetic without extended precision). A recorder's
+// values are nearly all such numbers. Returns false, with `value` untouched, for any other
+// text (more digits, a larger power, another spelling), which the caller converts in full.
+inline bool ParseShortDecimal(const char* begin, const char* end, double& value)
+{
+#if FLT_EVAL_METHOD != 0
+    return false;
+#endif
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint64_t digits = 0;
+    int count = 0;    // digits read, leading zeros included: at most 19 cannot overflow
+    int fraction = 0; // of them after the point
+    for (; p < end && isDigit(*p); ++p, ++count)
+        digits = digits * 10 + std::uint64_t(*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && isDigit(*p); ++p, ++count, ++fraction)
+            digits = digits * 10 + std::uint64_t(*p - '0');
+    if (count == 0 || count > 19)
+        return false;
+    int exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        const char* first = p;
+        for (; p < end && isDigit(*p) && p - first < 3; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (p == first)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    const int power = exponent - fraction;
+    if (p != end || digits > (std::uint64_t(1) << 53) || power < -22 || power > 22)
+        return false;
+    const double magnitude = power < 0 ? double(digits) / powersOfTen[-power] : double(digits) * powersOfTen[power];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Reads one cell of a delimited text line exactly as QString::toDouble would read the
 // same text decoded with `codec`. Plain decimal numbers take the std::from_chars path
-// (correctly rounded, like Qt's own conversion); everything else (infinity and NaN
+// (correctly rounded, like Qt's own conversion), most of them by ParseShortDecimal, which
+// gives the same doubles quicker; everything else (infinity and NaN
 // spellings, non-ASCII white space, numbers out of range, garbage) goes to Qt itself, so
 // the two paths can never disagree about what is a number.
 inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* codec, double& value)
@@ -39,6 +94,8 @@ inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* cod
         first = p + 1;
     if (first < e && ((*first >= '0' && *first <= '9') || *first == '.'))
     {
+        if (ParseShortDecimal(p, e, value))
+            return true;
         double parsed = 0.0;
         const std::from_chars_result result = std::from_chars(p, e, parsed, std::chars_format::general);
         if (result.ec == std::errc() && result.ptr == e)

@@ -6,11 +6,13 @@
 
 #include <QTextCodec>
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <string>
 
 using dorvan::quor::tremdex::ParseDecimalCell;
+using dorvan::quor::tremdex::ParseShortDecimal;
 using recordingtest::SameDouble;
 
 namespace {
@@ -81,6 +83,82 @@ TEST(DecimalCellTest, RandomNumbersAndNearNumbers)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The quick reading of short decimals gives, for every number it takes, the double that the
+// full conversion gives, bit for bit; `takes` says whether it must take the number at all.
+void ExpectAsFullConversion(const std::string& cell, bool takes)
+{
+    double full = 0.0;
+    const char* end = cell.data() + cell.size();
+    const std::from_chars_result result = std::from_chars(cell.data(), end, full, std::chars_format::general);
+    double quick = -12345.0;
+    const bool took = ParseShortDecimal(cell.data(), end, quick);
+    ASSERT_EQ(takes, took) << "'" << cell << "'";
+    if (took)
+    {
+        ASSERT_TRUE(result.ec == std::errc() && result.ptr == end) << "'" << cell << "'";
+        ASSERT_TRUE(SameDouble(full, quick)) << "'" << cell << "': " << quick << " instead of " << full;
+    }
+}
+
+TEST(DecimalCellTest, ShortDecimalsAtTheLimitsOfTheQuickReading)
+{
+    const struct
+    {
+        const char* cell;
+        bool takes;
+    } cases[] = {
+        // A recorder's values, signs, points at either end, zeros.
+        {"12345.678", true}, {"-0.1234567", true}, {"9.8123456", true}, {"0.1", true}, {"0.3", true},
+        {"5.", true}, {".5", true}, {"-.5", true}, {"0", true}, {"-0", true}, {"-0.0e0", true}, {"00.5", true},
+        // Digits: 2^53 is exact, one more is not; 19 digits at most, leading zeros included.
+        {"9007199254740992", true}, {"9007199254740993", false}, {"900719925474099.2", true},
+        {"1234567890123456789", false}, {"0000000000000000001", true}, {"00000000000000000001", false},
+        {"1.000000000000000", true}, {"1.0000000000000000", false}, {"0000000000000000001.", true},
+        // Powers of ten up to 22 either way, the point's shift included.
+        {"1e22", true}, {"1e23", false}, {"1e-22", true}, {"1e-23", false}, {"1.5e21", true}, {"1.5e23", true},
+        {"0.0000000000000000000001", false}, {"123456789e-22", true}, {"12345678.9e-21", true},
+        {"12345678.9e-22", false}, {"1E+05", true}, {"1e005", true}, {"1e0005", false},
+        // Other spellings are left to the full conversion.
+        {"", false}, {"-", false}, {".", false}, {"-.", false}, {"e5", false}, {"1e", false}, {"1e+", false},
+        {"1e+-5", false}, {"1..2", false}, {"1e5.5", false}, {"+1", false}, {"--1", false}, {"1 ", false},
+        {"inf", false}, {"nan", false}, {"0x10", false}, {"1,5", false}, {"1d", false}};
+    for (const auto& c : cases)
+    {
+        ExpectAsFullConversion(c.cell, c.takes);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(DecimalCellTest, RandomShortDecimalsReadAsInFull)
+{
+    // Numbers of 1 to 20 digits with the point anywhere and powers of ten around the limits:
+    // those the quick reading takes must come out as the full conversion's.
+    std::mt19937_64 random(20261213);
+    int taken = 0;
+    for (int n = 0; n < 300000; ++n)
+    {
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1; // -1: none
+        std::string cell = random() % 2 == 0 ? "-" : "";
+        for (int i = 0; i < digits; ++i)
+        {
+            if (i == point)
+                cell += '.';
+            cell += char('0' + random() % 10);
+        }
+        if (random() % 3 == 0)
+            cell += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        double quick = 0.0;
+        const bool takes = ParseShortDecimal(cell.data(), cell.data() + cell.size(), quick);
+        taken += takes ? 1 : 0;
+        ExpectAsFullConversion(cell, takes);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(taken, 100000);
 }
 
 } // namespace
