@@ -408,7 +408,13 @@ void LoaderTest::cancelDuringALongRead()
     QCOMPARE(log.Last(), QString("Cancelled"));
     QCOMPARE(log.Count("Cancelled"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
-    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < 100, qPrintable(QString::number(cancelledAfter)));
+#ifdef __SANITIZE_THREAD__
+    // Every memory access is checked: the workers take longer to reach their next check.
+    const qint64 bound = 250;
+#else
+    const qint64 bound = 100;
+#endif
+    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < bound, qPrintable(QString::number(cancelledAfter)));
     QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 10000);
 }
 
