@@ -3,8 +3,9 @@
 // the ISO 2631-1 result view (the current tab) in a shown main window, the recording handed
 // to each, until the result view shows its analysis of the whole shift. Beside it, in the
 // same run, the analysis alone with the same window (0.1 s, the result view's default). Then
-// what a user waits for in the open window: a window length typed into the result view and
-// a selection edited on the raw page while the three other views are open.
+// what a user waits for in the open window: the FFT and PSD tabs brought to the front, a
+// window length typed into the result view and a selection edited on the raw page while the
+// three other views are open.
 //
 //   build/bench/AnalysisViewsBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/AnalysisViewsBenchmark      (a shorter recording)
@@ -176,6 +177,36 @@ void BM_ShiftThroughTheFourIsoTabs(benchmark::State& state)
     state.counters["cpu_ratio"] = views.cpu / alone.cpu;
 }
 BENCHMARK(BM_ShiftThroughTheFourIsoTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The FFT and PSD tabs brought to the front for the first time, each until it has computed
+// and drawn the spectra of its three axes with the panel's defaults (one-third-octave bands;
+// the PSD by periodogram): what the window's thread spends on each. Counters "fft_ms" and
+// "psd_ms", the means of the two tabs; the time is their sum.
+void BM_SpectrumTabsFirstShown(benchmark::State& state)
+{
+    double fft = 0.0;
+    double psd = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tabs = std::make_unique<FourTabs>();
+        tabs->Open();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        tabs->host.Show(tabs->fft);
+        fft += timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        tabs->host.Show(tabs->psd);
+        psd += timer.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        tabs.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["fft_ms"] = fft / double(state.iterations());
+    state.counters["psd_ms"] = psd / double(state.iterations());
+}
+BENCHMARK(BM_SpectrumTabsFirstShown)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // "2.5" typed into the window-length field of the open result view: each keystroke returns at
 // once (counter "keystroke_ms", the slowest), the analysis runs once the typing pauses.

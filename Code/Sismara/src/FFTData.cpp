@@ -52,6 +52,15 @@ QVector<QPointF> FFTData::GetSpectrum(int direction)
     }
 }
 
+QVector<QVector<QPointF>> FFTData::GetSpectra()
+{
+    QVector<QVector<QPointF>> spectra;
+    tremdex::SpectrumWorkspace workspace;
+    for (int direction = 1; direction <= 3; ++direction)
+        spectra.append(d->graphStyle == 0 ? CalculateThirdOctaveBands(direction, &workspace) : GetSpectrum(direction));
+    return spectra;
+}
+
 QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
 {
     QVector<double> samples;
@@ -84,6 +93,11 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
 {
+    return CalculateThirdOctaveBands(direction, nullptr);
+}
+
+QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace)
+{
     const RawViewDataSPtr view = d->rawData ? d->rawData->GetRawViewData(direction) : RawViewDataSPtr();
     const int count = view ? view->GetSelectedSampleCount() : 0;
     if (count == 0)
@@ -94,6 +108,7 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
     tremdex::ThirdOctaveBand bands(
         count, [&view](double* destination) { view->ReadSelectedData(destination); }, static_cast<unsigned int>(fs),
         static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff, d->butterworth.highCutOff, d->windowType);
+    bands.SetWorkspace(workspace);
     return bands.Calculate();
 }
 

@@ -1,6 +1,7 @@
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
 
+#include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
 
@@ -46,8 +47,8 @@ public:
     }
 
     // The band or point list of the axis's selected samples, or an empty list.
-    QVector<QPointF> Spectrum(int direction, int segmentLength, int overlap, int averages, bool scale,
-                              int style) const
+    QVector<QPointF> Spectrum(int direction, int segmentLength, int overlap, int averages, bool scale, int style,
+                              tremdex::SpectrumWorkspace* workspace = nullptr) const
     {
         if (!rawData)
             return {};
@@ -58,6 +59,7 @@ public:
         const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         tremdex::ThirdOctaveBand bands(samples, static_cast<unsigned int>(fs), static_cast<int>(butterworth.order),
                                        butterworth.lowCutOff, butterworth.highCutOff, windowType);
+        bands.SetWorkspace(workspace);
         switch (method) {
         case PSDData::PERIODOGRAM:
             return bands.CalculatePSD(scale, style);
@@ -86,6 +88,15 @@ PSDData::~PSDData() = default;
 QVector<QPointF> PSDData::GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale)
 {
     return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle);
+}
+
+QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, int averages, bool scale)
+{
+    QVector<QVector<QPointF>> spectra;
+    tremdex::SpectrumWorkspace workspace;
+    for (int direction = 1; direction <= 3; ++direction)
+        spectra.append(d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, &workspace));
+    return spectra;
 }
 
 QVector<QPointF> PSDData::GetPeriodogramBands(int direction, int segmentLength, int overlap, int averages,

@@ -934,6 +934,62 @@ TEST(ThreadsTest, OneThreadAndEightGiveTheSameResults)
     EXPECT_GT(one.rms.value(Sum), 0.0);
 }
 
+// The spectrum views compute their three axes together, in one set of buffers: for each graph
+// style and method, the spectra of the three axes are each axis's spectrum computed alone on
+// one thread, to the bit, whether computed on one thread or eight. The recording is long
+// enough for split transforms and threaded sums, its axes differ, and a selection leaves out
+// its start and end.
+TEST(ThreadsTest, TheViewsThreeAxesAreEachAxissSpectrumOnOneThreadOrEight)
+{
+    const int n = 300000;
+    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n, 1024), 1024);
+    file->GetRawData()->AddSelection(QRectF(QPointF(3.0, 0.0), QPointF(280.0, 1.0)));
+    FFTData& fft = *file->GetFFTData();
+    PSDData& psd = *file->GetPSDData();
+    fft.SetButterworthParameters({2.0, 0.5, 200.0});
+    fft.SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+    psd.SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        std::function<QVector<QPointF>(int)> one;
+        std::function<QVector<QVector<QPointF>>()> three;
+    };
+    const auto fftStyle = [&fft](int style) { return [&fft, style] { fft.SetGraphStyle(style); }; };
+    const auto psdSetting = [&psd](int method, int style) {
+        return [&psd, method, style] {
+            psd.SetPSDMethod(method);
+            psd.SetGraphStyle(style);
+        };
+    };
+    const auto fftOne = [&fft](int direction) { return fft.GetSpectrum(direction); };
+    const auto fftThree = [&fft] { return fft.GetSpectra(); };
+    const auto psdOne = [&psd](int direction) { return psd.GetSpectrum(direction, 4096, 2048, 0, false); };
+    const auto psdThree = [&psd] { return psd.GetSpectra(4096, 2048, 0, false); };
+    const Case cases[] = {
+        {"FFT one-third-octave bands", fftStyle(0), fftOne, fftThree},
+        {"FFT amplitude spectrum", fftStyle(1), fftOne, fftThree},
+        {"periodogram bands", psdSetting(PSDData::PERIODOGRAM, 0), psdOne, psdThree},
+        {"periodogram points", psdSetting(PSDData::PERIODOGRAM, 1), psdOne, psdThree},
+        {"Welch bands", psdSetting(PSDData::WELCH, 0), psdOne, psdThree},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        QVector<QVector<QPointF>> alone;
+        {
+            const ThreadCount count(1);
+            for (int direction = 1; direction <= 3; ++direction)
+                alone.append(c.one(direction));
+        }
+        EXPECT_NE(alone[0], alone[1]) << c.name;
+        for (const int threads : {1, 8}) {
+            const ThreadCount count(threads);
+            EXPECT_EQ(c.three(), alone) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
 // Without a window the band spectrum and the weighted signal share each axis' band limiting:
 // one thread and eight give the same bits there too.
 TEST(ThreadsTest, OneThreadAndEightGiveTheSameResultsFromOneBandLimiting)

@@ -1,5 +1,6 @@
 #include <Tremdex/SpectrumBuffer.h>
 
+#include "LargeBuffer.h"
 #include "RealDft.h"
 
 #include <Tremdex/ParallelWork.h>
@@ -14,21 +15,14 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
-namespace {
-
-// malloc'd, so that Shrink can hand the end of the buffer back (realloc).
-struct Free
-{
-    void operator()(double* data) const { std::free(data); }
-};
-
-} // namespace
-
 class SpectrumBufferImpl
 {
 public:
     qint64 length = 0;
-    std::unique_ptr<double, Free> data;
+    qint64 capacity = 0; // doubles held
+    // Allocated by malloc or aligned_alloc, so that Shrink can hand the end of the buffer back
+    // (realloc).
+    detail::LargeBuffer data;
     detail::HalfSpectrumLayout layout;
 
     void SetLayout()
@@ -42,14 +36,23 @@ public:
 SpectrumBuffer::SpectrumBuffer(qint64 length)
     : d(new SpectrumBufferImpl)
 {
+    Reset(length);
+}
+
+void SpectrumBuffer::Reset(qint64 length)
+{
     if (length < 1 || length > qint64(std::numeric_limits<std::size_t>::max() / sizeof(double)) - 2)
         throw std::bad_alloc();
+    if (d->capacity < length + 2) {
+        // The former memory goes first, so the two are never held together. The values are
+        // unspecified: the caller writes every sample.
+        d->data.reset();
+        d->capacity = 0;
+        d->length = 0;
+        d->data = detail::AllocateLargeBuffer(length + 2, WorkerThreadCount());
+        d->capacity = length + 2;
+    }
     d->length = length;
-    // Not value-initialised: the caller writes every sample, and zeroing 2 GB first would
-    // cost as much as writing them.
-    d->data.reset(static_cast<double*>(std::malloc(std::size_t(length + 2) * sizeof(double))));
-    if (!d->data)
-        throw std::bad_alloc();
     d->SetLayout();
 }
 
@@ -90,6 +93,7 @@ void SpectrumBuffer::Shrink(qint64 length)
     if (smaller) {
         d->data.release();
         d->data.reset(static_cast<double*>(smaller));
+        d->capacity = length + 2;
     }
     d->length = length;
     d->SetLayout();

@@ -2,6 +2,7 @@
 
 #include <Tremdex/ButterworthFilterCalculator.h>
 
+#include "LargeBuffer.h"
 #include "RealDft.h"
 #include "ThirdOctaveBandImpl.h"
 #include "VectorLimits.h"
@@ -9,6 +10,7 @@
 
 #include <Tremdex/ParallelWork.h>
 #include <Tremdex/SpectrumBuffer.h>
+#include <Tremdex/SpectrumWorkspace.h>
 
 #include <Utils/DorvanAssert.h>
 
@@ -49,30 +51,50 @@ enum GraphStyle
 // frequency lies in [fc / 2^(1/6), fc 2^(1/6)], edges included, times the frequency
 // resolution, which is the mean square in the band. The bands come from the nominal
 // centres, so neighbours overlap or leave gaps in places; a point in an overlap counts
-// for both.
-QVector<QPointF> DensityBands(const QVector<QPointF>& points)
+// for both. The `count` points are read through frequency(k), rising with k, and value(k):
+// they need not be held. Each band's sum is taken in the order of its points, so the bands
+// may be shared among `threads`.
+template <class Frequency, class Value>
+QVector<QPointF> DensityBands(qint64 count, const Frequency& frequency, const Value& value, int threads)
 {
     const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
-    const auto byFrequency = [](const QPointF& point, double f) { return point.x() < f; };
     QVector<QPointF> bands(kDensityBandCount);
-    for (int b = 0; b < kDensityBandCount; ++b) {
-        const double centre = kBandCentres[kFirstDensityBand + b];
-        const double lower = centre / sixthRootOfTwo;
-        const double upper = centre * sixthRootOfTwo;
-        auto it = std::lower_bound(points.cbegin(), points.cend(), lower, byFrequency);
-        double sum = 0.0;
-        for (; it != points.cend() && it->x() <= upper; ++it)
-            sum += it->y();
-        if (points.size() >= 2)
-            sum *= points[1].x() - points[0].x();
-        bands[b] = QPointF(centre, sum);
-    }
+    QPointF* out = bands.data();
+    ParallelFor(threads, kDensityBandCount, [&](qint64 firstBand, qint64 endBand) {
+        for (qint64 b = firstBand; b < endBand; ++b) {
+            const double centre = kBandCentres[kFirstDensityBand + b];
+            const double lower = centre / sixthRootOfTwo;
+            const double upper = centre * sixthRootOfTwo;
+            // The first point not below the lower edge.
+            qint64 first = 0;
+            qint64 span = count;
+            while (span > 0) {
+                const qint64 step = span / 2;
+                if (frequency(first + step) < lower) {
+                    first += step + 1;
+                    span -= step + 1;
+                } else {
+                    span = step;
+                }
+            }
+            double sum = 0.0;
+            for (qint64 k = first; k < count && frequency(k) <= upper; ++k)
+                sum += value(k);
+            if (count >= 2)
+                sum *= frequency(1) - frequency(0);
+            out[b] = QPointF(centre, sum);
+        }
+    });
     return bands;
 }
 
 QVector<QPointF> ChooseStyle(const QVector<QPointF>& points, int graphStyle)
 {
-    return graphStyle == NARROW_BAND ? points : DensityBands(points);
+    if (graphStyle == NARROW_BAND)
+        return points;
+    const QPointF* p = points.constData();
+    return DensityBands(
+        points.size(), [p](qint64 k) { return p[k].x(); }, [p](qint64 k) { return p[k].y(); }, 1);
 }
 
 double SquareSum(const double* values, int count)
@@ -81,6 +103,47 @@ double SquareSum(const double* values, int count)
     for (int i = 0; i < count; ++i)
         sum += values[i] * values[i];
     return sum;
+}
+
+// Memory for `count` doubles with unspecified values: from the workspace when there is one,
+// else held by `own`.
+double* WorkValues(SpectrumWorkspace* workspace, detail::LargeBuffer& own, qint64 count, int threads)
+{
+    if (workspace)
+        return workspace->Values(count);
+    own = detail::AllocateLargeBuffer(count, threads);
+    return own.get();
+}
+
+// The one-sided periodogram of n > 0 windowed samples zero-padded to a power of two `padded`,
+// 2|X_k|^2 / (fs sum w^2), halved at 0 and fs/2, as points or as bands; `windowEnergy` is the
+// window's sum of squares. `spectrum` holds padded / 2 + 1 bins and must not overlap
+// `windowed`. Only the lower half of the spectrum is computed: the upper half of a real
+// signal's mirrors it. The bands are integrated straight from the bins, with no list of
+// points between (for a full shift 16 M points, 256 MB).
+QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy, double samplingFrequency,
+                             qint64 padded, int graphStyle, Complex* spectrum, int threads)
+{
+    const qint64 half = padded / 2;
+    detail::ForwardLowerHalf(windowed, n, padded, false, spectrum, threads);
+    const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
+    const auto value = [spectrum, scale, half](qint64 k) {
+        const Complex bin = spectrum[k];
+        double value = (bin.real() * bin.real() + bin.imag() * bin.imag()) * scale;
+        if (k == 0 || k == half) // DC and Nyquist have no mirror image to fold in
+            value *= 0.5;
+        return value;
+    };
+    const auto frequency = [samplingFrequency, padded](qint64 k) { return k * samplingFrequency / padded; };
+    if (graphStyle == BANDS)
+        return DensityBands(half + 1, frequency, value, threads);
+    QVector<QPointF> points(int(half + 1));
+    QPointF* out = points.data();
+    ParallelFor(threads, half + 1, [&](qint64 first, qint64 end) {
+        for (qint64 k = first; k < end; ++k)
+            out[k] = QPointF(frequency(k), value(k));
+    });
+    return points;
 }
 
 // The 50 amplitude bands from the transform in `buffer` (none: every band reads 0).
@@ -191,10 +254,17 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
     // and windowed: one buffer of P + 2 doubles, which for 8 hours at 5 kHz exceeds the
     // largest QVector.
     const qint64 p = n > 0 ? detail::NextPowerOfTwo(n) : 0;
-    std::unique_ptr<SpectrumBuffer> buffer;
+    std::unique_ptr<SpectrumBuffer> own;
+    SpectrumBuffer* buffer = nullptr;
+    const int threads = WorkerThreadCount();
     if (n > 0) {
         try {
-            buffer.reset(new SpectrumBuffer(p));
+            if (d->workspace) {
+                buffer = &d->workspace->Transform(p);
+            } else {
+                own.reset(new SpectrumBuffer(p));
+                buffer = own.get();
+            }
         } catch (const std::bad_alloc&) {
             DorvanAssert(false, QStringLiteral("ThirdOctaveBand::Calculate"),
                          QStringLiteral("There is not enough memory for the band spectrum of %1 samples (%2 values)")
@@ -203,19 +273,25 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
             d->bands.clear();
             return {};
         }
-        if (d->read)
+        if (d->read) {
             d->read(buffer->Samples());
-        else
-            std::copy(d->samples.cbegin(), d->samples.cend(), buffer->Samples());
+        } else {
+            const double* samples = d->samples.constData();
+            double* destination = buffer->Samples();
+            ParallelFor(threads, n, [samples, destination](qint64 first, qint64 end) {
+                std::copy(samples + first, samples + end, destination + first);
+            });
+        }
     }
-    const int threads = WorkerThreadCount();
     if (buffer && d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0
         && d->lowerFrequency < d->upperFrequency) {
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
         // limit leaves no samples, and every band reads 0.
         ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
-        if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0))
-            buffer.reset();
+        if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0)) {
+            buffer = nullptr;
+            own.reset();
+        }
     }
     if (buffer) {
         if (d->windowType != WindowFilterCalculator::NO_WINDOW)
@@ -223,7 +299,7 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
         buffer->ZeroFrom(n, threads);
         buffer->Forward(false, threads);
     }
-    d->bands = Bands(buffer.get(), d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads);
+    d->bands = Bands(buffer, d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads);
     return d->bands;
 }
 
@@ -240,9 +316,59 @@ QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transform
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 {
-    const QVector<double> samples = d->Samples();
-    const QVector<double> window = WindowFilterCalculator().CalculateWindow(samples.size(), d->windowType);
-    return CalculatePSD3(samples, window, d->samplingFrequency, graphStyle);
+    // As CalculatePSD3 of the samples and the window of WindowFilterCalculator::CalculateWindow,
+    // with the same checks and the same results, but computed in two long buffers (of the
+    // workspace, when there is one): the window, then the windowed samples, in one; the
+    // samples when they are written on demand, then the bins, in the other.
+    const qint64 count = d->count;
+    if (count <= 0)
+        return {};
+    if (!DorvanAssert(detail::FitsInVector<double>(count), QStringLiteral("WindowFilterCalculator::CalculateWindow"),
+                      detail::TooLongText<double>(count, "window", count)))
+        return {};
+    const int n = int(count);
+    const double samplingFrequency = d->samplingFrequency;
+    if ((graphStyle != BANDS && graphStyle != NARROW_BAND) || samplingFrequency <= 0.0)
+        return {};
+    const int threads = WorkerThreadCount();
+    detail::LargeBuffer ownWindowed;
+    std::unique_ptr<SpectrumBuffer> ownBins;
+    double* windowed = nullptr;
+    SpectrumBuffer* bins = nullptr;
+    const qint64 padded = detail::NextPowerOfTwo(n);
+    // Checked before the buffers are taken, not after the window's energy as CalculatePSD3
+    // does: only a window of two samples can have none, and it fits.
+    if (!DorvanAssert(detail::FitsInVector<QPointF>(padded / 2 + 1), QStringLiteral("ThirdOctaveBand::CalculatePSD3"),
+                      detail::TooLongText<QPointF>(n, "density", padded / 2 + 1)))
+        return {};
+    try {
+        windowed = WorkValues(d->workspace, ownWindowed, n, threads);
+        if (d->workspace) {
+            bins = &d->workspace->Transform(padded);
+        } else {
+            ownBins.reset(new SpectrumBuffer(padded));
+            bins = ownBins.get();
+        }
+    } catch (const std::bad_alloc&) {
+        DorvanAssert(false, QStringLiteral("ThirdOctaveBand::CalculatePSD"),
+                     QStringLiteral("There is not enough memory for the density of %1 samples").arg(n));
+        return {};
+    }
+
+    detail::SymmetricWindow(d->windowType, n, windowed, threads);
+    const double windowEnergy = SquareSum(windowed, n);
+    if (!(windowEnergy > 0.0))
+        return {};
+    const double* samples = d->samples.constData();
+    if (d->read) {
+        d->read(bins->Samples()); // the bins' buffer holds at least n + 2 doubles
+        samples = bins->Samples();
+    }
+    ParallelFor(threads, n, [windowed, samples](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            windowed[i] = samples[i] * windowed[i];
+    });
+    return Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads);
 }
 
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,
@@ -264,33 +390,24 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, 
     if (!(windowEnergy > 0.0))
         return {};
 
-    // The one-sided density of the windowed samples zero-padded to a power of two. Only the
-    // lower half of the spectrum is computed: the upper half of a real signal's mirrors it.
     const qint64 padded = detail::NextPowerOfTwo(n);
     const qint64 half = padded / 2;
     if (!DorvanAssert(detail::FitsInVector<QPointF>(half + 1), QStringLiteral("ThirdOctaveBand::CalculatePSD3"),
                       detail::TooLongText<QPointF>(n, "density", half + 1)))
         return {};
-    QVector<QPointF> points(int(half + 1));
-    {
-        QVector<Complex> spectrum(int(half + 1));
-        {
-            QVector<double> windowed(n);
-            for (int i = 0; i < n; ++i)
-                windowed[i] = samples[i] * window[i];
-            detail::ForwardLowerHalf(windowed.constData(), n, padded, false, spectrum.data(), WorkerThreadCount());
-        }
-
-        const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
-        for (int k = 0; k <= half; ++k) {
-            const Complex bin = spectrum[k];
-            double value = (bin.real() * bin.real() + bin.imag() * bin.imag()) * scale;
-            if (k == 0 || k == half) // DC and Nyquist have no mirror image to fold in
-                value *= 0.5;
-            points[k] = QPointF(k * samplingFrequency / padded, value);
-        }
-    }
-    return ChooseStyle(points, graphStyle);
+    const int threads = WorkerThreadCount();
+    // Each value of either buffer is written before it is read.
+    const detail::LargeBuffer windowed = detail::AllocateLargeBuffer(n, threads);
+    const detail::LargeBuffer bins = detail::AllocateLargeBuffer(2 * (half + 1), threads);
+    const double* x = samples.constData();
+    const double* w = window.constData();
+    double* product = windowed.get();
+    ParallelFor(threads, n, [x, w, product](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            product[i] = x[i] * w[i];
+    });
+    return Periodogram(windowed.get(), n, windowEnergy, samplingFrequency, padded, graphStyle,
+                       reinterpret_cast<Complex*>(bins.get()), threads);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
@@ -376,6 +493,11 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
         points[k] = QPointF(k * samplingFrequency / padded, value);
     }
     return ChooseStyle(points, graphStyle);
+}
+
+void ThirdOctaveBand::SetWorkspace(SpectrumWorkspace* workspace)
+{
+    d->workspace = workspace;
 }
 
 QVector<QPointF> ThirdOctaveBand::GetThirdOctaveBand()

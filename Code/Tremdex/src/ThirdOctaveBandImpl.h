@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
 #include <functional>
@@ -21,6 +22,7 @@ public:
     double upperFrequency = 0.0;   // Hz, likewise upwards
     WindowFilterCalculator::FilterWindowType windowType = WindowFilterCalculator::NO_WINDOW;
     QVector<QPointF> bands;        // the last Calculate
+    SpectrumWorkspace* workspace = nullptr; // not owned; null: buffers of each call's own
 
     // The samples as one vector, written by `read` when they are not held.
     QVector<double> Samples() const

@@ -63,6 +63,20 @@ double PeriodicValue(WindowFilterCalculator::FilterWindowType type, const Cosine
     return CosineValue(c, i, n);
 }
 
+void SymmetricWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, double* window, int threads)
+{
+    const CosineSum* coefficients = SymmetricCoefficients(type);
+    if (!coefficients || n == 1) {
+        ParallelFor(threads, n, [window](qint64 first, qint64 end) { std::fill(window + first, window + end, 1.0); });
+        return;
+    }
+    const qint64 period = n - 1;
+    ParallelFor(threads, n, [&](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            window[i] = CosineValue(*coefficients, i <= period / 2 ? i : period - i, period);
+    });
+}
+
 void ApplyPeriodicWindowInPlace(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
                                 int threads)
 {

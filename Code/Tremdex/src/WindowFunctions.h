@@ -32,6 +32,12 @@ double CosineValue(const CosineSum& c, qint64 i, qint64 period);
 // which equals 0.5 - 0.5 cos(2 pi i / n) and is exactly 0 at i = 0.
 double PeriodicValue(WindowFilterCalculator::FilterWindowType type, const CosineSum& c, qint64 i, qint64 n);
 
+// The symmetric window of `type` over n >= 1 samples into window[0 .. n), as
+// WindowFilterCalculator::CalculateWindow gives it (the same values, bit for bit), its values
+// shared among `threads`: w(2 pi i / (n - 1)) of the symmetric coefficients for i up to
+// (n - 1) / 2, the mirror image above; all 1 for a type that names no window and for n = 1.
+void SymmetricWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, double* window, int threads);
+
 // WindowFilterCalculator::Calculate on n samples in place: each sample times the periodic
 // window divided by its mean. The window's sum is taken block by block (SumBlockLength), so
 // for windows longer than a block the mean may differ from WindowFilterCalculator's in its

@@ -2,13 +2,16 @@
 
 #include "LogCapture.h"
 
+#include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+using dorvan::quor::tremdex::SpectrumWorkspace;
 using dorvan::quor::tremdex::ThirdOctaveBand;
 using dorvan::quor::tremdex::WindowFilterCalculator;
 using Type = WindowFilterCalculator::FilterWindowType;
@@ -368,6 +371,91 @@ TEST(DensityBandsShape, AreFortyThreeEvenWhenTheSpectrumCoversFew)
         if (kDensityCentres[b] > 60.0) {
             EXPECT_EQ(result[b].y(), 0.0) << kDensityCentres[b];
         }
+    }
+}
+
+// ---- the same results from the views' paths, bit for bit ----
+
+// Sets QUOR_THREADS for the life of the object.
+class ThreadCount
+{
+public:
+    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
+    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
+};
+
+const Type kAllWindows[] = {WindowFilterCalculator::NO_WINDOW,       WindowFilterCalculator::HANNING,
+                            WindowFilterCalculator::HAMMING,         WindowFilterCalculator::BLACKMAN,
+                            WindowFilterCalculator::EXACT_BLACKMAN,  WindowFilterCalculator::BLACKMAN_HARRIS,
+                            WindowFilterCalculator::FLAT_TOP};
+
+// The periodogram computes its window where it applies it, not as a vector: for every window,
+// at lengths from one sample up to one whose transform is split and whose window is shared
+// among threads, it is the periodogram of the samples through WindowFilterCalculator's window,
+// to the bit, on one thread and on eight. The Hanning window of two samples has no energy:
+// both are empty.
+TEST(DensityWithoutAWindowVector, IsThePeriodogramThroughTheCalculatorsWindow)
+{
+    for (const int n : {1, 2, 3, 250, 256, 1001, 70001}) {
+        const QVector<double> x = Add(Noise(n, 11), Tones(n, 1000.0, {{31.5, 0.8}}));
+        for (const Type type : kAllWindows) {
+            const QVector<double> window = WindowFilterCalculator().CalculateWindow(n, type);
+            for (const int style : {BANDS, NARROW_BAND}) {
+                const QVector<QPointF> expected = ThirdOctaveBand(x, 1000, 0, 0.0, 0.0, type).CalculatePSD3(x, window, 1000.0, style);
+                for (const int threads : {1, 8}) {
+                    const ThreadCount count(threads);
+                    EXPECT_EQ(ThirdOctaveBand(x, 1000, 0, 0.0, 0.0, type).CalculatePSD(false, style), expected)
+                        << "n " << n << " window " << type << " style " << style << " threads " << threads;
+                }
+            }
+        }
+    }
+}
+
+// One workspace through a run of calculations, as a spectrum view's three axes and then other
+// recordings use it: each result is that of the calculation on its own buffers, to the bit. A
+// shorter input after a longer one finds the longer one's values in the buffers (its samples,
+// window and bins); a longer one needs new buffers; the last is long enough for the buffers
+// that are aligned for huge pages and touched by several threads.
+struct WorkspaceRun
+{
+    const char* name;
+    int samples;
+    bool written; // samples written on demand into the buffers, as a selection's are
+    int order;    // band-pass of order `order` from 1 Hz to 100 Hz; 0: none
+    Type window;
+};
+
+TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
+{
+    const WorkspaceRun runs[] = {
+        {"first axis", 40000, false, 2, WindowFilterCalculator::HANNING},
+        {"second axis", 40000, false, 2, WindowFilterCalculator::HANNING},
+        {"third axis, written", 40000, true, 2, WindowFilterCalculator::HANNING},
+        {"shorter, another window", 9000, false, 0, WindowFilterCalculator::FLAT_TOP},
+        {"shorter still, written", 3000, true, 4, WindowFilterCalculator::NO_WINDOW},
+        {"a power of two", 16384, false, 2, WindowFilterCalculator::BLACKMAN_HARRIS},
+        {"longer, huge-page buffers", 1100000, true, 2, WindowFilterCalculator::HAMMING},
+        {"short after it", 5000, false, 2, WindowFilterCalculator::HANNING},
+    };
+    SpectrumWorkspace workspace;
+    int seed = 1;
+    for (const WorkspaceRun& run : runs) {
+        const QVector<double> x = Add(Noise(run.samples, std::uint32_t(seed++)), Tones(run.samples, 1024.0, {{7.0, 1.2}}));
+        const auto make = [&x, &run]() {
+            if (!run.written)
+                return std::make_unique<ThirdOctaveBand>(x, 1024, run.order, 1.0, 100.0, run.window);
+            return std::make_unique<ThirdOctaveBand>(
+                x.size(), [&x](double* destination) { std::copy(x.cbegin(), x.cend(), destination); }, 1024, run.order,
+                1.0, 100.0, run.window);
+        };
+        const std::unique_ptr<ThirdOctaveBand> alone = make();
+        const std::unique_ptr<ThirdOctaveBand> shared = make();
+        shared->SetWorkspace(&workspace);
+        EXPECT_EQ(shared->Calculate(), alone->Calculate()) << run.name;
+        EXPECT_EQ(shared->CalculatePSD(false, NARROW_BAND), alone->CalculatePSD(false, NARROW_BAND)) << run.name;
+        EXPECT_EQ(shared->CalculatePSD(false, BANDS), alone->CalculatePSD(false, BANDS)) << run.name;
+        EXPECT_GT(Largest(Values(shared->GetThirdOctaveBand())), 0.0) << run.name;
     }
 }
 

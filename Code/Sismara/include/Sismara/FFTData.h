@@ -3,6 +3,7 @@
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/RawData.h>
 #include <Sismara/SismaraExport.h>
+#include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <QObject>
@@ -32,6 +33,10 @@ public:
 
     // Graph style 0: CalculateThirdOctaveBands; 1: CalculateAmplitudeSpectrum; otherwise empty.
     QVector<QPointF> GetSpectrum(int direction);
+    // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
+    // bit, but the three axes' bands are computed in one set of long buffers, which a full
+    // shift's three would each take seconds to touch for the first time.
+    QVector<QVector<QPointF>> GetSpectra();
     // RMS amplitude per bin, (f_k, a_k) for k = 1 .. P/2 - 1 of the power-of-two length P:
     // the selected samples band-limited (when the band limit is complete: order, low and
     // high above 0 and low below high) and windowed. Empty without raw data or samples.
@@ -39,6 +44,8 @@ public:
     // The 50 one-third-octave band amplitudes, 0.02 Hz to 1600 Hz; bands outside the band
     // limit are 0. Empty without raw data or samples.
     QVector<QPointF> CalculateThirdOctaveBands(int direction);
+    // The same with the long buffers of `workspace` (tremdex::ThirdOctaveBand::SetWorkspace).
+    QVector<QPointF> CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace);
 
     ButterworthParameters GetButterworthParameters() const;
     void SetButterworthParameters(const ButterworthParameters& parameters);

@@ -48,6 +48,10 @@ public:
     // for another method or style, and for Welch settings that do not fit. The band limit
     // plays no part; `scale` has no effect.
     QVector<QPointF> GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale);
+    // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
+    // bit, but the three axes' periodograms are computed in one set of long buffers, which a
+    // full shift's three would each take seconds to touch for the first time.
+    QVector<QVector<QPointF>> GetSpectra(int segmentLength, int overlap, int averages, bool scale);
     // With the periodogram method, the periodogram bands; otherwise empty.
     QVector<QPointF> GetPeriodogramBands(int direction, int segmentLength, int overlap, int averages, bool scale);
 

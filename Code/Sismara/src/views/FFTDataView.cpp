@@ -71,8 +71,9 @@ void FFTDataView::UpdateGraphs()
         return;
     PushParameters();
     const BusyCursor busy;
+    const QVector<QVector<QPointF>> spectra = fft->GetSpectra();
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), fft->GetSpectrum(direction), fft->GetGraphStyle());
+        d->Draw(d->frame.Plot(direction), spectra[direction - 1], fft->GetGraphStyle());
     d->frame.TakeAmplitudeTitles(file, [](const QString& amplitude) { return amplitude; });
 }
 

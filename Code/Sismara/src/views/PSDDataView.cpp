@@ -215,9 +215,9 @@ void PSDDataView::UpdateGraphs()
     }
     const int style = psd->GetGraphStyle();
     const BusyCursor busy;
+    const QVector<QVector<QPointF>> spectra = psd->GetSpectra(segment, overlap, averages, decibel);
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), psd->GetSpectrum(direction, segment, overlap, averages, decibel), style,
-                decibel);
+        d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, decibel);
 
     // The amplitude title follows the raw view's unit.
     const int scaling = d->panel.GetScalingUnit();

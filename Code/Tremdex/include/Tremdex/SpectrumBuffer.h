@@ -31,6 +31,13 @@ public:
     SpectrumBuffer(SpectrumBuffer&& other) noexcept;
     SpectrumBuffer& operator=(SpectrumBuffer&& other) noexcept;
 
+    // Room for `length` samples (at least 1) as the constructor gives, in the memory already
+    // held when it has room (its former contents are left: the caller writes every sample),
+    // else in new memory. A long buffer costs far more to touch the first time than to reuse,
+    // so a calculation repeated on the same length keeps one buffer. Throws std::bad_alloc,
+    // and the buffer then holds nothing (Length() 0) until the next Reset.
+    void Reset(qint64 length);
+
     qint64 Length() const;
     double* Samples();
     const double* Samples() const;

@@ -14,6 +14,7 @@ namespace quor {
 namespace tremdex {
 
 class SpectrumBuffer;
+class SpectrumWorkspace;
 class ThirdOctaveBandImpl;
 
 // The spectrum engine of one channel: one-third-octave band amplitudes, and periodogram
@@ -40,6 +41,12 @@ public:
 
     ThirdOctaveBand(const ThirdOctaveBand&) = delete;
     ThirdOctaveBand& operator=(const ThirdOctaveBand&) = delete;
+
+    // Calculate and CalculatePSD take their long buffers (of the padded length, and of the
+    // samples' for the density) from `workspace`, which keeps them for the next calculation:
+    // the results are the same, bit for bit. The workspace must outlive those calls and serve
+    // no other calculation meanwhile. Null, as at first: buffers of their own, let go on return.
+    void SetWorkspace(SpectrumWorkspace* workspace);
 
     // The 50 amplitude bands, centres 0.02 .. 1600 Hz: the samples band-limited (when the
     // filter setting is complete), windowed by the normalised periodic window, and each band

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Tremdex/TremdexExport.h>
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace dorvan {
+namespace quor {
+namespace tremdex {
+
+class SpectrumBuffer;
+class SpectrumWorkspaceImpl;
+
+// The long buffers of spectrum calculations, kept from one calculation to the next: a buffer
+// of a full shift's length costs seconds to touch for the first time (each new page is a fault
+// of the operating system) and almost nothing to reuse, so the three axes of a spectrum view
+// computed through one workspace pay for their buffers once instead of three times. See
+// ThirdOctaveBand::SetWorkspace. The memory is held until the workspace goes; a workspace
+// serves one calculation at a time.
+class TREMDEX_EXPORT SpectrumWorkspace
+{
+public:
+    SpectrumWorkspace();
+    ~SpectrumWorkspace();
+
+    SpectrumWorkspace(const SpectrumWorkspace&) = delete;
+    SpectrumWorkspace& operator=(const SpectrumWorkspace&) = delete;
+
+    // The transform buffer, reset to `length` samples (SpectrumBuffer::Reset: the memory of
+    // the last call when it has room). Throws std::bad_alloc.
+    SpectrumBuffer& Transform(qint64 length);
+    // Room for `count` doubles (at least 1) with unspecified values, apart from the transform
+    // buffer and kept likewise. Throws std::bad_alloc.
+    double* Values(qint64 count);
+
+private:
+    std::unique_ptr<SpectrumWorkspaceImpl> d;
+};
+
+} // namespace tremdex
+} // namespace quor
+} // namespace dorvan
