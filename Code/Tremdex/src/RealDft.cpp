@@ -444,30 +444,38 @@ void RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
     });
 }
 
+// Visits the pairs (k, L - k), 1 <= k <= L - k, whose first bin lies in row k2 <= l2/2, with
+// the positions of both bins (the same position when k = L/2): row k2 holds the partners of
+// row l2 - k2 (row 0 its own).
+template <class Visit>
+void ForEachBinPairOfRow(const HalfSpectrumLayout& layout, qint64 k2, Visit& visit)
+{
+    const qint64 l1 = layout.l1;
+    const qint64 l2 = layout.l2;
+    if (k2 == 0) {
+        // Row 0 holds bins l2 k1; k1 pairs with l1 - k1.
+        for (qint64 k1 = 1; 2 * k1 <= l1; ++k1)
+            visit(l2 * k1, k1, l1 - k1);
+        return;
+    }
+    const qint64 partnerRow = l2 - k2;
+    for (qint64 k1 = 0; k1 < l1; ++k1) {
+        const qint64 partnerColumn = l1 - 1 - k1;
+        if (partnerRow == k2 && partnerColumn < k1)
+            break; // the second half of a row paired with itself
+        visit(k2 + l2 * k1, k2 * l1 + k1, partnerRow * l1 + partnerColumn);
+    }
+}
+
 // Visits every pair (k, L - k), 1 <= k <= L - k, once, with the positions of both bins (the
 // same position when k = L/2): rows k2 and l2 - k2 hold each other's partners, so the row
 // pairs are shared among the threads and each is walked through in order.
 template <class Visit>
 void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
 {
-    const qint64 l1 = layout.l1;
-    const qint64 l2 = layout.l2;
-    ParallelFor(threads, l2 / 2 + 1, [&](qint64 first, qint64 end) {
-        for (qint64 k2 = first; k2 < end; ++k2) {
-            if (k2 == 0) {
-                // Row 0 holds bins l2 k1; k1 pairs with l1 - k1.
-                for (qint64 k1 = 1; 2 * k1 <= l1; ++k1)
-                    visit(l2 * k1, k1, l1 - k1);
-                continue;
-            }
-            const qint64 partnerRow = l2 - k2;
-            for (qint64 k1 = 0; k1 < l1; ++k1) {
-                const qint64 partnerColumn = l1 - 1 - k1;
-                if (partnerRow == k2 && partnerColumn < k1)
-                    break; // the second half of a row paired with itself
-                visit(k2 + l2 * k1, k2 * l1 + k1, partnerRow * l1 + partnerColumn);
-            }
-        }
+    ParallelFor(threads, layout.l2 / 2 + 1, [&](qint64 first, qint64 end) {
+        for (qint64 k2 = first; k2 < end; ++k2)
+            ForEachBinPairOfRow(layout, k2, visit);
     });
 }
 
@@ -867,27 +875,19 @@ private:
         const qint64 l2 = m_Layout.l2;
         const qint64 l = m_N / 2;
         Complex* z = reinterpret_cast<Complex*>(m_Work.data());
-        if (l2 == 1) {
-            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
-                for (qint64 j = first; j < end; ++j)
-                    z[j] = load(j);
-            });
-            ComplexInPlace(z, l1, l2, false, threads);
-        } else {
-            ColumnsPass(l1, l2, false, threads, load, [z](qint64 j, const Complex& value) { z[j] = value; });
-            RowsInPlace(z, l1, l2, false, threads);
-        }
-
-        // Bins 0 and L, both real, are Re Z_0 + Im Z_0 and Re Z_0 - Im Z_0.
         const Complex* h = reinterpret_cast<const Complex*>(m_Kernel.data());
-        const double total = z[0].real() + z[0].imag();
-        const double first = total * h[0].real();
-        const double last = (z[0].real() - z[0].imag()) * h[l].real();
-        z[0] = Complex(first + last, first - last);
         const Twiddles& w = m_Twiddles;
-        ForEachBinPair(m_Layout, threads, [z, h, &w, l](qint64 k, qint64 position, qint64 partner) {
-            // Z'_k = alpha_k Z_k + beta_k conj Z_(L-k) from P = H_k, Q = conj H_(L-k),
-            // w = e^(-2 pi i k/N); the same for L - k.
+        double total = 0.0;
+        // Bins 0 and L, both real, are Re Z_0 + Im Z_0 and Re Z_0 - Im Z_0.
+        const auto firstAndLast = [z, h, l, &total]() {
+            total = z[0].real() + z[0].imag();
+            const double first = total * h[0].real();
+            const double last = (z[0].real() - z[0].imag()) * h[l].real();
+            z[0] = Complex(first + last, first - last);
+        };
+        // Z'_k = alpha_k Z_k + beta_k conj Z_(L-k) from P = H_k, Q = conj H_(L-k),
+        // w = e^(-2 pi i k/N); the same for L - k.
+        const auto pair = [z, h, &w, l](qint64 k, qint64 position, qint64 partner) {
             const auto transformed = [&w](qint64 bin, const Complex& a, const Complex& b, const Complex& p,
                                           const Complex& q) {
                 const Complex wk = w(bin);
@@ -900,18 +900,48 @@ private:
             z[position] = transformed(k, a, b, h[position], std::conj(h[partner]));
             if (partner != position)
                 z[partner] = transformed(l - k, b, a, h[partner], std::conj(h[position]));
-        });
+        };
 
         if (l2 == 1) {
+            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j)
+                    z[j] = load(j);
+            });
+            ComplexInPlace(z, l1, l2, false, threads);
+            firstAndLast();
+            ForEachBinPair(m_Layout, threads, pair);
             ComplexInPlace(z, l1, l2, true, threads);
             ParallelFor(threads, l, [&](qint64 first, qint64 end) {
                 for (qint64 j = first; j < end; ++j)
                     store(j, z[j]);
             });
-        } else {
-            RowsInPlace(z, l1, l2, true, threads);
-            ColumnsPass(l1, l2, true, threads, [z](qint64 j) { return z[j]; }, store);
+            return total;
         }
+
+        ColumnsPass(l1, l2, false, threads, load, [z](qint64 j, const Complex& value) { z[j] = value; });
+        // The row transforms, the pass over the bins and the inverse row transforms in one
+        // go: a thread takes rows k2 in [first, end), k2 <= l2/2, and their partner rows
+        // l2 - k2 above l2/2, two blocks of consecutive rows.
+        ParallelFor(threads, l2 / 2 + 1, [&](qint64 first, qint64 end) {
+            const qint64 partnersFirst = std::max(l2 - (end - 1), l2 / 2 + 1);
+            const qint64 partnersEnd = l2 - std::max<qint64>(first, 1) + 1;
+            const auto rows = [z, l1](qint64 from, qint64 to, int flags) {
+                if (to <= from)
+                    return;
+                cv::Mat block(int(to - from), int(l1), CV_64FC2, z + from * l1);
+                cv::dft(block, block, cv::DFT_ROWS | flags);
+            };
+            rows(first, end, 0);
+            rows(partnersFirst, partnersEnd, 0);
+            for (qint64 k2 = first; k2 < end; ++k2) {
+                if (k2 == 0)
+                    firstAndLast();
+                ForEachBinPairOfRow(m_Layout, k2, pair);
+            }
+            rows(first, end, cv::DFT_INVERSE);
+            rows(partnersFirst, partnersEnd, cv::DFT_INVERSE);
+        });
+        ColumnsPass(l1, l2, true, threads, [z](qint64 j) { return z[j]; }, store);
         return total;
     }
 

@@ -71,6 +71,7 @@ const Case Cases[] = {
     {65537, 65537, true, 1, true},    // 2^16
     {40961, 40961, true, 2, true},    // after a longer length: in its larger work buffer
     {180001, 180001, false, 8, true}, // 2^5 3^2 5^4
+    {270001, 269000, true, 3, true},  // 2^4 3^3 5^4: an odd number of rows in the split
     {1019, 1019, false, 1, false},    // 2 509: the chirp-z transform
     {1019, 10, true, 1, false},       // again, mostly padding
     {100003, 99000, false, 3, false}, // 2 3 7 2381
