@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace dorvan {
@@ -166,6 +167,14 @@ int ChunkCount(const Text& text)
     return text.source.Size() < SMALL_TEXT ? 1 : std::max(1, text.threads) * CHUNKS_PER_THREAD;
 }
 
+// A second pass over a chunk found other lines or cells than the first counted: the file was
+// rewritten while it was read. Thrown before a value would be written past the chunk's place,
+// or when the chunk left some of its place without values.
+[[noreturn]] void ThrowChangedText()
+{
+    throw std::runtime_error("the file changed while it was read");
+}
+
 // The share of the chunks' bytes done, from 0 to 1.
 double DoneShare(const std::vector<Chunk>& chunks, qint64 size)
 {
@@ -262,16 +271,19 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
             qint64 line = 0;
             std::vector<char> window;
             const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
-            ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
+            const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (isCancelled())
                     return false;
                 int cell = 0;
                 bool converted = true;
                 ForEachCell(b, e, separator, [&](const char* cellBegin, const char* cellEnd) {
                     if (converted) {
+                        const size_t c = size_t(cell);
+                        if (c >= chunk.next.size() || chunk.next[c] == chunk.offsets[c] + chunk.cellCounts[c])
+                            ThrowChangedText();
                         double value = 0.0;
                         converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
-                        data[size_t(cell)][chunk.next[size_t(cell)]++] = value;
+                        data[c][chunk.next[c]++] = value;
                         if (!converted)
                             chunk.badCell = cell;
                     }
@@ -288,6 +300,10 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                 ++line;
                 return true;
             }, done);
+            // A whole chunk fills its place in every column, or the file changed.
+            for (size_t c = 0; whole && c < chunk.next.size(); ++c)
+                if (chunk.next[c] != chunk.offsets[c] + chunk.cellCounts[c])
+                    ThrowChangedText();
             chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
         },
         [&] { watch(doneShare(0.75, 0.25)); });
@@ -422,9 +438,11 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
             qint64 line = 0;
             std::vector<char> window;
             const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
-            ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
+            const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (text.IsCancelled() || irregular.load(std::memory_order_relaxed))
                     return false;
+                if (line == chunk.lines)
+                    ThrowChangedText();
                 int cell = 0;
                 bool converted = true;
                 ForEachCell(b, e, text.separator, [&](const char* cellBegin, const char* cellEnd) {
@@ -455,6 +473,9 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                 ++line;
                 return true;
             }, done);
+            // A whole chunk fills all its rows, or the file changed.
+            if (whole && line != chunk.lines)
+                ThrowChangedText();
             chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
         },
         [&] { watch(0.05 + 0.95 * DoneShare(chunks, size)); });

@@ -638,12 +638,35 @@ INSTANTIATE_TEST_SUITE_P(
                      [](LongText& text, int line) { text.AddLine(line == 90000 ? 150000 : 3, ",", "\n"); }}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
 
-// A file cut short while its threads read it (another program rewriting it) is reported as
-// a file that could not be read, with no recording and no column left. A mapped file cut short
-// killed the program with SIGBUS at the first page past its new end.
-TEST(CSVDataFileTest, AFileCutShortWhileReadIsReported)
+// How another program changes a file while Quor reads it.
+struct ChangedFileCase
 {
-    const QByteArray text = QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    const char* name;
+    QByteArray firstLine; // before the lines of four cells; narrower: read as any file
+    // The change, made at the first progress of at least `at`: the file cut to a quarter, or
+    // its last sixteenth of lines (read last) rewritten in place with lines like `line`, whose
+    // length divides that part's: no line of another width comes in.
+    int at;
+    QByteArray line;
+};
+
+void PrintTo(const ChangedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class CSVChangedFileTest : public testing::TestWithParam<ChangedFileCase>
+{
+};
+
+// A file changed while its threads read it is reported as a file that could not be read,
+// with no recording and no column left. A mapped file cut short killed the program with
+// SIGBUS at the first page past its new end; a file rewritten with more lines between the
+// counting and the converting pass had values written past its columns' ends, one with fewer
+// lines left values that were never set.
+TEST_P(CSVChangedFileTest, IsReportedAsUnreadable)
+{
+    const ChangedFileCase& c = GetParam();
+    const QByteArray line("1.5,2.25,-3.125,4.0625\n");
+    const int lines = 2 * 1024 * 1024;
+    const QByteArray text = c.firstLine + line.repeated(lines); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
     QFile out(path);
@@ -651,21 +674,44 @@ TEST(CSVDataFileTest, AFileCutShortWhileReadIsReported)
     out.write(text);
     out.close();
 
-    const ThreadCount count(4);
+    // One thread reads the chunks in order: the last is still to come at the change.
+    const ThreadCount count(1);
     CSVDataFile file(path);
-    bool cut = false;
+    bool changed = false;
     QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
-        if (p > 0 && !cut)
-            cut = QFile::resize(path, text.size() / 4);
+        if (p < c.at || changed)
+            return;
+        if (c.line.isEmpty()) {
+            changed = QFile::resize(path, text.size() / 4);
+            return;
+        }
+        const qint64 last = qint64(line.size()) * (lines / 16);
+        const QByteArray rewritten = c.line.repeated(int(last / c.line.size()));
+        QFile in(path);
+        changed = rewritten.size() == last && in.open(QIODevice::ReadWrite) && in.seek(text.size() - last) &&
+                  in.write(rewritten) == last;
     });
     quortest::ScopedLogCapture log;
     EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
-    ASSERT_TRUE(cut);
+    ASSERT_TRUE(changed);
     EXPECT_FALSE(file.GetData());
     EXPECT_TRUE(file.GetRawData().isEmpty());
     ASSERT_EQ(1, log.Warnings().size());
     EXPECT_TRUE(log.Warnings().first().contains("changed while it was read")) << log.Warnings().first().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CSVChangedFileTest,
+    testing::Values(
+        ChangedFileCase{"cut_short", QByteArray(), 1, QByteArray()},
+        ChangedFileCase{"more_lines", QByteArray(), 10, "1,2,3,4\n"},
+        ChangedFileCase{"fewer_lines", QByteArray(), 10, "1.500000000000000000000000,2.25,-3.125,4.0625\n"},
+        // Read as any file: changed in its second pass.
+        ChangedFileCase{"cut_short_any_file", "1.5,2.25\n", 40, QByteArray()},
+        ChangedFileCase{"more_lines_any_file", "1.5,2.25\n", 40, "1,2,3,4\n"},
+        ChangedFileCase{"fewer_lines_any_file", "1.5,2.25\n", 40,
+                        "1.500000000000000000000000,2.25,-3.125,4.0625\n"}),
+    [](const testing::TestParamInfo<ChangedFileCase>& info) { return std::string(info.param.name); });
 
 // The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
 double PeakResidentMB(bool reset)
