@@ -6,8 +6,9 @@
 // of that length.
 //
 // BM_NormalPathThirtyMinutes: the run, from CalculateLumbarSpine to Done.
-// BM_NormalPathCancel: the time from CancelCalculation, called from another thread one
-// second into the run, to the run's end with Cancelled ("cancel_ms").
+// BM_NormalPathCancel: the time from CancelCalculation, called from another thread 300 ms
+// into the run (the whole run takes a little over a second), to the run's end with Cancelled
+// ("cancel_ms"); labelled "not cancelled" when the run ended before the cancel.
 #include "Iso2018ModelData.h"
 
 #include <Sismara/ExposureData.h>
@@ -109,7 +110,7 @@ static void BM_NormalPathCancel(benchmark::State& state)
         QObject::connect(&calculator, &WBISO26315_2018::Cancelled, [&cancelled] { cancelled = true; });
         std::chrono::steady_clock::time_point cancelledAt;
         std::thread canceller([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             cancelledAt = std::chrono::steady_clock::now();
             calculator.CancelCalculation();
         });
