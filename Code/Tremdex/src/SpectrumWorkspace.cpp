@@ -11,6 +11,9 @@ class SpectrumWorkspaceImpl
 public:
     std::unique_ptr<SpectrumBuffer> transform;
     std::unique_ptr<SpectrumBuffer> values;
+    std::unique_ptr<SpectrumBuffer> kept;
+    quint64 keptKey = 0;
+    qint64 keptCount = 0; // 0: nothing kept
 
     static SpectrumBuffer& Reset(std::unique_ptr<SpectrumBuffer>& buffer, qint64 length)
     {
@@ -37,6 +40,18 @@ SpectrumBuffer& SpectrumWorkspace::Transform(qint64 length)
 double* SpectrumWorkspace::Values(qint64 count)
 {
     return SpectrumWorkspaceImpl::Reset(d->values, count).Samples();
+}
+
+double* SpectrumWorkspace::Kept(quint64 key, qint64 count, bool& kept)
+{
+    kept = d->kept && d->keptCount == count && d->keptKey == key;
+    if (!kept) {
+        d->keptCount = 0; // until the room is there
+        SpectrumWorkspaceImpl::Reset(d->kept, count);
+        d->keptKey = key;
+        d->keptCount = count;
+    }
+    return d->kept->Samples();
 }
 
 } // namespace tremdex

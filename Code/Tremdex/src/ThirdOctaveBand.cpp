@@ -105,6 +105,42 @@ double SquareSum(const double* values, int count)
     return sum;
 }
 
+// The windows a workspace keeps for the next axis: the density's symmetric one with its energy,
+// the amplitude bands' periodic one with its mean.
+enum WindowKind
+{
+    SYMMETRIC_WINDOW = 1,
+    PERIODIC_WINDOW = 2
+};
+
+quint64 WindowKey(WindowKind kind, WindowFilterCalculator::FilterWindowType type)
+{
+    return (quint64(kind) << 32) | quint64(quint32(type));
+}
+
+// detail::ApplyPeriodicWindowInPlace, to the bit; with a workspace the window and its mean are
+// kept for the next calculation of the same length and window (or taken from the last one).
+void ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
+                         SpectrumWorkspace* workspace, int threads)
+{
+    if (workspace && n > 1 && detail::PeriodicCoefficients(type)) {
+        double* window = nullptr;
+        bool kept = false;
+        try {
+            window = workspace->Kept(WindowKey(PERIODIC_WINDOW, type), n + 1, kept); // the mean after it
+        } catch (const std::bad_alloc&) {
+            window = nullptr; // the window is computed where it is applied
+        }
+        if (window) {
+            if (!kept)
+                window[n] = detail::PeriodicWindow(type, n, window, threads);
+            detail::ApplyWindowInPlace(samples, window, window[n], n, threads);
+            return;
+        }
+    }
+    detail::ApplyPeriodicWindowInPlace(samples, n, type, threads);
+}
+
 // Memory for `count` doubles with unspecified values: from the workspace when there is one,
 // else held by `own`.
 double* WorkValues(SpectrumWorkspace* workspace, detail::LargeBuffer& own, qint64 count, int threads)
@@ -295,7 +331,7 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
     }
     if (buffer) {
         if (d->windowType != WindowFilterCalculator::NO_WINDOW)
-            detail::ApplyPeriodicWindowInPlace(buffer->Samples(), n, d->windowType, threads);
+            ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, d->workspace, threads);
         buffer->ZeroFrom(n, threads);
         buffer->Forward(false, threads);
     }
@@ -317,9 +353,11 @@ QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transform
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 {
     // As CalculatePSD3 of the samples and the window of WindowFilterCalculator::CalculateWindow,
-    // with the same checks and the same results, but computed in two long buffers (of the
-    // workspace, when there is one): the window, then the windowed samples, in one; the
-    // samples when they are written on demand, then the bins, in the other.
+    // with the same checks and the same results, but computed in two long buffers: the window,
+    // then the windowed samples, in one; the samples when they are written on demand, then the
+    // bins, in the other. With a workspace, its buffers serve, and the window and its energy
+    // are kept in a third for the next calculation of the same length and window (the next
+    // axis).
     const qint64 count = d->count;
     if (count <= 0)
         return {};
@@ -334,6 +372,8 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
     detail::LargeBuffer ownWindowed;
     std::unique_ptr<SpectrumBuffer> ownBins;
     double* windowed = nullptr;
+    double* window = nullptr;
+    bool kept = false;
     SpectrumBuffer* bins = nullptr;
     const qint64 padded = detail::NextPowerOfTwo(n);
     // Checked before the buffers are taken, not after the window's energy as CalculatePSD3
@@ -343,8 +383,11 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
         return {};
     try {
         windowed = WorkValues(d->workspace, ownWindowed, n, threads);
+        window = windowed;
         if (d->workspace) {
             bins = &d->workspace->Transform(padded);
+            // Last, as the window is written right after: n values and their energy after them.
+            window = d->workspace->Kept(WindowKey(SYMMETRIC_WINDOW, d->windowType), qint64(n) + 1, kept);
         } else {
             ownBins.reset(new SpectrumBuffer(padded));
             bins = ownBins.get();
@@ -355,8 +398,15 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
         return {};
     }
 
-    detail::SymmetricWindow(d->windowType, n, windowed, threads);
-    const double windowEnergy = SquareSum(windowed, n);
+    double windowEnergy = 0.0;
+    if (kept) {
+        windowEnergy = window[n];
+    } else {
+        detail::SymmetricWindow(d->windowType, n, window, threads);
+        windowEnergy = SquareSum(window, n);
+        if (window != windowed)
+            window[n] = windowEnergy;
+    }
     if (!(windowEnergy > 0.0))
         return {};
     const double* samples = d->samples.constData();
@@ -364,9 +414,9 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
         d->read(bins->Samples()); // the bins' buffer holds at least n + 2 doubles
         samples = bins->Samples();
     }
-    ParallelFor(threads, n, [windowed, samples](qint64 first, qint64 end) {
+    ParallelFor(threads, n, [windowed, window, samples](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
-            windowed[i] = samples[i] * windowed[i];
+            windowed[i] = samples[i] * window[i];
     });
     return Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads);
 }

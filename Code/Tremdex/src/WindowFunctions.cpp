@@ -77,6 +77,38 @@ void SymmetricWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, do
     });
 }
 
+double PeriodicWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, double* window, int threads)
+{
+    const CosineSum* coefficients = PeriodicCoefficients(type);
+    if (!coefficients || n <= 1)
+        return 0.0;
+    ParallelFor(threads, n, [&](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            window[i] = PeriodicValue(type, *coefficients, i <= n / 2 ? i : n - i, n);
+    });
+    std::vector<double> sums(std::size_t(SumBlockCount(n)), 0.0);
+    ParallelFor(threads, qint64(sums.size()), [&](qint64 firstBlock, qint64 endBlock) {
+        for (qint64 block = firstBlock; block < endBlock; ++block) {
+            double sum = 0.0;
+            for (qint64 i = block * SumBlockLength; i < std::min(n, (block + 1) * SumBlockLength); ++i)
+                sum += window[i];
+            sums[std::size_t(block)] = sum;
+        }
+    });
+    double sum = 0.0;
+    for (double part : sums)
+        sum += part;
+    return sum / n;
+}
+
+void ApplyWindowInPlace(double* samples, const double* window, double gain, qint64 n, int threads)
+{
+    ParallelFor(threads, n, [&](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            samples[i] = samples[i] * window[i] / gain;
+    });
+}
+
 void ApplyPeriodicWindowInPlace(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
                                 int threads)
 {

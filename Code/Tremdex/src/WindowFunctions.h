@@ -38,6 +38,16 @@ double PeriodicValue(WindowFilterCalculator::FilterWindowType type, const Cosine
 // (n - 1) / 2, the mirror image above; all 1 for a type that names no window and for n = 1.
 void SymmetricWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, double* window, int threads);
 
+// The values of ApplyPeriodicWindowInPlace kept for several signals of one length: the
+// periodic window of `type` over n > 1 samples into window[0 .. n), shared among `threads`,
+// and, returned, its mean, summed block by block as ApplyPeriodicWindowInPlace sums it. For a
+// type that names no window nothing is written and 0 is returned.
+double PeriodicWindow(WindowFilterCalculator::FilterWindowType type, qint64 n, double* window, int threads);
+
+// samples[i] * window[i] / gain for i < n, in place, shared among `threads`: with the window
+// and gain of PeriodicWindow, ApplyPeriodicWindowInPlace to the bit.
+void ApplyWindowInPlace(double* samples, const double* window, double gain, qint64 n, int threads);
+
 // WindowFilterCalculator::Calculate on n samples in place: each sample times the periodic
 // window divided by its mean. The window's sum is taken block by block (SumBlockLength), so
 // for windows longer than a block the mean may differ from WindowFilterCalculator's in its

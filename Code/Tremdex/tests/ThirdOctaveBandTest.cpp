@@ -413,10 +413,12 @@ TEST(DensityWithoutAWindowVector, IsThePeriodogramThroughTheCalculatorsWindow)
 }
 
 // One workspace through a run of calculations, as a spectrum view's three axes and then other
-// recordings use it: each result is that of the calculation on its own buffers, to the bit. A
-// shorter input after a longer one finds the longer one's values in the buffers (its samples,
-// window and bins); a longer one needs new buffers; the last is long enough for the buffers
-// that are aligned for huge pages and touched by several threads.
+// recordings use it: each result is that of the calculation on its own buffers, to the bit,
+// whether the workspace still holds the window of the same length and type (computed by the
+// call before, or by the axis before) or not. A shorter input after a longer one finds the
+// longer one's values in the buffers (its samples, window and bins); a longer one needs new
+// buffers; the last is long enough for the buffers that are aligned for huge pages and touched
+// by several threads.
 struct WorkspaceRun
 {
     const char* name;
@@ -451,10 +453,14 @@ TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
         };
         const std::unique_ptr<ThirdOctaveBand> alone = make();
         const std::unique_ptr<ThirdOctaveBand> shared = make();
+        const std::unique_ptr<ThirdOctaveBand> again = make();
         shared->SetWorkspace(&workspace);
-        EXPECT_EQ(shared->Calculate(), alone->Calculate()) << run.name;
+        again->SetWorkspace(&workspace);
+        const QVector<QPointF> bands = alone->Calculate();
+        EXPECT_EQ(shared->Calculate(), bands) << run.name;
+        EXPECT_EQ(again->Calculate(), bands) << run.name << ", the window kept";
         EXPECT_EQ(shared->CalculatePSD(false, NARROW_BAND), alone->CalculatePSD(false, NARROW_BAND)) << run.name;
-        EXPECT_EQ(shared->CalculatePSD(false, BANDS), alone->CalculatePSD(false, BANDS)) << run.name;
+        EXPECT_EQ(again->CalculatePSD(false, BANDS), alone->CalculatePSD(false, BANDS)) << run.name << ", the window kept";
         EXPECT_GT(Largest(Values(shared->GetThirdOctaveBand())), 0.0) << run.name;
     }
 }

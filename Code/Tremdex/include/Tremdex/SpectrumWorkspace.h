@@ -34,6 +34,12 @@ public:
     // Room for `count` doubles (at least 1) with unspecified values, apart from the transform
     // buffer and kept likewise. Throws std::bad_alloc.
     double* Values(qint64 count);
+    // Room for `count` doubles (at least 1) apart from the two buffers above, for values that
+    // serve several calculations, as the window of the three axes of one recording: `kept` is
+    // set when the room still holds what was written there under the same `key` and `count`
+    // (the caller then need not write it again), else cleared, and the caller writes the
+    // values before it returns. Throws std::bad_alloc.
+    double* Kept(quint64 key, qint64 count, bool& kept);
 
 private:
     std::unique_ptr<SpectrumWorkspaceImpl> d;
