@@ -206,6 +206,8 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
         threads, int(chunks.size()),
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
+            if (text.IsCancelled())
+                return; // not even a window for it
             qint64 lines = 0;
             std::vector<char> window;
             const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
@@ -267,6 +269,8 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
         threads, int(chunks.size()),
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
+            if (text.IsCancelled())
+                return; // not even a window for it
             chunk.next = chunk.offsets;
             qint64 line = 0;
             std::vector<char> window;
@@ -387,6 +391,8 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
         text.threads, int(chunks.size()),
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
+            if (text.IsCancelled())
+                return; // not even a window for it
             std::vector<char> block(WINDOW);
             char last = '\n';
             for (qint64 at = chunk.begin; at < chunk.end && !text.IsCancelled(); at += qint64(block.size())) {
@@ -434,6 +440,8 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
         text.threads, int(chunks.size()),
         [&](int index) {
             Chunk& chunk = chunks[size_t(index)];
+            if (text.IsCancelled())
+                return; // not even a window for it
             qint64 row = firstRows[size_t(index)];
             qint64 line = 0;
             std::vector<char> window;
@@ -476,7 +484,10 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
             // A whole chunk fills all its rows, or the file changed.
             if (whole && line != chunk.lines)
                 ThrowChangedText();
-            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
+            // A chunk stopped early is done only as far as it went: the progress of a text
+            // found irregular goes on from there, not from the end.
+            if (whole)
+                chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
         },
         [&] { watch(0.05 + 0.95 * DoneShare(chunks, size)); });
     if (text.IsCancelled()) {

@@ -638,6 +638,31 @@ INSTANTIATE_TEST_SUITE_P(
                      [](LongText& text, int line) { text.AddLine(line == 90000 ? 150000 : 3, ",", "\n"); }}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
 
+// A long file whose second line is wider than its first is found irregular at once and read
+// again as any file: the progress of that reading fills the bar from where the first stopped.
+// (Under the address sanitizer it once jumped to its end at once: the chunks that stopped at
+// the irregular line counted as read through when a progress report came before the first
+// reading ended.)
+TEST(CSVDataFileTest, AFileFoundIrregularShowsTheProgressOfItsSecondReading)
+{
+    const QByteArray text = "1.5,2.25\n" + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    const ThreadCount count(1);
+    CSVDataFile file(path);
+    QList<int> progress;
+    QObject::connect(&file, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
+    ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(false, 0, 100, MS2));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p >= 30 && p <= 80; }))
+        << progress.size() << " values, the last " << progress.last();
+}
+
 // How another program changes a file while Quor reads it.
 struct ChangedFileCase
 {
