@@ -600,11 +600,12 @@ void WeightedAccelerationSummaries::CalculateOnce()
         return;
     d->window = static_cast<int>(window);
 
+    // The time histories are made once the axes' buffers have shrunk to what they keep: the
+    // evaluation's peak of memory is while the last band spectrum is worked out.
+    CalculateAxes();
     const int points = length / d->window;
     for (int key = 1; key <= SumDirection; ++key)
         d->rmsTimeHistory[key] = QVector<QPointF>(points, QPointF(0.0, 0.0));
-
-    CalculateAxes();
     CalculateRunningValues();
     for (int direction = 1; direction <= 3; ++direction) {
         emit DoneCalculating(static_cast<AcquisitionData::ChannelDirection>(direction));
