@@ -308,7 +308,7 @@ QVector<QVector<double>> RawViewData::GetRawSelectionsData() const
     const double fs = d->SamplingFrequency();
     QVector<QVector<double>> result;
     result.reserve(d->selections.size());
-    for (const QRectF& selection : d->selections) {
+    for (const QRectF& selection : qAsConst(d->selections)) {
         int first = 0;
         int count = 0;
         RawViewDataImpl::Range(selection, samples.size(), fs, first, count);
@@ -349,7 +349,7 @@ int RawViewData::GetSelectedSampleCount() const
         return size;
     const double fs = d->SamplingFrequency();
     qint64 total = 0;
-    for (const QRectF& selection : d->selections) {
+    for (const QRectF& selection : qAsConst(d->selections)) {
         int first = 0;
         int count = 0;
         RawViewDataImpl::Range(selection, size, fs, first, count);
@@ -393,7 +393,7 @@ void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 cou
         return;
     }
     const double fs = d->SamplingFrequency();
-    for (const QRectF& selection : d->selections) {
+    for (const QRectF& selection : qAsConst(d->selections)) {
         int from = 0;
         int length = 0;
         RawViewDataImpl::Range(selection, samples.size(), fs, from, length);

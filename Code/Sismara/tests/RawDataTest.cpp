@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -232,6 +234,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"before_the_start_is_empty", {{-3.0, -1.0}}, {QVector<double>()}},
                       SegmentCase{"shorter_than_a_sample", {{2.001, 2.005}}, {QVector<double>()}}),
     [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
+
+// An evaluation reads an axis on several threads while its cache holds a copy of the
+// selections: reading must not detach the shared list (each thread would copy it at once and
+// corrupt the heap). The threads count and read their parts at the same time, round after round.
+TEST(RawViewDataTest, ThreadsReadTheSelectedSamplesWhileTheSelectionsAreShared)
+{
+    RawViewData view(Recording(20000, 100), 1);
+    view.AddSelection(Range(1.0, 60.0));
+    view.AddSelection(Range(80.0, 190.0));
+    view.SetOffset(0.5);
+    const QVector<double> expected = view.GetSelectedData();
+    const qint64 n = expected.size();
+    const int threads = 8;
+    for (int round = 0; round < 300; ++round) {
+        const QList<QRectF> held = view.GetSelections();
+        QVector<double> written(int(n), 0.0);
+        double* out = written.data();
+        std::vector<qint64> counts(threads, 0);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                counts[std::size_t(t)] = view.GetSelectedSampleCount();
+                const qint64 first = n * t / threads;
+                view.ReadSelectedData(out + first, first, n * (t + 1) / threads - first);
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        ASSERT_EQ(std::vector<qint64>(threads, n), counts) << round;
+        ASSERT_EQ(expected, written) << round;
+        ASSERT_EQ(held, view.GetSelections());
+    }
+}
 
 TEST(RawViewDataTest, OffsetReachesSamplesStatisticsAndRmsOnce)
 {
