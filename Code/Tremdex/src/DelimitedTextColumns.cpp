@@ -26,7 +26,8 @@ constexpr int CHUNKS_PER_THREAD = 8;
 
 using Outcome = DelimitedTextColumns::Outcome;
 
-// Each thread reads its chunk through a window of this many bytes (more for a longer line).
+// Each thread reads its chunk through a window of this many bytes (more for a longer line,
+// less for a shorter chunk).
 constexpr size_t WINDOW = size_t(1) << 20;
 
 struct Chunk
@@ -76,8 +77,8 @@ template <class Line, class Done>
 bool ForEachLineOf(const TextSource& text, qint64 from, qint64 to, bool stripCarriageReturn,
                    std::vector<char>& window, Line line, Done done)
 {
-    if (window.size() < WINDOW)
-        window.resize(WINDOW);
+    if (window.empty())
+        window.resize(size_t(std::max<qint64>(1, std::min(qint64(WINDOW), to - from))));
     qint64 at = from;  // where the window's first byte is in the text
     size_t kept = 0;   // the bytes of a line begun in the last window, at the window's start
     while (at + qint64(kept) < to) {
@@ -393,7 +394,7 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
             Chunk& chunk = chunks[size_t(index)];
             if (text.IsCancelled())
                 return; // not even a window for it
-            std::vector<char> block(WINDOW);
+            std::vector<char> block(size_t(std::min(qint64(WINDOW), chunk.end - chunk.begin)));
             char last = '\n';
             for (qint64 at = chunk.begin; at < chunk.end && !text.IsCancelled(); at += qint64(block.size())) {
                 const qint64 length = std::min(qint64(block.size()), chunk.end - at);
