@@ -204,11 +204,18 @@ TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
     nextRaw->AddSelection(QRectF(2.0, 0.0, 10.0, 1.0));
     QwtPlotHistogram* drawn = Bars(Plot(analysis.fft, 1));
     ASSERT_TRUE(drawn);
+    // Marked rather than compared by address: a redraw may get the freed bars' address back.
+    const QString mark = QStringLiteral("drawn before");
+    drawn->setTitle(mark);
+    const auto markedBarsShown = [&] {
+        QwtPlotHistogram* bars = Bars(Plot(analysis.fft, 1));
+        return bars && bars->title().text() == mark;
+    };
 
     former->AddSelection(QRectF(30.0, 0.0, 5.0, 1.0));
-    EXPECT_EQ(Bars(Plot(analysis.fft, 1)), drawn);
+    EXPECT_TRUE(markedBarsShown());
     nextRaw->AddSelection(QRectF(20.0, 0.0, 10.0, 1.0));
-    EXPECT_NE(Bars(Plot(analysis.fft, 1)), drawn);
+    EXPECT_FALSE(markedBarsShown());
 }
 
 // The dB curve: 10 log10 of the positive PSD values, on a logarithmic frequency axis from
