@@ -31,6 +31,13 @@ namespace {
 const double INF = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
+// Writes `text` as the whole of the file at `path`; false when it could not.
+bool WriteWholeFile(const QString& path, const QByteArray& text)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
 std::string Describe(const QVector<double>& values)
 {
     std::string text = "{";
@@ -448,10 +455,7 @@ TEST(CSVDataFileTest, ReadsLinesAcrossReadBuffersLikeTheTextStream)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath("large.csv");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(path, text));
     ExpectSameReading(path, "large file");
 }
 
@@ -648,10 +652,7 @@ TEST(CSVDataFileTest, AFileFoundIrregularShowsTheProgressOfItsSecondReading)
     const QByteArray text = "1.5,2.25\n" + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    ASSERT_TRUE(WriteWholeFile(path, text));
 
     const ThreadCount count(1);
     CSVDataFile file(path);
@@ -694,10 +695,7 @@ TEST_P(CSVChangedFileTest, IsReportedAsUnreadable)
     const QByteArray text = c.firstLine + line.repeated(lines); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    ASSERT_TRUE(WriteWholeFile(path, text));
 
     // One thread reads the chunks in order: the last is still to come at the change.
     const ThreadCount count(1);
@@ -818,10 +816,7 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
     const QByteArray text = c.firstLine + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    ASSERT_TRUE(WriteWholeFile(path, text));
 
     const ThreadCount count(4);
     // The thread sanitizer starts a thread of its own with the process's second thread.
