@@ -37,6 +37,7 @@
 #include <ctime>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -178,6 +179,23 @@ void BM_ShiftThroughTheFourIsoTabs(benchmark::State& state)
 }
 BENCHMARK(BM_ShiftThroughTheFourIsoTabs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// When QUOR_EVIDENCE_DIR names a folder, the four tabs of a full shift as a person would see
+// them, once per run, as "full-shift-<tab>.png".
+void SaveFirstRoundPictures(FourTabs& tabs)
+{
+    static bool saved = false;
+    const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (saved || folder.isEmpty())
+        return;
+    saved = true;
+    const std::pair<const char*, dorvan::kel::windara::ViewWidget*> views[] = {
+        {"raw", tabs.raw}, {"fft", tabs.fft}, {"psd", tabs.psd}, {"iso-2631-1", tabs.iso}};
+    for (const auto& view : views) {
+        tabs.host.Show(view.second);
+        view.second->grab().save(QStringLiteral("%1/full-shift-%2.png").arg(folder, view.first));
+    }
+}
+
 // The FFT and PSD tabs brought to the front for the first time, each until it has computed
 // and drawn the spectra of its three axes with the panel's defaults (one-third-octave bands;
 // the PSD by periodogram): what the window's thread spends on each. Counters "fft_ms" and
@@ -199,6 +217,7 @@ void BM_SpectrumTabsFirstShown(benchmark::State& state)
         tabs->host.Show(tabs->psd);
         psd += timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
+        SaveFirstRoundPictures(*tabs);
         tabs.reset();
         QApplication::processEvents();
         state.ResumeTiming();
