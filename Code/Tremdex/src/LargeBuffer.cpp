@@ -2,6 +2,7 @@
 
 #include <Tremdex/ParallelWork.h>
 
+#include <algorithm>
 #include <new>
 
 #include <sys/mman.h>
@@ -32,15 +33,9 @@ LargeBuffer AllocateLargeBuffer(qint64 count, int threads)
             throw std::bad_alloc();
         return LargeBuffer(values);
     }
-    // aligned_alloc wants a multiple of the alignment.
     const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    auto* values = static_cast<double*>(std::aligned_alloc(HugePage, rounded));
-    if (!values)
-        throw std::bad_alloc();
+    auto* values = static_cast<double*>(AllocateForHugePages(rounded));
     LargeBuffer buffer(values);
-#ifdef MADV_HUGEPAGE
-    madvise(values, rounded, MADV_HUGEPAGE); // a request: without huge pages, small ones serve
-#endif
     // One write per small page, so that every page is in place whether the system gave huge
     // pages or not; the values are unspecified, so a zero does no harm.
     char* bytesOf = reinterpret_cast<char*>(values);
@@ -50,6 +45,21 @@ LargeBuffer AllocateLargeBuffer(qint64 count, int threads)
             bytesOf[std::size_t(page) * SmallPage] = 0;
     });
     return buffer;
+}
+
+void* AllocateForHugePages(std::size_t bytes)
+{
+    if (bytes > std::size_t(-1) - HugePage)
+        throw std::bad_alloc();
+    // aligned_alloc wants a multiple of the alignment.
+    const std::size_t rounded = std::max<std::size_t>(1, (bytes + HugePage - 1) / HugePage) * HugePage;
+    void* block = std::aligned_alloc(HugePage, rounded);
+    if (!block)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(block, rounded, MADV_HUGEPAGE); // a request: without huge pages, small ones serve
+#endif
+    return block;
 }
 
 } // namespace detail

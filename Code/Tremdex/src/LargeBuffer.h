@@ -29,6 +29,10 @@ using LargeBuffer = std::unique_ptr<double[], FreeLargeBuffer>;
 // zeroing that the system does on a first touch: the same buffer then took 0.02 to 0.05 s.
 LargeBuffer AllocateLargeBuffer(qint64 count, int threads);
 
+// At least `bytes` bytes on 2 MB boundaries, offered for huge pages where the system has them,
+// untouched and not initialised; freed with std::free. Throws std::bad_alloc.
+void* AllocateForHugePages(std::size_t bytes);
+
 } // namespace detail
 } // namespace tremdex
 } // namespace quor

@@ -1,5 +1,7 @@
 #include "RealDft.h"
 
+#include "LargeBuffer.h"
+
 #include <Tremdex/ParallelWork.h>
 
 #include <opencv2/core.hpp>
@@ -14,10 +16,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace dorvan {
 namespace quor {
@@ -484,7 +482,7 @@ void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
 // The tables and work buffers that a transform keeps for the next one of its length: n values
 // of a trivially copyable type, not initialised (each pass that fills them writes every
 // value). From 1 MiB on the block lies on 2 MiB boundaries and is offered for huge pages
-// (madvise MADV_HUGEPAGE), so that writing it the first time costs one page fault per 2 MiB
+// (AllocateForHugePages), so that writing it the first time costs one page fault per 2 MiB
 // instead of one per 4 KiB: on the virtual machines this is built and measured on a fault
 // costs some 10 microseconds, the 3.6 MB of a 180,001-point transform's tables 10 ms of
 // faults against 0.3 ms on huge pages.
@@ -498,19 +496,9 @@ public:
     explicit PlanBuffer(qint64 n)
         : m_Size(std::size_t(n))
     {
-        constexpr std::size_t HugePage = std::size_t(1) << 21;
-        std::size_t bytes = std::max<std::size_t>(1, m_Size * sizeof(T));
-        void* block = nullptr;
-        if (bytes >= HugePage / 2) {
-            bytes = (bytes + HugePage - 1) / HugePage * HugePage;
-            block = std::aligned_alloc(HugePage, bytes);
-#ifdef __linux__
-            if (block)
-                madvise(block, bytes, MADV_HUGEPAGE); // advice only: without it the block works as well
-#endif
-        } else {
-            block = std::malloc(bytes);
-        }
+        constexpr std::size_t OneMiB = std::size_t(1) << 20;
+        const std::size_t bytes = std::max<std::size_t>(1, m_Size * sizeof(T));
+        void* block = bytes >= OneMiB ? AllocateForHugePages(bytes) : std::malloc(bytes);
         if (!block)
             throw std::bad_alloc();
         m_Data.reset(static_cast<T*>(block));
