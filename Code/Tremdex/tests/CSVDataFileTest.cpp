@@ -842,7 +842,8 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
     EXPECT_LT(sinceCancel.elapsed(), bound);
     EXPECT_FALSE(file.GetData());
     EXPECT_TRUE(file.GetRawData().isEmpty());
-    EXPECT_EQ(before, ThreadsOfTheProcess());
+    // None added; one left by an earlier test may have ended meanwhile.
+    EXPECT_LE(ThreadsOfTheProcess(), before);
     ASSERT_GE(progress.size(), 2);
     EXPECT_GE(progress.last(), c.cancelAt);
     EXPECT_LT(progress.last(), 90);
