@@ -4,13 +4,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPair>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cmath>
@@ -158,6 +161,21 @@ QRectF CellRect(const QTextDocument& document, QTextTable* table, int row, int c
 
 int PageOf(qreal y, const PageGeometry& page) { return int(std::floor(y / page.body.height())); }
 
+// The first row of `table` whose top is on page `index` or a later one (the rows when none is).
+int FirstRowFromPage(const QTextDocument& document, QTextTable* table, int index, const PageGeometry& page)
+{
+    int first = 0;
+    int high = table->rows();
+    while (first < high) {
+        const int middle = (first + high) / 2;
+        if (PageOf(CellRect(document, table, middle, 0).top(), page) >= index)
+            high = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
 // The first row of `table` (which holds `rows` rows) on the page of its last row, and that
 // page; -1 when the table is not the one expected.
 int FirstRowOnLastPage(const QTextDocument& document, QTextTable* table, int rows, const PageGeometry& page,
@@ -166,16 +184,7 @@ int FirstRowOnLastPage(const QTextDocument& document, QTextTable* table, int row
     if (table == nullptr || rows < 1 || table->rows() != rows)
         return -1;
     *lastPage = PageOf(CellRect(document, table, rows - 1, 0).top(), page);
-    int first = 0;
-    int high = rows - 1;
-    while (first < high) {
-        const int middle = (first + high) / 2;
-        if (PageOf(CellRect(document, table, middle, 0).top(), page) == *lastPage)
-            high = middle;
-        else
-            first = middle + 1;
-    }
-    return first;
+    return FirstRowFromPage(document, table, *lastPage, page);
 }
 
 // Row `row` of the table alone in a table of the same tag.
@@ -278,6 +287,15 @@ private:
     QVector<QPair<int, int>> m_pictures;
 };
 
+// The number of a page at its foot, in a painter translated to the top left of the page's body.
+void DrawPageNumber(QPainter& painter, const QFont& font, int number, const PageGeometry& page)
+{
+    painter.setFont(font);
+    const QString text = QString::number(number);
+    painter.drawText(qRound(page.pageNumber.x() - painter.fontMetrics().horizontalAdvance(text)),
+                     qRound(page.pageNumber.y()), text);
+}
+
 // Draws page `index` of the document as QTextDocument::print draws a page, numbered `number`.
 void DrawPage(QPainter& painter, const QTextDocument& document, int index, int number, const PageGeometry& page)
 {
@@ -291,10 +309,217 @@ void DrawPage(QPainter& painter, const QTextDocument& document, int index, int n
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&painter, context);
     painter.setClipping(false);
-    painter.setFont(QFont(document.defaultFont()));
-    const QString text = QString::number(number);
-    painter.drawText(qRound(page.pageNumber.x() - painter.fontMetrics().horizontalAdvance(text)),
-                     qRound(page.pageNumber.y() + view.top()), text);
+    painter.translate(0, view.top());
+    DrawPageNumber(painter, document.defaultFont(), number, page);
+    painter.restore();
+}
+
+// The characters a cell drawn straight may hold: those of numbers, whose glyphs and advances
+// do not depend on their neighbours.
+bool IsNumberCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || u == '.' || u == ',' || u == '-' || u == '+' || u == 'e' || u == 'E';
+}
+
+// The texts of the cells of the row of `table` that starts at `row`: false unless the row is a
+// plain "<tr>" of plain "<td>" cells, each holding a number and nothing else (white space
+// between the tags is allowed).
+bool NumberCells(const QString& html, const Table& table, int row, QVector<QStringRef>* cells)
+{
+    cells->clear();
+    int i = table.rowStarts[row];
+    const int end = row + 1 < table.rowStarts.size() ? table.rowStarts[row + 1] : table.rowsEnd;
+    const auto skipSpace = [&html, &i, end] {
+        while (i < end && html.at(i).isSpace())
+            ++i;
+    };
+    const auto take = [&html, &i, end](QLatin1String tag) {
+        if (end - i < tag.size() || html.midRef(i, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
+            return false;
+        i += tag.size();
+        return true;
+    };
+    if (!take(QLatin1String("<tr>")))
+        return false;
+    while (true) {
+        skipSpace();
+        if (i == end || take(QLatin1String("</tr>")))
+            break;
+        if (!take(QLatin1String("<td>")))
+            return false;
+        const int from = i;
+        while (i < end && IsNumberCharacter(html.at(i)))
+            ++i;
+        if (i == from || !take(QLatin1String("</td>")))
+            return false;
+        cells->append(html.midRef(from, i - 5 - from));
+    }
+    skipSpace();
+    return i == end && !cells->isEmpty();
+}
+
+// The pages of a long table that hold nothing but its rows, drawn straight from the rows' text
+// rather than through a layout of them: laying out is most of the time a shift's table takes.
+// A page of rows is measured once in the layout of a piece that starts with it (where each row
+// and column puts its text, and the font) and later pages are drawn as that layout draws it,
+// which is checked on the measured page before any page is drawn so. A page is drawn straight
+// only when every row of it is a row of numbers that fit their columns on one line; any other
+// page goes back to the layout.
+class RowPages
+{
+public:
+    // Measures the first page of `document`, a piece laid out with `widths` that starts with row
+    // `start.row` of listed table `start.table`. Nothing is drawn straight when that page does not
+    // hold a whole page of rows drawn the way this class draws them.
+    void Measure(const QTextDocument& document, const QString& html, const QVector<Table>& tables, const Cut& start,
+                 const QVector<QTextLength>& widths, const PageGeometry& page)
+    {
+        m_table = -1;
+        const Table& listed = tables[start.table];
+        QTextTable* table = FirstTable(document);
+        if (document.rootFrame()->frameFormat().background().style() != Qt::NoBrush)
+            return;
+        const QStringRef tag = html.midRef(listed.tagStart, listed.tagEnd - listed.tagStart);
+        // A table of its own look (borders, colours, spacing) draws more than its text.
+        if (widths.isEmpty() || table == nullptr || table->columns() != widths.size() ||
+            tag.compare(QLatin1String("<table>"), Qt::CaseInsensitive) != 0)
+            return;
+        const int rows = FirstRowFromPage(document, table, 1, page);
+        if (rows < 2 || rows >= table->rows() || start.row + rows > listed.rowStarts.size())
+            return;
+        const int columns = table->columns();
+        QVector<qreal> baselines(rows);
+        QVector<qreal> lefts(columns);
+        QVector<qreal> limits(columns);
+        QRawFont font;
+        QVector<QStringRef> cells;
+        for (int r = 0; r < rows; ++r) {
+            if (!NumberCells(html, listed, start.row + r, &cells) || cells.size() != columns)
+                return;
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                const QTextBlock block = cell.firstCursorPosition().block();
+                if (cell.rowSpan() != 1 || cell.columnSpan() != 1 || block != cell.lastCursorPosition().block() ||
+                    block.layout() == nullptr || block.layout()->lineCount() != 1)
+                    return;
+                const QList<QGlyphRun> runs = block.layout()->lineAt(0).glyphRuns();
+                if (runs.size() != 1 || runs.first().overline() || runs.first().underline() ||
+                    runs.first().strikeOut() || !InDefaultColour(block))
+                    return;
+                const QGlyphRun& run = runs.first();
+                if (r == 0 && c == 0)
+                    font = run.rawFont();
+                QVector<quint32> glyphs;
+                QVector<QPointF> positions;
+                qreal width = 0;
+                if (!(run.rawFont() == font) || !Place(font, cells[c], QPointF(), &glyphs, &positions, &width) ||
+                    glyphs != run.glyphIndexes() || positions.size() != run.positions().size())
+                    return;
+                const QPointF origin =
+                    document.documentLayout()->blockBoundingRect(block).topLeft() + run.positions().first();
+                for (int g = 0; g < positions.size(); ++g)
+                    if (!Near(positions[g] + run.positions().first(), run.positions()[g]))
+                        return;
+                if (c == 0)
+                    baselines[r] = origin.y();
+                if (r == 0) {
+                    lefts[c] = origin.x();
+                    limits[c] = block.layout()->lineAt(0).width();
+                }
+                if (!Near(QPointF(lefts[c], baselines[r]), origin))
+                    return;
+                limits[c] = qMin(limits[c], block.layout()->lineAt(0).width());
+            }
+        }
+        m_table = start.table;
+        m_widths = widths;
+        m_baselines = baselines;
+        m_lefts = lefts;
+        m_limits = limits;
+        m_font = font;
+    }
+
+    // Whether pages of listed table `table` can be drawn straight while its columns keep `widths`.
+    bool IsFor(int table, const QVector<QTextLength>& widths) const
+    {
+        return m_table >= 0 && table == m_table && widths == m_widths;
+    }
+
+    int RowsPerPage() const { return m_baselines.size(); }
+
+    // The glyphs of the page of rows that starts with row `first` of `table`; false when one of
+    // them cannot be drawn straight.
+    bool Prepare(const QString& html, const Table& table, int first, QGlyphRun* run) const
+    {
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+        QVector<QStringRef> cells;
+        for (int r = 0; r < RowsPerPage(); ++r) {
+            if (!NumberCells(html, table, first + r, &cells) || cells.size() != m_lefts.size())
+                return false;
+            for (int c = 0; c < cells.size(); ++c) {
+                qreal width = 0;
+                if (!Place(m_font, cells[c], QPointF(m_lefts[c], m_baselines[r]), &glyphs, &positions, &width) ||
+                    width > m_limits[c])
+                    return false;
+            }
+        }
+        run->setRawFont(m_font);
+        run->setGlyphIndexes(glyphs);
+        run->setPositions(positions);
+        return true;
+    }
+
+private:
+    static bool Near(const QPointF& a, const QPointF& b) { return qAbs(a.x() - b.x()) < 1e-3 && qAbs(a.y() - b.y()) < 1e-3; }
+
+    // Whether the text of `block` is drawn in the text colour of the page (black).
+    static bool InDefaultColour(const QTextBlock& block)
+    {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().foreground().style() != Qt::NoBrush)
+                return false;
+        return true;
+    }
+
+    // Appends the glyphs of `text` set from `origin` on, and gives the width of the text. False
+    // when the font has no glyph for a character.
+    static bool Place(const QRawFont& font, const QStringRef& text, const QPointF& origin, QVector<quint32>* glyphs,
+                      QVector<QPointF>* positions, qreal* width)
+    {
+        const QVector<quint32> indexes = font.glyphIndexesForString(text.toString());
+        if (indexes.size() != text.size() || indexes.contains(0))
+            return false;
+        const QVector<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+        QPointF pen = origin;
+        for (int g = 0; g < indexes.size(); ++g) {
+            glyphs->append(indexes[g]);
+            positions->append(pen);
+            pen += advances[g];
+        }
+        *width = pen.x() - origin.x();
+        return true;
+    }
+
+    int m_table = -1;
+    QVector<QTextLength> m_widths;
+    // Per row of a page, where its text stands; per column, where its text starts and the widest
+    // text that stays on one line.
+    QVector<qreal> m_baselines;
+    QVector<qreal> m_lefts;
+    QVector<qreal> m_limits;
+    QRawFont m_font;
+};
+
+// Draws a page of rows prepared by RowPages, numbered `number`.
+void DrawRowPage(QPainter& painter, const QGlyphRun& run, const QFont& numberFont, int number, const PageGeometry& page)
+{
+    painter.save();
+    painter.translate(page.body.topLeft());
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(), run);
+    DrawPageNumber(painter, numberFont, number, page);
     painter.restore();
 }
 
@@ -308,9 +533,12 @@ ReportPdfPrinter::ReportPdfPrinter(QPrinter* printer, int rowsPerPiece)
 
 int ReportPdfPrinter::GetPieceCount() const { return m_pieceCount; }
 
+int ReportPdfPrinter::GetRowPageCount() const { return m_rowPageCount; }
+
 bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
 {
     m_pieceCount = 0;
+    m_rowPageCount = 0;
     const ProgressScale scale(html);
     const auto goOn = [&progress, &scale](int position) { return !progress || progress(scale.Percent(position)); };
     if (!goOn(0))
@@ -326,22 +554,46 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
     int printedPages = 0;
     // The fixed columns of the table the current piece starts in.
     QVector<QTextLength> widths;
+    // Whether the current piece widened some of them; kept when it is laid out again with more
+    // rows, so that the pieces after it fix the widened columns.
+    bool widened = false;
+    RowPages rowPages;
+    const QFont numberFont = QTextDocument().defaultFont();
     while (true) {
+        // Pages of nothing but rows, while more than a page of the table is left: the page after
+        // them, where the table ends, is laid out with what follows it.
+        if (start.table >= 0 && rowPages.IsFor(start.table, widths)) {
+            const Table& table = tables[start.table];
+            QGlyphRun run;
+            while (start.row + rowPages.RowsPerPage() < table.rowStarts.size() &&
+                   rowPages.Prepare(html, table, start.row, &run)) {
+                if (printedPages > 0 && !m_printer->newPage())
+                    return false;
+                DrawRowPage(painter, run, numberFont, ++printedPages, page);
+                ++m_rowPageCount;
+                start.row += rowPages.RowsPerPage();
+                if (!goOn(table.rowStarts[start.row]))
+                    return false;
+            }
+        }
         const Piece piece = MakePiece(html, tables, start, rows);
         const int begin = Offset(html, tables, piece.start, false);
         DocumentPtr document = LayOut(piece.html, m_printer, page, widths);
         ++m_pieceCount;
         // Rows wider than the first piece's: their columns take the width of their content, as
         // in the whole table, rather than break the text into more lines.
-        bool widened = false;
         if (!widths.isEmpty() && FirstTable(*document) != nullptr) {
-            for (int c : WrappedColumns(FirstTable(*document))) {
+            const QVector<int> wrapped = WrappedColumns(FirstTable(*document));
+            for (int c : wrapped)
                 widths[c] = QTextLength();
+            if (!wrapped.isEmpty()) {
                 widened = true;
-            }
-            if (widened)
                 document = LayOut(piece.html, m_printer, page, widths);
+            }
         }
+
+        if (piece.start.table >= 0 && !rowPages.IsFor(piece.start.table, widths))
+            rowPages.Measure(*document, html, tables, piece.start, widths, page);
 
         const bool last = piece.end.table < 0;
         int pages = 0;
@@ -379,6 +631,7 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
             break;
         start = next;
         rows = m_rowsPerPiece;
+        widened = false;
     }
     return painter.end() && m_printer->printerState() != QPrinter::Error;
 }

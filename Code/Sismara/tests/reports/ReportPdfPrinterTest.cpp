@@ -136,9 +136,13 @@ struct PrintCase
     const char* name;
     QString html;
     int rowsPerPiece;
-    // Whether the pieces put every word where the whole document does; false where later rows
-    // are wider than the first piece's, which widens their column from that piece on.
-    bool samePlaces;
+    // The first page (from 1) from which the pieces put every word where the whole document
+    // does: later than the first where later rows are wider than the first piece's, which widens
+    // their column only from the page that holds the first of them.
+    int samePlacesFrom;
+    // Whether some pages of nothing but rows are drawn without a layout of them: not those of a
+    // table with borders, which a layout draws.
+    bool rowPages;
 };
 
 std::ostream& operator<<(std::ostream& os, const PrintCase& c) { return os << c.name; }
@@ -168,29 +172,59 @@ TEST_P(ReportPdfPrinterTest, PrintsThePagesOfTheWholeDocument)
     ReportPdfPrinter pdf(&printer, c.rowsPerPiece);
     ASSERT_TRUE(pdf.Print(c.html));
     EXPECT_GT(pdf.GetPieceCount(), 2);
+    if (c.rowPages)
+        EXPECT_GT(pdf.GetRowPageCount(), 0);
+    else
+        EXPECT_EQ(pdf.GetRowPageCount(), 0);
 
     const QVector<QVector<reporttest::PdfLine>> expected = reporttest::PdfPages(whole);
+    const QVector<QVector<reporttest::PdfLine>> actual = reporttest::PdfPages(pieces);
     ASSERT_GT(expected.size(), 3);
-    const QString difference = reporttest::FirstDifference(expected, reporttest::PdfPages(pieces), c.samePlaces);
+    const QString difference = reporttest::FirstDifference(expected, actual, false);
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    const int from = c.samePlacesFrom - 1;
+    const QString moved = reporttest::FirstDifference(expected.mid(from), actual.mid(from), true);
+    EXPECT_TRUE(moved.isEmpty()) << "from page " << c.samePlacesFrom << ", " << moved.toStdString();
     reporttest::KeepPdfPages(pieces, QStringLiteral("pieces-%1").arg(QString::fromLatin1(c.name)));
 }
 
+// `html`, a table of HistoryTable, with the cells of its row `row` (from 0) replaced by `cells`,
+// in which "%1" stands for the row's time.
+QString WithRow(QString html, int row, const QString& cells)
+{
+    const QString time = QString::number(row + 1.0, 'f', 2);
+    const int at = html.indexOf(QStringLiteral("<tr><td>%1</td>").arg(time));
+    const int end = html.indexOf(QStringLiteral("</tr>"), at) + 5;
+    return html.replace(at, end - at, QStringLiteral("<tr>") + cells.arg(time) + QStringLiteral("</tr>"));
+}
+
+// Rows that are not rows of plain numbers: a bold time, a blank cell, a number too wide for its
+// column.
+const QString BOLD_ROW = QStringLiteral("<td><b>%1</b></td><td>0.71</td><td>0.52</td><td>1.23</td>");
+const QString BLANK_ROW = QStringLiteral("<td>%1</td><td>&nbsp;</td><td>0.52</td><td>1.23</td>");
+const QString WIDE_ROW = QStringLiteral("<td>%1000000000000000000</td><td>0.71</td><td>0.52</td><td>1.23</td>");
+
 const PrintCase PRINT_CASES[] = {
-    {"LongTableAlone", HistoryTable(300), 40, true},
+    {"LongTableAlone", HistoryTable(300), 40, 1, true},
     {"BetweenTextPicturesAndAnotherTable",
      QStringLiteral("<h1>Hand-arm</h1><br />\n") + Picture() + Heading(QStringLiteral("Table 2: Running aRMS History")) +
          HistoryTable(250) + Heading(QStringLiteral("Table 3: Weighted 1/3 Octave Band")) +
          QStringLiteral("<table><tr><th>Freq</th><th>X</th></tr><tr><td>6.3</td><td>0.1</td></tr></table>") +
          PAGE_BREAK + QStringLiteral("<h1>Next part</h1><br />\n") + Picture() + QStringLiteral("<div>\n"),
-     60, true},
+     60, 1, true},
     {"TwoLongTables",
      Heading(QStringLiteral("First")) + HistoryTable(180) + Heading(QStringLiteral("Second")) + HistoryTable(150),
-     50, true},
-    {"PiecesShorterThanAPage", HistoryTable(200), 10, true},
+     50, 1, true},
+    {"PiecesShorterThanAPage", HistoryTable(200), 10, 1, true},
     {"BordersAndPadding", HistoryTable(200, QStringLiteral("<table border='1' cellpadding='3' cellspacing='0'>")), 45,
-     true},
-    {"LaterRowsWider", HistoryTable(220, QStringLiteral("<table>"), 150), 40, false},
+     1, false},
+    {"LaterRowsWider", HistoryTable(220, QStringLiteral("<table>"), 150), 40, 5, true},
+    // One wider row, first met in a piece shorter than a page and so laid out again with more
+    // rows: the rows after it keep its wider column.
+    {"OneWiderRowInAShortPiece", WithRow(HistoryTable(300), 150, WIDE_ROW), 10, 5, true},
+    // Pages holding a row of another kind are laid out; those around them are still drawn.
+    {"OtherRowsAmongTheNumbers",
+     WithRow(WithRow(WithRow(HistoryTable(400), 130, BOLD_ROW), 220, BLANK_ROW), 310, WIDE_ROW), 40, 9, true},
 };
 INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfPrinterTest, ::testing::ValuesIn(PRINT_CASES),
                          [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });

@@ -27,6 +27,10 @@ namespace sismara {
 // of a table keep the columns where the first piece put them (Qt would narrow them without
 // the heading row); a column whose later rows need more room widens, as in the whole table,
 // rather than break their text into more lines.
+//
+// The pages of a long table that hold nothing but rows of numbers are drawn straight from the
+// rows' text, where the layout of the first such page put its text, instead of being laid out:
+// a page of a shift's table costs the printer's drawing of its text and no more.
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
@@ -47,10 +51,14 @@ public:
     // The pieces the last Print laid out.
     int GetPieceCount() const;
 
+    // The pages of rows the last Print drew straight, without laying them out.
+    int GetRowPageCount() const;
+
 private:
     QPrinter* m_printer;
     int m_rowsPerPiece;
     int m_pieceCount = 0;
+    int m_rowPageCount = 0;
 };
 
 } // namespace sismara
