@@ -232,5 +232,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The report of the shift, kept to be looked at.
+    const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (!evidence.isEmpty() && QFileInfo::exists(g_Report) && QDir().mkpath(evidence)) {
+        const QString kept = QDir(evidence).filePath(QStringLiteral("whole-job-report.pdf"));
+        QFile::remove(kept);
+        QFile::copy(g_Report, kept);
+    }
     return 0;
 }
