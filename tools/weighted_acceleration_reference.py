@@ -10,7 +10,8 @@ The method, computed here with numpy and scipy independently of the C++ code:
      band (and below 0.1 Hz) and above the last band centre;
   4. invert over M (numpy irfft) and keep the first N samples;
   5. RMS over N, peak, VDV = (sum a^4 / fs)^(1/4), MTVV = largest RMS over F = trunc(fs)
-     samples starting at every j < N - fs.
+     samples starting at every j <= N - F: every one-second window that ends within the
+     samples, the last one included.
 
 Writes Code/Sismara/tests/fixtures/WeightedAccelerationReference.txt:
   <case> <rms> <peak> <vdv> <mtvv>
@@ -86,7 +87,7 @@ def evaluate(x, fs, weighting, band=(2, 0.01, 500.0)):
     vdv = (np.sum(a ** 4) / fs) ** 0.25
     second = int(fs)
     mtvv = 0.0
-    starts = int(math.ceil(n - fs)) if n - fs > 0 else 0
+    starts = n - second + 1 if second >= 1 and n >= second else 0
     if starts > 0:
         cumulative = np.concatenate(([0.0], np.cumsum(a * a)))
         sums = cumulative[second:second + starts] - cumulative[:starts]
@@ -101,6 +102,14 @@ def tone(n, fs, frequency, amplitude=math.sqrt(2.0)):
 
 MIX_TONES = [(0.05, 0.5), (0.8, 0.4), (3.0, 0.7), (7.1, 0.6), (15.0, 0.5), (45.0, 0.3), (120.0, 0.2),
              (300.0, 0.1)]
+
+
+def tail(n, fs, frequency):
+    """A tone of 1 m/s2 RMS in the last second alone, silence before it: the loudest one-second
+    window is the last."""
+    x = np.zeros(n)
+    x[n - int(fs):] = tone(int(fs), fs, frequency)
+    return x
 
 
 def mix(n, fs):
@@ -124,6 +133,7 @@ CASES = [
     ("tone10_Wd_1024_1025", lambda: tone(1025, 1024, 10.0), 1024, "Wd"),
     ("tone10_Wd_1024_8209", lambda: tone(8209, 1024, 10.0), 1024, "Wd"),
     ("tone7.1_Wd_1024_8192", lambda: tone(8192, 1024, 7.1), 1024, "Wd"),
+    ("tail10_Wk_1024_8192", lambda: tail(8192, 1024, 10.0), 1024, "Wk"),
     ("mix_Wk_1000_30011", lambda: mix(30011, 1000), 1000, "Wk"),
     ("mix_Wd_1000_30011", lambda: mix(30011, 1000), 1000, "Wd"),
     ("mix_Wc_1000_30011", lambda: mix(30011, 1000), 1000, "Wc"),

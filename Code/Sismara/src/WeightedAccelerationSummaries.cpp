@@ -816,8 +816,9 @@ void WeightedAccelerationSummaries::CalculateRunningValues()
         d->mtvv[direction] = 0.0;
     }
 
-    // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ... while
-    // j < N - J. The combined history sums the plain squares of the axes, in axis order.
+    // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ..., every
+    // window that ends within the N samples, the last one included. The combined history sums
+    // the plain squares of the axes, in axis order.
     int longest = 0;
     int points[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
@@ -825,7 +826,7 @@ void WeightedAccelerationSummaries::CalculateRunningValues()
         if (!axis.evaluated)
             continue;
         const qint64 n = axis.n;
-        points[i] = n > window ? int((n - window - 1) / window + 1) : 0;
+        points[i] = window >= 1 && n >= window ? int(n / window) : 0;
         longest = std::max(longest, points[i]);
         d->EnsureHistorySize(i + 1, points[i]);
     }
@@ -852,17 +853,18 @@ void WeightedAccelerationSummaries::CalculateRunningValues()
     }
 
     // One-second running RMS, a sliding sum over F = trunc(fs) samples for every start
-    // j < N - fs, per axis and combined: the combination adds k^2 times each axis' sum, in
-    // axis order. The starts are cut into blocks shared among the threads, each block starting
-    // its sums afresh (the blocks, not the threads, decide where). Long double keeps the
-    // sliding sums' rounding below the data's precision over a full shift.
+    // j <= N - F (every window that ends within the samples, the last one included), per axis
+    // and combined: the combination adds k^2 times each axis' sum, in axis order. The starts
+    // are cut into blocks shared among the threads, each block starting its sums afresh (the
+    // blocks, not the threads, decide where). Long double keeps the sliding sums' rounding
+    // below the data's precision over a full shift.
     const int second = static_cast<int>(std::trunc(fs));
     qint64 starts[3] = {0, 0, 0};
     qint64 allStarts = 0;
     for (int i = 0; i < 3; ++i) {
         const AxisCache& axis = d->axes[i];
-        if (axis.evaluated && second >= 1 && axis.n - fs > 0)
-            starts[i] = qint64(std::ceil(axis.n - fs));
+        if (axis.evaluated && second >= 1 && axis.n >= second)
+            starts[i] = axis.n - second + 1;
         allStarts = std::max(allStarts, starts[i]);
     }
     double k2[3];

@@ -46,6 +46,16 @@ QVector<double> Tone(int count, double fs, double frequency, double rms = 1.0)
     return samples;
 }
 
+// The reference script's tail: a tone of 1 m/s² RMS in the last second alone, silence before
+// it, so that the loudest one-second window is the last.
+QVector<double> Tail(int count, double fs, double frequency)
+{
+    QVector<double> samples(count, 0.0);
+    const QVector<double> second = Tone(int(fs), fs, frequency);
+    std::copy(second.cbegin(), second.cend(), samples.end() - second.size());
+    return samples;
+}
+
 // The reference script's mixture: eight tones and uniform noise from an integer LCG.
 QVector<double> Mix(int count, double fs)
 {
@@ -200,7 +210,7 @@ class ReferenceTest : public ::testing::TestWithParam<Reference>
 {
 };
 
-// "<signal>_<weighting>_<fs>_<samples>", signal "tone<Hz>" (1 m/s² RMS) or "mix".
+// "<signal>_<weighting>_<fs>_<samples>", signal "tone<Hz>" (1 m/s² RMS), "tail<Hz>" or "mix".
 TEST_P(ReferenceTest, MatchesTheNumpyComputation)
 {
     const Reference& r = GetParam();
@@ -208,8 +218,9 @@ TEST_P(ReferenceTest, MatchesTheNumpyComputation)
     ASSERT_EQ(4, parts.size());
     const int fs = parts[2].toInt();
     const int count = parts[3].toInt();
-    const QVector<double> samples =
-        parts[0] == "mix" ? Mix(count, fs) : Tone(count, fs, parts[0].mid(4).toDouble());
+    const QVector<double> samples = parts[0] == "mix"                ? Mix(count, fs)
+                                    : parts[0].startsWith("tail") ? Tail(count, fs, parts[0].mid(4).toDouble())
+                                                                  : Tone(count, fs, parts[0].mid(4).toDouble());
 
     Standard standard = ISO2631;
     int application = WBISO26311::HealthSeatSurface;
@@ -238,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceTest, ::testing::ValuesIn(References())
 
 TEST(ReferenceTest, AllCasesAreRead)
 {
-    EXPECT_EQ(10, References().size());
+    EXPECT_EQ(11, References().size());
 }
 
 // ---- Lengths the transform pads, and tones between nominal bands --------------------------
@@ -469,15 +480,16 @@ TEST(CombinationTest, UnknownApplicationWeightsNothing)
 
 // ---- Time histories and weighted spectra --------------------------------------------------
 
+// Every window that ends within the samples is a point, the last one included: 8 s of samples
+// in windows of 1 s give 8 points, none of them left at (0, 0).
 TEST(TimeHistoryTest, OnePointPerWindow)
 {
     struct Case
     {
         double window;
         int points;
-        int filled; // windows starting before the selection's end minus one window
     };
-    for (const Case& c : {Case{1.0, 8, 7}, Case{0.5, 16, 15}, Case{3.0, 2, 2}}) {
+    for (const Case& c : {Case{1.0, 8}, Case{0.5, 16}, Case{3.0, 2}, Case{8.0, 1}}) {
         auto analysis = Analysis(ISO2631, FileOnAxis(Z, Tone(8192, 1024, 10.0), 1024));
         analysis->SetWindowLength(c.window);
         analysis->Calculate();
@@ -486,14 +498,10 @@ TEST(TimeHistoryTest, OnePointPerWindow)
         for (int key : histories.keys())
             EXPECT_EQ(c.points, histories[key].size()) << c.window << " " << key;
         const QVector<QPointF> z = histories.value(Z);
-        for (int i = 0; i < c.points; ++i) {
-            if (i < c.filled) {
-                EXPECT_DOUBLE_EQ(i * c.window, z[i].x());
-                EXPECT_NEAR(0.988, z[i].y(), 0.01) << c.window << " " << i;
-                EXPECT_NEAR(z[i].y(), histories.value(Sum)[i].y(), 1e-12);
-            } else {
-                EXPECT_EQ(QPointF(0, 0), z[i]) << c.window << " " << i;
-            }
+        for (int i = 0; i < z.size(); ++i) {
+            EXPECT_DOUBLE_EQ(i * c.window, z[i].x());
+            EXPECT_NEAR(0.988, z[i].y(), 0.01) << c.window << " " << i;
+            EXPECT_NEAR(z[i].y(), histories.value(Sum)[i].y(), 1e-12);
         }
     }
 }
