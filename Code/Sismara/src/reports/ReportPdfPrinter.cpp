@@ -83,27 +83,16 @@ int Offset(const QString& html, const QVector<Table>& tables, const Cut& cut, bo
     return tables[cut.table].rowStarts[cut.row];
 }
 
-// The piece from `start` with `rows` rows of the listed tables, or up to the end of the text.
-// A piece that starts in a table opens it with the table's own tag; one that ends in a table
-// closes it.
-Piece MakePiece(const QString& html, const QVector<Table>& tables, const Cut& start, int rows)
+// The piece from `start` up to `end`, where it ends in a table whose first row in the piece is
+// `firstRowOfEnd`. A piece that starts in a table opens it with the table's own tag; one that
+// ends in a table closes it.
+Piece PieceBetween(const QString& html, const QVector<Table>& tables, const Cut& start, const Cut& end,
+                   int firstRowOfEnd)
 {
     Piece piece;
     piece.start = start;
-    int budget = rows;
-    for (int t = qMax(start.table, 0); t < tables.size(); ++t) {
-        const int from = t == start.table ? start.row : 0;
-        const int left = tables[t].rowStarts.size() - from;
-        // At least one row of a table in the piece: a table cut before its first row would
-        // leave an empty one behind.
-        budget = qMax(budget, 1);
-        if (left > budget) {
-            piece.end = Cut{t, from + budget};
-            piece.firstRowOfEnd = from;
-            break;
-        }
-        budget -= left;
-    }
+    piece.end = end;
+    piece.firstRowOfEnd = firstRowOfEnd;
     const int begin = Offset(html, tables, start, false);
     const int stop = Offset(html, tables, piece.end, true);
     if (start.table >= 0) {
@@ -114,6 +103,28 @@ Piece MakePiece(const QString& html, const QVector<Table>& tables, const Cut& st
     if (piece.end.table >= 0)
         piece.html += QLatin1String("</table>");
     return piece;
+}
+
+// The piece from `start` with `rows` rows of the listed tables, or up to the end of the text.
+Piece MakePiece(const QString& html, const QVector<Table>& tables, const Cut& start, int rows)
+{
+    Cut end;
+    int firstRowOfEnd = 0;
+    int budget = rows;
+    for (int t = qMax(start.table, 0); t < tables.size(); ++t) {
+        const int from = t == start.table ? start.row : 0;
+        const int left = tables[t].rowStarts.size() - from;
+        // At least one row of a table in the piece: a table cut before its first row would
+        // leave an empty one behind.
+        budget = qMax(budget, 1);
+        if (left > budget) {
+            end = Cut{t, from + budget};
+            firstRowOfEnd = from;
+            break;
+        }
+        budget -= left;
+    }
+    return PieceBetween(html, tables, start, end, firstRowOfEnd);
 }
 
 QTextTable* FirstTable(const QTextDocument& document)
@@ -160,6 +171,17 @@ QRectF CellRect(const QTextDocument& document, QTextTable* table, int row, int c
 }
 
 int PageOf(qreal y, const PageGeometry& page) { return int(std::floor(y / page.body.height())); }
+
+// The bottom of row `row` of `table`: that of its tallest cell.
+qreal RowBottom(const QTextDocument& document, QTextTable* table, int row)
+{
+    qreal bottom = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextBlock last = table->cellAt(row, c).lastCursorPosition().block();
+        bottom = qMax(bottom, document.documentLayout()->blockBoundingRect(last).bottom());
+    }
+    return bottom;
+}
 
 // The first row of `table` whose top is on page `index` or a later one (the rows when none is).
 int FirstRowFromPage(const QTextDocument& document, QTextTable* table, int index, const PageGeometry& page)
@@ -612,10 +634,25 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
                     return false;
                 continue;
             }
-            next = Cut{piece.end.table, piece.firstRowOfEnd + first};
+            // A row that starts on an earlier page and runs onto the last one would lose what
+            // runs over: the piece ends before that row instead, and the row starts the next
+            // piece on a new page. Only there do the pages break otherwise than in the whole text.
+            int cut = first;
+            int probe = first;
+            if (first >= 2 && PageOf(RowBottom(*document, table, first - 1) - 1, page) >= pages) {
+                cut = first - 1;
+                probe = cut - 1;
+                document = LayOut(PieceBetween(html, tables, piece.start, Cut{piece.end.table, piece.firstRowOfEnd + cut},
+                                               piece.firstRowOfEnd)
+                                      .html,
+                                  m_printer, page, widths);
+                table = LastTable(*document);
+                pages = document->pageCount();
+            }
+            next = Cut{piece.end.table, piece.firstRowOfEnd + cut};
             stop = Offset(html, tables, next, true);
-            if (piece.end.table != piece.start.table || widened)
-                widths = ColumnWidths(*document, table, first, RowHtml(html, tables[next.table], next.row), m_printer, page);
+            if (table != nullptr && (piece.end.table != piece.start.table || widened))
+                widths = ColumnWidths(*document, table, probe, RowHtml(html, tables[next.table], next.row), m_printer, page);
         }
         if (!goOn(begin))
             return false;

@@ -310,6 +310,51 @@ TEST(ReportPdfPrinter, ProgressFollowsThePagesNotThePictureCharacters)
     EXPECT_LE(largestStep, 2 * 100 / pages + 1) << pages << " pages";
 }
 
+// The words of every page in order, the page numbers (each page's last line) left out.
+QStringList WordsWithoutPageNumbers(const QVector<QVector<reporttest::PdfLine>>& pages)
+{
+    QStringList words;
+    for (const QVector<reporttest::PdfLine>& lines : pages)
+        for (int l = 0; l + 1 < lines.size(); ++l)
+            words += lines[l].words;
+    return words;
+}
+
+// A row of two lines that the whole document breaks across two pages, where a piece ends: the
+// piece ends before it and the next one starts with it, so that no line of it is lost or
+// printed twice. Only there do the pages break otherwise than in the whole document.
+TEST(ReportPdfPrinter, KeepsEveryLineOfARowThatABreakWouldCut)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const QString twoLines = QStringLiteral("<td>%1<br />next</td><td>0.71</td><td>0.52</td><td>1.23</td>");
+    QTemporaryDir dir;
+    for (int row : {85, 129}) {
+        const QString html = WithRow(HistoryTable(400), row, twoLines);
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        const QString pieces = dir.filePath(QStringLiteral("pieces.pdf"));
+        {
+            QPrinter printer(QPrinter::PrinterResolution);
+            reporttest::SetUpExportPrinter(&printer, whole);
+            QTextDocument document;
+            document.setHtml(html);
+            document.print(&printer);
+        }
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, pieces);
+        ASSERT_TRUE(ReportPdfPrinter(&printer, 40).Print(html));
+        const QStringList expected = WordsWithoutPageNumbers(reporttest::PdfPages(whole));
+        const QStringList actual = WordsWithoutPageNumbers(reporttest::PdfPages(pieces));
+        ASSERT_EQ(expected.count(QStringLiteral("next")), 1) << row;
+        int same = 0;
+        while (same < expected.size() && same < actual.size() && expected[same] == actual[same])
+            ++same;
+        EXPECT_EQ(same, expected.size()) << "row " << row << ": \"" << actual.mid(same - 5, 10).join(' ').toStdString()
+                                         << "\" instead of \"" << expected.mid(same - 5, 10).join(' ').toStdString() << "\"";
+        EXPECT_EQ(actual.size(), expected.size()) << row;
+    }
+}
+
 // A printer that cannot open its file fails the printing, without progress past the start.
 TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
 {
