@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -185,7 +186,7 @@ void SaveFirstRoundPictures(FourTabs& tabs)
 {
     static bool saved = false;
     const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
-    if (saved || folder.isEmpty())
+    if (saved || folder.isEmpty() || !QDir().mkpath(folder))
         return;
     saved = true;
     const std::pair<const char*, dorvan::kel::windara::ViewWidget*> views[] = {
