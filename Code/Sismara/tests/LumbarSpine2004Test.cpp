@@ -20,6 +20,7 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace dorvan::quor::sismara;
@@ -173,6 +174,79 @@ INSTANTIATE_TEST_SUITE_P(Rates, ReferenceTest, ::testing::Range(0, 4), [](const 
     return info.param < Reference().size() ? Reference()[info.param].name.toStdString()
                                            : std::to_string(info.param);
 });
+
+// ---------------------------------------------------------------------------------------
+// Whole multiples of 160 samples per second: every k-th sample, exactly as before.
+
+// FNV-1a over the bytes of every response value, summary value, Sed and R, in that order.
+quint64 Fingerprint(const WBISO26315_2004& analysis)
+{
+    quint64 hash = 14695981039346656037ULL;
+    const auto add = [&hash](double value) {
+        unsigned char bytes[sizeof(double)];
+        std::memcpy(bytes, &value, sizeof(double));
+        for (unsigned char byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ULL;
+    };
+    const auto responses = analysis.GetLumbarSpineAccelerations();
+    const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
+    for (int direction = 1; direction <= 3; ++direction) {
+        add(responses.value(direction).size());
+        for (double value : responses.value(direction))
+            add(value);
+        for (double value : summaries.value(direction))
+            add(value);
+    }
+    add(analysis.GetStaticCompressionDose());
+    add(analysis.GetRFactor());
+    return hash;
+}
+
+struct MultipleCase
+{
+    int rate;
+    int count;
+    quint64 fingerprint;
+    // Sed and R, kept readable beside the fingerprint.
+    double Sed;
+    double R;
+};
+
+void PrintTo(const MultipleCase& c, std::ostream* os) { *os << c.rate << " Hz, " << c.count << " samples"; }
+
+class WholeMultipleTest : public ::testing::TestWithParam<MultipleCase>
+{
+};
+
+// The fingerprints were taken once from the analysis that feeds the models every k-th
+// sample; a change to a single bit of a response, summary, Sed or R shows here.
+TEST_P(WholeMultipleTest, ResultsAreUnchangedToTheBit)
+{
+    const MultipleCase& c = GetParam();
+    QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    WBISO26315_2004 analysis(MakeRecording(
+        c.rate, {{1, Recording(c.rate + 1, c.count, 7.0)}, {2, Recording(c.rate + 2, c.count, 5.0)},
+                 {3, Recording(c.rate + 3, c.count, 18.0)}}));
+    analysis.SetHourOfDailyExposure(6);
+    analysis.SetNumberOfDaysPerYear(230);
+    analysis.SetNumberOfYears(12);
+    analysis.SetAgeStart(27);
+    ASSERT_TRUE(analysis.Calculate());
+    EXPECT_EQ(Fingerprint(analysis), c.fingerprint);
+    EXPECT_EQ(analysis.GetStaticCompressionDose(), c.Sed);
+    EXPECT_EQ(analysis.GetRFactor(), c.R);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, WholeMultipleTest,
+    ::testing::Values(MultipleCase{160, 1601, 0x9d809e87a1e3557bULL, 0x1.07efa82dcfaffp+0, 0x1.d18830a053d9cp-1},
+                      MultipleCase{320, 3203, 0xa5b883725220f04dULL, 0x1.0da47c1914a1bp+0, 0x1.db98ce4557023p-1},
+                      MultipleCase{480, 4805, 0x75f6847fe304956dULL, 0x1.1092d064c12a2p+0, 0x1.e0c43d90b489ap-1},
+                      MultipleCase{640, 2500, 0xe28fdbe9b71bdb09ULL, 0x1.0d2019c612d96p+0, 0x1.daaf4e568c89fp-1},
+                      MultipleCase{800, 8000, 0xca5bee3f4818faadULL, 0x1.0c86223c2a49ap+0, 0x1.d99fbd00bcc6cp-1},
+                      MultipleCase{960, 5767, 0x770434488338b2eaULL, 0x1.1e0645227578ep+0, 0x1.f87dd38e5f7c7p-1},
+                      MultipleCase{1280, 12811, 0x474336b11f424b46ULL, 0x1.1255a239b93c9p+0, 0x1.e3df660931363p-1},
+                      MultipleCase{3200, 20007, 0x080b8209d8f9195dULL, 0x1.03be55471b804p+0, 0x1.ca230e42b268fp-1}));
 
 // ---------------------------------------------------------------------------------------
 // Decimation and the ends of the series.
