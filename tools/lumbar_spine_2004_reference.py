@@ -15,6 +15,13 @@ Computed with numpy and scipy independently of the C++ code:
     each half-wave, a half-wave ending where two neighbours have opposite signs);
   - Sed and R from the doses and the exposure.
 
+What the analysis as a whole gives ("analysis") differs from the models' series where the
+rate is not a whole multiple of 160: each axis is then first resampled to 160 Hz, value j at
+j / 160 s, floor((N - 1) 160 / fs) + 1 values, by a Blackman-windowed sinc (cut-off 0.9 x 80
+Hz, 16 zero crossings a side, weights scaled to sum to one) over the recording padded at both
+ends by odd reflection (2 x[0] - x[i], as scipy.signal.filtfilt pads), and the models take
+every value of it (k = 1).
+
 The recordings are rebuilt in the test from the same integer generator (a 31-bit LCG).
 Writes Code/Sismara/tests/fixtures/LumbarSpine2004Reference.json.
 Run with Debian's interpreter: /usr/bin/python3 tools/lumbar_spine_2004_reference.py
@@ -89,6 +96,34 @@ def vertical(d, k):
     return y
 
 
+def resample_to_160(d, rate):
+    """Band-limited resampling to 160 Hz with odd reflection beyond both ends."""
+    n = len(d)
+    cutoff = 0.9 * min(1.0, 160.0 / rate)
+    half_width = 16.0 / cutoff
+    reach = int(math.ceil(half_width))
+    count = int(math.floor((n - 1) * 160.0 / rate)) + 1
+    out = np.zeros(count)
+    for j in range(count):
+        position = j * rate / 160.0
+        base = int(math.floor(position))
+        fraction = position - base
+        index = np.arange(base - reach, base + reach + 1)
+        distance = fraction - (index - base)
+        ratio = distance / half_width
+        window = np.where(np.abs(ratio) < 1.0,
+                          0.42 + 0.5 * np.cos(np.pi * ratio) + 0.08 * np.cos(2.0 * np.pi * ratio), 0.0)
+        weights = np.sinc(cutoff * distance) * window
+        before = index < 0
+        after = index >= n
+        inside = np.clip(index, 0, n - 1)
+        samples = d[inside]
+        samples[before] = 2.0 * d[0] - d[np.minimum(-index[before], n - 1)]
+        samples[after] = 2.0 * d[n - 1] - d[np.maximum(2 * (n - 1) - index[after], 0)]
+        out[j] = np.dot(weights, samples) / weights.sum()
+    return out
+
+
 def dose(x):
     signs = np.sign(x)
     ends = [j for j in range(1, len(x) - 1) if signs[j] * signs[j + 1] < 0]
@@ -127,6 +162,8 @@ CASES = [
     ("rate2000", 2000.0, 611, (5, 6, 7), 12.0, (2.5, 220.0, 1.0, 40.0)),
     # k = 24: two values lie beyond it.
     ("rate3840", 3840.0, 742, (9, 10, 12), 12.0, (1.0, 100.0, 3.5, 50.0)),
+    # Every sample used to be taken, read as 160 Hz.
+    ("rate256", 256.0, 700, (14, 15, 16), 10.0, (3.0, 180.0, 6.0, 35.0)),
 ]
 
 
@@ -136,24 +173,33 @@ def main():
         k = int(math.trunc(rate / 160.0))
         axes = [recording(seed, count, amplitude) for seed in seeds]
         responses = [horizontal(axes[0], k), horizontal(axes[1], k), vertical(axes[2], k)]
-        summaries = [summary(r) for r in responses]
+        if rate % 160.0 == 0.0:
+            analysed = responses
+        else:
+            series = [resample_to_160(axis, rate) for axis in axes]
+            analysed = [horizontal(series[0], 1), horizontal(series[1], 1), vertical(series[2], 1)]
+        summaries = [summary(r) for r in analysed]
         hours, days, years, age = exposure
         sed, r = sed_and_r([s[3] for s in summaries], hours, days, years, age, count / rate)
         cases.append({
             "name": name, "rate": rate, "count": count, "seeds": list(seeds), "amplitude": amplitude,
             "factor": k,
             "responses": [list(map(float, resp)) for resp in responses],
-            "summaries": summaries,
             "exposure": {"hours": hours, "days": days, "years": years, "age": age},
-            "Sed": sed, "R": r,
+            "analysis": {"summaries": summaries, "Sed": sed, "R": r},
         })
+        if analysed is not responses:
+            # At whole multiples of 160 the analysis gives the models' series themselves.
+            cases[-1]["analysis"]["responses"] = [list(map(float, resp)) for resp in analysed]
     with open(FIXTURE, "w") as out:
         json.dump({"generator": "tools/lumbar_spine_2004_reference.py", "cases": cases}, out, indent=0)
         out.write("\n")
     for case in cases:
-        print(case["name"], "k", case["factor"], "lengths", [len(r) for r in case["responses"]],
-              "Sed", case["Sed"], "R", case["R"])
-        print("   summaries", case["summaries"])
+        analysis = case["analysis"]
+        print(case["name"], "k", case["factor"], "lengths",
+              [len(r) for r in analysis.get("responses", case["responses"])],
+              "Sed", analysis["Sed"], "R", analysis["R"])
+        print("   summaries", analysis["summaries"])
 
 
 if __name__ == "__main__":

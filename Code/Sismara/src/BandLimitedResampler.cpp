@@ -22,9 +22,10 @@ const double CutoffShare = 0.9;
 
 } // namespace
 
-BandLimitedResampler::BandLimitedResampler(double inputRate, double outputRate)
+BandLimitedResampler::BandLimitedResampler(double inputRate, double outputRate, Ends ends)
     : m_InputRate(inputRate)
     , m_OutputRate(outputRate)
+    , m_Ends(ends)
 {
     m_Cutoff = CutoffShare * std::min(1.0, outputRate / inputRate);
     m_HalfWidth = ZeroCrossings / m_Cutoff;
@@ -100,6 +101,23 @@ QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples) c
             const double* input = x + first;
             for (int t = 0; t < taps; ++t)
                 value += weights[t] * input[t];
+        } else if (m_Ends == Ends::OddReflection) {
+            // Every weight, those beyond the ends on the mirrored samples; a series shorter
+            // than the weights' reach mirrors its far end's sample.
+            double sum = 0.0;
+            for (qint64 i = first; i <= last; ++i) {
+                const double weight = Weight(fraction - (i - base));
+                double sample;
+                if (i < 0)
+                    sample = 2.0 * x[0] - x[std::min(-i, n - 1)];
+                else if (i >= n)
+                    sample = 2.0 * x[n - 1] - x[std::max<qint64>(2 * (n - 1) - i, 0)];
+                else
+                    sample = x[i];
+                value += weight * sample;
+                sum += weight;
+            }
+            value = sum != 0.0 ? value / sum : 0.0;
         } else {
             // Near the ends, or at rates without a short period: the weights of the samples
             // that exist, scaled to sum to one.

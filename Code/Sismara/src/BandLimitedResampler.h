@@ -18,7 +18,19 @@ namespace sismara {
 class BandLimitedResampler
 {
 public:
-    BandLimitedResampler(double inputRate, double outputRate);
+    // What the weights meet beyond the first and the last sample.
+    enum class Ends
+    {
+        // Nothing: the weights of the samples that exist, scaled to sum to one.
+        Renormalised,
+        // The series mirrored about each end sample and turned upside down (2 x0 - x[-i]),
+        // as scipy's filtfilt pads: the signal runs on through the end with its value and
+        // slope, so a trend stays straight and a tone barely rings where the weights would
+        // otherwise be cut short.
+        OddReflection
+    };
+
+    BandLimitedResampler(double inputRate, double outputRate, Ends ends = Ends::Renormalised);
 
     QVector<double> Resample(const QVector<double>& samples) const;
 
@@ -28,6 +40,7 @@ private:
 
     double m_InputRate;
     double m_OutputRate;
+    Ends m_Ends;
     // Normalised cut-off, cycles per input sample times two (1 is the input's Nyquist rate).
     double m_Cutoff;
     // Half-width of the weights, in input samples.

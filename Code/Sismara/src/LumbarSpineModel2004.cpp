@@ -1,5 +1,7 @@
 #include <Sismara/LumbarSpineModel2004.h>
 
+#include "BandLimitedResampler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,37 @@ int DecimationFactor(double samplingFrequency)
     if (!(samplingFrequency >= MODEL_RATE))
         return 0;
     return static_cast<int>(std::trunc(samplingFrequency / MODEL_RATE));
+}
+
+bool TakesEveryKthSample(double samplingFrequency)
+{
+    return DecimationFactor(samplingFrequency) >= 1 && std::fmod(samplingFrequency, MODEL_RATE) == 0.0;
+}
+
+int ModelRateLength(int count, double samplingFrequency)
+{
+    if (count < 1 || !(samplingFrequency >= MODEL_RATE))
+        return 0;
+    return static_cast<int>(std::floor((count - 1) * MODEL_RATE / samplingFrequency)) + 1;
+}
+
+QVector<double> ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency)
+{
+    if (samples.size() < count || ModelRateLength(count, samplingFrequency) == 0)
+        return QVector<double>();
+    // Both models hold for 160 Hz only, and taking every k-th sample of another rate would
+    // run them on a faster clock (1000 Hz every sixth: 166.7 Hz) with the content above
+    // 80 Hz folded into their band. The resampler's Blackman-windowed sinc (16 zero
+    // crossings a side, cut-off 0.9 x 80 Hz) keeps the pass band flat within 4e-4
+    // (+-0.003 dB) up to 60 Hz, halves 72 Hz and is 75 dB down from 88 Hz on: what still
+    // folds lands above 72 Hz, far above the models' resonances of a few hertz.
+    // The ends are padded by odd reflection: the models start from the first value (the
+    // horizontal one holds it for twenty steps), which must not carry the ringing of a
+    // window cut short.
+    const QVector<double> series =
+        BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
+            .Resample(samples.size() == count ? samples : samples.mid(0, count));
+    return series.mid(0, ModelRateLength(count, samplingFrequency));
 }
 
 QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor)

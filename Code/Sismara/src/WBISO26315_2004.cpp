@@ -65,15 +65,24 @@ bool WBISO26315_2004::Calculate()
 
     d->summaries.clear();
     const int count = static_cast<int>(d->recording->GetDataSize());
+    // At whole multiples of 160 every k-th sample is the 160 Hz series; any other rate is
+    // resampled to 160 Hz, and the models then take every value of it.
+    const bool everyKth = lumbarspine2004::TakesEveryKthSample(rate);
+    const int modelCount = everyKth ? count : lumbarspine2004::ModelRateLength(count, rate);
+    const int modelFactor = everyKth ? factor : 1;
+    const auto series = [&](AcquisitionData::ChannelDirection direction) {
+        const QVector<double> samples = d->recording->GetDataByDirection(direction);
+        return everyKth ? samples : lumbarspine2004::ResampleToModelRate(samples, count, rate);
+    };
     d->responses.insert(AcquisitionData::X_DIRECTION,
-                        lumbarspine2004::HorizontalResponse(
-                            d->recording->GetDataByDirection(AcquisitionData::X_DIRECTION), count, factor));
+                        lumbarspine2004::HorizontalResponse(series(AcquisitionData::X_DIRECTION), modelCount,
+                                                            modelFactor));
     d->responses.insert(AcquisitionData::Y_DIRECTION,
-                        lumbarspine2004::HorizontalResponse(
-                            d->recording->GetDataByDirection(AcquisitionData::Y_DIRECTION), count, factor));
+                        lumbarspine2004::HorizontalResponse(series(AcquisitionData::Y_DIRECTION), modelCount,
+                                                            modelFactor));
     d->responses.insert(AcquisitionData::Z_DIRECTION,
-                        lumbarspine2004::VerticalResponse(
-                            d->recording->GetDataByDirection(AcquisitionData::Z_DIRECTION), count, factor));
+                        lumbarspine2004::VerticalResponse(series(AcquisitionData::Z_DIRECTION), modelCount,
+                                                          modelFactor));
     for (int direction = AcquisitionData::X_DIRECTION; direction <= AcquisitionData::Z_DIRECTION; ++direction)
         d->summaries.insert(direction, lumbarspine2004::Summarise(d->responses.value(direction)));
 

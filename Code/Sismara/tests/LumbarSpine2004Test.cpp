@@ -78,7 +78,11 @@ struct ReferenceCase
     int count = 0;
     int factor = 0;
     QMap<int, QVector<double>> axes;
+    // The models' series: every k-th sample.
     QMap<int, QVector<double>> responses;
+    // What the analysis gives: the same at whole multiples of 160, else the models over the
+    // recording resampled to 160 Hz.
+    QMap<int, QVector<double>> analysed;
     QMap<int, QVector<double>> summaries;
     double hours = 0, days = 0, years = 0, age = 0;
     double Sed = 0, R = 0;
@@ -98,18 +102,22 @@ QVector<ReferenceCase> LoadReference()
         c.count = object.value("count").toInt();
         c.factor = object.value("factor").toInt();
         const QJsonArray seeds = object.value("seeds").toArray();
+        const QJsonObject analysis = object.value("analysis").toObject();
+        const QJsonArray analysed =
+            (analysis.contains("responses") ? analysis : object).value("responses").toArray();
         for (int direction = 1; direction <= 3; ++direction) {
             c.axes.insert(direction, Recording(seeds[direction - 1].toInt(), c.count, object.value("amplitude").toDouble()));
             c.responses.insert(direction, ToVector(object.value("responses").toArray()[direction - 1].toArray()));
-            c.summaries.insert(direction, ToVector(object.value("summaries").toArray()[direction - 1].toArray()));
+            c.analysed.insert(direction, ToVector(analysed[direction - 1].toArray()));
+            c.summaries.insert(direction, ToVector(analysis.value("summaries").toArray()[direction - 1].toArray()));
         }
         const QJsonObject exposure = object.value("exposure").toObject();
         c.hours = exposure.value("hours").toDouble();
         c.days = exposure.value("days").toDouble();
         c.years = exposure.value("years").toDouble();
         c.age = exposure.value("age").toDouble();
-        c.Sed = object.value("Sed").toDouble();
-        c.R = object.value("R").toDouble();
+        c.Sed = analysis.value("Sed").toDouble();
+        c.R = analysis.value("R").toDouble();
         cases.append(c);
     }
     return cases;
@@ -127,9 +135,9 @@ protected:
     const ReferenceCase& Case() const { return Reference()[GetParam()]; }
 };
 
-TEST(ReferenceFixture, HoldsTheFourRates)
+TEST(ReferenceFixture, HoldsTheFiveRates)
 {
-    ASSERT_EQ(Reference().size(), 4);
+    ASSERT_EQ(Reference().size(), 5);
 }
 
 TEST_P(ReferenceTest, ResponsesMatchScipyAndNumpy)
@@ -160,7 +168,7 @@ TEST_P(ReferenceTest, CalculateGivesResponsesSummariesSedAndR)
     const QMap<int, QMap<int, double>> summaries = analysis.GetLumbarSpineAccelerationSummaries();
     ASSERT_EQ(summaries.keys(), (QList<int>{1, 2, 3}));
     for (int direction = 1; direction <= 3; ++direction) {
-        ExpectSeries(responses[direction], c.responses[direction], 1e-12, c.name.toStdString());
+        ExpectSeries(responses[direction], c.analysed[direction], 1e-12, c.name.toStdString());
         ASSERT_EQ(summaries[direction].keys(), (QList<int>{0, 1, 2, 3}));
         for (int key = 0; key < 4; ++key)
             EXPECT_NEAR(summaries[direction][key], c.summaries[direction][key], 1e-11)
@@ -170,7 +178,7 @@ TEST_P(ReferenceTest, CalculateGivesResponsesSummariesSedAndR)
     EXPECT_NEAR(analysis.GetRFactor(), c.R, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ReferenceTest, ::testing::Range(0, 4), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Rates, ReferenceTest, ::testing::Range(0, 5), [](const auto& info) {
     return info.param < Reference().size() ? Reference()[info.param].name.toStdString()
                                            : std::to_string(info.param);
 });
@@ -247,6 +255,135 @@ INSTANTIATE_TEST_SUITE_P(
                       MultipleCase{960, 5767, 0x770434488338b2eaULL, 0x1.1e0645227578ep+0, 0x1.f87dd38e5f7c7p-1},
                       MultipleCase{1280, 12811, 0x474336b11f424b46ULL, 0x1.1255a239b93c9p+0, 0x1.e3df660931363p-1},
                       MultipleCase{3200, 20007, 0x080b8209d8f9195dULL, 0x1.03be55471b804p+0, 0x1.ca230e42b268fp-1}));
+
+// ---------------------------------------------------------------------------------------
+// Other rates: the models see the recording's real time.
+
+struct ResampleCase
+{
+    const char* name;
+    double rate;
+    // The motion, m/s² at t seconds, and what of it 160 values per second keep.
+    double (*recorded)(double t);
+    double (*kept)(double t);
+    double tolerance;
+};
+
+void PrintTo(const ResampleCase& c, std::ostream* os) { *os << c.name << " at " << c.rate << " Hz"; }
+
+class ResampleToModelRateTest : public ::testing::TestWithParam<ResampleCase>
+{
+};
+
+// Every value at j / 160 s, the first and last included: the ends are continued by odd
+// reflection, so a trend, or a tone through zero, runs on unbent where the weights run out of
+// samples (weights scaled to the samples that exist rang there by 8 % of a tone's amplitude).
+// Two seconds and one sample: the tones pass zero at both ends.
+TEST_P(ResampleToModelRateTest, ValuesAtEveryStepUpToBothEnds)
+{
+    const ResampleCase& c = GetParam();
+    const int count = static_cast<int>(2 * c.rate) + 1;
+    QVector<double> samples;
+    for (int i = 0; i < count; ++i)
+        samples.append(c.recorded(i / c.rate));
+    const QVector<double> series = ResampleToModelRate(samples, count, c.rate);
+    ASSERT_EQ(series.size(), ModelRateLength(count, c.rate));
+    ASSERT_EQ(series.size(), static_cast<int>(std::floor((count - 1) * 160.0 / c.rate)) + 1);
+    for (int j = 0; j < series.size(); ++j)
+        ASSERT_NEAR(series[j], c.kept(j / 160.0), c.tolerance) << "value " << j;
+}
+
+double Ramp(double t) { return 1.5 + 4.0 * t; }
+double TenHertz(double t) { return 3.0 * std::sin(2.0 * M_PI * 10.0 * t); }
+double TenAndOneHundredTwentyHertz(double t) { return TenHertz(t) + 2.0 * std::sin(2.0 * M_PI * 120.0 * t); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Motions, ResampleToModelRateTest,
+    // A sampled sinc follows a ramp to some 1e-7 and a tone to some 1e-5.
+    ::testing::Values(ResampleCase{"Ramp", 1000, Ramp, Ramp, 1e-6}, ResampleCase{"Ramp", 256, Ramp, Ramp, 1e-6},
+                      ResampleCase{"Ramp", 999.5, Ramp, Ramp, 1e-6},
+                      ResampleCase{"TenHertz", 1024, TenHertz, TenHertz, 1e-4},
+                      ResampleCase{"TenHertz", 200, TenHertz, TenHertz, 1e-4},
+                      // 120 Hz would fold onto 40 Hz at 160 values per second.
+                      ResampleCase{"TenAndOneHundredTwentyHertz", 1000, TenAndOneHundredTwentyHertz, TenHertz, 1e-4},
+                      ResampleCase{"TenAndOneHundredTwentyHertz", 500, TenAndOneHundredTwentyHertz, TenHertz, 1e-4}),
+    [](const auto& info) {
+        return std::string(info.param.name) + "_" + std::to_string(static_cast<int>(info.param.rate * 10));
+    });
+
+TEST(ResampleToModelRateTest, AMissingDirectionGivesNothing)
+{
+    EXPECT_TRUE(ResampleToModelRate(QVector<double>(), 500, 1000).isEmpty());
+    EXPECT_TRUE(ResampleToModelRate(QVector<double>(499, 1.0), 500, 1000).isEmpty());
+    // Only the first `count` samples enter.
+    QVector<double> longer(500, 1.0);
+    longer.append(1000.0);
+    const QVector<double> series = ResampleToModelRate(longer, 500, 1000);
+    ASSERT_EQ(series.size(), 80);
+    for (double value : series)
+        EXPECT_NEAR(value, 1.0, 1e-12);
+}
+
+// `seconds` at `rate` of a 10 Hz sine of 3 m/s² starting at `phase`, plus `above` m/s² at
+// 120 Hz (beyond what 160 samples per second carry), on every axis.
+AcquisitionDataSPtr Tone(double rate, double seconds, double phase, double above = 0.0)
+{
+    QVector<double> values;
+    const int count = static_cast<int>(std::lround(rate * seconds));
+    for (int i = 0; i < count; ++i)
+        values.append(3.0 * std::sin(2.0 * M_PI * 10.0 * i / rate + phase) +
+                      above * std::sin(2.0 * M_PI * 120.0 * i / rate));
+    return MakeRecording(static_cast<int>(rate), {{1, values}, {2, values}, {3, values}});
+}
+
+struct ToneCase
+{
+    double rate;
+    double phase;
+    double above;
+};
+
+void PrintTo(const ToneCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, phase " << c.phase << ", " << c.above << " m/s² at 120 Hz";
+}
+
+class SameToneTest : public ::testing::TestWithParam<ToneCase>
+{
+};
+
+// The recording at 160 samples per second is the oracle: a 10 Hz tone recorded at any other
+// rate describes the same motion, so it must give the same response, and content the 160 Hz
+// recording cannot hold must not fold into it. Taking every k-th sample read 256 Hz as a
+// 16 Hz tone, 1000 Hz as 10.4 Hz, and folded 120 Hz at 1000 Hz onto 46.7 Hz.
+TEST_P(SameToneTest, GivesTheResponseOfTheRecordingAt160)
+{
+    const ToneCase& c = GetParam();
+    QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    WBISO26315_2004 reference(Tone(160, 1.0, c.phase));
+    ASSERT_TRUE(reference.Calculate());
+    WBISO26315_2004 analysis(Tone(c.rate, 1.0, c.phase, c.above));
+    ASSERT_TRUE(analysis.Calculate());
+    const auto expected = reference.GetLumbarSpineAccelerationSummaries();
+    const auto actual = analysis.GetLumbarSpineAccelerationSummaries();
+    for (int direction = 1; direction <= 3; ++direction)
+        for (int key : {SUMMARY_RMS, SUMMARY_DOSE}) {
+            EXPECT_NEAR(actual[direction][key], expected[direction][key], 0.01 * expected[direction][key])
+                << "direction " << direction << (key == SUMMARY_RMS ? " RMS" : " dose");
+        }
+    // The same time base: one value per 1/160 s over the same second.
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(direction).size(),
+                  reference.GetLumbarSpineAccelerations().value(direction).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SameToneTest,
+                         ::testing::Values(ToneCase{1000, 0, 0}, ToneCase{500, 0, 0}, ToneCase{1024, 0, 0},
+                                           ToneCase{256, 0, 0}, ToneCase{1000, M_PI / 2, 0},
+                                           ToneCase{1024, M_PI / 3, 0}, ToneCase{256, M_PI / 2, 0},
+                                           ToneCase{500, 2.0, 0}, ToneCase{200, 1.0, 0}, ToneCase{1001, 0.5, 0},
+                                           ToneCase{1000, 0, 2.0}, ToneCase{500, M_PI / 2, 2.0},
+                                           ToneCase{1024, 1.0, 2.0}, ToneCase{256, 0, 2.0}));
 
 // ---------------------------------------------------------------------------------------
 // Decimation and the ends of the series.
@@ -377,8 +514,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Still rising when the recording ends: the last value is the peak
                       // (95.15, not 97.07).
                       FirstSampleCase{"ShortConstant", QVector<double>(40, 100.0), 160},
-                      FirstSampleCase{"RandomEverySixth", Recording(12, 600, 9.0), 1000},
-                      FirstSampleCase{"RandomEveryTwelfth", Recording(13, 611, 9.0), 2000}),
+                      FirstSampleCase{"RandomEverySixth", Recording(12, 600, 9.0), 960},
+                      FirstSampleCase{"RandomEveryTwelfth", Recording(13, 611, 9.0), 1920}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HorizontalResponseTest, NineteenSamplesOrFewerGiveZeros)
@@ -618,33 +755,74 @@ TEST_F(AnalysisTest, ExactlyOneHundredSixtyIsEvaluatedSampleBySample)
     EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3).size(), 321);
 }
 
-TEST_F(AnalysisTest, OneThousandSamplesPerSecondTakesEverySixth)
+struct DurationCase
 {
-    const auto axes = Axes(1200);
-    WBISO26315_2004 analysis(MakeRecording(1000, axes));
-    analysis.Calculate();
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2), HorizontalResponse(axes[2], 1200, 6));
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2).size(), 201);
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3).size(), 201);
+    int rate;
+    int count;
+    // Response values, one per 1/160 s from 0 s.
+    int values;
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.count << " samples at " << c.rate << " Hz"; }
+
+class DurationTest : public ::testing::TestWithParam<DurationCase>
+{
+protected:
+    void SetUp() override { QCoreApplication::setApplicationName(QStringLiteral("Quor")); }
+};
+
+// The responses span the recording's real time, N / fs: the graphs' time axis, the doses and
+// Sed all read them as 160 values per second. Every sixth sample at 1000 Hz made a minute
+// 62.5 s long (10001 values); every sample at 256 Hz made 2 s 3.2 s long.
+TEST_P(DurationTest, ResponsesLastAsLongAsTheRecording)
+{
+    const DurationCase& c = GetParam();
+    const QMap<int, QVector<double>> axes{{1, Recording(1, c.count, 6.0)},
+                                          {2, Recording(2, c.count, 6.0)},
+                                          {3, Recording(3, c.count, 15.0)}};
+    WBISO26315_2004 analysis(MakeRecording(c.rate, axes));
+    ASSERT_TRUE(analysis.Calculate());
+    const double duration = static_cast<double>(c.count) / c.rate;
+    for (int direction = 1; direction <= 3; ++direction) {
+        const int values = analysis.GetLumbarSpineAccelerations().value(direction).size();
+        EXPECT_EQ(values, c.values) << direction;
+        // The last value lies within one step of 1/160 s of the recording's end.
+        EXPECT_LE(std::abs((values - 1) / 160.0 - duration), 1.0 / 160.0) << direction;
+    }
+    if (c.rate % 160 == 0) {
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2),
+                  HorizontalResponse(axes[2], c.count, DecimationFactor(c.rate)));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, DurationTest,
+                         ::testing::Values(DurationCase{960, 1200, 201}, DurationCase{1000, 1200, 193},
+                                           DurationCase{1000, 60000, 9601}, DurationCase{256, 512, 321},
+                                           DurationCase{1024, 10240, 1601}, DurationCase{500, 750, 241},
+                                           DurationCase{200, 1000, 801}));
 
 TEST_F(AnalysisTest, AMissingDirectionGivesAZeroResponse)
 {
-    auto axes = Axes(800);
-    axes.remove(2);
-    WBISO26315_2004 analysis(MakeRecording(320, axes));
-    analysis.SetHourOfDailyExposure(1);
-    analysis.SetNumberOfDaysPerYear(200);
-    analysis.SetNumberOfYears(2);
-    analysis.SetAgeStart(40);
-    analysis.Calculate();
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2), QVector<double>(401, 0.0));
-    const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
-    EXPECT_EQ(summaries.value(2).value(SUMMARY_DOSE), 0.0);
-    const double expectedSed = StaticCompressionDose(summaries.value(1).value(SUMMARY_DOSE), 0.0,
-                                                     summaries.value(3).value(SUMMARY_DOSE), 3600.0, 800 / 320.0);
-    EXPECT_DOUBLE_EQ(analysis.GetStaticCompressionDose(), expectedSed);
-    EXPECT_DOUBLE_EQ(analysis.GetRFactor(), RiskFactor(expectedSed, 200, 2, 40));
+    // Taken every k-th sample, and resampled.
+    for (const DurationCase& c : {DurationCase{320, 800, 401}, DurationCase{1000, 2500, 401}}) {
+        auto axes = Axes(c.count);
+        axes.remove(2);
+        WBISO26315_2004 analysis(MakeRecording(c.rate, axes));
+        analysis.SetHourOfDailyExposure(1);
+        analysis.SetNumberOfDaysPerYear(200);
+        analysis.SetNumberOfYears(2);
+        analysis.SetAgeStart(40);
+        analysis.Calculate();
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2), QVector<double>(c.values, 0.0)) << c.rate;
+        EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(1).size(), c.values) << c.rate;
+        const auto summaries = analysis.GetLumbarSpineAccelerationSummaries();
+        EXPECT_EQ(summaries.value(2).value(SUMMARY_DOSE), 0.0);
+        const double expectedSed =
+            StaticCompressionDose(summaries.value(1).value(SUMMARY_DOSE), 0.0, summaries.value(3).value(SUMMARY_DOSE),
+                                  3600.0, static_cast<double>(c.count) / c.rate);
+        EXPECT_DOUBLE_EQ(analysis.GetStaticCompressionDose(), expectedSed) << c.rate;
+        EXPECT_DOUBLE_EQ(analysis.GetRFactor(), RiskFactor(expectedSed, 200, 2, 40)) << c.rate;
+    }
 }
 
 TEST_F(AnalysisTest, WithoutARecordingNothingIsComputed)

@@ -16,9 +16,26 @@ namespace lumbarspine2004 {
 // Both response models run at 160 values per second.
 constexpr double MODEL_RATE = 160.0;
 
-// k = trunc(fs / 160): every k-th sample feeds the models, without anti-alias filtering.
-// 0 for a rate below 160 (or not a number), which the models cannot use.
+// k = trunc(fs / 160), the step between the samples that feed the models where fs is a
+// whole multiple of 160 (see TakesEveryKthSample). 0 for a rate below 160 (or not a
+// number), which the models cannot use.
 SISMARA_EXPORT int DecimationFactor(double samplingFrequency);
+
+// True where fs is a whole multiple of 160: every k-th sample is then a true 160 Hz series
+// and feeds the models as it is, without anti-alias filtering. Any other rate of 160 or more
+// is resampled to 160 Hz first (ResampleToModelRate).
+SISMARA_EXPORT bool TakesEveryKthSample(double samplingFrequency);
+
+// Number of values of a recording of `count` samples at `samplingFrequency` once resampled
+// to 160 Hz: one per 1/160 s from 0 s up to the last sample's time, so that the series
+// covers the recording's real duration.
+SISMARA_EXPORT int ModelRateLength(int count, double samplingFrequency);
+
+// The first `count` samples band-limited below 80 Hz and resampled to exactly 160 Hz, value
+// j at j / 160 s, ModelRateLength(count, fs) values. `samples` shorter than `count` (a
+// direction the recording lacks) gives an empty series, which the models turn into zeros.
+SISMARA_EXPORT QVector<double> ResampleToModelRate(const QVector<double>& samples, int count,
+                                                   double samplingFrequency);
 
 // Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
 // of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,

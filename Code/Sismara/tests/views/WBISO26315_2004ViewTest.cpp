@@ -232,8 +232,9 @@ TEST_F(WBISO26315_2004ViewTest, CalculateShowsTheResultsOfTheTypedExposure)
     EXPECT_EQ(view.GetHoursOfDailyExposure(), 8.0);
     EXPECT_EQ(view.GetAgeAtExposureStart(), 30.0);
 
-    // One point per response value, 1/160 s apart from 0 s: a minute at 1000 samples per second
-    // taken every sixth sample gives 10001 values (0 to 62.5 s).
+    // One point per response value, 1/160 s apart from 0 s, over the recording's real time: a
+    // minute at 1000 samples per second resampled to 160 Hz gives 9601 values (0 to 60 s);
+    // every sixth sample made it 10001 (0 to 62.5 s).
     for (int direction = 1; direction <= 3; ++direction) {
         const QwtPlotCurve* curve = Curve(view, direction);
         const QVector<double>& response = expected.responses[direction];
@@ -244,7 +245,11 @@ TEST_F(WBISO26315_2004ViewTest, CalculateShowsTheResultsOfTheTypedExposure)
         EXPECT_EQ(curve->sample(1600).y(), response[1600]);
         EXPECT_DOUBLE_EQ(curve->sample(response.size() - 1).x(), (response.size() - 1) / 160.0);
     }
-    EXPECT_EQ(Curve(view, 1)->dataSize(), 10001u);
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotCurve* curve = Curve(view, direction);
+        EXPECT_EQ(curve->dataSize(), 9601u) << direction;
+        EXPECT_DOUBLE_EQ(curve->sample(curve->dataSize() - 1).x(), double(sinefixture::SECONDS)) << direction;
+    }
     quortest::GrabEvidence(&view, "iso2004-view-sine");
 
     // Other hours, Calculate again: the R factor follows.
