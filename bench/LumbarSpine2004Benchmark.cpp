@@ -1,5 +1,6 @@
 // The ISO 2631-5:2004 response models and dose over a full shift: 8 h at 1 kHz per axis
-// (28.8 M samples, every sixth one modelled).
+// (28.8 M samples, every sixth one modelled), and the resampling to 160 Hz that a rate other
+// than a whole multiple of 160 takes first (4.6 M values per axis).
 #include <Sismara/LumbarSpineModel2004.h>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,22 @@ void BM_VerticalShift(benchmark::State& state)
         benchmark::DoNotOptimize(VerticalResponse(samples, samples.size(), 6));
 }
 BENCHMARK(BM_VerticalShift)->Unit(benchmark::kMillisecond);
+
+void BM_ResampleShift(benchmark::State& state)
+{
+    const QVector<double>& samples = Shift();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResampleToModelRate(samples, samples.size(), 1000.0));
+}
+BENCHMARK(BM_ResampleShift)->Unit(benchmark::kMillisecond);
+
+void BM_HorizontalResampledShift(benchmark::State& state)
+{
+    const QVector<double> series = ResampleToModelRate(Shift(), Shift().size(), 1000.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HorizontalResponse(series, series.size(), 1));
+}
+BENCHMARK(BM_HorizontalResampledShift)->Unit(benchmark::kMillisecond);
 
 void BM_SummaryShift(benchmark::State& state)
 {
