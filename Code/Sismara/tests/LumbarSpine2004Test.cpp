@@ -1,6 +1,7 @@
 // ISO 2631-5:2004: the response models against scipy/numpy, the summaries and doses
-// against closed forms, and the evaluation of whole recordings, including the rates the
-// models refuse.
+// against closed forms, and the evaluation of whole recordings: pinned to the bit at whole
+// multiples of 160 samples per second, against the same motion recorded at 160 at other
+// rates, and the rates the models refuse.
 #include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/WBISO26315_2004.h>
 

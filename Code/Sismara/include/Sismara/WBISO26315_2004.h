@@ -16,7 +16,8 @@ class WBISO26315_2004Impl;
 
 // Whole-body vibration containing multiple shocks after ISO 2631-5:2004: the lumbar-spine
 // acceleration response of each direction of the whole recording (at 160 values per
-// second), its RMS, peak, crest factor and acceleration dose, the daily static compression
+// second: every k-th sample at whole multiples of 160, the recording resampled to 160 Hz at
+// any other rate), its RMS, peak, crest factor and acceleration dose, the daily static compression
 // dose Sed and the risk factor R over the years of exposure. The ISO 2631-5:2004 view holds
 // one, sets the exposure, calls Calculate and reads the results.
 class SISMARA_EXPORT WBISO26315_2004
