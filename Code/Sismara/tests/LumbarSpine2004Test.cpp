@@ -312,6 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "_" + std::to_string(static_cast<int>(info.param.rate * 10));
     });
 
+TEST(ResampleToModelRateTest, SeriesShorterThanTheWeightsReachMirrorWithinTheirSamples)
+{
+    // The weights reach some 111 samples at 1000 Hz: the mirror wraps onto the far end.
+    for (int count : {1, 2, 7, 30, 150}) {
+        const QVector<double> series = ResampleToModelRate(QVector<double>(count, 2.0), count, 1000);
+        ASSERT_EQ(series.size(), ModelRateLength(count, 1000)) << count;
+        for (double value : series)
+            EXPECT_NEAR(value, 2.0, 1e-12) << count;
+    }
+}
+
 TEST(ResampleToModelRateTest, AMissingDirectionGivesNothing)
 {
     EXPECT_TRUE(ResampleToModelRate(QVector<double>(), 500, 1000).isEmpty());
