@@ -5,7 +5,6 @@
 #include "SpectrumViewFrame.h"
 
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
-#include <Sismara/views/WheelZoomer.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -139,14 +138,10 @@ public:
         InstallZoom(plot, spectrum, decibel);
     }
 
-    // Wheel zoom once per canvas; the R key refits to the spectrum drawn last.
+    // The R key refits to the spectrum drawn last (the plot's wheel zoom is its own).
     void InstallZoom(QwtPlot* plot, const QVector<QPointF>& spectrum, bool decibel)
     {
         QWidget* canvas = plot->canvas();
-        if (!canvas->findChild<WheelZoomer*>()) {
-            auto* zoomer = new WheelZoomer(plot, XRange(spectrum).high, canvas);
-            canvas->installEventFilter(zoomer);
-        }
         canvas->setFocusPolicy(Qt::WheelFocus);
         canvas->setMouseTracking(true);
         const QList<QAction*> actions = canvas->actions();

@@ -6,13 +6,16 @@
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WheelZoomer.h>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_histogram.h>
-#include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
 #include <qwt_scale_engine.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace dorvan {
 namespace quor {
@@ -42,18 +45,10 @@ SpectrumPlot::SpectrumPlot(QWidget* parent, const QString& leftTitle)
 
     auto* panner = new QwtPlotPanner(canvas);
     panner->setMouseButton(Qt::MiddleButton, Qt::NoModifier);
-    auto* amplitude = new QwtPlotMagnifier(canvas);
-    amplitude->setMouseButton(Qt::NoButton);
-    amplitude->setWheelFactor(1.1);
-    amplitude->setAxisEnabled(QwtPlot::xBottom, false);
-    amplitude->setAxisEnabled(QwtPlot::xTop, false);
-    amplitude->setWheelModifiers(Qt::ControlModifier);
-    auto* frequency = new QwtPlotMagnifier(canvas);
-    frequency->setMouseButton(Qt::NoButton);
-    frequency->setWheelFactor(1.1);
-    frequency->setAxisEnabled(QwtPlot::yLeft, false);
-    frequency->setAxisEnabled(QwtPlot::yRight, false);
-    frequency->setWheelModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+    // The wheel zooms as on the raw page, the same on the FFT and the PSD plots: Control the
+    // frequency, Shift the amplitude. Until a spectrum is drawn the frequency has no limit.
+    m_Zoomer = new WheelZoomer(m_Plot, std::numeric_limits<double>::max(), canvas);
+    canvas->installEventFilter(m_Zoomer);
 }
 
 SpectrumPlot::~SpectrumPlot()
@@ -88,6 +83,7 @@ bool SpectrumPlot::DrawBands(const QVector<QPointF>& spectrum)
     m_Bars->setZ(SpectrumZ);
     m_Bars->setSamples(bars);
     m_Bars->attach(m_Plot);
+    m_Zoomer->SetUpperLimit(bars.last().interval.maxValue());
     m_BarReadOut->SetSamples(bars);
     m_Plot->canvas()->installEventFilter(m_BarReadOut);
     return true;
@@ -99,6 +95,10 @@ QwtPlotCurve* SpectrumPlot::DrawCurve(const QVector<QPointF>& points, const QStr
     m_Curve->setZ(SpectrumZ);
     m_Curve->setSamples(points);
     m_Curve->attach(m_Plot);
+    double highest = 0.0;
+    for (const QPointF& point : points)
+        highest = std::max(highest, point.x());
+    m_Zoomer->SetUpperLimit(highest);
     m_CurveReadOut->SetCurve(m_Curve, QString());
     m_Plot->canvas()->installEventFilter(m_CurveReadOut);
     return m_Curve;

@@ -17,10 +17,11 @@ namespace sismara {
 class HistogramMouseMoveGrabber;
 class MouseMoveGrabber;
 class TabInterface;
+class WheelZoomer;
 
 // One direction's plot of the FFT and PSD views: white canvas, "Frequency (Hz)" on a base-10
-// logarithmic bottom axis, middle-button panning, Control+wheel zooming the left axis and
-// Control+Shift+wheel the bottom axis, and the cursor read-outs of a curve and of bars, which
+// logarithmic bottom axis, middle-button panning, wheel zoom (WheelZoomer: Control the
+// frequency up to the highest one drawn, Shift the amplitude), and the cursor read-outs of a curve and of bars, which
 // are installed with what they read out. The plot belongs to its Qt parent; the read-outs
 // belong to this object.
 class SpectrumPlot
@@ -50,6 +51,7 @@ private:
     QwtPlotHistogram* m_Bars = nullptr;
     MouseMoveGrabber* m_CurveReadOut = nullptr;
     HistogramMouseMoveGrabber* m_BarReadOut = nullptr;
+    WheelZoomer* m_Zoomer = nullptr; // a child of the canvas
 };
 
 // The first raw-data page in the main window that holds `view`: the spectrum views take their

@@ -463,6 +463,94 @@ TEST_F(SpectrumViewsTest, PsdDecibelCurveWithoutAPositiveValueLeavesTheAxes)
     EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), 5.0);
 }
 
+// The same wheel gesture does the same on every spectrum plot, as on the raw page: Control
+// zooms the frequency, Shift the amplitude. Zoomed out as far as it goes, a logarithmic
+// frequency axis stops at 0.01 Hz (a linear one at 0 Hz) and at the highest frequency drawn,
+// and zooming in shrinks it again by 0.8 a notch, in decades on a logarithmic axis.
+struct WheelCase
+{
+    const char* name;
+    bool psd;
+    int style;       // 0 bands, 1 curve
+    int scaling;     // PSD only: 0 linear, 1 dB
+    bool logarithmic; // the frequency axis
+};
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
+class SpectrumWheelTest : public SpectrumViewsTest, public ::testing::WithParamInterface<WheelCase>
+{
+};
+
+TEST_P(SpectrumWheelTest, ControlZoomsTheFrequencyWithinItsRangeAndShiftTheAmplitude)
+{
+    const WheelCase& c = GetParam();
+    Analysis analysis;
+    QWidget* view = c.psd ? static_cast<QWidget*>(analysis.psd) : static_cast<QWidget*>(analysis.fft);
+    analysis.SelectAndShow(view);
+    Choose(view, c.psd ? PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY : FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY,
+           c.style);
+    if (c.psd)
+        Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, c.scaling);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    plot->replot();
+    ASSERT_TRUE(c.style == 0 ? Bars(plot) != nullptr : Curve(plot) != nullptr);
+    ASSERT_EQ(dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::xBottom)) != nullptr,
+              c.logarithmic);
+    double highest = 0.0;
+    if (c.style == 0)
+        highest = Bars(plot)->sample(Bars(plot)->dataSize() - 1).interval.maxValue();
+    else
+        for (size_t i = 0; i < Curve(plot)->dataSize(); ++i)
+            highest = std::max(highest, Curve(plot)->sample(i).x());
+    const double floor = c.logarithmic ? 0.01 : 0.0;
+    auto span = [&] {
+        const double low = AxisLow(plot, QwtPlot::xBottom);
+        const double high = AxisHigh(plot, QwtPlot::xBottom);
+        return c.logarithmic ? std::log10(high / low) : high - low;
+    };
+    // Where the wheel turns: the middle of the canvas.
+    const QPoint middle(plot->canvas()->width() / 2, plot->canvas()->height() / 2);
+    auto at = [&] { return quortest::PlotValue(plot, middle); };
+
+    const double amplitudeLow = AxisLow(plot, QwtPlot::yLeft);
+    const double amplitudeHigh = AxisHigh(plot, QwtPlot::yLeft);
+    for (int notch = 0; notch < 40; ++notch) {
+        quortest::WheelOnPlot(plot, at(), false, Qt::ControlModifier);
+        ASSERT_GE(AxisLow(plot, QwtPlot::xBottom), floor) << notch;
+        ASSERT_LE(AxisHigh(plot, QwtPlot::xBottom), highest) << notch;
+    }
+    EXPECT_EQ(AxisLow(plot, QwtPlot::xBottom), floor);
+    EXPECT_EQ(AxisHigh(plot, QwtPlot::xBottom), highest);
+    EXPECT_EQ(AxisLow(plot, QwtPlot::yLeft), amplitudeLow);
+    EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), amplitudeHigh);
+
+    // In towards the sine of X, at 8 Hz.
+    const double widest = span();
+    for (int notch = 0; notch < 10; ++notch)
+        quortest::WheelOnPlot(plot, QPointF(8.0, at().y()), true, Qt::ControlModifier);
+    EXPECT_LT(AxisLow(plot, QwtPlot::xBottom), 8.0);
+    EXPECT_GT(AxisHigh(plot, QwtPlot::xBottom), 8.0);
+    EXPECT_NEAR(span(), widest * std::pow(0.8, 10), widest * 1e-9);
+    EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), floor);
+    quortest::GrabEvidence(view, QStringLiteral("spectrum-wheel-%1").arg(QString::fromLatin1(c.name)));
+
+    const double frequencyLow = AxisLow(plot, QwtPlot::xBottom);
+    quortest::WheelOnPlot(plot, at(), true, Qt::ShiftModifier);
+    EXPECT_EQ(AxisLow(plot, QwtPlot::xBottom), frequencyLow);
+    EXPECT_NEAR(AxisHigh(plot, QwtPlot::yLeft) - AxisLow(plot, QwtPlot::yLeft), (amplitudeHigh - amplitudeLow) * 0.8,
+                (amplitudeHigh - amplitudeLow) * 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plots, SpectrumWheelTest,
+                         ::testing::Values(WheelCase{"FftBands", false, 0, 0, true},
+                                           WheelCase{"FftCurve", false, 1, 0, true},
+                                           WheelCase{"PsdBands", true, 0, 0, true},
+                                           WheelCase{"PsdLinearCurve", true, 1, 0, false},
+                                           WheelCase{"PsdDecibelCurve", true, 1, 1, true}),
+                         [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.name); });
+
 // Whether the plot's canvas, as it is painted now, shows nothing but its white background
 // (the frame aside).
 bool BlankCanvas(QwtPlot* plot)
