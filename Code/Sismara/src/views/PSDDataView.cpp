@@ -68,6 +68,46 @@ void ResetZoom(QwtPlot* plot, const QVector<QPointF>& spectrum, bool decibelDisp
     plot->replot();
 }
 
+struct AxisTitles
+{
+    QString bottom;
+    QString left;
+};
+
+// The titles of a plot drawn in this style (0 bands, 1 curve) and scale.
+AxisTitles TitlesOf(int style, bool decibel)
+{
+    if (style == 0)
+        return {QStringLiteral("1/3 Octave Band "), BAND_TITLE};
+    if (style == 1)
+        return decibel ? AxisTitles{QStringLiteral("Frequency (Hz) - Log X / dB Y"), QStringLiteral("Amplitude (dB)")}
+                       : AxisTitles{QStringLiteral("Frequency (Hz) - Linear"), QStringLiteral("Amplitude")};
+    return {};
+}
+
+// Welch averages segments of the selected samples: a segment longer than they are gives no
+// spectrum at all, and without a word the user would only see blank plots. Empty when every
+// direction without a spectrum has enough samples (or there is none).
+QString SegmentNotice(const FileAnalysisData& file, const QVector<QVector<QPointF>>& spectra, int segment)
+{
+    const RawDataSPtr raw = file.GetRawData();
+    qint64 fewest = -1;
+    for (int direction = 1; direction <= spectra.size(); ++direction) {
+        const RawViewDataSPtr axis = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
+        if (!axis || !spectra[direction - 1].isEmpty())
+            continue;
+        const qint64 selected = axis->GetSelectedSampleCount();
+        if (selected < segment && (fewest < 0 || selected < fewest))
+            fewest = selected;
+    }
+    if (fewest < 0)
+        return QString();
+    return QStringLiteral("No PSD to show: the Welch segment of %1 samples is longer than the %2 selected samples. "
+                          "Choose a shorter segment length or select more data.")
+        .arg(segment)
+        .arg(fewest);
+}
+
 QComboBox* ListOf(QWidget* group, const QString& key)
 {
     for (QComboBox* list : group->findChildren<QComboBox*>())
@@ -101,7 +141,11 @@ public:
     {
         target.Clear();
         QwtPlot* plot = target.Plot();
+        const AxisTitles titles = TitlesOf(style, decibel);
         if (spectrum.isEmpty()) {
+            // The empty plot is titled for what it would show, not for the former spectrum.
+            plot->setAxisTitle(QwtPlot::xBottom, titles.bottom);
+            plot->setAxisTitle(QwtPlot::yLeft, titles.left);
             plot->replot();
             return;
         }
@@ -115,8 +159,8 @@ public:
                 plot->setAxisAutoScale(QwtPlot::xBottom, true);
             }
             if (target.DrawBands(spectrum))
-                bottomTitle = QStringLiteral("1/3 Octave Band ");
-            plot->setAxisTitle(QwtPlot::yLeft, BAND_TITLE);
+                bottomTitle = titles.bottom;
+            plot->setAxisTitle(QwtPlot::yLeft, titles.left);
         } else if (style == 1) {
             const QVector<QPointF> points = decibel ? Decibels(spectrum) : spectrum;
             // Without a positive value the dB curve has no point: the axes stay as they were.
@@ -130,8 +174,8 @@ public:
                 plot->setAxisScale(QwtPlot::xBottom, x.low, x.high);
                 curveAxes.insert(plot);
             }
-            bottomTitle = decibel ? QStringLiteral("Frequency (Hz) - Log X / dB Y") : QStringLiteral("Frequency (Hz) - Linear");
-            plot->setAxisTitle(QwtPlot::yLeft, decibel ? QStringLiteral("Amplitude (dB)") : QStringLiteral("Amplitude"));
+            bottomTitle = titles.bottom;
+            plot->setAxisTitle(QwtPlot::yLeft, titles.left);
         }
         plot->replot();
         plot->setAxisTitle(QwtPlot::xBottom, bottomTitle);
@@ -213,6 +257,7 @@ void PSDDataView::UpdateGraphs()
     const QVector<QVector<QPointF>> spectra = psd->GetSpectra(segment, overlap, averages, decibel);
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, decibel);
+    d->frame.SetNotice(segment > 0 ? SegmentNotice(*file, spectra, segment) : QString());
 
     // The amplitude title follows the raw view's unit.
     const int scaling = d->panel.GetScalingUnit();

@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,13 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
     m_Calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
     row->addWidget(m_Calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
     layout->addWidget(inputs);
+    m_Notice = new QLabel(view);
+    QPalette palette = m_Notice->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_Notice->setPalette(palette);
+    m_Notice->setWordWrap(true);
+    m_Notice->hide();
+    layout->addWidget(m_Notice);
 
     auto* tabs = new QTabWidget(view);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
@@ -42,6 +50,12 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
     }
     layout->addWidget(tabs);
     m_Updater = new ShownViewUpdater(view, update);
+}
+
+void SpectrumViewFrame::SetNotice(const QString& text)
+{
+    m_Notice->setText(text);
+    m_Notice->setVisible(!text.isEmpty());
 }
 
 void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request)

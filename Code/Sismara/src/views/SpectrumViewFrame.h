@@ -14,6 +14,7 @@
 #include <memory>
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace dorvan {
@@ -38,6 +39,10 @@ public:
                const std::function<void()>& update);
 
     QPushButton* Calculate() const { return m_Calculate; }
+    // A line in red above the plots that says why they show nothing; empty hides it. Said
+    // in the view rather than in a box, which every redraw would raise again.
+    void SetNotice(const QString& text);
+    QLabel* Notice() const { return m_Notice; }
     // Direction 1, 2 or 3.
     SpectrumPlot& Plot(int direction) const { return *m_Plots[direction - 1]; }
 
@@ -59,6 +64,7 @@ public:
 private:
     BaseView* m_View = nullptr;
     QPushButton* m_Calculate = nullptr;
+    QLabel* m_Notice = nullptr;
     std::array<std::unique_ptr<SpectrumPlot>, 3> m_Plots;
     QMetaObject::Connection m_RawData;
     ShownViewUpdater* m_Updater = nullptr;

@@ -5,6 +5,7 @@
 #include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
+#include "ModalAnswerer.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
 #include "SpectrumAxes.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
@@ -563,29 +565,71 @@ bool BlankCanvas(QwtPlot* plot)
     return true;
 }
 
+// The line of the PSD view that says why its plots are empty; null when there is none.
+QLabel* Notice(QWidget* view)
+{
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("No PSD")))
+            return label;
+    return nullptr;
+}
+
+void TypeSegmentLength(QWidget* view, const QString& length)
+{
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->isEditable()) {
+            list->lineEdit()->selectAll();
+            QTest::keyClicks(list->lineEdit(), length);
+        }
+}
+
 // No spectrum for the parameters now set (a Welch segment longer than the selected samples):
-// the curve computed with the former parameters goes, rather than stand for the new ones.
-TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurve)
+// the curve computed with the former parameters goes, rather than stand for the new ones, the
+// axes are titled for the new scale, and a line in the view (not a box at every redraw) says
+// why; a segment that fits brings the curve back and the line goes.
+TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurveAndSaysWhy)
 {
     Analysis analysis;
-    analysis.Select(10.0, 11.5); // 1500 samples
+    analysis.Select(10.0, 11.5); // about 1500 samples
     analysis.Show(analysis.psd);
     QWidget* view = analysis.psd;
+    int boxes = 0;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        ++boxes;
+        modal->close();
+    });
     Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
     Calculate(view);
     QwtPlot* plot = Plot(view, 1);
     ASSERT_TRUE(Curve(plot));
+    EXPECT_EQ(Notice(view), nullptr);
     Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
-    for (QComboBox* list : view->findChildren<QComboBox*>())
-        if (list->isEditable()) {
-            list->lineEdit()->selectAll();
-            QTest::keyClicks(list->lineEdit(), QStringLiteral("4096"));
-        }
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
+    TypeSegmentLength(view, QStringLiteral("4096"));
+    Calculate(view);
     Calculate(view);
     ASSERT_TRUE(analysis.file->GetPSDData()->GetSpectrum(1, 4096, 2048, 8, false).isEmpty());
     EXPECT_FALSE(Curve(plot));
     EXPECT_TRUE(BlankCanvas(plot));
-    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Linear"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Log X / dB Y"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Amplitude (dB)"));
+    const int selected = analysis.raw->GetRawViewData(1)->GetSelectedSampleCount();
+    ASSERT_GT(selected, 1024);
+    ASSERT_LT(selected, 4096);
+    QLabel* notice = Notice(view);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("No PSD to show: the Welch segment of 4096 samples is longer than the %1 "
+                                             "selected samples. Choose a shorter segment length or select more data.")
+                                  .arg(selected));
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-segment-too-long"));
+
+    TypeSegmentLength(view, QStringLiteral("1024"));
+    Calculate(view);
+    EXPECT_TRUE(Curve(plot));
+    EXPECT_FALSE(notice->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(boxes, 0);
 }
 
 // A second recording without an X axis: neither spectrum view goes on showing the first
