@@ -271,7 +271,12 @@ void TabInterface::BuildSignalPlot()
     d->selector = new PlotSelector(plot->canvas(), int(d->samplingFrequency));
     d->selector->setStateMachine(new QwtPickerDragRectMachine);
     d->selector->setRubberBand(QwtPicker::RectRubberBand);
-    connect(d->selector, SIGNAL(selected(const QRectF&)), this, SLOT(RawDataWasPicked(QRectF)));
+    // A click without a drag picks a rectangle of no width: no attempt at a selection, and no
+    // box telling the user it is too short.
+    connect(d->selector, qOverload<const QRectF&>(&QwtPlotPicker::selected), this, [this](const QRectF& rect) {
+        if (rect.width() != 0.0)
+            RawDataWasPicked(rect);
+    });
     d->zoomer = new WheelZoomer(plot, Duration(), this);
     plot->canvas()->installEventFilter(d->zoomer);
     plot->canvas()->setFocusPolicy(Qt::WheelFocus);

@@ -248,6 +248,31 @@ TEST_F(RawDataViewTest, DraggingTenToTwelveSecondsSelectsThemOnEveryPageWithOneC
     }
 }
 
+// A click on the signal plot (to focus it, or before a wheel zoom) is no attempt at a
+// selection: it selects nothing and raises no box. A real drag that is too short still warns.
+TEST_F(RawDataViewTest, AClickSelectsNothingSilentlyAndAShortDragWarns)
+{
+    auto view = ShownView(FileOf(SineRecording()));
+    QwtPlot* plot = view->GetPage(1)->GetSignalPlot();
+    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+    for (double t : {10.0, 30.0, 45.5})
+        quortest::ClickOnPlot(plot, QPointF(t, 0.0));
+    QTest::qWait(100);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_TRUE(view->GetPage(direction)->GetSelections().isEmpty()) << direction;
+
+    quortest::DragOnPlot(plot, QPointF(10.0, 0.0), QPointF(10.5, 0.0));
+    QTest::qWait(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Selection error"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    EXPECT_TRUE(view->GetPage(1)->GetSelections().isEmpty());
+}
+
 TEST_F(RawDataViewTest, TheRubberBandTurnsBlackOnceTheDragHoldsEnoughSamples)
 {
     auto view = ShownView(FileOf(SineRecording()));
