@@ -651,28 +651,37 @@ void TabInterface::RemoveSelectionItem(int index, bool updatePlot)
 
 void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
 {
-    bool removed = false;
     for (int i = 0; i < d->selections.size(); ++i) {
         const QRectF rect = d->selections[i].rect;
         if (rect.left() == _pickedRect.left() && rect.right() == _pickedRect.right()) {
-            {
-                // Announced below, once the other pages removed it too: a listener that
-                // recomputed at once would find the axes disagreeing.
-                const QSignalBlocker blocker(d->data.get());
-                RemoveFromData(rect, i);
-            }
-            emit SelectionRemoved(rect);
-            const int row = SectionRowOf(d->selections[i].id);
-            if (row >= 0)
-                d->sectionsTable->removeRow(row);
-            RemoveSelectionItem(i, true);
-            removed = true;
-            break;
+            RemoveSelectionAt(i);
+            return;
         }
     }
-    // RemoveSelection has computed them when it removed something.
-    Refresh(!removed);
-    if (removed && !d->removingAll)
+    Refresh();
+}
+
+void TabInterface::RemoveSelectionAt(int index)
+{
+    const QRectF rect = d->selections[index].rect;
+    const QList<QRectF> before = d->data->GetSelections();
+    {
+        // Announced below, once the other pages removed it too: a listener that recomputed
+        // at once would find the axes disagreeing.
+        const QSignalBlocker blocker(d->data.get());
+        RemoveFromData(rect, index);
+    }
+    const bool changed = d->data->GetSelections() != before;
+    // Every page analyses the same stretches: the others remove it as well, or the "Sum" of
+    // the axes would add up different spans.
+    emit SelectionRemoved(rect);
+    const int row = SectionRowOf(d->selections[index].id);
+    if (row >= 0)
+        d->sectionsTable->removeRow(row);
+    RemoveSelectionItem(index, false);
+    // The data computed the statistics when they changed; otherwise they are still current.
+    Refresh(false);
+    if (changed && !d->removingAll)
         AnnounceRemoval();
 }
 
@@ -750,13 +759,9 @@ void TabInterface::OnContextMenuRequested()
         const int id = d->selections[found].id;
         if (menu.exec(QCursor::pos()) == remove) {
             const int index = d->IndexOf(id);
-            const int row = SectionRowOf(id);
-            if (row >= 0) {
-                RemoveSectionRow(row);
-            } else if (index >= 0) {
-                RemoveFromData(d->selections[index].rect, index);
-                RemoveSelectionItem(index, false);
-                Replot(d->signalPlot);
+            if (index >= 0) {
+                RemoveSelectionAt(index);
+                return;
             }
         }
     }
@@ -876,24 +881,19 @@ void TabInterface::RemoveSectionRow(int row)
     }
     const double start = startItem->data(Qt::UserRole).toDouble();
     const double end = endItem->data(Qt::UserRole).toDouble();
-    const QRectF rect(start, 0.0, end - start, 1.0);
     int index = d->IndexOf(table->item(row, 0)->data(Qt::UserRole).toInt());
     if (index < 0) {
         for (int i = 0; i < d->selections.size() && index < 0; ++i)
             if (FuzzyEqual(d->selections[i].rect.left(), start) && FuzzyEqual(d->selections[i].rect.right(), end))
                 index = i;
     }
-    if (index >= 0)
-        RemoveSelectionItem(index, false);
-    if (d->data)
-        RemoveFromData(rect, -1);
-    else
-        qWarning("Data model is null");
-    table->removeRow(row);
-    if (d->signalPlot != nullptr) {
-        Replot(d->signalPlot);
-        Refresh();
+    if (index >= 0) {
+        RemoveSelectionAt(index);
+        return;
     }
+    // A row that shows no selection of the page any more: only the row goes.
+    qWarning() << "No selection for row" << row;
+    table->removeRow(row);
 }
 
 void TabInterface::OnAddClicked()

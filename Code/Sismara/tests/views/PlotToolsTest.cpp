@@ -2,6 +2,7 @@
 // sections table and the numeric selection dialog, driven as a user would.
 #include "RawViewTestSupport.h"
 
+#include <Sismara/RawData.h>
 #include <Sismara/views/WheelZoomer.h>
 
 #include <Evidence.h>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -136,14 +138,16 @@ TEST_F(PlotToolsTest, TheMenuOffersToRemoveTheSelectionThatStartsLastUnderTheCur
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].left(), 10.0);
     EXPECT_EQ(left[0].right(), 20.0);
-    // The removal stays on this page; the data lose what only [15, 30] covered and keep the
-    // [10, 20] that the page still shows.
-    EXPECT_EQ(view->GetPage(2)->GetSelections().size(), 2);
-    const QList<QRectF> data = page->GetRawViewData()->GetSelections();
-    ASSERT_EQ(data.size(), 1);
-    EXPECT_EQ(data[0].left(), 10.0);
-    EXPECT_EQ(data[0].right(), 20.0);
-    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("10.00"));
+    // The data lose what only [15, 30] covered and keep the [10, 20] that the page still
+    // shows; every page does the same.
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(view->GetPage(direction)->GetSelections(), left) << direction;
+        const QList<QRectF> data = view->GetRawViewData(direction)->GetSelections();
+        ASSERT_EQ(data.size(), 1);
+        EXPECT_EQ(data[0].left(), 10.0);
+        EXPECT_EQ(data[0].right(), 20.0);
+        EXPECT_EQ(Statistic(view->GetPage(direction), QStringLiteral("Length: ")), QStringLiteral("10.00"));
+    }
 }
 
 
@@ -221,8 +225,8 @@ TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNa
     EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.123"}));
     EXPECT_EQ(page->GetSelections().size(), 2);
     EXPECT_EQ(page->GetRawViewData()->GetSelections().size(), 2);
-    // Not mirrored: the other pages keep all three.
-    EXPECT_EQ(view->GetPage(3)->GetSelections().size(), 3);
+    // Mirrored: the other pages lose it too.
+    EXPECT_EQ(view->GetPage(3)->GetSelections(), page->GetSelections());
 
     // The last row's button still removes its own selection.
     qobject_cast<QPushButton*>(table->cellWidget(1, 3))->click();
@@ -318,6 +322,79 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"TableTwice", {QRectF(10, 0, 5, 1), QRectF(10, 0, 5, 1)}, true, {{10.0, 15.0}}, 0},
         OverlapCase{"TableApart", {QRectF(10, 0, 5, 1), QRectF(30, 0, 5, 1)}, true, {{10.0, 15.0}}, 1}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+
+// However a selection is removed, every axis loses it: the analyses add up the axes (the "Sum"
+// of the result views), which must cover the same stretches. The raw data announce it once.
+enum class RemovalWay
+{
+    TABLE_DELETE,       // the row's "Delete" button in "Manage Data Sections"
+    MENU,               // "Remove Selection" of the context menu
+    MENU_WITH_TABLE,    // the same while the table is open (its row goes too)
+    REMOVE_ALL_BUTTON,  // the page's button that removes every selection
+};
+
+std::string NameOf(RemovalWay way)
+{
+    static const char* const names[] = {"TableDelete", "Menu", "MenuWithTheTableOpen", "RemoveAllButton"};
+    return names[int(way)];
+}
+
+class RemovalOnEveryPageTest : public PlotToolsTest, public ::testing::WithParamInterface<RemovalWay>
+{
+};
+
+TEST_P(RemovalOnEveryPageTest, EveryAxisKeepsTheSameStretches)
+{
+    page->RawDataWasPicked(QRectF(5, 0, 5, 1));
+    page->RawDataWasPicked(QRectF(20, 0, 10, 1));
+    page->RawDataWasPicked(QRectF(40, 0, 5, 1));
+    QSignalSpy announced(view->GetFileAnalysisData()->GetRawData().get(), &RawData::PropertyChanged);
+    QList<QRectF> expected{QRectF(5, 0, 5, 1), QRectF(40, 0, 5, 1)};
+    QStringList offered;
+    quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
+                                     quortest::ModalAnswerer::POPUPS);
+    const RemovalWay way = GetParam();
+    if (way == RemovalWay::TABLE_DELETE || way == RemovalWay::MENU_WITH_TABLE)
+        ManageButton(page)->click();
+    switch (way) {
+    case RemovalWay::TABLE_DELETE:
+        QTest::mouseClick(qobject_cast<QPushButton*>(SectionsTable(page)->cellWidget(1, 3)), Qt::LeftButton);
+        break;
+    case RemovalWay::MENU:
+    case RemovalWay::MENU_WITH_TABLE:
+        quortest::ContextMenuOnPlot(plot, QPointF(25.0, 0.0));
+        ASSERT_EQ(offered, QStringList({"Remove Selection"}));
+        break;
+    case RemovalWay::REMOVE_ALL_BUTTON:
+        for (QToolButton* button : page->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Remove all the current selections"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        expected.clear();
+        break;
+    }
+    if (way == RemovalWay::MENU_WITH_TABLE) {
+        EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({"5.000", "40.000"}));
+    }
+
+    const int selected = page->GetRawViewData()->GetSelectedSampleCount();
+    EXPECT_EQ(selected, expected.isEmpty() ? 60000 : 10000);
+    for (int direction = 1; direction <= 3; ++direction) {
+        TabInterface* axis = view->GetPage(direction);
+        EXPECT_EQ(axis->GetSelections(), expected) << direction;
+        EXPECT_EQ(axis->GetRawViewData()->GetSelections(), expected) << direction;
+        // What the analyses read of this axis.
+        EXPECT_EQ(axis->GetRawViewData()->GetSelectedData().size(), selected) << direction;
+        EXPECT_EQ(Statistic(axis, QStringLiteral("Length: ")), expected.isEmpty() ? QStringLiteral("60.00")
+                                                                                   : QStringLiteral("10.00"))
+            << direction;
+    }
+    EXPECT_EQ(announced.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalOnEveryPageTest,
+                         ::testing::Values(RemovalWay::TABLE_DELETE, RemovalWay::MENU, RemovalWay::MENU_WITH_TABLE,
+                                           RemovalWay::REMOVE_ALL_BUTTON),
+                         [](const ::testing::TestParamInfo<RemovalWay>& info) { return NameOf(info.param); });
 
 // ------------------------------------------------------------------ numeric selection
 

@@ -71,6 +71,8 @@ public:
 
 signals:
     void RawDataSelectionChanged(QRectF _newRect);
+    // A removal made on this page by whichever way (the button, the sections table, the
+    // context menu), for the other pages to remove the same selection.
     void SelectionRemoved(QRectF _newRect);
 
 public slots:
@@ -78,8 +80,8 @@ public slots:
     // least 1024 samples" when shorter, ignored when wholly outside.
     void RawDataWasPicked(QRectF _pickedRect);
     // Removes the page's first selection with exactly these left and right edges. A removal
-    // that other pages mirror is announced once (the data's PropertyChanged), after all of
-    // them removed it.
+    // that other pages mirror is announced once (the data's PropertyChanged, when the data
+    // changed), after all of them removed it.
     void OnSelectionRemoved(QRectF _pickedRect);
     void OnNumberAvgChanged(int _value);
     void OnOffsetChanged(double _value);
@@ -110,6 +112,9 @@ private:
     void ResetZoom();
     double Duration() const;
     qint64 SelectedSampleCount() const;
+    // The one way a selection goes: from the page, the data, the table, and (announced by
+    // SelectionRemoved) from the other pages.
+    void RemoveSelectionAt(int index);
     void RemoveSelectionItem(int index, bool updatePlot);
     // Removes `rect` from the data, keeping what the page's other selections (all but the
     // one at `removedIndex`, -1 for none) still cover.
