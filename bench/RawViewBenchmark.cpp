@@ -1,6 +1,7 @@
 // Opening a full shift (8 h at 1 kHz on three axes, 28.8 M samples per axis) into the raw data
 // view, beside reading it alone, in the same run; then what the user waits for once it is
-// open: the redraw after a wheel zoom and after a drag, and a dragged hour's selection. The
+// open: the redraw after a wheel zoom and after a drag, a dragged hour's selection, and a
+// selection file of a thousand selections beside the same selections picked one at a time. The
 // recording is a DataLOG file generated into a temporary folder at start and deleted at the end.
 //
 //   build/bench/RawViewBenchmark [--benchmark_filter=...]
@@ -197,6 +198,76 @@ void BM_DragAnHour(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DragAnHour)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A selection file of 1,000 selections of 1.5 s spread over the recording, opened on page X:
+// read, clamped, added on every page, statistics and RMS series, plots redrawn. The baseline
+// runs first: the same selections added one at a time, as dragging them would, each
+// mirrored and computed on its own. Counter ratio: the file's open over the baseline.
+constexpr int FILE_SELECTIONS = 1000;
+double g_OneByOneSeconds = 0.0;
+
+QList<QRectF> SpreadSelections()
+{
+    const double duration = double(g_Samples) / RATE;
+    QList<QRectF> rects;
+    for (int i = 0; i < FILE_SELECTIONS; ++i)
+        rects.append(QRectF(duration * i / FILE_SELECTIONS, 0.0, 1.5, 1.0));
+    return rects;
+}
+
+void BM_PickSelectionsOneByOne(benchmark::State& state)
+{
+    OpenShift shift;
+    const QList<QRectF> rects = SpreadSelections();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QRectF& rect : rects)
+            shift.page->RawDataWasPicked(rect);
+        benchmark::DoNotOptimize(shift.plot->grab());
+        g_OneByOneSeconds = timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        shift.page->OnRemoveAllSelection();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickSelectionsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Argument 0: onto a page without selections; 1: onto a page that holds the file's
+// selections already (they go first).
+void BM_OpenSelectionFile(benchmark::State& state)
+{
+    OpenShift shift;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("spread.quor_sel"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("could not write the selection file");
+        return;
+    }
+    for (const QRectF& rect : SpreadSelections())
+        file.write(QString("%1;0;%2;1\n").arg(rect.left(), 0, 'g', 10).arg(rect.width()).toLatin1());
+    file.close();
+    const bool holding = state.range(0) == 1;
+    if (holding)
+        shift.page->OpenSelectionFile(path);
+    double total = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        shift.page->OpenSelectionFile(path);
+        benchmark::DoNotOptimize(shift.plot->grab());
+        total += timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (shift.page->GetSelections().size() != FILE_SELECTIONS)
+            state.SkipWithError("the file's selections were not all added");
+        if (!holding)
+            shift.page->OnRemoveAllSelection();
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = g_OneByOneSeconds > 0.0 ? total / double(state.iterations()) / g_OneByOneSeconds : 0.0;
+}
+BENCHMARK(BM_OpenSelectionFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include <Sismara/views/RawDataView.h>
 
 #include <Sismara/RawData.h>
+#include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/TabInterface.h>
 #include <Utils/DorvanException.h>
 
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -102,7 +104,9 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
         // A new page of new raw data holds no selection: nothing to remove.
         auto* page = new TabInterface(raw->GetRawViewData(direction), true);
         connect(page, &TabInterface::RawDataSelectionChanged, this, &RawDataView::OnRawDataSelectionChanged);
+        connect(page, &TabInterface::RawDataSelectionsAdded, this, &RawDataView::OnRawDataSelectionsAdded);
         connect(page, &TabInterface::SelectionRemoved, this, &RawDataView::OnSelectionRemoved);
+        connect(page, &TabInterface::AllSelectionsRemoved, this, &RawDataView::OnAllSelectionsRemoved);
         d->tabs->addTab(page, AcquisitionData::ACCELERATION_DIRECTION.value(direction));
         d->pages.insert(direction, page);
     }
@@ -112,13 +116,19 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     const double frequency = recording->GetSamplingFrequency();
     const double samples = recording->GetDataSize();
     TabInterface* first = d->pages.first();
+    QList<QRectF> kept;
     for (QRectF rect : qAsConst(carried)) {
         if (frequency * rect.left() > samples)
             continue;
         if (frequency * rect.right() > samples)
             rect.setRight(samples / frequency);
-        first->RawDataWasPicked(rect);
+        kept.append(rect);
     }
+    // All in one step, as a selection file's: one computation of the statistics per page.
+    // Only the selection that crosses the new end can be cut too short.
+    if (first->AddSelections(kept) > 0)
+        QMessageBox::warning(first, QStringLiteral("Selection error"),
+                             QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
 }
 
 void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)
@@ -130,6 +140,27 @@ void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)
         page->RawDataWasPicked(_newSelection);
     }
     OnInterfaceChanged();
+}
+
+void RawDataView::OnRawDataSelectionsAdded(QList<QRectF> _newSelections)
+{
+    for (const QPointer<TabInterface>& page : qAsConst(d->pages)) {
+        if (page == nullptr || page == sender())
+            continue;
+        const QSignalBlocker blocker(page.data());
+        page->AddSelections(_newSelections);
+    }
+    OnInterfaceChanged();
+}
+
+void RawDataView::OnAllSelectionsRemoved()
+{
+    for (const QPointer<TabInterface>& page : qAsConst(d->pages)) {
+        if (page == nullptr || page == sender())
+            continue;
+        const QSignalBlocker blocker(page.data());
+        page->OnRemoveAllSelection();
+    }
 }
 
 void RawDataView::OnSelectionRemoved(QRectF _newSelection)

@@ -173,8 +173,6 @@ public:
 
     // While the page is being built, changes do not refresh: it refreshes once at the end.
     bool building = true;
-    // While all selections go, the removal is announced once at the end.
-    bool removingAll = false;
     // Built on data whose statistics are current for the stored number of averages and no
     // selection: the first refresh only shows them, and the signal's extremes are theirs.
     bool statisticsReady = false;
@@ -596,27 +594,24 @@ void TabInterface::OnAutoOffset(bool _toggle)
 
 // ------------------------------------------------------------------ selections
 
-void TabInterface::RawDataWasPicked(QRectF _pickedRect)
+TabInterface::Fit TabInterface::ClampToRecording(QRectF& rect) const
 {
-    if (!d->data || d->signalPlot == nullptr) {
-        qWarning("Essential components not initialized");
-        return;
-    }
     const double duration = Duration();
-    QRectF rect = _pickedRect.normalized();
+    rect = rect.normalized();
     // A rectangle without finite edges bounds no stretch of the recording.
     if (!std::isfinite(rect.left()) || !std::isfinite(rect.right()) || rect.right() < 0.0 || rect.left() > duration)
-        return;
+        return Fit::OUTSIDE;
     if (rect.left() < 0.0)
         rect.setLeft(0.0);
     if (rect.right() > duration)
         rect.setRight(duration);
-    if (rect.width() * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES) {
-        QMessageBox::warning(this, QStringLiteral("Selection error"),
-                             QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
-        return;
-    }
+    if (rect.width() * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES)
+        return Fit::TOO_SHORT;
+    return Fit::INSIDE;
+}
 
+void TabInterface::AppendSelection(const QRectF& rect)
+{
     const QRectF bounds = d->signalCurve->boundingRect();
     auto* shape = new QwtPlotShapeItem;
     shape->setRect(QRectF(rect.left(), bounds.top(), rect.width(), bounds.height()));
@@ -626,17 +621,66 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     shape->attach(d->signalPlot);
     const int id = d->nextItemId++;
     d->selections.append(SelectionItem{id, rect, shape});
+    if (d->sectionsTable != nullptr)
+        InsertSectionRow(d->sectionsTable->rowCount(), rect.left(), rect.right(), id);
+}
 
+void TabInterface::RawDataWasPicked(QRectF _pickedRect)
+{
+    if (!d->data || d->signalPlot == nullptr) {
+        qWarning("Essential components not initialized");
+        return;
+    }
+    QRectF rect = _pickedRect;
+    const Fit fit = ClampToRecording(rect);
+    if (fit == Fit::OUTSIDE)
+        return;
+    if (fit == Fit::TOO_SHORT) {
+        QMessageBox::warning(this, QStringLiteral("Selection error"),
+                             QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+        return;
+    }
+    AppendSelection(rect);
     {
         const QSignalBlocker blocker(d->data.get());
         d->data->AddSelection(rect);
     }
-    if (d->sectionsTable != nullptr)
-        InsertSectionRow(d->sectionsTable->rowCount(), rect.left(), rect.right(), id);
     Replot(d->signalPlot);
     // AddSelection has just computed the RMS series and statistics: shown, not computed again.
     Refresh(false);
     emit RawDataSelectionChanged(rect);
+}
+
+int TabInterface::AddSelections(const QList<QRectF>& rects)
+{
+    if (!d->data || d->signalPlot == nullptr) {
+        qWarning("Essential components not initialized");
+        return 0;
+    }
+    // Each selection added alone would merge all of them and compute the statistics of all
+    // selected samples again, on every page: a file of a thousand selections froze the window
+    // for seconds. Here that happens once.
+    QList<QRectF> added;
+    int tooShort = 0;
+    for (QRectF rect : rects) {
+        const Fit fit = ClampToRecording(rect);
+        if (fit == Fit::TOO_SHORT)
+            ++tooShort;
+        else if (fit == Fit::INSIDE)
+            added.append(rect);
+    }
+    if (added.isEmpty())
+        return tooShort;
+    for (const QRectF& rect : qAsConst(added))
+        AppendSelection(rect);
+    {
+        const QSignalBlocker blocker(d->data.get());
+        d->data->AddSelections(added);
+    }
+    Replot(d->signalPlot);
+    Refresh(false);
+    emit RawDataSelectionsAdded(added);
+    return tooShort;
 }
 
 void TabInterface::RemoveSelectionItem(int index, bool updatePlot)
@@ -681,7 +725,7 @@ void TabInterface::RemoveSelectionAt(int index)
     RemoveSelectionItem(index, false);
     // The data computed the statistics when they changed; otherwise they are still current.
     Refresh(false);
-    if (changed && !d->removingAll)
+    if (changed)
         AnnounceRemoval();
 }
 
@@ -714,15 +758,27 @@ void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
 
 void TabInterface::OnRemoveAllSelection()
 {
-    const QList<QRectF> rects = GetSelections();
-    d->removingAll = true;
-    for (const QRectF& rect : rects)
-        OnSelectionRemoved(rect);
-    d->removingAll = false;
-    if (rects.isEmpty())
+    if (d->selections.isEmpty()) {
         Refresh();
-    else
-        AnnounceRemoval();
+        return;
+    }
+    for (const SelectionItem& item : qAsConst(d->selections)) {
+        item.shape->detach();
+        delete item.shape;
+    }
+    d->selections.clear();
+    if (d->sectionsTable != nullptr)
+        d->sectionsTable->setRowCount(0);
+    // The data hold the selections merged and in order: one removal of their whole span is
+    // one computation of the statistics, where one per selection cost a pass each.
+    const QList<QRectF> held = d->data->GetSelections();
+    if (!held.isEmpty()) {
+        const QSignalBlocker blocker(d->data.get());
+        d->data->RemoveSelection(QRectF(QPointF(held.first().left(), 0.0), QPointF(held.last().right(), 1.0)));
+    }
+    emit AllSelectionsRemoved();
+    Refresh(held.isEmpty());
+    AnnounceRemoval();
 }
 
 void TabInterface::AnnounceRemoval()
@@ -954,15 +1010,28 @@ void TabInterface::OnOpenSelection()
     if (path.isEmpty())
         return;
     settings.setValue(LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
+    OpenSelectionFile(path);
+}
+
+bool TabInterface::OpenSelectionFile(const QString& path)
+{
     bool readable = false;
     const QList<QRectF> rects = selectionfile::Read(path, &readable);
     if (!readable) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file."));
-        return;
+        return false;
     }
     OnRemoveAllSelection();
-    for (const QRectF& rect : rects)
-        RawDataWasPicked(rect);
+    const int leftOut = AddSelections(rects);
+    // One box for the file, however many of its selections are too short.
+    if (leftOut > 0)
+        QMessageBox::warning(this, QStringLiteral("Selection error"),
+                             QStringLiteral("Left out %1 of the file's %2 selections: a selection must contain at least "
+                                            "%3 samples.")
+                                 .arg(leftOut)
+                                 .arg(rects.size())
+                                 .arg(PlotSelector::MINIMUM_SAMPLES));
+    return true;
 }
 
 void TabInterface::OnSaveSelection()

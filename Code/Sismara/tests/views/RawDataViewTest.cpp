@@ -688,6 +688,25 @@ TEST_F(RawDataViewTest, ASecondRecordingKeepsTheSelectionsClippedToItsDuration)
     }
 }
 
+// Carried over to a shorter recording, the selection cut below 1024 samples at its end is
+// left out with the page's warning; the others are taken on every page.
+TEST_F(RawDataViewTest, ASecondRecordingLeavesOutTheSelectionItCutsTooShort)
+{
+    auto view = ShownView(FileOf(Recording(1000, 120000, [](int, int i) { return i % 11; })));
+    for (double start : {10.0, 59.5, 80.0})
+        view->GetPage(1)->RawDataWasPicked(QRectF(start, 0, 10, 1));
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer(RecordAndClose(boxes));
+    view->OnNewFileOpened(FileOf(Recording(1000, 60000, [](int, int i) { return i % 5; })));
+    QTest::qWait(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Selection error"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), (QList<QPair<double, double>>{{10, 20}}))
+            << direction;
+}
+
 TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelections)
 {
     const FileAnalysisDataSPtr file = FileOf(Recording(1000, 60000, [](int, int i) { return i % 11; }));

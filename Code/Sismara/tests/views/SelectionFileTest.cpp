@@ -2,6 +2,8 @@
 // folders, and failures that must not cost the user a file.
 #include "RawViewTestSupport.h"
 
+#include <Sismara/views/BaseView.h>
+
 #include <Evidence.h>
 #include <FileSizeLimit.h>
 #include <ModalAnswerer.h>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTabWidget>
 
 using namespace rawviewtest;
 using namespace dorvan::quor::sismara;
@@ -227,7 +231,45 @@ TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndShortSelectionsRefu
     EXPECT_EQ(Edges(page->GetSelections()), (QList<QPair<double, double>>{{5, 15}, {118, 120}}));
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Selection error"));
-    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    EXPECT_EQ(user.boxes[0].text,
+              QStringLiteral("Left out 1 of the file's 4 selections: a selection must contain at least 1024 samples."));
+}
+
+// A file of a thousand selections, ten of them too short: every page takes the others in one
+// step (one change for the other views to recompute, not one per selection, which froze the
+// window quadratically) and one box tells how many were left out. Opening it again replaces
+// them.
+TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneBox)
+{
+    QByteArray text;
+    for (int i = 0; i < 1000; ++i)
+        text += QByteArray::number((i % 100) * 1.125) + ";0;" + (i % 100 == 7 ? "0.5" : "1.5") + ";1\n";
+    WriteAll(Path("thousand.quor_sel"), text);
+    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    FileDialogUser user;
+    quortest::ModalAnswerer answerer(user.Answer());
+    for (int round = 1; round <= 2; ++round) {
+        user.answers << Path("thousand.quor_sel");
+        page->OnOpenSelection();
+        QTest::qWait(50);
+        ASSERT_EQ(user.boxes.size(), round);
+        EXPECT_EQ(user.boxes.last().title, QStringLiteral("Selection error"));
+        EXPECT_EQ(user.boxes.last().text, QStringLiteral("Left out 10 of the file's 1000 selections: a selection "
+                                                         "must contain at least 1024 samples."));
+        ASSERT_EQ(page->GetSelections().size(), 990);
+        EXPECT_EQ(page->GetSelections()[7], QRectF(9.0, 0, 1.5, 1));
+        for (int direction = 1; direction <= 3; ++direction) {
+            EXPECT_EQ(view->GetPage(direction)->GetSelections(), page->GetSelections()) << direction;
+            // Merged: starts every 1.125 s, 1.5 s each, leave a gap only where the short one
+            // at 7.875 s was left out.
+            EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()),
+                      (QList<QPair<double, double>>{{0.0, 8.25}, {9.0, 112.875}}))
+                << direction;
+        }
+    }
+    EXPECT_EQ(changed.count(), 2);
+    view->findChild<QTabWidget*>()->setCurrentWidget(page);
+    quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-thousand"));
 }
 
 TEST_F(SelectionFileTest, ASelectionLateInALongRecordingReopensToTheSample)

@@ -43,8 +43,12 @@ public slots:
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
     // The pages redraw themselves whenever their data change.
     void UpdateInterface() override;
+    // A page's change of its selections made on every other page (with their signals blocked,
+    // so they do not echo it back).
     void OnRawDataSelectionChanged(QRectF _newSelection);
+    void OnRawDataSelectionsAdded(QList<QRectF> _newSelections);
     void OnSelectionRemoved(QRectF _newSelection);
+    void OnAllSelectionsRemoved();
 
 protected:
     QVBoxLayout* GetLayout() const;

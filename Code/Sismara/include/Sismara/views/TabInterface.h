@@ -66,14 +66,28 @@ public:
     // write keeps the previous one. Shows "Could not open file for writing." on failure.
     bool WriteSelectionFile(const QString& path);
 
+    // Replaces the page's selections, on every page, by those of the selection file at `path`
+    // (what "Open" does once a file is chosen). Shows "Could not open file." and changes
+    // nothing when it cannot be read; one box tells how many of its selections were too
+    // short. False when unreadable.
+    bool OpenSelectionFile(const QString& path);
+
     // The sections table: opens (or raises) the "Manage Data Sections" dialog.
     void OpenSectionsDialog();
 
+    // Adds every rectangle as RawDataWasPicked adds one, all in one step: one merge and one
+    // computation of the statistics, one redraw, one RawDataSelectionsAdded with the clamped
+    // rectangles that were added. Those shorter than 1024 samples are left out without a
+    // box, and their number is returned, for the caller to say once.
+    int AddSelections(const QList<QRectF>& rects);
+
 signals:
     void RawDataSelectionChanged(QRectF _newRect);
+    void RawDataSelectionsAdded(QList<QRectF> _newRects);
     // A removal made on this page by whichever way (the button, the sections table, the
     // context menu), for the other pages to remove the same selection.
     void SelectionRemoved(QRectF _newRect);
+    void AllSelectionsRemoved();
 
 public slots:
     // Adds a selection: clamped to the recording, refused with "Selection must contain at
@@ -112,6 +126,15 @@ private:
     void ResetZoom();
     double Duration() const;
     qint64 SelectedSampleCount() const;
+    enum class Fit
+    {
+        OUTSIDE,   // wholly outside the recording: ignored without a word
+        TOO_SHORT, // under 1024 samples once clamped
+        INSIDE     // clamped to the recording
+    };
+    Fit ClampToRecording(QRectF& rect) const;
+    // The item, its shape on the signal plot and, with the table open, its row.
+    void AppendSelection(const QRectF& rect);
     // The one way a selection goes: from the page, the data, the table, and (announced by
     // SelectionRemoved) from the other pages.
     void RemoveSelectionAt(int index);
