@@ -7,6 +7,7 @@
 #include <QRecursiveMutex>
 #include <QRunnable>
 
+#include <memory>
 #include <stdexcept>
 
 namespace dorvan {
@@ -231,9 +232,11 @@ void SettingBasedIF::OverrideSettings(const QVariantMap& settings)
         queue->Push(runnable);
         return;
     }
-    runnable->run();
-    if (runnable->autoDelete())
-        delete runnable;
+    // Freed on every way out, an OnApply that throws included, as the queue frees the ones it runs.
+    std::unique_ptr<SettingRunnable> owned(runnable);
+    owned->run();
+    if (!owned->autoDelete())
+        owned.release();
 }
 
 void SettingBasedIF::ResetSetting(const QString& name)

@@ -296,4 +296,81 @@ TEST(SettingBasedTest, QueuedChangeSetsApplyInPushOrderWhenDrained)
                                          "apply count (now 5)", "apply [count]", "changed count=5", "all 1"}));
 }
 
+// A value that counts its living copies: a change set that is never freed keeps one alive.
+struct Counted
+{
+    static int alive;
+    int value = 0;
+    Counted() { ++alive; }
+    Counted(const Counted& other)
+        : value(other.value)
+    {
+        ++alive;
+    }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --alive; }
+    bool operator==(const Counted& other) const { return value == other.value; }
+};
+int Counted::alive = 0;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Counted)
+
+namespace {
+
+// Its OnApply refuses every change set, after the values were written.
+class RefusingSettings : public SettingBasedIF
+{
+public:
+    explicit RefusingSettings(boost::shared_ptr<RunnableQueue> queue)
+        : SettingBasedIF(queue)
+    {
+        DeclareSetting(QStringLiteral("counted"), qMetaTypeId<Counted>(), QVariant::fromValue(Counted()));
+    }
+    using SettingBasedIF::UpdateSetting;
+    int announced = 0;
+
+protected:
+    void OnApply(const QString&) override { throw std::runtime_error("refused by the subclass"); }
+};
+
+class RefusedApplyTest : public ::testing::TestWithParam<bool>
+{
+};
+
+// Whether the change set runs at once or from a queue, a throwing OnApply reaches the caller
+// (or the queue's owner), nothing is announced, and the change set is freed all the same.
+TEST_P(RefusedApplyTest, FreesTheChangeSet)
+{
+    const bool queued = GetParam();
+    const auto queue = queued ? boost::make_shared<RunnableQueue>() : boost::shared_ptr<RunnableQueue>();
+    {
+        RefusingSettings settings(queue);
+        QObject::connect(&settings, &SettingBasedIF::SettingsChanged, [&settings] { ++settings.announced; });
+        // One value of its own as current value, as at the end.
+        settings.UpdateSetting(QStringLiteral("counted"), QVariant::fromValue(Counted()));
+        const int before = Counted::alive;
+        for (int i = 1; i <= 3; ++i) {
+            Counted next;
+            next.value = i;
+            EXPECT_THROW(
+                {
+                    settings.SetSetting(QStringLiteral("counted"), QVariant::fromValue(next));
+                    if (queued)
+                        queue->Process();
+                },
+                std::runtime_error);
+        }
+        EXPECT_EQ(settings.announced, 0);
+        // Written before OnApply refused it.
+        EXPECT_EQ(settings.GetSetting(QStringLiteral("counted")).value<Counted>().value, 3);
+        settings.UpdateSetting(QStringLiteral("counted"), QVariant::fromValue(Counted()));
+        EXPECT_EQ(Counted::alive, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedApplyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Queued" : "AtOnce"); });
+
 } // namespace
