@@ -18,6 +18,19 @@ bool Assert(bool condition, const char* where, const char* message)
     return DorvanAssert(condition, QString::fromLatin1(where), QString::fromLatin1(message));
 }
 
+// The names of a model path. On this platform a backslash is a character of a file name like
+// any other (a\b.txt is one file, not b.txt in a folder a), so a path splits at "/" alone;
+// "." and ".." never name an entry.
+bool SplitDiskPath(const QString& path, QStringList& parts)
+{
+    parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DiskFileSystem::DiskFileSystemImpl::DiskFileSystemImpl(DiskFileSystem* owner, bool monitoring)
@@ -47,7 +60,7 @@ bool DiskFileSystem::DiskFileSystemImpl::IsInside(const QString& local) const
 bool DiskFileSystem::DiskFileSystemImpl::ToLocal(const QString& path, QString& local) const
 {
     QStringList parts;
-    if (m_RootFolder.isEmpty() || !SplitPath(path, parts))
+    if (m_RootFolder.isEmpty() || !SplitDiskPath(path, parts))
         return false;
     local = parts.isEmpty() ? m_RootFolder : m_RootFolder + QLatin1Char('/') + parts.join(QLatin1Char('/'));
     return IsInside(local);

@@ -511,6 +511,32 @@ TEST_F(DiskTest, ListsVisibleEntriesOnlyAndEmptiesTrees)
     EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// A backslash is part of a name on this platform: such a file is listed, read and deleted as
+// the file it is, and emptying the root goes through it to everything after it.
+TEST_F(DiskTest, ANameWithABackslashIsAFileLikeAnyOther)
+{
+    Write(RootPath() + "/a\\b.txt", "back");
+    Write(RootPath() + "/sub\\dir/c\\d.txt", "deep");
+    Write(RootPath() + "/sub\\dir/e.txt", "e");
+    Write(RootPath() + "/z.txt", "z");
+    OpenDisk disk(false);
+    ASSERT_TRUE(disk.SetRoot(RootUrl(), false));
+    disk.fetchMore(QModelIndex());
+    QStringList rows = Rows(disk);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"/a\\b.txt", "/sub\\dir/", "/z.txt"}));
+    const QModelIndex file = disk.index(Rows(disk).indexOf("/a\\b.txt"), 0);
+    ASSERT_TRUE(disk.IsFile(file));
+    QByteArray read;
+    EXPECT_TRUE(disk.Read(file, read));
+    EXPECT_EQ(read, QByteArray("back"));
+
+    EXPECT_TRUE(disk.Clear());
+    EXPECT_TRUE(Rows(disk).isEmpty());
+    EXPECT_EQ(QDir(RootPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DiskTest, WithMonitoringAFileMadeOutsideAppearsAsTheLastRow)
 {
     Write(RootPath() + "/z.txt", "z");
