@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace dorvan {
@@ -28,6 +29,11 @@ const uLong UTF8_NAME = 0x800;
 // The bits a raw copy keeps: encrypted (0), sizes in a data descriptor (3, which also makes
 // the encryption header check the time instead of the CRC) and the UTF-8 name (11).
 const uLong COPIED_FLAGS = 0x1 | 0x8 | UTF8_NAME;
+// The largest entry that is read: a QByteArray holds fewer than 2^31 bytes (its size is an
+// int, and its header and terminating zero share the allocation), so reads stop 1 MiB short of
+// that, whatever an entry declares. An archive of a few MB can declare, and hold, gigabytes.
+const qint64 MAX_ENTRY_SIZE = qint64(std::numeric_limits<int>::max()) - (1 << 20);
+const char* const TOO_LARGE = "Zip file read error: entry too large to be read";
 
 bool Assert(bool condition, const char* where, const QString& message)
 {
@@ -45,6 +51,22 @@ zlib_filefunc64_def StdioFunctions()
     zlib_filefunc64_def functions;
     fill_fopen64_filefunc(&functions);
     return functions;
+}
+
+// An archive of no entries: its end-of-central-directory record at offset 0, counting none.
+// minizip takes a record found at offset 0 for no record at all and will not open it.
+bool IsEmptyArchive(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray record = file.read(22);
+    if (record.size() != 22)
+        return false;
+    // Signature; disk numbers and entry counts (APPNOTE 4.3.16); then the comment's length.
+    const qint64 comment = qint64(quint8(record[20])) | qint64(quint8(record[21])) << 8;
+    return record.startsWith(QByteArray("PK\x05\x06", 4)) && record.mid(4, 8) == QByteArray(8, '\0') &&
+           file.size() == 22 + comment;
 }
 
 unzFile OpenUnzip(const QString& path)
@@ -260,6 +282,12 @@ struct ZipFileSystem::Impl
     bool ReadEntry(unzFile archive, const StoredEntry& stored, QByteArray& data) const
     {
         const bool encrypted = (stored.info.flag & 0x1) != 0;
+        // Refused before anything is read or allocated; the reads below are held to the
+        // bound too, whatever was declared.
+        if (!Assert(stored.info.uncompressed_size <= ZPOS64_T(MAX_ENTRY_SIZE - data.size()) &&
+                        stored.info.compressed_size <= ZPOS64_T(MAX_ENTRY_SIZE),
+                    "FetchData()", TOO_LARGE))
+            return false;
         int method = 0;
         int level = 0;
         if (!Assert(unzOpenCurrentFile2(archive, &method, &level, encrypted ? 1 : 0) == UNZ_OK, "FetchData()",
@@ -275,6 +303,10 @@ struct ZipFileSystem::Impl
             }
             if (count == 0)
                 break;
+            if (!Assert(read.size() <= MAX_ENTRY_SIZE - data.size() - count, "FetchData()", TOO_LARGE)) {
+                unzCloseCurrentFile(archive);
+                return false;
+            }
             read.append(buffer.data(), count);
         }
         // For a plain entry minizip checks the CRC here.
@@ -313,7 +345,8 @@ struct ZipFileSystem::Impl
     // Writes the archive again into a temporary file beside it, without the entries stored
     // under `path` and, when `replacement` is given, with a new entry of that content, and
     // renames it over the archive: the archive is whole at every moment.
-    bool Rewrite(const QString& path, const QByteArray* replacement) const;
+    // Failures are reported under `where`.
+    bool Rewrite(const QString& path, const QByteArray* replacement, const char* where) const;
 };
 
 ZipFileSystem::ZipFileSystem(QObject* parent)
@@ -382,7 +415,7 @@ bool ZipFileSystem::OnNewRoot(const QUrl& root, bool create)
     m_Impl->root = std::move(tree);
     m_Impl->archive.clear();
 
-    if (info.exists()) {
+    if (info.exists() && !IsEmptyArchive(local)) {
         Unzip archive(OpenUnzip(local));
         // Anything else than an archive is refused, so that no write ever replaces it.
         if (!Assert(archive.handle != nullptr, "OnNewRoot()",
@@ -403,7 +436,7 @@ bool ZipFileSystem::OnNewRoot(const QUrl& root, bool create)
         }
         if (!Assert(archive.Close(), "OnNewRoot()", "Failed to close zip file"))
             return false;
-    } else {
+    } else if (!info.exists()) {
         Zip archive(OpenZip(local, APPEND_STATUS_CREATE));
         if (!Assert(archive.handle != nullptr, "OnNewRoot()", "Invalid zip file handle: failed to open zip file") ||
             !Assert(archive.Close(), "OnNewRoot()", "Failed to close zip file"))
@@ -443,44 +476,49 @@ bool ZipFileSystem::PushData(const QString& path, const QByteArray& data)
     if (!Assert(!m_Impl->archive.isEmpty() && TreePath(name, treePath, isFile) && isFile, "PushData()",
                 "Invalid path specified"))
         return false;
-    // One entry per name: an existing one is replaced in one rewrite.
-    if (const Entry* existing = m_Impl->Find(path))
-        return Assert(existing->isFile, "PushData()", "Invalid path specified") && m_Impl->Rewrite(path, &data);
-
-    // A missing archive is made again; an existing one is never replaced by a new one.
-    zipFile opened = OpenZip(m_Impl->archive, APPEND_STATUS_ADDINZIP);
-    if (opened == nullptr && !QFileInfo::exists(m_Impl->archive))
-        opened = OpenZip(m_Impl->archive, APPEND_STATUS_CREATE);
-    Zip archive(opened);
-    if (!Assert(archive.handle != nullptr, "PushData()", "Invalid zip file handle: failed to open zip file") ||
-        !m_Impl->WriteEntry(archive.handle, name, data) ||
-        !Assert(archive.Close(), "PushData()", "Failed to close zip file"))
+    const Entry* existing = m_Impl->Find(path);
+    if (!Assert(existing == nullptr || existing->isFile, "PushData()", "Invalid path specified"))
         return false;
-    m_Impl->Add(path, true);
+    // A missing archive is made again, empty; an existing one is never replaced by a new one.
+    if (!QFileInfo::exists(m_Impl->archive)) {
+        Zip created(OpenZip(m_Impl->archive, APPEND_STATUS_CREATE));
+        if (!Assert(created.handle != nullptr, "PushData()", "Invalid zip file handle: failed to open zip file") ||
+            !Assert(created.Close(), "PushData()", "Failed to close zip file"))
+            return false;
+    }
+    // Added or replaced (one entry per name) in a copy that takes the archive's place only
+    // when whole: a write appended in place and cut short (a full disk) would overwrite the
+    // central directory and lose every entry before it.
+    if (!m_Impl->Rewrite(path, &data, "PushData()"))
+        return false;
+    if (existing == nullptr)
+        m_Impl->Add(path, true);
     return true;
 }
 
-bool ZipFileSystem::Impl::Rewrite(const QString& path, const QByteArray* replacement) const
+bool ZipFileSystem::Impl::Rewrite(const QString& path, const QByteArray* replacement, const char* where) const
 {
     const QFileInfo archiveInfo(archive);
     QTemporaryFile temporary(archiveInfo.absolutePath() + QStringLiteral("/ZipFileSystem_RemoveFile_tmpFile.XXXXXX"));
-    if (!Assert(temporary.open(), "RemoveFile()", "Failed to open target zip file"))
+    if (!Assert(temporary.open(), where, "Failed to open target zip file"))
         return false;
     temporary.close();
     {
-        Unzip source(OpenUnzip(archive));
-        if (!Assert(source.handle != nullptr, "RemoveFile()", "Failed to open source zip file"))
+        // An archive of no entries has nothing to copy.
+        const bool empty = IsEmptyArchive(archive);
+        Unzip source(empty ? nullptr : OpenUnzip(archive));
+        if (!Assert(empty || source.handle != nullptr, where, "Failed to open source zip file"))
             return false;
         Zip target(OpenZip(temporary.fileName(), APPEND_STATUS_CREATE));
-        if (!Assert(target.handle != nullptr, "RemoveFile()", "Failed to open target zip file"))
+        if (!Assert(target.handle != nullptr, where, "Failed to open target zip file"))
             return false;
-        int step = unzGoToFirstFile(source.handle);
-        if (!Assert(step == UNZ_OK || step == UNZ_END_OF_LIST_OF_FILE, "RemoveFile()", "Failed to read file list"))
+        int step = empty ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(source.handle);
+        if (!Assert(step == UNZ_OK || step == UNZ_END_OF_LIST_OF_FILE, where, "Failed to read file list"))
             return false;
         std::vector<char> buffer(static_cast<size_t>(bufferSize));
         for (; step == UNZ_OK; step = unzGoToNextFile(source.handle)) {
             StoredEntry stored;
-            if (!ReadCurrentEntry(source.handle, stored, "RemoveFile()"))
+            if (!ReadCurrentEntry(source.handle, stored, where))
                 return false;
             if (QLatin1Char('/') + stored.name == path)
                 continue;
@@ -488,7 +526,7 @@ bool ZipFileSystem::Impl::Rewrite(const QString& path, const QByteArray* replace
             // attributes and the flags that say how to read them.
             int method = 0;
             int level = 0;
-            if (!Assert(unzOpenCurrentFile2(source.handle, &method, &level, 1) == UNZ_OK, "RemoveFile()",
+            if (!Assert(unzOpenCurrentFile2(source.handle, &method, &level, 1) == UNZ_OK, where,
                         "Failed to open file in zip"))
                 return false;
             zip_fileinfo copied = {};
@@ -499,33 +537,33 @@ bool ZipFileSystem::Impl::Rewrite(const QString& path, const QByteArray* replace
                                                 0, nullptr, method, level, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                                                 Z_DEFAULT_STRATEGY, nullptr, 0, stored.info.version,
                                                 stored.info.flag & COPIED_FLAGS, 1) == ZIP_OK,
-                        "RemoveFile()", "Failed to open file in target zip"))
+                        where, "Failed to open file in target zip"))
                 return false;
             for (;;) {
                 const int read = unzReadCurrentFile(source.handle, buffer.data(), unsigned(buffer.size()));
-                if (!Assert(read >= 0, "RemoveFile()", "Failed to read from file"))
+                if (!Assert(read >= 0, where, "Failed to read from file"))
                     return false;
                 if (read == 0)
                     break;
-                if (!Assert(zipWriteInFileInZip(target.handle, buffer.data(), unsigned(read)) == ZIP_OK, "RemoveFile()",
+                if (!Assert(zipWriteInFileInZip(target.handle, buffer.data(), unsigned(read)) == ZIP_OK, where,
                             "Failed to write to zip file."))
                     return false;
             }
-            if (!Assert(unzCloseCurrentFile(source.handle) == UNZ_OK, "RemoveFile()", "Failed to close file in zip") ||
+            if (!Assert(unzCloseCurrentFile(source.handle) == UNZ_OK, where, "Failed to close file in zip") ||
                 !Assert(zipCloseFileInZipRaw64(target.handle, stored.info.uncompressed_size, stored.info.crc) == ZIP_OK,
-                        "RemoveFile()", "Failed to close file in zip"))
+                        where, "Failed to close file in zip"))
                 return false;
         }
         if (replacement != nullptr && !WriteEntry(target.handle, path.mid(1), *replacement))
             return false;
-        if (!Assert(source.Close(), "RemoveFile()", "Failed to close zip file") ||
-            !Assert(target.Close(), "RemoveFile()", "Failed to close zip file"))
+        if (!Assert(empty || source.Close(), where, "Failed to close zip file") ||
+            !Assert(target.Close(), where, "Failed to close zip file"))
             return false;
     }
     QFile::setPermissions(temporary.fileName(), archiveInfo.permissions());
     if (!Assert(std::rename(QFile::encodeName(temporary.fileName()).constData(),
                             QFile::encodeName(archive).constData()) == 0,
-                "RemoveFile()", "Failed to apply changes."))
+                where, "Failed to apply changes."))
         return false;
     temporary.setAutoRemove(false);
     return true;
@@ -537,7 +575,7 @@ bool ZipFileSystem::RemoveFile(const QString& path)
     if (!Assert(entry != nullptr && entry != m_Impl->root.get(), "RemoveFile()",
                 QStringLiteral("Invalid path specified: %1.").arg(path)) ||
         !Assert(entry->isFile, "RemoveFile()", "Can only delete files using RemoveFile()") ||
-        !m_Impl->Rewrite(path, nullptr))
+        !m_Impl->Rewrite(path, nullptr, "RemoveFile()"))
         return false;
     delete entry;
     return true;

@@ -11,10 +11,12 @@ namespace utils {
 
 // The file system of one zip archive: roots with the scheme "zip" whose path names the
 // archive file. The entry list is read once per root into a tree; entries are read through
-// minizip with a buffer of configurable size, written as new entries (deflate at level 0,
-// UTF-8 names, zip64, traditional encryption with a password), and removed by writing the
-// archive again into a temporary file beside it that then replaces it. Rewrites copy the
-// other entries without recompressing them, encrypted ones included.
+// minizip with a buffer of configurable size (an entry of 2 GiB less 1 MiB or more is refused),
+// written as new entries (deflate at level 0, UTF-8 names, zip64, traditional encryption with
+// a password). Every write, a new entry, a replaced one or a removal, writes the archive again
+// into a temporary file beside it that then replaces it, so a write that fails part-way leaves
+// the archive as it was. Rewrites copy the other entries without recompressing them, encrypted
+// ones included.
 //
 // Only an archive, or a missing file when asked to create one, is accepted as root: any other
 // file is left untouched. Entries whose stored names lead outside the archive's tree (".."
