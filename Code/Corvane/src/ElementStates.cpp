@@ -69,7 +69,7 @@ ElementStates& ElementStates::operator=(const ElementStates& other)
         return *this;
     for (const QString& name : m_Impl->arrays.keys()) {
         if (!other.m_Impl->arrays.contains(name))
-            m_Impl->arrays.remove(name);
+            m_Impl->Release(name);
     }
     for (auto it = other.m_Impl->arrays.cbegin(); it != other.m_Impl->arrays.cend(); ++it) {
         if (!m_Impl->arrays.contains(it.key()))
@@ -107,7 +107,7 @@ bool ElementStates::RemoveStateType(const QString& name)
     if (!DorvanAssert(m_Impl->arrays.contains(name), QStringLiteral("RemoveStateType()"),
                       QStringLiteral("State does not exist")))
         return false;
-    const StateArraySPtr removed = m_Impl->arrays.take(name);
+    const StateArraySPtr removed = m_Impl->Release(name);
     emit StateTypeRemoved(name);
     return true;
 }
@@ -173,6 +173,16 @@ SceneStatesSConstPtr ElementStates::GetSceneStates() const
     return const_cast<ElementStates*>(this)->GetSceneStates();
 }
 
+StateArraySPtr ElementStatesImpl::Release(const QString& name)
+{
+    const StateArraySPtr array = arrays.take(name);
+    // A removed array may live on with whoever holds it: its values and a later rename of its
+    // state type are not this element's any more.
+    if (array)
+        disconnect(array.get(), nullptr, this, nullptr);
+    return array;
+}
+
 void ElementStatesImpl::OnStateValueAdded(int _index, const QVariant& _value)
 {
     const StateArray* array = qobject_cast<StateArray*>(sender());
@@ -189,12 +199,14 @@ void ElementStatesImpl::OnStateValueChanged(int _index, const QVariant& _value)
 
 void ElementStatesImpl::OnStateNameChanged(const QString& _newName, const QString& _oldName)
 {
-    if (_newName == _oldName)
+    // Only an array held under its old name moves.
+    const StateArraySPtr array = arrays.value(_oldName);
+    if (_newName == _oldName || !array || array.get() != sender())
         return;
     DorvanAssert(!arrays.contains(_newName), QStringLiteral("OnStateNameChanged()"),
                  QStringLiteral("State array name conflict."));
-    arrays.insert(_newName, arrays.value(_oldName));
     arrays.remove(_oldName);
+    arrays.insert(_newName, array);
 }
 
 } // namespace corvane

@@ -27,6 +27,9 @@ public:
     {
     }
 
+    // Takes an array out of the set; whoever still holds it is no longer heard here.
+    StateArraySPtr Release(const QString& name);
+
     QHash<QString, StateArraySPtr> arrays;
     // Not owned; guarded, since whoever holds these element states may outlive it.
     QPointer<SceneStates> sceneStates;

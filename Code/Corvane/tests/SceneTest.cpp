@@ -507,6 +507,47 @@ TEST_F(ElementStatesTest, AssignmentMakesTheArraysEqual)
     EXPECT_EQ(m_States->GetStateArray(QStringLiteral("A"))->At(1), QVariant(5.0));
 }
 
+// An array that leaves the element states, by removal or by an assignment that drops it, may
+// live on with whoever holds it: a rename of its state type or a write to it afterwards is no
+// longer the element's.
+class ReleasedArrayTest : public ElementStatesTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReleasedArrayTest, IsNoLongerHeard)
+{
+    const StateArraySPtr collision = m_States->GetStateArray(QStringLiteral("COLLISION"));
+    ASSERT_TRUE(collision);
+    if (GetParam()) {
+        const ElementStatesSPtr source = m_SceneStates->GetElementStates(Make("NODE", "O"));
+        ASSERT_TRUE(source->RemoveStateType(QStringLiteral("COLLISION")));
+        *m_States = *source;
+    } else {
+        ASSERT_TRUE(m_States->RemoveStateType(QStringLiteral("COLLISION")));
+    }
+    ASSERT_FALSE(m_States->IsValidStateType(QStringLiteral("COLLISION")));
+    m_Events.Clear();
+    quortest::ScopedLogCapture log;
+
+    collision->SetStateType(StateType(QStringLiteral("HEAT"), QMetaType::Bool, 100.0, 1, false));
+    collision->SetValue(0, true, 0);
+    EXPECT_FALSE(m_States->IsValidStateType(QStringLiteral("HEAT")));
+    QStringList names;
+    for (const StateType& type : m_States->GetStateTypes())
+        names.append(type.GetName());
+    EXPECT_FALSE(names.contains(QStringLiteral("HEAT")));
+    EXPECT_FALSE(names.contains(QStringLiteral("COLLISION")));
+    EXPECT_TRUE(m_Events.Lines().isEmpty()) << m_Events.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join(QLatin1Char('\n')).toStdString();
+
+    // The arrays still held are heard as before.
+    m_States->GetStateArray(QStringLiteral("POSITION"))->SetValue(0, QVariant::fromValue(QVector3D(1, 0, 0)), 0);
+    EXPECT_EQ(m_Events.Lines(), QStringList{"changed POSITION 0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReleasedArrayTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "DroppedByAssignment" : "Removed"); });
+
 // ---- Type monitors ---------------------------------------------------------------------
 
 TEST_F(SceneTest, AMonitorHearsTheSceneStatesBeforeItsOwnCallForEachSignal)
