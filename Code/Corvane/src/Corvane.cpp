@@ -90,6 +90,25 @@ void Corvane::RegisterElementType(const ElementType& type)
     if (m_Impl->types.contains(type.GetName()))
         Throw<std::invalid_argument>(QStringLiteral("An element type named %1 already exists.").arg(type.GetName()));
     m_Impl->types.insert(type.GetName(), boost::make_shared<ElementType>(type));
+    // Every inherited answer walks up the chain of parents through this registry: a chain
+    // that comes back to the type would recurse until the stack ends. Walked from the stored
+    // copy, it ends at a root, at a parent not registered yet, or back at the type.
+    QStringList chain{type.GetName()};
+    const ElementType* walked = m_Impl->types.value(type.GetName()).get();
+    while (walked->HasParent() && chain.size() <= m_Impl->types.size()) {
+        try {
+            walked = &walked->GetParent();
+        } catch (const std::invalid_argument&) {
+            return;
+        }
+        chain.append(walked->GetName());
+        if (walked->GetName() == type.GetName()) {
+            m_Impl->types.remove(type.GetName());
+            Throw<std::invalid_argument>(
+                QStringLiteral("Element type %1 cannot be registered: its chain of parents leads back to it (%2).")
+                    .arg(type.GetName(), chain.join(QStringLiteral(" -> "))));
+        }
+    }
 }
 
 void Corvane::UnregisterElementType(const QString& name)

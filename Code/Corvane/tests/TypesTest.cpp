@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace corvanetest;
 using namespace dorvan::kel::corvane;
@@ -130,6 +132,72 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, DerivationTest,
                              return std::string(info.param.type) + "_" +
                                     (*info.param.other ? info.param.other : "Empty");
                          });
+
+// Types registered in order, each naming its parent; the last one may close a ring.
+struct ChainCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> types; // name, parent
+    const char* refusal;                                    // of the last registration; empty: accepted
+};
+
+void PrintTo(const ChainCase& chainCase, std::ostream* os)
+{
+    *os << chainCase.name;
+}
+
+class ParentChainTest : public StartedCorvane, public ::testing::WithParamInterface<ChainCase>
+{
+protected:
+    // A parent not registered yet is named by a type of the test's own.
+    ElementType Named(const QString& name, const QString& parent)
+    {
+        return ElementType(name, Module().IsValidElementType(parent) ? Module().GetElementTypeByName(parent)
+                                                                      : ElementType(parent));
+    }
+};
+
+// A chain of parents that comes back to a type is refused when the type is registered, so no
+// inherited query can recurse until the stack ends.
+TEST_P(ParentChainTest, ThatLeadsBackIsRefusedAtRegistration)
+{
+    const ChainCase& c = GetParam();
+    for (size_t i = 0; i + 1 < c.types.size(); ++i)
+        Register(Named(QLatin1String(c.types[i].first), QLatin1String(c.types[i].second)));
+    const QString last = QLatin1String(c.types.back().first);
+    const ElementType closing = Named(last, QLatin1String(c.types.back().second));
+    const std::string thrown = Thrown<std::invalid_argument>([&] { Module().RegisterElementType(closing); });
+    EXPECT_EQ(thrown, *c.refusal ? std::string(c.refusal) : std::string("no exception"));
+    EXPECT_EQ(Module().IsValidElementType(last), !*c.refusal);
+
+    // Every inherited answer ends: at a root, or at a parent that is not registered.
+    for (const auto& type : c.types) {
+        if (!Module().IsValidElementType(QLatin1String(type.first)))
+            continue;
+        const ElementType& registered = Module().GetElementTypeByName(QLatin1String(type.first));
+        try {
+            EXPECT_EQ(registered.IsProperty(QStringLiteral("Name")), !*c.refusal);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(*c.refusal) << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ParentChainTest,
+    ::testing::Values(
+        ChainCase{"OwnNameAsParent",
+                  {{"LOOP", "LOOP"}},
+                  "Element type LOOP cannot be registered: its chain of parents leads back to it (LOOP -> LOOP)."},
+        ChainCase{"TwoNamingEachOther",
+                  {{"PONG", "PING"}, {"PING", "PONG"}},
+                  "Element type PING cannot be registered: its chain of parents leads back to it (PING -> PONG -> "
+                  "PING)."},
+        ChainCase{"ThreeInARing",
+                  {{"X", "Z"}, {"Y", "X"}, {"Z", "Y"}},
+                  "Element type Z cannot be registered: its chain of parents leads back to it (Z -> Y -> X -> Z)."},
+        ChainCase{"DownFromABuiltInRoot", {{"LIMB", "SEGMENT"}, {"HAND", "LIMB"}}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ElementTypeTest, MeshExportDependsOnTheNameAlone)
 {
