@@ -122,7 +122,7 @@ void GraphView::AddCurveIndex(const QModelIndex& index, double frequency) { m_Im
 
 bool GraphView::RemoveCurveIndex(const QModelIndex& index)
 {
-    const auto entry = m_Impl->m_Curves.find(index);
+    const auto entry = m_Impl->FindCurve(index);
     if (!DorvanAssert(entry != m_Impl->m_Curves.end(), "RemoveCurveIndex()",
                       "Cannot remove a curve which was never added."))
         return false;
@@ -168,10 +168,11 @@ bool GraphView::SetCurvesColor(const QModelIndex& index, const QColor& colour)
 
 bool GraphView::SetRawData(const QModelIndex& index)
 {
-    const auto entry = m_Impl->m_Curves.find(index);
+    const auto entry = m_Impl->FindCurve(index);
     if (!DorvanAssert(entry != m_Impl->m_Curves.end(), "SetRawData()", "Curve index is not valid"))
         return false;
-    m_Impl->Repoint(entry->second);
+    m_Impl->Repoint(*entry);
+    entry->stale = true;
     return true;
 }
 
@@ -207,8 +208,13 @@ bool GraphView::FindCurves(const QModelIndex& base)
         const QModelIndex first = itemModel->index(0, 0, node);
         QModelIndex next;
         if (first.isValid() && HoldsDouble(first.data(SAMPLE_ROLE))) {
-            m_Impl->SetupCurve(node, 0);
-            const CurveData& data = *m_Impl->m_Curves.at(node).data;
+            // Without a graph type nothing is set up, as SetupCurve has reported.
+            const auto entry = m_Impl->SetupCurve(node, 0) ? m_Impl->FindCurve(node) : m_Impl->m_Curves.end();
+            if (entry == m_Impl->m_Curves.end()) {
+                found = false;
+                break;
+            }
+            const CurveData& data = *entry->data;
             m_Impl->m_YLower = std::min(m_Impl->m_YLower, data.GetYMin());
             m_Impl->m_YUpper = std::max(m_Impl->m_YUpper, data.GetYMax());
             m_Impl->m_Plot->setAxisScale(QwtPlot::xBottom, data.GetXMin(), data.GetXMax());
@@ -255,7 +261,7 @@ QModelIndex GraphView::GetIndexByCurveNum(int n)
 {
     if (n < 0 || n >= GetNumCurve())
         return QModelIndex();
-    return std::next(m_Impl->m_Curves.begin(), n)->first;
+    return m_Impl->CurveIndexes()[static_cast<size_t>(n)];
 }
 
 // ---- Plot ------------------------------------------------------------------------------
@@ -292,11 +298,11 @@ void GraphView::SetAxisFixedScale(int axis, double minimum, double maximum)
 void GraphView::SetAxisAutoScale(const QModelIndex& index, int axis, double factor)
 {
     GraphViewImpl& d = *m_Impl;
-    const auto entry = d.m_Curves.find(index);
-    if (!DorvanAssert(entry != d.m_Curves.end() && entry->second.data, "SetAxisAutoScale()",
+    const auto entry = d.FindCurve(index);
+    if (!DorvanAssert(entry != d.m_Curves.end() && entry->data, "SetAxisAutoScale()",
                       "Invalid curve index : data array is null."))
         return;
-    const CurveData& data = *entry->second.data;
+    const CurveData& data = *entry->data;
     if (axis == QwtPlot::xBottom) {
         d.m_Plot->setAxisScale(QwtPlot::xBottom, data.GetXMin(), data.GetXMax());
     } else if (axis == QwtPlot::yLeft) {
@@ -490,37 +496,48 @@ QRegion GraphView::visualRegionForSelection(const QItemSelection& /*selection*/)
 
 void GraphView::reset()
 {
-    std::vector<QModelIndex> keys;
-    for (const auto& entry : m_Impl->m_Curves)
-        keys.push_back(entry.first);
-    for (const QModelIndex& key : keys)
-        RemoveCurveIndex(key);
+    // By position: a curve whose node is gone has no index left to find it by.
+    while (!m_Impl->m_Curves.empty())
+        m_Impl->RemoveEntry(m_Impl->m_Curves.end() - 1);
     m_Impl->m_StyleIndex = 0;
 }
 
 void GraphView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
-    const auto entry = m_Impl->m_Curves.find(parent);
-    if (entry == m_Impl->m_Curves.end() || !entry->second.item || !entry->second.data)
+    const auto entry = m_Impl->FindCurve(parent);
+    if (entry == m_Impl->m_Curves.end() || !entry->item || !entry->data)
         return;
     for (int row = start; row <= end; ++row)
-        entry->second.data->AddDataToSArray(model()->index(row, 0, parent));
+        entry->data->AddDataToSArray(model()->index(row, 0, parent));
     // A curve draws the buffer in place, which may just have moved: it is handed the new
     // arrays before anything can draw it. A bar series draws a copy, taken at the refresh.
-    if (dynamic_cast<QwtPlotCurve*>(entry->second.item.get()) != nullptr)
-        m_Impl->Repoint(entry->second);
-    else
-        entry->second.stale = true;
+    if (dynamic_cast<QwtPlotCurve*>(entry->item.get()) != nullptr)
+        m_Impl->Repoint(*entry);
+    entry->stale = true;
+}
+
+void GraphView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // A curve goes with its node, and with any row above its node.
+    for (size_t i = m_Impl->m_Curves.size(); i-- > 0;) {
+        for (QModelIndex node = m_Impl->m_Curves[i].index; node.isValid(); node = node.parent()) {
+            if (node.parent() == parent && node.row() >= start && node.row() <= end) {
+                m_Impl->RemoveEntry(m_Impl->m_Curves.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void GraphView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& /*roles*/)
 {
     const QModelIndex parent = topLeft.parent();
-    const auto entry = m_Impl->m_Curves.find(parent);
-    if (entry == m_Impl->m_Curves.end() || !entry->second.item || !entry->second.data)
+    const auto entry = m_Impl->FindCurve(parent);
+    if (entry == m_Impl->m_Curves.end() || !entry->item || !entry->data)
         return;
-    CurveData& data = *entry->second.data;
+    CurveData& data = *entry->data;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         // Rows that were there before the curve was set up are not in its buffer.
         if (row >= data.GetCount())
@@ -531,8 +548,7 @@ void GraphView::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
             m_Impl->m_Marker->attach(m_Impl->m_Plot);
         }
     }
-    if (dynamic_cast<HistogramPlotItem*>(entry->second.item.get()) != nullptr)
-        entry->second.stale = true;
+    entry->stale = true;
     m_Impl->m_Plot->update();
 }
 
@@ -541,8 +557,13 @@ void GraphView::selectionChanged(const QItemSelection& /*selected*/, const QItem
     m_Impl->m_Plot->hide();
     reset();
     const QModelIndex current = currentIndex();
-    if (!FindCurves(current) && !HoldsDouble(current.data(SAMPLE_ROLE)))
+    // Without a graph type there is nothing to look for: the setup reports that once.
+    if (m_Impl->m_Type == None) {
+        if (!HoldsDouble(current.data(SAMPLE_ROLE)))
+            m_Impl->SetupCurve(current, 0);
+    } else if (!FindCurves(current) && !HoldsDouble(current.data(SAMPLE_ROLE))) {
         m_Impl->SetupCurve(current, 0);
+    }
     m_Impl->m_Plot->show();
 }
 

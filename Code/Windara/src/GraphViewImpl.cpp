@@ -22,6 +22,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_text.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace dorvan {
@@ -80,11 +81,13 @@ bool GraphViewImpl::SetupCurve(const QModelIndex& index, double frequency)
     if (!DorvanAssert(m_Type != GraphView::None, "SetupCurve()", "Cannot setup curve if no graph type is set."))
         return false;
 
-    const auto existing = m_Curves.find(index);
+    const auto existing = FindCurve(index);
     if (existing != m_Curves.end())
         RemoveEntry(existing);
 
     CurveEntry entry;
+    entry.index = index;
+    entry.stale = true;
     entry.data.reset(new CurveData(m_View->model(), index, frequency));
     // The rows already under the node are samples too: the buffer starts with them, so that
     // its sample i is the node's row i, the one a change of row i updates.
@@ -104,7 +107,7 @@ bool GraphViewImpl::SetupCurve(const QModelIndex& index, double frequency)
         entry.item.reset(bars);
     }
     entry.item->attach(m_Plot);
-    m_Curves[index] = std::move(entry);
+    m_Curves.push_back(std::move(entry));
 
     if (m_StyleIndex == static_cast<int>(m_Palette.size()))
         m_StyleIndex = 0;
@@ -113,20 +116,39 @@ bool GraphViewImpl::SetupCurve(const QModelIndex& index, double frequency)
     return m_View->SetCurveStyle(index, style);
 }
 
-void GraphViewImpl::RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entry)
+std::vector<CurveEntry>::iterator GraphViewImpl::FindCurve(const QModelIndex& index)
+{
+    // An invalid index is no node: a curve whose node went must never match it.
+    if (!index.isValid())
+        return m_Curves.end();
+    return std::find_if(m_Curves.begin(), m_Curves.end(),
+                        [&index](const CurveEntry& entry) { return entry.index == index; });
+}
+
+void GraphViewImpl::RemoveEntry(std::vector<CurveEntry>::iterator entry)
 {
     // The item goes first: it must not be drawn from a freed buffer.
-    entry->second.item.reset();
-    entry->second.data.reset();
+    entry->item.reset();
+    entry->data.reset();
     m_Curves.erase(entry);
+    m_CurveRemoved = true;
+}
+
+std::vector<QModelIndex> GraphViewImpl::CurveIndexes() const
+{
+    std::vector<QModelIndex> indexes;
+    for (const CurveEntry& entry : m_Curves)
+        indexes.push_back(entry.index);
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 QwtPlotItem* GraphViewImpl::StylableItem(const QModelIndex& index, const char* where)
 {
-    const auto entry = m_Curves.find(index);
+    const auto entry = FindCurve(index);
     if (!DorvanAssert(entry != m_Curves.end(), where, "Invalid curve specified"))
         return nullptr;
-    QwtPlotItem* item = entry->second.item.get();
+    QwtPlotItem* item = entry->item.get();
     switch (m_Type) {
     case GraphView::CurvePlot:
         return DorvanAssert(dynamic_cast<QwtPlotCurve*>(item) != nullptr, where, "Invalid plot item") ? item : nullptr;
@@ -151,7 +173,6 @@ void GraphViewImpl::Repoint(CurveEntry& entry)
         curve->setRawSamples(data.GetXData(), data.GetYData(), data.GetCount());
     else if (auto* bars = dynamic_cast<HistogramPlotItem*>(entry.item.get()))
         bars->SetSamples(data.GetXData(), data.GetYData(), data.GetCount());
-    entry.stale = false;
     m_Plot->setAutoReplot(autoReplot);
 }
 
@@ -195,13 +216,19 @@ void GraphViewImpl::OnGraphUpdated()
     // While zoomed in the user's view stays as it is.
     if (!m_HorizontalBar->isHidden() || !m_VerticalBar->isHidden())
         return;
-    for (auto& curve : m_Curves) {
-        if (curve.second.stale)
-            Repoint(curve.second);
+    // Redrawing a large curve takes long: a view that nothing changed stays as drawn, and
+    // leaves the event loop to the user.
+    bool changed = m_CurveRemoved;
+    for (CurveEntry& curve : m_Curves) {
+        if (curve.stale) {
+            Repoint(curve);
+            curve.stale = false;
+            changed = true;
+        }
     }
-    const auto current = m_Curves.find(m_View->currentIndex());
-    if (current != m_Curves.end())
-        Repoint(current->second);
+    if (!changed)
+        return;
+    m_CurveRemoved = false;
     // Redraws, then takes the scales drawn as the zoom base.
     m_Zoomer->setZoomBase(true);
 }

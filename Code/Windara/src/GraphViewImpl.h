@@ -5,12 +5,12 @@
 #include <Windara/GraphView.h>
 
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,13 +30,17 @@ namespace windara {
 class GraphViewZoomer;
 class PlotPanner;
 
-// One curve of the view: its plot item (a QwtPlotCurve or a HistogramPlotItem) and the buffer
-// it shows. Deleting the item detaches it from the plot.
+// One curve of the view: its node, its plot item (a QwtPlotCurve or a HistogramPlotItem) and
+// the buffer it shows. Deleting the item detaches it from the plot.
 struct CurveEntry
 {
+    // Follows the node while rows move around it; the curve goes when the node goes.
+    QPersistentModelIndex index;
     std::unique_ptr<QwtPlotItem> item;
     std::unique_ptr<CurveData> data;
-    // A bar series holds a copy of the samples, taken again at the next refresh.
+    // Changed since the plot was last drawn (new or changed samples, a new curve): the next
+    // refresh hands the samples over again (a bar series draws a copy) and redraws. A refresh
+    // with nothing stale does nothing.
     bool stale = false;
 };
 
@@ -51,8 +55,12 @@ public:
     // Creates a curve for the index (replacing one of the same index) with the next style of
     // the palette.
     bool SetupCurve(const QModelIndex& index, double frequency);
+    // The curve of a node, or the end of the curves.
+    std::vector<CurveEntry>::iterator FindCurve(const QModelIndex& index);
     // Detaches and frees the curve's item and buffer.
-    void RemoveEntry(std::map<QModelIndex, CurveEntry>::iterator entry);
+    void RemoveEntry(std::vector<CurveEntry>::iterator entry);
+    // The nodes of the curves in QModelIndex order.
+    std::vector<QModelIndex> CurveIndexes() const;
     void ApplyAppearance();
     // The curve's item when the index has a curve whose item is the graph type's (a
     // QwtPlotCurve or a HistogramPlotItem); null, reported under `where`, otherwise.
@@ -77,7 +85,9 @@ public:
     QwtPlotGrid* m_Grid = nullptr;
     QPointer<QwtLegend> m_Legend;
     QwtPlotMarker* m_Marker = nullptr;
-    std::map<QModelIndex, CurveEntry> m_Curves;
+    std::vector<CurveEntry> m_Curves;
+    // A curve went since the plot was last drawn.
+    bool m_CurveRemoved = false;
     int m_StyleIndex = 0;
     std::vector<CurveStyle> m_Palette;
     GraphViewZoomer* m_Zoomer = nullptr;

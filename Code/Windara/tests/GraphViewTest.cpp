@@ -127,6 +127,19 @@ QPair<double, double> Scale(GraphView& view, int axis)
     return {div.lowerBound(), div.upperBound()};
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : public QObject
+{
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 std::unique_ptr<GraphView> ShownView(QStandardItemModel& model, GraphView::GraphType type = GraphView::CurvePlot)
 {
     std::unique_ptr<GraphView> view(new GraphView(type));
@@ -435,6 +448,144 @@ private slots:
         // Within the range already: it stays.
         view.SetAxisAutoScale(node->index(), QwtPlot::yLeft, 0.5);
         QCOMPARE(Scale(view, QwtPlot::yLeft), qMakePair(-11.0, 22.0));
+    }
+
+    // ---- Without a graph type, curves that go, and a view at rest ------------------------
+
+    // With no graph type nothing can be set up: selecting or searching a curve node says so
+    // once and sets up nothing.
+    void noGraphTypeSetsUpNothing_data()
+    {
+        QTest::addColumn<bool>("typeChangedLater"); // constructed as a curve plot, then None
+        QTest::addColumn<bool>("selected");         // else searched with FindCurves
+        QTest::newRow("constructed so, node selected") << false << true;
+        QTest::newRow("constructed so, model searched") << false << false;
+        QTest::newRow("set later, node selected") << true << true;
+        QTest::newRow("set later, model searched") << true << false;
+    }
+
+    void noGraphTypeSetsUpNothing()
+    {
+        QFETCH(bool, typeChangedLater);
+        QFETCH(bool, selected);
+        QStandardItemModel model;
+        QStandardItem* group = Node(model, nullptr, "Group");
+        QStandardItem* curve = Node(model, group, "Curve", {1, 2, 3});
+        Node(model, group, "Other", {4, 5});
+        GraphView view(typeChangedLater ? GraphView::CurvePlot : GraphView::None);
+        view.setModel(&model);
+        if (typeChangedLater)
+            view.SetGraphType(GraphView::None);
+        // A new model brings a new selection, which a view without a type reports already.
+        m_Log->Clear();
+        if (selected)
+            view.selectionModel()->setCurrentIndex(curve->index(), QItemSelectionModel::ClearAndSelect);
+        else
+            QVERIFY(!view.FindCurves(QModelIndex()));
+        QCOMPARE(view.GetNumCurve(), 0);
+        QCOMPARE(Series(view).size(), 0);
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"SetupCurve() - Cannot setup curve if no graph type is set."});
+
+        // With a type again the same node becomes a curve.
+        m_Log->Clear();
+        view.ChangeGraphType(GraphView::CurvePlot);
+        QCOMPARE(view.GetNumCurve(), 2);
+        QCOMPARE(m_Log->CodeWarnings(), QStringList());
+    }
+
+    // A curve belongs to its node: it goes when the node (or a group above it) goes, follows
+    // it when rows come before it, and a node's samples reach its own curve only.
+    void curvesFollowTheirNodes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("first node removed") << "remove A" << QStringList{"B"};
+        QTest::newRow("group of the first node removed") << "remove group" << QStringList{"B"};
+        QTest::newRow("node inserted before both") << "insert" << QStringList{"A", "B"};
+        QTest::newRow("second node removed") << "remove B" << QStringList{"A"};
+    }
+
+    void curvesFollowTheirNodes()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, left);
+        QStandardItemModel model;
+        QStandardItem* groupA = Node(model, nullptr, "Group A");
+        QStandardItem* a = Node(model, groupA, "A", {1, 2});
+        QStandardItem* groupB = Node(model, nullptr, "Group B");
+        QStandardItem* b = Node(model, groupB, "B", {10, 20});
+        GraphView view(GraphView::CurvePlot);
+        view.setModel(&model);
+        view.ChangeGraphType(GraphView::CurvePlot);
+        QCOMPARE(view.GetNumCurve(), 2);
+
+        if (change == QLatin1String("remove A")) {
+            groupA->removeRow(0);
+        } else if (change == QLatin1String("remove group")) {
+            model.removeRow(0);
+        } else if (change == QLatin1String("remove B")) {
+            groupB->removeRow(0);
+        } else {
+            groupA->insertRow(0, new QStandardItem(QStringLiteral("New A")));
+            groupB->insertRow(0, new QStandardItem(QStringLiteral("New B")));
+        }
+        if (left.contains(QLatin1String("A")))
+            Append(a, {3});
+        if (left.contains(QLatin1String("B")))
+            Append(b, {30});
+
+        QMap<QString, QVector<QPointF>> drawn;
+        for (QwtPlotItem* item : Series(view))
+            drawn.insert(item->title().text(), Drawn(item));
+        QCOMPARE(drawn.keys(), left);
+        QCOMPARE(view.GetNumCurve(), left.size());
+        if (left.contains(QLatin1String("A")))
+            QCOMPARE(drawn.value("A"), (QVector<QPointF>{{0, 1}, {1, 2}, {2, 3}}));
+        if (left.contains(QLatin1String("B")))
+            QCOMPARE(drawn.value("B"), (QVector<QPointF>{{0, 10}, {1, 20}, {2, 30}}));
+        for (int n = 0; n < view.GetNumCurve(); ++n)
+            QVERIFY(left.contains(view.GetIndexByCurveNum(n).data().toString()));
+        QCOMPARE(m_Log->CodeWarnings(), QStringList());
+    }
+
+    // A view that nothing changes draws nothing, whatever its refresh rate; a change is drawn
+    // at the next refresh.
+    void aViewAtRestIsNotRedrawn_data()
+    {
+        QTest::addColumn<GraphView::GraphType>("type");
+        QTest::newRow("curve plot") << GraphView::CurvePlot;
+        QTest::newRow("bar chart") << GraphView::BarChart;
+    }
+
+    void aViewAtRestIsNotRedrawn()
+    {
+        QFETCH(GraphView::GraphType, type);
+        QStandardItemModel model;
+        QStandardItem* node = Node(model, nullptr, "Curve", Wave(500, 5, 0));
+        std::unique_ptr<GraphView> view = ShownView(model, type);
+        QVERIFY(view);
+        view->ChangeGraphType(type);
+        view->SetRefreshRate(50);
+        QWidget* canvas = Plot(*view)->canvas();
+        PaintCounter paints(canvas);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QTest::qWait(100);
+        paints.count = 0;
+        QTest::qWait(500); // 25 refreshes
+        QCOMPARE(paints.count, 0);
+
+        Append(node, {50});
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QCOMPARE(Drawn(Series(*view).first()).last(), QPointF(500, 50));
+        QTest::qWait(100);
+        paints.count = 0;
+        QTest::qWait(300);
+        QCOMPARE(paints.count, 0);
+
+        // A curve removed is a change too.
+        view->RemoveCurveIndex(node->index());
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QCOMPARE(m_Log->CodeWarnings(), QStringList());
     }
 
     // The marker follows the changed sample; the grid and the marker outlive a rebuild.
