@@ -120,23 +120,24 @@ void GridPropertiesGroupBox::OnGridSizeValueChanged(double _value)
 
 void GridPropertiesGroupBox::OnGridDensityUnitComboBoxChanged(int /*_index*/) { OnGridSizeValueChanged(); }
 
-void GridPropertiesGroupBox::Save()
+bool GridPropertiesGroupBox::Save()
 {
     GridPropertiesGroupBoxImpl& d = *m_Impl;
-    WriteGridColor(d.m_Editors.m_Colours->value(d.m_Colour));
-    WriteGridSizeValue(d.Value(d.m_SizeValue));
-    WriteGridSizeUnit(d.m_Editors.m_Enums->value(d.m_SizeUnit));
-    WriteGridStepValue(d.Value(d.m_StepValue));
-    WriteGridStepUnit(d.m_Editors.m_Enums->value(d.m_StepUnit));
-    WriteGridDisplay(d.m_Editors.m_Bools->value(d.m_Display));
+    // Every setting is tried, whatever became of the one before.
+    bool saved = WriteGridColor(d.m_Editors.m_Colours->value(d.m_Colour));
+    saved = WriteGridSizeValue(d.Value(d.m_SizeValue)) && saved;
+    saved = WriteGridSizeUnit(d.m_Editors.m_Enums->value(d.m_SizeUnit)) && saved;
+    saved = WriteGridStepValue(d.Value(d.m_StepValue)) && saved;
+    saved = WriteGridStepUnit(d.m_Editors.m_Enums->value(d.m_StepUnit)) && saved;
+    return WriteGridDisplay(d.m_Editors.m_Bools->value(d.m_Display)) && saved;
 }
 
-void GridPropertiesGroupBox::WriteGridColor(const QColor& colour) { WritePreference(KEY_GRID_COLOR, colour); }
-void GridPropertiesGroupBox::WriteGridDisplay(bool display) { WritePreference(KEY_GRID_DISPLAY, display); }
-void GridPropertiesGroupBox::WriteGridSizeUnit(int unit) { WritePreference(KEY_GRID_SIZEUNIT, unit); }
-void GridPropertiesGroupBox::WriteGridSizeValue(double value) { WritePreference(KEY_GRID_SIZEVALUE, value); }
-void GridPropertiesGroupBox::WriteGridStepUnit(int unit) { WritePreference(KEY_GRID_STEPUNIT, unit); }
-void GridPropertiesGroupBox::WriteGridStepValue(double value) { WritePreference(KEY_GRID_STEPVALUE, value); }
+bool GridPropertiesGroupBox::WriteGridColor(const QColor& colour) { return WritePreference(KEY_GRID_COLOR, colour); }
+bool GridPropertiesGroupBox::WriteGridDisplay(bool display) { return WritePreference(KEY_GRID_DISPLAY, display); }
+bool GridPropertiesGroupBox::WriteGridSizeUnit(int unit) { return WritePreference(KEY_GRID_SIZEUNIT, unit); }
+bool GridPropertiesGroupBox::WriteGridSizeValue(double value) { return WritePreference(KEY_GRID_SIZEVALUE, value); }
+bool GridPropertiesGroupBox::WriteGridStepUnit(int unit) { return WritePreference(KEY_GRID_STEPUNIT, unit); }
+bool GridPropertiesGroupBox::WriteGridStepValue(double value) { return WritePreference(KEY_GRID_STEPVALUE, value); }
 
 } // namespace windara
 } // namespace kel

@@ -144,11 +144,10 @@ QMap<QString, QString> GetKeyBindingSettingKeys()
     return keys;
 }
 
-void SaveKeyBindingSetting(const QString& name, const QString& text)
+bool SaveKeyBindingSetting(const QString& name, const QString& text)
 {
     const QString key = GetKeyBindingSettingKeys().value(name);
-    if (!key.isEmpty())
-        WritePreference(key, text);
+    return key.isEmpty() || WritePreference(key, text);
 }
 
 } // namespace
@@ -251,10 +250,12 @@ void KeyBindingsGroupBox::CreateLayout()
     }
 }
 
-void KeyBindingsGroupBox::Save()
+bool KeyBindingsGroupBox::Save()
 {
+    bool saved = true;
     for (auto it = m_Impl->m_Bindings.cbegin(); it != m_Impl->m_Bindings.cend(); ++it)
-        SaveKeyBindingSetting(it.key(), KeyBindingToString(it.value()));
+        saved = SaveKeyBindingSetting(it.key(), KeyBindingToString(it.value())) && saved;
+    return saved;
 }
 
 bool KeyBindingsGroupBox::IsValid()

@@ -22,8 +22,15 @@ T ReadPreference(const QString& key, const T& defaultValue)
     return T();
 }
 
-// Writes one preference through a settings object of its own, as every preference is written.
-inline void WritePreference(const QString& key, const QVariant& value) { QSettings().setValue(key, value); }
+// Writes one preference through a settings object of its own, as every preference is written;
+// false when the store could not take it (a settings file that cannot be written, a full disk).
+inline bool WritePreference(const QString& key, const QVariant& value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
 
 } // namespace windara
 } // namespace kel

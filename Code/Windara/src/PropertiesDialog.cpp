@@ -13,10 +13,13 @@
 #include <Utils/FrameworkConstants.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QVector3D>
@@ -399,39 +402,43 @@ public:
 
     bool IsValid() { return GetKeyBindingsGroupBox()->IsValid(); }
 
-    void Save()
+    // Writes every row built and both boxes; false when anything could not be written.
+    bool Save()
     {
+        bool saved = true;
         for (const QString& key : WritingOrder()) {
             QtProperty* property = m_Properties.value(key);
             if (property == nullptr)
                 continue;
             switch (m_Kinds.value(key)) {
             case Kind::Bool:
-                WritePreference(key, m_Editors.m_Bools->value(property));
+                saved = WritePreference(key, m_Editors.m_Bools->value(property)) && saved;
                 break;
             case Kind::Colour:
-                WritePreference(key, m_Editors.m_Colours->value(property));
+                saved = WritePreference(key, m_Editors.m_Colours->value(property)) && saved;
                 break;
             case Kind::Enum:
-                WritePreference(key, m_Editors.m_Enums->value(property));
+                saved = WritePreference(key, m_Editors.m_Enums->value(property)) && saved;
                 break;
             case Kind::Int:
-                WritePreference(key, m_Editors.m_Ints->value(property));
+                saved = WritePreference(key, m_Editors.m_Ints->value(property)) && saved;
                 break;
             case Kind::Unsigned:
-                WritePreference(key, static_cast<unsigned int>(m_Editors.m_Ints->value(property)));
+                saved = WritePreference(key, static_cast<unsigned int>(m_Editors.m_Ints->value(property))) && saved;
                 break;
             case Kind::Double:
-                WritePreference(key, m_Editors.m_Doubles->value(property));
+                saved = WritePreference(key, m_Editors.m_Doubles->value(property)) && saved;
                 break;
             case Kind::ForwardAxis:
             case Kind::UpAxis:
-                WritePreference(key, GetImportExportVectorFromComboBoxIndex(unsigned(m_Editors.m_Enums->value(property))));
+                saved = WritePreference(key, GetImportExportVectorFromComboBoxIndex(
+                                                 unsigned(m_Editors.m_Enums->value(property)))) &&
+                        saved;
                 break;
             }
         }
-        GetKeyBindingsGroupBox()->Save();
-        GetGridPropertiesGroupBox()->Save();
+        saved = GetKeyBindingsGroupBox()->Save() && saved;
+        return GetGridPropertiesGroupBox()->Save() && saved;
     }
 
     KeyBindingsGroupBox* GetKeyBindingsGroupBox()
@@ -499,7 +506,15 @@ void PropertiesDialog::accept()
     // The key-binding box has told the user what is wrong; every edit stays.
     if (!m_Impl->IsValid())
         return;
-    m_Impl->Save();
+    // Settings that could not be written are not announced as changed: the dialog stays open
+    // with every edit, to be tried again or cancelled.
+    if (!m_Impl->Save()) {
+        QMessageBox::critical(this, tr("Preferences"),
+                              tr("The preferences could not be saved to %1. Check that the file can be written, "
+                                 "then press OK again.")
+                                  .arg(QDir::toNativeSeparators(QSettings().fileName())));
+        return;
+    }
     QDialog::accept();
     // Without the module (a dialog shown outside the application) there is no one to tell.
     if (Windara::s_Instance != nullptr)

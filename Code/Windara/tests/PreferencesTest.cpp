@@ -51,6 +51,8 @@ namespace {
 // through a settings object of its own, so this is the order of writing.
 QStringList g_Written;
 QSettings::SettingsMap g_Stored;
+// The store refuses every write, as a file that cannot be written does.
+bool g_RefuseWrites = false;
 
 bool ReadTyped(QIODevice& device, QSettings::SettingsMap& map)
 {
@@ -61,6 +63,8 @@ bool ReadTyped(QIODevice& device, QSettings::SettingsMap& map)
 
 bool WriteTyped(QIODevice& device, const QSettings::SettingsMap& map)
 {
+    if (g_RefuseWrites)
+        return false;
     for (auto it = map.begin(); it != map.end(); ++it)
         if (!g_Stored.contains(it.key()) || g_Stored.value(it.key()) != it.value())
             g_Written << it.key();
@@ -456,6 +460,7 @@ private slots:
 
     void init()
     {
+        g_RefuseWrites = false;
         QSettings().clear();
         g_Written.clear();
         // A kernel of its own for each test, with no configuration: configurations loaded
@@ -794,6 +799,56 @@ private slots:
         QCOMPARE(g_Stored.value("Properties/General/KeyBindings/OrthoView"), QVariant("alt+v"));
     }
 
+    // OK with a store that cannot be written: the user is told, the dialog stays open with the
+    // edits, nothing is announced; once the store takes them, OK goes through.
+    void okThatCannotWriteKeepsTheDialogOpen()
+    {
+        Store({{"Properties/General/System/DecimalPlaces", 5}});
+        PropertiesDialog dialog;
+        QVERIFY(ShowActive(dialog));
+        Type(qobject_cast<QSpinBox*>(Editor(dialog, "Decimal places")), "7");
+        int announced = 0;
+        QMetaObject::Connection connection =
+            connect(Windara::s_Instance, &Windara::PreferencesChanged, [&] { ++announced; });
+
+        g_RefuseWrites = true;
+        QStringList titles;
+        QStringList texts;
+        {
+            quortest::ModalAnswerer answerer{[&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box == nullptr)
+                    return;
+                titles << box->windowTitle();
+                texts << box->text();
+                quortest::GrabEvidence(box, QStringLiteral("preferences-not-written"));
+                box->button(QMessageBox::Ok)->click();
+            }};
+            QTest::mouseClick(Button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+        // Looked at before the store takes writes again: any settings object, even one only
+        // asked for its file name, writes what is pending when it goes.
+        const QVariant stored = g_Stored.value("Properties/General/System/DecimalPlaces");
+        const QString file = QSettings().fileName();
+        g_RefuseWrites = false;
+        QCOMPARE(stored, QVariant(5));
+        QCOMPARE(titles, QStringList{"Preferences"});
+        QCOMPARE(texts, QStringList{QStringLiteral("The preferences could not be saved to %1. Check that the file can "
+                                                   "be written, then press OK again.")
+                                        .arg(file)});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(announced, 0);
+        QCOMPARE(Describe(Editor(dialog, "Decimal places")), QString("7 in 0..13"));
+
+        QTest::mouseClick(Button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+        disconnect(connection);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(announced, 1);
+        QCOMPARE(g_Stored.value("Properties/General/System/DecimalPlaces"), QVariant(7));
+    }
+
     // Without the module, OK still writes; there is no one to tell.
     void okWithoutTheModuleWrites()
     {
@@ -871,6 +926,7 @@ private slots:
     void fullApplicationHasEighteenCommands()
     {
         QCoreApplication::setApplicationName("Pelmoryx");
+        g_RefuseWrites = false;
         QSettings().clear();
         g_Written.clear();
         {

@@ -25,15 +25,16 @@ public:
     explicit GridPropertiesGroupBox(QWidget* parent);
     ~GridPropertiesGroupBox() override;
 
-    // Writes the six settings as the editors show them.
-    void Save();
+    // Writes the six settings as the editors show them; false when one could not be written.
+    bool Save();
 
-    static void WriteGridColor(const QColor& colour);
-    static void WriteGridDisplay(bool display);
-    static void WriteGridSizeUnit(int unit);
-    static void WriteGridSizeValue(double value);
-    static void WriteGridStepUnit(int unit);
-    static void WriteGridStepValue(double value);
+    // Each false when the setting could not be written.
+    static bool WriteGridColor(const QColor& colour);
+    static bool WriteGridDisplay(bool display);
+    static bool WriteGridSizeUnit(int unit);
+    static bool WriteGridSizeValue(double value);
+    static bool WriteGridStepUnit(int unit);
+    static bool WriteGridStepValue(double value);
 
 private slots:
     // The step's range follows the size; -1 stands for the size shown.

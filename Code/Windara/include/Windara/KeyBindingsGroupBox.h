@@ -25,7 +25,8 @@ public:
 
     // Builds one row per command shown; called once, right after construction.
     void CreateLayout();
-    void Save();
+    // False when a binding could not be written.
+    bool Save();
     // False, after telling the user in a message box, when two commands share a binding or a
     // binding has modifiers and no key.
     bool IsValid();
