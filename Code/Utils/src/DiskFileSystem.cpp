@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace dorvan {
 namespace kel {
@@ -57,6 +58,46 @@ bool DiskFileSystem::DiskFileSystemImpl::IsInside(const QString& local) const
             m_RootFolder == QLatin1String("/"));
 }
 
+QFileInfoList DiskFileSystem::DiskFileSystemImpl::Listed(const QString& folder) const
+{
+    QFileInfoList listed;
+    const QFileInfoList entries = QDir(folder).entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        // A link that leads out of the root is not part of this file system.
+        if (entry.isSymLink() && !IsInside(entry.absoluteFilePath()))
+            continue;
+        listed.append(entry);
+    }
+    return listed;
+}
+
+bool DiskFileSystem::DiskFileSystemImpl::RemoveUnlisted(const QString& folder) const
+{
+    QSet<QString> listed;
+    for (const QFileInfo& entry : Listed(folder))
+        listed.insert(entry.fileName());
+    bool removedAll = true;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        // A link is an entry of its own: what it leads to is not ours to enter or remove.
+        const bool isFolder = entry.isDir() && !entry.isSymLink();
+        if (listed.contains(entry.fileName())) {
+            if (isFolder && !RemoveUnlisted(entry.absoluteFilePath()))
+                removedAll = false;
+            continue;
+        }
+        const bool removed = isFolder ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                      : QFile::remove(entry.absoluteFilePath());
+        if (!Assert(removed, "OnClear()", "Could not delete an entry that is not listed."))
+            removedAll = false;
+    }
+    return removedAll;
+}
+
 bool DiskFileSystem::DiskFileSystemImpl::ToLocal(const QString& path, QString& local) const
 {
     QStringList parts;
@@ -101,15 +142,8 @@ bool DiskFileSystem::GetChildren(const QString& path, QStringList& names) const
     QString local;
     if (!m_Impl->ToLocal(path, local))
         return true;
-    const QFileInfoList entries = QDir(local).entryInfoList();
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        // A link that leads out of the root is not part of this file system.
-        if (entry.isSymLink() && !m_Impl->IsInside(entry.absoluteFilePath()))
-            continue;
-        names.append(name);
+    for (const QFileInfo& entry : m_Impl->Listed(local)) {
+        names.append(entry.fileName());
         if (m_Impl->m_Watcher && entry.isDir() &&
             !m_Impl->m_Watcher->directories().contains(entry.absoluteFilePath(), Qt::CaseSensitive))
             m_Impl->m_Watcher->addPath(entry.absoluteFilePath());
@@ -213,7 +247,11 @@ bool DiskFileSystem::OnNewRoot(const QUrl& root, bool create)
 
 bool DiskFileSystem::OnClear()
 {
-    return FileSystemIF::OnClear();
+    // The root is ours to empty, but the model walks only what is listed: a hidden entry left
+    // in a folder would keep that folder from being removed. What is not listed goes first.
+    const bool unlistedRemoved = m_Impl->m_RootFolder.isEmpty() || m_Impl->RemoveUnlisted(m_Impl->m_RootFolder);
+    const bool listedRemoved = FileSystemIF::OnClear();
+    return unlistedRemoved && listedRemoved;
 }
 
 } // namespace utils

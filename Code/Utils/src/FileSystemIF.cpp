@@ -239,22 +239,30 @@ bool FileSystemIF::DeleteFolder(const QModelIndex& index, bool recursive)
     Node* node = m_Impl->NodeOf(index);
     if (!Assert(node != nullptr && !node->isFile, "Delete()", "This method can only delete folders."))
         return false;
+    // An entry that cannot go is reported and passed over, so that it keeps nothing after it
+    // from going; the result tells whether anything stayed.
+    bool removedAll = true;
     int i = 0;
     for (;;) {
         if (!node->fetched)
             RefreshFolder(index);
-        if (node->children.isEmpty() || i >= node->children.size())
-            return true;
+        if (i >= node->children.size())
+            return removedAll;
         const QModelIndex child = createIndex(i, 0, node->children.at(i));
+        bool removed = true;
         if (node->children.at(i)->isFile) {
-            if (!Assert(Delete(child), "DeleteFolder()", "Failed to delete a file or folder."))
-                return false;
+            removed = Assert(Delete(child), "DeleteFolder()", "Failed to delete a file or folder.");
         } else if (!recursive) {
             ++i;
-        } else if (!Assert(DeleteFolder(child, true), "DeleteFolder()", "Failed to delete a sub folder.") ||
-                   !Assert(RemoveFolder(GetFullPath(child)), "DeleteFolder()", "Failed to remove folder.") ||
-                   !Assert(removeRow(child.row(), index), "DeleteFolder()", "Failed to remove sub folder model entry.")) {
-            return false;
+            continue;
+        } else {
+            removed = Assert(DeleteFolder(child, true), "DeleteFolder()", "Failed to delete a sub folder.") &&
+                      Assert(RemoveFolder(GetFullPath(child)), "DeleteFolder()", "Failed to remove folder.") &&
+                      Assert(removeRow(child.row(), index), "DeleteFolder()", "Failed to remove sub folder model entry.");
+        }
+        if (!removed) {
+            removedAll = false;
+            ++i;
         }
     }
 }

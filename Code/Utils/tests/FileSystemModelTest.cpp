@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dorvan::kel::utils;
@@ -33,6 +34,7 @@ public:
     QStringList folders;             // "/a/", in the order they were made
     bool failWrites = false;
     int pushes = 0;
+    QSet<QString> stuck; // files and folders that cannot be removed
 
     void Store(const QString& path, const QByteArray& data = QByteArray())
     {
@@ -78,9 +80,11 @@ protected:
         Store(path, data);
         return true;
     }
-    bool RemoveFile(const QString& path) override { return files.remove(path) == 1; }
+    bool RemoveFile(const QString& path) override { return !stuck.contains(path) && files.remove(path) == 1; }
     bool RemoveFolder(const QString& path) override
     {
+        if (stuck.contains(path))
+            return false;
         for (const QString& file : files.keys())
             if (file.startsWith(path))
                 return false;
@@ -219,6 +223,63 @@ TEST_F(ModelTest, DeleteOnlyFilesAndDeleteFolderOnlyFolders)
     EXPECT_TRUE(model.folders.isEmpty());
     EXPECT_TRUE(Rows(model).isEmpty());
 }
+
+// One entry that cannot be removed keeps nothing else from going: it stays, reported, with
+// the folders that hold it, and the clear says it failed.
+struct StuckCase
+{
+    const char* name;
+    const char* stuck;
+    QStringList files;   // left in storage
+    QStringList folders; // left in storage
+    QStringList rows;    // left under the root
+    QStringList warnings;
+};
+
+void PrintTo(const StuckCase& stuckCase, std::ostream* os)
+{
+    *os << stuckCase.name;
+}
+
+class ClearPastFailureTest : public ModelTest, public ::testing::WithParamInterface<StuckCase>
+{
+};
+
+TEST_P(ClearPastFailureTest, RemovesEverythingElseAndReportsWhatStayed)
+{
+    // Listed in this order: /a/, /b/, /m.txt, /z.txt.
+    for (const char* path : {"/a/1.txt", "/a/3.txt", "/b/2.txt", "/m.txt", "/z.txt"})
+        model.Store(QString::fromLatin1(path));
+    model.stuck.insert(QString::fromLatin1(GetParam().stuck));
+
+    EXPECT_FALSE(model.Clear());
+    EXPECT_EQ(model.files.keys(), GetParam().files);
+    EXPECT_EQ(model.folders, GetParam().folders);
+    EXPECT_EQ(Rows(model), GetParam().rows);
+    EXPECT_EQ(capture.Warnings(), GetParam().warnings);
+
+    // Once it can go, the next clear takes it.
+    model.stuck.clear();
+    capture.Clear();
+    EXPECT_TRUE(model.Clear());
+    EXPECT_TRUE(model.files.isEmpty());
+    EXPECT_TRUE(model.folders.isEmpty());
+    EXPECT_TRUE(Rows(model).isEmpty());
+    EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearPastFailureTest,
+    ::testing::Values(
+        StuckCase{"FileInTheFirstFolder", "/a/1.txt", {"/a/1.txt"}, {"/a/"}, {"/a/"},
+                  {"Delete() - Failed to remove file from file system.",
+                   "DeleteFolder() - Failed to delete a file or folder.",
+                   "DeleteFolder() - Failed to delete a sub folder."}},
+        StuckCase{"FirstFolderItself", "/a/", {}, {"/a/"}, {"/a/"}, {"DeleteFolder() - Failed to remove folder."}},
+        StuckCase{"FileInTheRoot", "/m.txt", {"/m.txt"}, {}, {"/m.txt"},
+                  {"Delete() - Failed to remove file from file system.",
+                   "DeleteFolder() - Failed to delete a file or folder."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModelTest, ARefreshDropsWhatStorageLostAndAppendsWhatItGained)
 {
@@ -506,8 +567,9 @@ TEST_F(DiskTest, ListsVisibleEntriesOnlyAndEmptiesTrees)
     capture.Clear();
     EXPECT_TRUE(disk.Clear());
     EXPECT_TRUE(Rows(disk).isEmpty());
-    EXPECT_EQ(QDir(RootPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    EXPECT_TRUE(QFile::exists(RootPath() + "/.hidden"));
+    // The root is emptied of what is not listed as well.
+    EXPECT_EQ(QDir(RootPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
     EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -536,6 +598,70 @@ TEST_F(DiskTest, ANameWithABackslashIsAFileLikeAnyOther)
     EXPECT_EQ(QDir(RootPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
     EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
 }
+
+// Entries the listing leaves out sit in folders that Clear must remove: each is removed (a
+// link as the link, never what it leads to), and everything listed after it goes too.
+struct UnlistedCase
+{
+    const char* name;
+    std::function<void(const QString& root, const QString& outside)> make;
+};
+
+void PrintTo(const UnlistedCase& unlistedCase, std::ostream* os)
+{
+    *os << unlistedCase.name;
+}
+
+class DiskClearUnlistedTest : public DiskTest, public ::testing::WithParamInterface<UnlistedCase>
+{
+};
+
+TEST_P(DiskClearUnlistedTest, EmptiesTheRootAndLeavesOutsideAlone)
+{
+    Write(RootPath() + "/a/1.txt", "1");
+    Write(RootPath() + "/b/c/2.txt", "2");
+    Write(RootPath() + "/z.txt", "z");
+    Write(OutsidePath() + "/target/kept.txt", "kept");
+    GetParam().make(RootPath(), OutsidePath());
+    DiskFileSystem disk(false);
+    ASSERT_TRUE(disk.SetRoot(RootUrl(), false));
+    disk.fetchMore(QModelIndex());
+    ASSERT_EQ(Rows(disk), (QStringList{"/a/", "/b/", "/z.txt"}));
+
+    EXPECT_TRUE(disk.Clear());
+    EXPECT_TRUE(Rows(disk).isEmpty());
+    EXPECT_EQ(QDir(RootPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
+    EXPECT_EQ(ReadFile(OutsidePath() + "/target/kept.txt"), QByteArray("kept"));
+    EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskClearUnlistedTest,
+    ::testing::Values(
+        UnlistedCase{"HiddenFileInTheFirstFolder",
+                     [](const QString& root, const QString&) { DiskTest::Write(root + "/a/.keep", "k"); }},
+        UnlistedCase{"HiddenFolderWithContentDeepDown",
+                     [](const QString& root, const QString&) {
+                         DiskTest::Write(root + "/b/c/.cache/objects/.x", "x");
+                         DiskTest::Write(root + "/b/c/.cache/visible.txt", "v");
+                     }},
+        UnlistedCase{"HiddenEntriesInTheRoot",
+                     [](const QString& root, const QString&) {
+                         DiskTest::Write(root + "/.hidden", "h");
+                         DiskTest::Write(root + "/.folder/inner.txt", "i");
+                     }},
+        UnlistedCase{"LinksOutOfTheRootAndDangling",
+                     [](const QString& root, const QString& outside) {
+                         ASSERT_TRUE(QFile::link(outside + "/target", root + "/a/out"));
+                         ASSERT_TRUE(QFile::link(outside + "/target/kept.txt", root + "/b/c/file-out"));
+                         ASSERT_TRUE(QFile::link(root + "/nowhere", root + "/a/dangling"));
+                     }},
+        UnlistedCase{"Fifo",
+                     [](const QString& root, const QString&) {
+                         ASSERT_EQ(mkfifo(QFile::encodeName(root + "/a/pipe").constData(), 0600), 0);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskTest, WithMonitoringAFileMadeOutsideAppearsAsTheLastRow)
 {

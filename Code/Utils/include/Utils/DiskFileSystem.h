@@ -15,6 +15,9 @@ namespace utils {
 // lead outside are not listed. A file is written through a temporary file that replaces it
 // only once complete, so a failed write keeps the old content.
 //
+// Clear() empties the root folder of everything, also of what is not listed (hidden
+// entries, special files, links leading outside, which are removed as links).
+//
 // With monitoring, the root folder and every folder once listed are watched, and a folder
 // that changes on disk is listed again: new entries appear as last rows, gone ones go.
 class UTILS_EXPORT DiskFileSystem : public FileSystemIF

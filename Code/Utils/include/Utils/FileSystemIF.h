@@ -60,7 +60,8 @@ public:
     bool Create(const QString& fullPath, const QByteArray& data);
     bool Delete(const QModelIndex& index);
     // Empties the folder (the root for an invalid index): its files, and with `recursive`
-    // its sub-folders too; the folder itself stays.
+    // its sub-folders too; the folder itself stays. An entry that cannot be removed is
+    // reported and passed over; false when anything stayed.
     bool DeleteFolder(const QModelIndex& index, bool recursive);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
