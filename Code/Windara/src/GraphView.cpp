@@ -508,6 +508,12 @@ void GraphView::rowsInserted(const QModelIndex& parent, int start, int end)
     const auto entry = m_Impl->FindCurve(parent);
     if (entry == m_Impl->m_Curves.end() || !entry->item || !entry->data)
         return;
+    // Sample i of the buffer is row i of the node: only rows appended at the end can simply
+    // be appended; rows put anywhere else shift those after them.
+    if (start != entry->data->GetCount()) {
+        m_Impl->Rebuild(*entry);
+        return;
+    }
     for (int row = start; row <= end; ++row)
         entry->data->AddDataToSArray(model()->index(row, 0, parent));
     // A curve draws the buffer in place, which may just have moved: it is handed the new
@@ -528,6 +534,11 @@ void GraphView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int e
             }
         }
     }
+    // Samples of a curve that go: its buffer keeps the rows that stay, in their new places,
+    // so that it shows none of the removed ones and later rows land where they belong.
+    const auto owner = m_Impl->FindCurve(parent);
+    if (owner != m_Impl->m_Curves.end() && owner->item)
+        m_Impl->Rebuild(*owner, start, end);
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
 }
 
@@ -539,7 +550,7 @@ void GraphView::dataChanged(const QModelIndex& topLeft, const QModelIndex& botto
         return;
     CurveData& data = *entry->data;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        // Rows that were there before the curve was set up are not in its buffer.
+        // The buffer holds one sample per row of the node; nothing past it is a sample.
         if (row >= data.GetCount())
             break;
         data.SetY(row, model()->index(row, 0, parent).data(Qt::DisplayRole).toDouble());

@@ -88,14 +88,9 @@ bool GraphViewImpl::SetupCurve(const QModelIndex& index, double frequency)
     CurveEntry entry;
     entry.index = index;
     entry.stale = true;
-    entry.data.reset(new CurveData(m_View->model(), index, frequency));
     // The rows already under the node are samples too: the buffer starts with them, so that
     // its sample i is the node's row i, the one a change of row i updates.
-    if (QAbstractItemModel* model = m_View->model()) {
-        const int rows = model->rowCount(index);
-        for (int row = 0; row < rows; ++row)
-            entry.data->AddDataToSArray(model->index(row, 0, index));
-    }
+    entry.data = SamplesOf(index, frequency);
     const QString title = index.data(Qt::DisplayRole).toString();
     if (m_Type == GraphView::CurvePlot) {
         auto* curve = new QwtPlotCurve(title);
@@ -174,6 +169,31 @@ void GraphViewImpl::Repoint(CurveEntry& entry)
     else if (auto* bars = dynamic_cast<HistogramPlotItem*>(entry.item.get()))
         bars->SetSamples(data.GetXData(), data.GetYData(), data.GetCount());
     m_Plot->setAutoReplot(autoReplot);
+}
+
+std::unique_ptr<CurveData> GraphViewImpl::SamplesOf(const QModelIndex& index, double frequency, int first,
+                                                    int last) const
+{
+    std::unique_ptr<CurveData> data(new CurveData(m_View->model(), index, frequency));
+    if (QAbstractItemModel* model = m_View->model()) {
+        const int rows = model->rowCount(index);
+        for (int row = 0; row < rows; ++row) {
+            if (row < first || row > last)
+                data->AddDataToSArray(model->index(row, 0, index));
+        }
+    }
+    return data;
+}
+
+void GraphViewImpl::Rebuild(CurveEntry& entry, int first, int last)
+{
+    if (!entry.data)
+        return;
+    const std::unique_ptr<CurveData> old = std::move(entry.data);
+    entry.data = SamplesOf(entry.index, old->GetFrequency(), first, last);
+    // A curve draws its buffer in place: it must have the new one before the old one goes.
+    Repoint(entry);
+    entry.stale = true;
 }
 
 void GraphViewImpl::ApplyAppearance()

@@ -67,6 +67,12 @@ public:
     QwtPlotItem* StylableItem(const QModelIndex& index, const char* where);
     // The item shows what the buffer holds now; nothing is redrawn here.
     void Repoint(CurveEntry& entry);
+    // A buffer of the node's rows in row order, rows first..last left out (none when last is
+    // below first), so that its sample i is the row that will be row i.
+    std::unique_ptr<CurveData> SamplesOf(const QModelIndex& index, double frequency, int first = 0, int last = -1) const;
+    // Builds the curve's buffer again from its node's rows (first..last left out: rows about
+    // to go) and hands it to the item at once; the plot redraws at the next refresh.
+    void Rebuild(CurveEntry& entry, int first = 0, int last = -1);
 
     // Navigation.
     void UpdateScrollBars(const QRectF& rect);

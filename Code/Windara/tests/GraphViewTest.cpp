@@ -548,6 +548,87 @@ private slots:
         QCOMPARE(m_Log->CodeWarnings(), QStringList());
     }
 
+    // A curve's sample i is its node's row i whatever rows go or come under the node: it shows
+    // none that went, rows appended and changed later land in their places, and the other
+    // node's curve is untouched.
+    void curveSamplesFollowTheRowsOfTheirNode_data()
+    {
+        QTest::addColumn<GraphView::GraphType>("type");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QVector<double>>("samples"); // of A right after the change
+        const QList<QPair<GraphView::GraphType, QString>> types{{GraphView::CurvePlot, "curve"},
+                                                                 {GraphView::BarChart, "bars"}};
+        for (const auto& type : types) {
+            const QByteArray name = type.second.toLatin1();
+            QTest::newRow(name + ": first removed") << type.first << "remove 0 1" << QVector<double>{2, 3, 4};
+            QTest::newRow(name + ": middle two removed") << type.first << "remove 1 2" << QVector<double>{1, 4};
+            QTest::newRow(name + ": last removed") << type.first << "remove 3 1" << QVector<double>{1, 2, 3};
+            QTest::newRow(name + ": all removed") << type.first << "remove 0 4" << QVector<double>{};
+            QTest::newRow(name + ": inserted first") << type.first << "insert 0" << QVector<double>{0.5, 1, 2, 3, 4};
+            QTest::newRow(name + ": inserted between") << type.first << "insert 2" << QVector<double>{1, 2, 0.5, 3, 4};
+        }
+    }
+
+    void curveSamplesFollowTheRowsOfTheirNode()
+    {
+        QFETCH(GraphView::GraphType, type);
+        QFETCH(QString, change);
+        QFETCH(QVector<double>, samples);
+        QStandardItemModel model;
+        QStandardItem* a = Node(model, nullptr, "A", {1, 2, 3, 4});
+        QStandardItem* b = Node(model, nullptr, "B", {10, 20});
+        GraphView view(type);
+        view.setModel(&model);
+        view.ChangeGraphType(type);
+        QCOMPARE(view.GetNumCurve(), 2);
+        const auto drawn = [&](const QString& title) {
+            for (QwtPlotItem* item : Series(view))
+                if (item->title().text() == title)
+                    return Drawn(item);
+            return QVector<QPointF>{{-1, -1}};
+        };
+        const auto points = [](const QVector<double>& values) {
+            QVector<QPointF> result;
+            for (int i = 0; i < values.size(); ++i)
+                result << QPointF(i, values[i]);
+            return result;
+        };
+
+        const QStringList parts = change.split(QLatin1Char(' '));
+        if (parts[0] == QLatin1String("remove"))
+            a->removeRows(parts[1].toInt(), parts[2].toInt());
+        else
+            a->insertRow(parts[1].toInt(), Sample(0.5));
+        // Shown at once: no removed sample is drawn even before the next refresh.
+        QCOMPARE(drawn("A"), points(samples));
+
+        Append(a, {9});
+        a->child(0)->setText(QStringLiteral("7"));
+        QVector<double> expected = samples + QVector<double>{9};
+        expected[0] = 7;
+        // A bar series draws a copy, taken at the refresh or on request.
+        if (type == GraphView::BarChart)
+            QVERIFY(view.SetRawData(a->index()));
+        QCOMPARE(drawn("A"), points(expected));
+        Append(b, {30});
+        if (type == GraphView::BarChart)
+            QVERIFY(view.SetRawData(b->index()));
+        QCOMPARE(drawn("B"), points({10, 20, 30}));
+        if (QByteArray(QTest::currentDataTag()) == "curve: middle two removed") {
+            view.resize(640, 420);
+            // Lines, as sticks of both curves would stand on the same x values.
+            view.SetCurveStyle(a->index(), CurveStyle(QwtSymbol::NoSymbol, QPen(Qt::black), QSize(5, 5),
+                                                      QColor(Qt::darkCyan), 255, 3, QwtPlotCurve::Lines));
+            view.SetCurveStyle(b->index(), CurveStyle(QwtSymbol::NoSymbol, QPen(Qt::black), QSize(5, 5),
+                                                      QColor(Qt::red), 255, 3, QwtPlotCurve::Lines));
+            view.SetAxisAutoScale(b->index(), QwtPlot::yLeft, 0.1);
+            view.SetAxisAutoScale(b->index(), QwtPlot::xBottom, 0.0);
+            Plot(view)->replot();
+            quortest::GrabEvidence(&view, QStringLiteral("graph-samples-after-rows-removed"));
+        }
+        QCOMPARE(m_Log->CodeWarnings(), QStringList());
+    }
+
     // A view that nothing changes draws nothing, whatever its refresh rate; a change is drawn
     // at the next refresh.
     void aViewAtRestIsNotRedrawn_data()

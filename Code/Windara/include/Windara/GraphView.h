@@ -16,8 +16,10 @@ class GraphViewImpl;
 
 // Plots the numbers of an item model with Qwt, as curves or as bar series. A node whose first
 // child holds a double at role Qt::UserRole + 1 is a curve: each child row is one sample.
-// A curve starts with the rows under its node and takes each row appended there; the plot is
-// redrawn on a timer (5 times a second by default), not once per row.
+// A curve starts with the rows under its node and follows them: its sample i is always the
+// node's row i, so rows appended are added, and rows removed or put in between are taken from
+// the node again. The plot is redrawn on a timer (5 times a second by default), not once per
+// row.
 //
 // Navigation: a zoomer (left drag; right click one step back, ctrl + right click back to the
 // start), a panner that drags the zoomed canvas, a picker, and scroll bars along the top and
