@@ -57,6 +57,11 @@ RawViewDataSPtr RawData::GetRawViewData(int direction) const
     }
 }
 
+quint64 RawData::GetRevision() const
+{
+    return d->x->GetRevision() + d->y->GetRevision() + d->z->GetRevision();
+}
+
 template <class Edit>
 void RawData::Mirror(Edit edit)
 {

@@ -32,6 +32,7 @@ public:
     double start = 0.0;
     double end = 0.0;
     double length = 0.0;
+    quint64 revision = 0;
 
     QVector<double> Samples() const
     {
@@ -98,11 +99,12 @@ void RawViewData::AddSelection(const QRectF& selection)
     if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelection",
                       "The selection ends before it starts", "", 0))
         return;
+    const QList<QRectF> before = d->selections;
     d->selections.append(selection);
     MergeSelections();
-    ComputeRMS();
-    UpdateStatistics();
-    emit PropertyChanged();
+    if (d->selections == before)
+        return;
+    Changed();
 }
 
 void RawViewData::AddSelections(const QList<QRectF>& selections)
@@ -114,11 +116,12 @@ void RawViewData::AddSelections(const QList<QRectF>& selections)
                           "The selection ends before it starts", "", 0))
             return;
     }
+    const QList<QRectF> before = d->selections;
     d->selections.append(selections);
     MergeSelections();
-    ComputeRMS();
-    UpdateStatistics();
-    emit PropertyChanged();
+    if (d->selections == before)
+        return;
+    Changed();
 }
 
 void RawViewData::MergeSelections()
@@ -177,9 +180,7 @@ void RawViewData::RemoveSelection(const QRectF& selection)
     }
     if (!changed)
         return;
-    ComputeRMS();
-    UpdateStatistics();
-    emit PropertyChanged();
+    Changed();
 }
 
 QList<QRectF> RawViewData::GetSelections() const
@@ -190,6 +191,17 @@ QList<QRectF> RawViewData::GetSelections() const
 void RawViewData::SetOffset(double offset)
 {
     d->offset = offset;
+    Changed();
+}
+
+quint64 RawViewData::GetRevision() const
+{
+    return d->revision;
+}
+
+void RawViewData::Changed()
+{
+    ++d->revision;
     ComputeRMS();
     UpdateStatistics();
     emit PropertyChanged();

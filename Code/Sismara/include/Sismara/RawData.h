@@ -37,6 +37,9 @@ public:
     // RawViewData::AddSelections on X, then Y, then Z.
     void AddSelections(const QList<QRectF>& selections);
     void RemoveSelection(const QRectF& selection);
+    // The sum of the axes' RawViewData::GetRevision: it grows with every change of a selection
+    // or an offset of any axis.
+    quint64 GetRevision() const;
 
 signals:
     void PropertyChanged();

@@ -38,13 +38,14 @@ public:
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
 
     // Adds the range, merges it with the ranges it overlaps or touches, recomputes the RMS
-    // series and the statistics and emits PropertyChanged. A rectangle whose left edge lies
+    // series and the statistics and emits PropertyChanged. A range already wholly selected
+    // changes nothing, and nothing is recomputed or emitted. A rectangle whose left edge lies
     // right of its right edge is refused.
     void AddSelection(const QRectF& selection);
     // Adds every range of the list as AddSelection does, with one merge, one recomputation
-    // and one PropertyChanged (none for an empty list): adding many ranges one by one costs a
-    // pass over every selected sample each. Refused as a whole when a range's left edge lies
-    // right of its right edge.
+    // and one PropertyChanged (none for an empty list, nor for ranges all already selected):
+    // adding many ranges one by one costs a pass over every selected sample each. Refused as a
+    // whole when a range's left edge lies right of its right edge.
     void AddSelections(const QList<QRectF>& selections);
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. When that changes no selection
@@ -57,6 +58,10 @@ public:
     // recomputes and emits PropertyChanged.
     void SetOffset(double offset);
     double GetOffset() const;
+    // Counts the changes of the selections and the offset, the samples every analysis reads:
+    // equal counts mean equal selected samples. It also counts changes made while the signals
+    // are blocked.
+    quint64 GetRevision() const;
     // The offset that centres the selected samples on zero: minus their mean (offset not
     // included). Stores nothing.
     double GetAutoOffset() const;
@@ -116,6 +121,8 @@ signals:
 
 private:
     void MergeSelections();
+    // Counts the change, recomputes the RMS series and the statistics and emits PropertyChanged.
+    void Changed();
 
     std::unique_ptr<RawViewDataImpl> d;
 };

@@ -66,6 +66,7 @@ public:
     void SetFileAnalysisData(const FileAnalysisDataSPtr& data);
     FileAnalysisDataSPtr GetFileAnalysisData() const;
     void SetApplication(int application);
+    int GetApplication() const;
     // The centre frequencies (Hz) that index the weighting vectors, ascending; centres of 0
     // mark unused entries.
     void SetBands(const QVector<double>& bands);
@@ -88,7 +89,6 @@ signals:
     void DoneCalculatingWeightedValues();
 
 protected:
-    int GetApplication() const;
     // Called by Calculate once the combined values exist, before DoneCalculatingWeightedValues:
     // subclasses derive their further results here.
     virtual void AddCombinedResults();

@@ -111,7 +111,6 @@ void BodyController::OnOpenViews(QStringList widgetNames, QStringList viewNames)
             m_OpenViews.clear();
             return;
         }
-        connect(view, &BaseView::InterfaceChanged, this, &BodyController::OnInterfaceNeedsUpdate);
         m_OpenViews.append(view);
         if (widgetNames[i] == BaseView::RAW_DATA_VIEW)
             raw = view;
@@ -170,13 +169,6 @@ void BodyController::SetViewManager(ViewManagerWidget* viewManager)
     if (m_ViewManager)
         connect(m_ViewManager, &ViewManagerWidget::ViewClosed, this, &BodyController::OnViewClosed);
     RegisterViewTypes();
-}
-
-void BodyController::OnInterfaceNeedsUpdate()
-{
-    for (const QPointer<BaseView>& view : qAsConst(m_OpenViews))
-        if (view)
-            view->SetInterfaceChanged(true);
 }
 
 } // namespace sismara

@@ -83,8 +83,6 @@ public slots:
     void OnFileLoaded(FileAnalysisDataSPtr data);
     void OnFileUnloaded(FileAnalysisDataSPtr data);
     void SetViewManager(kel::windara::ViewManagerWidget* viewManager);
-    // A view changed what the others show: all are marked to recompute when next shown.
-    void OnInterfaceNeedsUpdate();
 
 protected:
     // An analysis button of the group: checkable, in the one exclusive group of analyses, its

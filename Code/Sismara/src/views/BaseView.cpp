@@ -1,8 +1,11 @@
 #include <Sismara/views/BaseView.h>
 
+#include "BusyCursor.h"
 #include "FrequencyWeightings.h"
 
 #include <QIcon>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace dorvan {
 namespace quor {
@@ -19,8 +22,10 @@ class BaseViewImpl
 {
 public:
     FileAnalysisDataSPtr data;
-    bool interfaceChanged = true;
+    RecomputeRule rule;
     bool closing = false;
+    // A computation that lets events run (a progress dialog) is not started again inside.
+    bool computing = false;
 };
 
 BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr data)
@@ -32,15 +37,11 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
 
 BaseView::~BaseView() = default;
 
-void BaseView::SetInterfaceChanged(bool changed) { d->interfaceChanged = changed; }
-
-bool BaseView::IsInterfaceChanged() const { return d->interfaceChanged; }
-
 void BaseView::SetClosing() { d->closing = true; }
 
 bool BaseView::IsClosing() const { return d->closing; }
 
-bool BaseView::ShouldRedraw() const { return d->interfaceChanged && !d->closing; }
+bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(CurrentInputs()); }
 
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
 
@@ -49,13 +50,46 @@ void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data =
 void BaseView::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
 {
     d->data = std::move(_fileAnalysisData);
-    UpdateInterface();
+    UpdateIfShown();
 }
 
-void BaseView::OnInterfaceChanged()
+void BaseView::UpdateInterface()
 {
-    d->interfaceChanged = true;
-    emit InterfaceChanged();
+    if (d->closing || d->computing)
+        return;
+    // Taken before the work: an input edited while it runs makes the view stale again.
+    const ViewInputs inputs = CurrentInputs();
+    if (d->rule.IsCurrent(inputs))
+        return;
+    {
+        const BusyCursor busy;
+        d->computing = true;
+        const auto done = qScopeGuard([this] { d->computing = false; });
+        Compute();
+    }
+    d->rule.Computed(inputs);
+}
+
+ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }
+
+QVariantList BaseView::OwnInputs() const { return {}; }
+
+void BaseView::Compute() {}
+
+void BaseView::UpdateIfShown()
+{
+    if (isVisible())
+        UpdateInterface();
+}
+
+void BaseView::showEvent(QShowEvent* event)
+{
+    kel::windara::ViewWidget::showEvent(event);
+    // After the show, so that the view is drawn (with its former content) before the work.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            UpdateInterface();
+    });
 }
 
 } // namespace sismara

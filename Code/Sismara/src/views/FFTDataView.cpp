@@ -1,6 +1,5 @@
 #include <Sismara/views/FFTDataView.h>
 
-#include "BusyCursor.h"
 #include "SpectrumViewFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
@@ -25,6 +24,8 @@ public:
 
     FFTSpectrumPropertiesWidgets panel;
     SpectrumViewFrame frame;
+    // The spectra on show, directions 1 to 3 at indexes 0 to 2.
+    QVector<QVector<QPointF>> spectra{3};
 
     void Draw(SpectrumPlot& plot, const QVector<QPointF>& spectrum, int style)
     {
@@ -49,7 +50,7 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     , d(new FFTDataViewImpl(this))
 {
     d->frame.Build(this, {d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()},
-                   QStringLiteral("Accelerometer (m/s²)"), [this] { UpdateInterface(); });
+                   QStringLiteral("Accelerometer (m/s²)"));
     connect(&d->panel, &FFTSpectrumPropertiesWidgets::PropertyChanged, this, &FFTDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
 }
@@ -63,36 +64,46 @@ void FFTDataView::NeedToUpdateGraphs()
 
 void FFTDataView::UpdateGraphs()
 {
-    OnInterfaceChanged();
-    d->frame.Drawn();
+    UpdateInterface();
+}
+
+QVector<QPointF> FFTDataView::GetSpectrum(int direction)
+{
+    UpdateInterface();
+    return direction >= 1 && direction <= 3 ? d->spectra[direction - 1] : QVector<QPointF>();
+}
+
+void FFTDataView::Compute()
+{
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    d->spectra = QVector<QVector<QPointF>>(3);
     if (!fft)
         return;
     PushParameters();
-    const BusyCursor busy;
-    const QVector<QVector<QPointF>> spectra = fft->GetSpectra();
+    d->spectra = fft->GetSpectra();
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), spectra[direction - 1], fft->GetGraphStyle());
+        d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], fft->GetGraphStyle());
     d->frame.TakeAmplitudeTitles(file, [](const QString& amplitude) { return amplitude; });
+}
+
+QVariantList FFTDataView::OwnInputs() const
+{
+    return CommonParameters(d->panel);
 }
 
 void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
-    d->frame.FollowRawData(_data, [this] { RequestUpdate(); });
+    d->frame.FollowRawData(_data, [this] { UpdateIfShown(); });
     if (!_data)
         return;
     if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
         d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
     _data->SetFFTData(boost::make_shared<FFTData>());
-    RequestUpdate();
-}
-
-void FFTDataView::UpdateInterface()
-{
-    if (ShouldRedraw())
-        UpdateGraphs();
+    // The weighted analyses band-limit with these parameters, also before this tab is shown.
+    PushParameters();
+    UpdateIfShown();
 }
 
 void FFTDataView::PushParameters()
@@ -102,11 +113,6 @@ void FFTDataView::PushParameters()
     if (!fft)
         return;
     PushCommonParameters(*fft, d->panel);
-}
-
-void FFTDataView::RequestUpdate()
-{
-    d->frame.Request([this] { PushParameters(); });
 }
 
 } // namespace sismara

@@ -31,10 +31,7 @@ HAACGIHView::HAACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidge
 {
     SetAlgorithm(new HAACGIH(data));
     // A new duration class changes the threshold only: the analysis is not recalculated.
-    connect(&d->properties, &HAACGIHPropertiesWidgets::PropertyChanged, this, [this] {
-        ShowThreshold();
-        RequestUpdate();
-    });
+    connect(&d->properties, &HAACGIHPropertiesWidgets::PropertyChanged, this, [this] { ShowThreshold(); });
     InsertSelector(d->properties.CreateThresholdWidget());
 }
 

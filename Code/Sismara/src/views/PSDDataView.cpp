@@ -1,6 +1,5 @@
 #include <Sismara/views/PSDDataView.h>
 
-#include "BusyCursor.h"
 #include "SpectrumAxes.h"
 #include "SpectrumViewFrame.h"
 
@@ -217,7 +216,7 @@ PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     QGroupBox* butterworth = d->panel.CreateButterworthGroup();
     QGroupBox* window = d->panel.CreateFFTParametersGroup();
     QGroupBox* parameters = d->panel.CreatePSDParametersGroup();
-    d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE, [this] { UpdateInterface(); });
+    d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE);
     connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
 
@@ -236,9 +235,19 @@ void PSDDataView::NeedToUpdateGraphs()
 
 void PSDDataView::UpdateGraphs()
 {
+    UpdateInterface();
+}
+
+QVariantList PSDDataView::OwnInputs() const
+{
+    return CommonParameters(d->panel) + QVariantList{d->panel.GetPSDMethod(), d->panel.GetScalingUnit(),
+                                                     d->panel.GetSegmentLength(), d->panel.GetAveraging(),
+                                                     d->panel.GetOverlap()};
+}
+
+void PSDDataView::Compute()
+{
     const bool decibel = d->panel.GetScalingUnit() == 1;
-    OnInterfaceChanged();
-    d->frame.Drawn();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
     if (!psd)
@@ -253,7 +262,6 @@ void PSDDataView::UpdateGraphs()
         overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
     }
     const int style = psd->GetGraphStyle();
-    const BusyCursor busy;
     const QVector<QVector<QPointF>> spectra = psd->GetSpectra(segment, overlap, averages, decibel);
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, decibel);
@@ -280,7 +288,7 @@ void PSDDataView::UpdateGraphs()
 void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
-    d->frame.FollowRawData(_data, [this] { RequestUpdate(); });
+    d->frame.FollowRawData(_data, [this] { UpdateIfShown(); });
     if (!_data)
         return;
     if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
@@ -289,13 +297,8 @@ void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     psd->SetPropertiesWidget(&d->panel);
     qDebug("PSDData connected to PropertiesWidget");
     _data->SetPSDData(psd);
-    RequestUpdate();
-}
-
-void PSDDataView::UpdateInterface()
-{
-    if (ShouldRedraw())
-        UpdateGraphs();
+    PushParameters();
+    UpdateIfShown();
 }
 
 void PSDDataView::UpdateXAxisTitles()
@@ -338,7 +341,7 @@ void PSDDataView::UpdateGraphStyle()
 
 void PSDDataView::RefreshGraphs()
 {
-    UpdateGraphs();
+    UpdateInterface();
 }
 
 QString PSDDataView::RenderWidgetToBase64Png(QWidget* widget, int width, int height)
@@ -448,11 +451,6 @@ void PSDDataView::PushParameters()
         return;
     PushCommonParameters(*psd, d->panel);
     psd->SetPSDMethod(d->panel.GetPSDMethod());
-}
-
-void PSDDataView::RequestUpdate()
-{
-    d->frame.Request([this] { PushParameters(); });
 }
 
 } // namespace sismara

@@ -139,7 +139,6 @@ void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)
         const QSignalBlocker blocker(page.data());
         page->RawDataWasPicked(_newSelection);
     }
-    OnInterfaceChanged();
 }
 
 void RawDataView::OnRawDataSelectionsAdded(QList<QRectF> _newSelections)
@@ -150,7 +149,6 @@ void RawDataView::OnRawDataSelectionsAdded(QList<QRectF> _newSelections)
         const QSignalBlocker blocker(page.data());
         page->AddSelections(_newSelections);
     }
-    OnInterfaceChanged();
 }
 
 void RawDataView::OnAllSelectionsRemoved()

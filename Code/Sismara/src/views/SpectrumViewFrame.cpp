@@ -1,7 +1,5 @@
 #include "SpectrumViewFrame.h"
 
-#include "ShownViewUpdater.h"
-
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/TabInterface.h>
 
@@ -22,8 +20,7 @@ SpectrumViewFrame::SpectrumViewFrame() = default;
 
 SpectrumViewFrame::~SpectrumViewFrame() = default;
 
-void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle,
-                              const std::function<void()>& update)
+void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle)
 {
     m_View = view;
     auto* layout = new QVBoxLayout(view);
@@ -49,7 +46,6 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
         tabs->addTab(m_Plots[i]->Plot(), names[i]);
     }
     layout->addWidget(tabs);
-    m_Updater = new ShownViewUpdater(view, update);
 }
 
 void SpectrumViewFrame::SetNotice(const QString& text)
@@ -63,22 +59,6 @@ void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const st
     QObject::disconnect(m_RawData);
     if (const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr())
         m_RawData = QObject::connect(raw.get(), &RawData::PropertyChanged, m_View, request);
-}
-
-void SpectrumViewFrame::Request(const std::function<void()>& push)
-{
-    if (!m_View->ShouldRedraw())
-        return;
-    if (!m_View->isVisible()) {
-        m_View->OnInterfaceChanged();
-        push();
-    }
-    m_Updater->Request();
-}
-
-void SpectrumViewFrame::Drawn()
-{
-    m_Updater->MarkUpdated();
 }
 
 void SpectrumViewFrame::TakeAmplitudeTitles(const FileAnalysisDataSPtr& file,

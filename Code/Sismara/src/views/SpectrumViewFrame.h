@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 #include <functional>
@@ -22,11 +23,10 @@ namespace quor {
 namespace sismara {
 
 class BaseView;
-class ShownViewUpdater;
 
 // What the FFT and PSD views share: the row of parameter groups with "Calculate" above the
-// tabs X, Y, Z of the direction plots, the following of the file's raw data, the redraw that
-// waits for the view to be shown, and the amplitude titles taken from the raw page.
+// tabs X, Y, Z of the direction plots, the following of the file's raw data, and the amplitude
+// titles taken from the raw page.
 class SpectrumViewFrame
 {
 public:
@@ -34,9 +34,8 @@ public:
     ~SpectrumViewFrame();
 
     // Lays the view out: the groups and "Calculate" in a row, then the plots, whose left axes
-    // read `leftTitle`. `update` is the view's UpdateInterface.
-    void Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle,
-               const std::function<void()>& update);
+    // read `leftTitle`.
+    void Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle);
 
     QPushButton* Calculate() const { return m_Calculate; }
     // A line in red above the plots that says why they show nothing; empty hides it. Said
@@ -50,13 +49,6 @@ public:
     // longer does).
     void FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request);
 
-    // The view's redraw, now when it is shown, else once it is shown. What the redraw would
-    // change beyond the view happens at once either way: the change is announced and the
-    // parameters (`push`) reach the file's data, which the weighted analyses read.
-    void Request(const std::function<void()>& push);
-    // Called by the redraw itself: nothing waits for a show any more.
-    void Drawn();
-
     // Each plot's left title from the raw page's amplitude title, through `titleOf`; without
     // raw data or a raw page in the main window the titles stay.
     void TakeAmplitudeTitles(const FileAnalysisDataSPtr& file, const std::function<QString(const QString&)>& titleOf);
@@ -67,8 +59,15 @@ private:
     QLabel* m_Notice = nullptr;
     std::array<std::unique_ptr<SpectrumPlot>, 3> m_Plots;
     QMetaObject::Connection m_RawData;
-    ShownViewUpdater* m_Updater = nullptr;
 };
+
+// The panel's graph style, window and band limit, as OwnInputs lists them.
+template <class Panel>
+QVariantList CommonParameters(const Panel& panel)
+{
+    return {panel.GetGraphStyle(), int(panel.GetFilterWindow()), panel.GetFilterOrder(), panel.GetLowCutoff(),
+            panel.GetHighCutoff()};
+}
 
 // Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel.
 template <class Data, class Panel>

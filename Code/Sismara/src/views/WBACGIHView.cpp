@@ -57,8 +57,6 @@ void WBACGIHView::OnTLVChanged()
             BandBars::OverCentres(curve, THIRD_OCTAVE_CENTRE_FREQUENCIES, ThresholdLimitCurves::FIRST_BAND));
         GetDirectionPlot(direction)->replot();
     }
-    OnInterfaceChanged();
-    RequestUpdate();
 }
 
 } // namespace sismara

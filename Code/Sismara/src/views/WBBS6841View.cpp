@@ -37,8 +37,7 @@ QString WBBS6841View::GetApplication() const
 void WBBS6841View::OnApplicationChanged()
 {
     GetWeightedAccelerationSummaries()->SetApplication(d->properties.GetApplication());
-    OnInterfaceChanged();
-    RequestUpdate();
+    UpdateIfShown();
 }
 
 } // namespace sismara

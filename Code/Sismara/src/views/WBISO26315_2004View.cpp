@@ -149,6 +149,7 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->addWidget(d->exposure.CreateWorkerExposureGroup(true));
+    // "Calculate": computes when the exposure typed differs from the one calculated.
     connect(&d->exposure, &ISO263152004PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2004View::UpdateInterface);
     rowLayout->addWidget(d->CreateSummaries());
@@ -176,9 +177,20 @@ void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData
     BaseView::OnNewFileOpened(_fileAnalysisData);
 }
 
-void WBISO26315_2004View::UpdateInterface()
+ViewInputs WBISO26315_2004View::CurrentInputs() const
 {
-    // Every call recalculates: the exposure typed in the view is read here.
+    // The analysis reads every sample of the recording: the selections do not matter.
+    return ViewInputs::OfRecording(GetFileAnalysisData(), OwnInputs());
+}
+
+QVariantList WBISO26315_2004View::OwnInputs() const
+{
+    return {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(), d->exposure.GetNumberOfYears(),
+            d->exposure.GetAgeStart()};
+}
+
+void WBISO26315_2004View::Compute()
+{
     d->calculated = {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(),
                      d->exposure.GetNumberOfYears(), d->exposure.GetAgeStart()};
     d->analysis.SetHourOfDailyExposure(d->calculated[0]);
@@ -186,7 +198,8 @@ void WBISO26315_2004View::UpdateInterface()
     d->analysis.SetNumberOfYears(d->calculated[2]);
     d->analysis.SetAgeStart(d->calculated[3]);
     if (!d->analysis.Calculate()) {
-        // Refused (and said so): nothing of an earlier recording may stay on show.
+        // Refused (and said so, once: the same inputs are not computed again): nothing of an
+        // earlier recording may stay on show.
         d->Clear();
         return;
     }

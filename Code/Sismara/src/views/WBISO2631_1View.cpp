@@ -84,9 +84,7 @@ WBISO2631_1View::WBISO2631_1View(const QString& title, FileAnalysisDataSPtr data
     d->cautionZone = CreateCautionZonePlot(this);
     d->cautionZone->hide();
 
-    OnInterfaceChanged();
     SetApplication(d->properties.GetApplication());
-    RequestUpdate();
 }
 
 WBISO2631_1View::~WBISO2631_1View() = default;
@@ -115,7 +113,6 @@ QWidget* WBISO2631_1View::GetCautionZoneWidget() const
 
 void WBISO2631_1View::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
-    OnInterfaceChanged();
     SetApplication(d->properties.GetApplication());
     // The file is handed over before anything is calculated: a calculation here would
     // still read the previous recording.
@@ -124,9 +121,8 @@ void WBISO2631_1View::OnNewFileOpened(FileAnalysisDataSPtr _data)
 
 void WBISO2631_1View::OnApplicationChanged()
 {
-    OnInterfaceChanged();
     SetApplication(d->properties.GetApplication());
-    RequestUpdate();
+    UpdateIfShown();
 }
 
 } // namespace sismara

@@ -1,8 +1,5 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
-#include "BusyCursor.h"
-#include "ShownViewUpdater.h"
-
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -18,6 +15,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qwt_plot.h>
@@ -30,6 +28,8 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+const int WeightedAccelerometerBasedView::TYPING_PAUSE_MS;
 
 using kel::utils::DorvanAssert;
 
@@ -61,7 +61,7 @@ public:
     QTableView* historyTable = nullptr;
     RMSTimeHistoryModel* historyModel = nullptr;
     QPointer<WeightedAccelerationSummaries> analysis;
-    ShownViewUpdater* updater = nullptr;
+    QTimer typingPause;
     double duration = 0.0; // s
     int samplingRate = 0; // whole samples per second
 
@@ -181,7 +181,9 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     mainLayout->addWidget(right);
 
     connect(d->windowLength, &QLineEdit::textChanged, this, &WeightedAccelerometerBasedView::OnValueChanged);
-    d->updater = new ShownViewUpdater(this, [this] { UpdateInterface(); });
+    d->typingPause.setSingleShot(true);
+    d->typingPause.setInterval(TYPING_PAUSE_MS);
+    connect(&d->typingPause, &QTimer::timeout, this, &WeightedAccelerometerBasedView::UpdateIfShown);
     d->TakeRecording(data);
 }
 
@@ -246,23 +248,32 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
     d->TakeRecording(_data);
-    SetInterfaceChanged(true);
     if (d->analysis)
         d->analysis->SetFileAnalysisData(_data);
-    RequestUpdate();
+    UpdateIfShown();
 }
 
-void WeightedAccelerometerBasedView::UpdateInterface()
+QVariantList WeightedAccelerometerBasedView::OwnInputs() const
+{
+    // The analysis band-limits with the FFT view's parameters and needs the PSD data there.
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    const bool psd = file && file->GetPSDData();
+    QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
+    if (fft) {
+        const ButterworthParameters band = fft->GetButterworthParameters();
+        inputs << band.order << band.lowCutOff << band.highCutOff;
+    }
+    return inputs;
+}
+
+void WeightedAccelerometerBasedView::Compute()
 {
     if (!DorvanAssert(d->analysis != nullptr, QStringLiteral("WeightedAccelerometerBasedView::UpdateInterface"),
                       QStringLiteral("The ISO algorithm is NULL.")))
         return;
-    if (!ShouldRedraw())
-        return;
-    const BusyCursor busy;
     d->analysis->SetWindowLength(GetWindowLength());
     d->analysis->Calculate();
-    SetInterfaceChanged(false);
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()
@@ -290,8 +301,7 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
 
 void WeightedAccelerometerBasedView::OnValueChanged()
 {
-    SetInterfaceChanged(true);
-    d->updater->RequestAfterPause();
+    d->typingPause.start();
 }
 
 void WeightedAccelerometerBasedView::OnActivatedChild()
@@ -322,11 +332,6 @@ void WeightedAccelerometerBasedView::SetColumnText(const QString& columnTitle, c
 {
     for (QLabel* label : d->summaryLabels.value(columnTitle))
         label->setText(text);
-}
-
-void WeightedAccelerometerBasedView::RequestUpdate()
-{
-    d->updater->Request();
 }
 
 } // namespace sismara

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QApplication>
+#include <QSignalBlocker>
+#include <QTest>
 
 #include <boost/make_shared.hpp>
 
@@ -14,126 +16,232 @@ using namespace dorvan::quor::sismara;
 
 namespace {
 
-// A view that draws the way the data views do: only when its data changed and it is not
-// closing, clearing the flag once drawn.
-class DrawingView : public BaseView
+using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
+
+// 20 s at 100 Hz on three axes.
+AcquisitionDataSPtr Recording()
 {
-public:
-    explicit DrawingView(FileAnalysisDataSPtr data)
-        : BaseView(QStringLiteral("Drawing"), nullptr, std::move(data))
-    {
+    auto recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(100);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> samples(2000);
+        for (int i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(0.01 * i * axis);
+        recording->AddAccelerationData(axis, samples, AcquisitionData::ChannelDirection(axis));
     }
-
-    void UpdateInterface() override
-    {
-        ++updates;
-        if (!ShouldRedraw())
-            return;
-        ++draws;
-        drawnData = GetFileAnalysisData();
-        SetInterfaceChanged(false);
-    }
-
-    int updates = 0;
-    int draws = 0;
-    FileAnalysisDataSPtr drawnData;
-};
-
-struct ProtocolCase
-{
-    const char* name;
-    std::function<void(DrawingView&, const FileAnalysisDataSPtr&)> steps;
-    int updates;
-    int draws;
-    int interfaceChangedSignals;
-};
-
-void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
-
-class BaseViewProtocolTest : public ::testing::TestWithParam<ProtocolCase>
-{
-};
-
-TEST_P(BaseViewProtocolTest, DrawsOnlyWhenChangedAndNotClosing)
-{
-    const ProtocolCase& c = GetParam();
-    const FileAnalysisDataSPtr data = boost::make_shared<FileAnalysisData>();
-    DrawingView view(data);
-    QSignalSpy changed(&view, &BaseView::InterfaceChanged);
-    c.steps(view, data);
-    EXPECT_EQ(view.updates, c.updates);
-    EXPECT_EQ(view.draws, c.draws);
-    EXPECT_EQ(changed.count(), c.interfaceChangedSignals);
+    return recording;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BaseViewProtocolTest,
-    ::testing::Values(
-        ProtocolCase{"FreshViewDrawsOnFirstUpdate", [](DrawingView& v, auto&) { v.UpdateInterface(); }, 1, 1, 0},
-        ProtocolCase{"SecondUpdateWithoutChangeDrawsNothing",
-                     [](DrawingView& v, auto&) {
-                         v.UpdateInterface();
-                         v.UpdateInterface();
-                     },
-                     2, 1, 0},
-        ProtocolCase{"ClearedFlagDrawsNothing",
-                     [](DrawingView& v, auto&) {
-                         v.SetInterfaceChanged(false);
-                         v.UpdateInterface();
-                     },
-                     1, 0, 0},
-        ProtocolCase{"OnInterfaceChangedRearmsAndSignalsOnce",
-                     [](DrawingView& v, auto&) {
-                         v.UpdateInterface();
-                         v.OnInterfaceChanged();
-                         v.UpdateInterface();
-                     },
-                     2, 2, 1},
-        ProtocolCase{"SetInterfaceChangedSignalsNothing",
-                     [](DrawingView& v, auto&) {
-                         v.UpdateInterface();
-                         v.SetInterfaceChanged(true);
-                         v.UpdateInterface();
-                     },
-                     2, 2, 0},
-        ProtocolCase{"ClosingViewNeverDrawsAgain",
-                     [](DrawingView& v, auto&) {
-                         v.SetClosing();
-                         v.SetInterfaceChanged(true);
-                         v.OnInterfaceChanged();
-                         v.UpdateInterface();
-                     },
-                     1, 0, 1},
-        ProtocolCase{"SameRecordingStillUpdates",
-                     [](DrawingView& v, const FileAnalysisDataSPtr& data) {
-                         v.UpdateInterface();
-                         v.OnNewFileOpened(data);
-                     },
-                     2, 1, 0},
-        ProtocolCase{"NewRecordingOfAChangedViewIsDrawn",
-                     [](DrawingView& v, auto&) {
-                         v.OnNewFileOpened(boost::make_shared<FileAnalysisData>());
-                     },
-                     1, 1, 0}),
-    [](const ::testing::TestParamInfo<ProtocolCase>& info) { return info.param.name; });
-
-TEST(BaseViewTest, OnNewFileOpenedStoresTheRecordingBeforeUpdating)
+FileAnalysisDataSPtr File()
 {
-    DrawingView view{FileAnalysisDataSPtr()};
+    auto file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(Recording());
+    file->SetRawData(boost::make_shared<RawData>(file->GetAcquisitionData()));
+    return file;
+}
+
+// A view that counts its computations; `own` stands for a parameter typed into it.
+class CountingView : public BaseView
+{
+public:
+    explicit CountingView(FileAnalysisDataSPtr data)
+        : BaseView(QStringLiteral("Counting"), nullptr, std::move(data))
+    {
+    }
+
+    int computations = 0;
+    int own = 1;
+    FileAnalysisDataSPtr computedData;
+
+protected:
+    QVariantList OwnInputs() const override { return {own}; }
+    void Compute() override
+    {
+        ++computations;
+        computedData = GetFileAnalysisData();
+    }
+};
+
+struct RuleCase
+{
+    const char* name;
+    std::function<void(CountingView&, const FileAnalysisDataSPtr&)> steps;
+    int computations;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+class RecomputeRuleTest : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+// Each case ends with an update: how many computations the view made in all.
+TEST_P(RecomputeRuleTest, ComputesWhenAndOnlyWhenAnInputChanged)
+{
+    const RuleCase& c = GetParam();
+    const FileAnalysisDataSPtr file = File();
+    CountingView view(file);
+    c.steps(view, file);
+    view.UpdateInterface();
+    EXPECT_EQ(view.computations, c.computations);
+    EXPECT_TRUE(view.IsCurrent());
+}
+
+const QRectF TenToFifteen(10.0, 0.0, 5.0, 1.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecomputeRuleTest,
+    ::testing::Values(
+        RuleCase{"FirstUpdateComputes", [](CountingView&, auto&) {}, 1},
+        RuleCase{"UnchangedInputsComputeOnce", [](CountingView& v, auto&) { v.UpdateInterface(); }, 1},
+        RuleCase{"OwnInputChanged",
+                 [](CountingView& v, auto&) {
+                     v.UpdateInterface();
+                     v.own = 2;
+                 },
+                 2},
+        RuleCase{"OwnInputChangedAndBack",
+                 [](CountingView& v, auto&) {
+                     v.UpdateInterface();
+                     v.own = 2;
+                     v.own = 1;
+                 },
+                 1},
+        RuleCase{"SelectionAdded",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     file->GetRawData()->AddSelection(TenToFifteen);
+                 },
+                 2},
+        RuleCase{"SelectionOnOneAxisOnlyWhileItsSignalsAreBlocked",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     const RawViewDataSPtr y = file->GetRawData()->GetRawViewData(2);
+                     const QSignalBlocker blocker(y.get());
+                     y->AddSelection(TenToFifteen);
+                 },
+                 2},
+        RuleCase{"RangeAlreadyWhollySelected",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     file->GetRawData()->AddSelection(TenToFifteen);
+                     v.UpdateInterface();
+                     file->GetRawData()->AddSelection(QRectF(11.0, 0.0, 2.0, 1.0));
+                     file->GetRawData()->AddSelections({TenToFifteen});
+                 },
+                 1},
+        RuleCase{"RemovalOfNothingSelected",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     file->GetRawData()->RemoveSelection(TenToFifteen);
+                 },
+                 1},
+        RuleCase{"OffsetSet",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     file->GetRawData()->GetRawViewData(3)->SetOffset(0.5);
+                 },
+                 2},
+        RuleCase{"AnotherRecordingInTheSameFile",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     file->SetAcquisitionData(Recording());
+                 },
+                 2},
+        RuleCase{"NewRawDataForTheFile",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     file->SetRawData(boost::make_shared<RawData>(file->GetAcquisitionData()));
+                 },
+                 2},
+        RuleCase{"AnotherFileWhileHidden",
+                 [](CountingView& v, auto&) {
+                     v.UpdateInterface();
+                     v.OnNewFileOpened(File());
+                     EXPECT_EQ(v.computations, 1) << "a hidden view computes when it is shown";
+                 },
+                 2},
+        RuleCase{"SameFileAgain",
+                 [](CountingView& v, const FileAnalysisDataSPtr& file) {
+                     v.UpdateInterface();
+                     v.OnNewFileOpened(file);
+                 },
+                 1},
+        RuleCase{"Closing",
+                 [](CountingView& v, auto&) {
+                     v.SetClosing();
+                     v.own = 3;
+                 },
+                 0}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+
+TEST(BaseViewTest, AViewsComputationLeavesTheOtherViewsOfTheFileCurrent)
+{
+    const FileAnalysisDataSPtr file = File();
+    CountingView first(file);
+    CountingView second(file);
+    first.UpdateInterface();
+    second.UpdateInterface();
+    first.own = 2;
+    first.UpdateInterface();
+    EXPECT_EQ(first.computations, 2);
+    EXPECT_TRUE(second.IsCurrent());
+}
+
+TEST(BaseViewTest, AShownViewComputesOnceWhenItIsShownAndWhenItReceivesAFile)
+{
+    CountingView view(File());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.computations == 1; }));
+    view.hide();
+    view.show();
+    QTest::qWait(20);
+    EXPECT_EQ(view.computations, 1) << "shown again without a change";
+    view.OnNewFileOpened(File());
+    EXPECT_EQ(view.computations, 2);
+}
+
+TEST(BaseViewTest, TheWaitCursorShowsWhileAViewComputes)
+{
+    class Watching : public CountingView
+    {
+    public:
+        using CountingView::CountingView;
+        Qt::CursorShape during = Qt::ArrowCursor;
+
+    protected:
+        void Compute() override
+        {
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                during = cursor->shape();
+            CountingView::Compute();
+        }
+    };
+    Watching view(File());
+    view.UpdateInterface();
+    EXPECT_EQ(view.during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(BaseViewTest, OnNewFileOpenedStoresTheRecordingBeforeComputing)
+{
+    CountingView view{FileAnalysisDataSPtr()};
     const FileAnalysisDataSPtr next = boost::make_shared<FileAnalysisData>();
+    view.show();
     view.OnNewFileOpened(next);
-    EXPECT_EQ(view.drawnData, next);
+    EXPECT_EQ(view.computedData, next);
     EXPECT_EQ(view.GetFileAnalysisData(), next);
 }
 
 TEST(BaseViewTest, ReachesTheNewRecordingThroughAStringBasedConnection)
 {
     // The controllers connect their recording signal by signature with the short type name.
-    DrawingView view{FileAnalysisDataSPtr()};
+    CountingView view{FileAnalysisDataSPtr()};
     const FileAnalysisDataSPtr next = boost::make_shared<FileAnalysisData>();
     ASSERT_TRUE(QMetaObject::invokeMethod(&view, "OnNewFileOpened", Qt::DirectConnection,
                                           Q_ARG(FileAnalysisDataSPtr, next)));
-    EXPECT_EQ(view.drawnData, next);
+    EXPECT_EQ(view.GetFileAnalysisData(), next);
 }
 
 TEST(BaseViewTest, ThirdOctaveCentresAreTheNominalValuesOfTheExactBandCentres)

@@ -1,9 +1,8 @@
 #pragma once
 
 // Stands in for the vibration mode's controllers in the view tests: a shown main window whose
-// view manager holds the open views, and the refresh protocol the controllers keep with them. A view
-// that announces a change (InterfaceChanged) marks every open view changed; the view that
-// becomes current is asked to update; after a recording is loaded every open view gets it.
+// view manager holds the open views, and the refresh protocol the controllers keep with them: the
+// view that becomes current is asked to update; after a recording is loaded every open view gets it.
 #include <Sismara/views/BaseView.h>
 #include <Windara/MainWindow.h>
 #include <Windara/ViewManagerWidget.h>
@@ -47,11 +46,6 @@ public:
     View* Open(View* view)
     {
         m_Views.append(view);
-        QObject::connect(view, &dorvan::quor::sismara::BaseView::InterfaceChanged, &m_Manager, [this] {
-            for (const auto& open : qAsConst(m_Views))
-                if (open)
-                    open->SetInterfaceChanged(true);
-        });
         m_Manager.AddViewWidget(view);
         QCoreApplication::processEvents();
         return view;

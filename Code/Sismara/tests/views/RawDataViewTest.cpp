@@ -45,6 +45,12 @@ QList<QPair<double, double>> Edges(const QList<QRectF>& rects)
     return edges;
 }
 
+// What the analyses compare to know whether the selected samples changed.
+quint64 SelectionRevision(const RawDataView& view)
+{
+    return view.GetFileAnalysisData()->GetRawData()->GetRevision();
+}
+
 class RawDataViewTest : public ::testing::Test
 {
 protected:
@@ -183,7 +189,7 @@ TEST_P(PickTest, ClampsRefusesOrIgnoresAndMirrorsToEveryPage)
     const PickCase& c = GetParam();
     // 60 s at 1000 Hz.
     auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return std::sin(i * 0.01); })));
-    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    const quint64 before = SelectionRevision(*view);
     QList<BoxRecord> boxes;
     quortest::ModalAnswerer answerer(RecordAndClose(boxes));
     view->GetPage(2)->RawDataWasPicked(c.picked);
@@ -203,7 +209,7 @@ TEST_P(PickTest, ClampsRefusesOrIgnoresAndMirrorsToEveryPage)
         EXPECT_EQ(data[0].left(), c.left);
         EXPECT_EQ(data[0].right(), c.right);
     }
-    EXPECT_EQ(changed.count(), c.added ? 1 : 0);
+    EXPECT_EQ(SelectionRevision(*view) != before, c.added);
     if (c.warning == nullptr) {
         EXPECT_TRUE(boxes.isEmpty());
     } else {
@@ -233,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RawDataViewTest, DraggingTenToTwelveSecondsSelectsThemOnEveryPageWithOneChange)
 {
     auto view = ShownView(FileOf(SineRecording()));
-    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    const quint64 before = SelectionRevision(*view);
     QwtPlot* plot = view->GetPage(1)->GetSignalPlot();
     quortest::DragOnPlot(plot, QPointF(10.0, 0.5), QPointF(12.0, -0.5));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_GT(SelectionRevision(*view), before);
     // A pixel is 60 s over the canvas width: the edges land within one pixel.
     const double pixel = 60.0 / plot->canvas()->width();
     for (int direction = 1; direction <= 3; ++direction) {
@@ -254,14 +260,14 @@ TEST_F(RawDataViewTest, AClickSelectsNothingSilentlyAndAShortDragWarns)
 {
     auto view = ShownView(FileOf(SineRecording()));
     QwtPlot* plot = view->GetPage(1)->GetSignalPlot();
-    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    const quint64 before = SelectionRevision(*view);
     QList<BoxRecord> boxes;
     quortest::ModalAnswerer answerer(RecordAndClose(boxes));
     for (double t : {10.0, 30.0, 45.5})
         quortest::ClickOnPlot(plot, QPointF(t, 0.0));
     QTest::qWait(100);
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(SelectionRevision(*view), before);
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_TRUE(view->GetPage(direction)->GetSelections().isEmpty()) << direction;
 
@@ -310,7 +316,7 @@ TEST_F(RawDataViewTest, RemovingAllSelectionsOnOnePageRemovesThemEverywhere)
     view->GetPage(3)->RawDataWasPicked(QRectF(20, 0, 5, 1));
     for (int direction = 1; direction <= 3; ++direction)
         ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 2);
-    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    const quint64 before = SelectionRevision(*view);
     view->GetPage(1)->OnRemoveAllSelection();
     for (int direction = 1; direction <= 3; ++direction) {
         EXPECT_TRUE(view->GetPage(direction)->GetSelections().isEmpty()) << direction;
@@ -318,7 +324,8 @@ TEST_F(RawDataViewTest, RemovingAllSelectionsOnOnePageRemovesThemEverywhere)
     }
     // Without selections a page's statistics cover the whole recording again.
     EXPECT_EQ(Statistic(view->GetPage(2), QStringLiteral("Length: ")), QStringLiteral("60.00"));
-    EXPECT_EQ(changed.count(), 0);
+    // The analyses see the change and compute again when next asked.
+    EXPECT_GT(SelectionRevision(*view), before);
 }
 
 TEST_F(RawDataViewTest, AMirroredRemovalIsAnnouncedOnceWhenEveryAxisHasIt)

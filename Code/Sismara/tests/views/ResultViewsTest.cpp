@@ -444,9 +444,9 @@ TEST_F(ResultViewsTest, SelectionDraggedOnTheRawPageIsAnalysedWhenTheResultViewI
     analysis.Select(35.0, 55.0);
     const QList<QRectF> selections = analysis.file->GetRawData()->GetRawViewData(1)->GetSelections();
     ASSERT_EQ(selections.size(), 1);
-    // Behind the raw page the view only notes that its results are stale.
+    // Behind the raw page the view only finds that its results are stale.
     EXPECT_EQ(calculations->count(), 0);
-    EXPECT_TRUE(view->IsInterfaceChanged());
+    EXPECT_FALSE(view->IsCurrent());
     EXPECT_EQ(Summary(view, rms, 1)->text(), QStringLiteral("0.40"));
 
     analysis.Show(view);
@@ -563,7 +563,8 @@ TEST_F(ResultViewsTest, WholeBodyAcgihDrawsTheThresholdCurve)
     EXPECT_EQ(view->GetTotalDailyExposureDuration(), QStringLiteral("8 Hours"));
     EXPECT_DOUBLE_EQ(Bars(view, 3, 0)->sample(6).value, 0.315); // 4 Hz, 8 hours
     EXPECT_DOUBLE_EQ(Bars(view, 1, 0)->sample(0).value, 0.224); // 1 Hz, 8 hours
-    EXPECT_EQ(calculations->count(), 2);
+    // The analysis does not depend on the duration: only the curve changed.
+    EXPECT_EQ(calculations->count(), 0);
 }
 
 // A stored duration that the list does not hold selects no curve: no TLV bars.

@@ -245,10 +245,11 @@ TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneBox)
     for (int i = 0; i < 1000; ++i)
         text += QByteArray::number((i % 100) * 1.125) + ";0;" + (i % 100 == 7 ? "0.5" : "1.5") + ";1\n";
     WriteAll(Path("thousand.quor_sel"), text);
-    QSignalSpy changed(view.get(), &BaseView::InterfaceChanged);
+    const auto revision = [this] { return view->GetFileAnalysisData()->GetRawData()->GetRevision(); };
     FileDialogUser user;
     quortest::ModalAnswerer answerer(user.Answer());
     for (int round = 1; round <= 2; ++round) {
+        const quint64 before = revision();
         user.answers << Path("thousand.quor_sel");
         page->OnOpenSelection();
         QTest::qWait(50);
@@ -266,8 +267,11 @@ TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneBox)
                       (QList<QPair<double, double>>{{0.0, 8.25}, {9.0, 112.875}}))
                 << direction;
         }
+        // A step or two on each of the three axes (the earlier selections removed, the file's
+        // added), not one per selection.
+        EXPECT_GT(revision(), before);
+        EXPECT_LE(revision() - before, 6u);
     }
-    EXPECT_EQ(changed.count(), 2);
     view->findChild<QTabWidget*>()->setCurrentWidget(page);
     quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-thousand"));
 }

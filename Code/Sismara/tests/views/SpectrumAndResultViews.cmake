@@ -5,3 +5,5 @@ sismara_add_view_test(ResultViewsTest AnalysisStandIn.h ControllerStandIn.h RawV
 # The axis arithmetic of the spectrum plots is private to the library: the test compiles it.
 sismara_add_view_test(SpectrumViewsTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h ../../src/views/SpectrumAxes.cpp)
 target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")
+# When each view computes, counted as the user moves between the four tabs.
+sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)

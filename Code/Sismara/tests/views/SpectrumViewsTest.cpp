@@ -407,8 +407,9 @@ TEST_P(PsdBandsAfterACurveTest, BandsAreOnTheirLogarithmicAxis)
     EXPECT_LE(AxisLow(plot, QwtPlot::xBottom), bars->sample(0).interval.minValue());
     EXPECT_GE(AxisHigh(plot, QwtPlot::xBottom), bars->sample(bars->dataSize() - 1).interval.maxValue());
 
-    // Drawn again, the bands keep the axis as the user zoomed it.
+    // Drawn again for another window, the bands keep the axis as the user zoomed it.
     plot->setAxisScale(QwtPlot::xBottom, 2.0, 20.0);
+    Choose(view, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, 1);
     Calculate(view);
     EXPECT_EQ(AxisLow(plot, QwtPlot::xBottom), 2.0);
     EXPECT_EQ(AxisHigh(plot, QwtPlot::xBottom), 20.0);

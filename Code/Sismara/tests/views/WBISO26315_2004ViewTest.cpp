@@ -1,15 +1,18 @@
 // The ISO 2631-5:2004 view on the sine fixture: the worker's exposure typed and confirmed with
 // "Calculate", the results with two decimals, the response graphs at 1/160 s, and a recording
 // the analysis refuses leaving the view empty.
+#include "ControllerStandIn.h"
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
+#include <Sismara/views/RawDataView.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Tremdex/CSVDataFile.h>
 
 #include <Evidence.h>
+#include <ModalAnswerer.h>
 #include <ModalScript.h>
 #include <TestEnvironment.h>
 
@@ -305,6 +308,78 @@ TEST_F(WBISO26315_2004ViewTest, GraphsByDirection)
     }
     EXPECT_EQ(view.GetZGraph(), view.GetDirectionGraph(3));
     EXPECT_EQ(view.GetZGraph()->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Time (sec)"));
+}
+
+// The two tabs of the analysis as the vibration mode opens them: the raw page, then this view.
+struct TwoTabs
+{
+    explicit TwoTabs(const FileAnalysisDataSPtr& file)
+        : raw(host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr)))
+        , view(host.Open(new WBISO26315_2004View(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), file, nullptr)))
+    {
+        host.NewFileOpened(file);
+    }
+
+    void Visit(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            host.Show(raw);
+            host.Show(view);
+        }
+    }
+
+    viewstest::ControllerStandIn host;
+    RawDataView* raw;
+    WBISO26315_2004View* view;
+};
+
+TEST_F(WBISO26315_2004ViewTest, ARecordingBelow160HzIsRefusedOnceHoweverOftenTheViewIsShown)
+{
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    TwoTabs tabs(SineFile(100));
+    EXPECT_EQ(answerer.Count(), 1);
+    tabs.Visit(3);
+    EXPECT_EQ(answerer.Count(), 1);
+
+    // Another such recording while the raw page is in front: refused once the view is shown.
+    tabs.host.Show(tabs.raw);
+    tabs.host.NewFileOpened(SineFile(100));
+    EXPECT_EQ(answerer.Count(), 1);
+    tabs.Visit(2);
+    EXPECT_EQ(answerer.Count(), 2);
+}
+
+// The R factor's label marked by the test keeps its mark while nothing is computed again.
+TEST_F(WBISO26315_2004ViewTest, ComputesOnlyForANewRecordingOrANewExposure)
+{
+    TwoTabs tabs(SineFile(sinefixture::RATE));
+    WBISO26315_2004View* view = tabs.view;
+    const auto mark = [view] {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text() == view->GetRFactorText())
+                label->setText(QStringLiteral("marked"));
+        return view->GetRFactorText() == QStringLiteral("marked");
+    };
+    ASSERT_FALSE(view->GetRFactorText().isEmpty());
+    ASSERT_TRUE(mark());
+    tabs.Visit(3);
+    QTest::mouseClick(CalculateButton(view), Qt::LeftButton);
+    EXPECT_EQ(view->GetRFactorText(), QStringLiteral("marked")) << "nothing changed";
+
+    tabs.host.Show(tabs.raw);
+    tabs.host.NewFileOpened(SineFile(sinefixture::RATE));
+    EXPECT_EQ(view->GetRFactorText(), QStringLiteral("marked")) << "hidden";
+    tabs.host.Show(view);
+    EXPECT_NE(view->GetRFactorText(), QStringLiteral("marked")) << "shown with a new recording";
+
+    ASSERT_TRUE(mark());
+    Type(Input(view, 0), "4");
+    EXPECT_EQ(view->GetRFactorText(), QStringLiteral("marked")) << "typed, not confirmed";
+    QTest::mouseClick(CalculateButton(view), Qt::LeftButton);
+    EXPECT_NE(view->GetRFactorText(), QStringLiteral("marked")) << "a new exposure";
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 
+#include <QPointF>
+#include <QVector>
+
 #include <memory>
 
 namespace dorvan {
@@ -16,10 +19,10 @@ class FFTDataViewImpl;
 // logarithmic frequency axis. Above the plots the spectrum parameters and "Calculate", which
 // hands them to the file's FFT data and draws again.
 //
-// Each new file gets a fresh FFT data from this view. A change of the selections or offset in
-// the raw view, or a new file, redraws the view at once while it is shown and otherwise once it
-// is shown; the parameters reach the file's FFT data at once either way, so the weighted
-// analyses band-limit with them.
+// Each new file gets a fresh FFT data from this view, with the panel's parameters at once, so
+// the weighted analyses band-limit with them. The view computes by the rule of BaseView: its
+// own inputs are the panel's values; a new file or selection while it is shown draws at once,
+// otherwise when it is next shown.
 class SISMARA_EXPORT FFTDataView : public BaseView
 {
     Q_OBJECT
@@ -31,16 +34,22 @@ public:
 public slots:
     // Enables "Calculate".
     void NeedToUpdateGraphs();
-    // Announces the change, hands the parameters to the FFT data and draws the three spectra.
+    // "Calculate": UpdateInterface, which computes when the panel or the data changed.
     void UpdateGraphs();
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
-    // Draws when the view is changed and not closing; the change is never cleared, so each
-    // update draws again.
-    void UpdateInterface() override;
+
+public:
+    // The spectrum of direction 1, 2 or 3 as the view shows it, brought up to date first (an
+    // empty one for another direction): the report reuses what the view computed.
+    QVector<QPointF> GetSpectrum(int direction);
+
+protected:
+    QVariantList OwnInputs() const override;
+    // Hands the parameters to the FFT data and draws the three spectra.
+    void Compute() override;
 
 private:
     void PushParameters();
-    void RequestUpdate();
 
     std::unique_ptr<FFTDataViewImpl> d;
 };

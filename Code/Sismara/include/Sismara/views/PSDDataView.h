@@ -23,9 +23,9 @@ class PSDDataViewImpl;
 // in decibels. Above the plots the PSD parameters and "Calculate". On a plot, Control+wheel
 // zooms the frequency axis, Shift+wheel the PSD axis, and R fits both to the spectrum again.
 //
-// As in the FFT view, a change of the raw data or a new file draws at once while the view is
-// shown and otherwise once it is shown, the parameters reaching the file's PSD data at once.
-// The report writer redraws the view (RefreshGraphs) and pictures its plots.
+// As in the FFT view, the view computes by the rule of BaseView, its own inputs being the
+// panel's values, and the parameters reach the file's PSD data with each new file. The report
+// writer brings the view up to date (RefreshGraphs) and pictures its plots.
 class SISMARA_EXPORT PSDDataView : public BaseView
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidget* parent);
     ~PSDDataView() override;
 
-    // UpdateGraphs, for the report writer.
+    // UpdateInterface, for the report writer: computes only when the inputs changed.
     void RefreshGraphs();
     // The widget pictured as a PNG of width × height (800 × 500 for sizes of 0 or less), in
     // Base64; empty for no widget. The widget keeps its size limits and follows its layout
@@ -50,11 +50,9 @@ public:
 public slots:
     // Enables "Calculate".
     void NeedToUpdateGraphs();
-    // Announces the change, hands the parameters to the PSD data and draws the three spectra.
+    // "Calculate": UpdateInterface, which computes when the panel or the data changed.
     void UpdateGraphs();
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
-    // Draws when the view is changed and not closing; the change is never cleared.
-    void UpdateInterface() override;
     // Bottom axis titles for the panel's graph style, then UpdateGraphs.
     void UpdateXAxisTitles();
     // Left axis titles for the panel's scaling unit, then UpdateGraphs.
@@ -62,9 +60,13 @@ public slots:
     // The scaling unit is offered only for curves; bands are linear.
     void UpdateGraphStyle();
 
+protected:
+    QVariantList OwnInputs() const override;
+    // Hands the parameters to the PSD data and draws the three spectra.
+    void Compute() override;
+
 private:
     void PushParameters();
-    void RequestUpdate();
 
     std::unique_ptr<PSDDataViewImpl> d;
 };

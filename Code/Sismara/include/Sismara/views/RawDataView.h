@@ -22,7 +22,7 @@ class TabInterface;
 // recording. It gives the file the RawData that every analysis reads, and keeps the pages'
 // selections alike: a selection added on one page is added on the others, and one removed
 // from the page's selection list is removed from the others, so all analyses read the same
-// stretches. An added selection makes the other views recompute (InterfaceChanged, once).
+// stretches. The other views see a changed selection by its revision (RawData::GetRevision).
 class SISMARA_EXPORT RawDataView : public BaseView
 {
     Q_OBJECT

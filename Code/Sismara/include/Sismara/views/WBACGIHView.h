@@ -27,8 +27,8 @@ public:
     QString GetTotalDailyExposureDuration() const;
 
 public slots:
-    // Draws the TLV bars of the selected duration (none without a selected duration) and
-    // recalculates.
+    // Draws the TLV bars of the selected duration (none without a selected duration); the
+    // analysis does not depend on the duration and is not run again.
     void OnTLVChanged();
 
 private:

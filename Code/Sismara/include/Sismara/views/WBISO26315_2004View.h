@@ -20,9 +20,10 @@ class WBISO26315_2004ViewImpl;
 
 // The ISO 2631-5:2004 result view of a recording: the worker's exposure (typed here and
 // confirmed with "Calculate"), the lumbar-spine response per axis as graphs and four summary
-// values each, the R factor and the daily static compression dose. Every UpdateInterface
-// recalculates; a recording the analysis refuses (below 160 samples per second) leaves the
-// view empty rather than showing the previous recording's results.
+// values each, the R factor and the daily static compression dose. The view computes by the rule
+// of BaseView from the whole recording (not the selections) and the exposure; a recording the
+// analysis refuses (below 160 samples per second) leaves the view empty rather than showing the
+// previous recording's results, and is refused once, not at every visit.
 class SISMARA_EXPORT WBISO26315_2004View : public BaseView
 {
     Q_OBJECT
@@ -53,7 +54,11 @@ public:
 
 public slots:
     void OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData) override;
-    void UpdateInterface() override;
+
+protected:
+    ViewInputs CurrentInputs() const override;
+    QVariantList OwnInputs() const override;
+    void Compute() override;
 
 private:
     std::unique_ptr<WBISO26315_2004ViewImpl> d;

@@ -25,10 +25,11 @@ class WeightedAccelerometerBasedViewImpl;
 // "Sum", one column per summary title the subclass passes), and the tab "aRMS Time History"
 // with the running-RMS window length and table.
 //
-// The analysis runs on the GUI thread when UpdateInterface finds the view changed. Requests
-// that come by themselves (a new file, a new window length, a subclass's selector) run only
-// while the view is shown, else once it is shown; a window length being typed is taken once
-// the typing pauses. Subclasses create the analysis and hand it to SetAlgorithm.
+// The analysis runs on the GUI thread by the rule of BaseView: its own inputs are the window
+// length, the analysis' application and the band limit of the file's FFT data. A new file or a
+// subclass's selector computes at once while the view is shown, else when it is next shown; a
+// window length being typed is taken once the typing pauses. Subclasses create the analysis
+// and hand it to SetAlgorithm.
 class SISMARA_EXPORT WeightedAccelerometerBasedView : public BaseView
 {
     Q_OBJECT
@@ -52,18 +53,23 @@ public:
     QStringList GetColumnTitles() const;
 
 public slots:
-    // Stores the recording (and renews its duration), marks the view changed, hands the file
-    // to the analysis and updates once the view is shown.
+    // Stores the recording (and renews its duration), hands the file to the analysis and
+    // computes when the view is shown.
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
-    // Recalculates when the view is changed and not closing, then clears the change.
-    void UpdateInterface() override;
     // Shows the analysis' results: summaries, running-RMS table and weighted band bars.
     void OnCalculationDone();
-    // The window length was edited: recalculates once the typing pauses.
+    // The window length was edited: computes once the typing pauses, when the view is shown.
     void OnValueChanged();
+
+public:
+    // Pause that ends a burst of keystrokes in the window-length field, in milliseconds.
+    static const int TYPING_PAUSE_MS = 300;
 
 protected:
     void OnActivatedChild() override;
+    QVariantList OwnInputs() const override;
+    // Runs the analysis; OnCalculationDone shows its results.
+    void Compute() override;
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
@@ -74,8 +80,6 @@ protected:
     QwtPlot* GetDirectionPlot(int direction) const;
     // Sets the texts of the summary labels of one column, directions 1 to 4.
     void SetColumnText(const QString& columnTitle, const QString& text);
-    // UpdateInterface now when the view is shown, else once it is shown.
-    void RequestUpdate();
 
 private:
     std::unique_ptr<WeightedAccelerometerBasedViewImpl> d;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
+
+#include <QVariantList>
+
+#include <boost/weak_ptr.hpp>
+
+#include <optional>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// What an analysis view computes from: the opened file and its recording, the raw data that
+// hold the user's selections with their revision, and the view's own inputs (its parameters,
+// by value). Objects are held weakly and compared by identity, so a recording freed and a new
+// one made at the same address still differ, and a stamp keeps no recording alive.
+class SISMARA_EXPORT ViewInputs
+{
+public:
+    ViewInputs() = default;
+    // The recording of `file` only, without its selections: for views that read every sample.
+    static ViewInputs OfRecording(const FileAnalysisDataSPtr& file, const QVariantList& own);
+    // The recording of `file` and the samples its selections pick.
+    static ViewInputs OfSelection(const FileAnalysisDataSPtr& file, const QVariantList& own);
+
+    bool operator==(const ViewInputs& other) const;
+    bool operator!=(const ViewInputs& other) const { return !(*this == other); }
+
+private:
+    boost::weak_ptr<FileAnalysisData> m_File;
+    boost::weak_ptr<tremdex::AcquisitionData> m_Recording;
+    boost::weak_ptr<RawData> m_RawData;
+    quint64 m_Revision = 0;
+    QVariantList m_Own;
+};
+
+// When a view recomputes, in one place for every view: when, and only when, its inputs now
+// differ from those of its last computation. A refused computation counts as one: the same
+// inputs would be refused again.
+class SISMARA_EXPORT RecomputeRule
+{
+public:
+    bool IsCurrent(const ViewInputs& now) const { return m_Computed && *m_Computed == now; }
+    void Computed(const ViewInputs& inputs) { m_Computed = inputs; }
+
+private:
+    std::optional<ViewInputs> m_Computed;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,198 @@
+// When the analysis views compute, driven as a user moves between the tabs of an ISO 2631-1
+// analysis and edits what they read: each view computes when, and only when, its recording,
+// its selection or one of its own inputs changed since it last computed, whichever view the
+// user looked at in between.
+#include "AnalysisStandIn.h"
+#include "ControllerStandIn.h"
+#include "RawViewTestSupport.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/WBISO2631_1View.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dorvan::quor::sismara;
+using viewstest::Analysis;
+
+namespace {
+
+QwtPlot* Plot(QWidget* view, int direction)
+{
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
+            return qobject_cast<QwtPlot*>(tabs->widget(direction - 1));
+    return nullptr;
+}
+
+QwtPlotHistogram* Bars(QWidget* view, int direction)
+{
+    const QwtPlotItemList items = Plot(view, direction)->itemList(QwtPlotItem::Rtti_PlotHistogram);
+    return items.isEmpty() ? nullptr : static_cast<QwtPlotHistogram*>(items.first());
+}
+
+const QString MARK = QStringLiteral("drawn before");
+
+// Titles the bars a spectrum view shows: a computation draws new bars, without the title.
+void Mark(QWidget* view)
+{
+    for (int direction = 1; direction <= 3; ++direction)
+        if (QwtPlotHistogram* bars = Bars(view, direction))
+            bars->setTitle(MARK);
+}
+
+// Whether the spectrum view drew its bars again since Mark.
+bool Recomputed(QWidget* view)
+{
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotHistogram* bars = Bars(view, direction);
+        if (!bars || bars->title().text() != MARK)
+            return true;
+    }
+    return false;
+}
+
+// The spectrum views drawn for the first time and marked; the result view's computations
+// counted from then on.
+struct AnalysedTabs
+{
+    AnalysedTabs()
+    {
+        analysis.Show(analysis.fft);
+        analysis.Show(analysis.psd);
+        analysis.Show(analysis.iso);
+        Mark(analysis.fft);
+        Mark(analysis.psd);
+        results = std::make_unique<QSignalSpy>(analysis.iso->GetWeightedAccelerationSummaries(),
+                                               &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    }
+
+    // Every tab brought to the front once, the raw page first.
+    void VisitAll()
+    {
+        for (QWidget* view : {static_cast<QWidget*>(analysis.raw), static_cast<QWidget*>(analysis.fft),
+                              static_cast<QWidget*>(analysis.psd), static_cast<QWidget*>(analysis.iso)})
+            analysis.Show(view);
+    }
+
+    Analysis analysis;
+    std::unique_ptr<QSignalSpy> results;
+};
+
+class ViewRecomputeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_F(ViewRecomputeTest, SwitchingTabsComputesNothingAgain)
+{
+    AnalysedTabs tabs;
+    ASSERT_TRUE(Bars(tabs.analysis.fft, 1));
+    ASSERT_TRUE(Bars(tabs.analysis.psd, 1));
+    for (int round = 0; round < 3; ++round)
+        tabs.VisitAll();
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+    EXPECT_FALSE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), 0);
+    // "Calculate" with the parameters the spectra were computed for changes nothing either.
+    tabs.analysis.Show(tabs.analysis.fft);
+    QTest::mouseClick(tabs.analysis.fft->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+}
+
+TEST_F(ViewRecomputeTest, ASelectionMakesEveryViewComputeOnceWhenItIsNextShown)
+{
+    AnalysedTabs tabs;
+    tabs.analysis.Select(10.0, 50.0);
+    // Behind the raw page nothing computes.
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+    EXPECT_FALSE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), 0);
+    tabs.VisitAll();
+    EXPECT_TRUE(Recomputed(tabs.analysis.fft));
+    EXPECT_TRUE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), 1);
+
+    Mark(tabs.analysis.fft);
+    Mark(tabs.analysis.psd);
+    tabs.VisitAll();
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+    EXPECT_FALSE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), 1);
+}
+
+TEST_F(ViewRecomputeTest, ARangeAlreadyWhollySelectedComputesNothing)
+{
+    AnalysedTabs tabs;
+    tabs.analysis.Select(10.0, 50.0);
+    tabs.VisitAll();
+    Mark(tabs.analysis.fft);
+    Mark(tabs.analysis.psd);
+    const int results = tabs.results->count();
+
+    tabs.analysis.Select(20.0, 30.0);
+    ASSERT_EQ(tabs.analysis.file->GetRawData()->GetRawViewData(1)->GetSelections().size(), 1);
+    tabs.VisitAll();
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+    EXPECT_FALSE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), results);
+}
+
+// The FFT view's band limit is an input of the weighted analysis, not of the PSD view.
+TEST_F(ViewRecomputeTest, AnFftBandLimitReachesTheResultViewOnly)
+{
+    AnalysedTabs tabs;
+    tabs.analysis.Show(tabs.analysis.fft);
+    QSpinBox* order = nullptr;
+    for (QSpinBox* box : tabs.analysis.fft->findChildren<QSpinBox*>())
+        if (box->property("SETTING_PATH").toString() == FFTSpectrumPropertiesWidgets::FILTER_ORDER_KEY)
+            order = box;
+    ASSERT_NE(order, nullptr);
+    order->setFocus();
+    QTest::keyClick(order, Qt::Key_Up);
+    QTest::mouseClick(tabs.analysis.fft->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(Recomputed(tabs.analysis.fft));
+    EXPECT_EQ(tabs.analysis.file->GetFFTData()->GetButterworthParameters().order, order->value());
+
+    tabs.VisitAll();
+    tabs.VisitAll();
+    EXPECT_FALSE(Recomputed(tabs.analysis.psd));
+    EXPECT_EQ(tabs.results->count(), 1);
+}
+
+// A view brought up to date by someone else (a report about to be written) is not computed
+// again when it is shown.
+TEST_F(ViewRecomputeTest, AViewUpdatedWhileHiddenIsNotComputedAgainWhenShown)
+{
+    AnalysedTabs tabs;
+    tabs.analysis.Select(10.0, 50.0);
+    for (BaseView* view : {static_cast<BaseView*>(tabs.analysis.fft), static_cast<BaseView*>(tabs.analysis.iso)}) {
+        EXPECT_FALSE(view->IsCurrent());
+        view->UpdateInterface();
+        EXPECT_TRUE(view->IsCurrent());
+    }
+    EXPECT_TRUE(Recomputed(tabs.analysis.fft));
+    EXPECT_EQ(tabs.results->count(), 1);
+    Mark(tabs.analysis.fft);
+    tabs.VisitAll();
+    EXPECT_FALSE(Recomputed(tabs.analysis.fft));
+    EXPECT_EQ(tabs.results->count(), 1);
+}
+
+} // namespace
