@@ -1,6 +1,7 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
 #include <Sismara/reports/ReportPdfPrinter.h>
+#include <Sismara/views/BaseView.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <exception>
 
 namespace dorvan {
@@ -25,6 +27,48 @@ typedef ExportAlgorithmHandler::Outcome Outcome;
 // so that nothing on the way takes it for a failure.
 struct Cancelled
 {
+};
+
+// The export's progress bar, in shares: the views' computations, the writing of the report
+// and, for a PDF, its printing. A step of unknown length (a direction written, a block of rows)
+// moves the bar a sixteenth of what is left of its share, so that the bar moves from the start
+// and never passes the share's end; a step of known length (a printed page) goes where it says.
+class ProgressBar
+{
+public:
+    explicit ProgressBar(const ExportAlgorithmHandler::Progress& goOn)
+        : m_GoOn(goOn)
+    {
+    }
+
+    // The next share of the bar, from `begin` to `end` percent; the caller hears of it unless the
+    // bar is there already.
+    bool Enter(int begin, int end)
+    {
+        const bool moved = !m_Entered || begin != int(m_Position);
+        m_Entered = true;
+        m_Begin = m_Position = begin;
+        m_End = end;
+        return !moved || m_GoOn(begin);
+    }
+    bool Step()
+    {
+        m_Position += (m_End - m_Position) / 16.0;
+        return m_GoOn(int(m_Position));
+    }
+    // `percent` of the current share done.
+    bool At(int percent)
+    {
+        m_Position = std::max(m_Position, m_Begin + (m_End - m_Begin) * percent / 100.0);
+        return m_GoOn(int(m_Position));
+    }
+
+private:
+    ExportAlgorithmHandler::Progress m_GoOn;
+    bool m_Entered = false;
+    double m_Begin = 0.0;
+    double m_Position = 0.0;
+    double m_End = 0.0;
 };
 
 Outcome Fail(QString* error, const QString& reason)
@@ -65,8 +109,8 @@ Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
 // QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
 // the report's own file. The target's folder is opened first, so that a path that cannot be
 // written fails before the printing.
-Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer,
-                 const ExportAlgorithmHandler::Progress& progress, const bool& cancelled, QString* error)
+Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, ProgressBar& bar,
+                 const bool& cancelled, QString* error)
 {
     const Outcome outcome = Commit(
         path,
@@ -78,7 +122,7 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer,
             }
             pdf.close();
             printer.setOutputFileName(pdf.fileName());
-            if (!ReportPdfPrinter(&printer).Print(html, progress) || printer.printerState() == QPrinter::Error ||
+            if (!ReportPdfPrinter(&printer).Print(html, [&bar](int percent) { return bar.At(percent); }) || printer.printerState() == QPrinter::Error ||
                 !pdf.open()) {
                 *reason = QStringLiteral("The PDF file could not be printed.");
                 return false;
@@ -156,15 +200,31 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
         cancelled = cancelled || (progress && !progress(percent));
         return !cancelled;
     };
+    ProgressBar bar(goOn);
     // CheckProgress asks the caller during this export only.
-    m_progress = goOn;
-    const auto forget = qScopeGuard([this] { m_progress = Progress(); });
+    m_step = [&bar] { return bar.Step(); };
+    const auto forget = qScopeGuard([this] { m_step = nullptr; });
+    // Shares of the bar, in percent: the views' computations take the first tenth when a view
+    // has any to make; the writing of a PDF's HTML the next tenth (the bar's early pace tells
+    // the dialog how long the export will take), its printing the rest.
+    const QList<BaseView*> views = GetViews();
+    const bool computing = std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
+    const int written = computing ? 10 : 0;
+    const int printed = pdf ? written + 10 : 95;
     try {
-        if (!goOn(0))
+        if (!bar.Enter(0, written))
+            return Outcome::Cancelled;
+        for (BaseView* view : views) {
+            if (view->IsCurrent())
+                continue;
+            view->UpdateInterface();
+            CheckProgress();
+        }
+        if (!bar.Enter(written, printed))
             return Outcome::Cancelled;
         if (csv || txt) {
             const QString text = GetText(csv ? separator : QStringLiteral("\t"));
-            return goOn(0) ? WriteUtf8(path, text, error) : Outcome::Cancelled;
+            return bar.Enter(printed, 100) ? WriteUtf8(path, text, error) : Outcome::Cancelled;
         }
 
         QPrinter printer(QPrinter::PrinterResolution);
@@ -175,11 +235,11 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
         printer.setPageMargins(QMarginsF(6, 6, 6, 6));
 
         const QString text = GetHTML(&printer);
-        if (!goOn(0))
+        if (!bar.Enter(printed, 100))
             return Outcome::Cancelled;
         if (html)
             return WriteUtf8(path, text, error);
-        return PrintPdf(path, text, printer, goOn, cancelled, error);
+        return PrintPdf(path, text, printer, bar, cancelled, error);
     } catch (const Cancelled&) {
         return Outcome::Cancelled;
     } catch (const std::exception& e) {
@@ -187,9 +247,11 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
     }
 }
 
+QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }
+
 void ExportAlgorithmHandler::CheckProgress()
 {
-    if (m_progress && !m_progress(0))
+    if (m_step && !m_step())
         throw Cancelled();
 }
 

@@ -67,6 +67,8 @@ ExportAlgorithmHandlerWBISO26315::ExportAlgorithmHandlerWBISO26315(RawDataView* 
 
 ExportAlgorithmHandlerWBISO26315::~ExportAlgorithmHandlerWBISO26315() = default;
 
+QList<BaseView*> ExportAlgorithmHandlerWBISO26315::GetViews() const { return {d->m_rawView, d->m_algorithmView}; }
+
 bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 {
     return IsSectionSelected(sections, {ALGORITHM, name});

@@ -72,8 +72,10 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     const SectionSPtr spectralSection = SpectralDataReportPart::CreateSections();
     sections.insert(spectralSection->name, spectralSection);
     WeightedAccelerationSummaries* summaries = d->m_summaries;
-    d->m_spectralPart.reset(
-        new SpectralDataReportPart(spectralSection, [summaries] { return summaries->GetFileAnalysisData(); }));
+    // The spectra the FFT view holds, current for the file: not computed again for the report.
+    d->m_spectralPart.reset(new SpectralDataReportPart(
+        spectralSection, [summaries] { return summaries->GetFileAnalysisData(); },
+        [fft](int direction) { return fft->GetSpectrum(direction); }));
 
     const SectionSPtr algorithmSection = WeightedResultsReportPart::CreateSections(d->m_algorithmName);
     sections.insert(algorithmSection->name, algorithmSection);
@@ -82,6 +84,11 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 }
 
 ExportAlgorithmHandlerWeightedAcceleration::~ExportAlgorithmHandlerWeightedAcceleration() = default;
+
+QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
+{
+    return {d->m_rawView, d->m_fftView, d->m_psdView, d->m_algorithmView};
+}
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer)
 {
@@ -117,13 +124,9 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter
 {
     const int width = reportpictures::PageWidth(printer);
     PSDDataView* view = d->m_psdView;
-    // The PSD view recomputes its spectra from the file's current selections once per report.
-    bool refreshed = false;
-    return d->m_spectralPart->GetHTML(width, [view, width, &refreshed](int direction) {
-        if (!refreshed) {
-            view->RefreshGraphs();
-            refreshed = true;
-        }
+    return d->m_spectralPart->GetHTML(width, [view, width](int direction) {
+        // Computes only what changed since the export brought the view up to date.
+        view->RefreshGraphs();
         QWidget* plot = view->GetDirectionPlot(direction);
         const QString png = plot ? view->RenderWidgetToBase64Png(plot, width, 300) : QString();
         if (png.isEmpty())

@@ -137,6 +137,9 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
                     points.append(QPointF(i / f, samples[i]));
             }
             block += PlotPicture(QStringLiteral("Accelerometer"), points, data->GetSelections(), pageWidth);
+            // Each plot of a shift's samples is long: the export's dialog answers between them.
+            if (step)
+                step();
         }
         if (RS || RG)
             block += QStringLiteral("\t<h3>RMS</h3><br />\n");
@@ -160,6 +163,8 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
                         points.append(QPointF((k * N) / f, series[k]));
             }
             block += PlotPicture(QStringLiteral("RMS"), points, QList<QRectF>(), pageWidth);
+            if (step)
+                step();
         }
         if (block.isEmpty())
             continue;

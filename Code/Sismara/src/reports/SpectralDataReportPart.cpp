@@ -94,12 +94,11 @@ QString PSDRows(PSDData& psd)
 
 // The FFT spectrum drawn by a plot made for the picture: bars for third-octave bands, a curve
 // for the amplitude spectrum, nothing for other styles.
-QString FFTPicture(FFTData& fft, int direction, int pageWidth)
+QString FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pageWidth)
 {
     QwtPlot plot;
     plot.setMinimumSize(pageWidth, 200);
     plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
-    const QVector<QPointF> spectrum = fft.GetSpectrum(direction);
     switch (fft.GetGraphStyle()) {
     case OCTAVE_BAND_GRAPH: {
         auto* bars = new QwtPlotHistogram(QString());
@@ -155,9 +154,10 @@ int SelectedSampleCount(const RawDataSPtr& raw, int direction)
 
 } // namespace
 
-SpectralDataReportPart::SpectralDataReportPart(SectionSPtr section, FileSource file)
+SpectralDataReportPart::SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum)
     : m_section(std::move(section))
     , m_file(std::move(file))
+    , m_fftSpectrum(std::move(fftSpectrum))
 {
 }
 
@@ -202,7 +202,7 @@ QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdP
                      BUTTERWORTH_HEADER + SettingsRows(FFTSettings(*fft), windowSize, QStringLiteral("<td width=>")) +
                      QStringLiteral("\t\t\t</table>");
         if (fft && GR)
-            block += FFTPicture(*fft, d, pageWidth);
+            block += FFTPicture(*fft, m_fftSpectrum ? m_fftSpectrum(d) : fft->GetSpectrum(d), pageWidth);
         if (psd && ST)
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") +
                      QStringLiteral("\t\t\t<tr><th>PSD</th></tr>") + BUTTERWORTH_HEADER +

@@ -443,7 +443,8 @@ protected:
 // are printed; the dialog is gone once the report is written.
 TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
 {
-    handler->html = LongTable(8000);
+    // Printed for longer than the half second after which the dialog shows.
+    handler->html = LongTable(40000);
     WizardDriver driver(handler);
     Finish(driver);
     QStringList seen;

@@ -413,6 +413,10 @@ TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
     WeightedViews views(c.title, c.view);
     std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
     const QString path = dir.filePath("report.html");
+    // The first export brings the FFT and PSD views, never shown, up to date; the ones below
+    // only write.
+    ASSERT_TRUE(writer->Export(path, ";"));
+    ASSERT_TRUE(QFile::remove(path));
     int calls = 0;
     ASSERT_EQ(writer->ExportWithProgress(path, ";", [&calls](int) { return ++calls > 0; }),
               ExportAlgorithmHandler::Outcome::Written);

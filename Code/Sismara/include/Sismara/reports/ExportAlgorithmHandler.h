@@ -3,6 +3,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/Section.h>
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ class QPrinter;
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+class BaseView;
 
 // The report writer of one analysis: a tree of sections the user ticks in the export wizard,
 // and the ticked parts rendered as HTML (PDF and HTML files) or as delimited text (CSV and text
@@ -65,7 +68,9 @@ public:
 
     // Writes the report to `path`, its format chosen by the extension (".pdf", ".html", ".csv",
     // ".txt", case-sensitive): an A4 PDF printed from the HTML, the HTML itself, or the text
-    // with `separator` between fields (".csv") or tabs (".txt"). Text files are written in
+    // with `separator` between fields (".csv") or tabs (".txt"). First the views the report
+    // reads (GetViews) compute what changed since they last did, so that the report holds the
+    // results of the recording, selection and settings it describes. Text files are written in
     // UTF-8. Every format goes through a temporary file, so an existing file survives a failed
     // or cancelled write and nothing is left behind. Failed, with the reason in `error` when
     // given, for another extension, a file that cannot be written, a printer failure or a
@@ -76,6 +81,10 @@ public:
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
 
 protected:
+    // The open views this report reads, in the order they compute (each may read what the one
+    // before it computed); none by default. They must outlive the writer.
+    virtual QList<BaseView*> GetViews() const;
+
     // For a writer between the long steps of its report (a direction's plots, a few thousand
     // rows of a table): during an export with progress the caller hears that the export goes
     // on, so that its dialog repaints and takes a cancel; a cancelled export ends here, by an
@@ -88,8 +97,8 @@ protected:
     QMap<QString, SectionSPtr> sections;
 
 private:
-    // The caller's progress while the report is written, for CheckProgress.
-    Progress m_progress;
+    // During an export, a step of its progress bar (false once cancelled), for CheckProgress.
+    std::function<bool()> m_step;
 };
 
 typedef boost::shared_ptr<ExportAlgorithmHandler> ExportAlgorithmHandlerSPtr;

@@ -27,6 +27,10 @@ public:
     QString GetHTML(QPrinter* printer) override;
     QString GetText(const QString& separator) override;
 
+protected:
+    // The raw data view, then the ISO 2631-5:2004 view.
+    QList<BaseView*> GetViews() const override;
+
 private:
     QString GetAlgorithmPartHTML(QPrinter* printer);
     QString GetExposureHTML();

@@ -42,6 +42,8 @@ public:
     QString GetText(const QString& separator) override;
 
 protected:
+    // The raw data, FFT, PSD and result views, in this order.
+    QList<BaseView*> GetViews() const override;
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
     // followed by a line feed) and after Table 3 and after the direction graphs (HTML).
     virtual QString GetAlgorithmText(const QString& separator);

@@ -33,7 +33,7 @@ public:
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
     // Empty when "Raw Data" is not selected or nothing under it is written. Pictures are
-    // `pageWidth` pixels wide. `step` is called after each direction's plots.
+    // `pageWidth` pixels wide. `step` is called after each plot and after each direction.
     QString GetHTML(int pageWidth, const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
     QString GetText(const TextHeading& heading, const QString& separator) const;
 

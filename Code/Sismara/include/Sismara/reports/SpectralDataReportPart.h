@@ -5,7 +5,9 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
+#include <QPointF>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -22,9 +24,12 @@ public:
     typedef std::function<FileAnalysisDataSPtr()> FileSource;
     // The PSD picture of direction 1, 2 or 3 as an HTML image tag; empty when there is none.
     typedef std::function<QString(int)> PictureSource;
+    // The FFT spectrum of direction 1, 2 or 3 for the FFT data's settings.
+    typedef std::function<QVector<QPointF>(int)> SpectrumSource;
 
-    // `section`: the "Spectral Data" section made by CreateSections.
-    SpectralDataReportPart(SectionSPtr section, FileSource file);
+    // `section`: the "Spectral Data" section made by CreateSections. The FFT spectra come from
+    // `fftSpectrum` (an open view that holds them) or, without one, from the FFT data.
+    SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum = SpectrumSource());
 
     // "Spectral Data" with "X", "Y", "Z", each with "Graph" and "Statistics"; all selected.
     static SectionSPtr CreateSections();
@@ -40,6 +45,7 @@ public:
 private:
     SectionSPtr m_section;
     FileSource m_file;
+    SpectrumSource m_fftSpectrum;
 };
 
 } // namespace sismara
