@@ -87,8 +87,17 @@ TEST_P(AddSelectionTest, MergesOverlappingAndTouchingRanges)
     RawViewData view(Recording(1000, 100), 1);
     for (const auto& range : c.before)
         view.AddSelection(Range(range.first, range.second));
+    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    const quint64 revision = view.GetRevision();
     view.AddSelection(Range(c.change.first, c.change.second));
     EXPECT_EQ(c.after, Edges(view.GetSelections()));
+    // A range already wholly selected changes nothing, and the analyses computed for the
+    // selections stay current.
+    const bool same = c.after == c.before;
+    EXPECT_EQ(same ? 0 : 1, changed.count());
+    EXPECT_EQ(same, view.GetRevision() == revision);
+    view.AddSelections({Range(c.change.first, c.change.second)});
+    EXPECT_EQ(same ? 0 : 1, changed.count()) << "added again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"overlap_extends", {{0, 3}}, {2, 5}, {{0, 5}}},
         SelectionCase{"touching_joins", {{0, 3}}, {3, 4}, {{0, 4}}},
         SelectionCase{"inside_is_dropped", {{0, 3}}, {1, 2}, {{0, 3}}},
+        SelectionCase{"same_again_is_dropped", {{0, 3}}, {0, 3}, {{0, 3}}},
         SelectionCase{"earlier_is_sorted_first", {{4, 5}}, {0, 1}, {{0, 1}, {4, 5}}},
         SelectionCase{"bridge_joins_three", {{0, 1}, {2, 3}}, {1, 2}, {{0, 3}}},
         SelectionCase{"covering_swallows_all", {{1, 2}, {3, 4}}, {0, 5}, {{0, 5}}},
