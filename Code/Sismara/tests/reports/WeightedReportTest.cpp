@@ -16,6 +16,7 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
 #include <Sismara/reports/ReportHtmlTables.h>
 #include <Sismara/reports/ReportPdfPrinter.h>
+#include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
@@ -31,6 +32,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +258,51 @@ TEST_F(WeightedReportTest, HtmlHoldsThePartsAndTheirPictures)
     views.psd->window()->resize(views.psd->window()->size() + QSize(200, 100));
     QCoreApplication::processEvents();
     EXPECT_NE(plot->size(), before);
+}
+
+// Views current for the data the report describes are not computed again for it: the PSD view
+// keeps the bars it drew, the analysis does not run, neither during the export nor when the
+// tabs are shown afterwards, and the FFT pictures come from the spectra the FFT view holds,
+// which are those the FFT data computes, to the pixel.
+TEST_F(WeightedReportTest, ViewsCurrentForTheDataAreNotComputedAgain)
+{
+    Views<HAISO53491View> views(HA_ISO + " View");
+    for (QWidget* view : {static_cast<QWidget*>(views.fft), static_cast<QWidget*>(views.psd),
+                          static_cast<QWidget*>(views.result)})
+        views.host.Show(static_cast<dorvan::kel::windara::ViewWidget*>(view));
+    const auto psdBars = [&views](int direction) {
+        const QwtPlotItemList items = views.psd->GetDirectionPlot(direction)->itemList(QwtPlotItem::Rtti_PlotHistogram);
+        return items.isEmpty() ? nullptr : items.first();
+    };
+    const QString mark = QStringLiteral("drawn before the export");
+    for (int direction = 1; direction <= 3; ++direction) {
+        ASSERT_TRUE(psdBars(direction));
+        psdBars(direction)->setTitle(mark);
+    }
+    QSignalSpy computed(views.Analysis(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    ASSERT_TRUE(writer.Export(dir.filePath("report.html"), ";"));
+    for (QWidget* view : {static_cast<QWidget*>(views.raw), static_cast<QWidget*>(views.fft),
+                          static_cast<QWidget*>(views.psd), static_cast<QWidget*>(views.result)})
+        views.host.Show(static_cast<dorvan::kel::windara::ViewWidget*>(view));
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(psdBars(direction)->title().text(), mark) << direction;
+    EXPECT_EQ(computed.count(), 0);
+
+    const FFTDataSPtr fft = views.file->GetFFTData();
+    for (int direction = 1; direction <= 3; ++direction) {
+        ASSERT_FALSE(views.fft->GetSpectrum(direction).isEmpty());
+        EXPECT_EQ(views.fft->GetSpectrum(direction), fft->GetSpectrum(direction)) << direction;
+    }
+    const auto spectral = [&views](const SpectralDataReportPart::SpectrumSource& source) {
+        const SpectralDataReportPart part(SpectralDataReportPart::CreateSections(), [&views] { return views.file; },
+                                          source);
+        return part.GetHTML(reporttest::PageWidthOfExportPrinter(), [](int) { return QString(); });
+    };
+    FFTDataView* view = views.fft;
+    EXPECT_EQ(spectral([view](int direction) { return view->GetSpectrum(direction); }),
+              spectral(SpectralDataReportPart::SpectrumSource()));
 }
 
 // Only the analysis's "Statistics": Table 1, the headings of Tables 2 and 3 without tables, no
