@@ -5,7 +5,8 @@
 // same run, the analysis alone with the same window (0.1 s, the result view's default). Then
 // what a user waits for in the open window: the FFT and PSD tabs brought to the front, a
 // window length typed into the result view and a selection edited on the raw page while the
-// three other views are open.
+// three other views are open; and the tabs of a computed shift switched as a user moves between
+// them, with the ISO 2631-5:2004 view beside the four.
 //
 //   build/bench/AnalysisViewsBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/AnalysisViewsBenchmark      (a shorter recording)
@@ -21,6 +22,7 @@
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WBISO26315_2004View.h>
 #include <Sismara/views/WBISO2631_1View.h>
 
 #include <benchmark/benchmark.h>
@@ -289,6 +291,52 @@ void BM_SelectionEditedWithTheOtherTabsOpen(benchmark::State& state)
     state.counters["ratio"] = Ratio(total / double(state.iterations()));
 }
 BENCHMARK(BM_SelectionEditedWithTheOtherTabsOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The tabs of a shift as a user moves between them: raw, FFT, PSD and ISO 2631-1 opened as the
+// vibration mode opens them (the result view in front), then the ISO 2631-5:2004 view beside
+// them. Each is shown a first time (counters "first_<tab>_ms", the time until it has computed
+// and is drawn), then five switches, to the raw, FFT, PSD, ISO 2631-1 and 2004 tabs in turn
+// ("switch_<n>_<tab>_ms", until the tab is drawn): nothing changed, so none computes again.
+void BM_TabSwitches(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tabs = std::make_unique<FourTabs>();
+        tabs->Open();
+        state.ResumeTiming();
+        const auto shown = [&tabs](dorvan::kel::windara::ViewWidget* view) {
+            QElapsedTimer timer;
+            timer.start();
+            tabs->host.Show(view);
+            // The view computes (when it must) once its show has been handled.
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(view->grab());
+            return timer.nsecsElapsed() / 1e6;
+        };
+        QElapsedTimer opening;
+        opening.start();
+        auto* iso2004 = tabs->host.Open(
+            new WBISO26315_2004View(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), tabs->file, nullptr));
+        iso2004->OnNewFileOpened(tabs->file);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(iso2004->grab());
+        state.counters["first_iso2004_ms"] = opening.nsecsElapsed() / 1e6;
+        state.counters["first_raw_ms"] = shown(tabs->raw);
+        state.counters["first_fft_ms"] = shown(tabs->fft);
+        state.counters["first_psd_ms"] = shown(tabs->psd);
+        state.counters["first_iso2631_1_ms"] = shown(tabs->iso);
+        const std::pair<const char*, dorvan::kel::windara::ViewWidget*> order[] = {
+            {"raw", tabs->raw}, {"fft", tabs->fft}, {"psd", tabs->psd}, {"iso2631_1", tabs->iso}, {"iso2004", iso2004}};
+        int n = 0;
+        for (const auto& tab : order)
+            state.counters[QStringLiteral("switch_%1_%2_ms").arg(++n).arg(tab.first).toStdString()] = shown(tab.second);
+        state.PauseTiming();
+        tabs.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TabSwitches)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

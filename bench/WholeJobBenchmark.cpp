@@ -15,7 +15,9 @@
 // Counters: each stage's seconds (the whole job's tabs also one by one: opening them, then
 // showing each); peak_MB, the highest resident memory above the memory in use before the
 // stage; whole_over_stages, the whole job's time over the library stages', and
-// import_and_tabs_over_stages the same without the report.
+// import_and_tabs_over_stages the same without the report; longest_wait_ms, the longest the
+// window went without handling its events from the wizard's Finish until the report was
+// written (what the export's dialog and its Cancel wait for at most).
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -41,10 +43,13 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWizard>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +62,8 @@ namespace {
 constexpr int RATE = quorbench::SHIFT_RATE;
 
 QString g_Recording;
+// Called when the wizard's Finish is clicked.
+std::function<void()> g_OnFinish;
 QString g_Report;
 qint64 g_Samples = 0;
 double g_StagesSeconds = 0.0;
@@ -148,6 +155,8 @@ void BM_WholeJob(benchmark::State& state)
             auto* path = wizard->page(1)->findChild<QLineEdit*>();
             path->setText(g_Report);
             wizard->next();
+            if (g_OnFinish)
+                g_OnFinish();
             wizard->button(QWizard::FinishButton)->click();
         });
 
@@ -191,7 +200,28 @@ void BM_WholeJob(benchmark::State& state)
         }
         const double shown = timer.nsecsElapsed() / 1e9;
 
+        // A timer that fires whenever the window handles its events: the longest gap between
+        // two of its calls, counted from Finish.
+        QElapsedTimer sinceEvents;
+        double longestWait = 0.0;
+        bool finished = false;
+        QTimer beat;
+        beat.setInterval(5);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            if (finished)
+                longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+            sinceEvents.restart();
+        });
+        g_OnFinish = [&] {
+            finished = true;
+            sinceEvents.restart();
+        };
+        beat.start();
         plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+        beat.stop();
+        longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+        g_OnFinish = nullptr;
+        state.counters["longest_wait_ms"] = longestWait;
         const double total = timer.nsecsElapsed() / 1e9;
         if (QFileInfo(g_Report).size() == 0)
             state.SkipWithError("no report");
