@@ -57,8 +57,6 @@ RawViewDataSPtr RawDataView::GetRawViewData(int direction) const
 
 TabInterface* RawDataView::GetPage(int direction) const { return d->pages.value(direction); }
 
-void RawDataView::UpdateInterface() {}
-
 void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     // The selections the file's raw data held (an earlier view, or the recording before).

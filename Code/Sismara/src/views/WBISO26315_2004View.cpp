@@ -191,6 +191,9 @@ QVariantList WBISO26315_2004View::OwnInputs() const
 
 void WBISO26315_2004View::Compute()
 {
+    // The recording the inputs name, also when the file took another one since it was handed over.
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    d->analysis.SetAcquisitionData(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
     d->calculated = {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(),
                      d->exposure.GetNumberOfYears(), d->exposure.GetAgeStart()};
     d->analysis.SetHourOfDailyExposure(d->calculated[0]);

@@ -23,6 +23,7 @@ class TabInterface;
 // selections alike: a selection added on one page is added on the others, and one removed
 // from the page's selection list is removed from the others, so all analyses read the same
 // stretches. The other views see a changed selection by its revision (RawData::GetRevision).
+// The view computes nothing of its own: the pages redraw themselves whenever their data change.
 class SISMARA_EXPORT RawDataView : public BaseView
 {
     Q_OBJECT
@@ -41,8 +42,6 @@ public slots:
     // Builds the pages for the recording, carrying over the selections the file's raw data
     // held before (clipped to the new recording).
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
-    // The pages redraw themselves whenever their data change.
-    void UpdateInterface() override;
     // A page's change of its selections made on every other page (with their signals blocked,
     // so they do not echo it back).
     void OnRawDataSelectionChanged(QRectF _newSelection);
