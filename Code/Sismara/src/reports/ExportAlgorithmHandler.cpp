@@ -205,12 +205,12 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
     m_step = [&bar] { return bar.Step(); };
     const auto forget = qScopeGuard([this] { m_step = nullptr; });
     // Shares of the bar, in percent: the views' computations take the first tenth when a view
-    // has any to make; the writing of a PDF's HTML the next tenth (the bar's early pace tells
-    // the dialog how long the export will take), its printing the rest.
+    // has any to make; a PDF's HTML is written up to the half (on a shift it takes about as
+    // long as the printing), the other formats' text up to 95.
     const QList<BaseView*> views = GetViews();
     const bool computing = std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
     const int written = computing ? 10 : 0;
-    const int printed = pdf ? written + 10 : 95;
+    const int printed = pdf ? 50 : 95;
     try {
         if (!bar.Enter(0, written))
             return Outcome::Cancelled;

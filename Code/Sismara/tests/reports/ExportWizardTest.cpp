@@ -443,8 +443,8 @@ protected:
 // are printed; the dialog is gone once the report is written.
 TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
 {
-    // Printed for longer than the half second after which the dialog shows.
-    handler->html = LongTable(40000);
+    // Printed for well over the half second after which the dialog shows.
+    handler->html = LongTable(250000);
     WizardDriver driver(handler);
     Finish(driver);
     QStringList seen;

@@ -4,10 +4,13 @@
 #include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 
+#include <Sismara/views/BaseView.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -219,6 +222,116 @@ TEST(ReportExport, ReportsProgressUpToTheLastPage)
     if (reporttest::HavePdfTools()) {
         EXPECT_GE(seen.size(), reporttest::PdfPages(path).size());
     }
+}
+
+// A view that counts its computations; `own` stands for a parameter typed into it.
+class CountingView : public dorvan::quor::sismara::BaseView
+{
+public:
+    CountingView()
+        : BaseView(QStringLiteral("Counting"), nullptr, dorvan::quor::sismara::FileAnalysisDataSPtr())
+    {
+    }
+    int own = 0;
+    int computations = 0;
+    // How many times the report was written when the view computed.
+    int writtenBefore = -1;
+    const FakeHandler* handler = nullptr;
+
+protected:
+    QVariantList OwnInputs() const override { return {own}; }
+    void Compute() override
+    {
+        ++computations;
+        writtenBefore = handler->htmlCalls + handler->textCalls;
+    }
+};
+
+// A writer over views whose parts report five long steps, as the raw plots and table blocks do.
+class SteppingHandler : public FakeHandler
+{
+public:
+    QString GetHTML(QPrinter* printer) override
+    {
+        Steps();
+        return FakeHandler::GetHTML(printer);
+    }
+    QString GetText(const QString& separator) override
+    {
+        Steps();
+        return FakeHandler::GetText(separator);
+    }
+
+    QList<dorvan::quor::sismara::BaseView*> views;
+    QVector<int> seen;
+
+protected:
+    QList<dorvan::quor::sismara::BaseView*> GetViews() const override { return views; }
+
+private:
+    void Steps()
+    {
+        for (int i = 0; i < 5; ++i)
+            CheckProgress();
+    }
+};
+
+class ReportStepsTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+// The views the report reads compute what changed before it is written, and the bar moves
+// from the start: each step of the writing advances it, it never goes back and ends at 100.
+TEST_P(ReportStepsTest, ViewsComputeFirstAndTheBarMovesFromTheStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    SteppingHandler handler;
+    CountingView stale;
+    CountingView current;
+    stale.handler = current.handler = &handler;
+    current.UpdateInterface();
+    handler.views = {&stale, &current};
+    QVector<int> seen;
+    ASSERT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"),
+                                         [&seen](int percent) {
+                                             seen << percent;
+                                             return true;
+                                         }),
+              Outcome::Written);
+    EXPECT_EQ(stale.computations, 1);
+    EXPECT_EQ(stale.writtenBefore, 0);
+    EXPECT_EQ(current.computations, 1) << "current already";
+    ASSERT_GE(seen.size(), 2 + 5);
+    EXPECT_EQ(seen.first(), 0);
+    // A PDF's last page ends the bar; a text file is written in one go after its last step.
+    EXPECT_EQ(seen.last(), QString::fromLatin1(GetParam()).endsWith(".pdf") ? 100 : 95);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    // The steps of the writing, after the view's computation, each further than the one before.
+    const QVector<int> writing = seen.mid(3, 5);
+    EXPECT_GT(writing.first(), 0);
+    EXPECT_EQ(QSet<int>(writing.cbegin(), writing.cend()).size(), 5) << "the bar stood still";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReportStepsTest, ::testing::Values("report.pdf", "report.html", "report.csv"));
+
+// A cancel while the views compute ends the export before anything is written.
+TEST(ReportExport, ACancelBetweenTheViewsWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.csv"));
+    SteppingHandler handler;
+    CountingView first;
+    CountingView second;
+    first.handler = second.handler = &handler;
+    handler.views = {&first, &second};
+    int calls = 0;
+    EXPECT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"), [&calls](int) { return ++calls < 2; }),
+              Outcome::Cancelled);
+    EXPECT_EQ(first.computations, 1);
+    EXPECT_EQ(second.computations, 0);
+    EXPECT_EQ(handler.textCalls, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // Cancelled at the start, once the report is written in memory, or while the PDF is printed:
