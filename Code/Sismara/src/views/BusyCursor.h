@@ -19,6 +19,18 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// The normal cursor for the life of the object, over a wait cursor: for a message box that the
+// work shows and the user must answer.
+class NormalCursor
+{
+public:
+    NormalCursor() { QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
+    ~NormalCursor() { QApplication::restoreOverrideCursor(); }
+
+    NormalCursor(const NormalCursor&) = delete;
+    NormalCursor& operator=(const NormalCursor&) = delete;
+};
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

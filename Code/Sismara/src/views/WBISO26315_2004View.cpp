@@ -1,5 +1,6 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include "BusyCursor.h"
 #include "SampledCurve.h"
 #include "SampledSeries.h"
 
@@ -200,7 +201,18 @@ void WBISO26315_2004View::Compute()
     d->analysis.SetNumberOfDaysPerYear(d->calculated[1]);
     d->analysis.SetNumberOfYears(d->calculated[2]);
     d->analysis.SetAgeStart(d->calculated[3]);
-    if (!d->analysis.Calculate()) {
+    // Below the models' rate the analysis refuses in a message box, which the user answers
+    // with the normal cursor rather than the wait cursor of the computation.
+    const tremdex::AcquisitionDataSPtr recording = file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    const bool refused = !recording || recording->GetSamplingFrequency() < lumbarspine2004::MODEL_RATE;
+    bool calculated = false;
+    if (refused) {
+        const NormalCursor normal;
+        calculated = d->analysis.Calculate();
+    } else {
+        calculated = d->analysis.Calculate();
+    }
+    if (!calculated) {
         // Refused (and said so, once: the same inputs are not computed again): nothing of an
         // earlier recording may stay on show.
         d->Clear();

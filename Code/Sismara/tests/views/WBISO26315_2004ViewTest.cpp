@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -335,12 +336,17 @@ struct TwoTabs
 
 TEST_F(WBISO26315_2004ViewTest, ARecordingBelow160HzIsRefusedOnceHoweverOftenTheViewIsShown)
 {
-    quortest::ModalAnswerer answerer([](QWidget* modal) {
+    QList<Qt::CursorShape> cursors;
+    quortest::ModalAnswerer answerer([&cursors](QWidget* modal) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors << (cursor ? cursor->shape() : Qt::ArrowCursor);
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             box->button(QMessageBox::Ok)->click();
     });
     TwoTabs tabs(SineFile(100));
     EXPECT_EQ(answerer.Count(), 1);
+    // The box is answered with the normal cursor, not the computation's wait cursor.
+    EXPECT_EQ(cursors, QList<Qt::CursorShape>{Qt::ArrowCursor});
     tabs.Visit(3);
     EXPECT_EQ(answerer.Count(), 1);
 
