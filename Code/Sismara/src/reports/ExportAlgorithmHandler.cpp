@@ -208,18 +208,21 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
     // has any to make; a PDF's HTML is written up to the half (on a shift it takes about as
     // long as the printing), the other formats' text up to 95.
     const QList<BaseView*> views = GetViews();
-    const bool computing = std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
-    const int written = computing ? 10 : 0;
+    const int written = HasViewsToUpdate() ? 10 : 0;
     const int printed = pdf ? 50 : 95;
     try {
         if (!bar.Enter(0, written))
             return Outcome::Cancelled;
+        // A step before each computation, so that the dialog shows and a cancel is taken before
+        // a long one, and one after the last.
         for (BaseView* view : views) {
             if (view->IsCurrent())
                 continue;
-            view->UpdateInterface();
             CheckProgress();
+            view->UpdateInterface();
         }
+        if (written > 0)
+            CheckProgress();
         if (!bar.Enter(written, printed))
             return Outcome::Cancelled;
         if (csv || txt) {
@@ -248,6 +251,12 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
 }
 
 QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }
+
+bool ExportAlgorithmHandler::HasViewsToUpdate() const
+{
+    const QList<BaseView*> views = GetViews();
+    return std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
+}
 
 void ExportAlgorithmHandler::CheckProgress()
 {

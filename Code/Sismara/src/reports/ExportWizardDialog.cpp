@@ -65,7 +65,8 @@ bool ExportWizardDialog::Export()
     QProgressDialog progress(tr("Writing the report..."), tr("Cancel"), 0, 100);
     progress.setWindowTitle(tr("Export"));
     progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
+    // Views that compute first keep the window busy from the start: the dialog is up at once.
+    progress.setMinimumDuration(handler->HasViewsToUpdate() ? 0 : 500);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QString error;
     const ExportAlgorithmHandler::Outcome outcome =

@@ -7,6 +7,7 @@
 #include <Evidence.h>
 
 #include <Sismara/reports/ExportWizardDialog.h>
+#include <Sismara/views/BaseView.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -438,6 +439,51 @@ protected:
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     Window window;
 };
+
+// A view of the report that has to compute first, and notes whether the export's dialog was up
+// by then.
+class LateView : public dorvan::quor::sismara::BaseView
+{
+public:
+    LateView()
+        : BaseView(QStringLiteral("Late"), nullptr, dorvan::quor::sismara::FileAnalysisDataSPtr())
+    {
+    }
+    bool dialogUp = false;
+    int computations = 0;
+
+protected:
+    void Compute() override
+    {
+        ++computations;
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        dialogUp = progress != nullptr && progress->isVisible();
+    }
+};
+
+class ViewsHandler : public FakeHandler
+{
+public:
+    QList<dorvan::quor::sismara::BaseView*> views;
+
+protected:
+    QList<dorvan::quor::sismara::BaseView*> GetViews() const override { return views; }
+};
+
+// Views that compute before the writing keep a shift's export busy from its start: the dialog
+// is up before they do.
+TEST_F(LongExportTest, TheDialogIsUpBeforeTheViewsCompute)
+{
+    auto writer = boost::make_shared<ViewsHandler>();
+    LateView view;
+    writer->views = {&view};
+    WizardDriver driver(writer);
+    Finish(driver);
+    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_EQ(view.computations, 1);
+    EXPECT_TRUE(view.dialogUp);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
 
 // The export brings up a modal progress dialog; the window behind it repaints while the pages
 // are printed; the dialog is gone once the report is written.

@@ -302,13 +302,13 @@ TEST_P(ReportStepsTest, ViewsComputeFirstAndTheBarMovesFromTheStart)
     EXPECT_EQ(stale.computations, 1);
     EXPECT_EQ(stale.writtenBefore, 0);
     EXPECT_EQ(current.computations, 1) << "current already";
-    ASSERT_GE(seen.size(), 2 + 5);
+    ASSERT_GE(seen.size(), 4 + 5);
     EXPECT_EQ(seen.first(), 0);
     // A PDF's last page ends the bar; a text file is written in one go after its last step.
     EXPECT_EQ(seen.last(), QString::fromLatin1(GetParam()).endsWith(".pdf") ? 100 : 95);
     EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
     // The steps of the writing, after the view's computation, each further than the one before.
-    const QVector<int> writing = seen.mid(3, 5);
+    const QVector<int> writing = seen.mid(4, 5);
     EXPECT_GT(writing.first(), 0);
     EXPECT_EQ(QSet<int>(writing.cbegin(), writing.cend()).size(), 5) << "the bar stood still";
 }
@@ -325,8 +325,9 @@ TEST(ReportExport, ACancelBetweenTheViewsWritesNothing)
     CountingView second;
     first.handler = second.handler = &handler;
     handler.views = {&first, &second};
+    // The start, before the first view, before the second: cancelled there.
     int calls = 0;
-    EXPECT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"), [&calls](int) { return ++calls < 2; }),
+    EXPECT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"), [&calls](int) { return ++calls < 3; }),
               Outcome::Cancelled);
     EXPECT_EQ(first.computations, 1);
     EXPECT_EQ(second.computations, 0);

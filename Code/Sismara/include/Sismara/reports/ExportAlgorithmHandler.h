@@ -79,6 +79,9 @@ public:
                                QString* error = nullptr);
     // The same without progress: true when written.
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
+    // Whether an export would first have views compute what changed (see GetViews): on a
+    // shift that keeps the export busy for seconds from its start.
+    bool HasViewsToUpdate() const;
 
 protected:
     // The open views this report reads, in the order they compute (each may read what the one
