@@ -51,19 +51,26 @@ bool IsOwnSingleFile(int fd)
            status.st_nlink == 1;
 }
 
-// Creates the file, or opens an existing one of ours; `truncate` empties it then.
-bool OpenOwn(const QString& path, bool truncate, QFile& file, QString* error)
+// Creates the file, or opens an existing one of ours; `truncate` empties it then. With
+// `readable`, the file can also be read back through the same descriptor.
+bool OpenOwn(const QString& path, bool truncate, QFile& file, QString* error, bool readable = false)
 {
     const QByteArray name = QFile::encodeName(path);
     const int appendFlag = truncate ? 0 : O_APPEND;
-    const QIODevice::OpenMode mode = truncate ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Append;
-    int fd = CreateExclusive(name, appendFlag);
+    QIODevice::OpenMode mode = truncate ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Append;
+    if (readable)
+        mode |= QIODevice::ReadOnly;
+    // O_RDWR together with O_WRONLY is not a valid access mode: the read flag replaces it.
+    int fd = readable ? ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | appendFlag, 0600)
+                      : CreateExclusive(name, appendFlag);
     if (fd >= 0)
         return Adopt(fd, mode, file, error);
     if (errno != EEXIST)
         return Refuse(error, SystemError(errno));
 
-    fd = OpenExisting(name, appendFlag);
+    fd = readable ? ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | appendFlag)
+                  : OpenExisting(name, appendFlag);
+
     if (fd < 0)
         return Refuse(error, SystemError(errno));
     if (!IsOwnSingleFile(fd)) {
@@ -101,6 +108,26 @@ bool OpenOwnFileForAppending(const QString& path, QFile& file, QString* error)
     return OpenOwn(path, false, file, error);
 }
 
+bool OpenOwnFileForWritingAndReading(const QString& path, QFile& file, QString* error)
+{
+    return OpenOwn(path, true, file, error, true);
+}
+
+bool OpenOwnFileForReading(const QString& path, const FileIdentity& identity, QFile& file, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Refuse(error, SystemError(errno));
+    struct stat status;
+    if (!IsOwnSingleFile(fd) || ::fstat(fd, &status) != 0 ||
+        (!identity.IsNull() && (quint64(status.st_dev) != identity.device || quint64(status.st_ino) != identity.inode)) ||
+        ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return Refuse(error, QStringLiteral("the name does not lead to a file of ours opened before"));
+    }
+    return Adopt(fd, QIODevice::ReadOnly, file, error);
+}
+
 bool CreateNewOwnFile(const QString& path, QFile& file, QString* error)
 {
     const int fd = CreateExclusive(QFile::encodeName(path), 0);
@@ -114,9 +141,12 @@ bool ReopenFileForAppending(const QString& path, const FileIdentity& identity, Q
     const int fd = OpenExisting(QFile::encodeName(path), O_APPEND);
     if (fd < 0)
         return Refuse(error, SystemError(errno));
+    // Device and inode alone do not make it the same file: a freed inode number is handed to
+    // the next file made on that file system (ext4 does so at once), which may be another
+    // user's. It must also still be what the first open required.
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || quint64(status.st_dev) != identity.device ||
-        quint64(status.st_ino) != identity.inode || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    if (::fstat(fd, &status) != 0 || quint64(status.st_dev) != identity.device ||
+        quint64(status.st_ino) != identity.inode || !IsOwnSingleFile(fd) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
         ::close(fd);
         return Refuse(error, QStringLiteral("the name no longer leads to the file opened before"));
     }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/types.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,9 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// nobody:nogroup on Debian.
+const uid_t kOtherUser = 65534;
 
 const QByteArray kStart = "******************** START ************************";
 const QByteArray kStop = "******************** STOP *************************";
@@ -178,7 +183,8 @@ TEST_F(FileLoggerTest, UnopenableFileIsReportedWithoutDeadlockAndRetried)
 struct NameCase
 {
     const char* name;
-    // "link" before the logger is made; "remove", "link" or "replace" after the first line.
+    // "link" before the logger is made; "remove", "link", "replace", "second-name" (a hard link
+    // added) or "handed-over" (the same inode, now another user's) after the first line.
     const char* when;
     const char* what;
 };
@@ -214,7 +220,16 @@ TEST_P(FileLoggerNameTest, OnlyTheFileOpenedFirstReceivesTheLog)
         if (what == "replace") {
             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_Path).constData()), 0);
         }
+        if (what == "second-name") {
+            ASSERT_EQ(::link(QFile::encodeName(m_Path).constData(), QFile::encodeName(m_Dir.filePath("second.log")).constData()), 0);
+        }
+        if (what == "handed-over") {
+            // What a freed inode number given to another user's new file looks like from here.
+            ASSERT_EQ(::chown(QFile::encodeName(m_Path).constData(), kOtherUser, kOtherUser), 0);
+        }
     };
+    if (what == "handed-over" && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user takes root";
     if (before)
         tamper();
 
@@ -233,6 +248,9 @@ TEST_P(FileLoggerNameTest, OnlyTheFileOpenedFirstReceivesTheLog)
         EXPECT_EQ(ReadAll(m_Path), QByteArray("untouched"));
     } else if (what == "remove") {
         EXPECT_FALSE(QFileInfo::exists(m_Path));
+    } else if (what == "second-name" || what == "handed-over") {
+        EXPECT_TRUE(ReadAll(m_Path).contains("first line"));
+        EXPECT_FALSE(ReadAll(m_Path).contains("second line"));
     } else {
         EXPECT_TRUE(QFileInfo(m_Path).isSymLink());
     }
@@ -246,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Tampered, FileLoggerNameTest,
                          ::testing::Values(NameCase{"LinkBeforeTheStart", "before", "link"},
                                            NameCase{"RemovedDuringTheRun", "after", "remove"},
                                            NameCase{"LinkedDuringTheRun", "after", "link"},
-                                           NameCase{"ReplacedDuringTheRun", "after", "replace"}),
+                                           NameCase{"ReplacedDuringTheRun", "after", "replace"},
+                                           NameCase{"SecondNameAddedDuringTheRun", "after", "second-name"},
+                                           NameCase{"HandedToAnotherUserDuringTheRun", "after", "handed-over"}),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 } // namespace

@@ -34,6 +34,14 @@ struct UTILS_EXPORT FileIdentity
 // emptied only when it is a regular file of this user with no other name.
 UTILS_EXPORT bool OpenOwnFileForWriting(const QString& path, QFile& file, QString* error = nullptr);
 
+// As OpenOwnFileForWriting, and the file can be read back through the same descriptor.
+UTILS_EXPORT bool OpenOwnFileForWritingAndReading(const QString& path, QFile& file, QString* error = nullptr);
+
+// For reading a file of this user with no other name, not through a link; with a non-null
+// `identity`, only that very file.
+UTILS_EXPORT bool OpenOwnFileForReading(const QString& path, const FileIdentity& identity, QFile& file,
+                                        QString* error = nullptr);
+
 // Creates `path` only when nothing of that name exists.
 UTILS_EXPORT bool CreateNewOwnFile(const QString& path, QFile& file, QString* error = nullptr);
 
@@ -41,7 +49,8 @@ UTILS_EXPORT bool CreateNewOwnFile(const QString& path, QFile& file, QString* er
 UTILS_EXPORT bool OpenOwnFileForAppending(const QString& path, QFile& file, QString* error = nullptr);
 
 // For appending to the file opened before under `path`: nothing is created, and the name must
-// still lead to that very file (not a link, not a file put there since).
+// still lead to that very file (not a link, not a file put there since), which must still be
+// a regular file of this user with no other name.
 UTILS_EXPORT bool ReopenFileForAppending(const QString& path, const FileIdentity& identity, QFile& file,
                                          QString* error = nullptr);
 
