@@ -10,6 +10,7 @@
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -45,6 +46,10 @@ public:
     QString path;
     QPointer<QProgressDialog> progress;
     QMetaObject::Connection progressDestroyed;
+    // The error box is open: the opener must outlive it, as the box's end still reports Error.
+    bool boxOpen = false;
+    // A deletion asked for while the box was open, carried out once it has closed.
+    bool deleteAfterBox = false;
 };
 
 OpenBiometricAnd3rdPartyFile::OpenBiometricAnd3rdPartyFile()
@@ -193,21 +198,42 @@ void OpenBiometricAnd3rdPartyFile::OnLoaded(const AcquisitionDataSPtr& data)
 
 void OpenBiometricAnd3rdPartyFile::OnLoadError(const QString& message)
 {
-    ReleaseLoader();
-    // Its deletion waits for the error box's own event loop to end; it must not stand over it.
-    // Nor does its end name the window after the file that could not be read: the recording
-    // opened before stays the one on show.
+    // The progress dialog goes now, for good: hidden only, it came back over the error box
+    // when the loader's first progress value had restarted its minimum-duration timer, took
+    // the box's input as the newer modal window, and its Cancel reached an opener whose box
+    // was still open. Nor does its end name the window after the file that could not be read:
+    // the recording opened before stays the one on show.
     if (d->progress) {
         disconnect(d->progressDestroyed);
-        d->progress->hide();
+        delete d->progress.data();
     }
     ShowError(message);
+    // Only now: this runs inside the loader's own signal, and the box's event loop would
+    // delete a loader released before it opened while that signal is still being sent.
+    ReleaseLoader();
 }
 
 void OpenBiometricAnd3rdPartyFile::ShowError(const QString& message)
 {
+    d->boxOpen = true;
     QMessageBox::critical(nullptr, QStringLiteral("Error opening file"), message, QMessageBox::Ok);
+    d->boxOpen = false;
     emit Error();
+    if (d->deleteAfterBox) {
+        d->deleteAfterBox = false;
+        deleteLater();
+    }
+}
+
+bool OpenBiometricAnd3rdPartyFile::event(QEvent* event)
+{
+    // A deleteLater that reaches the opener inside its own error box (a receiver of an
+    // earlier signal, or of Cancelled) waits for the box: the box's end still runs here.
+    if (event->type() == QEvent::DeferredDelete && d->boxOpen) {
+        d->deleteAfterBox = true;
+        return true;
+    }
+    return QObject::event(event);
 }
 
 void OpenBiometricAnd3rdPartyFile::ReleaseLoader()

@@ -25,6 +25,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -293,6 +294,46 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
     EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
     EXPECT_EQ(window.windowFilePath().toStdString(), "/recordings/before.log");
     WindaraModule()->SetMainWindow(nullptr);
+}
+
+// The user's way through a failed load, with a receiver that deletes the opener as the import
+// action does (deleteLater on Cancelled and on Error): while the box is open no progress dialog
+// is left to come back over it, a deleteLater that reaches the opener then waits for the box,
+// and the box's OK still answers and ends in Error.
+TEST_P(OpeningErrorTest, TheErrorBoxOutlastsEverythingElseOfTheLoad)
+{
+    const ErrorCase& c = GetParam();
+    const QString path = WriteFile(QString::fromLatin1(c.file), c.bytes);
+    QPointer<OpenBiometricAnd3rdPartyFile> opener = new OpenBiometricAnd3rdPartyFile;
+    Events events(*opener);
+    QObject::connect(opener.data(), &OpenBiometricAnd3rdPartyFile::Error, opener.data(), &QObject::deleteLater);
+    QObject::connect(opener.data(), &OpenBiometricAnd3rdPartyFile::Cancelled, opener.data(), &QObject::deleteLater);
+    int progressDialogsUnderTheBox = -1;
+    bool openerAliveWhenOkClicked = false;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // Whatever the box's own event loop runs meanwhile, deferred deletions included.
+            FlushDeletions();
+            progressDialogsUnderTheBox = ProgressDialogs();
+            if (opener)
+                opener->deleteLater();
+            FlushDeletions();
+            openerAliveWhenOkClicked = !opener.isNull();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        AcceptOptions([](QWidget* dialog) {
+            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
+                frequency->setValue(1000);
+        })(modal);
+    });
+    opener->AsynchronousOpenFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(progressDialogsUnderTheBox, 0);
+    EXPECT_TRUE(openerAliveWhenOkClicked);
+    EXPECT_EQ(events.order, QStringList({"Error"}));
+    FlushDeletions();
+    EXPECT_TRUE(opener.isNull());
 }
 
 // A DataLOG header announcing more samples than the file holds.

@@ -21,7 +21,8 @@ class OpenBiometricAnd3rdPartyFileImpl;
 // One load ends with FileLoaded then Done, with Cancelled (options declined or progress
 // cancelled), or with Error after the error box was closed. Create it on the heap, connect,
 // call AsynchronousOpenFile; delete it with deleteLater from a receiver. Deleting it while a
-// load runs stops the load.
+// load runs stops the load. Once a load has failed, the progress dialog is gone and the error
+// box is the only window that waits for the user; a deleteLater meanwhile waits for the box.
 class SISMARA_EXPORT OpenBiometricAnd3rdPartyFile : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,11 @@ protected slots:
     // The main window's file path becomes the path of the file being opened (nothing without
     // a main window).
     void OnChangeApplicationName();
+
+protected:
+    // A deleteLater that arrives while the opener's error box is open is carried out once
+    // the box has closed (and Error was emitted).
+    bool event(QEvent* event) override;
 
 private:
     bool AskForOptions(const QString& path);
