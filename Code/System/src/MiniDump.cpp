@@ -22,6 +22,7 @@
 
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::OpenOwnFileForWriting;
+using dorvan::kel::utils::OpenOwnFileForWritingAndReading;
 
 namespace dorvan {
 namespace kel {
@@ -208,6 +209,14 @@ QString MiniDump::GetContext() const { return m_Impl->m_LoadedContext; }
 
 bool MiniDump::Write(const QString& path, bool) const
 {
+    QFile file;
+    const bool written = Write(path, file);
+    file.close();
+    return written;
+}
+
+bool MiniDump::Write(const QString& path, QFile& file) const
+{
     const QString where = QStringLiteral("Write()");
     MiniDump* self = const_cast<MiniDump*>(this);
     qDebug("MINIDUMP: Writing...");
@@ -232,9 +241,9 @@ bool MiniDump::Write(const QString& path, bool) const
     }
     emit self->WriteInProgress(25);
 
-    QFile file;
     QString reason;
-    if (!DorvanAssert(OpenOwnFileForWriting(path, file, &reason), where, QStringLiteral("Failed to create minidump file"))) {
+    if (!DorvanAssert(OpenOwnFileForWritingAndReading(path, file, &reason), where,
+                      QStringLiteral("Failed to create minidump file"))) {
         qDebug("MINIDUMP: %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
         return false;
     }
@@ -272,7 +281,8 @@ bool MiniDump::Write(const QString& path, bool) const
     for (const Stream& stream : qAsConst(streams))
         written = written && file.write(stream.bytes) == stream.bytes.size();
     written = written && file.flush();
-    file.close();
+    if (!written)
+        file.close();
     emit self->WriteInProgress(100);
     if (!DorvanAssert(written, where, QStringLiteral("Failed to write minidump file")))
         return false;

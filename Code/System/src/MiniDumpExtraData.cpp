@@ -195,9 +195,19 @@ QUuid MiniDumpExtraData::UserCommentsId() { return QUuid(QStringLiteral("{BFC42D
 
 boost::shared_ptr<MiniDumpExtraData> MiniDumpExtraData::CreateLogFileExtraData(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return CreateLogFileExtraData(path, utils::FileIdentity());
+}
+
+boost::shared_ptr<MiniDumpExtraData> MiniDumpExtraData::CreateLogFileExtraData(const QString& path,
+                                                                               const utils::FileIdentity& identity)
+{
+    QFile file;
+    QString refused;
+    if (!utils::OpenOwnFileForReading(path, identity, file, &refused)) {
+        if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
+            qDebug("MINIDUMP: the log %s is left out: %s", qUtf8Printable(path), qUtf8Printable(refused));
         return boost::shared_ptr<MiniDumpExtraData>();
+    }
     const QByteArray bytes = file.readAll();
     file.close();
 

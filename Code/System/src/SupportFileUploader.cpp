@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 using dorvan::kel::utils::DorvanAssert;
 
@@ -47,6 +48,8 @@ class SupportFileUploaderImpl
 public:
     const CustomerDetailsIF* m_Details = nullptr;
     int m_SilenceTimeout = SupportFileUploader::DEFAULT_SILENCE_TIMEOUT;
+    int m_PostDeadline = SupportFileUploader::DEFAULT_POST_DEADLINE;
+    bool m_FailuresToLog = false;
     QString m_FileFieldName = QStringLiteral("FileName");
     QUrl m_Target;
     NoCloseProgressDialog* m_Progress = nullptr;
@@ -71,6 +74,10 @@ bool SupportFileUploader::SetFileFieldName(const QString& name)
 QString SupportFileUploader::GetFileFieldName() const { return m_Impl->m_FileFieldName; }
 
 void SupportFileUploader::SetSilenceTimeout(int milliseconds) { m_Impl->m_SilenceTimeout = milliseconds; }
+
+void SupportFileUploader::SetPostDeadline(int milliseconds) { m_Impl->m_PostDeadline = milliseconds; }
+
+void SupportFileUploader::SetFailuresToLog(bool toLog) { m_Impl->m_FailuresToLog = toLog; }
 
 QByteArray SupportFileUploader::MakeBoundary(const QByteArray& content)
 {
@@ -120,6 +127,28 @@ QByteArray SupportFileUploader::BuildBody(const QByteArray& boundary, const QStr
 
 bool SupportFileUploader::Upload(const QString& path)
 {
+    return Upload(QFileInfo(path).fileName(), [&path](QByteArray* content) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        *content = file.readAll();
+        return true;
+    });
+}
+
+bool SupportFileUploader::Upload(QIODevice& file, const QString& fileName)
+{
+    return Upload(fileName, [&file](QByteArray* content) {
+        // The device as it is, whatever its name leads to by now.
+        if (!file.isOpen() || !file.isReadable() || !file.seek(0))
+            return false;
+        *content = file.readAll();
+        return true;
+    });
+}
+
+bool SupportFileUploader::Upload(const QString& fileName, const std::function<bool(QByteArray*)>& readFile)
+{
     qDebug("SUPPORT: Support file upload started...");
     QByteArray boundary = MakeBoundary(QByteArray());
     for (int number = 0; number < 3; ++number) {
@@ -128,15 +157,12 @@ bool SupportFileUploader::Upload(const QString& path)
             QThread::msleep(50);
             body = BuildBody(boundary, QString(), nullptr);
         } else {
-            QFile file(path);
-            if (!DorvanAssert(file.open(QIODevice::ReadOnly), QStringLiteral("Upload()"),
-                              QStringLiteral("Failed to open support file")))
+            QByteArray content;
+            if (!DorvanAssert(readFile(&content), QStringLiteral("Upload()"), QStringLiteral("Failed to open support file")))
                 return false;
-            const QByteArray content = file.readAll();
-            file.close();
             if (content.contains(boundary))
                 boundary = MakeBoundary(content);
-            body = BuildBody(boundary, QFileInfo(path).fileName(), &content);
+            body = BuildBody(boundary, fileName, &content);
         }
         Post(number, body, boundary);
     }
@@ -164,6 +190,12 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     auto* manager = new QNetworkAccessManager;
     QNetworkReply* reply = manager->post(request, body);
+    // The silence timeout alone lets a server that trickles a byte now and then hold the post
+    // for ever: each post also ends at a deadline of its own, so the whole upload is bounded.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(m_Impl->m_PostDeadline);
     connect(reply, &QNetworkReply::finished, this, &SupportFileUploader::OnUploadFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &SupportFileUploader::OnUploadError);
     connect(reply, &QNetworkReply::uploadProgress, this, &SupportFileUploader::OnUploadProgress);
@@ -191,15 +223,18 @@ void SupportFileUploader::OnUploadFinished()
 
 void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
 {
-    // Nothing here cancels a post: a cancelled one ran out of its silence timeout.
+    // Nothing else cancels a post: a cancelled one ran out of its silence timeout or its deadline.
     if (_error == QNetworkReply::OperationCanceledError)
         _error = QNetworkReply::TimeoutError;
-    QMessageBox box(QMessageBox::Critical, tr("Upload failed"),
-                    tr("The file upload has failed (error %1). ").arg(int(_error)) +
-                        tr("Please contact Dorvan for technical support. ") +
-                        tr("This might be caused by the Internet being unavailable or not correctly setup in the "
-                           "application settings."),
-                    QMessageBox::Ok, nullptr, Qt::WindowStaysOnTopHint);
+    const QString text = tr("The file upload has failed (error %1). ").arg(int(_error)) +
+                         tr("Please contact Dorvan for technical support. ") +
+                         tr("This might be caused by the Internet being unavailable or not correctly setup in the "
+                            "application settings.");
+    if (m_Impl->m_FailuresToLog) {
+        qWarning("SUPPORT: %s", qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, tr("Upload failed"), text, QMessageBox::Ok, nullptr, Qt::WindowStaysOnTopHint);
     box.exec();
 }
 

@@ -357,6 +357,67 @@ TEST(ExtraDataTest, TheLogFileRecord)
     EXPECT_FALSE(MiniDumpExtraData::CreateLogFileExtraData(TempFile(QStringLiteral("no-such.log"))));
 }
 
+// What stands under the log's name in the temporary folder when the crash is handled.
+struct PlantedLogCase
+{
+    const char* name;
+    // "link": a symbolic link to another file; "second-name": the log with a second (hard)
+    // name; "replaced": another file of ours put in its place; "kept": the log itself.
+    const char* planted;
+    bool recorded;
+};
+
+void PrintTo(const PlantedLogCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedLogTest : public ::testing::TestWithParam<PlantedLogCase>
+{
+};
+
+// Only the log the logger opened goes into the dump: nothing that a link, a second name or a
+// replacement would bring in from elsewhere.
+TEST_P(PlantedLogTest, OnlyTheLogItselfIsRecorded)
+{
+    const PlantedLogCase& c = GetParam();
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/planted-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString log = folder.filePath(QStringLiteral("Quor_run.log"));
+    const QString secret = folder.filePath(QStringLiteral("secret.txt"));
+    WriteFile(log, "the log");
+    WriteFile(secret, "TOP SECRET");
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const dorvan::kel::utils::FileIdentity identity = dorvan::kel::utils::FileIdentity::Of(opened);
+    opened.close();
+
+    const QByteArray planted(c.planted);
+    if (planted == "link") {
+        ASSERT_TRUE(QFile::remove(log));
+        ASSERT_TRUE(QFile::link(secret, log));
+    } else if (planted == "second-name") {
+        ASSERT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(folder.filePath("other.log")).constData()), 0);
+    } else if (planted == "replaced") {
+        ASSERT_EQ(::rename(QFile::encodeName(secret).constData(), QFile::encodeName(log).constData()), 0);
+    }
+
+    for (const bool withIdentity : {false, true}) {
+        // Without the identity a replacement of ours cannot be told from the log.
+        const bool expected = c.recorded && !(planted == "replaced" && withIdentity);
+        const Record record = withIdentity ? MiniDumpExtraData::CreateLogFileExtraData(log, identity)
+                                           : MiniDumpExtraData::CreateLogFileExtraData(log);
+        EXPECT_EQ(bool(record), expected) << (withIdentity ? "with" : "without") << " the identity";
+        if (record && planted != "replaced") {
+            EXPECT_EQ(record->GetExtraData(), QByteArray("the log"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedLogTest,
+                         ::testing::Values(PlantedLogCase{"TheLogItself", "kept", true},
+                                           PlantedLogCase{"ALinkToAnotherFile", "link", false},
+                                           PlantedLogCase{"ASecondName", "second-name", false},
+                                           PlantedLogCase{"AnotherFileOfOurs", "replaced", true}),
+                         [](const ::testing::TestParamInfo<PlantedLogCase>& info) { return info.param.name; });
+
 TEST(ExtraDataTest, TheUserCommentsRecord)
 {
     const Record record = MiniDumpExtraData::CreateUserCommentsExtraData(QStringLiteral("Saving a file\nthen boom"));

@@ -21,8 +21,11 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using dorvan::kel::system::CustomerDetailsIF;
 using dorvan::kel::system::SupportFileUploader;
@@ -217,13 +220,21 @@ TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneErrorBoxPerPost)
     EXPECT_EQ(texts, QStringList({text, text, text}));
 }
 
-// A local server that takes each post whole and then either never answers or answers with a
-// redirect to another place, where nothing listens.
+// A local server that takes each post whole and then never answers, answers with a redirect
+// to another place where nothing listens, or starts an answer and trickles it a byte at a time,
+// often enough never to fall silent, for longer than any post may take.
 class StubServer : public QObject
 {
 public:
-    explicit StubServer(bool redirect)
-        : m_Redirect(redirect)
+    enum Answer
+    {
+        NEVER,
+        REDIRECT,
+        TRICKLE
+    };
+
+    explicit StubServer(Answer answer)
+        : m_Answer(answer)
     {
         m_Server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_Server, &QTcpServer::newConnection, this, [this] {
@@ -239,10 +250,17 @@ public:
                             .match(QString::fromLatin1(received->left(end)));
                     if (end < 0 || !length.hasMatch() || received->size() < end + 4 + length.captured(1).toInt())
                         return;
-                    if (m_Redirect) {
+                    if (m_Answer == REDIRECT) {
                         socket->write("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"
                                       "Content-Length: 0\r\nConnection: close\r\n\r\n");
                         socket->disconnectFromHost();
+                    }
+                    if (m_Answer == TRICKLE && !socket->property("trickling").toBool()) {
+                        socket->setProperty("trickling", true);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+                        auto* trickle = new QTimer(socket);
+                        QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write("."); });
+                        trickle->start(100);
                     }
                 });
             }
@@ -256,7 +274,7 @@ public:
     int Connections() const { return m_Connections; }
 
 private:
-    bool m_Redirect;
+    Answer m_Answer;
     QTcpServer m_Server;
     int m_Connections = 0;
 };
@@ -264,9 +282,11 @@ private:
 struct FailingServerCase
 {
     const char* name;
-    bool redirect;
-    // The error number in the text of the box.
+    StubServer::Answer answer;
+    // The error number of each failure.
     int error;
+    // Failures logged instead of shown, as for an upload nobody was asked about.
+    bool toLog;
 };
 
 void PrintTo(const FailingServerCase& c, std::ostream* os) { *os << c.name; }
@@ -275,12 +295,13 @@ class SupportUploadFailingServerTest : public SupportUploadTest, public ::testin
 {
 };
 
-// Neither a server that never answers nor one that sends the post elsewhere keeps the upload
-// going or passes for a success: each post ends with the usual failure box.
+// Neither a server that never answers, nor one that sends the post elsewhere, nor one that
+// trickles its answer keeps the upload going or passes for a success: each post ends with the
+// usual failure, in a box or, with nobody to answer one, in the log.
 TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
 {
     const FailingServerCase& c = GetParam();
-    StubServer server(c.redirect);
+    StubServer server(c.answer);
     QStringList texts;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -291,21 +312,34 @@ TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
     const QString path = WriteTempFile(QStringLiteral("unanswered.dmp"), "data");
     SupportFileUploader uploader(server.Address(), nullptr);
     uploader.SetSilenceTimeout(300);
+    uploader.SetPostDeadline(1500);
+    uploader.SetFailuresToLog(c.toLog);
+    quortest::ScopedLogCapture capture;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(uploader.Upload(path));
-    EXPECT_LT(clock.elapsed(), 30000);
+    std::cout << "[          ] " << c.name << ": the upload ended after " << clock.elapsed() << " ms" << std::endl;
+    // Three posts, each within its deadline; the trickle alone would last 100 s per post.
+    EXPECT_LT(clock.elapsed(), 3 * 1500 + 3000);
     EXPECT_EQ(server.Connections(), 3);
     const QString text = QStringLiteral("The file upload has failed (error %1). Please contact Dorvan for technical "
                                         "support. This might be caused by the Internet being unavailable or not "
                                         "correctly setup in the application settings.")
                              .arg(c.error);
-    EXPECT_EQ(texts, QStringList({text, text, text}));
+    if (c.toLog) {
+        EXPECT_TRUE(texts.isEmpty());
+        EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3) << qPrintable(capture.Warnings().join('\n'));
+    } else {
+        EXPECT_EQ(texts, QStringList({text, text, text}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SupportUploadFailingServerTest,
-                         ::testing::Values(FailingServerCase{"NeverAnswers", false, 4},
-                                           FailingServerCase{"Redirects", true, 499}),
+                         ::testing::Values(FailingServerCase{"NeverAnswers", StubServer::NEVER, 4, false},
+                                           FailingServerCase{"Redirects", StubServer::REDIRECT, 499, false},
+                                           FailingServerCase{"Trickles", StubServer::TRICKLE, 4, false},
+                                           FailingServerCase{"TricklesWithNobodyToAsk", StubServer::TRICKLE, 4, true},
+                                           FailingServerCase{"RedirectsWithNobodyToAsk", StubServer::REDIRECT, 499, true}),
                          [](const ::testing::TestParamInfo<FailingServerCase>& info) { return info.param.name; });
 
 TEST_F(SupportUploadTest, TheBodyByteForByte)

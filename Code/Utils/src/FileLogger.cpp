@@ -101,6 +101,7 @@ void FileLogger::HandleMessage(QtMsgType type, const QString& message)
 
 QString FileLogger::GetFileName() const { return m_Impl->m_FileName; }
 bool FileLogger::IsOverwriting() const { return m_Impl->m_Overwrite; }
+FileIdentity FileLogger::GetFileIdentity() const { return m_Impl->m_Identity; }
 const char* FileLogger::StartBanner() { return kStartBanner; }
 const char* FileLogger::StopBanner() { return kStopBanner; }
 

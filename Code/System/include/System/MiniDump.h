@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QFile;
+
 namespace dorvan {
 namespace kel {
 namespace system {
@@ -60,6 +62,9 @@ public:
     // Writes the dump file. The type follows "-fulldump" and "-localdump" of the process's
     // command line. The second argument changes nothing.
     bool Write(const QString& path, bool unused = false) const;
+    // The same, leaving `written` open on the dump, for reading it back without opening its
+    // name again (the name may lead elsewhere by then).
+    bool Write(const QString& path, QFile& written) const;
     // Reads the records of a ".dmp" (or plain ".zdmp") file back.
     bool Load(const QString& path);
     // Writes the records to the debug log.

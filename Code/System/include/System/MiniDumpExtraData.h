@@ -2,6 +2,7 @@
 
 #include <System/SystemExport.h>
 
+#include <Utils/OwnFile.h>
 #include <Utils/VersionNumber.h>
 
 #include <QByteArray>
@@ -72,7 +73,12 @@ public:
     static QUuid UserCommentsId();
 
     // The log-file record of the file at `path`, read now; empty when it cannot be opened.
+    // The log lives in a shared folder, where a link or a second name may have been put in
+    // its place: only a regular file of this user with no other name is read, never through
+    // a link, and with a non-null `identity` only that very file (the one the logger opened).
     static boost::shared_ptr<MiniDumpExtraData> CreateLogFileExtraData(const QString& path);
+    static boost::shared_ptr<MiniDumpExtraData> CreateLogFileExtraData(const QString& path,
+                                                                       const utils::FileIdentity& identity);
     // The user-comments record holding `comments` as UTF-8 text.
     static boost::shared_ptr<MiniDumpExtraData> CreateUserCommentsExtraData(const QString& comments);
 

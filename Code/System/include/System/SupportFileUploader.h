@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+
+class QIODevice;
 
 namespace dorvan {
 namespace kel {
@@ -42,11 +45,22 @@ public:
     // long: 30 seconds unless set.
     static const int DEFAULT_SILENCE_TIMEOUT = 30000;
     void SetSilenceTimeout(int milliseconds);
+    // A post ends as failed (error 4) at the latest this long after it started, however its
+    // bytes trickle: 40 seconds unless set, so the three posts of an upload end within two
+    // minutes.
+    static const int DEFAULT_POST_DEADLINE = 40000;
+    void SetPostDeadline(int milliseconds);
+    // With true, a failed post is logged as a warning instead of shown in a message box: for
+    // an upload that nobody is there to answer.
+    void SetFailuresToLog(bool toLog);
 
     // False only when the file cannot be opened (after the two posts without it); a post that
     // fails on the network, runs out of time or is answered with a redirect (which is never
     // followed) is reported to the user and does not change the result.
     bool Upload(const QString& path);
+    // The same with a file already open for reading, sent from its start under `fileName`;
+    // its name is never opened again.
+    bool Upload(QIODevice& file, const QString& fileName);
 
     // The request body of one post; `file` is null for the posts without the file.
     QByteArray BuildBody(const QByteArray& boundary, const QString& fileName, const QByteArray* file) const;
@@ -61,6 +75,7 @@ protected slots:
     void OnDownloadProgress(qint64 _bytesReceived, qint64 _bytesTotal);
 
 private:
+    bool Upload(const QString& fileName, const std::function<bool(QByteArray*)>& readFile);
     bool Post(int number, const QByteArray& body, const QByteArray& boundary);
 
     std::unique_ptr<SupportFileUploaderImpl> m_Impl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Utils/LogHandlerIF.h>
+#include <Utils/OwnFile.h>
 #include <Utils/UtilsExport.h>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
 
     QString GetFileName() const;
     bool IsOverwriting() const;
+    // The file the log went into first (null before any open succeeded): the one file that
+    // may be read back as this log.
+    FileIdentity GetFileIdentity() const;
 
     static const char* StartBanner();
     static const char* StopBanner();
