@@ -29,6 +29,9 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
 using dorvan::kel::utils::FileLogger;
@@ -108,7 +111,12 @@ Application::Application(const QString& name, const QString& name2, const Versio
     QString refused;
     m_Impl->m_LogFile = CreateLogFile(wanted, &refused);
 
-    m_Impl->m_Suppliers.append(boost::bind(&MiniDumpExtraData::CreateLogFileExtraData, m_Impl->m_LogFile));
+    // The log as the logger opened it: whatever else its name may lead to by the time of a
+    // crash (a link, a second name) stays out of the dump.
+    ApplicationImpl* impl = m_Impl.get();
+    m_Impl->m_Suppliers.append([impl] {
+        return MiniDumpExtraData::CreateLogFileExtraData(impl->m_LogFile, impl->LogFileIdentity());
+    });
     m_Impl->m_KELCFGFile = name + QStringLiteral(".kelcfg");
     s_Instance = this;
     QThread::currentThread()->setObjectName(QStringLiteral("Main Thread (%1)").arg(name));
@@ -143,6 +151,8 @@ Application::~Application()
 int Application::Run(int& argc, char** argv)
 {
     m_Impl->m_QtApplication = new MyApplication(argc, argv);
+    ApplicationImpl* impl = m_Impl.get();
+    MyApplication::SetEventCrashHandler([impl](int phase) { impl->EndAfterEventCrash(phase); });
     m_Impl->m_Arguments = QCoreApplication::arguments();
     const QStringList& arguments = m_Impl->m_Arguments;
     if (HasArgument(arguments, "-silent"))
@@ -165,6 +175,7 @@ int Application::Run(int& argc, char** argv)
         result = m_Impl->Run();
     }
 
+    MyApplication::SetEventCrashHandler(nullptr);
     if (CrashGuard::HasCaughtFault()) {
         // The jump out of a fault skipped the cleanup of the frames it abandoned, Qt's event
         // dispatch among them (a sender record of the application object still points into
@@ -212,7 +223,7 @@ void Application::SetExceptionPointers(const CrashContext* context)
 // switches). A crash in the stop phase keeps the result the start phase gave.
 int Application::ApplicationImpl::Run()
 {
-    EmergencyDump::Prepare(TemporaryFolder(), m_Name2, m_LogFile, !HasArgument(m_Arguments, "-nodump"));
+    EmergencyDump::Prepare(TemporaryFolder(), m_Name2, m_LogFile, LogFileIdentity(), !HasArgument(m_Arguments, "-nodump"));
     CrashGuard::Installation guards;
     int result = -1;
     const CrashGuard::Outcome outermost = CrashGuard::Run(
@@ -238,12 +249,17 @@ int Application::ApplicationImpl::Run()
     if (outermost != CrashGuard::COMPLETED)
         qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
     EmergencyDump::Forget();
+    // A run that crashed did not end well, however cleanly it stopped afterwards: whoever
+    // started it (a script, a session manager) must be able to tell.
+    if (m_PhaseCrashed)
+        result = -1;
     return result;
 }
 
 void Application::ApplicationImpl::StartAndExecute(int& result)
 {
     if (CrashGuard::Run([&] { result = StartSystem(); }, true, 1) != CrashGuard::COMPLETED) {
+        m_PhaseCrashed = true;
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(1);
         qCritical("APPLICATION FAILED TO START CLEANLY");
@@ -252,10 +268,47 @@ void Application::ApplicationImpl::StartAndExecute(int& result)
         return;
     m_Owner->CloseSplashScreen();
     if (CrashGuard::Run([&] { ExecuteSystem(); }, true, 3) != CrashGuard::COMPLETED) {
+        m_PhaseCrashed = true;
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(3);
         qCritical("APPLICATION TERMINATED ABNORMALLY");
     }
+}
+
+// An event handler crashed, inside whatever event loops were running then (a dialog's, a
+// menu's): they cannot be left by unwinding. The crash is handled here, as the guard of its
+// phase would have, then the system stops as after any crash, and the process ends from here
+// with the run's exit code: nothing below this frame is fit to go on.
+void Application::ApplicationImpl::EndAfterEventCrash(int phase)
+{
+    m_PhaseCrashed = true;
+    Application::SetExceptionPointers(&CrashGuard::LastCrash());
+    // Nothing below belongs to the crashed phase any more: its dump is written.
+    const int none = CrashGuard::NO_PHASE;
+    const bool handled = CrashGuard::Run([&] { HandleCrash(phase); }, true, none) == CrashGuard::COMPLETED;
+    if (handled)
+        qCritical(phase == 1 ? "APPLICATION FAILED TO START CLEANLY" : "APPLICATION TERMINATED ABNORMALLY");
+    int result = -1;
+    const bool stopped = CrashGuard::Run([&] { result = StopSystem(); }, true, none) == CrashGuard::COMPLETED;
+    if (!handled || !stopped) {
+        Application::SetExceptionPointers(&CrashGuard::LastCrash());
+        if (CrashGuard::Run([&] { HandleCrash(2); }, true, none) == CrashGuard::COMPLETED)
+            qCritical("APPLICATION FAILED TO STOP CLEANLY");
+        else
+            qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
+    }
+    EmergencyDump::Forget();
+    qDebug("APPLICATION: Qt application object left to the end of the process after a fault.");
+
+    // What the application object's destructor does for the log: its STOP banner ends it.
+    LogRouter* router = Singleton<LogRouter>::GetInstance();
+    router->Unregister();
+    router->RemoveHandler(m_FileLogger);
+    m_FileLogger.reset();
+    std::fflush(nullptr);
+    (void)result;
+    // The crash decides the exit code, as in Run: -1.
+    std::_Exit(-1 & 0xff);
 }
 
 int Application::ApplicationImpl::StartSystem()
@@ -298,6 +351,8 @@ void Application::ApplicationImpl::ExecuteSystem()
 int Application::ApplicationImpl::StopSystem()
 {
     qDebug("APPLICATION: STOPPING SYSTEM");
+    // Also after a crash handling that a fault ended midway.
+    MyApplication::SetHandlingCrash(false);
     m_Arguments << QStringLiteral("-nocrashreport") << QStringLiteral("-nodump") << QStringLiteral("-nosenddump");
     const bool stopped =
         DorvanAssert(System::GetInstance()->Stop(), QStringLiteral("StopSystem()"), QStringLiteral("Failed to stop system"));
@@ -333,6 +388,7 @@ bool Application::ApplicationImpl::HandleCrash(int phase)
     // the dialogs that follow (after a crash in the event loop Qt still counts it running).
     const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    MyApplication::SetHandlingCrash(true);
 
     MiniDump dump(&s_SavedCrash);
     if (!noReport) {
@@ -353,16 +409,25 @@ bool Application::ApplicationImpl::HandleCrash(int phase)
     bool handled = true;
     if (!noDump) {
         CrashWatchdog::Tick();
-        handled = WriteMiniDump(dump, path);
+        // Sent through the descriptor it was written with: its name, in a shared folder, may
+        // lead to another file by the time of the upload.
+        QFile written;
+        handled = WriteMiniDump(dump, path, written);
         if (handled && send)
-            UploadCrashReport(path);
+            UploadCrashReport(written, path, noReport);
     }
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    MyApplication::SetHandlingCrash(false);
     CrashWatchdog::Disarm();
     return handled;
 }
 
-bool Application::ApplicationImpl::WriteMiniDump(MiniDump& dump, const QString& path)
+utils::FileIdentity Application::ApplicationImpl::LogFileIdentity() const
+{
+    return m_FileLogger ? m_FileLogger->GetFileIdentity() : utils::FileIdentity();
+}
+
+bool Application::ApplicationImpl::WriteMiniDump(MiniDump& dump, const QString& path, QFile& file)
 {
     auto* progress = new NoCloseProgressDialog(tr("Writing minidump..."), QString(), 0, 100, nullptr,
                                                Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
@@ -371,17 +436,20 @@ bool Application::ApplicationImpl::WriteMiniDump(MiniDump& dump, const QString& 
     progress->setModal(true);
     progress->show();
     const bool written =
-        DorvanAssert(dump.Write(path, false), QStringLiteral("WriteMiniDump()"), QStringLiteral("Failed to write mini dump"));
+        DorvanAssert(dump.Write(path, file), QStringLiteral("WriteMiniDump()"), QStringLiteral("Failed to write mini dump"));
     delete progress;
     return written;
 }
 
-bool Application::ApplicationImpl::UploadCrashReport(const QString& path)
+bool Application::ApplicationImpl::UploadCrashReport(QFile& dump, const QString& path, bool unattended)
 {
     const SettingsCustomerDetails details;
     SupportFileUploader uploader(GetCrashReportAddress(), &details, nullptr);
     uploader.SetFileFieldName(QStringLiteral("CrashReportFile"));
-    uploader.Upload(path);
+    // Nobody was asked about this report, so nobody may be there to close a failure box: it
+    // would hold the run for good.
+    uploader.SetFailuresToLog(unattended);
+    uploader.Upload(dump, QFileInfo(path).fileName());
     return true;
 }
 

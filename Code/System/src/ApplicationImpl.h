@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QFile;
 class QSplashScreen;
 
 namespace dorvan {
@@ -32,10 +33,19 @@ public:
     // Runs the phases under their guards; the exit code.
     int Run();
 
+    // Handles the crash of an event handler of a phase (1 start, 3 run), stops the system and
+    // ends the process; does not return.
+    [[noreturn]] void EndAfterEventCrash(int phase);
+
     // The crash handling of one phase (1 start, 2 stop, 3 run).
     bool HandleCrash(int phase);
-    bool WriteMiniDump(MiniDump& dump, const QString& path);
-    bool UploadCrashReport(const QString& path);
+    // `written` is left open on the dump.
+    bool WriteMiniDump(MiniDump& dump, const QString& path, QFile& written);
+    // Sends the dump open in `dump`; `unattended` (no report dialog) logs failures instead of
+    // showing them.
+    bool UploadCrashReport(QFile& dump, const QString& path, bool unattended);
+    // The log file as the file logger opened it; null without one.
+    utils::FileIdentity LogFileIdentity() const;
 
 public slots:
     void OnModuleStarted(const QString& _moduleName);
@@ -57,6 +67,8 @@ public:
     // that silence the crash handling.
     QStringList m_Arguments;
     Application* m_Owner;
+    // A crash was caught in the start or the run phase.
+    bool m_PhaseCrashed = false;
 
 private:
     void StartAndExecute(int& result);

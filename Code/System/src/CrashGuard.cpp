@@ -152,18 +152,47 @@ int PhaseOf(const GuardFrame* frame)
 {
     for (; frame != nullptr; frame = frame->outer)
         if (frame->phase != 0)
-            return frame->phase;
+            return frame->phase == CrashGuard::NO_PHASE ? 0 : frame->phase;
     return 0;
 }
 
 // Before anything of the crash handling can block: the dump reaches the disk, and the
-// watchdog bounds how long the handling may stay stuck.
+// watchdog bounds how long the handling may stay stuck. The dump is left open for Complete.
 void SecureTheCrash(const CrashContext& crash, const GuardFrame* frame)
 {
     const int phase = PhaseOf(frame);
     if (phase != 0)
         EmergencyDump::Write(crash, phase);
     CrashWatchdog::Arm();
+}
+
+// Where a fault inside the handler itself goes: back into the handler, which then goes on
+// without what it was gathering. Set only while the handler gathers.
+sigjmp_buf s_GatheringInterrupted;
+volatile bool s_Gathering = false;
+
+// The return addresses of the faulting thread. backtrace() walks the faulting stack by its
+// unwind tables, and a stack that the fault left broken (an overwritten frame, a wild stack
+// pointer) faults again in that walk: the crash signals are let through for its duration, and
+// such a second fault ends the walk with no frames instead of ending the process.
+void GatherBacktrace(CrashContext& crash)
+{
+    crash.frameCount = 0;
+    if (sigsetjmp(s_GatheringInterrupted, 0) != 0) {
+        s_Gathering = false;
+        crash.frameCount = 0;
+        return;
+    }
+    sigset_t crashSignals;
+    sigemptyset(&crashSignals);
+    for (int signal : kSignals)
+        sigaddset(&crashSignals, signal);
+    s_Gathering = true;
+    ::pthread_sigmask(SIG_UNBLOCK, &crashSignals, nullptr);
+    const int count = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
+    ::pthread_sigmask(SIG_BLOCK, &crashSignals, nullptr);
+    s_Gathering = false;
+    crash.frameCount = count;
 }
 
 int IndexOf(int signal)
@@ -177,6 +206,12 @@ int IndexOf(int signal)
 // Async-signal-safe throughout: no allocation, no locks, no stdio.
 void OnCrashSignal(int signal, siginfo_t* info, void* context)
 {
+    if (s_Gathering && s_GuardedThread == CurrentThreadId()) {
+        // A fault in the handler's own gathering (see GatherBacktrace): the crash signals are
+        // blocked again by the jump, as they were in the handler.
+        s_Gathering = false;
+        siglongjmp(s_GatheringInterrupted, 1);
+    }
     GuardFrame* frame = s_Innermost;
     if (frame == nullptr || s_GuardedThread != CurrentThreadId()) {
         // Not ours to handle: the signal gets the action it had before the guards. A fault
@@ -208,7 +243,6 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
 #else
     (void)registers;
 #endif
-    crash.frameCount = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
     CopyText(crash.description, sizeof(crash.description), SignalName(signal));
 
     const quint64 sp = crash.stackPointer;
@@ -222,7 +256,14 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
         crash.stackCopyAddress = sp;
     }
 
+    // The dump first, with what the registers and the stack copy hold; the extras afterwards,
+    // so a second fault while gathering them cannot cost the dump.
     SecureTheCrash(crash, frame);
+    GatherBacktrace(crash);
+    if (crash.frameCount > 0)
+        EmergencyDump::Complete(crash);
+    else
+        EmergencyDump::Close();
     s_CaughtFault = true;
     s_Innermost = frame->outer;
     siglongjmp(frame->env, 1);
@@ -394,6 +435,7 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
         s_Innermost = frame.outer;
         RecordCurrentException();
         SecureTheCrash(s_Last, &frame);
+        EmergencyDump::Close();
         return THREW;
     }
     s_Innermost = frame.outer;
@@ -401,6 +443,8 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
 }
 
 bool CrashGuard::IsActive() { return t_Installed; }
+
+int CrashGuard::EnclosingPhase() { return PhaseOf(s_Innermost); }
 
 const CrashContext& CrashGuard::LastCrash() { return s_Last; }
 

@@ -50,6 +50,11 @@ public:
     // have none) writes that phase's dump at once (EmergencyDump); every crash arms the
     // CrashWatchdog, which the crash handling disarms when it is done.
     static Outcome Run(const std::function<void()>& body, bool catchExceptions, int phase = 0);
+    // As the phase of a guard: a crash inside it belongs to no phase, whatever guards it runs in.
+    static const int NO_PHASE = -1;
+
+    // The phase of the innermost running guard that has one (1 start, 3 run); 0 for none.
+    static int EnclosingPhase();
 
     // True on the thread that installed the guards, while they are installed.
     static bool IsActive();

@@ -35,6 +35,7 @@ struct Plan
     char pathPrefix[kPathCapacity] = {};
     char logFile[kPathCapacity] = {};
     bool hasLogFile = false;
+    utils::FileIdentity logIdentity;
     MiniDump::DumpType type = MiniDump::SCAN_MEMORY_DUMP;
     // The serialized log-file record up to its data: version, type, id.
     char recordHead[256] = {};
@@ -137,9 +138,11 @@ bool WriteLogAsBase64(int fd, int log, quint64 size)
 
 } // namespace
 
-void EmergencyDump::Prepare(const QString& folder, const QString& name2, const QString& logFile, bool enabled)
+void EmergencyDump::Prepare(const QString& folder, const QString& name2, const QString& logFile,
+                            const utils::FileIdentity& logIdentity, bool enabled)
 {
     Forget();
+    s_Plan.logIdentity = logIdentity;
     const QByteArray prefix = QFile::encodeName(folder + QLatin1Char('/') + name2 + QLatin1Char('_'));
     if (!enabled || !CopyInto(s_Plan.pathPrefix, sizeof(s_Plan.pathPrefix), prefix))
         return;
@@ -167,26 +170,23 @@ QString EmergencyDump::PathFor(const QString& folder, const QString& name2, int 
            QLatin1Char('_') + QLatin1String(time) + QStringLiteral(".dmp");
 }
 
-bool EmergencyDump::Write(const CrashContext& crash, int phase)
-{
-    const Plan& plan = s_Plan;
-    if (!plan.enabled)
-        return false;
-    FixedText path(s_Path, sizeof(s_Path));
-    path.Append(plan.pathPrefix);
-    path.Append(dumpformat::PhaseWord(phase));
-    path.Append("_");
-    path.Append(crash.time);
-    path.Append(".dmp");
-    if (path.Overflowed())
-        return false;
+namespace {
 
+// The dump written by the last Write, kept open for Complete; -1 for none.
+int s_Written = -1;
+
+bool WriteDump(int fd, const Plan& plan, const CrashContext& crash)
+{
     const std::size_t contextSize = dumpformat::FormatContext(crash, nullptr, s_Context, sizeof(s_Context));
     const std::size_t mappingsSize = dumpformat::ReadCodeMappings(s_Mappings, sizeof(s_Mappings));
 
     int log = plan.hasLogFile ? ::open(plan.logFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK) : -1;
     struct stat status;
-    if (log >= 0 && (::fstat(log, &status) != 0 || !S_ISREG(status.st_mode))) {
+    const utils::FileIdentity& identity = plan.logIdentity;
+    if (log >= 0 && (::fstat(log, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+                     status.st_nlink != 1 ||
+                     (!identity.IsNull() &&
+                      (quint64(status.st_dev) != identity.device || quint64(status.st_ino) != identity.inode)))) {
         ::close(log);
         log = -1;
     }
@@ -221,9 +221,7 @@ bool EmergencyDump::Write(const CrashContext& crash, int phase)
         offset += streams[i].size;
     }
 
-    const int fd = ::open(path.Terminated(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    written = written && WriteAll(fd, header, dumpformat::HEADER_SIZE + count * dumpformat::DIRECTORY_ENTRY_SIZE);
+    bool written = WriteAll(fd, header, dumpformat::HEADER_SIZE + count * dumpformat::DIRECTORY_ENTRY_SIZE);
     written = written && WriteAll(fd, s_Context, contextSize) && WriteAll(fd, s_Mappings, mappingsSize);
     if (log >= 0) {
         written = written && WriteBig32(fd, quint32(recordSize)) && WriteAll(fd, plan.recordHead, plan.recordHeadSize) &&
@@ -235,9 +233,46 @@ bool EmergencyDump::Write(const CrashContext& crash, int phase)
         PutLittle64(address, crash.stackCopyAddress);
         written = written && WriteAll(fd, address, sizeof(address)) && WriteAll(fd, crash.stackCopy, crash.stackCopySize);
     }
-    if (fd >= 0)
-        ::close(fd);
     return written;
+}
+
+} // namespace
+
+bool EmergencyDump::Write(const CrashContext& crash, int phase)
+{
+    const Plan& plan = s_Plan;
+    if (!plan.enabled)
+        return false;
+    FixedText path(s_Path, sizeof(s_Path));
+    path.Append(plan.pathPrefix);
+    path.Append(dumpformat::PhaseWord(phase));
+    path.Append("_");
+    path.Append(crash.time);
+    path.Append(".dmp");
+    if (path.Overflowed())
+        return false;
+
+    if (s_Written >= 0)
+        ::close(s_Written);
+    s_Written = ::open(path.Terminated(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return s_Written >= 0 && WriteDump(s_Written, plan, crash);
+}
+
+bool EmergencyDump::Complete(const CrashContext& crash)
+{
+    if (s_Written < 0)
+        return false;
+    const bool written = ::ftruncate(s_Written, 0) == 0 && ::lseek(s_Written, 0, SEEK_SET) == 0 &&
+                         WriteDump(s_Written, s_Plan, crash);
+    Close();
+    return written;
+}
+
+void EmergencyDump::Close()
+{
+    if (s_Written >= 0)
+        ::close(s_Written);
+    s_Written = -1;
 }
 
 } // namespace system

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Utils/OwnFile.h>
+
 #include <QString>
 
 namespace dorvan {
@@ -22,13 +24,21 @@ public:
     // Makes everything ready, allocating now: the folder and the second name of the program
     // that name the dumps, the dump type of the command line, the log file. With `enabled`
     // false (the "-nodump" switch) nothing is written.
-    static void Prepare(const QString& folder, const QString& name2, const QString& logFile, bool enabled);
+    // The log is read only when it is still the file `logIdentity` names (when not null), a
+    // regular file of this user with one name, reached without a link.
+    static void Prepare(const QString& folder, const QString& name2, const QString& logFile,
+                        const utils::FileIdentity& logIdentity, bool enabled);
     // Write does nothing from here on.
     static void Forget();
 
     // Async-signal-safe. Writes the dump of `crash` for the phase (1 start, 2 stop, 3 run);
     // false when nothing was prepared or the file could not be written.
     static bool Write(const CrashContext& crash, int phase);
+    // Async-signal-safe. Writes the dump of the last Write again, through the descriptor it
+    // was written with, from `crash` as it is now (with what was gathered after the first
+    // write), and closes it. Close only closes it.
+    static bool Complete(const CrashContext& crash);
+    static void Close();
 
     // The path of a dump of the phase for a crash at `time` ("yyyyMMddhhmmsszzz").
     static QString PathFor(const QString& folder, const QString& name2, int phase, const char* time);

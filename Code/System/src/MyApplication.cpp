@@ -8,6 +8,23 @@ namespace dorvan {
 namespace kel {
 namespace system {
 
+namespace {
+
+bool s_HandlingCrash = false;
+std::function<void(int)> s_EventCrashHandler;
+
+void LogEscapedException(const std::exception& exception)
+{
+    qWarning("Error occured: %s", exception.what());
+    qCritical("Exception thrown: %s", exception.what());
+}
+
+} // namespace
+
+void MyApplication::SetHandlingCrash(bool handling) { s_HandlingCrash = handling; }
+
+void MyApplication::SetEventCrashHandler(const std::function<void(int)>& handler) { s_EventCrashHandler = handler; }
+
 MyApplication::MyApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
@@ -15,27 +32,49 @@ MyApplication::MyApplication(int& argc, char** argv)
 
 bool MyApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        if (!CrashGuard::IsActive())
+    if (!CrashGuard::IsActive()) {
+        try {
             return QApplication::notify(receiver, event);
-        // One pointer in the capture: the guard's std::function then needs no allocation per event.
-        struct Delivery
-        {
-            MyApplication* application;
-            QObject* receiver;
-            QEvent* event;
-            bool handled;
-        } delivery{this, receiver, event, false};
-        Delivery* const d = &delivery;
-        if (CrashGuard::Run([d] { d->handled = d->application->QApplication::notify(d->receiver, d->event); }, false) ==
-            CrashGuard::FAULTED)
-            throw CrashGuard::FaultInFlight();
+        } catch (const std::exception& exception) {
+            LogEscapedException(exception);
+            return false;
+        }
+    }
+    if (s_HandlingCrash && event->type() == QEvent::DeferredDelete)
+        return true;
+    // One pointer in the capture: the guard's std::function then needs no allocation per event.
+    struct Delivery
+    {
+        MyApplication* application;
+        QObject* receiver;
+        QEvent* event;
+        bool handled;
+    } delivery{this, receiver, event, false};
+    Delivery* const d = &delivery;
+    const CrashGuard::Outcome outcome = CrashGuard::Run(
+        [d] {
+            try {
+                d->handled = d->application->QApplication::notify(d->receiver, d->event);
+            } catch (const std::exception& exception) {
+                LogEscapedException(exception);
+                d->handled = false;
+            }
+        },
+        true);
+    if (outcome == CrashGuard::COMPLETED)
         return delivery.handled;
-    } catch (const std::exception& exception) {
-        qWarning("Error occured: %s", exception.what());
-        qCritical("Exception thrown: %s", exception.what());
+    if (s_HandlingCrash) {
+        qWarning("APPLICATION: an event handler faulted while a crash was handled; its event was dropped.");
         return false;
     }
+    // Unwinding out of a nested event loop is not possible: QDialog::exec, left by an
+    // exception, keeps a pointer to its finished loop, and the dialog's destructor then
+    // faults on it. So the crash is handled here, at the fault's own depth, and the run ends
+    // from here.
+    const int phase = CrashGuard::EnclosingPhase();
+    if (s_EventCrashHandler && phase != 0)
+        s_EventCrashHandler(phase);
+    throw CrashGuard::FaultInFlight();
 }
 
 } // namespace system

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -237,6 +238,8 @@ TEST_P(ApplicationScenarioTest, Runs)
     }
 }
 
+// The exit code of a run whose start or run phase crashed: -1, as the system sees it.
+const int kCrashed = 255;
 const QStringList kStop = {QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"), QStringLiteral("INFO: System: SYSTEM STOPPED")};
 const QStringList kSignal = {QStringLiteral("Kind: signal"), QStringLiteral("Signal: 11 SIGSEGV"), QStringLiteral("Address: 0x0000000000000000")};
 
@@ -268,20 +271,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-c", "Exit3"}, false, {}, 0,
                      QStringList{"INFO: TestModule: ApplicationStarted Exit3"} + kStop, {"CRITICAL: *"}, {}, {}, 0, {}},
         ScenarioCase{"FaultInStartWritesADumpWithoutAsking",
-                     {"-c", "StartFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      QStringList{"INFO: TestModule: OnStart StartFault", "INFO: MINIDUMP: Writing...",
                                  "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop,
                      {"*EXECUTING*", "*SUPPORT*", "*FAILED TO STOP*", "*answering*"}, "start", {"log"}, 0x50,
                      kSignal},
         ScenarioCase{"FaultInStartWithNoDumpWritesNothing",
-                     {"-c", "StartFault", "-nocrashreport", "-nodump"}, false, {}, 0,
+                     {"-c", "StartFault", "-nocrashreport", "-nodump"}, false, {}, kCrashed,
                      QStringList{"CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop, {"*MINIDUMP*", "*SUPPORT*"},
                      {}, {}, 0, {}},
         ScenarioCase{"LocalDumpSwitch",
-                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump"}, false, {}, 0,
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump"}, false, {}, kCrashed,
                      {"CRITICAL: APPLICATION FAILED TO START CLEANLY"}, {}, "start", {"log"}, 0x1, {}},
         ScenarioCase{"FullDumpWinsOverLocalDump",
-                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump", "-fulldump"}, false, {}, 0,
+                     {"-c", "StartFault", "-nocrashreport", "-nosenddump", "-localdump", "-fulldump"}, false, {}, kCrashed,
                      {"CRITICAL: APPLICATION FAILED TO START CLEANLY"}, {}, "start", {"log"}, 0x2, kSignal},
         // No switches at all: the stop phase silences the crash handling by itself.
         ScenarioCase{"FaultInStopIsHandledSilently",
@@ -295,37 +298,37 @@ INSTANTIATE_TEST_SUITE_P(
                                  "INFO: TestModule: still running RunStd"} + kStop,
                      {"*TERMINATED*", "*MINIDUMP*"}, {}, {}, 0, {}},
         ScenarioCase{"OtherExceptionInAnEventEndsTheRunPhase",
-                     {"-c", "RunThrow", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"-c", "RunThrow", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
                      {"*Error occured*", "*FAILED TO STOP*"}, "run", {"log"}, 0x50,
                      {"Kind: exception", "Exception: int"}},
         ScenarioCase{"FaultInAnEventEndsTheRunPhase",
-                     {"-c", "RunFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"-c", "RunFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
                      {"*FAILED TO STOP*"}, "run", {"log"}, 0x50, kSignal},
         // The dialog after a fault in the event loop: Qt's loops must still work for it.
         ScenarioCase{"AcceptedReportAfterAFaultInTheEventLoop",
-                     {"-c", "RunFault", "-nosenddump"}, false, "send:clicked Import", 0,
+                     {"-c", "RunFault", "-nosenddump"}, false, "send:clicked Import", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
                                  "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
                      {"*SUPPORT*"}, "run", {"comments", "log"}, 0x50, kSignal},
         ScenarioCase{"AcceptedReportPutsCommentsFirstThenLogThenSuppliers",
-                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "send:first line\\nsecond line", 0,
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "send:first line\\nsecond line", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send",
                                  "CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop,
                      {"*SUPPORT*"}, "start", {"comments", "log", "supplied"}, 0x50, {}},
         ScenarioCase{"RejectedReportStillWritesTheDump",
-                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "dontsend", 0,
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "dontsend", kCrashed,
                      {"INFO: TestModule: answering the crash report with dontsend",
                       "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
                      {"*SUPPORT*"}, "start", {"log", "supplied"}, 0x50, {}},
         ScenarioCase{"ClosedReportCountsAsRejected",
-                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "close", 0,
+                     {"-c", "SupplierStartFault", "-nosenddump"}, false, "close", kCrashed,
                      {"INFO: TestModule: answering the crash report with close",
                       "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
                      {"*SUPPORT*"}, "start", {"log", "supplied"}, 0x50, {}},
         ScenarioCase{"NoDumpStillAsksTheUser",
-                     {"-c", "StartFault", "-nodump"}, false, "send:asked anyway", 0,
+                     {"-c", "StartFault", "-nodump"}, false, "send:asked anyway", kCrashed,
                      {"INFO: TestModule: answering the crash report with send",
                       "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
                      {"*MINIDUMP*", "*SUPPORT*"}, {}, {}, 0, {}},
@@ -333,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         // stop guard handles that: the outermost guard ends it. The dump written at the first
         // fault stays, with the log as it was then.
         ScenarioCase{"FaultInTheCrashHandlingEndsInTheOutermostGuard",
-                     {"-c", "FaultySupplier", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"-c", "FaultySupplier", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      {"INFO: TestModule: OnStart FaultySupplier", "INFO: APPLICATION: STOPPING SYSTEM",
                       "INFO: System: SYSTEM STOPPED", "CRITICAL: UNRECOVERABLE ERROR: COMPLETE SHUTDOWN."},
                      {"*FAILED TO START CLEANLY*", "*FAILED TO STOP CLEANLY*", "*MINIDUMP*"}, "start", {"log"}, 0x50,
@@ -341,12 +344,41 @@ INSTANTIATE_TEST_SUITE_P(
         // The handler faults while the router dispatches to it: the router's lock is given
         // back, so the crash handling, the stop phase and the end of the run still log.
         ScenarioCase{"FaultInALogHandlerIsHandledAndTheRunEnds",
-                     {"-c", "LogHandlerFault", "-nocrashreport", "-nosenddump"}, false, {}, 0,
+                     {"-c", "LogHandlerFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      QStringList{"INFO: TestModule: OnStart LogHandlerFault",
                                  "INFO: TestModule: logging into the faulting handler", "INFO: MINIDUMP: Done...",
                                  "CRITICAL: APPLICATION FAILED TO START CLEANLY"} +
                          kStop + QStringList{"INFO: TestModule: destroyed LogHandlerFault"},
-                     {"*FAILED TO STOP*"}, "start", {"log"}, 0x50, kSignal}),
+                     {"*FAILED TO STOP*"}, "start", {"log"}, 0x50, kSignal},
+        // Walking the broken stack faults again inside the signal handler: the dump is
+        // already written by then, and the handling goes on without the return addresses.
+        ScenarioCase{"ASecondFaultInTheSignalHandlerStillEndsWithADump",
+                     {"-c", "BrokenStack", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     QStringList{"INFO: TestModule: OnStart BrokenStack", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION FAILED TO START CLEANLY"} + kStop,
+                     {"*FAILED TO STOP*"}, "start", {"log"}, 0x50, kSignal},
+        // A link put in place of the log: the file it leads to stays out of the dump.
+        ScenarioCase{"ALinkInPlaceOfTheLogIsNotFollowedIntoTheDump",
+                     {"-c", "LinkedLog", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     {}, {}, "start", {}, 0x50, kSignal},
+        // The fault comes inside the event loop of a message box that an event handler runs.
+        ScenarioCase{"FaultInANestedEventLoopEndsTheRunPhase",
+                     {"-c", "NestedRunFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*FAILED TO STOP*", "*nested box returned*"}, "run", {"log"}, 0x50, kSignal},
+        ScenarioCase{"AcceptedReportAfterAFaultInANestedEventLoop",
+                     {"-c", "NestedRunFault", "-nosenddump"}, false, "send:the box was open", kCrashed,
+                     QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*FAILED TO STOP*", "*nested box returned*"}, "run", {"comments", "log"}, 0x50, kSignal},
+        // What the program had posted before the fault faults again in the report dialog's
+        // event loop: the handling still asks, writes and ends as for any crash.
+        ScenarioCase{"FaultsWhileTheCrashIsHandledDoNotEndTheHandling",
+                     {"-c", "PoisonedRunFault", "-nosenddump"}, false, "send:after the fault", kCrashed,
+                     QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
+                     {"*FAILED TO STOP*", "*UNRECOVERABLE*"}, "run", {"comments", "log"}, 0x50, kSignal}),
     [](const ::testing::TestParamInfo<ScenarioCase>& info) { return info.param.name; });
 
 // A crash that leaves a lock held: the dump is on the disk before the crash handling takes
@@ -408,7 +440,7 @@ TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
         EXPECT_GE(run.elapsedMs, 1000 * 10);
         ExpectAbsent(run, {QStringLiteral("*answering*"), QStringLiteral("*MINIDUMP*")});
     } else {
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, kCrashed);
         ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
                                  QStringLiteral("INFO: MINIDUMP: Done..."),
                                  QStringLiteral("CRITICAL: APPLICATION FAILED TO START CLEANLY"),
@@ -464,7 +496,7 @@ TEST_F(ApplicationUploadTest, AnAcceptedReportSendsTheDump)
 {
     PointTheScenarioAtTheServer();
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("StartFault")}, false, QStringLiteral("send:it crashed"));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kCrashed);
     ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
                              QStringLiteral("INFO: MINIDUMP: Done..."),
                              QStringLiteral("INFO: SUPPORT: Support file upload started..."),
@@ -500,6 +532,61 @@ TEST_F(ApplicationUploadTest, NoCrashReportSendsWithoutAsking)
     ExpectAbsent(run, {QStringLiteral("*answering*")});
     ExpectLinesInOrder(run, {QStringLiteral("INFO: SUPPORT: Done."), QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
     EXPECT_EQ(m_Server.Requests(3).size(), 3);
+}
+
+// The dump's name is made a link to another file after the dump was written: what is sent is
+// still the dump.
+TEST_F(ApplicationUploadTest, TheDumpIsSentAsWrittenWhateverItsNameLeadsTo)
+{
+    PointTheScenarioAtTheServer();
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("SwappedDump"), QStringLiteral("-nocrashreport")});
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Done..."),
+                             QStringLiteral("INFO: TestModule: the dump's name now leads to the secret"),
+                             QStringLiteral("INFO: SUPPORT: Done.")});
+    const QList<QJsonObject> requests = m_Server.Requests(3);
+    ASSERT_EQ(requests.size(), 3);
+    QByteArray sent;
+    for (const QJsonValue& part : requests[2].value(QStringLiteral("parts")).toArray())
+        if (part.toObject().value(QStringLiteral("name")).toString() == QLatin1String("CrashReportFile"))
+            sent = quortest::PartPayload(part.toObject());
+    EXPECT_FALSE(sent.contains("TOP SECRET"));
+    EXPECT_TRUE(sent.contains("supplied"));
+    QTemporaryDir folder;
+    QFile copy(folder.filePath(QStringLiteral("sent.dmp")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(sent);
+    copy.close();
+    MiniDump dump;
+    EXPECT_TRUE(dump.Load(copy.fileName()));
+    EXPECT_EQ(dump.GetNumExtraData(), 2);
+}
+
+// With "-nocrashreport" nobody is asked, so nobody answers a box: an upload that cannot reach
+// the server logs its failures and the run ends.
+TEST_F(ApplicationUploadTest, AnUnattendedUploadThatFailsLogsInsteadOfWaitingOnABox)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        QSettings settings(QStringLiteral("Dorvan"), QStringLiteral("Scenario"));
+        settings.setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CRASH_REPORT_ADDRESS),
+                          QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(port));
+        settings.sync();
+    }
+    // Boxes would be answered (and logged), so that a run that shows them still ends.
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault"), QStringLiteral("-nocrashreport")},
+                                        false, QStringLiteral("send:never asked"));
+    std::cout << "[          ] unattended failing upload: run ended after " << run.elapsedMs << " ms" << std::endl;
+    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectAbsent(run, {QStringLiteral("*answering*")});
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: SUPPORT: Support file upload started..."),
+                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
+                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
+                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
+                             QStringLiteral("INFO: SUPPORT: Done."),
+                             QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
 }
 
 TEST_F(ApplicationUploadTest, ARejectedReportSendsNothing)

@@ -19,6 +19,24 @@
 //   log-handler-fault-on-start
 //                          OnStart adds a log handler that writes through a null pointer
 //                          when it is handed "into the faulting handler", and logs that
+//   broken-stack-on-start  OnStart faults with its stack pointer moved where nothing is
+//                          mapped, so that walking the stack from the crash handler faults
+//                          again (x86-64; elsewhere an ordinary fault)
+//   link-log-on-start      OnStart puts a link to "secret.txt" of the temporary folder in
+//                          place of the run's log
+//   swap-dump-while-sending
+//                          once the crash handling has written its dump (the one holding the
+//                          "supplied" record), the dump's name is made a link to
+//                          "secret.txt" of the temporary folder
+//   null-in-nested-event   an event handler opens a modal dialog; while the box runs its
+//                          own event loop, an event handler there writes through a null
+//                          pointer
+//   poisoned-events-then-null-in-event
+//                          an event handler posts a deferred deletion of an object whose
+//                          destructor faults and a zero-time timer that faults, then writes
+//                          through a null pointer: the crash handling's dialogs meet both
+// "secret.txt" holds the text "TOP SECRET" and is made by OnStart when one of the link
+// behaviours is asked for.
 // With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
 // the crash-report dialog: "send:<comments>", "dontsend" or "close"; error boxes of the upload
 // are answered with Ok and logged.
@@ -33,6 +51,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -61,6 +82,54 @@ bool Behaves(const char* behaviour)
 int* volatile s_Null = nullptr;
 
 __attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *s_Null = 42; }
+
+#if defined(__x86_64__)
+// The stack and frame pointers moved to the first page, where nothing is mapped, then a fault:
+// the unwinder reads the return address from there. Never returns.
+__attribute__((noinline, no_sanitize_address)) void FaultWithABrokenStack()
+{
+    asm volatile("mov $0x100, %%rsp\n\tmov $0x100, %%rbp\n\tmovl $42, 0x0\n" ::: "memory");
+}
+#else
+void FaultWithABrokenStack() { WriteThroughNull(); }
+#endif
+
+class FaultingOnDeletion : public QObject
+{
+public:
+    ~FaultingOnDeletion() override { WriteThroughNull(); }
+};
+
+QString SecretPath() { return QDir::tempPath() + QStringLiteral("/secret.txt"); }
+
+void WriteSecret()
+{
+    QFile secret(SecretPath());
+    if (secret.open(QIODevice::WriteOnly))
+        secret.write("TOP SECRET");
+}
+
+// Waits for the full dump (the emergency dump holds no "supplied" record), then puts a link
+// to the secret in its place.
+void SwapTheDumpOnceWritten()
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        const QDir folder(QDir::tempPath());
+        for (const QString& name : folder.entryList({QStringLiteral("*.dmp")}, QDir::Files)) {
+            QFile dump(folder.filePath(name));
+            if (!dump.open(QIODevice::ReadOnly) || !dump.readAll().contains("supplied"))
+                continue;
+            dump.close();
+            QFile::remove(folder.filePath(name));
+            QFile::link(SecretPath(), folder.filePath(name));
+            qDebug("TestModule: the dump's name now leads to the secret");
+            timer->stop();
+            return;
+        }
+    });
+    timer->start(1);
+}
 
 } // namespace
 
@@ -153,6 +222,15 @@ protected:
                 return boost::shared_ptr<MiniDumpExtraData>();
             });
         }
+        if (Behaves("link-log-on-start") || Behaves("swap-dump-while-sending"))
+            WriteSecret();
+        if (Behaves("link-log-on-start")) {
+            const QString log = Application::GetInstance()->GetLogFile();
+            QFile::remove(log);
+            QFile::link(SecretPath(), log);
+        }
+        if (Behaves("swap-dump-while-sending"))
+            SwapTheDumpOnceWritten();
         if (Behaves("thread-fault")) {
             std::thread([] {
                 QThread::msleep(100);
@@ -177,9 +255,28 @@ protected:
                 QTimer::singleShot(0, qApp, [] { throw 42; });
             if (Behaves("null-in-event"))
                 QTimer::singleShot(0, qApp, [] { WriteThroughNull(); });
+            if (Behaves("poisoned-events-then-null-in-event")) {
+                QTimer::singleShot(0, qApp, [] {
+                    (new FaultingOnDeletion)->deleteLater();
+                    QTimer::singleShot(0, qApp, [] { WriteThroughNull(); });
+                    WriteThroughNull();
+                });
+            }
+            if (Behaves("null-in-nested-event")) {
+                QTimer::singleShot(0, qApp, [] {
+                    // A plain dialog: the answers given to message boxes leave it alone.
+                    QDialog box;
+                    box.setWindowTitle(QStringLiteral("Error opening file"));
+                    QTimer::singleShot(100, &box, [] { WriteThroughNull(); });
+                    box.exec();
+                    qDebug("TestModule: the nested box returned");
+                });
+            }
         });
         if (Behaves("null-on-start"))
             WriteThroughNull();
+        if (Behaves("broken-stack-on-start"))
+            FaultWithABrokenStack();
         if (Behaves("double-free-on-start"))
             FreeTwice();
         if (Behaves("log-handler-fault-on-start")) {
