@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Quadrill/SystemModeIF.h>
 #include <Windara/ToolWidget.h>
 
 #include <QIcon>
@@ -68,7 +69,8 @@ public:
     QList<std::shared_ptr<ToolWidgetInfo>> m_ToolWidgets;
     QList<std::shared_ptr<ToolBarInfo>> m_ToolBars;
     QString m_Name;
-    SystemModeIF* m_ActiveMode = nullptr;
+    // Guarded: a mode deleted while the controller is active in it is not reached afterwards.
+    QPointer<SystemModeIF> m_ActiveMode;
 };
 
 } // namespace windara

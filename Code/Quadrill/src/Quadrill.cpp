@@ -7,6 +7,7 @@
 
 #include <Utils/DorvanAssert.h>
 
+#include <QHash>
 #include <QList>
 #include <QUndoStack>
 
@@ -34,11 +35,13 @@ public:
         return nullptr;
     }
 
-    // Not owned.
+    // Not owned. A mode or a default controller is dropped when it is destroyed, also when
+    // nobody removed it first, through the connection kept beside it.
     QList<SystemModeIF*> m_Modes;
+    QHash<SystemModeIF*, QMetaObject::Connection> m_ModeGuards;
     QString m_ActiveMode;
-    // Not owned.
     QList<ControllerIF*> m_DefaultControllers;
+    QHash<ControllerIF*, QMetaObject::Connection> m_ControllerGuards;
     // Exists from OnStart to OnStop.
     PanelController* m_PanelController = nullptr;
 };
@@ -75,15 +78,34 @@ bool Quadrill::AddSystemMode(SystemModeIF* mode, bool activate)
                       QStringLiteral("Couldn't initialize the system mode.")))
         return false;
     m_Impl->m_Modes.append(mode);
+    m_Impl->m_ModeGuards.insert(mode, connect(mode, &QObject::destroyed, this, [this, mode, name] { OnModeDestroyed(mode, name); }));
     for (ControllerIF* controller : qAsConst(m_Impl->m_DefaultControllers))
         mode->AddController(controller);
     emit ModeAdded(name);
 
-    // A mode that cannot be activated stays added, but the caller learns of the failure.
+    // A mode that cannot be activated is not left in the list: its owner, told of the
+    // failure, may well delete it.
     if ((activate || m_Impl->m_ActiveMode.isEmpty()) &&
-        !DorvanAssert(SetActiveMode(name), where, QStringLiteral("Failed to set active mode.")))
+        !DorvanAssert(SetActiveMode(name), where, QStringLiteral("Failed to set active mode."))) {
+        for (ControllerIF* controller : qAsConst(m_Impl->m_DefaultControllers))
+            mode->RemoveController(controller);
+        m_Impl->m_Modes.removeAll(mode);
+        disconnect(m_Impl->m_ModeGuards.take(mode));
+        emit ModeRemoved(name);
         return false;
+    }
     return true;
+}
+
+void Quadrill::OnModeDestroyed(SystemModeIF* mode, const QString& name)
+{
+    m_Impl->m_Modes.removeAll(mode);
+    m_Impl->m_ModeGuards.remove(mode);
+    if (m_Impl->m_ActiveMode == name && m_Impl->Find(name) == nullptr) {
+        m_Impl->m_ActiveMode.clear();
+        emit ActiveModeChanged(QString(), name);
+    }
+    emit ModeRemoved(name);
 }
 
 bool Quadrill::RemoveSystemMode(SystemModeIF* mode)
@@ -104,6 +126,7 @@ bool Quadrill::RemoveSystemMode(SystemModeIF* mode)
     for (ControllerIF* controller : qAsConst(m_Impl->m_DefaultControllers))
         mode->RemoveController(controller);
     m_Impl->m_Modes.removeAll(mode);
+    disconnect(m_Impl->m_ModeGuards.take(mode));
     emit ModeRemoved(name);
     return true;
 }
@@ -181,6 +204,13 @@ bool Quadrill::AddDefaultController(ControllerIF* controller)
                       QStringLiteral("Cannot add the same default controller twice.")))
         return false;
     m_Impl->m_DefaultControllers.append(controller);
+    if (controller != nullptr) {
+        m_Impl->m_ControllerGuards.insert(controller, connect(controller, &QObject::destroyed, this, [this, controller] {
+            // The modes drop it themselves.
+            m_Impl->m_DefaultControllers.removeAll(controller);
+            m_Impl->m_ControllerGuards.remove(controller);
+        }));
+    }
     for (SystemModeIF* mode : qAsConst(m_Impl->m_Modes))
         mode->AddController(controller);
     return true;
@@ -192,6 +222,7 @@ bool Quadrill::RemoveDefaultController(ControllerIF* controller)
                       QStringLiteral("Invalid controller")))
         return false;
     m_Impl->m_DefaultControllers.removeAll(controller);
+    disconnect(m_Impl->m_ControllerGuards.take(controller));
     for (SystemModeIF* mode : qAsConst(m_Impl->m_Modes))
         mode->RemoveController(controller);
     return true;

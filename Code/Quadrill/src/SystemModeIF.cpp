@@ -89,6 +89,10 @@ bool SystemModeIF::AddController(ControllerIF* controller)
     // still shows that part.
     controller->Setup(this);
     m_Impl->m_Controllers.append(controller);
+    m_Impl->m_ControllerGuards.insert(controller, connect(controller, &QObject::destroyed, this, [this, controller] {
+        m_Impl->m_Controllers.removeAll(controller);
+        m_Impl->m_ControllerGuards.remove(controller);
+    }));
     for (int i = 0; i < controller->GetNumRibbonPages(); ++i) {
         const bool added = m_Impl->m_RibbonBar != nullptr &&
                            m_Impl->m_RibbonBar->AddPage(controller->GetRibbonPageName(i), controller->GetRibbonPageTitle(i),
@@ -110,6 +114,7 @@ bool SystemModeIF::RemoveController(ControllerIF* controller)
     if (!DorvanAssert(index != -1, where, QStringLiteral("Invalid controller.")))
         return false;
     m_Impl->m_Controllers.removeAt(index);
+    disconnect(m_Impl->m_ControllerGuards.take(controller));
     if (m_Impl->m_Activated &&
         !DorvanAssert(controller->Deactivate(this), where, QStringLiteral("Failed to deactivate controller")))
         return false;

@@ -3,7 +3,9 @@
 #include <Windara/RibbonBarWidget.h>
 #include <Windara/ViewManagerWidget.h>
 
+#include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -25,8 +27,10 @@ public:
 
     QString m_Name;
     bool m_Activated = false;
-    // Not owned.
+    // Not owned: each is dropped when it is destroyed (through the connection kept beside it),
+    // so that a controller deleted while the mode lives is never reached.
     QList<ControllerIF*> m_Controllers;
+    QHash<ControllerIF*, QMetaObject::Connection> m_ControllerGuards;
     // Children of the main window; guarded because the window may go before the mode.
     QPointer<RibbonBarWidget> m_RibbonBar;
     // What the main window showed when the mode was last activated.

@@ -261,19 +261,83 @@ private slots:
         QCOMPARE(m_Window->Window()->GetViewManagerWidget(), first.GetViewManager());
     }
 
-    void aFirstModeThatFailsToActivateStaysAdded()
+    // Its owner, told of the failure, may delete it at once: nothing of it stays behind.
+    void aModeThatFailsToActivateWhenAddedIsNotLeftListed()
     {
         QVERIFY(m_Module->Start());
-        TestMode failing("Failing");
-        failing.activateResult = false;
+        TestController controller("Default");
+        QVERIFY(m_Module->AddDefaultController(&controller));
+        auto* failing = new TestMode("Failing");
+        failing->activateResult = false;
         SignalLog signalLog(*m_Module);
-        QVERIFY(!m_Module->AddSystemMode(&failing, false));
+        QVERIFY(!m_Module->AddSystemMode(failing, false));
         QCOMPARE(m_Log->CodeWarnings(),
                  (QStringList{"Activate() - Failed to activate system mode.", "SetActiveMode() - Failed to activate mode",
                               "AddSystemMode() - Failed to set active mode."}));
-        QCOMPARE(signalLog.events, QStringList{"added Failing"});
-        QCOMPARE(m_Module->GetNumModes(), 1);
+        QCOMPARE(signalLog.events, (QStringList{"added Failing", "removed Failing"}));
+        QCOMPARE(m_Module->GetNumModes(), 0);
         QCOMPARE(m_Module->GetActiveMode(), QString());
+        QCOMPARE(failing->GetNumControllers(), 0);
+        delete failing;
+        TestMode next("Next");
+        QVERIFY(m_Module->AddSystemMode(&next, true));
+        QCOMPARE(m_Module->GetNumModes(), 1);
+        QCOMPARE(m_Module->GetActiveMode(), QString("Next"));
+    }
+
+    // What goes away without being removed first is dropped from every list that held it,
+    // and nothing reaches it afterwards (the sanitizer build reports any access).
+    void aDeletedModeOrControllerIsNotReached_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("controller of the active mode") << "controller";
+        QTest::newRow("default controller") << "default";
+        QTest::newRow("active mode") << "mode";
+    }
+    void aDeletedModeOrControllerIsNotReached()
+    {
+        QFETCH(QString, deleted);
+        QVERIFY(m_Module->Start());
+        auto* controller = new TestController("Own");
+        auto* byDefault = new TestController("Default");
+        auto* mode = new TestMode("Mode");
+        mode->controllersInSetup << controller;
+        TestMode other("Other");
+        QVERIFY(m_Module->AddDefaultController(byDefault));
+        QVERIFY(m_Module->AddSystemMode(mode, true));
+        QVERIFY(m_Module->AddSystemMode(&other, false));
+        QVERIFY(controller->IsActivated());
+        QCOMPARE(controller->GetActiveMode(), static_cast<SystemModeIF*>(mode));
+        SignalLog signalLog(*m_Module);
+
+        if (deleted == "controller") {
+            delete controller;
+            controller = nullptr;
+            QCOMPARE(mode->GetNumControllers(), 1);
+        } else if (deleted == "default") {
+            delete byDefault;
+            byDefault = nullptr;
+            QCOMPARE(m_Module->GetNumDefaultControllers(), 0);
+            QCOMPARE(mode->GetNumControllers(), 1);
+            QCOMPARE(other.GetNumControllers(), 0);
+        } else {
+            delete mode;
+            mode = nullptr;
+            QCOMPARE(m_Module->GetNumModes(), 1);
+            QCOMPARE(m_Module->GetActiveMode(), QString());
+            QCOMPARE(signalLog.events, (QStringList{"changed  Mode", "removed Mode"}));
+            QCOMPARE(controller->GetActiveMode(), static_cast<SystemModeIF*>(nullptr));
+        }
+        // Deactivating the mode, activating another, adding and removing a default controller
+        // walk every list.
+        QVERIFY(m_Module->SetActiveMode("Other"));
+        TestController late("Late");
+        QVERIFY(m_Module->AddDefaultController(&late));
+        QVERIFY(m_Module->RemoveDefaultController(&late));
+        QVERIFY(m_Module->SetActiveMode(QString()));
+        delete controller;
+        delete byDefault;
+        delete mode;
     }
 
     void aModeThatFailsToDeactivateStaysActive()

@@ -86,6 +86,10 @@ protected:
     bool OnReset() override;
 
 private:
+    // A mode deleted without RemoveSystemMode leaves the list (and the active mode) and is
+    // announced as removed.
+    void OnModeDestroyed(SystemModeIF* mode, const QString& name);
+
     std::unique_ptr<QuadrillImpl> m_Impl;
 };
 
