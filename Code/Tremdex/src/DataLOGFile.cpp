@@ -181,6 +181,9 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
     d->header.clear();
     d->path.clear();
     d->stream.reset(new std::fstream);
+    d->dataStart = -1;
+    d->samplingFrequency = 0;
+    d->readBefore = false;
     // One reader serves one file, but nothing of an earlier header may leak into this one.
     d->digitalChannel.reset();
     d->recordedText.clear();
@@ -205,6 +208,11 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
             d->stream->get();
         d->stream->clear();
         d->path = path;
+        if (d->data)
+        {
+            d->dataStart = static_cast<std::streamoff>(d->stream->tellg());
+            d->samplingFrequency = d->data->GetSamplingFrequency();
+        }
     }
     catch (const std::exception& e)
     {
@@ -213,6 +221,7 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
         d->header.clear();
         d->digitalChannel.reset();
         d->path.clear();
+        d->dataStart = -1;
         d->stream.reset(new std::fstream);
     }
     return d->header;
@@ -405,8 +414,28 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& 
 DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
 {
     d->progress.Restart();
-    if (!d->stream->is_open() || !d->data || d->path.isEmpty())
+    // Every failure names its reason, in the log and to the caller: a loader's message may
+    // send the user to the log.
+    auto refuse = [this](const QString& reason) {
+        qWarning().noquote() << "DataLOGFile::ReadData - " + reason;
+        emit Error(reason);
         return OPENING_ERROR;
+    };
+    if (d->path.isEmpty() || d->dataStart < 0)
+        return refuse("No Biometrics DataLOG header was read from the file, so its samples cannot be placed.");
+    if (d->readBefore || !d->stream->is_open())
+    {
+        // A read closes the file when it ends: a further load reads it again from the disk,
+        // into a new recording (the last one belongs to whoever took it).
+        d->stream.reset(new std::fstream);
+        d->stream->open(QFile::encodeName(d->path).constData(), std::ios::in | std::ios::binary);
+        if (!d->stream->is_open())
+            return refuse(QString("The file %1 could not be opened again.").arg(d->path));
+        d->stream->seekg(d->dataStart);
+        d->data = boost::make_shared<AcquisitionData>();
+        d->data->SetTitle("Biometric DataLOG File");
+        d->data->SetSamplingFrequency(static_cast<int>(d->samplingFrequency));
+    }
 
     qInfo().noquote() << "Reading data of " + d->path;
     OpeningReturnValue result = OPENING_ERROR;
@@ -424,6 +453,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
         result = OPENING_ERROR;
     }
     d->stream.reset(new std::fstream);
+    d->readBefore = true;
     return result;
 }
 

@@ -29,6 +29,12 @@ public:
     DataLOGFile::DataLOGFileVersion version = DataLOGFile::NOT_DATALOG_FILE;
     QString path;
     std::unique_ptr<std::fstream> stream{new std::fstream};
+    // Where the samples start, after a header that was read whole; -1 without one.
+    std::streamoff dataStart = -1;
+    // The recording's rate as the header gave it, for the recording of a later read.
+    double samplingFrequency = 0;
+    // A read has ended (and closed the stream): the next one reads the file again.
+    bool readBefore = false;
     detail::ReadProgress progress;
 };
 

@@ -334,9 +334,11 @@ TEST_P(DataLOGBrokenHeaderTest, EmptyHeaderAndNoRecording)
         EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join('\n').toStdString();
     else
         EXPECT_EQ(QStringList{"Error opening the biomec header file " + path + ": " + GetParam().message}, log.Warnings());
-    // Nothing to read: an error without a signal of the reader's own.
+    // Nothing to read: an error that names its reason, to the caller and in the log.
     EXPECT_EQ(DataLOGFile::OPENING_ERROR, file.ReadData());
-    EXPECT_EQ(0, errors);
+    EXPECT_EQ(1, errors);
+    EXPECT_TRUE(log.Warnings().last().startsWith("DataLOGFile::ReadData - No Biometrics DataLOG header"))
+        << log.Warnings().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,13 +404,17 @@ INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGBrokenDataTest,
                              return QString(info.param).replace('.', '_').toStdString();
                          });
 
-TEST(DataLOGFileTest, ReadDataNeedsAHeaderAndReadsOnce)
+TEST(DataLOGFileTest, ReadDataNeedsAHeaderAndReadsTheFileAgainEachTime)
 {
     DataLOGFile file;
     EXPECT_EQ(DataLOGFile::OPENING_ERROR, file.ReadData());
     ASSERT_EQ(3, file.ReadHeader(Fixture("datalog_v2.log")).size());
     ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData());
-    EXPECT_EQ(DataLOGFile::OPENING_ERROR, file.ReadData()); // the stream is closed after a read
+    const AcquisitionDataSPtr first = file.GetData();
+    // The stream is closed after a read: the next one opens the file again, into a new recording.
+    ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData());
+    EXPECT_NE(file.GetData(), first);
+    EXPECT_EQ(file.GetData()->GetSamplingFrequency(), first->GetSamplingFrequency());
 }
 
 TEST(DataLOGFileTest, ANewHeaderForgetsTheOldFile)

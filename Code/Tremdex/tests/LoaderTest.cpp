@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -91,6 +92,9 @@ private slots:
     void cancelEndsWithCancelledOnly_data();
     void cancelEndsWithCancelledOnly();
     void loadAgainAfterTheEnd();
+    void loadADataLogAgain();
+    void aDataLogErrorNamesItsReason_data();
+    void aDataLogErrorNamesItsReason();
     void loadAgainFromTheFinalSignal_data();
     void loadAgainFromTheFinalSignal();
     void headerCopiedWhileTheReadRuns();
@@ -322,6 +326,70 @@ void LoaderTest::loadAgainAfterTheEnd()
     loader.LoadFile();
     QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 10000);
     QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
+}
+
+// Each load reads the file again: the same samples, in a recording of its own, while the one
+// handed out before stays as it was.
+void LoaderTest::loadADataLogAgain()
+{
+    BiometricAsynchronousFileLoader loader(Fixture("datalog_v2.log"));
+    const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
+    QVERIFY(header.size() >= 3);
+    for (int i = 0; i < 3; ++i)
+        header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
+    SignalLog log(&loader);
+    loader.LoadFile();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    const AcquisitionDataSPtr first = log.data;
+    QVector<QVector<double>> before;
+    for (AcquisitionData::ChannelDirection direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION, AcquisitionData::Z_DIRECTION})
+        before << first->GetDataByDirection(direction);
+    QVERIFY(!before[0].isEmpty());
+
+    loader.LoadFile();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 10000);
+    QCOMPARE(log.errors, QStringList());
+    QVERIFY(log.data != first);
+    int i = 0;
+    for (AcquisitionData::ChannelDirection direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION, AcquisitionData::Z_DIRECTION}) {
+        QCOMPARE(log.data->GetDataByDirection(direction), before[i]);
+        QCOMPARE(first->GetDataByDirection(direction), before[i]);
+        ++i;
+    }
+    QCOMPARE(log.data->GetSamplingFrequency(), first->GetSamplingFrequency());
+}
+
+// A load that fails tells why, and the log holds that reason whenever the message sends the
+// user there.
+void LoaderTest::aDataLogErrorNamesItsReason_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray head = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n";
+    QTest::newRow("no Recorded line") << head + "Notes = none\r\n\x1a" << "No Biometrics DataLOG header";
+    QTest::newRow("samples cut short")
+        << head + "Recorded=1\r\nCHANNEL 0 = 5000 2 0 4000 0 -3 m/s/s\r\nTITLE 0 = ACC X \r\nNOTES = short\r\n\x1a" + QByteArray(20, '\0')
+        << "Biometrics data file";
+}
+
+void LoaderTest::aDataLogErrorNamesItsReason()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("broken.log");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    quortest::ScopedLogCapture capture;
+    BiometricAsynchronousFileLoader loader(path);
+    SignalLog log(&loader);
+    loader.LoadFile();
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 10000);
+    QVERIFY2(log.errors.first().contains(reason), qPrintable(log.errors.first()));
+    QVERIFY2(!capture.Warnings().isEmpty(), qPrintable(log.errors.first()));
 }
 
 void LoaderTest::loadAgainFromTheFinalSignal_data()
