@@ -67,6 +67,13 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     // never freed, by design of that last-resort path.
     if (arguments.contains(QStringLiteral("FaultySupplier")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // The sanitizer's jump out of a signal handler allocates, and its allocator walks the stack
+    // by the unwind tables when told to (as the tests' options do): from inside the second
+    // fault that walk meets the broken stack once more. Frame pointers stop at its end.
+    if (arguments.contains(QStringLiteral("BrokenStack"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=1"));
+    }
 #endif
     process.setProcessEnvironment(environment);
     const QString program = QString::fromLocal8Bit(alone ? APPLICATION_SCENARIO_ALONE : APPLICATION_SCENARIO);
@@ -184,6 +191,8 @@ TEST_P(ApplicationScenarioTest, Runs)
 {
     const ScenarioCase& c = GetParam();
     const ScenarioRun run = RunScenario(c.arguments, c.alone, c.answer);
+    std::cout << "[          ] " << c.name << " ended after " << run.elapsedMs << " ms with exit code " << run.exitCode
+              << std::endl;
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, c.exitCode);
     ExpectLinesInOrder(run, c.lines);
