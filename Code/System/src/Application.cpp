@@ -288,8 +288,8 @@ void Application::ApplicationImpl::EndAfterEventCrash(int phase)
     const bool handled = CrashGuard::Run([&] { HandleCrash(phase); }, true, none) == CrashGuard::COMPLETED;
     if (handled)
         qCritical(phase == 1 ? "APPLICATION FAILED TO START CLEANLY" : "APPLICATION TERMINATED ABNORMALLY");
-    int result = -1;
-    const bool stopped = CrashGuard::Run([&] { result = StopSystem(); }, true, none) == CrashGuard::COMPLETED;
+    // The stop's own result does not count: the run crashed.
+    const bool stopped = CrashGuard::Run([&] { StopSystem(); }, true, none) == CrashGuard::COMPLETED;
     if (!handled || !stopped) {
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         if (CrashGuard::Run([&] { HandleCrash(2); }, true, none) == CrashGuard::COMPLETED)
@@ -306,8 +306,7 @@ void Application::ApplicationImpl::EndAfterEventCrash(int phase)
     router->RemoveHandler(m_FileLogger);
     m_FileLogger.reset();
     std::fflush(nullptr);
-    (void)result;
-    // The crash decides the exit code, as in Run: -1.
+    // Exit code -1, as Run gives after a crash.
     std::_Exit(-1 & 0xff);
 }
 
