@@ -198,14 +198,21 @@ void OpenBiometricAnd3rdPartyFile::OnLoaded(const AcquisitionDataSPtr& data)
 
 void OpenBiometricAnd3rdPartyFile::OnLoadError(const QString& message)
 {
-    // The progress dialog goes now, for good: hidden only, it came back over the error box
-    // when the loader's first progress value had restarted its minimum-duration timer, took
-    // the box's input as the newer modal window, and its Cancel reached an opener whose box
-    // was still open. Nor does its end name the window after the file that could not be read:
+    // The progress dialog goes for good. Hidden only, it came back over the error box: the
+    // loader's first progress value had restarted its minimum-duration timer, which reset()
+    // stops. Back on top, it took the box's input as the newer modal window, and its Cancel
+    // reached an opener whose box was still open. It is deleted later, not here: a modal
+    // progress dialog processes events inside its own setValue, which may be what delivered
+    // this error. Nor does its end name the window after the file that could not be read:
     // the recording opened before stays the one on show.
     if (d->progress) {
         disconnect(d->progressDestroyed);
-        delete d->progress.data();
+        if (d->loader)
+            disconnect(d->loader, &AsynchronousFileLoader::Progress, d->progress, &QProgressDialog::setValue);
+        disconnect(d->progress, &QProgressDialog::canceled, this, &OpenBiometricAnd3rdPartyFile::OnProgressCancelled);
+        d->progress->reset();
+        d->progress->hide();
+        d->progress->deleteLater();
     }
     ShowError(message);
     // Only now: this runs inside the loader's own signal, and the box's event loop would

@@ -312,9 +312,18 @@ TEST_P(OpeningErrorTest, TheErrorBoxOutlastsEverythingElseOfTheLoad)
     bool openerAliveWhenOkClicked = false;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // A progress dialog still shown, or one whose minimum-duration timer would show it
+            // again over the box after a few seconds.
+            progressDialogsUnderTheBox = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QProgressDialog*>(widget) == nullptr)
+                    continue;
+                bool comesBack = widget->isVisible();
+                for (QTimer* timer : widget->findChildren<QTimer*>())
+                    comesBack = comesBack || timer->isActive();
+                progressDialogsUnderTheBox += comesBack ? 1 : 0;
+            }
             // Whatever the box's own event loop runs meanwhile, deferred deletions included.
-            FlushDeletions();
-            progressDialogsUnderTheBox = ProgressDialogs();
             if (opener)
                 opener->deleteLater();
             FlushDeletions();
