@@ -3,6 +3,8 @@
 // tools/welch_benchmark.py times scipy.signal.welch on the same samples for comparison, and
 // tools/transform_benchmark.py numpy's rfft and irfft for the transforms.
 //
+// BM_WelchDensity runs on 1, 2, 4 and 8 threads and compares each with one thread.
+//
 // Counter "peak_axes": the resident memory a call adds at its peak (its result included, its
 // input not), in units of the input's samples (28.8 M doubles).
 #include "PeakMemory.h"
@@ -12,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -74,16 +79,36 @@ static void BM_AmplitudeSpectrum(benchmark::State& state)
 }
 BENCHMARK(BM_AmplitudeSpectrum)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The Welch density on 1 thread, then on 2, 4 and 8 (QUOR_THREADS, set for the run and
+// restored); counter "over_one_thread": the wall time over that of one thread in the same run,
+// which more threads must keep at or below 1.
+double g_WelchOneThreadSeconds = 0.0;
+
 static void BM_WelchDensity(benchmark::State& state)
 {
     const QVector<double>& x = Shift();
+    const int threads = int(state.range(0));
+    const QByteArray former = qgetenv("QUOR_THREADS");
+    qputenv("QUOR_THREADS", QByteArray::number(threads));
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
         benchmark::DoNotOptimize(bands.ApplyWelchPSD(1024, 512, 0, false, 1));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    if (former.isNull())
+        qunsetenv("QUOR_THREADS");
+    else
+        qputenv("QUOR_THREADS", former);
+    seconds /= double(state.iterations());
+    if (threads == 1)
+        g_WelchOneThreadSeconds = seconds;
+    if (g_WelchOneThreadSeconds > 0.0)
+        state.counters["over_one_thread"] = seconds / g_WelchOneThreadSeconds;
     SetSamples(state);
 }
-BENCHMARK(BM_WelchDensity)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WelchDensity)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 static void BM_Periodogram(benchmark::State& state)
 {

@@ -490,16 +490,22 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
     const int half = padded / 2;
     std::vector<double> power(half + 1, 0.0);
 
-    // Segments go through the transform in blocks of rows, so one transform plan serves a
-    // whole block; a block holds about a million values (8 MB) whatever the segment length.
-    // The blocks are shared among the threads a round at a time, each summing its own rows'
-    // powers; the blocks' sums are added in block order, so the number of threads does not
-    // change the result.
+    // The segments' powers are summed in blocks of about a million values (8 MB) of rows,
+    // whatever the segment length, in order within each block, and the blocks' sums are added
+    // in block order: the blocks do not depend on the number of threads, so neither does the
+    // result. The blocks are shared among the threads a round at a time.
+    //
+    // A block goes through the transform a few rows at a time, in a work buffer of about
+    // 256 kB that each thread keeps for the whole call: the sums take the rows in the same
+    // order, so the bits are those of whole blocks, while the buffers stay in the cache and no
+    // thread faults in megabytes of fresh memory (with whole blocks, eight threads were slower
+    // than one).
     const qint64 blockRows = std::min<qint64>(segments, std::max(1, (1 << 20) / padded));
+    const int chunkRows = int(std::min<qint64>(blockRows, std::max(1, (1 << 15) / padded)));
     const qint64 blocks = (segments + blockRows - 1) / blockRows;
     const int threads = int(std::min<qint64>(WorkerThreadCount(), blocks));
-    std::vector<std::vector<double>> blockBuffers(size_t(threads), std::vector<double>(size_t(blockRows) * padded));
-    std::vector<std::vector<double>> blockPowers(size_t(threads), std::vector<double>(size_t(half) + 1));
+    auto chunkBuffers = std::vector<std::vector<double>>(size_t(threads));
+    auto blockPowers = std::vector<std::vector<double>>(size_t(threads));
     const double* x = samples.constData();
     const double* w = window.constData();
     for (qint64 round = 0; round < blocks; round += threads) {
@@ -508,24 +514,29 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
             for (qint64 slot = firstSlot; slot < endSlot; ++slot) {
                 const qint64 taken = (round + slot) * blockRows;
                 const int rows = int(std::min(blockRows, segments - taken));
-                std::vector<double>& block = blockBuffers[size_t(slot)];
+                // Sized by the thread that uses them, on their first round.
+                std::vector<double>& chunk = chunkBuffers[size_t(slot)];
+                chunk.resize(size_t(chunkRows) * padded);
                 std::vector<double>& sum = blockPowers[size_t(slot)];
-                std::fill(sum.begin(), sum.end(), 0.0);
-                for (int r = 0; r < rows; ++r) {
-                    const double* segment = x + (taken + r) * step;
-                    double* row = block.data() + size_t(r) * padded;
-                    for (int i = 0; i < length; ++i)
-                        row[i] = w[i] * segment[i];
-                    std::fill(row + length, row + padded, 0.0);
-                }
-                detail::ForwardRealRowsInPlace(block.data(), rows, padded);
-                for (int r = 0; r < rows; ++r) {
-                    const double* row = block.data() + size_t(r) * padded;
-                    sum[0] += row[0] * row[0];
-                    for (int k = 1; k < half; ++k)
-                        sum[size_t(k)] += row[2 * k - 1] * row[2 * k - 1] + row[2 * k] * row[2 * k];
-                    if (half > 0)
-                        sum[size_t(half)] += row[padded - 1] * row[padded - 1];
+                sum.assign(size_t(half) + 1, 0.0);
+                for (int first = 0; first < rows; first += chunkRows) {
+                    const int inChunk = std::min(chunkRows, rows - first);
+                    for (int r = 0; r < inChunk; ++r) {
+                        const double* segment = x + (taken + first + r) * step;
+                        double* row = chunk.data() + size_t(r) * padded;
+                        for (int i = 0; i < length; ++i)
+                            row[i] = w[i] * segment[i];
+                        std::fill(row + length, row + padded, 0.0);
+                    }
+                    detail::ForwardRealRowsInPlace(chunk.data(), inChunk, padded);
+                    for (int r = 0; r < inChunk; ++r) {
+                        const double* row = chunk.data() + size_t(r) * padded;
+                        sum[0] += row[0] * row[0];
+                        for (int k = 1; k < half; ++k)
+                            sum[size_t(k)] += row[2 * k - 1] * row[2 * k - 1] + row[2 * k] * row[2 * k];
+                        if (half > 0)
+                            sum[size_t(half)] += row[padded - 1] * row[padded - 1];
+                    }
                 }
             }
         });

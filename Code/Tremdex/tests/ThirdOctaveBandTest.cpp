@@ -412,6 +412,40 @@ TEST(DensityWithoutAWindowVector, IsThePeriodogramThroughTheCalculatorsWindow)
     }
 }
 
+// Welch sums its segments' powers in blocks of rows that do not depend on the threads: on
+// signals of several blocks and a part of one, at segment lengths that pad or not, the density
+// on two, three and eight threads is that of one thread, to the bit.
+struct WelchThreadsCase
+{
+    int length;
+    int overlap;
+    int segments;
+};
+
+TEST(WelchDensityOnThreads, IsThatOfOneThread)
+{
+    const WelchThreadsCase cases[] = {{64, 0, 2 * 16384 + 37}, {1024, 512, 3 * 1024 + 100}, {3000, 1000, 3 * 256 + 5}};
+    for (const WelchThreadsCase& c : cases) {
+        const int n = (c.length - c.overlap) * c.segments + c.overlap;
+        const QVector<double> x = Add(Noise(n, 5), Tones(n, 1000.0, {{31.5, 0.8}}));
+        const QVector<double> window = WindowFilterCalculator().CalculateWindow(c.length, WindowFilterCalculator::HANNING);
+        const auto welch = [&] {
+            return ThirdOctaveBand(x, 1000, 0, 0.0, 0.0, WindowFilterCalculator::HANNING)
+                .CalculateWelchPSD(x, window, 1000.0, c.length, c.overlap, 0, NARROW_BAND);
+        };
+        QVector<QPointF> one;
+        {
+            const ThreadCount count(1);
+            one = welch();
+        }
+        ASSERT_FALSE(one.isEmpty()) << "length " << c.length;
+        for (const int threads : {2, 3, 8}) {
+            const ThreadCount count(threads);
+            EXPECT_EQ(welch(), one) << "length " << c.length << " threads " << threads;
+        }
+    }
+}
+
 // One workspace through a run of calculations, as a spectrum view's three axes and then other
 // recordings use it: each result is that of the calculation on its own buffers, to the bit,
 // whether the workspace still holds the window of the same length and type (computed by the
