@@ -1,9 +1,11 @@
 #include <Tremdex/ParallelWork.h>
 
-#include <QByteArray>
 #include <QThread>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -12,13 +14,34 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+int AvailableCoreCount()
+{
+    // The mask may be wider than cpu_set_t on machines of more than 1024 processors: the
+    // kernel then refuses the call with EINVAL, and a mask twice as wide is tried.
+    for (int processors = CPU_SETSIZE; processors <= (1 << 16); processors *= 2) {
+        cpu_set_t* mask = CPU_ALLOC(processors);
+        if (mask == nullptr)
+            break;
+        const std::size_t bytes = CPU_ALLOC_SIZE(processors);
+        CPU_ZERO_S(bytes, mask);
+        const bool read = sched_getaffinity(0, bytes, mask) == 0;
+        const int count = read ? CPU_COUNT_S(bytes, mask) : 0;
+        CPU_FREE(mask);
+        if (read)
+            return std::max(1, count);
+        if (errno != EINVAL)
+            break;
+    }
+    return std::max(1, QThread::idealThreadCount());
+}
+
 int WorkerThreadCount()
 {
     bool ok = false;
     const int given = qEnvironmentVariableIntValue("QUOR_THREADS", &ok);
     if (ok && given > 0)
         return given;
-    return std::max(1, QThread::idealThreadCount());
+    return AvailableCoreCount();
 }
 
 void ParallelFor(int threads, qint64 count, const std::function<void(qint64, qint64)>& body)

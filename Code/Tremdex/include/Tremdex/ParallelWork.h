@@ -10,9 +10,15 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+// The processors this process may run on (its CPU affinity, as `taskset` or a container's
+// cpuset leaves it), at least 1; the machine's processor count only where the mask cannot
+// be read. QThread::idealThreadCount() counts the machine's processors whatever the mask, so
+// a program pinned to one core would start a thread per processor of the machine.
+TREMDEX_EXPORT int AvailableCoreCount();
+
 // The number of threads that a long computation (a recording's read, a full-shift analysis)
 // may use: the value of the environment variable QUOR_THREADS when it is a positive number,
-// so that benchmarks can compare one thread with all, else QThread::idealThreadCount().
+// so that benchmarks can compare one thread with all, else AvailableCoreCount().
 // One thread runs everything on the caller's thread, as a single-threaded program would.
 TREMDEX_EXPORT int WorkerThreadCount();
 
