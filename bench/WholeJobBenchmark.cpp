@@ -15,9 +15,17 @@
 // Counters: each stage's seconds (the whole job's tabs also one by one: opening them, then
 // showing each); peak_MB, the highest resident memory above the memory in use before the
 // stage; whole_over_stages, the whole job's time over the library stages', and
-// import_and_tabs_over_stages the same without the report; longest_wait_ms, the longest the
-// window went without handling its events from the wizard's Finish until the report was
-// written (what the export's dialog and its Cancel wait for at most).
+// import_and_tabs_over_stages the same without the report (the whole job's report is the first
+// one, first_pdf_s). The PDF report is then written four more
+// times, alternately as the export writes it (pdf_s, pdf_peak_MB) and with the allocator
+// giving freed memory back at once, as it did before the export kept it
+// (QUOR_REPORT_KEEP_FREED_MEMORY=0: pdf_releasing_s, pdf_releasing_peak_MB); the times are
+// the means of each two, pdf_releasing_over_pdf their ratio. Then the CSV and text reports are
+// written; with QUOR_EVIDENCE_DIR set, the three reports are kept there
+// (whole-job-report.pdf, .csv, .txt) to be compared with those of another build.
+// longest_wait_ms, the longest the window went without handling its events from the wizard's
+// Finish until the first report was written (what the export's dialog and its Cancel wait for
+// at most).
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -65,6 +73,10 @@ QString g_Recording;
 // Called when the wizard's Finish is clicked.
 std::function<void()> g_OnFinish;
 QString g_Report;
+QString g_Csv;
+QString g_Text;
+// The report the next export writes.
+QString g_Target;
 qint64 g_Samples = 0;
 double g_StagesSeconds = 0.0;
 
@@ -153,7 +165,7 @@ void BM_WholeJob(benchmark::State& state)
                 return;
             wizard->next();
             auto* path = wizard->page(1)->findChild<QLineEdit*>();
-            path->setText(g_Report);
+            path->setText(g_Target);
             wizard->next();
             if (g_OnFinish)
                 g_OnFinish();
@@ -201,7 +213,7 @@ void BM_WholeJob(benchmark::State& state)
         const double shown = timer.nsecsElapsed() / 1e9;
 
         // A timer that fires whenever the window handles its events: the longest gap between
-        // two of its calls, counted from Finish.
+        // two of its calls, counted from Finish of the first export.
         QElapsedTimer sinceEvents;
         double longestWait = 0.0;
         bool finished = false;
@@ -212,22 +224,61 @@ void BM_WholeJob(benchmark::State& state)
                 longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
             sinceEvents.restart();
         });
-        g_OnFinish = [&] {
-            finished = true;
-            sinceEvents.restart();
-        };
-        beat.start();
-        plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
-        beat.stop();
-        longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
-        g_OnFinish = nullptr;
-        state.counters["longest_wait_ms"] = longestWait;
-        const double total = timer.nsecsElapsed() / 1e9;
-        if (QFileInfo(g_Report).size() == 0)
-            state.SkipWithError("no report");
+        // The PDF report, first once as the export writes it (its first run computes what the
+        // report reads for the first time), then alternately with the allocator left as it is
+        // (the export as it was before it kept freed memory) and keeping it, twice each; the
+        // times are their means.
+        double pdfSeconds[2] = {0.0, 0.0};
+        double pdfPeak[2] = {0.0, 0.0};
+        double firstPdf = 0.0;
+        for (int round = -1; round < 4; ++round) {
+            const int keeping = round < 0 ? 1 : round % 2;
+            qputenv("QUOR_REPORT_KEEP_FREED_MEMORY", keeping ? "1" : "0");
+            QFile::remove(g_Report);
+            g_Target = g_Report;
+            quorbench::PeakMemory pdfMemory;
+            const double before = timer.nsecsElapsed() / 1e9;
+            if (round < 0) {
+                g_OnFinish = [&] {
+                    finished = true;
+                    sinceEvents.restart();
+                };
+                beat.start();
+            }
+            plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+            if (round < 0) {
+                beat.stop();
+                longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+                g_OnFinish = nullptr;
+                state.counters["longest_wait_ms"] = longestWait;
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9 - before;
+            if (round < 0) {
+                firstPdf = seconds;
+            } else {
+                pdfSeconds[keeping] += seconds / 2;
+                pdfPeak[keeping] = std::max(pdfPeak[keeping], pdfMemory.Megabytes());
+            }
+            if (QFileInfo(g_Report).size() == 0)
+                state.SkipWithError("no report");
+        }
+        qunsetenv("QUOR_REPORT_KEEP_FREED_MEMORY");
+        const double total = shown + firstPdf;
+        // The text reports, to compare with those of another build.
+        for (const QString& text : {g_Csv, g_Text}) {
+            g_Target = text;
+            plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+            if (QFileInfo(text).size() == 0)
+                state.SkipWithError("no text report");
+        }
         state.counters["import_s"] = imported;
         state.counters["tabs_s"] = shown - imported;
-        state.counters["pdf_s"] = total - shown;
+        state.counters["first_pdf_s"] = firstPdf;
+        state.counters["pdf_s"] = pdfSeconds[1];
+        state.counters["pdf_peak_MB"] = pdfPeak[1];
+        state.counters["pdf_releasing_s"] = pdfSeconds[0];
+        state.counters["pdf_releasing_peak_MB"] = pdfPeak[0];
+        state.counters["pdf_releasing_over_pdf"] = pdfSeconds[1] > 0.0 ? pdfSeconds[0] / pdfSeconds[1] : 0.0;
         state.counters["peak_MB"] = peak.Megabytes();
         if (g_StagesSeconds > 0.0) {
             state.counters["whole_over_stages"] = total / g_StagesSeconds;
@@ -256,18 +307,24 @@ int main(int argc, char** argv)
     g_Samples = qint64(hours * 3600 * RATE);
     g_Recording = root.filePath(QStringLiteral("shift.txt"));
     g_Report = root.filePath(QStringLiteral("report.pdf"));
+    g_Csv = root.filePath(QStringLiteral("report.csv"));
+    g_Text = root.filePath(QStringLiteral("report.txt"));
     if (!WriteRecording(g_Recording, g_Samples))
         return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The report of the shift, kept to be looked at.
+    // The reports of the shift, kept to be looked at and compared.
     const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
-    if (!evidence.isEmpty() && QFileInfo::exists(g_Report) && QDir().mkpath(evidence)) {
-        const QString kept = QDir(evidence).filePath(QStringLiteral("whole-job-report.pdf"));
-        QFile::remove(kept);
-        QFile::copy(g_Report, kept);
+    if (!evidence.isEmpty() && QDir().mkpath(evidence)) {
+        for (const QString& report : {g_Report, g_Csv, g_Text}) {
+            if (!QFileInfo::exists(report))
+                continue;
+            const QString kept = QDir(evidence).filePath(QStringLiteral("whole-job-") + QFileInfo(report).fileName());
+            QFile::remove(kept);
+            QFile::copy(report, kept);
+        }
     }
     return 0;
 }
