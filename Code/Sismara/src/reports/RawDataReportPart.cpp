@@ -3,6 +3,9 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
+#include "../views/SampledCurve.h"
+#include "../views/SampledSeries.h"
+
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
 #include <qwt_plot.h>
@@ -24,15 +27,12 @@ QString StatisticsCell(const QString& label, const QString& value, const QString
     return QStringLiteral("\t\t\t<td>") + label + QStringLiteral("</td>") + valueCell + value + QStringLiteral("</td>\n");
 }
 
-// A plot made for the picture only: never shown, deleted once pictured.
-QString PlotPicture(const QString& title, const QVector<QPointF>& points, const QList<QRectF>& selections,
-                    int pageWidth)
+// A plot of `curve` made for the picture only: never shown, deleted once pictured.
+QString PlotPicture(const QString& title, QwtPlotCurve* curve, const QList<QRectF>& selections, int pageWidth)
 {
     QwtPlot plot;
     plot.setTitle(title);
     plot.setMinimumSize(pageWidth, 200);
-    auto* curve = new QwtPlotCurve(QString());
-    curve->setSamples(points);
     curve->attach(&plot);
     for (const QRectF& selection : selections) {
         auto* shape = new QwtPlotShapeItem(QString());
@@ -42,6 +42,29 @@ QString PlotPicture(const QString& title, const QVector<QPointF>& points, const 
     }
     plot.replot();
     return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
+}
+
+QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
+{
+    auto* curve = new QwtPlotCurve(QString());
+    curve->setSamples(points);
+    return curve;
+}
+
+// Every tenth selected sample, placed by its index within the selected data. A shift holds
+// millions of them for a picture a few hundred pixels wide: the curve draws each pixel column
+// as the line from the smallest to the largest of its points, as the raw view does.
+QwtPlotCurve* VibrationCurve(const QVector<double>& samples, double samplingFrequency)
+{
+    auto* curve = new SampledCurve;
+    if (samplingFrequency <= 0 || samples.isEmpty())
+        return curve;
+    QVector<double> tenths;
+    tenths.reserve(samples.size() / 10 + 1);
+    for (int i = 0; i < samples.size(); i += 10)
+        tenths.append(samples[i]);
+    curve->SetSeries(new SampledSeries(tenths, samplingFrequency / 10));
+    return curve;
 }
 
 // The leaves ticked under a direction: vibration and RMS, statistics and graph. The flags of
@@ -128,15 +151,8 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
             block += QStringLiteral("\t\t</tr>\n\t</table>\n");
         }
         if (VG) {
-            // Every tenth selected sample, placed by its index within the selected data.
-            const QVector<double> samples = data->GetSelectedData();
-            QVector<QPointF> points;
-            if (f > 0) {
-                points.reserve(samples.size() / 10 + 1);
-                for (int i = 0; i < samples.size(); i += 10)
-                    points.append(QPointF(i / f, samples[i]));
-            }
-            block += PlotPicture(QStringLiteral("Accelerometer"), points, data->GetSelections(), pageWidth);
+            block += PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(data->GetSelectedData(), f),
+                                 data->GetSelections(), pageWidth);
             // Each plot of a shift's samples is long: the export's dialog answers between them.
             if (step)
                 step();
@@ -162,7 +178,7 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
                     for (int k = 0; k < series.size(); ++k)
                         points.append(QPointF((k * N) / f, series[k]));
             }
-            block += PlotPicture(QStringLiteral("RMS"), points, QList<QRectF>(), pageWidth);
+            block += PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
             if (step)
                 step();
         }

@@ -17,6 +17,9 @@
 #include <QWidget>
 
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include <QPainter>
 
 #include <boost/make_shared.hpp>
 
@@ -265,6 +268,61 @@ TEST(RawDataPart, AMissingDirectionIsLeftOut)
     EXPECT_EQ(reporttest::Images(html).size(), 2);
     EXPECT_EQ(part.GetText([](const RawViewDataSPtr& data) { return data->GetAcquisitionData()->GetTitle(); }, ";"),
               "Raw Data\nsine\n" + RawTextBlock(file->GetRawData()->GetRawViewData(1), ";") + "\n");
+}
+
+// A long recording's vibration picture, drawn a pixel column at a time from the extremes of the
+// points in it, is the picture of a curve through every tenth selected sample: 40 minutes of a
+// slow sine with two spikes on samples the plot takes and a higher one on a sample it skips,
+// against a plain Qwt curve through the same points, pictured the same way. The spikes show,
+// and the skipped one does not raise the scale.
+TEST(RawDataPart, ALongVibrationPictureIsThatOfACurveThroughItsPoints)
+{
+    const int rate = 1000;
+    QVector<double> samples(40 * 60 * rate);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = 0.2 * std::sin(2 * M_PI * 0.002 * i / rate);
+    samples[600000] = 1.0;
+    samples[1800000] = -0.6;
+    samples[1200003] = 5.0;
+    AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(rate);
+    recording->AddAccelerationData(1, samples, static_cast<AcquisitionData::ChannelDirection>(1));
+    FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(recording);
+    file->SetRawData(boost::make_shared<RawData>(recording));
+    SectionSPtr section = RawDataReportPart::CreateSections();
+    TickOnly(section, {"X/Vibration/Graph"});
+    const QList<ReportImage> images = reporttest::Images(RawDataReportPart(section, Source(file)).GetHTML(PAGE_WIDTH));
+    ASSERT_EQ(images.size(), 1);
+    const QImage& picture = images.first().image;
+
+    QwtPlot plot;
+    plot.setTitle(QStringLiteral("Accelerometer"));
+    plot.setMinimumSize(PAGE_WIDTH, 200);
+    QVector<QPointF> points;
+    for (int i = 0; i < samples.size(); i += 10)
+        points.append(QPointF(double(i) / rate, samples[i]));
+    auto* curve = new QwtPlotCurve;
+    curve->setSamples(points);
+    curve->attach(&plot);
+    plot.resize(PAGE_WIDTH, 200);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    QImage expected(plot.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    plot.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+
+    ASSERT_EQ(picture.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            differing += (qGray(picture.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128) ? 1 : 0;
+    const int dark = reporttest::DarkPixels(expected, expected.rect());
+    EXPECT_LT(differing, dark / 50) << differing << " of " << dark << " dark pixels differ";
+    quortest::KeepEvidence(picture, QStringLiteral("raw-part-vibration-long"));
 }
 
 // ---- Spectral data ----
