@@ -25,6 +25,26 @@ public:
     PathSelectorWidget* m_Owner = nullptr;
     bool m_PathValid = false;
     QString m_SelectedNameFilter;
+    // The folder the widget shows: the folder it was given, set or browsed to last. A relative
+    // name typed in the field is taken in it, never in the program's working folder, which the
+    // user does not see and which is wherever the program happened to be started.
+    QString m_Folder;
+
+    void ShowFolder(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (path.isEmpty() || info.isRelative())
+            return;
+        m_Folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    }
+
+    QString Resolved(const QString& text) const
+    {
+        if (text.isEmpty() || QFileInfo(text).isAbsolute())
+            return text;
+        const QString folder = m_Folder.isEmpty() ? QDir::homePath() : m_Folder;
+        return QDir::cleanPath(QDir(folder).absoluteFilePath(text));
+    }
 };
 
 PathSelectorWidget::PathSelectorWidget(const QString& caption, const QString& directory, const QString& filter,
@@ -34,6 +54,7 @@ PathSelectorWidget::PathSelectorWidget(const QString& caption, const QString& di
 {
     m_Impl->m_Owner = this;
     m_Impl->m_Dialog = new QFileDialog(this, caption, directory, filter);
+    m_Impl->ShowFolder(directory);
     Build();
     m_Impl->m_LineEdit->setText(directory);
 }
@@ -76,10 +97,12 @@ void PathSelectorWidget::Build()
     connect(m_Impl->m_Browse, &QPushButton::clicked, this, &PathSelectorWidget::ShowFileDialog);
 }
 
-QString PathSelectorWidget::GetPath() const { return m_Impl->m_LineEdit->text(); }
+QString PathSelectorWidget::GetPath() const { return m_Impl->Resolved(m_Impl->m_LineEdit->text()); }
 
 void PathSelectorWidget::SetPath(QString path)
 {
+    path = m_Impl->Resolved(path);
+    m_Impl->ShowFolder(path);
     m_Impl->m_Dialog->setDirectory(path);
     m_Impl->m_LineEdit->setText(path);
     CheckPath();
@@ -100,6 +123,8 @@ void PathSelectorWidget::SetFileMode(FileMode mode)
 
 void PathSelectorWidget::SetDirectory(QString directory)
 {
+    if (!directory.isEmpty() && QFileInfo(directory).isAbsolute())
+        m_Impl->m_Folder = QDir(directory).absolutePath();
     m_Impl->m_Dialog->setDirectory(directory);
     m_Impl->m_PathValid = QDir(directory).exists();
     if (m_Impl->m_PathValid) {
@@ -189,7 +214,7 @@ void PathSelectorWidget::ResetErrorState() { SetLineEditColor(VALID_COLOUR); }
 
 void PathSelectorWidget::CheckPath()
 {
-    const QString text = m_Impl->m_LineEdit->text();
+    const QString text = GetPath();
     const QFileInfo info(text);
     const FileMode mode = GetFileMode();
 
@@ -226,7 +251,7 @@ void PathSelectorWidget::CheckPath()
 void PathSelectorWidget::ShowFileDialog()
 {
     emit OnSelectFile();
-    m_Impl->m_Dialog->setDirectory(m_Impl->m_LineEdit->text());
+    m_Impl->m_Dialog->setDirectory(GetPath());
     m_Impl->m_Dialog->setAcceptMode(GetFileMode() == ExistingFile ? QFileDialog::AcceptOpen
                                                                    : QFileDialog::AcceptSave);
     if (m_Impl->m_Dialog->exec() == QDialog::Rejected) {
@@ -240,6 +265,7 @@ void PathSelectorWidget::ShowFileDialog()
     if (!file.isEmpty()) {
         if (QFileInfo(file).suffix().isEmpty())
             file += m_Impl->m_SelectedNameFilter.mid(1);
+        m_Impl->ShowFolder(file);
         m_Impl->m_LineEdit->setText(file);
     }
     CheckPath();

@@ -129,6 +129,53 @@ private slots:
         QCOMPARE(selector.GetLineEditColor(), LIGHT_RED);
     }
 
+    // A relative name is taken in the folder the selector shows, whatever the program's working
+    // folder holds (here a folder "missing" and a "home" folder beside the shown ones); with no
+    // folder shown yet, in the home folder.
+    void relativeNamesAreTakenInTheShownFolder_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("bare name") << "/out" << "report.pdf" << "/out/report.pdf" << true;
+        QTest::newRow("into a subfolder") << "" << "out/report.pdf" << "/out/report.pdf" << true;
+        QTest::newRow("into a sibling") << "/out" << "../a.b/x.pdf" << "/a.b/x.pdf" << true;
+        QTest::newRow("folder missing where shown") << "" << "missing/x.pdf" << "/missing/x.pdf" << false;
+        QTest::newRow("nothing shown: home") << QString() << "x.pdf" << "/home/x.pdf" << true;
+        QTest::newRow("absolute stays") << "/out" << "ABSOLUTE/a.b/x.pdf" << "/a.b/x.pdf" << true;
+    }
+    void relativeNamesAreTakenInTheShownFolder()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        QFETCH(bool, valid);
+        QTemporaryDir working;
+        QVERIFY(QDir(working.path()).mkpath("missing") && QDir(working.path()).mkpath("out"));
+        QVERIFY(QDir(m_Root.path()).mkpath("home"));
+        const QString formerWorking = QDir::currentPath();
+        const QByteArray formerHome = qgetenv("HOME");
+        QDir::setCurrent(working.path());
+        qputenv("HOME", QFile::encodeName(m_Root.path() + "/home"));
+
+        const QString start = shown.isNull() ? QString() : m_Root.path() + shown;
+        PathSelectorWidget selector("Caption", start, "*.pdf", nullptr);
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        Outcomes outcomes(selector);
+        LineEdit(selector)->selectAll();
+        QTest::keyClicks(LineEdit(selector), typed.replace("ABSOLUTE", m_Root.path()));
+        const QString expected = QDir::cleanPath(m_Root.path() + path);
+        const QString got = selector.GetPath();
+        const bool gotValid = selector.IsPathValid();
+
+        QDir::setCurrent(formerWorking);
+        qputenv("HOME", formerHome);
+        QCOMPARE(got, expected);
+        QCOMPARE(gotValid, valid);
+        QCOMPARE(outcomes.m_Seen.last(), QString(valid ? "ValidFile(" : "InvalidFile(") + expected + ")");
+    }
+
     void setDirectoryTellsWhetherTheFolderExists()
     {
         PathSelectorWidget selector;

@@ -361,6 +361,31 @@ TEST_F(ExportWizardTest, RemembersTheFolderOfAValidPath)
     EXPECT_EQ(next.PathEdit()->text(), QDir(dir.path()).absolutePath());
 }
 
+// A bare file name typed over the folder the page shows writes the report into that folder, not
+// into the program's working folder, and that folder is the one remembered.
+TEST_F(ExportWizardTest, ABareNameGoesIntoTheShownFolder)
+{
+    QTemporaryDir working;
+    const QString formerWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    QSettings().setValue(QString::fromLatin1(LAST_PATH_KEY), dir.path());
+    {
+        WizardDriver driver(handler);
+        while (driver.wizard.currentId() < 1)
+            driver.Next();
+        EXPECT_EQ(driver.PathEdit()->text(), dir.path());
+        driver.TypePath(QStringLiteral("report.csv"));
+        driver.ShowTree();
+        driver.Finish();
+        EXPECT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(driver.wizard.Export());
+    }
+    QDir::setCurrent(formerWorking);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.csv"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(working.path()).filePath(QStringLiteral("report.csv"))));
+    EXPECT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), QDir(dir.path()).absolutePath());
+}
+
 // A folder as the report file, or an extension in capitals: the user sees an error box and
 // nothing is written.
 class ExportWizardFailureTest : public ExportWizardTest, public ::testing::WithParamInterface<const char*>

@@ -46,6 +46,8 @@ public:
     explicit PathSelectorWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~PathSelectorWidget() override;
 
+    // The typed path; a relative one taken in the folder the widget shows (the folder it was
+    // made with, set or browsed to last; the home folder before any), as CheckPath takes it.
     QString GetPath() const;
     // Sets the dialog's folder and the text, then checks it.
     void SetPath(QString path);
