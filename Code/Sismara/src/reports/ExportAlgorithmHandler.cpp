@@ -80,17 +80,48 @@ Outcome Fail(QString* error, const QString& reason)
     return Outcome::Failed;
 }
 
+// Writes all of `size` bytes to a file opened unbuffered. The system cuts a write short at the
+// disk's end or the file-size limit without an error, which only the next write gets: the rest
+// is written until one fails, so that the file's error names the cause ("No space left on
+// device", "File too large") instead of being unknown.
+bool WriteAll(QFileDevice& file, const char* data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 part = file.write(data + written, size - written);
+        if (part <= 0)
+            return false;
+        written += part;
+    }
+    return true;
+}
+
+// Why the file at `path` cannot grow (the disk full, the file-size limit), found by writing a
+// few megabytes at its end; empty when they are taken. For a file that a library wrote and
+// that came out cut short, without telling why.
+QString WhyCannotGrow(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
+        return file.errorString();
+    const QByteArray block(1 << 16, '\0');
+    for (int i = 0; i < 64; ++i)
+        if (!WriteAll(file, block.constData(), block.size()))
+            return file.errorString();
+    return QString();
+}
+
 // Writes through a file beside `path` that replaces it only when `write` succeeds, keeping the
 // permissions of the file it replaces. `write` may give the reason of its failure; without one
-// the file's own error is reported.
+// the file's own error is reported. The file is unbuffered: `write` hands it large blocks, and
+// every failure is seen where it happens, with its cause.
 Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString*)>& write, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(error, file.errorString());
     QString reason;
-    // What the buffer still holds fails only when written out, which commit() does not notice.
-    if (!write(file, &reason) || !file.flush()) {
+    if (!write(file, &reason)) {
         if (reason.isEmpty())
             reason = file.errorString();
         file.cancelWriting();
@@ -105,7 +136,8 @@ Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString
 Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
 {
     const QByteArray bytes = text.toUtf8();
-    return Commit(path, [&bytes](QSaveFile& file, QString*) { return file.write(bytes) == bytes.size(); }, error);
+    return Commit(path, [&bytes](QSaveFile& file, QString*) { return WriteAll(file, bytes.constData(), bytes.size()); },
+                  error);
 }
 
 // QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
@@ -124,21 +156,28 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Pr
             }
             pdf.close();
             printer.setOutputFileName(pdf.fileName());
+            // The printer does not report a write that failed (the disk full): a file cut
+            // short lacks the end-of-file mark that closes every PDF. Its cause is found by
+            // writing on at its end.
+            const auto unprinted = [&pdf, &cancelled] {
+                pdf.close();
+                const QString cause = cancelled ? QString() : WhyCannotGrow(pdf.fileName());
+                return cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
+                                       : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
+            };
             if (!ReportPdfPrinter(&printer).Print(html, [&bar](int percent) { return bar.At(percent); }) || printer.printerState() == QPrinter::Error ||
                 !pdf.open()) {
-                *reason = QStringLiteral("The PDF file could not be printed.");
+                *reason = unprinted();
                 return false;
             }
-            // The printer does not report a write that failed (the disk full): a file cut
-            // short lacks the end-of-file mark that closes every PDF.
             pdf.seek(qMax<qint64>(0, pdf.size() - 32));
             if (!pdf.read(32).contains("%%EOF") || !pdf.seek(0)) {
-                *reason = QStringLiteral("The PDF file could not be printed.");
+                *reason = unprinted();
                 return false;
             }
             QByteArray block;
             while (!(block = pdf.read(1 << 20)).isEmpty())
-                if (file.write(block) != block.size())
+                if (!WriteAll(file, block.constData(), block.size()))
                     return false;
             return pdf.atEnd();
         },

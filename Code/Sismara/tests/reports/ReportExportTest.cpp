@@ -165,7 +165,7 @@ TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
 }
 
 // An export cut short at its very end (the disk full; here a file-size limit, which holds for
-// root too) fails with a reason and leaves the report already there whole, with nothing beside
+// root too) fails with its cause and leaves the report already there whole, with nothing beside
 // it.
 TEST(ReportExport, AWriteCutShortKeepsTheExistingFile)
 {
@@ -182,7 +182,8 @@ TEST(ReportExport, AWriteCutShortKeepsTheExistingFile)
             exported = handler.Export(path, QStringLiteral(";"), &error);
         }
         EXPECT_FALSE(exported) << name;
-        EXPECT_FALSE(error.isEmpty()) << name;
+        // The cause, as the system tells it for a file-size limit (EFBIG).
+        EXPECT_TRUE(error.contains(QStringLiteral("File too large"))) << name << ": " << error.toStdString();
         EXPECT_EQ(ReadBytes(path), QByteArray("earlier")) << name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QString::fromLatin1(name)})
