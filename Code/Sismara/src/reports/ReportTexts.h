@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -13,9 +15,28 @@ namespace reporttexts {
 // Ends a printed page after a report part.
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 
+// Fixed point with `decimals` decimals. A negative value that rounds to zero is written "0.00",
+// not "-0.00": a sign on a zero tells the reader nothing but noise.
+inline QString Fixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-'))) {
+        bool zero = true;
+        for (int i = 1; i < text.size() && zero; ++i)
+            zero = text[i] == QLatin1Char('0') || text[i] == QLatin1Char('.');
+        if (zero)
+            text.remove(0, 1);
+    }
+    return text;
+}
+
 // Numbers a report formats itself: fixed point with two (four) decimals, or Qt's shortest form.
-inline QString F2(double value) { return QString::number(value, 'f', 2); }
-inline QString F4(double value) { return QString::number(value, 'f', 4); }
+inline QString F2(double value) { return Fixed(value, 2); }
+inline QString F4(double value) { return Fixed(value, 4); }
+
+// A value of the summary table as the result view shows it: two decimals, and 0.00 for a
+// value that is not a number (the combined crest factor of a recording without a peak).
+inline QString SummaryValue(double value) { return F2(std::isnan(value) ? 0.0 : value); }
 inline QString G(double value) { return QString::number(value); }
 
 // "X", "Y", "Z" for 1, 2, 3; empty otherwise.

@@ -99,7 +99,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         for (const QString& title : m_columnTitles) {
             const QMap<int, double> values = summaries.value(title);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
-                cells[it.key()] += QStringLiteral("<td ") + CENTRED + QStringLiteral(">") + F2(it.value()) +
+                cells[it.key()] += QStringLiteral("<td ") + CENTRED + QStringLiteral(">") + SummaryValue(it.value()) +
                                    QStringLiteral("</td>\n");
         }
         text += QStringLiteral("<div style='font-weight:bold; font-size:12pt; text-decoration:underline; "
@@ -175,7 +175,7 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
         for (const QString& title : m_columnTitles) {
             const QMap<int, double> values = summaries.value(title);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
-                fields[it.key()] << F2(it.value());
+                fields[it.key()] << SummaryValue(it.value());
         }
         QStringList titles(QStringLiteral("Titles"));
         for (QString title : m_columnTitles)

@@ -35,7 +35,7 @@ namespace {
 const QString TITLE = QStringLiteral("Whole Body ISO 2631 - 5 - 2004");
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 
-QString F2(double value) { return QString::number(value, 'f', 2); }
+QString F2(double value) { return reporttest::Fixed(value, 2); }
 
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }

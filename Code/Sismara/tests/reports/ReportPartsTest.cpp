@@ -37,7 +37,7 @@ namespace {
 const int PAGE_WIDTH = 583;
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 
-QString F2(double value) { return QString::number(value, 'f', 2); }
+QString F2(double value) { return reporttest::Fixed(value, 2); }
 
 // 60 s at 1000 Hz: sines of amplitude 1 m/s² at 8 Hz (X), 4 Hz (Y) and 16 Hz (Z); `axes`
 // limits the recording to its first directions.
@@ -713,6 +713,47 @@ TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
     EXPECT_EQ(part.GetText(";", none, none, step), part.GetText(";", none, none));
     EXPECT_EQ(steps, rows / 4096);
 }
+
+// Summary values as the result view shows them: two decimals, a negative value that rounds to
+// zero without its sign, a value that is not a number (BS 6841's combined crest factor of a
+// recording without a peak) as 0.00; the same in the HTML cells and the text fields.
+struct SummaryCellCase
+{
+    const char* name;
+    double value;
+    const char* shown;
+};
+
+class SummaryCellTest : public ::testing::TestWithParam<SummaryCellCase>
+{
+};
+
+TEST_P(SummaryCellTest, IsWrittenAsTheViewShowsIt)
+{
+    const SummaryCellCase c = GetParam();
+    FixedSummaries analysis;
+    analysis.summaries.insert("A", {{1, c.value}, {2, c.value}, {3, c.value}, {4, c.value}});
+    WeightedResultsReportPart part(WeightedResultsReportPart::CreateSections("N"), &analysis, {"A"},
+                                   [](int) { return nullptr; });
+    auto none = [] { return QString(); };
+    const QString shown = QString::fromLatin1(c.shown);
+    EXPECT_TRUE(part.GetText(";", none, none)
+                    .startsWith("N\nTitles;A\nX;" + shown + "\nY;" + shown + "\nZ;" + shown + "\nSum;" + shown + "\n"))
+        << part.GetText(";", none, none).toStdString();
+    const QString cell = "<td style='text-align:center; vertical-align:middle;'>" + shown + "</td>\n";
+    EXPECT_EQ(part.GetHTML(PAGE_WIDTH, none, none).count(cell), 4);
+}
+
+const SummaryCellCase SUMMARY_CELL_CASES[] = {
+    {"Positive", 2.345678, "2.35"},
+    {"NegativeRoundingToZero", -0.001, "0.00"},
+    {"NegativeJustRoundingToZero", -0.0049, "0.00"},
+    {"NegativeZero", -0.0, "0.00"},
+    {"NegativeNotRoundingToZero", -0.006, "-0.01"},
+    {"NotANumber", std::nan(""), "0.00"},
+};
+INSTANTIATE_TEST_SUITE_P(Values, SummaryCellTest, ::testing::ValuesIn(SUMMARY_CELL_CASES),
+                         [](const ::testing::TestParamInfo<SummaryCellCase>& info) { return info.param.name; });
 
 // A column without a value for a direction adds no field, and the line still ends; an
 // analysis without history or spectrum writes the headings without rows.

@@ -32,6 +32,14 @@ using dorvan::quor::sismara::ExportAlgorithmHandler;
 using dorvan::quor::sismara::Section;
 using dorvan::quor::sismara::SectionSPtr;
 
+// A number with `decimals` decimals as a report writes it: a value that rounds to zero has no
+// sign ("0.00", never "-0.00").
+inline QString Fixed(double value, int decimals)
+{
+    const QString text = QString::number(value, 'f', decimals);
+    return text.startsWith(QLatin1Char('-')) && text.mid(1) == QString::number(0.0, 'f', decimals) ? text.mid(1) : text;
+}
+
 // Sections are given as paths ("Raw Data/X/Vibration/Graph"); missing parents are made.
 // GetText writes "a", the separator and "b", then one line per selected path; GetHTML the
 // configured text plus the selected paths. Both can be made to throw.

@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -57,7 +58,10 @@ namespace {
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 const QString HA_ISO = QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data");
 
-QString F2(double value) { return QString::number(value, 'f', 2); }
+QString F2(double value) { return reporttest::Fixed(value, 2); }
+
+// A summary value as the result view shows it: 0.00 for one that is not a number.
+QString ShownSummary(double value) { return F2(std::isnan(value) ? 0.0 : value); }
 
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
@@ -154,7 +158,7 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
         QStringList fields;
         for (const QString& title : titles)
             if (summaries.value(title).contains(k))
-                fields << F2(summaries.value(title).value(k));
+                fields << ShownSummary(summaries.value(title).value(k));
         text += labels[k - 1] + S + fields.join(S) + "\n";
     }
     text += "Time" + S + "X RMS (m/s/s)" + S + "Y RMS (m/s/s)" + S + "Z RMS (m/s/s)" + S + "Sum RMS (m/s/s)\n";
