@@ -139,13 +139,70 @@ QTextTable* LastTable(const QTextDocument& document)
     return frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.last());
 }
 
+int PageOf(qreal y, const PageGeometry& page) { return int(std::floor(y / page.body.height())); }
+
+void BreakBefore(const QTextBlock& block)
+{
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+// The top of the first line of `block` that holds more than line breaks and blanks (an image,
+// a word), or -1 when it holds nothing else.
+qreal FirstContentTop(const QTextDocument& document, const QTextBlock& block)
+{
+    const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr)
+        return -1;
+    const QString text = block.text();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QString part = text.mid(line.textStart(), line.textLength());
+        for (const QChar c : part)
+            if (c != QChar::LineSeparator && !c.isSpace())
+                return top + line.y();
+    }
+    return -1;
+}
+
+// Qt's layout lets a heading end a page while what it heads (the picture or table after it)
+// starts the next one. Such a heading starts the next page instead, with what it heads.
+void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page)
+{
+    for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
+        if (heading.blockFormat().headingLevel() == 0)
+            continue;
+        // Asking for its place lays the document out up to it: Qt lays out the rest later.
+        const qreal blockTop = document.documentLayout()->blockBoundingRect(heading).top();
+        if (heading.layout() == nullptr || heading.layout()->lineCount() == 0)
+            continue;
+        const qreal top = blockTop + heading.layout()->lineAt(0).y();
+        // A heading already at the top of its page gains nothing by moving.
+        if (top - PageOf(top, page) * page.body.height() <=
+            std::max<qreal>(page.verticalMargin, page.verticalMargin * page.deviceScale) + 1)
+            continue;
+        qreal headed = -1;
+        for (QTextBlock next = heading.next(); next.isValid() && headed < 0; next = next.next())
+            headed = FirstContentTop(document, next);
+        if (headed < 0 || PageOf(headed, page) == PageOf(top, page))
+            continue;
+        BreakBefore(heading);
+        // The layout after the change is not complete until asked for in full: lay it out
+        // again, so that the pages after the heading are counted and the next heading is
+        // placed where it now stands.
+        const QSizeF size = document.pageSize();
+        document.setPageSize(QSizeF(0, 0));
+        document.setPageSize(size);
+    }
+}
+
 // The document of `html` laid out on the printer's pages as QTextDocument::print lays out
 // its copy, once. `widths`, when given, fix the columns of the first table.
-DocumentPtr LayOut(const QString& html, QPrinter* printer, const PageGeometry& page,
+DocumentPtr LayOut(DocumentPtr document, QPrinter* printer, const PageGeometry& page,
                    const QVector<QTextLength>& widths = QVector<QTextLength>())
 {
-    DocumentPtr document(new QTextDocument);
-    document->setHtml(html);
     // A null page size keeps the layout from running until everything is set.
     document->setPageSize(QSizeF(0, 0));
     document->documentLayout()->setPaintDevice(printer);
@@ -162,15 +219,22 @@ DocumentPtr LayOut(const QString& html, QPrinter* printer, const PageGeometry& p
     root.setBottomMargin(page.verticalMargin);
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(page.body.size());
+    KeepHeadingsWithNext(*document, page);
     return document;
+}
+
+DocumentPtr LayOut(const QString& html, QPrinter* printer, const PageGeometry& page,
+                   const QVector<QTextLength>& widths = QVector<QTextLength>())
+{
+    DocumentPtr document(new QTextDocument);
+    document->setHtml(html);
+    return LayOut(std::move(document), printer, page, widths);
 }
 
 QRectF CellRect(const QTextDocument& document, QTextTable* table, int row, int column)
 {
     return document.documentLayout()->blockBoundingRect(table->cellAt(row, column).firstCursorPosition().block());
 }
-
-int PageOf(qreal y, const PageGeometry& page) { return int(std::floor(y / page.body.height())); }
 
 // The bottom of row `row` of `table`: that of its tallest cell.
 qreal RowBottom(const QTextDocument& document, QTextTable* table, int row)
@@ -551,6 +615,19 @@ ReportPdfPrinter::ReportPdfPrinter(QPrinter* printer, int rowsPerPiece)
     : m_printer(printer)
     , m_rowsPerPiece(qMax(rowsPerPiece, 1))
 {
+}
+
+void ReportPdfPrinter::KeepHeadingsWithWhatTheyHead(QTextDocument* document, QPrinter* printer)
+{
+    const PageGeometry page(printer);
+    const DocumentPtr laidOut = LayOut(DocumentPtr(document->clone()), printer, page);
+    // LayOut has moved the headings of its copy; the same blocks of the document move.
+    for (QTextBlock block = laidOut->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+            const QTextBlock same = document->findBlockByNumber(block.blockNumber());
+            if (same.isValid() && same.blockFormat().headingLevel() > 0)
+                BreakBefore(same);
+        }
 }
 
 int ReportPdfPrinter::GetPieceCount() const { return m_pieceCount; }

@@ -355,6 +355,53 @@ TEST(ReportPdfPrinter, KeepsEveryLineOfARowThatABreakWouldCut)
     }
 }
 
+// The page of each image of a PDF, in order (pdfimages -list: two header lines, then the page
+// number first on each line).
+QVector<int> ImagePages(const QString& path)
+{
+    QVector<int> pages;
+    const QStringList lines = reporttest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2))
+        pages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    return pages;
+}
+
+// A direction heading followed by its picture, after more and more lines of text, so that the
+// heading comes to the foot of the first page in some of the runs: the heading is always on the
+// page of its picture, never left alone at the foot of the page before.
+TEST(ReportPdfPrinter, KeepsAHeadingWithThePictureItHeads)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    QTemporaryDir dir;
+    int apart = 0;
+    for (int lines = 30; lines <= 70; ++lines) {
+        QString html = QStringLiteral("<h1>Results</h1><br />\n");
+        for (int i = 0; i < lines; ++i)
+            html += QStringLiteral("<p>line %1</p>").arg(i);
+        html += QStringLiteral("\t<h2>Y</h2><br />\n") + Picture() + QStringLiteral("<p>after</p>");
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, path);
+        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html));
+        const QVector<QVector<reporttest::PdfLine>> pages = reporttest::PdfPages(path);
+        int headingPage = 0;
+        for (int p = 0; p < pages.size(); ++p)
+            for (const reporttest::PdfLine& line : pages[p])
+                if (line.words == QStringList{QStringLiteral("Y")})
+                    headingPage = p + 1;
+        const QVector<int> imagePages = ImagePages(path);
+        ASSERT_EQ(imagePages.size(), 1) << lines;
+        ASSERT_GT(headingPage, 0) << lines;
+        EXPECT_EQ(headingPage, imagePages.first()) << "after " << lines << " lines";
+        apart += headingPage != imagePages.first() ? 1 : 0;
+        if (lines == 55)
+            reporttest::KeepPdfPages(path, QStringLiteral("heading-kept-with-picture"));
+    }
+    EXPECT_EQ(apart, 0);
+}
+
 // A printer that cannot open its file fails the printing, without progress past the start.
 TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
 {

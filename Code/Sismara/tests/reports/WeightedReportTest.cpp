@@ -423,7 +423,8 @@ TEST_P(EveryWeightedWriterTest, CsvAndPdf)
 }
 
 // The running-RMS table can be cut where the report writes it, and the PDF printed a few rows of
-// it at a time has the pages QTextDocument::print makes of the whole report.
+// it at a time has the pages QTextDocument::print makes of the whole report (its headings kept
+// with what they head).
 TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
 {
     if (!reporttest::HavePdfTools())
@@ -445,6 +446,9 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
 
     QTextDocument document;
     document.setHtml(html);
+    // With the headings that QTextDocument::print would leave at the foot of a page moved to
+    // the next one, as the printer moves them.
+    ReportPdfPrinter::KeepHeadingsWithWhatTheyHead(&document, &printer);
     document.print(&printer);
     reporttest::SetUpExportPrinter(&printer, dir.filePath("pieces.pdf"));
     ReportPdfPrinter pieces(&printer, rowsPerPiece);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QPrinter;
+class QTextDocument;
 
 namespace dorvan {
 namespace quor {
@@ -31,6 +32,9 @@ namespace sismara {
 // The pages of a long table that hold nothing but rows of numbers are drawn straight from the
 // rows' text, where the layout of the first such page put its text, instead of being laid out:
 // a page of a shift's table costs the printer's drawing of its text and no more.
+//
+// Where QTextDocument::print would leave a heading at the foot of a page and put what it heads
+// (a picture, a table) on the next, the heading starts the next page with it.
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
@@ -47,6 +51,11 @@ public:
     // Prints every page. False when `progress` stopped it or the printer failed (its state
     // says which); the pages printed until then are on the printer.
     bool Print(const QString& html, const Progress& progress = Progress());
+
+    // Gives the headings of `document` that QTextDocument::print on `printer` would leave at
+    // the foot of a page, away from what they head, a page break before them, as Print does:
+    // the document then prints on the pages Print prints.
+    static void KeepHeadingsWithWhatTheyHead(QTextDocument* document, QPrinter* printer);
 
     // The pieces the last Print laid out.
     int GetPieceCount() const;
