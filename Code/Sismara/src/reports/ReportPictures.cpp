@@ -8,6 +8,15 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -58,6 +67,62 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
     widget->resize(former);
     DeliverPendingResize(widget, size);
     return image;
+}
+
+namespace {
+
+// How much longer the vertical axes of `plot`, at its current size, must be for the labels of
+// neighbouring major ticks to stand apart by a few pixels; 1 when they do.
+double AxisStretchForLabels(QwtPlot* plot)
+{
+    // The gap a reader needs between two labels.
+    const double gap = 8.0;
+    double stretch = 1.0;
+    for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
+        if (!plot->axisEnabled(axis))
+            continue;
+        const QwtScaleWidget* scale = plot->axisWidget(axis);
+        const QwtScaleDraw* draw = scale->scaleDraw();
+        if (!draw->hasComponent(QwtAbstractScaleDraw::Labels))
+            continue;
+        const QList<double> ticks = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+        const QwtScaleMap map = plot->canvasMap(axis);
+        for (int i = 1; i < ticks.size(); ++i) {
+            const double apart = std::abs(map.transform(ticks[i]) - map.transform(ticks[i - 1]));
+            // Each label is centred on its tick: half of each stands towards the other.
+            const double needed = (draw->labelSize(scale->font(), ticks[i]).height() +
+                                   draw->labelSize(scale->font(), ticks[i - 1]).height()) / 2 + gap;
+            if (apart > 0.0)
+                stretch = std::max(stretch, needed / apart);
+        }
+    }
+    return stretch;
+}
+
+} // namespace
+
+int ReadableHeight(QWidget* widget, int width, int height)
+{
+    auto* plot = qobject_cast<QwtPlot*>(widget);
+    if (plot == nullptr)
+        return height;
+    const QSize former = widget->size();
+    int readable = height;
+    // The labels and titles around the canvas keep their size: the axis grows by what the
+    // picture grows. A few times, for the layout settles in steps.
+    for (int pass = 0; pass < 3; ++pass) {
+        widget->resize(width, readable);
+        DeliverPendingResize(widget, former);
+        plot->updateLayout();
+        const double stretch = AxisStretchForLabels(plot);
+        if (stretch <= 1.0)
+            break;
+        const double axis = plot->canvas()->height();
+        readable += int(std::ceil(axis * (stretch - 1.0)));
+    }
+    widget->resize(former);
+    DeliverPendingResize(widget, QSize(width, readable));
+    return readable;
 }
 
 QString ToBase64Png(const QImage& image)

@@ -149,7 +149,8 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
             if (graph == nullptr)
                 continue;
             text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
-            text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, 200)));
+            const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
+            text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
             if (step)
                 step();
         }

@@ -41,6 +41,15 @@
 #include <boost/make_shared.hpp>
 
 #include <qwt_plot.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+
+#include <QCoreApplication>
+#include <QPair>
+#include <QPrinter>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -597,6 +606,71 @@ TEST_F(WeightedReportTest, Bs6841WritesTheApplicationWhenTicked)
     writer.GetSections().value(name)->subSections.value("Application")->selected = false;
     EXPECT_FALSE(writer.GetHTML(&printer).contains("Application:"));
     EXPECT_FALSE(writer.GetText("\t").contains("\nApplication\t"));
+}
+
+// The labels of the major ticks of a plot's vertical axes at `size`, as spans along the axis
+// (Qwt's own label rectangles at the ticks' places), in tick order.
+QVector<QPair<double, double>> TickLabelSpans(QwtPlot* plot, const QSize& size)
+{
+    const QSize former = plot->size();
+    plot->resize(size);
+    QResizeEvent resized(size, former);
+    QCoreApplication::sendEvent(plot, &resized);
+    plot->updateLayout();
+    QVector<QPair<double, double>> spans;
+    for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
+        if (!plot->axisEnabled(axis))
+            continue;
+        const QwtScaleDraw* draw = plot->axisWidget(axis)->scaleDraw();
+        const QwtScaleMap map = plot->canvasMap(axis);
+        for (const double tick : plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick)) {
+            const QRectF label = draw->labelRect(plot->axisWidget(axis)->font(), tick);
+            const double at = map.transform(tick);
+            spans.append({at + label.top(), at + label.bottom()});
+        }
+    }
+    plot->resize(former);
+    QResizeEvent back(former, size);
+    QCoreApplication::sendEvent(plot, &back);
+    return spans;
+}
+
+// The direction graphs of the weighted reports are pictured at the page width and at a height
+// where no two tick labels of a vertical axis run into each other, 200 pixels or more.
+template <class ResultView, class Writer>
+void ExpectDirectionGraphLabelsApart(const QString& title, const QString& evidence)
+{
+    Views<ResultView> views(title);
+    Writer writer(views.raw, views.fft, views.psd, views.result);
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer);
+    const QList<reporttest::ReportImage> images = reporttest::Images(writer.GetHTML(&printer));
+    ASSERT_GE(images.size(), 3);
+    for (int d = 1; d <= 3; ++d) {
+        const reporttest::ReportImage& picture = images[images.size() - 3 + d - 1];
+        EXPECT_EQ(picture.declared.width(), reporttest::PageWidthOfExportPrinter());
+        EXPECT_GE(picture.declared.height(), 200);
+        EXPECT_EQ(picture.image.size(), picture.declared);
+        const QVector<QPair<double, double>> spans = TickLabelSpans(qobject_cast<QwtPlot*>(views.View()->GetDirectionGraph(d)), picture.declared);
+        ASSERT_GE(spans.size(), 3) << title.toStdString() << " " << d;
+        for (int i = 1; i < spans.size(); ++i) {
+            const double low = std::max(std::min(spans[i].first, spans[i].second), std::min(spans[i - 1].first, spans[i - 1].second));
+            const double high = std::min(std::max(spans[i].first, spans[i].second), std::max(spans[i - 1].first, spans[i - 1].second));
+            EXPECT_LT(high, low) << title.toStdString() << " direction " << d << ": labels " << i - 1 << " and " << i
+                                 << " overlap at height " << picture.declared.height();
+        }
+    }
+    quortest::KeepEvidence(images.last().image, evidence);
+}
+
+TEST_F(WeightedReportTest, DirectionGraphsShowTheirTickLabelsApart)
+{
+    ExpectDirectionGraphLabelsApart<WBISO2631_1View, ExportAlgorithmHandlerWBISO26311>(
+        "Whole Body ISO 2631 - 1 Data View", "direction-graph-iso26311-z");
+    ExpectDirectionGraphLabelsApart<WBBS6841View, ExportAlgorithmHandlerWBBS6841>("Whole Body BS 6841 Data View",
+                                                                                 "direction-graph-bs6841-z");
+    ExpectDirectionGraphLabelsApart<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>(
+        "Hand - Arm ISO 5349 - 1 (2001) Data View", "direction-graph-iso5349-z");
 }
 
 // ISO 2631-1: the caution zone is pictured where it stands; its tab and layout survive.
