@@ -39,12 +39,14 @@ QString Field(QString text)
 
 QString NameAndId(const QString& name, int id) { return Field(name) + QLatin1Char(':') + QString::number(id); }
 
-// The name before the last colon (a name may hold colons), the id after it.
-void SplitNameAndId(const QString& field, QString* name, int* id)
+// The name before the last colon (a name may hold colons), the id after it. False for an id
+// outside 0 .. MAXIMUM_LINE_ID.
+bool SplitNameAndId(const QString& field, QString* name, int* id)
 {
     const int colon = field.lastIndexOf(QLatin1Char(':'));
     *name = colon < 0 ? field : field.left(colon);
     *id = colon < 0 ? 0 : field.mid(colon + 1).toInt();
+    return *id >= 0 && *id <= ISO263152018InputFile::MAXIMUM_LINE_ID;
 }
 
 // The value after the first colon of a header line.
@@ -58,8 +60,10 @@ QString Pairs(const QVector<QPair<int, int>>& pairs)
     return text;
 }
 
-// A double as a text stream writes it by default: six significant digits, no trailing zeros.
-QString Number(double value) { return QString::number(value, 'g', 6); }
+// Fifteen significant digits: every value typed with up to fifteen digits is written as typed,
+// also after a change of unit (81.3 kg is 179.235963831003 lb, read back as 81.3 kg), where
+// six digits would round it.
+QString Number(double value) { return QString::number(value, 'g', 15); }
 
 class Lines
 {
@@ -228,7 +232,12 @@ bool ISO263152018InputFile::Read(const QString& path, Content* content, QString*
                               .arg(line),
                           QObject::tr("The Exposure section is invalid."), error);
         Exposure exposure;
-        SplitNameAndId(fields[0], &exposure.name, &exposure.id);
+        if (!SplitNameAndId(fields[0], &exposure.name, &exposure.id))
+            return Refuse(QStringLiteral("The exposure line number %1 (%2) has an id outside 0 to %3")
+                              .arg(lines.Number())
+                              .arg(line)
+                              .arg(MAXIMUM_LINE_ID),
+                          QObject::tr("The Exposure section is invalid."), error);
         exposure.postureGroup = fields[1];
         for (int i = 0; i < 4; ++i)
             exposure.paths[i] = fields[2 + i];
@@ -245,7 +254,12 @@ bool ISO263152018InputFile::Read(const QString& path, Content* content, QString*
                               .arg(line),
                           QObject::tr("The Pattern section is invalid."), error);
         Pattern pattern;
-        SplitNameAndId(fields[0], &pattern.name, &pattern.id);
+        if (!SplitNameAndId(fields[0], &pattern.name, &pattern.id))
+            return Refuse(QStringLiteral("The pattern line number %1 (%2) has an id outside 0 to %3")
+                              .arg(lines.Number())
+                              .arg(line)
+                              .arg(MAXIMUM_LINE_ID),
+                          QObject::tr("The Pattern section is invalid."), error);
         for (int i = 1; i + 1 < fields.size(); i += 2)
             pattern.pairs.append(qMakePair(fields[i].toInt(), fields[i + 1].toInt()));
         read.patterns.append(pattern);

@@ -1,6 +1,10 @@
 #include <Sismara/views/WBISO26315_2018View.h>
 
 #include "PairedSeries.h"
+#include "SampledCurve.h"
+#include "SampledSeries.h"
+#include "SavePath.h"
+#include "YearMeasuresModel.h"
 
 #include <Sismara/ExposureData.h>
 #include <Sismara/FileAnalysisData.h>
@@ -65,7 +69,6 @@ namespace {
 const char* const LINE_ID = "LINE_ID";
 const char* const COLUMN = "COLUMN";
 const char* const TABLE_WIDGET = "TABLE_WIDGET";
-const char* const UNIT = "UNIT";
 
 // Columns of the Exposures table.
 constexpr int EXPOSURE_NAME = 0;
@@ -105,23 +108,6 @@ QPushButton* IconButton(const QString& icon, const QString& toolTip)
     auto* button = new QPushButton(QIcon(icon), QString());
     button->setToolTip(toolTip);
     return button;
-}
-
-// A value tagged with `from` in unit `to`; unchanged when either is no unit of one type (a
-// value without a usable unit is never converted).
-double Converted(double value, UnitValue::Unit from, UnitValue::Unit to)
-{
-    if (from == to || from == UnitValue::INVALID_UNIT || to == UnitValue::INVALID_UNIT
-        || UnitValue::GetUnitType(from) == UnitValue::INVALID_UNITYPE
-        || UnitValue::GetUnitType(from) != UnitValue::GetUnitType(to))
-        return value;
-    return UnitValue(value, from).Get(to);
-}
-
-UnitValue::Unit UnitTag(const QWidget* widget)
-{
-    const QVariant tag = widget != nullptr ? widget->property(UNIT) : QVariant();
-    return tag.canConvert<UnitValue::Unit>() ? tag.value<UnitValue::Unit>() : UnitValue::INVALID_UNIT;
 }
 
 // The inputs of one run. The records point at each other and are handed to the calculator by
@@ -172,13 +158,14 @@ public:
     {
         return qobject_cast<QDoubleSpinBox*>(years->cellWidget(row, column));
     }
-    // A weight or height of the Years table in `unit`. The add row holds its values in the unit
-    // they were typed in until it becomes a row; a data row's unit is the one shown.
-    double MeasureIn(int row, int column, UnitValue::Unit unit) const
+    static YearMeasuresModel::Column MeasureColumn(int column)
     {
-        QDoubleSpinBox* measure = Measure(row, column);
-        return Converted(measure->value(), UnitTag(measure), unit);
+        return column == YEAR_WEIGHT ? YearMeasuresModel::WEIGHT : YearMeasuresModel::HEIGHT;
     }
+    // The spin boxes of the weights and heights show the model: rows [first, last], in the
+    // units chosen, with the decimals of those units.
+    void ShowMeasures(int first, int last);
+    void OnMeasureTyped(QDoubleSpinBox* measure, int column);
     ExposureFileSelectorWidget* Selector(int row, int file) const
     {
         return qobject_cast<ExposureFileSelectorWidget*>(exposures->cellWidget(row, EXPOSURE_FIRST_FILE + file));
@@ -209,6 +196,9 @@ public:
     QPushButton* CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)());
     void CopyExposureAddRow(int row);
     void CopyPatternAddRow(int row);
+    // A Years data row above the add row (or the add row, in an empty table), its cells at
+    // their defaults; its index.
+    int InsertYearRow();
     void CopyYearAddRow(int row);
     void ResetExposureAddRow();
     void ResetPatternAddRow();
@@ -252,6 +242,11 @@ public:
     QTableWidget* patterns = nullptr;
     QTableWidget* years = nullptr;
     QPushButton* yearsAddButton = nullptr;
+    // The weights and heights of the Years table at full precision; its spin boxes only show
+    // them.
+    YearMeasuresModel measures;
+    // The spin box whose typing is being stored: not set back while the user types.
+    QDoubleSpinBox* typing = nullptr;
     QLabel* pathLabel = nullptr;
     int exposureCounter = 0;
     int patternCounter = 0;
@@ -330,6 +325,17 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     tables->addTab(d->patterns, tr("Patterns"));
     OnCreateRowForPattern();
     d->years = d->CreateTable(d->yearHeaders);
+    // The measures model has a row for every row of the table, rows coming and going with it.
+    connect(d->years->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { d->measures.insertRows(first, last - first + 1); });
+    connect(d->years->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { d->measures.removeRows(first, last - first + 1); });
+    d->measures.SetUnit(YearMeasuresModel::WEIGHT, d->properties.GetWeightUnit());
+    d->measures.SetUnit(YearMeasuresModel::HEIGHT, d->properties.GetHeightUnit());
+    connect(&d->measures, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                d->ShowMeasures(topLeft.row(), bottomRight.row());
+            });
     d->years->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tables->addTab(d->years, tr("Years"));
     OnCreateRowForYear();
@@ -389,6 +395,7 @@ WBISO26315_2018View::~WBISO26315_2018View()
         for (QObject* cell : table->findChildren<QObject*>())
             disconnect(cell, nullptr, this, nullptr);
     disconnect(&d->properties, nullptr, this, nullptr);
+    disconnect(d->years->model(), nullptr, this, nullptr);
 }
 
 void WBISO26315_2018View::UpdateInterface() {}
@@ -556,7 +563,16 @@ void WBISO26315_2018ViewImpl::ResetPatternAddRow()
 
 void WBISO26315_2018View::OnCreateRowForYear()
 {
-    QTableWidget* table = d->years;
+    const int row = d->InsertYearRow();
+    if (d->years->rowCount() > 1) {
+        d->CopyYearAddRow(row);
+        d->ResetYearAddRow();
+    }
+}
+
+int WBISO26315_2018ViewImpl::InsertYearRow()
+{
+    QTableWidget* table = years;
     const int row = std::max(table->rowCount() - 1, 0);
     table->insertRow(row);
     for (int column = 0; column < YEAR_FIRST_PAIR; ++column)
@@ -565,60 +581,45 @@ void WBISO26315_2018View::OnCreateRowForYear()
     year->setRange(CurrentYear() - 100, CurrentYear() + 100);
     year->setValue(CurrentYear());
     table->setCellWidget(row, 0, year);
-    const UnitValue::Unit units[] = {d->properties.GetWeightUnit(), d->properties.GetHeightUnit()};
     const bool addRowBorn = table->rowCount() == 1;
     for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column) {
         auto* measure = new QDoubleSpinBox;
         measure->setRange(0, 999999);
-        measure->setProperty(UNIT, QVariant::fromValue(units[column - YEAR_WEIGHT]));
         table->setCellWidget(row, column, measure);
-        // The add row keeps its values through a change of units, in the unit they were typed
-        // in; what is typed later is in the unit shown then.
-        if (addRowBorn)
-            connect(measure, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this, measure, column] {
-                measure->setProperty(UNIT, QVariant::fromValue(column == YEAR_WEIGHT ? d->properties.GetWeightUnit()
-                                                                                     : d->properties.GetHeightUnit()));
-            });
+        QObject::connect(measure, qOverload<double>(&QDoubleSpinBox::valueChanged), q,
+                         [this, measure, column] { OnMeasureTyped(measure, column); });
     }
-    for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(table); column += 2)
-        d->CreatePair(table, row, column);
+    ShowMeasures(row, row);
+    for (int column = YEAR_FIRST_PAIR; column < ActionColumn(table); column += 2)
+        CreatePair(table, row, column);
 
-    table->setItem(row, d->ActionColumn(table), new QTableWidgetItem);
+    table->setItem(row, ActionColumn(table), new QTableWidgetItem);
     auto* action = new QWidget;
     auto* actionLayout = new QHBoxLayout(action);
     actionLayout->setSpacing(0);
     actionLayout->setContentsMargins(0, 0, 0, 0);
     if (addRowBorn) {
-        d->yearsAddButton = d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
-        actionLayout->addWidget(d->yearsAddButton);
+        yearsAddButton = CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
+        actionLayout->addWidget(yearsAddButton);
     } else {
-        QPushButton* duplicate = IconButton(QStringLiteral(":/Actions/Duplicate.png"), tr("Duplicate row"));
+        QPushButton* duplicate = IconButton(QStringLiteral(":/Actions/Duplicate.png"), QObject::tr("Duplicate row"));
         duplicate->setIconSize(QSize(16, 16));
         duplicate->setProperty(TABLE_WIDGET, QVariant::fromValue<QObject*>(table));
-        connect(duplicate, &QPushButton::released, this, &WBISO26315_2018View::OnCopyYearRow);
+        QObject::connect(duplicate, &QPushButton::released, q, &WBISO26315_2018View::OnCopyYearRow);
         actionLayout->addWidget(duplicate);
-        QPushButton* remove = d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
+        QPushButton* remove = CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
         remove->setIconSize(QSize(16, 16));
         actionLayout->addWidget(remove);
     }
-    table->setCellWidget(row, d->ActionColumn(table), action);
-    if (!addRowBorn) {
-        d->CopyYearAddRow(row);
-        d->ResetYearAddRow();
-    }
+    table->setCellWidget(row, ActionColumn(table), action);
+    return row;
 }
 
 void WBISO26315_2018ViewImpl::CopyYearAddRow(int row)
 {
     const int add = AddRow(years);
     Count(years, row, 0)->setValue(Count(years, add, 0)->value());
-    // The add row keeps its values through a change of units: they are converted from the unit
-    // they were typed in to the unit of the new row.
-    for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column) {
-        QDoubleSpinBox* target = Measure(row, column);
-        QDoubleSpinBox* source = Measure(add, column);
-        target->setValue(Converted(source->value(), UnitTag(source), UnitTag(target)));
-    }
+    measures.CopyRow(add, row);
     for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
         QComboBox* combo = Combo(years, row, column);
         const QSignalBlocker blocker(combo);
@@ -632,8 +633,8 @@ void WBISO26315_2018ViewImpl::ResetYearAddRow()
     const int add = AddRow(years);
     // 0 is below the range: the year shows its minimum, the current year - 100.
     Count(years, add, 0)->setValue(0);
-    Measure(add, YEAR_WEIGHT)->setValue(0);
-    Measure(add, YEAR_HEIGHT)->setValue(0);
+    for (const YearMeasuresModel::Column column : {YearMeasuresModel::WEIGHT, YearMeasuresModel::HEIGHT})
+        measures.SetValue(add, column, 0.0, measures.Unit(column));
     for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
         QComboBox* combo = Combo(years, add, column);
         const QSignalBlocker blocker(combo);
@@ -707,12 +708,11 @@ void WBISO26315_2018View::OnCopyYearRow()
         return;
 
     const int sourceYear = d->Count(table, source, 0)->value();
+    // Straight into new rows: what waits in the add row stays there.
     for (int i = 0; i < count->value(); ++i) {
-        d->yearsAddButton->click();
-        const int row = table->rowCount() - 2;
+        const int row = d->InsertYearRow();
         d->Count(table, row, 0)->setValue(sourceYear + i + 1);
-        for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column)
-            d->Measure(row, column)->setValue(d->Measure(source, column)->value());
+        d->measures.CopyRow(source, row);
         for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(table); column += 2) {
             QComboBox* combo = d->Combo(table, row, column);
             const QSignalBlocker blocker(combo);
@@ -898,13 +898,32 @@ void WBISO26315_2018View::OnPatternChanged()
 
 void WBISO26315_2018ViewImpl::ConvertYearColumnUnit(UnitValue::Unit unit, int column)
 {
-    for (int row = 0; row < AddRow(years); ++row) {
-        QDoubleSpinBox* measure = Measure(row, column);
-        if (measure == nullptr)
-            continue;
-        measure->setValue(Converted(measure->value(), UnitTag(measure), unit));
-        measure->setProperty(UNIT, QVariant::fromValue(unit));
-    }
+    // Only what is shown changes: the values stay as they were typed.
+    measures.SetUnit(MeasureColumn(column), unit);
+}
+
+void WBISO26315_2018ViewImpl::ShowMeasures(int first, int last)
+{
+    for (int row = std::max(first, 0); row <= last && row < years->rowCount(); ++row)
+        for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column) {
+            QDoubleSpinBox* measure = Measure(row, column);
+            if (measure == nullptr || measure == typing)
+                continue;
+            const YearMeasuresModel::Column which = MeasureColumn(column);
+            const QSignalBlocker blocker(measure);
+            measure->setDecimals(YearMeasuresModel::Decimals(measures.Unit(which)));
+            measure->setValue(measures.Shown(row, which));
+        }
+}
+
+void WBISO26315_2018ViewImpl::OnMeasureTyped(QDoubleSpinBox* measure, int column)
+{
+    const int row = RowOf(years, measure);
+    if (row < 0)
+        return;
+    typing = measure;
+    measures.setData(measures.index(row, MeasureColumn(column)), measure->value());
+    typing = nullptr;
 }
 
 void WBISO26315_2018View::OnPropertyChanged()
@@ -1058,8 +1077,8 @@ QVector<WBISO26315_2018View::YearRow> WBISO26315_2018View::GetYears() const
     for (int row = 0; row < d->AddRow(d->years); ++row) {
         YearRow entry;
         entry.year = QString::number(d->Count(d->years, row, 0)->value());
-        entry.height = d->Measure(row, YEAR_HEIGHT)->value();
-        entry.weight = d->Measure(row, YEAR_WEIGHT)->value();
+        entry.height = d->measures.Shown(row, YearMeasuresModel::HEIGHT);
+        entry.weight = d->measures.Shown(row, YearMeasuresModel::WEIGHT);
         for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(d->years); column += 2)
             if (QComboBox* combo = d->Combo(d->years, row, column); combo != nullptr && combo->currentIndex() != 0)
                 entry.patterns.append(qMakePair(combo->currentText(), d->Count(d->years, row, column + 1)->value()));
@@ -1176,8 +1195,8 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
     for (int row = 0; row < years->rowCount(); ++row) {
         ISO263152018InputFile::Year year;
         year.year = Count(years, row, 0)->value();
-        year.weight = MeasureIn(row, YEAR_WEIGHT, properties.GetWeightUnit());
-        year.height = MeasureIn(row, YEAR_HEIGHT, properties.GetHeightUnit());
+        year.weight = measures.Value(row, YearMeasuresModel::WEIGHT, properties.GetWeightUnit());
+        year.height = measures.Value(row, YearMeasuresModel::HEIGHT, properties.GetHeightUnit());
         year.pairs = pairs(years, row);
         content.years.append(year);
     }
@@ -1186,8 +1205,11 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
 
 bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
 {
-    *path = QFileDialog::getSaveFileName(q, QObject::tr("Save File"), QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
-                                         QStringLiteral("*.quoriso"));
+    *path = CompletedSavePath(q, QObject::tr("Save File"),
+                              QFileDialog::getSaveFileName(q, QObject::tr("Save File"),
+                                                           QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
+                                                           QStringLiteral("*.quoriso")),
+                              QStringLiteral(".quoriso"));
     if (path->isEmpty())
         return false;
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(*path).absolutePath());
@@ -1313,11 +1335,9 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
         const ISO263152018InputFile::Year& year = content.years[i];
         const int add = AddRow(years);
         Count(years, add, 0)->setValue(year.year);
-        Measure(add, YEAR_WEIGHT)->setValue(year.weight);
-        Measure(add, YEAR_HEIGHT)->setValue(year.height);
-        // In the file's units, also when a value equals the one the add row held before.
-        Measure(add, YEAR_WEIGHT)->setProperty(UNIT, QVariant::fromValue(properties.GetWeightUnit()));
-        Measure(add, YEAR_HEIGHT)->setProperty(UNIT, QVariant::fromValue(properties.GetHeightUnit()));
+        // In the file's units, which the properties show now.
+        measures.SetValue(add, YearMeasuresModel::WEIGHT, year.weight, properties.GetWeightUnit());
+        measures.SetValue(add, YearMeasuresModel::HEIGHT, year.height, properties.GetHeightUnit());
         fillPairs(years, YEAR_FIRST_PAIR, year.pairs);
         if (i + 1 < content.years.size())
             yearsAddButton->click();
@@ -1371,11 +1391,22 @@ QTabWidget* WBISO26315_2018View::CreateExposurePlots(const ExposureData& exposur
         plot->setCanvasBackground(QBrush(Qt::white));
         const QVector<double>& abscissa = series.first();
         const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        // The calculation's time base starts at 0 in even steps: a curve over it draws one
+        // column per pixel, so a plot of a whole shift redraws as fast as one of a minute.
+        const double step = abscissa.size() >= 2 ? abscissa[1] - abscissa[0] : 0.0;
+        const bool sampled = step > 0.0 && abscissa[0] == 0.0;
         QVector<QwtPlotCurve*> curves;
         // X, Y and Z: at most three curves.
         for (int i = 1; i < series.size() && i <= 3; ++i) {
-            auto* curve = new QwtPlotCurve(QString());
-            curve->setData(new PairedSeries(abscissa, series[i]));
+            QwtPlotCurve* curve = nullptr;
+            if (sampled) {
+                auto* sampledCurve = new SampledCurve;
+                sampledCurve->SetSeries(new SampledSeries(series[i].mid(0, abscissa.size()), 1.0 / step));
+                curve = sampledCurve;
+            } else {
+                curve = new QwtPlotCurve(QString());
+                curve->setData(new PairedSeries(abscissa, series[i]));
+            }
             curve->setPen(QPen(colours[i - 1]));
             curve->attach(plot);
             curves.append(curve);
@@ -1495,14 +1526,14 @@ bool WBISO26315_2018ViewImpl::BuildYears(RunRecords& records)
         YearData year;
         year.year = Count(years, row, 0)->value();
         QString problems;
-        const double height = Measure(row, YEAR_HEIGHT)->value();
-        const double weight = Measure(row, YEAR_WEIGHT)->value();
+        const double height = measures.Shown(row, YearMeasuresModel::HEIGHT);
+        const double weight = measures.Shown(row, YearMeasuresModel::WEIGHT);
         if (height == 0)
             problems += QObject::tr("    - Height (%1) is not valid for year %2.\n").arg(height).arg(year.year);
         if (weight == 0)
             problems += QObject::tr("    - Weight (%1) is not valid for year %2.\n").arg(weight).arg(year.year);
-        year.SetHeightAndWeight(MeasureIn(row, YEAR_HEIGHT, UnitValue::METER),
-                                MeasureIn(row, YEAR_WEIGHT, UnitValue::KILOGRAM));
+        year.SetHeightAndWeight(measures.Value(row, YearMeasuresModel::HEIGHT, UnitValue::METER),
+                                measures.Value(row, YearMeasuresModel::WEIGHT, UnitValue::KILOGRAM));
         for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
             QComboBox* combo = Combo(years, row, column);
             const int days = Count(years, row, column + 1)->value();

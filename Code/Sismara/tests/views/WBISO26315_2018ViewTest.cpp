@@ -34,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,10 +53,12 @@
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -581,8 +584,9 @@ TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
     // 100 kg / 0.45359237 kg per pound.
     EXPECT_NEAR(driver.Measure(0, 1)->value(), 220.46, 0.005);
     EXPECT_EQ(driver.Measure(0, 2)->value(), 1.8);
-    // The add row keeps what was typed, in the unit it was typed in, until it becomes a row.
-    EXPECT_EQ(driver.Measure(1, 1)->value(), 100.0);
+    // The add row shows what was typed in the unit shown too, and keeps it when it becomes a
+    // row.
+    EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
     driver.Click(driver.AddButton(YEARS));
     EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
     EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
@@ -590,6 +594,45 @@ TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
     driver.SetMeasure(2, 1, 150);
     driver.Click(driver.AddButton(YEARS));
     EXPECT_EQ(driver.Measure(2, 1)->value(), 150.0);
+}
+
+// A duplicate goes straight into new rows: what the user is typing into the add row stays.
+TEST_F(WBISO26315_2018ViewTest, DuplicateLeavesWhatWaitsInTheAddRow)
+{
+    Modals modals;
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddPattern("Half", {{"Loader", 1800}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+    const int add = driver.Tab(YEARS)->rowCount() - 1;
+    qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(add, 0))->setValue(2020);
+    driver.SetMeasure(add, 1, 90);
+    driver.SetMeasure(add, 2, 1.9);
+    driver.SetCount(YEARS, add, 4, 100);
+    driver.Choose(YEARS, add, 3, "Half");
+
+    modals.duplicateCount = 2;
+    driver.Click(driver.RowButton(YEARS, 0, "Duplicate row"));
+    const QVector<WBISO26315_2018View::YearRow> years = driver.view->GetYears();
+    ASSERT_EQ(years.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(years[i].year, QString::number(2010 + i));
+        EXPECT_EQ(years[i].weight, 80.0);
+        EXPECT_EQ(years[i].height, 1.8);
+        EXPECT_EQ(years[i].patterns, (QVector<QPair<QString, int>>{{"Day", 200}}));
+    }
+    const int addNow = driver.Tab(YEARS)->rowCount() - 1;
+    EXPECT_EQ(driver.CountValue(YEARS, addNow, 0), 2020);
+    EXPECT_EQ(driver.Measure(addNow, 1)->value(), 90.0);
+    EXPECT_EQ(driver.Measure(addNow, 2)->value(), 1.9);
+    EXPECT_EQ(driver.Pairs(YEARS, addNow).value(0), QString("Half/100"));
+    // And "Add row" still makes its row of it.
+    driver.Click(driver.AddButton(YEARS));
+    ASSERT_EQ(driver.view->GetYears().size(), 4);
+    EXPECT_EQ(driver.view->GetYears()[3].year, QString("2020"));
+    EXPECT_EQ(driver.view->GetYears()[3].weight, 90.0);
+    EXPECT_EQ(driver.view->GetYears()[3].patterns, (QVector<QPair<QString, int>>{{"Half", 100}}));
 }
 
 TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
@@ -700,6 +743,22 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewIsSavedAsItsAddRowsAndReadBack)
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 
+// A name typed without an extension gets ".quoriso", the one the Open dialog lists.
+TEST_F(WBISO26315_2018ViewTest, SaveAsGivesANameWithoutExtensionTheOpenOne)
+{
+    Modals modals;
+    ViewDriver driver;
+    {
+        FileChoice choice(Path("worker"));
+        driver.view->OnSaveAsFile();
+        EXPECT_EQ(choice.asked, 1);
+    }
+    EXPECT_EQ(driver.view->GetFilePath(), Path("worker.quoriso"));
+    EXPECT_EQ(QDir(m_Folder.path()).entryList({"*.quoriso"}, QDir::Files), QStringList({"worker.quoriso"}));
+    EXPECT_FALSE(QFileInfo::exists(Path("worker")));
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
 TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
 {
     Modals modals;
@@ -728,10 +787,10 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
         saved = quortest::ReadBytes(path);
     }
     ASSERT_FALSE(saved.isEmpty());
-    // UTF-8 whatever the locale; six significant digits for weights and heights.
+    // UTF-8 whatever the locale; weights and heights as typed (to the spin box's decimals).
     EXPECT_TRUE(saved.contains("Gabelstapler M\xc3\xbcller:1\tgroup2"));
     EXPECT_TRUE(saved.contains("a:b:0\tgroup3\t"));
-    EXPECT_TRUE(saved.contains("\n2002\t123457\t1.8\t"));
+    EXPECT_TRUE(saved.contains("\n2002\t123456.79\t1.8\t")) << saved.toStdString();
 
     ViewDriver driver;
     modals.optionDialogs = 0;
@@ -759,7 +818,7 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
     const QVector<WBISO26315_2018View::YearRow> readYears = driver.view->GetYears();
     ASSERT_EQ(readYears.size(), years.size());
     EXPECT_EQ(readYears[0].patterns, years[0].patterns);
-    EXPECT_EQ(readYears[1].weight, 123457.0);
+    EXPECT_EQ(readYears[1].weight, 123456.79);
     EXPECT_EQ(driver.LineId(EXPOSURES, 0), 0);
     EXPECT_EQ(driver.LineId(EXPOSURES, 1), 1);
     // Saved again, the same file.
@@ -935,12 +994,50 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"EvenPatternFields", ":0\t-1\t0\n", ":0\t-1\n", "Error opening file: The Pattern section is invalid."},
         BrokenFileCase{"WeightNotANumber", "\t0\t0\t-1\t0\n", "\theavy\t0\t-1\t0\n",
                        "Error opening file: The Year section is invalid."},
+        // A new row takes the id after the largest one: an id at the end of int leaves it none.
+        BrokenFileCase{"ExposureIdWithoutRoom", ":0\tgroup1", ":2147483647\tgroup1",
+                       "Error opening file: The Exposure section is invalid."},
+        // -1 is "None" in the pairs.
+        BrokenFileCase{"NegativeExposureId", ":0\tgroup1", ":-1\tgroup1",
+                       "Error opening file: The Exposure section is invalid."},
+        BrokenFileCase{"PatternIdWithoutRoom", ":0\t-1\t0", ":2147483647\t-1\t0",
+                       "Error opening file: The Pattern section is invalid."},
         BrokenFileCase{"VersionTwo", "Version:1", "Version:2", ""},
         BrokenFileCase{"BornIn1918", "Year_of_brith:" + QByteArray::number(ThisYear - 100), "Year_of_brith:1918", ""},
         BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15", ""},
         BrokenFileCase{"NoPatternLine", "PATTERN\nName\tExposure\tDuration (s)\n:0\t-1\t0\n",
                        "PATTERN\nName\tExposure\tDuration (s)\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest id a file may hold still leaves new rows ids of their own.
+TEST_F(WBISO26315_2018ViewTest, NewRowsAfterTheLargestIdGetIdsOfTheirOwn)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    QByteArray text = NewViewText();
+    text.replace(":0\tgroup1\t\t\t\t\n", "Haul:999999998\tgroup1\t" + seat.toUtf8() + "\t\t\t\n:999999999\tgroup1\t\t\t\t\n");
+    text.replace(":0\t-1\t0\n", "Day:999999999\t999999998\t60\t-1\t0\n:7\t-1\t0\t-1\t0\n");
+    const QString path = Path("large-ids.quoriso");
+    WriteAll(path, text);
+    ViewDriver driver;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    ASSERT_EQ(driver.view->GetPatterns().size(), 1);
+    EXPECT_EQ(driver.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Haul", 60}}));
+    driver.AddExposure("Load", {seat});
+    driver.AddExposure("Carry", {seat});
+    driver.AddPattern("Night", {{"Load", 30}});
+    for (Table table : {EXPOSURES, PATTERNS}) {
+        QSet<int> ids;
+        for (int row = 0; row < driver.Tab(table)->rowCount(); ++row) {
+            EXPECT_GE(driver.LineId(table, row), 0);
+            ids.insert(driver.LineId(table, row));
+        }
+        EXPECT_EQ(ids.size(), driver.Tab(table)->rowCount()) << table;
+    }
+    EXPECT_EQ(driver.view->GetPatterns()[1].exposures, (QVector<QPair<QString, int>>{{"Load", 30}}));
+}
 
 TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
 {
@@ -1108,9 +1205,8 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
 }
 
-// A year typed into the add row before the weight unit changes keeps the unit it was typed in
-// (as "Add row" takes it): the run and the saved file get that weight, not the number read in
-// the new unit.
+// A year typed into the add row before the weight unit changes keeps its weight (as "Add row"
+// takes it): the run and the saved file get that weight, not the number read in the new unit.
 TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndTheFile)
 {
     Modals modals;
@@ -1134,8 +1230,9 @@ TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndT
         FileChoice choice(path);
         driver.view->OnSaveFile();
     }
-    // 100 kg in pounds, as the file's weight unit says.
-    EXPECT_TRUE(quortest::ReadBytes(path).contains("\n2013\t220.462\t1.75\t")) << quortest::ReadBytes(path).toStdString();
+    // 100 kg in pounds, as the file's weight unit says, to fifteen digits.
+    EXPECT_TRUE(quortest::ReadBytes(path).contains("\n2013\t220.462262184878\t1.75\t"))
+        << quortest::ReadBytes(path).toStdString();
 
     QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
     driver.Click(driver.Update());
@@ -1147,10 +1244,10 @@ TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndT
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(run, *driver.view);
     ASSERT_EQ(weights.size(), 3);
-    // The data rows went through the two decimals of pounds; the waiting row did not.
-    EXPECT_NEAR(weights[0], 70.0, 0.005);
-    EXPECT_NEAR(weights[1], 85.0, 0.005);
-    EXPECT_NEAR(weights[2], 100.0, 1e-9);
+    // Shown in pounds, every weight is still the one typed in kilograms.
+    EXPECT_EQ(weights[0], 70.0);
+    EXPECT_EQ(weights[1], 85.0);
+    EXPECT_EQ(weights[2], 100.0);
 }
 
 // A file's weights are in the file's unit, also when the add row already held that number
@@ -1173,6 +1270,113 @@ TEST_F(WBISO26315_2018ViewTest, AFileReadIntoTheAddRowIsInTheFilesUnit)
     EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
     EXPECT_EQ(driver.view->GetYears()[0].weight, 100.0);
 }
+
+// The unit list of the properties that holds `unit`.
+QComboBox* UnitList(const ViewDriver& driver, UnitValue::Unit unit)
+{
+    for (QComboBox* combo : driver.view->findChildren<QComboBox*>())
+        if (combo->findData(QVariant::fromValue(unit)) >= 0)
+            return combo;
+    return nullptr;
+}
+
+// Notches of the mouse wheel over a combo box that is not open: each one away from the user
+// (positive) goes one item up, towards the user one item down.
+void Wheel(QComboBox* combo, int notches)
+{
+    const QPoint centre = combo->rect().center();
+    QWheelEvent event(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &event);
+}
+
+struct UnitTripCase
+{
+    const char* name;
+    // 1 weight, 2 height.
+    int column;
+    // The unit the value is typed in (the unit of the run's records).
+    UnitValue::Unit unit;
+    const char* typed;
+    double value;
+    // Units stepped through with the wheel and back; -1: to the end of the list.
+    int notches;
+};
+
+void PrintTo(const UnitTripCase& c, std::ostream* os) { *os << c.name; }
+
+class UnitTripTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<UnitTripCase>
+{
+};
+
+// Units changed with the wheel away and back: the value shown in each unit is the typed one
+// converted, with decimals enough to show it, and back in the first unit it is the typed value
+// to the last digit in the table, the saved file and the run.
+TEST_P(UnitTripTest, ReturnsTheTypedValue)
+{
+    const UnitTripCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QComboBox* units = UnitList(driver, c.unit);
+    ASSERT_NE(units, nullptr);
+    units->setCurrentIndex(units->findData(QVariant::fromValue(c.unit)));
+    QDoubleSpinBox* cell = driver.Measure(0, c.column);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, c.typed);
+    QTest::keyClick(cell, Qt::Key_Tab);
+    ASSERT_EQ(cell->value(), c.value);
+    const int decimals = cell->decimals();
+    const int notches = c.notches >= 0 ? c.notches : units->count() - 1 - units->currentIndex();
+    ASSERT_GT(notches, 0);
+
+    for (int notch = 0; notch < notches; ++notch) {
+        Wheel(units, -1);
+        const auto now = units->currentData().value<UnitValue::Unit>();
+        const double expected = UnitValue(c.value, c.unit).Get(now);
+        QDoubleSpinBox* measure = driver.Measure(0, c.column);
+        EXPECT_NEAR(measure->value(), expected, 0.51 * std::pow(10.0, -measure->decimals()))
+            << UnitValue::GetSingularName(now).toStdString();
+        EXPECT_GT(measure->value(), 0.0) << UnitValue::GetSingularName(now).toStdString();
+    }
+    EXPECT_NE(units->currentData().value<UnitValue::Unit>(), c.unit);
+    for (int notch = 0; notch < notches; ++notch)
+        Wheel(units, 1);
+    ASSERT_EQ(units->currentData().value<UnitValue::Unit>(), c.unit);
+    EXPECT_EQ(driver.Measure(0, c.column)->value(), c.value);
+    EXPECT_EQ(driver.Measure(0, c.column)->decimals(), decimals);
+    const WBISO26315_2018View::YearRow year = driver.view->GetYears()[0];
+    EXPECT_EQ(c.column == 1 ? year.weight : year.height, c.value);
+
+    const QString path = Path("trip.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    const QByteArray line = "\n2010\t" + QByteArray(c.column == 1 ? c.typed : "70") + "\t" +
+                            QByteArray(c.column == 2 ? c.typed : "1.75") + "\t";
+    EXPECT_TRUE(quortest::ReadBytes(path).contains(line)) << quortest::ReadBytes(path).toStdString();
+
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    const YearData* first = run.calculator->GetYears().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(c.column == 1 ? first->weight : first->height, c.value);
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(run, *driver.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitTripTest,
+    ::testing::Values(UnitTripCase{"HeightToKilometresAndBack", 2, UnitValue::METER, "1.75", 1.75, 1},
+                      UnitTripCase{"WeightToTonnesAndBack", 1, UnitValue::KILOGRAM, "81.3", 81.3, 1},
+                      UnitTripCase{"HeightThroughEveryLaterUnit", 2, UnitValue::METER, "1.755", 1.755, -1},
+                      UnitTripCase{"WeightThroughEveryLaterUnit", 1, UnitValue::KILOGRAM, "81.37", 81.37, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExposurePlotsTest, SitesWithDataGetAPlotOfAtMostThreeCurves)
 {

@@ -17,6 +17,11 @@ namespace sismara {
 class SISMARA_EXPORT ISO263152018InputFile
 {
 public:
+    // The largest line id a file may give a row. The view hands a new row the id after the
+    // largest one it holds, so a file's ids must leave room to count on (an int): a billion
+    // rows added by hand is room enough.
+    static constexpr int MAXIMUM_LINE_ID = 999999999;
+
     struct Exposure
     {
         QString name;
@@ -70,7 +75,8 @@ public:
     static bool IsValid(const QString& path);
 
     // Reads a file that IsValid accepted. False when a line of a section does not have its
-    // fields; `error` then holds the text for the user ("The Exposure section is invalid.").
+    // fields or has a line id outside 0 .. MAXIMUM_LINE_ID; `error` then holds the text for the
+    // user ("The Exposure section is invalid.").
     // A name is split from its id at its last colon.
     static bool Read(const QString& path, Content* content, QString* error);
 };
