@@ -1,5 +1,8 @@
 #include <Sismara/views/Base8HourExposureDialog.h>
 
+#include "SavePath.h"
+#include "SelectAllOnFocus.h"
+
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
 #include <Tremdex/File8EQV2.h>
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -34,6 +39,7 @@ const QString ACTION = QStringLiteral("Action");
 const QString TOTAL = QStringLiteral("Total (8 hrs equivalent)");
 const QString BOX_TITLE = QStringLiteral("Quor");
 const QString FILE_FILTER = QStringLiteral("*.8eq");
+const QString FILE_EXTENSION = QStringLiteral(".8eq");
 const QString V1_MARKER = QStringLiteral("\"8EQ_V1\"");
 const QString V2_MARKER = QStringLiteral("8EQ_V2");
 
@@ -49,6 +55,9 @@ public:
     }
 
     void ResetTable();
+    // Every column in sight at once: the long column keys wrap onto two or three header lines,
+    // each column as wide as its cells need, and the dialog as wide as the table.
+    void FitColumns();
     void AddTotalRow();
     // The task rows as the equation's inputs. The empty row waiting at the bottom is not a
     // task: it is left out, so that saved files hold only the tasks.
@@ -90,6 +99,7 @@ public:
     QString currentPath;
     bool modified = false;
     bool removing = false;
+    SelectAllOnFocus* selectAllOnFocus = nullptr;
 };
 
 Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
@@ -122,6 +132,7 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
         toolLayout->addWidget(push);
     }
 
+    d->selectAllOnFocus = new SelectAllOnFocus(this);
     d->table = new QTableWidget(this);
     d->ResetTable();
 
@@ -129,6 +140,7 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
     d->mainLayout->addWidget(tools);
     d->mainLayout->addWidget(d->table);
     resize(800, height());
+    d->FitColumns();
     setModal(true);
 }
 
@@ -151,12 +163,44 @@ void Base8HourExposureDialogImpl::ResetTable()
     for (const auto& column : qAsConst(columns))
         labels.append(column.first);
     table->setHorizontalHeaderLabels(labels);
-    // The column keys are long ("Magnitude Measured Duration (min)"): shown whole, with a
-    // scroll bar where the dialog is too narrow.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     AddTotalRow();
     q->AddRow();
     q->blockSignals(blocked);
+}
+
+void Base8HourExposureDialogImpl::FitColumns()
+{
+    QHeaderView* header = table->horizontalHeader();
+    // The header paints its labels with its alignment as text flags: word wrap goes in there.
+    header->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics(header->font());
+    const int padding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    int lines = 1;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString key = columns[column].first;
+        // A third of the key a line, never narrower than its longest word.
+        int width = (metrics.horizontalAdvance(key) + 2) / 3;
+        for (const QString& word : key.split(QLatin1Char(' ')))
+            width = std::max(width, metrics.horizontalAdvance(word));
+        width += padding;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (QWidget* cell = table->cellWidget(row, column))
+                width = std::max(width, cell->sizeHint().width());
+            if (QTableWidgetItem* item = table->item(row, column); item != nullptr && !item->text().isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(item->text()) + padding);
+        }
+        header->resizeSection(column, width);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, width - padding, 10000), Qt::AlignCenter | Qt::TextWordWrap, key);
+        lines = std::max(lines, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    header->setMinimumHeight(lines * metrics.lineSpacing() + padding);
+    const QMargins margins = mainLayout->contentsMargins();
+    const int needed = margins.left() + margins.right() + 2 * table->frameWidth()
+                       + table->verticalHeader()->sizeHint().width() + header->length()
+                       + table->verticalScrollBar()->sizeHint().width();
+    q->resize(std::max(q->width(), needed), q->height());
 }
 
 void Base8HourExposureDialogImpl::AddTotalRow()
@@ -190,6 +234,7 @@ void Base8HourExposureDialog::AddRow()
         } else if (d->columns[column].second) {
             auto* spin = new QDoubleSpinBox;
             spin->setRange(0, 999999);
+            d->selectAllOnFocus->Watch(spin);
             connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
                     &Base8HourExposureDialog::OnCellChanged);
             table->setCellWidget(row, column, spin);
@@ -419,7 +464,9 @@ bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
 
 bool Base8HourExposureDialogImpl::SaveAs()
 {
-    const QString path = QFileDialog::getSaveFileName(q, QObject::tr("Save File"), StartFolder(), FILE_FILTER);
+    const QString path = CompletedSavePath(
+        q, BOX_TITLE, QFileDialog::getSaveFileName(q, QObject::tr("Save File"), StartFolder(), FILE_FILTER),
+        FILE_EXTENSION);
     if (path.isEmpty())
         return false;
     return WriteTo(path);

@@ -1,6 +1,7 @@
 #include <Sismara/views/TabInterface.h>
 
 #include "SampledCurve.h"
+#include "SavePath.h"
 #include "SampledSeries.h"
 #include "SelectionFile.h"
 
@@ -1046,22 +1047,12 @@ void TabInterface::OnSaveAsSelection()
 {
     QSettings settings;
     const QString folder = settings.value(LAST_SELECTION_DIR_KEY, QString()).toString();
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save file"), folder, SELECTION_FILTER);
+    const QString path = CompletedSavePath(
+        this, QStringLiteral("Save file"),
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save file"), folder, SELECTION_FILTER),
+        QStringLiteral(".quor_sel"));
     if (path.isEmpty())
         return;
-    // A name typed without an extension gets the one the open dialog looks for. The dialog
-    // asked about replacing a file of the name as typed only: a file of the completed name is
-    // not replaced without asking the same question.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".quor_sel");
-        if (QFileInfo::exists(path)
-            && QMessageBox::warning(this, QStringLiteral("Save file"),
-                                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                        .arg(QFileInfo(path).fileName()),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
-            return;
-    }
     settings.setValue(LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
     if (WriteSelectionFile(path))
         d->selectionFile = path;

@@ -11,6 +11,8 @@
 #include <QuorTest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -250,7 +252,59 @@ private slots:
         QVERIFY(magnitude != nullptr);
         QCOMPARE(magnitude->maximum(), 999999.0);
         QCOMPARE(Shown(table, 1, headers[headers.size() - 2]), QString());
+        // Every column is in sight at the dialog's own size: nothing to scroll to.
+        QTRY_VERIFY(table->horizontalHeader()->length() > 0);
+        QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
         quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-new" : "wbv-8hour-new");
+    }
+
+    // A number cell reached by Tab from the cell before it or by a click selects its text:
+    // what is typed replaces the value ("5" is 5, not 50.00).
+    void typingIntoANumberCellReplacesItsValue_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole-body, Tab") << false << false << "5" << 5.0;
+        QTest::newRow("whole-body, Tab, a fraction") << false << false << "0.5" << 0.5;
+        QTest::newRow("whole-body, click") << false << true << "5" << 5.0;
+        QTest::newRow("hand-arm, Tab") << true << false << "2.5" << 2.5;
+        QTest::newRow("hand-arm, click") << true << true << "7" << 7.0;
+    }
+    void typingIntoANumberCellReplacesItsValue()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(bool, byClick);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        std::unique_ptr<QDialog> dialog;
+        if (handArm)
+            dialog = std::make_unique<HAV8HourExposureDialog>(nullptr);
+        else
+            dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTableWidget* table = Table(*dialog);
+        const QString key = table->horizontalHeaderItem(1)->text();
+        QDoubleSpinBox* spin = Spin(table, 0, key);
+        QLineEdit* name = TaskEdit(table, 0);
+        name->setFocus();
+        QTest::keyClicks(name, "Haul");
+        if (byClick) {
+            auto* text = spin->findChild<QLineEdit*>();
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+        } else {
+            QTest::keyClick(name, Qt::Key_Tab);
+        }
+        // The user types after the event loop has run.
+        QTest::qWait(20);
+        QVERIFY(spin->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(spin->value(), value);
     }
 
     void typingInTheBottomRowAppendsARow()
@@ -388,6 +442,52 @@ private slots:
         QCOMPARE(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION)->value(), 120.0);
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
         QCOMPARE(QSettings().value("/WBV8HoursExposure/LastDirectory").toString(), m_Folder->path());
+    }
+
+    // A name typed without an extension gets ".8eq", the one the Open dialog lists; a file of
+    // the completed name is replaced only when the user says so.
+    void saveAsGivesTheNameTheOpenExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("replace");
+        QTest::newRow("no extension") << "day" << "day.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("the extension") << "day.8eq" << "day.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("another extension") << "day.txt" << "day.txt" << false << int(QMessageBox::NoButton);
+        QTest::newRow("completed name exists, replaced") << "day" << "day.8eq" << true << int(QMessageBox::Yes);
+        QTest::newRow("completed name exists, kept") << "day" << "" << true << int(QMessageBox::No);
+    }
+    void saveAsGivesTheNameTheOpenExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, existing);
+        QFETCH(int, replace);
+        const QByteArray before = "8EQ_V2\nTask ID\n";
+        if (existing)
+            WriteAll(Path("day.8eq"), before);
+        auto dialog = WholeBody();
+        TypeTwoTasks(Table(*dialog));
+        BoxSeen question;
+        std::deque<ModalScript::Answer> answers{ChooseFile(Path(typed))};
+        if (replace != QMessageBox::NoButton)
+            answers.push_back(AnswerBox(&question, QMessageBox::StandardButton(replace)));
+        ModalScript script(answers, dialog.get());
+        Click(*dialog, SAVE_AS);
+        WaitUntilDone(script);
+        if (replace != QMessageBox::NoButton)
+            QCOMPARE(question.text, QString("day.8eq already exists.\nDo you want to replace it?"));
+        QStringList expected{written.isEmpty() ? QString("day.8eq") : written};
+        QCOMPARE(QDir(m_Folder->path()).entryList(QDir::Files), expected);
+        const QByteArray saved = quortest::ReadBytes(Path(expected[0]));
+        if (written.isEmpty()) {
+            QCOMPARE(saved, before);
+            return;
+        }
+        QVERIFY2(saved.contains("\nHaul\t"), saved.constData());
+        // The Open dialog's filter lists it.
+        QCOMPARE(QDir(m_Folder->path()).entryList({"*.8eq"}, QDir::Files).size(), written.endsWith(".8eq") ? 1 : 0);
     }
 
     void tasksWithoutNumbersAreKeptOneRowEach()
