@@ -86,6 +86,13 @@ bool Lumbara::OnStart()
     return true;
 }
 
+bool Lumbara::IsModelDataAvailable(QString* dataFile)
+{
+    if (dataFile != nullptr)
+        *dataFile = TransferFunctionResources::DataFilePath();
+    return TransferFunctionResources::Ensure(QtInfoMsg);
+}
+
 bool Lumbara::OnStop() { return true; }
 
 bool Lumbara::OnReset() { return true; }

@@ -53,6 +53,11 @@ public:
     // file leaves its axis empty.
     UCM LoadUCM(const QString& folder, const QString& caseText);
 
+    // Whether the model data can be read, its file registered first when needed (a line in
+    // the log says what is wrong otherwise); `dataFile` receives the file looked for, empty
+    // when none can be named. Looks again at every call: the data may be supplied meanwhile.
+    static bool IsModelDataAvailable(QString* dataFile = nullptr);
+
     // The module object once System has created it; null before.
     static Lumbara* s_Instance;
 

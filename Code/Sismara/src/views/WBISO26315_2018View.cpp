@@ -6,6 +6,8 @@
 #include "SavePath.h"
 #include "YearMeasuresModel.h"
 
+#include <Lumbara/Lumbara.h>
+#include <Lumbara/LumbaraSettings.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/PatternData.h>
@@ -24,6 +26,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -221,6 +224,9 @@ public:
     void Write(const QString& path);
 
     // ---- Run
+    // Whether the model data the run reads is there; without it the notice in the view says
+    // which file is missing and where to name another, else it is hidden.
+    bool CheckModelData();
     bool LoadExposure(RunRecords& records);
     bool BuildPatterns(RunRecords& records);
     bool BuildYears(RunRecords& records);
@@ -233,6 +239,7 @@ public:
     QLabel* segments[6] = {};
     QLabel* segmentHeaders[6] = {};
     QLabel* message = nullptr;
+    QLabel* modelDataNotice = nullptr;
     QStringList exposureHeaders{QStringLiteral("Name"),        QStringLiteral("Posture"), QStringLiteral("Ground/Seat"),
                                 QStringLiteral("Lumbar/Back"), QStringLiteral("Hands"),   QStringLiteral("Feet")};
     QStringList patternHeaders{QStringLiteral("Name"), QStringLiteral("Exposure"), QStringLiteral("Duration (s)")};
@@ -311,12 +318,24 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     d->pathLabel = new QLabel;
     headerGrid->addWidget(d->pathLabel, 1, 1, 1, 3);
     d->properties.CreatePropertiesGroup(headerGrid);
+    d->modelDataNotice = new QLabel;
+    d->modelDataNotice->setWordWrap(true);
+    d->modelDataNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    d->modelDataNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    headerGrid->addWidget(d->modelDataNotice, 3, 0, 1, 4);
+    d->CheckModelData();
     d->mainGrid->addWidget(header, 0, 0);
 
     auto* tables = new QTabWidget;
     d->exposures = d->CreateTable(d->exposureHeaders);
     // Room for a file name beside its "Browse" button.
     d->exposures->horizontalHeader()->setDefaultSectionSize(150);
+    // The four file columns share the room the view has, so that the "Add row" button at the
+    // right end stays in sight.
+    for (int file = 0; file < EXPOSURE_FILES; ++file)
+        d->exposures->horizontalHeader()->setSectionResizeMode(EXPOSURE_FIRST_FILE + file, QHeaderView::Stretch);
+    d->exposures->horizontalHeader()->setSectionResizeMode(d->ActionColumn(d->exposures),
+                                                            QHeaderView::ResizeToContents);
     tables->addTab(d->exposures, tr("Exposures"));
     OnCreateRowForExposure();
     d->patterns = d->CreateTable(d->patternHeaders);
@@ -1554,10 +1573,28 @@ bool WBISO26315_2018ViewImpl::BuildYears(RunRecords& records)
     return !records.years.isEmpty();
 }
 
+bool WBISO26315_2018ViewImpl::CheckModelData()
+{
+    QString file;
+    const bool available = lumbara::Lumbara::IsModelDataAvailable(&file);
+    modelDataNotice->setText(
+        available ? QString()
+                  : QObject::tr("The ISO 2631-5:2018 model data cannot be read from \"%1\", and Update needs it. "
+                                "Supply the data set as that file, or name its file in the setting \"%2\".")
+                        .arg(QDir::toNativeSeparators(file), lumbara::KEY_LUMBARA_TRANSFERFUNCTIONFILE));
+    modelDataNotice->setVisible(!available);
+    return available;
+}
+
 void WBISO26315_2018View::OnUpdateRelease()
 {
     d->ClearResults();
     d->ShowSegments(!d->properties.GetUseSevereConditions());
+    // Looked for again: the data may have been supplied since the view opened.
+    if (!d->CheckModelData()) {
+        QMessageBox::critical(nullptr, tr("Missing Model Data"), d->modelDataNotice->text());
+        return;
+    }
 
     auto records = std::make_shared<RunRecords>();
     d->lastRun = records;

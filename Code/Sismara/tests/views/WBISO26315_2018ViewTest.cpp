@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -407,6 +408,11 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewHoldsOnlyTheAddRows)
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(driver.Tab(EXPOSURES)->cellWidget(0, column)->maximumSize(), QSize(1, 1)) << column;
     EXPECT_EQ(driver.AddButton(EXPOSURES)->toolTip(), QString("Add row"));
+    // The "Add row" button is in sight: the exposures have nothing to scroll sideways.
+    QTableWidget* exposures = driver.Tab(EXPOSURES);
+    QTRY_COMPARE(exposures->horizontalScrollBar()->maximum(), 0);
+    QPushButton* add = driver.AddButton(EXPOSURES);
+    EXPECT_TRUE(exposures->viewport()->rect().contains(QRect(add->mapTo(exposures->viewport(), QPoint()), add->size())));
     EXPECT_FALSE(driver.Update()->isEnabled());
     EXPECT_TRUE(driver.view->GetPatternHeaders().isEmpty());
     EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None"}));
