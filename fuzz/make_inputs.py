@@ -236,6 +236,11 @@ def quoriso(t):
     # Line ids at the ends of int.
     t.regression("ids_at_the_limits.quoriso", "\n".join(lines).replace("Driving:0", "Driving:2147483647")
                  .replace("Day:0\t0", "Day:2147483647\t-2147483648"))
+    # The largest ids a file may hold: the view's next ids come after them.
+    t.regression("largest_ids.quoriso", "\n".join(lines).replace("Driving:0", "Driving:999999999")
+                 .replace("Loading:1", "Loading:999999998")
+                 .replace("Day:0\t0\t3600\t1", "Day:999999999\t999999999\t3600\t999999998")
+                 .replace("2020\t80\t1.8\t0", "2020\t80\t1.8\t999999999"))
 
 
 # ----------------------------------------------------------------- zip archives

@@ -13,6 +13,8 @@ namespace quorfuzz {
 namespace {
 
 std::unique_ptr<QTemporaryDir> s_Folder;
+// Constant-initialized: a target's static initializer may set it before this file's run.
+ApplicationFactory s_Factory = nullptr;
 
 void Discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -31,8 +33,17 @@ void Initialize()
     static int argc = 1;
     static char name[] = "quor-fuzz";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    if (s_Factory != nullptr)
+        s_Factory(argc, argv);
+    else
+        new QCoreApplication(argc, argv);
     s_Folder = std::make_unique<QTemporaryDir>();
+}
+
+bool SetApplicationFactory(ApplicationFactory factory)
+{
+    s_Factory = factory;
+    return true;
 }
 
 QString TempPath(const QString& name)

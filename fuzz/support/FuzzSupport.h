@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QCoreApplication;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +18,12 @@ namespace quorfuzz {
 
 // Once per process, before the first input: the application object and the rest above.
 void Initialize();
+
+// The application object of a target that needs another than QCoreApplication (a
+// QApplication for a view). Called from a static initializer of the target, so that it is
+// set before Initialize; returns true so that the call can initialize a constant.
+using ApplicationFactory = QCoreApplication* (*)(int& argc, char** argv);
+bool SetApplicationFactory(ApplicationFactory factory);
 
 // The path of `name` in the process's temporary folder.
 QString TempPath(const QString& name);

@@ -195,6 +195,10 @@ public:
     void OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data);
     // A read that was cancelled or failed: the cells that name its path are emptied.
     void LoadEnded(const QString& path);
+    // A new line id of the Exposures or Patterns table: the counter's, which then moves on,
+    // while it stays within the ids a file may hold; beyond, the smallest id no row of the
+    // table has. So no id is handed out twice and a saved file always reads back.
+    int TakeId(QTableWidget* table, int* counter) const;
     // The add row's "Add row" button when the table has only that row, else a data row's Delete.
     QPushButton* CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)());
     void CopyExposureAddRow(int row);
@@ -458,7 +462,8 @@ void WBISO26315_2018View::OnCreateRowForExposure()
         table->setItem(row, column, new QTableWidgetItem);
 
     auto* name = new QLineEdit;
-    name->setProperty(LINE_ID, d->exposureCounter);
+    // The add row being born takes a new id; a data row takes the add row's (see the copy).
+    name->setProperty(LINE_ID, table->rowCount() == 1 ? d->TakeId(table, &d->exposureCounter) : -1);
     connect(name, &QLineEdit::editingFinished, this, &WBISO26315_2018View::OnExposureChanged);
     table->setCellWidget(row, EXPOSURE_NAME, name);
     auto* posture = new QComboBox;
@@ -487,7 +492,19 @@ void WBISO26315_2018View::OnCreateRowForExposure()
         d->ResetExposureAddRow();
         OnExposureChanged();
     }
-    ++d->exposureCounter;
+}
+
+int WBISO26315_2018ViewImpl::TakeId(QTableWidget* table, int* counter) const
+{
+    if (*counter <= ISO263152018InputFile::MAXIMUM_LINE_ID)
+        return (*counter)++;
+    QSet<int> used;
+    for (int row = 0; row < table->rowCount(); ++row)
+        used.insert(LineId(table, row));
+    int id = 0;
+    while (used.contains(id))
+        ++id;
+    return id;
 }
 
 void WBISO26315_2018ViewImpl::CopyExposureAddRow(int row)
@@ -498,7 +515,7 @@ void WBISO26315_2018ViewImpl::CopyExposureAddRow(int row)
     Combo(exposures, row, EXPOSURE_POSTURE)->setCurrentIndex(Combo(exposures, add, EXPOSURE_POSTURE)->currentIndex());
     for (int file = 0; file < EXPOSURE_FILES; ++file)
         Selector(row, file)->SetFilePath(Selector(add, file)->GetFilePath());
-    NameEdit(exposures, add)->setProperty(LINE_ID, exposureCounter);
+    NameEdit(exposures, add)->setProperty(LINE_ID, TakeId(exposures, &exposureCounter));
 }
 
 void WBISO26315_2018ViewImpl::ResetExposureAddRow()
@@ -538,7 +555,7 @@ void WBISO26315_2018View::OnCreateRowForPattern()
     table->insertRow(row);
     table->setItem(row, 0, new QTableWidgetItem);
     auto* name = new QLineEdit;
-    name->setProperty(LINE_ID, d->patternCounter);
+    name->setProperty(LINE_ID, table->rowCount() == 1 ? d->TakeId(table, &d->patternCounter) : -1);
     connect(name, &QLineEdit::editingFinished, this, &WBISO26315_2018View::OnPatternChanged);
     table->setCellWidget(row, 0, name);
     for (int column = PATTERN_FIRST_PAIR; column < d->ActionColumn(table); column += 2)
@@ -551,7 +568,6 @@ void WBISO26315_2018View::OnCreateRowForPattern()
         d->ResetPatternAddRow();
         OnPatternChanged();
     }
-    ++d->patternCounter;
 }
 
 void WBISO26315_2018ViewImpl::CopyPatternAddRow(int row)
@@ -565,7 +581,7 @@ void WBISO26315_2018ViewImpl::CopyPatternAddRow(int row)
         combo->setCurrentIndex(Combo(patterns, add, column)->currentIndex());
         Count(patterns, row, column + 1)->setValue(Count(patterns, add, column + 1)->value());
     }
-    NameEdit(patterns, add)->setProperty(LINE_ID, patternCounter);
+    NameEdit(patterns, add)->setProperty(LINE_ID, TakeId(patterns, &patternCounter));
 }
 
 void WBISO26315_2018ViewImpl::ResetPatternAddRow()

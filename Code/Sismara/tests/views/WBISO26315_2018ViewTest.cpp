@@ -1043,6 +1043,21 @@ TEST_F(WBISO26315_2018ViewTest, NewRowsAfterTheLargestIdGetIdsOfTheirOwn)
         EXPECT_EQ(ids.size(), driver.Tab(table)->rowCount()) << table;
     }
     EXPECT_EQ(driver.view->GetPatterns()[1].exposures, (QVector<QPair<QString, int>>{{"Load", 30}}));
+
+    // Saved, the file reads back with every link.
+    const QString again = Path("again.quoriso");
+    {
+        FileChoice choice(again);
+        driver.view->OnSaveAsFile();
+    }
+    ViewDriver reopened;
+    reopened.view->OnFileChanged(again);
+    ViewDriver::WaitForLoads();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    EXPECT_EQ(reopened.view->GetFilePath(), again);
+    ASSERT_EQ(reopened.view->GetPatterns().size(), 2);
+    EXPECT_EQ(reopened.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Haul", 60}}));
+    EXPECT_EQ(reopened.view->GetPatterns()[1].exposures, (QVector<QPair<QString, int>>{{"Load", 30}}));
 }
 
 TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
