@@ -107,6 +107,15 @@ QString SegmentNotice(const FileAnalysisData& file, const QVector<QVector<QPoint
         .arg(fewest);
 }
 
+// A length the segment field holds while it is typed (nothing, or too few digits) but does not
+// take: a spectrum of it would be none, or one of a few coarse bins.
+QString SegmentLengthNotice()
+{
+    return QStringLiteral("No PSD to show: the Welch segment length must be a whole number of samples from %1 to %2.")
+        .arg(PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT)
+        .arg(PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT);
+}
+
 QComboBox* ListOf(QWidget* group, const QString& key)
 {
     for (QComboBox* list : group->findChildren<QComboBox*>())
@@ -250,22 +259,34 @@ void PSDDataView::Compute()
     const bool decibel = d->panel.GetScalingUnit() == 1;
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
-    if (!psd)
-        return;
-    PushParameters();
-    int segment = 0;
-    int averages = 0;
-    int overlap = 0;
-    if (d->panel.GetPSDMethod() == PSDData::WELCH) {
-        segment = d->panel.GetSegmentLength();
-        averages = d->panel.GetAveraging();
-        overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
+    // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
+    int style = d->panel.GetGraphStyle();
+    QVector<QVector<QPointF>> spectra(3);
+    QString notice;
+    if (psd) {
+        PushParameters();
+        style = psd->GetGraphStyle();
+        int segment = 0;
+        int averages = 0;
+        int overlap = 0;
+        const bool welch = d->panel.GetPSDMethod() == PSDData::WELCH;
+        if (welch) {
+            segment = d->panel.GetSegmentLength();
+            averages = d->panel.GetAveraging();
+            overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
+        }
+        if (welch && (segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
+                      segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)) {
+            notice = SegmentLengthNotice();
+        } else {
+            spectra = psd->GetSpectra(segment, overlap, averages, decibel);
+            if (welch)
+                notice = SegmentNotice(*file, spectra, segment);
+        }
     }
-    const int style = psd->GetGraphStyle();
-    const QVector<QVector<QPointF>> spectra = psd->GetSpectra(segment, overlap, averages, decibel);
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, decibel);
-    d->frame.SetNotice(segment > 0 ? SegmentNotice(*file, spectra, segment) : QString());
+    d->frame.SetNotice(notice);
 
     // The amplitude title follows the raw view's unit.
     const int scaling = d->panel.GetScalingUnit();
@@ -289,15 +310,16 @@ void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
     d->frame.FollowRawData(_data, [this] { UpdateIfShown(); });
-    if (!_data)
-        return;
-    if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
-        d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
-    auto psd = boost::make_shared<PSDData>();
-    psd->SetPropertiesWidget(&d->panel);
-    qDebug("PSDData connected to PropertiesWidget");
-    _data->SetPSDData(psd);
-    PushParameters();
+    if (_data) {
+        if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
+            d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
+        auto psd = boost::make_shared<PSDData>();
+        psd->SetPropertiesWidget(&d->panel);
+        qDebug("PSDData connected to PropertiesWidget");
+        _data->SetPSDData(psd);
+        PushParameters();
+    }
+    // Without a recording too: the plots and the notice must not go on showing the former one.
     UpdateIfShown();
 }
 

@@ -111,7 +111,7 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     d->segmentLength->setEditable(true);
     d->segmentLength->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1024"),
                                 QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
-    d->segmentLength->setValidator(new QIntValidator(64, 32768, this));
+    d->segmentLength->setValidator(new QIntValidator(SHORTEST_SEGMENT, LONGEST_SEGMENT, this));
     d->segmentLength->setCurrentIndex(2);
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
 

@@ -580,6 +580,7 @@ void TypeSegmentLength(QWidget* view, const QString& length)
     for (QComboBox* list : view->findChildren<QComboBox*>())
         if (list->isEditable()) {
             list->lineEdit()->selectAll();
+            QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
             QTest::keyClicks(list->lineEdit(), length);
         }
 }
@@ -631,6 +632,87 @@ TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurveA
     EXPECT_FALSE(notice->isVisible());
     QTest::qWait(50);
     EXPECT_EQ(boxes, 0);
+}
+
+// The segment length field takes whole numbers from 64 to 32768 samples, but while it is
+// being typed it may hold less, or nothing. Calculate with such a length draws no spectrum
+// from it and says so in the view, without a box; a length that can work brings the plots
+// back and the line goes.
+struct SegmentFieldCase
+{
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const SegmentFieldCase& c, std::ostream* os) { *os << c.name; }
+
+class PsdSegmentFieldTest : public SpectrumViewsTest, public ::testing::WithParamInterface<SegmentFieldCase>
+{
+};
+
+TEST_P(PsdSegmentFieldTest, ALengthTheFieldDoesNotTakeDrawsNothingAndSaysWhy)
+{
+    const SegmentFieldCase& c = GetParam();
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    QWidget* view = analysis.psd;
+    int boxes = 0;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        ++boxes;
+        modal->close();
+    });
+    Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    Calculate(view);
+    ASSERT_TRUE(Bars(Plot(view, 1)));
+    ASSERT_EQ(Notice(view), nullptr);
+
+    TypeSegmentLength(view, QString::fromLatin1(c.typed));
+    Calculate(view);
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_FALSE(Bars(Plot(view, direction))) << direction;
+        EXPECT_TRUE(BlankCanvas(Plot(view, direction))) << direction;
+    }
+    QLabel* notice = Notice(view);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("No PSD to show: the Welch segment length must be a whole number of "
+                                             "samples from 64 to 32768."));
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-segment-%1").arg(QString::fromLatin1(c.name)));
+
+    TypeSegmentLength(view, QStringLiteral("512"));
+    Calculate(view);
+    EXPECT_TRUE(Bars(Plot(view, 1)));
+    EXPECT_FALSE(notice->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(boxes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, PsdSegmentFieldTest,
+                         ::testing::Values(SegmentFieldCase{"Cleared", ""}, SegmentFieldCase{"OneDigit", "8"},
+                                           SegmentFieldCase{"JustBelowTheLeast", "63"}),
+                         [](const ::testing::TestParamInfo<SegmentFieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The line that says why the plots are empty goes when the view has no PSD to compute at all
+// (the recording was taken away), as it goes when a spectrum is drawn.
+TEST_F(SpectrumViewsTest, PsdNoticeGoesWithTheRecording)
+{
+    Analysis analysis;
+    analysis.Select(10.0, 11.5);
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    TypeSegmentLength(view, QStringLiteral("4096"));
+    Calculate(view);
+    QLabel* notice = Notice(view);
+    ASSERT_TRUE(notice && notice->isVisible());
+
+    analysis.psd->OnNewFileOpened(FileAnalysisDataSPtr());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(notice->isVisible());
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_TRUE(BlankCanvas(Plot(view, direction))) << direction;
 }
 
 // A second recording without an X axis: neither spectrum view goes on showing the first

@@ -35,6 +35,10 @@ public:
     static const QString FILTER_WINDOW_KEY;
     static const QString PSD_METHOD_KEY;
     static const QString GRAPH_STYLE_KEY;
+    // The Welch segment lengths the field takes. While it is being typed it may hold fewer
+    // samples, or none, and GetSegmentLength returns what it holds.
+    static constexpr int SHORTEST_SEGMENT = 64;
+    static constexpr int LONGEST_SEGMENT = 32768;
 
     explicit PSDSpectrumPropertiesWidgets(QWidget* groupParent);
     ~PSDSpectrumPropertiesWidgets() override;
