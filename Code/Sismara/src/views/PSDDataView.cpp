@@ -17,6 +17,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
 #include <qwt_text.h>
 
@@ -138,8 +139,34 @@ public:
     SpectrumViewFrame frame;
     QComboBox* scalingList = nullptr;
     PSDDataView* view = nullptr;
-    // The plots whose frequency axis a curve has fitted (and made linear or from 1 Hz).
+    // The plots whose frequency axis a curve has fitted (and made linear or from 1 Hz), or an
+    // empty plot has set: the bands drawn next fit it to themselves.
     QSet<QwtPlot*> curveAxes;
+
+    // An empty plot keeps its frequency range as far as it can, but on an axis of the kind its
+    // title names: logarithmic for the bands and the dB curve, linear for the linear curve. A
+    // logarithmic axis starts where their spectra do, 0.01 Hz for bands and 1 Hz for the dB
+    // curve: from a linear curve's range below 0 Hz it would span a hundred decades.
+    void MatchFrequencyAxis(QwtPlot* plot, int style, bool decibel)
+    {
+        if (style != 0 && style != 1)
+            return;
+        const bool logarithmic = style == 0 || decibel;
+        const QwtInterval shown = plot->axisScaleDiv(QwtPlot::xBottom).interval().normalized();
+        if (logarithmic == LogarithmicFrequencies(plot) && (!logarithmic || shown.minValue() > 0.0))
+            return;
+        double low = shown.minValue();
+        double high = shown.maxValue();
+        if (logarithmic) {
+            low = std::max(low, style == 0 ? 0.01 : 1.0);
+            high = std::max(high, low * 10.0);
+            plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        } else {
+            plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLinearScaleEngine(10));
+        }
+        plot->setAxisScale(QwtPlot::xBottom, low, high);
+        curveAxes.insert(plot);
+    }
 
     // One direction's spectrum: bars, or a curve in linear units or in decibels. Without a
     // spectrum (a Welch segment longer than the selected samples, a direction without samples)
@@ -151,7 +178,9 @@ public:
         QwtPlot* plot = target.Plot();
         const AxisTitles titles = TitlesOf(style, decibel);
         if (spectrum.isEmpty()) {
-            // The empty plot is titled for what it would show, not for the former spectrum.
+            // The empty plot is titled, and its axis made, for what it would show, not for the
+            // former spectrum.
+            MatchFrequencyAxis(plot, style, decibel);
             plot->setAxisTitle(QwtPlot::xBottom, titles.bottom);
             plot->setAxisTitle(QwtPlot::yLeft, titles.left);
             plot->replot();
@@ -171,8 +200,11 @@ public:
             plot->setAxisTitle(QwtPlot::yLeft, titles.left);
         } else if (style == 1) {
             const QVector<QPointF> points = decibel ? Decibels(spectrum) : spectrum;
-            // Without a positive value the dB curve has no point: the axes stay as they were.
-            if (!points.isEmpty()) {
+            // Without a positive value the dB curve has no point: the axes stay as they were,
+            // on a frequency axis of the kind the title names.
+            if (points.isEmpty()) {
+                MatchFrequencyAxis(plot, style, decibel);
+            } else {
                 QwtPlotCurve* curve = target.DrawCurve(points, QStringLiteral("PSD"));
                 curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
                 curve->setPen(QPen(QColor(30, 144, 255), 2, Qt::SolidLine));

@@ -694,6 +694,77 @@ INSTANTIATE_TEST_SUITE_P(Typed, PsdSegmentFieldTest,
                              return std::string(info.param.name);
                          });
 
+// A plot left empty (the segment is longer than the selection) is titled for the display now
+// chosen, and its frequency axis is of that display's kind: logarithmic for the bands and the
+// dB curve, from a positive frequency, linear for the linear curve. A spectrum that then fits
+// is drawn on it.
+struct EmptyAxisCase
+{
+    const char* name;
+    int styleBefore;   // 0 bands, 1 curve
+    int scalingBefore; // 0 linear, 1 dB
+    int style;
+    int scaling;
+    bool logarithmic;
+    const char* bottomTitle;
+};
+
+void PrintTo(const EmptyAxisCase& c, std::ostream* os) { *os << c.name; }
+
+class PsdEmptyPlotAxisTest : public SpectrumViewsTest, public ::testing::WithParamInterface<EmptyAxisCase>
+{
+};
+
+TEST_P(PsdEmptyPlotAxisTest, TheFrequencyAxisIsWhatItsTitleSays)
+{
+    const EmptyAxisCase& c = GetParam();
+    Analysis analysis;
+    analysis.Select(10.0, 11.5); // about 1500 samples
+    analysis.Show(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, c.styleBefore);
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, c.scalingBefore);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    ASSERT_TRUE(c.styleBefore == 0 ? Bars(plot) != nullptr : Curve(plot) != nullptr);
+
+    Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, c.style);
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, c.scaling);
+    TypeSegmentLength(view, QStringLiteral("4096"));
+    Calculate(view);
+    ASSERT_TRUE(Notice(view) && Notice(view)->isVisible());
+    plot->replot();
+    EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QString::fromLatin1(c.bottomTitle));
+    const bool logarithmic = dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::xBottom)) != nullptr;
+    EXPECT_EQ(logarithmic, c.logarithmic);
+    const double low = AxisLow(plot, QwtPlot::xBottom);
+    const double high = AxisHigh(plot, QwtPlot::xBottom);
+    EXPECT_LT(low, high);
+    if (c.logarithmic) {
+        EXPECT_GT(low, 0.0);
+        // The decades of a spectrum, not the hundreds of a logarithmic axis from below 0 Hz.
+        EXPECT_LE(std::log10(high / low), 6.0);
+    }
+    EXPECT_FALSE(plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick).isEmpty());
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-empty-axis-%1").arg(QString::fromLatin1(c.name)));
+
+    TypeSegmentLength(view, QStringLiteral("1024"));
+    Calculate(view);
+    ASSERT_TRUE(c.style == 0 ? Bars(plot) != nullptr : Curve(plot) != nullptr);
+    EXPECT_EQ(dynamic_cast<const QwtLogScaleEngine*>(plot->axisScaleEngine(QwtPlot::xBottom)) != nullptr,
+              c.logarithmic);
+    EXPECT_FALSE(BlankCanvas(plot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, PsdEmptyPlotAxisTest,
+    ::testing::Values(EmptyAxisCase{"LinearCurveThenDecibels", 1, 0, 1, 1, true, "Frequency (Hz) - Log X / dB Y"},
+                      EmptyAxisCase{"DecibelCurveThenLinear", 1, 1, 1, 0, false, "Frequency (Hz) - Linear"},
+                      EmptyAxisCase{"LinearCurveThenBands", 1, 0, 0, 0, true, "1/3 Octave Band "},
+                      EmptyAxisCase{"BandsThenLinearCurve", 0, 0, 1, 0, false, "Frequency (Hz) - Linear"}),
+    [](const ::testing::TestParamInfo<EmptyAxisCase>& info) { return std::string(info.param.name); });
+
 // The line that says why the plots are empty goes when the view has no PSD to compute at all
 // (the recording was taken away), as it goes when a spectrum is drawn.
 TEST_F(SpectrumViewsTest, PsdNoticeGoesWithTheRecording)
