@@ -128,13 +128,18 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter
         // Computes only what changed since the export brought the view up to date.
         view->RefreshGraphs();
         QWidget* plot = view->GetDirectionPlot(direction);
-        const QString png = plot ? view->RenderWidgetToBase64Png(plot, width, 300) : QString();
+        if (!plot)
+            return QString();
+        // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned along
+        // it) to stand apart: small densities are labelled 0.01, 0.02, ... at close steps.
+        const int height = reportpictures::ReadableHeight(plot, width, 300);
+        const QString png = view->RenderWidgetToBase64Png(plot, width, height);
         if (png.isEmpty())
             return QString();
         return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='%2' height='%3'/>\n")
             .arg(png)
             .arg(width)
-            .arg(300);
+            .arg(height);
     }, ProgressStep());
 }
 

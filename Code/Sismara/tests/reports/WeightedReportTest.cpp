@@ -80,7 +80,9 @@ class WeightedViews
 {
 public:
     WeightedViews(const QString& title,
-                  const std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)>& make)
+                  const std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)>& make,
+                  const FileAnalysisDataSPtr& recording = SineFile())
+        : file(recording)
     {
         raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
         fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
@@ -94,7 +96,7 @@ public:
     WeightedAccelerationSummaries* Analysis() const { return result->GetWeightedAccelerationSummaries(); }
 
     viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file = SineFile();
+    FileAnalysisDataSPtr file;
     RawDataView* raw = nullptr;
     FFTDataView* fft = nullptr;
     PSDDataView* psd = nullptr;
@@ -106,8 +108,9 @@ template <class ResultView>
 class Views : public WeightedViews
 {
 public:
-    explicit Views(const QString& title)
-        : WeightedViews(title, [](const QString& t, FileAnalysisDataSPtr f) { return new ResultView(t, f, nullptr); })
+    explicit Views(const QString& title, const FileAnalysisDataSPtr& recording = SineFile())
+        : WeightedViews(
+              title, [](const QString& t, FileAnalysisDataSPtr f) { return new ResultView(t, f, nullptr); }, recording)
     {
     }
     ResultView* View() const { return static_cast<ResultView*>(result); }
@@ -671,6 +674,47 @@ TEST_F(WeightedReportTest, DirectionGraphsShowTheirTickLabelsApart)
                                                                                  "direction-graph-bs6841-z");
     ExpectDirectionGraphLabelsApart<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>(
         "Hand - Arm ISO 5349 - 1 (2001) Data View", "direction-graph-iso5349-z");
+}
+
+// The PSD pictures of a tab never shown, at the page width and 300 pixels high or higher where
+// the tick labels of the PSD axis would run into each other: sines of 0.4, 0.3 and 1.2 m/s²
+// put the tallest bands at about 0.08, 0.045 and 0.72 m²/s⁴/Hz, labelled in steps of 0.01 or 0.1.
+TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
+{
+    const QVector<double> amplitude{0.0, 0.4, 0.3, 1.2};
+    const QVector<double> frequency{0.0, 5.0, 12.0, 3.0};
+    Views<HAISO53491View> views(HA_ISO + " View",
+                                rawviewtest::FileOf(rawviewtest::Recording(1000, 60000, [&](int d, int i) {
+                                    return amplitude[d] * std::sin(2.0 * M_PI * frequency[d] * i / 1000.0);
+                                })));
+    ASSERT_FALSE(views.psd->isVisible());
+    ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer);
+    const QString html = writer.GetHTML(&printer);
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3 + 3 + 3);
+    EXPECT_EQ(html.count("</table><img src=\"data:image/png;base64,"), 3);
+    for (int d = 1; d <= 3; ++d) {
+        // Each direction's FFT picture, then its PSD picture, after the six raw ones.
+        const reporttest::ReportImage& picture = images[6 + 2 * (d - 1) + 1];
+        EXPECT_EQ(picture.declared.width(), reporttest::PageWidthOfExportPrinter());
+        EXPECT_GE(picture.declared.height(), 300);
+        EXPECT_EQ(picture.image.size(), picture.declared);
+        auto* plot = qobject_cast<QwtPlot*>(views.psd->GetDirectionPlot(d));
+        ASSERT_TRUE(plot);
+        const QVector<QPair<double, double>> spans = TickLabelSpans(plot, picture.declared);
+        ASSERT_GE(spans.size(), 3) << d;
+        for (int i = 1; i < spans.size(); ++i) {
+            const double low = std::max(std::min(spans[i].first, spans[i].second),
+                                        std::min(spans[i - 1].first, spans[i - 1].second));
+            const double high = std::min(std::max(spans[i].first, spans[i].second),
+                                         std::max(spans[i - 1].first, spans[i - 1].second));
+            EXPECT_LT(high, low) << "direction " << d << ": labels " << i - 1 << " and " << i << " overlap at height "
+                                 << picture.declared.height();
+        }
+        quortest::KeepEvidence(picture.image, QStringLiteral("psd-picture-%1").arg(d));
+    }
 }
 
 // ISO 2631-1: the caution zone is pictured where it stands; its tab and layout survive.
