@@ -167,8 +167,32 @@ qreal FirstContentTop(const QTextDocument& document, const QTextBlock& block)
     return -1;
 }
 
-// Qt's layout lets a heading end a page while what it heads (the picture or table after it)
-// starts the next one. Such a heading starts the next page instead, with what it heads.
+// Whether `block` lies in a row of header cells ("<th>"), which heads the rows below it as a
+// heading does: every cell of the row that holds text is a header cell, which Qt's HTML import
+// marks by a bold cell format (a "<td>" whose text is set in "<b>" is not one).
+bool InHeaderRow(const QTextBlock& block)
+{
+    const QTextTable* table = QTextCursor(block).currentTable();
+    if (table == nullptr)
+        return false;
+    const int row = table->cellAt(block.position()).row();
+    bool headed = false;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.firstPosition() == cell.lastPosition())
+            continue;
+        if (cell.format().fontWeight() <= QFont::Normal)
+            return false;
+        headed = true;
+    }
+    return headed;
+}
+
+// Qt's layout lets a heading end a page while what it heads starts the next one. What a heading
+// heads is the first block of content after it that is neither a heading nor a table's header
+// row: a run of headings ("X", then "Vibration") and the caption and header rows of a table
+// ("FFT", "Butterworth Filter") head the table's first row of data, or the picture, together.
+// Such a heading starts the next page instead, with what it heads.
 void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page)
 {
     for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
@@ -185,7 +209,8 @@ void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page)
             continue;
         qreal headed = -1;
         for (QTextBlock next = heading.next(); next.isValid() && headed < 0; next = next.next())
-            headed = FirstContentTop(document, next);
+            if (next.blockFormat().headingLevel() == 0 && !InHeaderRow(next))
+                headed = FirstContentTop(document, next);
         if (headed < 0 || PageOf(headed, page) == PageOf(top, page))
             continue;
         BreakBefore(heading);

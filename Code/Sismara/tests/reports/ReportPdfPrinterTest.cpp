@@ -402,6 +402,124 @@ TEST(ReportPdfPrinter, KeepsAHeadingWithThePictureItHeads)
     EXPECT_EQ(apart, 0);
 }
 
+// ---- A run of headings kept with the first thing it heads ----
+
+// The start of the pages of what a report writes after the run of headings: its first row of
+// data, or the picture. `html` holds the run, "%1" in its first heading's tag for a style.
+struct HeadingRunCase
+{
+    const char* name;
+    QString html;
+    // The words of the run's first heading, and the first words of the block it heads.
+    QStringList heading;
+    QStringList headed;
+};
+
+std::ostream& operator<<(std::ostream& os, const HeadingRunCase& c) { return os << c.name; }
+
+class KeepsHeadingRunsTest : public ::testing::TestWithParam<HeadingRunCase>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+// The page (from 1) of the first line that starts with `words`, or 0.
+int PageOfLine(const QVector<QVector<reporttest::PdfLine>>& pages, const QStringList& words)
+{
+    for (int p = 0; p < pages.size(); ++p)
+        for (const reporttest::PdfLine& line : pages[p])
+            if (line.words.mid(0, words.size()) == words)
+                return p + 1;
+    return 0;
+}
+
+QVector<QVector<reporttest::PdfLine>> PrintedWhole(const QString& html, const QString& path)
+{
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, path);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    return reporttest::PdfPages(path);
+}
+
+// More and more space before the run brings it to the foot of the first page. Where
+// QTextDocument::print leaves the run's first heading on a page before the one of what it heads,
+// the pages are those it prints with a page break before that heading; elsewhere its own.
+TEST_P(KeepsHeadingRunsTest, StartsThePageOfWhatItHeads)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const HeadingRunCase c = GetParam();
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    int apart = 0;
+    // A few points at a time: a caption row is less than a line of text high.
+    for (int space = 0;; space += 6) {
+        QString filler = QStringLiteral("<h1>Spectral Data</h1><br />\n<div>\n");
+        for (int i = 0; i < 20; ++i)
+            filler += QStringLiteral("<p>line %1</p>").arg(i);
+        filler += QStringLiteral("<p style='margin-top:%1px;'>last line</p>").arg(space);
+        const QString html = filler + c.html.arg(QString()) + QStringLiteral("<p>after</p></div>\n");
+        QVector<QVector<reporttest::PdfLine>> expected = PrintedWhole(html, whole);
+        const int headingPage = PageOfLine(expected, c.heading);
+        const int headedPage = PageOfLine(expected, c.headed);
+        ASSERT_GT(headingPage, 0) << space;
+        ASSERT_GT(headedPage, 0) << space;
+        // Until the heading itself is pushed to the second page.
+        if (headingPage > 1)
+            break;
+        if (headedPage != headingPage) {
+            ++apart;
+            expected = PrintedWhole(
+                filler + c.html.arg(QStringLiteral(" style='page-break-before:always'")) +
+                    QStringLiteral("<p>after</p></div>\n"),
+                whole);
+        }
+        QPrinter printer(QPrinter::PrinterResolution);
+        reporttest::SetUpExportPrinter(&printer, printed);
+        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html));
+        const QString difference = reporttest::FirstDifference(expected, reporttest::PdfPages(printed), true);
+        EXPECT_TRUE(difference.isEmpty()) << "after a space of " << space << " px: " << difference.toStdString();
+        if (headedPage != headingPage && apart == 1)
+            reporttest::KeepPdfPages(printed, QStringLiteral("heading-run-%1").arg(QString::fromLatin1(c.name)));
+    }
+    // The run came apart from what it heads in the document as Qt prints it.
+    EXPECT_GT(apart, 0);
+}
+
+const QString SPECTRAL_ROWS =
+    QStringLiteral("\t\t\t<tr><td>Order</td><td width=>2.00</td>\t\t\t<td>Filter Window</td><td>Hanning</td></tr>"
+                   "\t\t\t<tr><td>Low Cutoff</td><td>0.10</td>\t\t\t<td>Window Size</td><td>28800000</td></tr>"
+                   "\t\t\t<tr><td>High Cutoff</td><td>500.00</td>\t\t\t<td>Graph Style</td><td>Octave band 1/3</td></tr>"
+                   "\t\t\t</table>");
+
+const HeadingRunCase HEADING_RUN_CASES[] = {
+    // A direction, then its table of settings under a caption row and a row of column headers.
+    {"DirectionOverACaptionedTable",
+     QStringLiteral("\t<h2%1>Z</h2><br />\n\t\t\t<table style='border: 1px solid;'>\t\t\t<tr><th>FFT</th>"
+                    "\t\t\t<tr><th>Butterworth Filter</th><th></th><th>Spectrum Parameters</th><th></th></tr>") +
+         SPECTRAL_ROWS + Picture(),
+     {QStringLiteral("Z")}, {QStringLiteral("Order")}},
+    // A direction, then the heading of its statistics, then their table.
+    {"DirectionOverAHeadedTable",
+     QStringLiteral("\t<h2%1>X</h2><br />\n\t<h3>Vibration</h3><br />\n\t<table>\n"
+                    "\t\t<tr><td>Minmum Value</td><td>-1.00</td><td>Start(in seconds)</td><td>0.00</td></tr>\n"
+                    "\t\t<tr><td>Maximum Value</td><td>1.00</td><td>End(in seconds)</td><td>60.00</td></tr>\n"
+                    "\t\t<tr><td>Average Value</td><td>0.00</td><td>Length (in seconds)</td><td>60.00</td></tr>\n"
+                    "\t</table>\n") +
+         Picture(),
+     {QStringLiteral("X")}, {QStringLiteral("Minmum")}},
+    // Rows labelled by a header cell are rows of data: the run keeps with the first of them only.
+    {"DirectionOverRowsLabelledByHeaderCells",
+     QStringLiteral("\t<h2%1>Y</h2><br />\n<table><tr><th colspan='2'>Worker's Exposure</th></tr>\n"
+                    "<tr><th>Sed</th><td>0.41</td></tr><tr><th>Sed,8h</th><td>0.39</td></tr>"
+                    "<tr><th>R</th><td>0.52</td></tr><tr><th>Daily dose</th><td>0.44</td></tr></table>"),
+     {QStringLiteral("Y")}, {QStringLiteral("Sed")}},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, KeepsHeadingRunsTest, ::testing::ValuesIn(HEADING_RUN_CASES),
+                         [](const ::testing::TestParamInfo<HeadingRunCase>& info) { return info.param.name; });
+
 // A printer that cannot open its file fails the printing, without progress past the start.
 TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
 {

@@ -34,7 +34,8 @@ namespace sismara {
 // a page of a shift's table costs the printer's drawing of its text and no more.
 //
 // Where QTextDocument::print would leave a heading at the foot of a page and put what it heads
-// (a picture, a table) on the next, the heading starts the next page with it.
+// (a picture, a table's first row of data) on the next, the heading starts the next page with
+// it; so do the headings after it and the caption and header rows of the table they head.
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
