@@ -72,7 +72,8 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
 namespace {
 
 // How much longer the vertical axes of `plot`, at its current size, must be for the labels of
-// neighbouring major ticks to stand apart by a few pixels; 1 when they do.
+// neighbouring major ticks to stand apart by a few pixels, and for each axis' title, written
+// along it, to fit in whole; 1 when they do.
 double AxisStretchForLabels(QwtPlot* plot)
 {
     // The gap a reader needs between two labels.
@@ -82,6 +83,12 @@ double AxisStretchForLabels(QwtPlot* plot)
         if (!plot->axisEnabled(axis))
             continue;
         const QwtScaleWidget* scale = plot->axisWidget(axis);
+        // The title is written along the axis between its end borders; one longer than that is
+        // wrapped into lines that the axis' width then cuts ("aRMS (Frequency" of a short graph).
+        const QwtText title = scale->title();
+        const double along = scale->height() - scale->startBorderDist() - scale->endBorderDist();
+        if (!title.isEmpty() && along > 0.0)
+            stretch = std::max(stretch, (title.textSize(scale->font()).width() + gap) / along);
         const QwtScaleDraw* draw = scale->scaleDraw();
         if (!draw->hasComponent(QwtAbstractScaleDraw::Labels))
             continue;

@@ -257,14 +257,15 @@ TEST_F(WeightedReportTest, HtmlHoldsThePartsAndTheirPictures)
     const int width = reporttest::PageWidthOfExportPrinter();
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
     ASSERT_EQ(images.size(), 6 + 3 + 3 + 3);
-    int psdPictures = 0;
     for (const reporttest::ReportImage& image : images) {
         EXPECT_EQ(image.declared.width(), width);
         EXPECT_EQ(image.image.size(), image.declared);
         EXPECT_GT(quortest::DistinctColours(image.image), 2);
-        psdPictures += image.declared.height() == 300 ? 1 : 0;
     }
-    EXPECT_EQ(psdPictures, 3);
+    // Each direction's PSD picture, after the six raw ones and its FFT picture, is 300 pixels
+    // high or higher where its axis' labels and title need it.
+    for (int d = 1; d <= 3; ++d)
+        EXPECT_GE(images[6 + 2 * (d - 1) + 1].declared.height(), 300) << d;
     EXPECT_EQ(html.count("</table><img src=\"data:image/png;base64,"), 3); // the PSD tags have no tab
 
     // The PSD plot still follows its view's size.
@@ -638,8 +639,32 @@ QVector<QPair<double, double>> TickLabelSpans(QwtPlot* plot, const QSize& size)
     return spans;
 }
 
+// The titles of the vertical axes of `plot` at `size` that are longer than their axis between
+// its end borders, and so are wrapped into lines that the axis' width cuts.
+QStringList CutAxisTitles(QwtPlot* plot, const QSize& size)
+{
+    const QSize former = plot->size();
+    plot->resize(size);
+    QResizeEvent resized(size, former);
+    QCoreApplication::sendEvent(plot, &resized);
+    plot->updateLayout();
+    QStringList cut;
+    for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
+        const QwtScaleWidget* scale = plot->axisWidget(axis);
+        const QwtText title = scale->title();
+        const double along = scale->height() - scale->startBorderDist() - scale->endBorderDist();
+        if (plot->axisEnabled(axis) && !title.isEmpty() && title.textSize(scale->font()).width() > along)
+            cut.append(title.text());
+    }
+    plot->resize(former);
+    QResizeEvent back(former, size);
+    QCoreApplication::sendEvent(plot, &back);
+    return cut;
+}
+
 // The direction graphs of the weighted reports are pictured at the page width and at a height
-// where no two tick labels of a vertical axis run into each other, 200 pixels or more.
+// where no two tick labels of a vertical axis run into each other and every axis title fits
+// its axis, 200 pixels or more.
 template <class ResultView, class Writer>
 void ExpectDirectionGraphLabelsApart(const QString& title, const QString& evidence)
 {
@@ -655,6 +680,11 @@ void ExpectDirectionGraphLabelsApart(const QString& title, const QString& eviden
         EXPECT_GE(picture.declared.height(), 200);
         EXPECT_EQ(picture.image.size(), picture.declared);
         const QVector<QPair<double, double>> spans = TickLabelSpans(qobject_cast<QwtPlot*>(views.View()->GetDirectionGraph(d)), picture.declared);
+        EXPECT_EQ(CutAxisTitles(qobject_cast<QwtPlot*>(views.View()->GetDirectionGraph(d)), picture.declared)
+                      .join(", ")
+                      .toStdString(),
+                  "")
+            << title.toStdString() << " direction " << d << " at height " << picture.declared.height();
         ASSERT_GE(spans.size(), 3) << title.toStdString() << " " << d;
         for (int i = 1; i < spans.size(); ++i) {
             const double low = std::max(std::min(spans[i].first, spans[i].second), std::min(spans[i - 1].first, spans[i - 1].second));
