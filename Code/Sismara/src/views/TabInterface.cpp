@@ -886,6 +886,8 @@ void TabInterface::InsertSectionRow(int row, double start, double end, int itemI
     table->setItem(row, 0, name);
     for (const auto& cell : {qMakePair(1, start), qMakePair(2, end)}) {
         auto* item = new QTableWidgetItem(QString::number(cell.second, 'f', 3));
+        // The row shows its selection: a time typed over it would change nothing but the text.
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         item->setData(Qt::UserRole, cell.second);
         table->setItem(row, cell.first, item);
     }

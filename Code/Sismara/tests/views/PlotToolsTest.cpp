@@ -15,6 +15,7 @@
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -461,6 +462,31 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"HalfASecond", 1.0, 1.5, "Selection error",
                                 "A wider selection of data with more samples is required."}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+
+// The table shows the selections; a start or end typed over in it would show a time that no
+// selection has while the analyses go on with the selection's own.
+TEST_F(PlotToolsTest, TheTableTimesCannotBeTypedOver)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    ManageButton(page)->click();
+    QTableWidget* table = SectionsTable(page);
+    ASSERT_NE(table, nullptr);
+    for (int column = 1; column <= 2; ++column) {
+        // A double click on the cell, then "100" and Return into the editor it opens, if any.
+        const QRect cell = table->visualItemRect(table->item(0, column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(20);
+        // Without an editor a Return would press the dialog's default button, "Add Section".
+        if (auto* editor = table->viewport()->findChild<QLineEdit*>(); editor != nullptr && editor->isVisible()) {
+            QTest::keyClicks(editor, QStringLiteral("100"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+    EXPECT_EQ(Column(table, 1), QStringList({"10.000"}));
+    EXPECT_EQ(Column(table, 2), QStringList({"15.000"}));
+    EXPECT_EQ(page->GetSelections(), QList<QRectF>({QRectF(10, 0, 5, 1)}));
+}
 
 TEST_F(PlotToolsTest, TypingWithoutTheTableIsAnError)
 {
