@@ -3,6 +3,7 @@
 #include "SampledCurve.h"
 #include "SavePath.h"
 #include "SampledSeries.h"
+#include "SelectAllOnFocus.h"
 #include "SelectionFile.h"
 
 #include <Sismara/views/MouseMoveGrabber.h>
@@ -972,9 +973,13 @@ void TabInterface::OnAddClicked()
     auto* form = new QFormLayout(&dialog);
     auto* start = new QDoubleSpinBox(&dialog);
     auto* end = new QDoubleSpinBox(&dialog);
+    // The start field has the focus when the dialog opens: without its text selected, "5"
+    // typed before "0.000" would give 50 s.
+    auto* selectAll = new SelectAllOnFocus(&dialog);
     for (QDoubleSpinBox* box : {start, end}) {
         box->setDecimals(3);
         box->setRange(0.0, duration);
+        selectAll->Watch(box);
     }
     start->setValue(0.0);
     end->setValue(std::min(1.0, duration));

@@ -463,6 +463,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A wider selection of data with more samples is required."}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
+// Typed as a user does, into whatever field has the focus, Tab between them: each field's
+// number is replaced by what is typed, not added to ("5" into "0.000" giving "50.000").
+TEST_F(PlotToolsTest, TypedTimesReplaceTheFieldsValues)
+{
+    ManageButton(page)->click();
+    QList<BoxRecord> boxes;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal) != nullptr) {
+            RecordAndClose(boxes)(modal);
+            return;
+        }
+        QTest::qWait(20);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(20);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    DialogButton(page, QStringLiteral("Add Section"))->click();
+    QTest::qWait(50);
+    EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    EXPECT_EQ(page->GetSelections()[0], QRectF(5.0, 0.0, 4.5, 1.0));
+}
+
 // The table shows the selections; a start or end typed over in it would show a time that no
 // selection has while the analyses go on with the selection's own.
 TEST_F(PlotToolsTest, TheTableTimesCannotBeTypedOver)
