@@ -560,12 +560,27 @@ void WeightedAccelerationSummaries::Calculate()
         d->calculateAgain = true;
         return;
     }
-    d->calculating = true;
+    // Cleared on every way out: an exception that a caller catches (a failed allocation on a
+    // long recording, a receiver that throws) must not leave every later Calculate deferred
+    // behind a calculation that no longer runs.
+    struct Running
+    {
+        WeightedAccelerationSummariesImpl& d;
+        explicit Running(WeightedAccelerationSummariesImpl& impl)
+            : d(impl)
+        {
+            d.calculating = true;
+        }
+        ~Running()
+        {
+            d.calculating = false;
+            d.calculateAgain = false;
+        }
+    } running(*d);
     do {
         d->calculateAgain = false;
         CalculateOnce();
     } while (d->calculateAgain);
-    d->calculating = false;
 }
 
 void WeightedAccelerationSummaries::CalculateOnce()

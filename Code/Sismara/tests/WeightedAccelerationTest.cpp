@@ -698,6 +698,76 @@ TEST(SignalsTest, CalculateFromAnAxisSignalRunsAfterTheRunningOne)
     EXPECT_EQ(fresh.GetRMS(), analysis.GetRMS());
 }
 
+// An exception out of a Calculate, caught by the caller, leaves the analysis ready for the
+// next one: it computes and signals as a new analysis would, instead of being deferred behind
+// a calculation that no longer runs.
+class ThrowingAnalysis : public WBISO26311
+{
+public:
+    using WBISO26311::WBISO26311;
+    QVector<double> GetWeigtingVector(int direction) override
+    {
+        if (throwFromWeighting) {
+            throwFromWeighting = false;
+            throw std::bad_alloc();
+        }
+        return WBISO26311::GetWeigtingVector(direction);
+    }
+    bool throwFromWeighting = false;
+};
+
+struct ThrowCase
+{
+    const char* name;
+    bool fromWeighting;          // else from a receiver of the first axis' signal
+    bool calculateFromReceiver;  // a receiver asked for another Calculate before the throw
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
+class ExceptionTest : public ::testing::TestWithParam<ThrowCase>
+{
+};
+
+TEST_P(ExceptionTest, NextCalculateRuns)
+{
+    const ThrowCase& c = GetParam();
+    const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Tone(8192, 1024, 7.0), Mix(8192, 1024), 1024);
+    ThrowingAnalysis analysis(file);
+    analysis.throwFromWeighting = c.fromWeighting;
+    bool throwFromReceiver = !c.fromWeighting;
+    QStringList order;
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculating, [&](AcquisitionData::ChannelDirection d) {
+        order << QString::number(d);
+        if (throwFromReceiver) {
+            throwFromReceiver = false;
+            if (c.calculateFromReceiver)
+                analysis.Calculate();
+            throw std::runtime_error("a receiver failed");
+        }
+    });
+    QObject::connect(&analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, [&]() { order << "done"; });
+
+    quortest::ScopedLogCapture log;
+    EXPECT_ANY_THROW(analysis.Calculate());
+    order.clear();
+    analysis.Calculate();
+    EXPECT_EQ((QStringList{"1", "2", "3", "done"}), order);
+    EXPECT_TRUE(log.Texts(QtInfoMsg).filter("called while calculating").size() == (c.calculateFromReceiver ? 1 : 0))
+        << log.Texts(QtInfoMsg).join('\n').toStdString();
+
+    WBISO26311 fresh(file);
+    fresh.Calculate();
+    EXPECT_EQ(fresh.GetRMS(), analysis.GetRMS());
+    EXPECT_EQ(fresh.GetRMSTimeHistory(), analysis.GetRMSTimeHistory());
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalsTest, ExceptionTest,
+                         ::testing::Values(ThrowCase{"FromTheWeighting", true, false},
+                                           ThrowCase{"FromAReceiver", false, false},
+                                           ThrowCase{"FromAReceiverThatAskedForAnother", false, true}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
 // ---- What a second Calculate computes again --------------------------------------------
 
 struct ChangeCase
