@@ -3,9 +3,9 @@
 inputs, each of which once crashed a reader, hung it, made it take memory out of all
 proportion or read wrong data as a success.
 
-Standard library only. The build runs it into build/fuzz/inputs:
+Standard library only, and Qt's rcc for the resource files. The build runs it into build/fuzz/inputs:
 
-    python3 fuzz/make_inputs.py <folder>
+    python3 fuzz/make_inputs.py <folder> <rcc program>
 
 writes <folder>/<target>/seeds/* and <folder>/<target>/regressions/*. The fuzz targets run
 over both as ordinary tests; fuzz/run-fuzzers.sh starts each fuzzer from both.
@@ -17,6 +17,7 @@ import base64
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import zlib
@@ -243,6 +244,76 @@ def quoriso(t):
                  .replace("2020\t80\t1.8\t0", "2020\t80\t1.8\t999999999"))
 
 
+# ----------------------------------------------------------------- resource files
+
+RCC = None  # the rcc program, from the command line
+
+
+def rcc_binary(files, *options):
+    """The binary resource file that `rcc --binary` makes of {path: bytes}."""
+    with tempfile.TemporaryDirectory() as folder:
+        listing = ["<!DOCTYPE RCC><RCC version=\"1.0\">", "<qresource>"]
+        for path, data in sorted(files.items()):
+            os.makedirs(os.path.join(folder, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(folder, path), "wb") as f:
+                f.write(data)
+            listing.append("<file>%s</file>" % path)
+        listing += ["</qresource>", "</RCC>"]
+        with open(os.path.join(folder, "files.qrc"), "w") as f:
+            f.write("\n".join(listing) + "\n")
+        output = os.path.join(folder, "files.rcc")
+        subprocess.run([RCC, "--binary", *options, "-o", output, "files.qrc"], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(output, "rb") as f:
+            return f.read()
+
+
+def tree_records(data):
+    """(offset of each tree record, record size) of a binary resource file, as rcc lays it out."""
+    version, tree = struct.unpack(">II", data[4:12])
+    size = 14 if version == 1 else 22
+    return [tree + i * size for i in range((len(data) - tree) // size)], size
+
+
+def with_bytes(data, offset, raw):
+    return data[:offset] + raw + data[offset + len(raw):]
+
+
+def resource_files(t):
+    # A tree like the transfer-function data: a folder of folders and tables.
+    files = {"Transferfunctions/static_forces.txt": b"0,1.5,-2.5e-3,3\r\n1,3,-5e-3,3\r\n",
+             "Transferfunctions/group1/BSKUefuM_1_1_1.txt": b"0,0.25,0.5,0.4781-0.0042159i\r\n" * 3,
+             "Transferfunctions/group1/Ucm_1_1_nodes.txt": b"1\r\n2\r\n",
+             "Transferfunctions/handsinlap/empty.txt": b""}
+    for version in (1, 2, 3):
+        for name, options in [("plain", ["--no-compress"]),
+                              ("zlib", ["--compress-algo", "zlib", "--threshold", "0"]),
+                              ("zstd", ["--compress-algo", "zstd", "--threshold", "0"])]:
+            if name == "zstd" and version < 3:
+                continue  # zstd came with version 3
+            t.seed("version_%d_%s.rcc" % (version, name),
+                   rcc_binary(files, "--format-version", str(version), *options))
+    valid = rcc_binary(files, "--format-version", "2", "--no-compress")
+    records, size = tree_records(valid)
+    # A negative tree offset in a 28-byte file: Qt checks only that it is below the file's
+    # size, and the first lookup read 16 bytes before the file.
+    t.regression("negative_tree_offset.rcc", b"qres" + struct.pack(">iiii", 2, -16, 20, 24) + bytes(8))
+    # One flipped bit in the tree: the root's first child far beyond the file.
+    first_child = records[0] + 10
+    t.regression("child_beyond_the_tree.rcc", with_bytes(valid, first_child, bytes([valid[first_child] ^ 0x40])))
+    # The data offset and the data length of a table beyond the file.
+    table = next(r for r in records if struct.unpack(">H", valid[r + 4:r + 6])[0] & 2 == 0)
+    t.regression("data_beyond_the_file.rcc", with_bytes(valid, table + 10, struct.pack(">I", 0x7FFFFFF0)))
+    data_start = struct.unpack(">I", valid[12:16])[0] + struct.unpack(">I", valid[table + 10:table + 14])[0]
+    t.regression("data_length_beyond_the_file.rcc", with_bytes(valid, data_start, struct.pack(">I", 0x00100000)))
+    # A folder that holds itself: a recursive listing never ended.
+    folder = next(i for i, r in enumerate(records) if i > 0 and struct.unpack(">H", valid[r + 4:r + 6])[0] & 2)
+    t.regression("folder_inside_itself.rcc",
+                 with_bytes(valid, records[folder] + 6, struct.pack(">II", 1, folder)))
+    # Cut in the middle of the tree.
+    t.regression("cut_in_the_tree.rcc", valid[:records[0] + size + size // 2])
+
+
 # ----------------------------------------------------------------- zip archives
 
 def crc_table():
@@ -315,13 +386,15 @@ def zip_file_system(t):
 
 
 TARGETS = [delimited_text, datalog, task_files, system_config, text_forms, dump_files, lumbara_tables,
-           selection_files, quoriso, zip_file_system]
+           selection_files, quoriso, zip_file_system, resource_files]
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_inputs.py <folder>")
+    global RCC
+    if len(sys.argv) != 3:
+        sys.exit("usage: make_inputs.py <folder> <rcc program>")
     folder = sys.argv[1]
+    RCC = sys.argv[2]
     for make in TARGETS:
         target = os.path.join(folder, make.__name__)
         shutil.rmtree(target, ignore_errors=True)

@@ -1,5 +1,7 @@
 #include "TransferFunctionResources.h"
 
+#include "ResourceFileCheck.h"
+
 #include <Lumbara/LumbaraSettings.h>
 
 #include <QCoreApplication>
@@ -79,6 +81,17 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
     if (path == s_RegisteredWithoutTables) {
         Warn(QStringLiteral("Lumbara: the data file \"%1\" holds no \"%2\" folder")
                  .arg(QDir::toNativeSeparators(path), ROOT));
+        return false;
+    }
+    // Qt checks a resource file's header only and then follows every offset of its tree as
+    // it finds it: a damaged file would crash the first lookup. A file that fails the check
+    // is treated as a missing one.
+    const QString fault = ResourceFileCheck::FileFault(path);
+    if (!fault.isEmpty()) {
+        Warn(QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: the data file "
+                            "\"%1\" cannot be used: %2. The data must be supplied as that file, or named in the "
+                            "setting \"%3\".")
+                 .arg(QDir::toNativeSeparators(path), fault, KEY_LUMBARA_TRANSFERFUNCTIONFILE));
         return false;
     }
     if (!QResource::registerResource(path)) {
