@@ -43,10 +43,11 @@ shift $((OPTIND - 1))
 declare -A max_len=(
   [delimited_text]=16384 [datalog]=16384 [task_files]=8192 [system_config]=65536 [text_forms]=4096
   [dump_files]=16384 [lumbara_tables]=8192 [selection_files]=4096 [quoriso]=8192 [zip_file_system]=16384
+  [resource_files]=4096
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(delimited_text datalog task_files system_config text_forms dump_files
-                                     lumbara_tables selection_files quoriso zip_file_system)
+                                     lumbara_tables selection_files quoriso zip_file_system resource_files)
 for target in "${targets[@]}"; do
   [ -n "${max_len[$target]:-}" ] || { echo "unknown target: $target" >&2; exit 2; }
 done
