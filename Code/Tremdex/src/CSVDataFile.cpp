@@ -35,16 +35,30 @@ using dorvan::kel::utils::UnitValue;
 
 namespace {
 
-// The cell count of the first line, split as every line is.
+// A first line longer than this is no line of numbers that a recorder wrote: the column count
+// looks no further, so that a large file without line breaks is refused at once (it was read
+// whole on the window's thread, 11 s and 533 MB for 400 MB).
+constexpr qint64 FIRST_LINE_LIMIT = qint64(4) << 20;
+
+// The cell count of the first line, split as every line is; 0 when the first line is longer
+// than FIRST_LINE_LIMIT.
 int CountColumnsOfFirstLine(const QString& path)
 {
     DelimitedTextLineReader reader;
     if (!reader.Open(path))
         throw DorvanException<std::runtime_error>(QString("Could not open file " + path).toStdString());
+    reader.SetLineLimit(FIRST_LINE_LIMIT);
     const char* begin = nullptr;
     const char* end = nullptr;
     if (!reader.NextLine(begin, end))
+    {
+        if (reader.LineTooLong())
+            qWarning().noquote() << QString("CSVDataFile - the first line of %1 is longer than %2 MB: no delimited "
+                                            "recording")
+                                        .arg(path)
+                                        .arg(FIRST_LINE_LIMIT >> 20);
         return 0;
+    }
     const char separator = DetectSeparator(begin, end);
     int count = 0;
     ForEachPiece(begin, end, &separator, 1, [&count](const char*, const char*) {

@@ -3,6 +3,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstring>
 
 namespace dorvan {
@@ -11,6 +12,9 @@ namespace tremdex {
 
 namespace {
 
+// Bytes read at a time; a smaller file is read in one piece into a window of its own size,
+// as a column count looks at one line of many small files (a zero-filled megabyte each cost
+// more than the rest of the look).
 constexpr size_t CHUNK = size_t(1) << 20;
 
 bool StartsWith(const QByteArray& bytes, const char* mark, int length)
@@ -48,6 +52,11 @@ bool DelimitedTextLineReader::Open(const QString& path)
     return true;
 }
 
+void DelimitedTextLineReader::SetLineLimit(qint64 bytes)
+{
+    m_LineLimit = bytes;
+}
+
 bool DelimitedTextLineReader::Fill()
 {
     if (m_FileDone)
@@ -58,9 +67,13 @@ bool DelimitedTextLineReader::Fill()
         std::memmove(m_Buffer.data(), m_Buffer.data() + m_Begin, pending);
     m_Begin = 0;
     m_End = pending;
-    if (m_Buffer.size() < pending + CHUNK)
-        m_Buffer.resize(pending + CHUNK);
-    const qint64 read = m_File.read(m_Buffer.data() + m_End, static_cast<qint64>(CHUNK));
+    // One byte more than the file still holds: its end is then seen by this read. A file
+    // that tells no size (a pipe) is read in pages.
+    const qint64 remaining = m_Size - m_File.pos();
+    const size_t chunk = remaining > 0 ? static_cast<size_t>(std::min<qint64>(qint64(CHUNK), remaining + 1)) : size_t(4096);
+    if (m_Buffer.size() < pending + chunk)
+        m_Buffer.resize(pending + chunk);
+    const qint64 read = m_File.read(m_Buffer.data() + m_End, static_cast<qint64>(chunk));
     if (read <= 0)
     {
         m_FileDone = true;
@@ -72,11 +85,20 @@ bool DelimitedTextLineReader::Fill()
 
 bool DelimitedTextLineReader::NextLine(const char*& begin, const char*& end)
 {
+    if (m_TooLong)
+        return false;
     if (m_Stream)
     {
         if (m_Stream->atEnd())
             return false;
-        m_Line = m_Stream->readLine().toUtf8();
+        // Characters, each at least one byte of the file.
+        const QString line = m_Stream->readLine(m_LineLimit >= 0 ? m_LineLimit + 1 : 0);
+        if (m_LineLimit >= 0 && line.size() > m_LineLimit)
+        {
+            m_TooLong = true;
+            return false;
+        }
+        m_Line = line.toUtf8();
         begin = m_Line.constData();
         end = begin + m_Line.size();
         return true;
@@ -85,6 +107,16 @@ bool DelimitedTextLineReader::NextLine(const char*& begin, const char*& end)
     size_t searchFrom = m_Begin;
     for (;;)
     {
+        if (m_LineLimit >= 0 && static_cast<qint64>(m_End - m_Begin) > m_LineLimit)
+        {
+            // Longer than the limit: the line's end, if any, is not looked for further.
+            const void* lf = std::memchr(m_Buffer.data() + m_Begin, '\n', static_cast<size_t>(m_LineLimit) + 1);
+            if (lf == nullptr)
+            {
+                m_TooLong = true;
+                return false;
+            }
+        }
         const char* base = m_Buffer.data();
         const void* lf = searchFrom < m_End ? std::memchr(base + searchFrom, '\n', m_End - searchFrom) : nullptr;
         if (lf != nullptr)

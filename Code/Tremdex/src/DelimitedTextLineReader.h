@@ -26,6 +26,12 @@ public:
 
     bool Open(const QString& path);
 
+    // Lines longer than `bytes` are not read: NextLine then returns false with LineTooLong()
+    // set, having read no more than about that many bytes of the line. Without a limit a file
+    // without line breaks is one line, read whole.
+    void SetLineLimit(qint64 bytes);
+    bool LineTooLong() const { return m_TooLong; }
+
     // The next line in [begin, end), valid until the next call; false at the end of the file.
     bool NextLine(const char*& begin, const char*& end);
 
@@ -44,6 +50,8 @@ private:
     size_t m_Begin = 0; // first unread byte in the buffer
     size_t m_End = 0;   // end of the valid bytes in the buffer
     bool m_FileDone = false;
+    qint64 m_LineLimit = -1;
+    bool m_TooLong = false;
 
     // Files with a UTF-16 or UTF-32 byte-order mark.
     std::unique_ptr<QTextStream> m_Stream;

@@ -82,6 +82,60 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVColumnCountTest,
                              return QString(info.param.file).replace('.', '_').toStdString();
                          });
 
+// The column count looks at a bounded start of the file: a first line of many megabytes is
+// no recorder's line of numbers, and a large file without any line break was read whole on
+// the window's thread before it was refused (or, as here, taken for a file of many columns).
+struct LongLineCase
+{
+    const char* name;
+    QByteArray start;  // what the file begins with; repeated up to `bytes`
+    int bytes;
+    QByteArray rest;   // after it
+    bool utf16;
+    int columns;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CSVLongFirstLineTest : public testing::TestWithParam<LongLineCase>
+{
+};
+
+TEST_P(CSVLongFirstLineTest, CountedOrRefused)
+{
+    const LongLineCase& c = GetParam();
+    QByteArray text = c.start.repeated(c.bytes / c.start.size()) + c.rest;
+    if (c.utf16) {
+        const QString decoded = QString::fromLatin1(text);
+        text = QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    ASSERT_TRUE(WriteWholeFile(path, text));
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(c.columns > 2, CSVDataFile::CanOpen(path));
+    EXPECT_EQ(c.columns, CSVDataFile(path).GetNumberOfColumns());
+    if (c.columns == 0) {
+        EXPECT_EQ(2, log.Warnings().filter("the first line of " + path + " is longer than").size())
+            << log.Warnings().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CSVLongFirstLineTest,
+    testing::Values(
+        // 24 MB of numbers without a line break: one "line" of 4 million cells.
+        LongLineCase{"NumbersWithoutLineBreak", "1.5,2,-3.25,", 24 << 20, "", false, 0},
+        LongLineCase{"NumbersWithoutLineBreakUtf16", "1.5,2,-3.25,", 12 << 20, "", true, 0},
+        LongLineCase{"BytesWithoutLineBreakThenALine", "\x01\x02\x03\xff", 24 << 20, "\n1,2,3\n", false, 0},
+        // A wide first line of a megabyte is still counted, and so is a short one before a
+        // long second line.
+        LongLineCase{"WideFirstLine", "1,", 1 << 20, "1\n1,2,3\n", false, (1 << 19) + 1},
+        LongLineCase{"WideFirstLineUtf16", "1,", 1 << 20, "1\n1,2,3\n", true, (1 << 19) + 1},
+        LongLineCase{"LongSecondLine", "1,2,3\n", 6, QByteArray("4,").repeated(12 << 20) + "\n", false, 3}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
 TEST(CSVDataFileTest, MissingFile)
 {
     const QString path = Fixture("no such file.csv");
