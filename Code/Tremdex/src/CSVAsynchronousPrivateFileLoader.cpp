@@ -27,7 +27,7 @@ void CSVAsynchronousPrivateFileLoader::LoadFile()
     const CSVDataFile::OpeningReturnValue result =
         m_File.ReadFile(firstColumnIsTime, xColumn, static_cast<double>(frequency), unit, QString());
     Finish(result, m_File.GetData(),
-           QString("The file %1 could not be read as delimited numbers. The log tells where.").arg(m_Path));
+           QString("The file %1 could not be read as delimited numbers.").arg(m_Path));
 }
 
 int CSVAsynchronousPrivateFileLoader::GetNumberOfColumns() const

@@ -68,6 +68,30 @@ int CountColumnsOfFirstLine(const QString& path)
     return count;
 }
 
+// Bytes of the file as a message box shows them: decoded as the cells are, a tab written
+// "\t", other control characters and undecodable bytes as the replacement character, and
+// an ellipsis where the text was cut.
+QString ShownText(const QByteArray& bytes, bool cut, QTextCodec* codec)
+{
+    QString text;
+    for (const QChar c : codec->toUnicode(bytes))
+    {
+        if (c == QLatin1Char('\t'))
+            text += QStringLiteral("\\t");
+        else if (c.isPrint())
+            text += c;
+        else
+            text += QChar(QChar::ReplacementCharacter);
+    }
+    constexpr int SHOWN_CHARACTERS = 60;
+    if (text.size() > SHOWN_CHARACTERS)
+    {
+        text.truncate(SHOWN_CHARACTERS);
+        cut = true;
+    }
+    return cut ? text + QChar(0x2026) : text;
+}
+
 QVector<double> Scaled(QVector<double> column, double factor)
 {
     for (double& value : column)
@@ -173,7 +197,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
     d->columns.clear();
     QFile file(d->path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "CSVDataFile::Open", "Could not open file " + d->path))
+    {
+        emit Error(QString("The file %1 could not be opened: %2.").arg(d->path, file.errorString()));
         return OPENING_ERROR;
+    }
 
     // The text: the file as it is, read by the reading threads piece by piece, or, with a
     // UTF-16 or UTF-32 byte-order mark, its lines decoded by QTextStream and joined as UTF-8
@@ -217,13 +244,27 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
     if (outcome == detail::DelimitedTextColumns::BAD_CELL) {
         DorvanAssert(false, "CSVDataFile::Open",
                      QString("Could not convert the element at %1 for line %2").arg(bad.cell).arg(bad.line));
+        // The user sees no log: the box itself says where the reading stopped and why.
+        const QString line = ShownText(bad.lineText, bad.lineCut, codec);
+        const QString cell = ShownText(bad.cellText, bad.cellCut, codec);
+        const QString where = line == cell
+                                  ? QString("line %1 holds \"%2\", which is not a number").arg(bad.line).arg(line)
+                                  : QString("line %1 holds \"%2\", and its cell %3, \"%4\", is not a number")
+                                        .arg(bad.line)
+                                        .arg(line)
+                                        .arg(bad.cell + 1)
+                                        .arg(cell);
+        emit Error(QString("The file %1 could not be read as delimited numbers: %2.").arg(d->path, where));
         return OPENING_ERROR;
     }
 
-    if (!DorvanAssert(!d->columns.isEmpty(), "CSVDataFile::Open", "The data vector has a size of 0."))
+    const bool empty = d->columns.isEmpty();
+    if (!DorvanAssert(!empty, "CSVDataFile::Open", "The data vector has a size of 0.") ||
+        !DorvanAssert(!d->columns[0].isEmpty(), "CSVDataFile::Open", "The column 0 of the data vector has a size of 0."))
+    {
+        emit Error(QString("The file %1 holds no numbers.").arg(d->path));
         return OPENING_ERROR;
-    if (!DorvanAssert(!d->columns[0].isEmpty(), "CSVDataFile::Open", "The column 0 of the data vector has a size of 0."))
-        return OPENING_ERROR;
+    }
     return OPENING_SUCCESS;
 }
 

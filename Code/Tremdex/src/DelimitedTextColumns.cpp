@@ -6,6 +6,7 @@
 #include "WatchedWork.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -45,6 +46,9 @@ struct Chunk
     bool bad = false;
     qint64 badLine = 0;
     int badCell = 0;
+    DelimitedTextColumns::BadCell shown; // the bad line's and cell's text
+    const char* badCellBegin = nullptr;
+    const char* badCellEnd = nullptr;
     int cellsUpToBadLine = 0;
     std::vector<qint64> next;
     // Bytes done, read by the watching thread.
@@ -289,8 +293,11 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                         double value = 0.0;
                         converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
                         data[c][chunk.next[c]++] = value;
-                        if (!converted)
+                        if (!converted) {
                             chunk.badCell = cell;
+                            chunk.badCellBegin = cellBegin;
+                            chunk.badCellEnd = cellEnd;
+                        }
                     }
                     // After a bad cell only the count of cells matters.
                     ++cell;
@@ -300,6 +307,7 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                 if (!converted) {
                     chunk.bad = true;
                     chunk.badLine = line;
+                    chunk.shown.Show(b, e, chunk.badCellBegin, chunk.badCellEnd);
                     return false;
                 }
                 ++line;
@@ -322,6 +330,7 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
     int cellsBefore = 0;
     for (Chunk& chunk : chunks) {
         if (chunk.bad) {
+            badCell = chunk.shown;
             badCell.line = linesBefore + chunk.badLine + 1;
             badCell.cell = chunk.badCell;
             const int kept = std::max(cellsBefore, chunk.cellsUpToBadLine);
@@ -463,8 +472,11 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                         double value = 0.0;
                         converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
                         data[size_t(cell)][row] = value;
-                        if (!converted)
+                        if (!converted) {
                             chunk.badCell = cell;
+                            chunk.badCellBegin = cellBegin;
+                            chunk.badCellEnd = cellEnd;
+                        }
                     }
                     ++cell;
                     return true;
@@ -476,6 +488,7 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                 if (!converted) {
                     chunk.bad = true;
                     chunk.badLine = line;
+                    chunk.shown.Show(b, e, chunk.badCellBegin, chunk.badCellEnd);
                     return false;
                 }
                 ++row;
@@ -507,6 +520,7 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
     for (size_t i = 0; i < chunks.size(); ++i) {
         const Chunk& chunk = chunks[i];
         if (chunk.bad) {
+            badCell = chunk.shown;
             badCell.line = firstRows[i] + chunk.badLine + 1;
             badCell.cell = chunk.badCell;
             const qint64 row = firstRows[i] + chunk.badLine;
@@ -521,6 +535,17 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
 }
 
 } // namespace
+
+void DelimitedTextColumns::BadCell::Show(const char* lineBegin, const char* lineEnd, const char* cellBegin,
+                                         const char* cellEnd)
+{
+    const auto shown = [](const char* begin, const char* end, QByteArray& text, bool& cut) {
+        cut = end - begin > SHOWN_BYTES;
+        text = QByteArray(begin, int(std::min<std::ptrdiff_t>(end - begin, SHOWN_BYTES)));
+    };
+    shown(lineBegin, lineEnd, lineText, lineCut);
+    shown(cellBegin, cellEnd, cellText, cellCut);
+}
 
 DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& source, bool stripCarriageReturn,
                                                           const QByteArray& separator, QTextCodec* codec, int threads,

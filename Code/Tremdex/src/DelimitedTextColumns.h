@@ -44,11 +44,19 @@ public:
     };
 
     // The first cell that is no number: its line (counted from 1, empty lines included) and
-    // its index in the line.
+    // its index in the line, with the start of the line's and the cell's bytes to show the
+    // user (at most SHOWN_BYTES each; `...Cut` when there is more).
     struct BadCell
     {
+        static constexpr int SHOWN_BYTES = 200;
         qint64 line = 0;
         int cell = 0;
+        QByteArray lineText;
+        bool lineCut = false;
+        QByteArray cellText;
+        bool cellCut = false;
+
+        void Show(const char* lineBegin, const char* lineEnd, const char* cellBegin, const char* cellEnd);
     };
 
     // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:

@@ -242,14 +242,16 @@ struct FailureCase
     const char* file;
     bool firstColumnIsTime;
     int xColumn;
-    const char* warning; // the assertion's text; empty when the failure comes with Error
-    bool errorSignal;
+    const char* warning; // the assertion's text; empty when only its count is checked
+    const char* message; // what Error tells the user, %1 the path; empty when not checked
 };
 
 class CSVFailureTest : public testing::TestWithParam<FailureCase>
 {
 };
 
+// Every failure is told to the user through Error, in words that say where the reading
+// stopped (the user does not see the log).
 TEST_P(CSVFailureTest, FailsWithTheRightReport)
 {
     const FailureCase& c = GetParam();
@@ -259,15 +261,14 @@ TEST_P(CSVFailureTest, FailsWithTheRightReport)
     quortest::ScopedLogCapture log;
     EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(c.firstColumnIsTime, c.xColumn, 100, MS2));
     EXPECT_FALSE(file.GetData());
-    if (c.errorSignal)
-    {
-        EXPECT_EQ(1, errors.size());
-        EXPECT_EQ(1, log.Warnings().size());
+    ASSERT_EQ(1, errors.size());
+    if (*c.message != 0) {
+        EXPECT_EQ(QString(c.message).arg(Fixture(c.file)), errors[0]);
     }
-    else
-    {
-        EXPECT_TRUE(errors.isEmpty());
+    if (*c.warning != 0) {
         EXPECT_EQ(QStringList{QString("CSVDataFile::Open - ") + c.warning}, log.Warnings());
+    } else {
+        EXPECT_EQ(1, log.Warnings().size());
     }
 }
 
@@ -275,24 +276,78 @@ INSTANTIATE_TEST_SUITE_P(
     Recordings, CSVFailureTest,
     testing::Values(
         // 1;2,5;3 splits at the comma: "1;2" is no number.
-        FailureCase{"semicolon_and_comma.csv", false, 0, "Could not convert the element at 0 for line 2", false},
-        FailureCase{"column_names.csv", false, 0, "Could not convert the element at 0 for line 1", false},
+        FailureCase{"semicolon_and_comma.csv", false, 0, "Could not convert the element at 0 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"1;2,5;3\", and its cell 1, "
+                    "\"1;2\", is not a number."},
+        FailureCase{"column_names.csv", false, 0, "Could not convert the element at 0 for line 1",
+                    "The file %1 could not be read as delimited numbers: line 1 holds \"x,y,z\", and its cell 1, "
+                    "\"x\", is not a number."},
         // The empty line counts.
-        FailureCase{"empty_line_then_bad_cell.csv", false, 0, "Could not convert the element at 1 for line 4", false},
-        FailureCase{"overflow.csv", false, 0, "Could not convert the element at 0 for line 2", false},
-        FailureCase{"underflow.csv", false, 0, "Could not convert the element at 1 for line 2", false},
-        FailureCase{"empty.csv", false, 0, "The data vector has a size of 0.", false},
-        FailureCase{"empty_lines_only.csv", false, 0, "The data vector has a size of 0.", false},
+        FailureCase{"empty_line_then_bad_cell.csv", false, 0, "Could not convert the element at 1 for line 4",
+                    "The file %1 could not be read as delimited numbers: line 4 holds \"7,eight,9\", and its cell 2, "
+                    "\"eight\", is not a number."},
+        FailureCase{"overflow.csv", false, 0, "Could not convert the element at 0 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"1e400,5,6\", and its cell 1, "
+                    "\"1e400\", is not a number."},
+        FailureCase{"underflow.csv", false, 0, "Could not convert the element at 1 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"4,1e-400,6\", and its cell 2, "
+                    "\"1e-400\", is not a number."},
+        FailureCase{"empty.csv", false, 0, "The data vector has a size of 0.", "The file %1 holds no numbers."},
+        FailureCase{"empty_lines_only.csv", false, 0, "The data vector has a size of 0.", "The file %1 holds no numbers."},
         // Rates that time stamps cannot give, and columns the file does not have.
-        FailureCase{"time_one_stamp.csv", true, 1, "", true},
-        FailureCase{"time_equal_stamps.csv", true, 1, "", true},
-        FailureCase{"time_decreasing.csv", true, 1, "", true},
-        FailureCase{"comma_three_columns.csv", false, 1, "", true},
-        FailureCase{"ragged.csv", false, 2, "", true},
-        FailureCase{"comma_three_columns.csv", false, -1, "", true}),
+        FailureCase{"time_one_stamp.csv", true, 1, "", ""},
+        FailureCase{"time_equal_stamps.csv", true, 1, "", ""},
+        FailureCase{"time_decreasing.csv", true, 1, "", ""},
+        FailureCase{"comma_three_columns.csv", false, 1, "", ""},
+        FailureCase{"ragged.csv", false, 2, "", ""},
+        FailureCase{"comma_three_columns.csv", false, -1, "", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) {
         return std::to_string(info.index) + "_" + QString(info.param.file).replace('.', '_').toStdString();
     });
+
+// What the message shows of the line where the reading stopped: the text as it is, a tab as
+// "\t", bytes that are no text as the replacement character, a long line cut.
+struct ShownLineCase
+{
+    const char* name;
+    QByteArray text;
+    const char* where; // the end of the message
+};
+
+void PrintTo(const ShownLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CSVShownLineTest : public testing::TestWithParam<ShownLineCase>
+{
+};
+
+TEST_P(CSVShownLineTest, MessageShowsTheLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unreadable.csv");
+    ASSERT_TRUE(WriteWholeFile(path, GetParam().text));
+    CSVDataFile file(path);
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
+    ASSERT_EQ(1, errors.size());
+    EXPECT_EQ("The file " + path + " could not be read as delimited numbers: " + QString::fromUtf8(GetParam().where),
+              errors[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CSVShownLineTest,
+    testing::Values(
+        ShownLineCase{"TabbedHeader", "time\tx\ty\tz\n0\t1\t2\t3\n",
+                      "line 1 holds \"time\\tx\\ty\\tz\", and its cell 1, \"time\", is not a number."},
+        ShownLineCase{"OneWord", "1 2 3\n4 5 6\nend\n", "line 3 holds \"end\", which is not a number."},
+        ShownLineCase{"RandomBytes", QByteArray("1,2,3\n\x01\xfe\x7f,\x80\x02,9\n", 15),
+                      "line 2 holds \"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd,\xef\xbf\xbd\xef\xbf\xbd,9\", and its cell 1, "
+                      "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\", is not a number."},
+        ShownLineCase{"LongLine", "1,2,3\n" + QByteArray("4,5,").repeated(30) + "x,6\n",
+                      "line 2 holds \"4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,4,5,\xe2\x80\xa6\", and its cell 61, "
+                      "\"x\", is not a number."}),
+    [](const testing::TestParamInfo<ShownLineCase>& info) { return std::string(info.param.name); });
 
 TEST(CSVDataFileTest, FileGoneBeforeTheRead)
 {

@@ -357,7 +357,12 @@ QByteArray ShortDataLog()
 
 INSTANTIATE_TEST_SUITE_P(Files, OpeningErrorTest,
                          ::testing::Values(ErrorCase{"TextCellThatIsNotANumber", "bad_cell.csv",
-                                                     "1,2,3\n4,5,6\n7,eight,9\n", "could not be read"},
+                                                     "1,2,3\n4,5,6\n7,eight,9\n",
+                                                     "could not be read as delimited numbers: line 3 holds \"7,eight,9\", "
+                                                     "and its cell 2, \"eight\", is not a number."},
+                                           // The box, not only the log, says where the reading stopped.
+                                           ErrorCase{"HeaderLine", "header.csv", "time,x,y,z\n0,1,2,3\n",
+                                                     "line 1 holds \"time,x,y,z\", and its cell 1, \"time\", is not a number."},
                                            ErrorCase{"DataLogShorterThanItsHeader", "short.log", ShortDataLog(), "Biometrics data file"}),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
