@@ -99,6 +99,12 @@ def task_files(t):
     t.regression("version_one_without_count.8eq", "\"8EQ_V1\"\n\"TaskA\",0.5,10,1.2,0,0,0,30")
     t.regression("inputs_beyond_six_digits.8eq", "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\n"
                                                  "A\t0.123456789\nB\t1e300\nC\tnan\nD\t-inf\n")
+    # Empty lines loaded as empty tasks, millions of them from a file of nothing else; and
+    # more tasks than a table shows.
+    t.regression("empty_lines.8eq", "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\n" + "\n" * 100000)
+    t.regression("too_many_tasks.8eq", "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\n" +
+                 "".join("T%d\t1\n" % i for i in range(2000)))
+    t.regression("too_many_tasks_old.8eq", "\"8EQ_V1\" 2000 " + "\"T\",0.5,10,1.2,0,0,0,30 " * 2000)
 
 
 # ----------------------------------------------------------------- framework files

@@ -1,5 +1,7 @@
 #include <Tremdex/File8EQV1.h>
 
+#include "TaskFileLimit.h"
+
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/WBV8HourEquation.h>
 #include <Utils/DorvanAssert.h>
@@ -37,11 +39,17 @@ File8EQV1::File8EQV1(Base8HourEquation* equation)
 
 File8EQV1::~File8EQV1() = default;
 
+QString File8EQV1::GetError() const
+{
+    return m_Error;
+}
+
 bool File8EQV1::LoadFile(const QString& path)
 {
     if (!DorvanAssert(m_Equation != nullptr, "File8EQV1::LoadFile", "No equation to load into"))
         return false;
 
+    m_Error.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -68,6 +76,11 @@ bool File8EQV1::LoadFile(const QString& path)
         stream >> word;
         if (word.isEmpty())
             break;
+        if (rows.size() == Base8HourEquation::MAXIMUM_TASKS)
+        {
+            m_Error = detail::TooManyTasksText();
+            return false;
+        }
         QMap<QString, QVariant> row;
         const QStringList parts = word.split(QUOTE, Qt::SkipEmptyParts);
         row.insert(Base8HourEquation::TASK_ID, parts.value(0));

@@ -1,5 +1,7 @@
 #include <Tremdex/File8EQV2.h>
 
+#include "TaskFileLimit.h"
+
 #include <Tremdex/Base8HourEquation.h>
 #include <Utils/DorvanAssert.h>
 
@@ -86,11 +88,17 @@ bool File8EQV2::SaveFile(const QString& path)
     return file.commit();
 }
 
+QString File8EQV2::GetError() const
+{
+    return m_Error;
+}
+
 bool File8EQV2::LoadFile(const QString& path)
 {
     if (!DorvanAssert(m_Equation != nullptr, "File8EQV2::LoadFile", "No equation to load into"))
         return false;
 
+    m_Error.clear();
     QFile file(path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "File8EQV2::LoadFile",
                       QStringLiteral("Could not open the file %1").arg(path)))
@@ -106,7 +114,16 @@ bool File8EQV2::LoadFile(const QString& path)
     QList<QMap<QString, QVariant>> rows;
     while (!stream.atEnd())
     {
-        const QStringList cells = stream.readLine().split(TAB, Qt::KeepEmptyParts);
+        const QString line = stream.readLine();
+        // An empty line holds no task (a file of them loaded as millions of empty tasks).
+        if (line.trimmed().isEmpty())
+            continue;
+        if (rows.size() == Base8HourEquation::MAXIMUM_TASKS)
+        {
+            m_Error = detail::TooManyTasksText();
+            return false;
+        }
+        const QStringList cells = line.split(TAB, Qt::KeepEmptyParts);
         QMap<QString, QVariant> row;
         // Cells beyond the header have no key and are dropped.
         const int count = std::min(cells.size(), keys.size());

@@ -481,6 +481,83 @@ INSTANTIATE_TEST_SUITE_P(
                     NotATaskFileCase{"VersionOneWithNegativeCount", "\"8EQ_V1\" -4 " + TASK_A, 1}),
     [](const testing::TestParamInfo<NotATaskFileCase>& info) { return std::string(info.param.name); });
 
+// Empty lines hold no task, and a file of more tasks than a table shows is refused, the rows
+// kept, with a reason for the user: 10 MB of empty lines loaded as 10 million empty tasks.
+struct TaskCountCase
+{
+    const char* name;
+    QByteArray file;
+    int version;
+    int tasks; // loaded; -1 when refused
+};
+
+void PrintTo(const TaskCountCase& c, std::ostream* os) { *os << c.name; }
+
+class TaskCountTest : public TaskFileTest, public testing::WithParamInterface<TaskCountCase>
+{
+};
+
+TEST_P(TaskCountTest, EmptyLinesSkippedAndTooManyRefused)
+{
+    const TaskCountCase& c = GetParam();
+    const QString path = Path("tasks.8eq");
+    WriteAll(path, c.file);
+    WBV8HourEquation equation;
+    const QList<Row> before{WholeBodyRow(1.0, 10, 0.5, 160)};
+    equation.SetInputs(before);
+    bool loaded = false;
+    QString error;
+    if (c.version == 1) {
+        File8EQV1 reader(&equation);
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else {
+        File8EQV2 reader(&equation);
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    }
+    if (c.tasks < 0) {
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(before, equation.GetInputs());
+        EXPECT_EQ(QString("The file holds more than %1 tasks, more than a task table can show.")
+                      .arg(Base8HourEquation::MAXIMUM_TASKS),
+                  error);
+        return;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(error.isEmpty());
+    const QList<Row> rows = equation.GetInputs();
+    ASSERT_EQ(c.tasks, rows.size());
+    for (const Row& row : rows)
+        EXPECT_FALSE(row.value(Base8HourEquation::TASK_ID).toString().isEmpty());
+}
+
+const QByteArray HEADER = "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\n";
+
+QByteArray Tasks(int count, const QByteArray& between = "\n")
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "T" + QByteArray::number(i) + "\t1" + between;
+    return lines;
+}
+
+const QByteArray OLD_TASK = "\"T\",0.5,10,1.2,0,0,0,30 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    EightHour, TaskCountTest,
+    testing::Values(
+        TaskCountCase{"OnlyEmptyLines", HEADER + QByteArray(10 << 20, '\n'), 2, 0},
+        TaskCountCase{"BlankLinesBetweenAndAfter", HEADER + "\n\r\n \t \n" + Tasks(3, "\n\n\r\n") + QByteArray(1000, '\n'), 2, 3},
+        TaskCountCase{"AsManyAsATableShows", HEADER + Tasks(Base8HourEquation::MAXIMUM_TASKS) + "\n\n", 2,
+                      Base8HourEquation::MAXIMUM_TASKS},
+        TaskCountCase{"OneMore", HEADER + Tasks(Base8HourEquation::MAXIMUM_TASKS + 1), 2, -1},
+        TaskCountCase{"VersionOneAsManyAsATableShows",
+                      "\"8EQ_V1\" 2147483647 " + OLD_TASK.repeated(Base8HourEquation::MAXIMUM_TASKS), 1,
+                      Base8HourEquation::MAXIMUM_TASKS},
+        TaskCountCase{"VersionOneOneMore", "\"8EQ_V1\" 100000 " + OLD_TASK.repeated(100000), 1, -1}),
+    [](const testing::TestParamInfo<TaskCountCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TaskFileTest, InputsReadBackExactly)
 {
     WBV8HourEquation equation;

@@ -426,16 +426,21 @@ void Base8HourExposureDialogImpl::Load(const QString& path)
     file.close();
 
     bool loaded = false;
-    if (marker == V1_MARKER)
-        loaded = tremdex::File8EQV1(equation.get()).LoadFile(path);
-    else if (marker == V2_MARKER)
-        loaded = tremdex::File8EQV2(equation.get()).LoadFile(path);
-    else {
+    QString error;
+    if (marker == V1_MARKER) {
+        tremdex::File8EQV1 reader(equation.get());
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else if (marker == V2_MARKER) {
+        tremdex::File8EQV2 reader(equation.get());
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else {
         LoadFailed(QObject::tr("The file is corrupted or invalid."));
         return;
     }
     if (!loaded) {
-        LoadFailed(QObject::tr("Could not open the file.."));
+        LoadFailed(error.isEmpty() ? QObject::tr("Could not open the file..") : error);
         return;
     }
     ShowInputs();

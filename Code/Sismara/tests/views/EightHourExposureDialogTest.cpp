@@ -30,6 +30,7 @@
 #include <memory>
 
 using namespace dorvan::quor::sismara;
+using dorvan::quor::tremdex::Base8HourEquation;
 using dorvan::quor::tremdex::HAV8HourEquation;
 using dorvan::quor::tremdex::WBV8HourEquation;
 using quortest::ModalScript;
@@ -522,6 +523,54 @@ private slots:
         const QByteArray saved = quortest::ReadBytes(path);
         QVERIFY2(saved.startsWith("8EQ_V2\n"), saved.constData());
         QVERIFY(saved.contains("\nLoad\t10\t30\t1\t120\t"));
+    }
+
+    void emptyLinesHoldNoTasks()
+    {
+        // Empty lines among and after the tasks (a file of nothing else loaded as millions
+        // of empty rows).
+        const QString path = Path("gaps.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                       "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n\n"
+                       "Haul\t0\t0\t0.5\t480\n\r\n  \n\nLoad\t10\t30\t1\t120\n" +
+                           QByteArray(200000, '\n'));
+        auto dialog = Opened(path);
+        QCOMPARE(TaskNames(Table(*dialog)), (QStringList{"Haul", "Load", ""}));
+    }
+
+    void fileOfMoreTasksThanATableShowsIsRefused()
+    {
+        QByteArray tasks;
+        for (int i = 0; i < Base8HourEquation::MAXIMUM_TASKS; ++i)
+            tasks += "Task " + QByteArray::number(i) + "\t0\t0\t0.5\t1\n";
+        const QByteArray header = "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                                  "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n";
+        // As many as a table holds: all shown.
+        const QString full = Path("full.8eq");
+        WriteAll(full, header + tasks);
+        {
+            auto dialog = Opened(full);
+            QTableWidget* table = Table(*dialog);
+            QCOMPARE(table->rowCount(), Base8HourEquation::MAXIMUM_TASKS + 2);
+            QCOMPARE(TaskEdit(table, Base8HourEquation::MAXIMUM_TASKS - 1)->text(),
+                     QString("Task %1").arg(Base8HourEquation::MAXIMUM_TASKS - 1));
+        }
+        // One more, in either layout: refused with a box that says why.
+        const QByteArray oldTasks = QByteArray("\"T\",0,0,0.5,0,0,0,1 ").repeated(Base8HourEquation::MAXIMUM_TASKS + 1);
+        for (const auto& file : {qMakePair(QString("too_many.8eq"), header + tasks + "One more\t0\t0\t1\t1"),
+                                 qMakePair(QString("too_many_old.8eq"), "\"8EQ_V1\" 99999 " + oldTasks)}) {
+            const QString path = Path(file.first);
+            WriteAll(path, file.second);
+            auto dialog = WholeBody();
+            BoxSeen box;
+            ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok)}, dialog.get());
+            Click(*dialog, OPEN);
+            WaitUntilDone(script);
+            QCOMPARE(box.text, QString("The file holds more than %1 tasks, more than a task table can show.")
+                                   .arg(Base8HourEquation::MAXIMUM_TASKS));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(Table(*dialog)->rowCount(), 2);
+        }
     }
 
     void unknownFileIsRefusedAndSaveAsksForAName()

@@ -19,6 +19,10 @@ class TREMDEX_EXPORT Base8HourEquation
 {
 public:
     static const QString TASK_ID;
+    // The most tasks a task file may bring into a table. The eight-hour dialogs show each
+    // task as a row of editors: 250 rows appear within a second, 1,000 took 10 s. A working
+    // day holds tens of tasks.
+    static constexpr int MAXIMUM_TASKS = 250;
 
     explicit Base8HourEquation(const QStringList& columnNames);
     Base8HourEquation(const Base8HourEquation& other);

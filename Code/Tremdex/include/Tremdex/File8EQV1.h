@@ -23,8 +23,12 @@ public:
     File8EQV1& operator=(const File8EQV1& other) = default;
     virtual ~File8EQV1();
 
-    // Replaces the equation's rows with the file's.
+    // Replaces the equation's rows with the file's. A file of more tasks than
+    // Base8HourEquation::MAXIMUM_TASKS is refused, the rows kept, and GetError says why.
     bool LoadFile(const QString& path);
+    // Why the last LoadFile refused a file that it could read, in words for the user; empty
+    // after a success or a file that could not be opened or has no mark of its layout.
+    QString GetError() const;
 
 protected:
     // The numbers of one task word, keyed by the equation's columns that have a position
@@ -33,6 +37,7 @@ protected:
 
 private:
     Base8HourEquation* m_Equation;
+    QString m_Error;
 };
 
 } // namespace tremdex

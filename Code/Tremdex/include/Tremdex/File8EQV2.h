@@ -22,14 +22,19 @@ public:
     File8EQV2& operator=(const File8EQV2& other) = default;
     virtual ~File8EQV2();
 
-    // Replaces the equation's rows with the file's.
+    // Replaces the equation's rows with the file's. A file of more tasks than
+    // Base8HourEquation::MAXIMUM_TASKS is refused, the rows kept, and GetError says why.
     bool LoadFile(const QString& path);
+    // Why the last LoadFile refused a file that it could read, in words for the user; empty
+    // after a success or a file that could not be opened or has no mark of its layout.
+    QString GetError() const;
     // Writes the equation's rows with their calculated values; the file is replaced whole
     // or not at all.
     bool SaveFile(const QString& path);
 
 private:
     Base8HourEquation* m_Equation;
+    QString m_Error;
 };
 
 } // namespace tremdex
