@@ -26,6 +26,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -218,24 +219,11 @@ quint32 Read32(const QByteArray& bytes, int at) { return qFromBigEndian<quint32>
 
 void Write32(QByteArray& bytes, int at, quint32 value) { qToBigEndian(value, bytes.data() + at); }
 
-// The tree record of the node whose name is `name` (as rcc lays the file out).
 int RecordOf(const QByteArray& bytes, const QString& name)
 {
-    const int version = int(Read32(bytes, 4));
-    const int tree = int(Read32(bytes, 8));
-    const int names = int(Read32(bytes, 16));
-    const int size = version == 1 ? 14 : 22;
-    for (int record = tree; record + size <= bytes.size(); record += size) {
-        const int at = names + int(Read32(bytes, record));
-        const int length = qFromBigEndian<quint16>(bytes.constData() + at);
-        QString text;
-        for (int i = 0; i < length; ++i)
-            text += QChar(qFromBigEndian<quint16>(bytes.constData() + at + 6 + 2 * i));
-        if (text == name)
-            return record;
-    }
-    ADD_FAILURE() << "no node " << name.toStdString();
-    return tree;
+    const int record = lumbaratest::TreeRecordOf(bytes, name);
+    EXPECT_GE(record, 0) << "no node " << name.toStdString();
+    return std::max(record, 0);
 }
 
 struct DamageCase

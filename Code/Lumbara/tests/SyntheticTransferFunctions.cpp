@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -83,6 +84,28 @@ QStringList BSKLines(const QString& group, int loadCase, int input, int directio
         lines.append(tokens.join(QLatin1Char(',')));
     }
     return lines;
+}
+
+int TreeRecordOf(const QByteArray& resourceFile, const QString& name)
+{
+    const auto read32 = [&resourceFile](int at) { return int(qFromBigEndian<quint32>(resourceFile.constData() + at)); };
+    const int tree = read32(8);
+    const int names = read32(16);
+    const int size = read32(4) == 1 ? 14 : 22;
+    for (int record = tree; record + size <= resourceFile.size(); record += size) {
+        const int at = names + read32(record);
+        if (at < 0 || at + 6 > resourceFile.size())
+            continue;
+        const int length = qFromBigEndian<quint16>(resourceFile.constData() + at);
+        if (at + 6 + 2 * length > resourceFile.size())
+            continue;
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QChar(qFromBigEndian<quint16>(resourceFile.constData() + at + 6 + 2 * i));
+        if (text == name)
+            return record;
+    }
+    return -1;
 }
 
 SyntheticTransferFunctions::SyntheticTransferFunctions(const QString& folder)

@@ -39,6 +39,12 @@ QString FormatReal(double value);
 // The lines of one BSK file (without line ends).
 QStringList BSKLines(const QString& group, int loadCase, int input, int direction);
 
+// The offset of the tree record of the node named `name` in a binary resource file as rcc
+// writes it (header: "qres", version, tree, data and names offsets; a record of 14 bytes in
+// version 1, 22 from version 2 on, starting with its name's offset); -1 when there is none.
+// Tests damage the file there.
+int TreeRecordOf(const QByteArray& resourceFile, const QString& name);
+
 class SyntheticTransferFunctions
 {
 public:
