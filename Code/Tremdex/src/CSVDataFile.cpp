@@ -247,19 +247,16 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
         // The user sees no log: the box itself says where the reading stopped and why.
         const QString line = ShownText(bad.lineText, bad.lineCut, codec);
         const QString cell = ShownText(bad.cellText, bad.cellCut, codec);
-        const QString where = line == cell
-                                  ? QString("line %1 holds \"%2\", which is not a number").arg(bad.line).arg(line)
-                                  : QString("line %1 holds \"%2\", and its cell %3, \"%4\", is not a number")
-                                        .arg(bad.line)
-                                        .arg(line)
-                                        .arg(bad.cell + 1)
-                                        .arg(cell);
+        // Filled in one go: the file's text may itself hold "%1".
+        const QString where =
+            line == cell ? QString("line %1 holds \"%2\", which is not a number").arg(QString::number(bad.line), line)
+                         : QString("line %1 holds \"%2\", and its cell %3, \"%4\", is not a number")
+                               .arg(QString::number(bad.line), line, QString::number(bad.cell + 1), cell);
         emit Error(QString("The file %1 could not be read as delimited numbers: %2.").arg(d->path, where));
         return OPENING_ERROR;
     }
 
-    const bool empty = d->columns.isEmpty();
-    if (!DorvanAssert(!empty, "CSVDataFile::Open", "The data vector has a size of 0.") ||
+    if (!DorvanAssert(!d->columns.isEmpty(), "CSVDataFile::Open", "The data vector has a size of 0.") ||
         !DorvanAssert(!d->columns[0].isEmpty(), "CSVDataFile::Open", "The column 0 of the data vector has a size of 0."))
     {
         emit Error(QString("The file %1 holds no numbers.").arg(d->path));

@@ -341,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownLineCase{"TabbedHeader", "time\tx\ty\tz\n0\t1\t2\t3\n",
                       "line 1 holds \"time\\tx\\ty\\tz\", and its cell 1, \"time\", is not a number."},
         ShownLineCase{"OneWord", "1 2 3\n4 5 6\nend\n", "line 3 holds \"end\", which is not a number."},
+        ShownLineCase{"PlaceholdersInTheText", "1;2;3\n%1;%2;%3\n",
+                      "line 2 holds \"%1;%2;%3\", and its cell 1, \"%1\", is not a number."},
         ShownLineCase{"RandomBytes", QByteArray("1,2,3\n\x01\xfe\x7f,\x80\x02,9\n", 15),
                       "line 2 holds \"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd,\xef\xbf\xbd\xef\xbf\xbd,9\", and its cell 1, "
                       "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\", is not a number."},
