@@ -15,7 +15,9 @@ namespace lumbara {
 //
 // A registered file stays registered for the life of the process. While none is, every
 // call looks again (the data may be supplied while the program runs) and logs one line,
-// of the given type, that says which file is missing.
+// of the given type, that says which file is missing. A file whose layout does not hold
+// together (see ResourceFileCheck) is never given to Qt: it counts as missing, and the line
+// says what is wrong with it and names the setting.
 class TransferFunctionResources
 {
 public:
