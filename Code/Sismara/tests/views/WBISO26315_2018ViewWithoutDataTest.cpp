@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,11 +34,30 @@ QList<QLabel*> LabelsNaming(const QWidget& view, const QString& text)
     return found;
 }
 
-TEST(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndOnUpdate)
+// The data file as the user left it: absent, or there but damaged (a damaged file counts as
+// a missing one: it crashed the program when it was given to Qt).
+struct DataFileCase
+{
+    const char* name;
+    QByteArray bytes; // empty: no file
+};
+
+void PrintTo(const DataFileCase& c, std::ostream* os) { *os << c.name; }
+
+class WBISO26315_2018ViewWithoutDataTest : public ::testing::TestWithParam<DataFileCase>
+{
+};
+
+TEST_P(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndOnUpdate)
 {
     quortest::TestEnvironment::ClearSettings();
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("Transferfunctions.rcc"));
+    if (!GetParam().bytes.isEmpty()) {
+        QFile file(missing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes);
+    }
     QSettings().setValue(KEY_LUMBARA_TRANSFERFUNCTIONFILE, missing);
 
     QStringList boxes;
@@ -58,7 +78,7 @@ TEST(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndOnU
     ASSERT_EQ(notices.size(), 1);
     const QString notice = notices.first()->text();
     EXPECT_TRUE(notice.contains(KEY_LUMBARA_TRANSFERFUNCTIONFILE)) << notice.toStdString();
-    quortest::GrabEvidence(&view, QStringLiteral("iso2018-view-without-model-data"));
+    quortest::GrabEvidence(&view, QStringLiteral("iso2018-view-without-model-data-%1").arg(QLatin1String(GetParam().name)));
 
     QPushButton* update = nullptr;
     for (QPushButton* button : view.findChildren<QPushButton*>())
@@ -72,5 +92,13 @@ TEST(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndOnU
     EXPECT_EQ(boxes.first(), QStringLiteral("Missing Model Data: ") + notice);
     EXPECT_EQ(view.GetCalculationThread(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFiles, WBISO26315_2018ViewWithoutDataTest,
+    ::testing::Values(DataFileCase{"Missing", QByteArray()},
+                      // A resource file's header whose tree lies 16 bytes before the file.
+                      DataFileCase{"Damaged",
+                                   QByteArray("qres\0\0\0\x02\xff\xff\xff\xf0\0\0\0\x14\0\0\0\x18\0\0\0\0\0\0\0\0", 28)}),
+    [](const ::testing::TestParamInfo<DataFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace
