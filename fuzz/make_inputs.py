@@ -318,6 +318,18 @@ def resource_files(t):
                  with_bytes(valid, records[folder] + 6, struct.pack(">II", 1, folder)))
     # Cut in the middle of the tree.
     t.regression("cut_in_the_tree.rcc", valid[:records[0] + size + size // 2])
+    # A compressed table stating a size far beyond what its data can inflate to: Qt set aside
+    # that size (up to 2 GB) at every read, which the fuzzer found as memory out of bounds.
+    for name, options in [("zlib", ["--compress-algo", "zlib"]), ("zstd", ["--compress-algo", "zstd"])]:
+        packed = rcc_binary({"Transferfunctions/zeros.txt": b"0" * 40000}, "--format-version", "3", *options)
+        records, size = tree_records(packed)
+        table = next(r for r in records if struct.unpack(">H", packed[r + 4:r + 6])[0] & 5)
+        data = struct.unpack(">I", packed[12:16])[0] + struct.unpack(">I", packed[table + 10:table + 14])[0] + 4
+        if name == "zlib":
+            claimed = with_bytes(packed, data, struct.pack(">I", 0x7E009C40))
+        else:  # a zstd frame header naming its content size in 4 bytes
+            claimed = with_bytes(packed, data + 4, b"\xa0" + struct.pack("<I", 0x7E009C40))
+        t.regression("compressed_size_beyond_its_data_%s.rcc" % name, claimed)
 
 
 # ----------------------------------------------------------------- zip archives

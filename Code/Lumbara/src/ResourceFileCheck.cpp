@@ -13,7 +13,14 @@ namespace lumbara {
 
 namespace {
 
+constexpr quint16 ZLIB = 0x01;
 constexpr quint16 DIRECTORY = 0x02;
+constexpr quint16 ZSTD = 0x04;
+// The most that one byte of compressed data can stand for: deflate's longest match (258
+// bytes) in the shortest code gives about 1032 to 1; a zstd block of one repeated byte
+// (3 bytes of header, 1 of data) gives at most 128 KiB, 32768 to 1.
+constexpr qint64 ZLIB_MOST_PER_BYTE = 1032;
+constexpr qint64 ZSTD_MOST_PER_BYTE = 32768;
 // The compressions that a version-3 header may name: zlib and zstd, as Qt accepts them.
 constexpr quint32 KNOWN_FILE_FLAGS = 0x01 | 0x04;
 constexpr qint64 NAME_HEAD = 2 + 4; // length and hash
@@ -94,6 +101,8 @@ public:
                         return fault;
                     if (QString fault = DataFault(child, childRecord); !fault.isEmpty())
                         return fault;
+                    if (QString fault = CompressionFault(child, childRecord); !fault.isEmpty())
+                        return fault;
                 }
             }
         }
@@ -133,6 +142,51 @@ private:
         if (data + 4 + qint64(U32(data)) > m_Size)
             return QStringLiteral("the data of node %1 runs beyond the end of the file").arg(node);
         return QString();
+    }
+
+    // Qt sets aside the size that compressed data says it inflates to before it inflates it:
+    // a damaged size asked for up to 2 GB for each read of a table of a few bytes.
+    QString CompressionFault(qint64 node, qint64 record) const
+    {
+        const quint16 flags = U16(record + 4);
+        const qint64 data = m_Data + U32(record + 10);
+        const qint64 length = U32(data);
+        const uchar* const bytes = m_Bytes + data + 4;
+        if ((flags & ZLIB) != 0) {
+            // qCompress's form: the inflated size, then the zlib stream.
+            if (length < 4)
+                return QStringLiteral("the compressed data of node %1 is too short").arg(node);
+            if (qint64(qFromBigEndian<quint32>(bytes)) > ZLIB_MOST_PER_BYTE * (length - 4))
+                return QStringLiteral("the compressed data of node %1 claims more than it can hold").arg(node);
+        } else if ((flags & ZSTD) != 0) {
+            const qint64 size = ZstdContentSize(bytes, length);
+            if (size > ZSTD_MOST_PER_BYTE * length)
+                return QStringLiteral("the compressed data of node %1 claims more than it can hold").arg(node);
+        }
+        return QString();
+    }
+
+    // The content size in the header of a zstd frame (RFC 8878, 3.1.1.1); -1 when the frame
+    // names none or is no frame (Qt then reads nothing).
+    static qint64 ZstdContentSize(const uchar* frame, qint64 length)
+    {
+        if (length < 5 || qFromLittleEndian<quint32>(frame) != 0xFD2FB528u)
+            return -1;
+        const uchar descriptor = frame[4];
+        const int sizeFlag = descriptor >> 6;
+        const bool singleSegment = (descriptor & 0x20) != 0;
+        const int dictionaryBytes[] = {0, 1, 2, 4};
+        const qint64 at = 5 + (singleSegment ? 0 : 1) + dictionaryBytes[descriptor & 0x03];
+        const int sizeBytes[] = {singleSegment ? 1 : 0, 2, 4, 8};
+        const int bytes = sizeBytes[sizeFlag];
+        if (bytes == 0 || at + bytes > length)
+            return -1;
+        quint64 size = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            size = (size << 8) | frame[at + i];
+        if (bytes == 2)
+            size += 256;
+        return size > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(size);
     }
 
     const uchar* const m_Bytes;

@@ -213,11 +213,63 @@ TEST_P(FlippedBitTest, RefusedOrReadWithinTheFile)
 INSTANTIATE_TEST_SUITE_P(Formats, FlippedBitTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
-// ---------------------------------------------------------------- damaged files
-
 quint32 Read32(const QByteArray& bytes, int at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
 
 void Write32(QByteArray& bytes, int at, quint32 value) { qToBigEndian(value, bytes.data() + at); }
+
+// A compressed table whose stated size is more than its data can inflate to: Qt set aside
+// that size, up to 2 GB, before inflating.
+struct CompressedCase
+{
+    const char* name;
+    QStringList options;
+    // Writes a size into the compressed data at `data` (its length word first).
+    std::function<void(QByteArray&, int data, quint32 size)> claim;
+};
+
+void PrintTo(const CompressedCase& c, std::ostream* os) { *os << c.name; }
+
+class CompressedSizeTest : public ::testing::TestWithParam<CompressedCase>
+{
+};
+
+TEST_P(CompressedSizeTest, SizeBeyondWhatTheDataHoldsIsRefused)
+{
+    const QByteArray zeros(40000, '0');
+    const QByteArray valid = RccBinary({{"Transferfunctions/zeros.txt", zeros}}, GetParam().options);
+    ASSERT_FALSE(valid.isEmpty());
+    const int record = lumbaratest::TreeRecordOf(valid, QStringLiteral("zeros.txt"));
+    ASSERT_GE(record, 0);
+    ASSERT_NE(0, qFromBigEndian<quint16>(valid.constData() + record + 4) & 0x05) << "stored uncompressed";
+    const int data = int(qFromBigEndian<quint32>(valid.constData() + 12) + qFromBigEndian<quint32>(valid.constData() + record + 10));
+    const auto fault = [](const QByteArray& bytes) {
+        return ResourceFileCheck::Fault(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    };
+    EXPECT_EQ(QString(), fault(valid));
+    // The true size as stated again passes; one bit more than the data can hold does not.
+    QByteArray same = valid;
+    GetParam().claim(same, data, quint32(zeros.size()));
+    EXPECT_EQ(QString(), fault(same));
+    QByteArray damaged = valid;
+    GetParam().claim(damaged, data, 0x7e000000u | quint32(zeros.size()));
+    EXPECT_TRUE(fault(damaged).contains(QStringLiteral("claims more than it can hold"))) << fault(damaged).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CompressedSizeTest,
+    ::testing::Values(CompressedCase{"Zlib",
+                                     {"--format-version", "3", "--compress-algo", "zlib"},
+                                     [](QByteArray& bytes, int data, quint32 size) { Write32(bytes, data + 4, size); }},
+                      // A frame header naming its content size in 4 bytes.
+                      CompressedCase{"Zstd",
+                                     {"--format-version", "3", "--compress-algo", "zstd"},
+                                     [](QByteArray& bytes, int data, quint32 size) {
+                                         bytes[data + 4 + 4] = char(0xA0); // 4-byte size, single segment
+                                         qToLittleEndian(size, bytes.data() + data + 4 + 5);
+                                     }}),
+    [](const ::testing::TestParamInfo<CompressedCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- damaged files
 
 int RecordOf(const QByteArray& bytes, const QString& name)
 {
