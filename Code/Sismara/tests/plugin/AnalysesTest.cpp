@@ -401,7 +401,7 @@ private slots:
         QFETCH(QStringList, texts);
         QTemporaryDir folder;
         const QString path = folder.filePath(name);
-        ExportTo(path);
+        plugintest::ExportTo(path);
         QVERIFY(QFileInfo(path).size() > 0);
         QString content;
         if (name.endsWith(QStringLiteral(".pdf"))) {
@@ -426,7 +426,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("report.csv"));
         QVERIFY(QDir().mkpath(path));
-        ExportTo(path);
+        plugintest::ExportTo(path);
         QCOMPARE(m_Seen.size(), 1);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("box Error|The report could not be written to")),
                  qPrintable(m_Seen.first()));
@@ -646,28 +646,6 @@ private:
         Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)")), {});
         QCOMPARE(m_Seen, QStringList());
         QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
-    }
-
-    // Presses "Export to file" and goes through the wizard as a user does, the report's path
-    // typed into its file page; the wizard's own boxes are left to the import's answerer.
-    void ExportTo(const QString& path)
-    {
-        quortest::ModalAnswerer answerer([&](QWidget* modal) {
-            auto* wizard = qobject_cast<QWizard*>(modal);
-            if (wizard == nullptr)
-                return;
-            while (wizard->currentId() < 1)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            auto* edit = wizard->page(1)->findChild<QLineEdit*>();
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, path);
-            while (wizard->currentId() < 2)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-        });
-        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
-                          Qt::LeftButton);
     }
 
     // Clicks the button with the import's dialogs answered as `answers` says.

@@ -177,22 +177,7 @@ private:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("report.csv"));
-        quortest::ModalAnswerer answerer([&](QWidget* modal) {
-            auto* wizard = qobject_cast<QWizard*>(modal);
-            if (wizard == nullptr)
-                return;
-            while (wizard->currentId() < 1)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            auto* edit = wizard->page(1)->findChild<QLineEdit*>();
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, path);
-            while (wizard->currentId() < 2)
-                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-        });
-        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
-                          Qt::LeftButton);
+        plugintest::ExportTo(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QString();

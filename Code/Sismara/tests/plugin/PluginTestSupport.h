@@ -2,6 +2,8 @@
 
 // Starts Quor's modules in a test process and finds the ribbon's groups and buttons the way
 // a user sees them.
+#include "ModalAnswerer.h"
+
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/plugin/Sismara.h>
 
@@ -40,6 +42,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWizard>
 
 #include <functional>
 
@@ -288,6 +291,27 @@ inline QString WriteDataLog(const QString& name, int samples, int microseconds)
         }
     file.write(bytes);
     return path;
+}
+
+// Presses "Export to file" and goes through the wizard as a user does, the report's path
+// typed into its file page; other boxes are left to the caller's answerer.
+inline void ExportTo(const QString& path)
+{
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* wizard = qobject_cast<QWizard*>(modal);
+        if (wizard == nullptr)
+            return;
+        while (wizard->currentId() < 1)
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* edit = wizard->page(1)->findChild<QLineEdit*>();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, path);
+        while (wizard->currentId() < 2)
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")), Qt::LeftButton);
 }
 
 } // namespace plugintest
