@@ -45,6 +45,9 @@ protected:
 
 TEST_P(HeapRetentionTest, KeepsFreedBuffersUntilItEnds)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for glibc's, whose thresholds this is about";
+#endif
     const RetentionCase c = GetParam();
     if (c.setting == nullptr)
         qunsetenv("QUOR_REPORT_KEEP_FREED_MEMORY");
