@@ -39,6 +39,14 @@ namespace {
 
 const QString TOTAL = QStringLiteral("Total (8 hrs equivalent)");
 
+// A new eight-hour dialog of either kind.
+std::unique_ptr<QDialog> NewDialog(bool handArm)
+{
+    if (handArm)
+        return std::make_unique<HAV8HourExposureDialog>(nullptr);
+    return std::make_unique<WBV8HourExposureDialog>(nullptr);
+}
+
 using Texts = QMap<QString, QString>;
 
 // The four tool buttons, left to right.
@@ -232,11 +240,7 @@ private slots:
         QFETCH(bool, handArm);
         QFETCH(QString, title);
         QFETCH(QStringList, headers);
-        std::unique_ptr<QDialog> dialog;
-        if (handArm)
-            dialog = std::make_unique<HAV8HourExposureDialog>(nullptr);
-        else
-            dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
         dialog->show();
         QCOMPARE(dialog->windowTitle(), title);
         QVERIFY(dialog->isModal());
@@ -280,11 +284,7 @@ private slots:
         QFETCH(bool, byClick);
         QFETCH(QString, typed);
         QFETCH(double, value);
-        std::unique_ptr<QDialog> dialog;
-        if (handArm)
-            dialog = std::make_unique<HAV8HourExposureDialog>(nullptr);
-        else
-            dialog = std::make_unique<WBV8HourExposureDialog>(nullptr);
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
         dialog->show();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -118,6 +119,15 @@ inline std::function<void(QWidget*)> RecordAndClose(QList<BoxRecord>& boxes)
             box->buttons().first()->click();
         }
     };
+}
+
+// The plot of `direction` (1 X, 2 Y, 3 Z) of a spectrum view: the pages of its X, Y, Z tab widget.
+inline QwtPlot* DirectionPlot(QWidget* view, int direction)
+{
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
+            return qobject_cast<QwtPlot*>(tabs->widget(direction - 1));
+    return nullptr;
 }
 
 } // namespace rawviewtest

@@ -32,13 +32,7 @@ using viewstest::Analysis;
 
 namespace {
 
-QwtPlot* Plot(QWidget* view, int direction)
-{
-    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
-        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
-            return qobject_cast<QwtPlot*>(tabs->widget(direction - 1));
-    return nullptr;
-}
+QwtPlot* Plot(QWidget* view, int direction) { return rawviewtest::DirectionPlot(view, direction); }
 
 QwtPlotHistogram* Bars(QWidget* view, int direction)
 {
