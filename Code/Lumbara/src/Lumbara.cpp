@@ -42,8 +42,21 @@ bool IsPostureGroup(const QString& folder)
     return groups.contains(folder);
 }
 
+// A table whose length word in the data file is damaged is refused before Qt reads it: Qt
+// would read as far as that length says, past the end of the file.
+bool IsSound(const QFile& file)
+{
+    const QString fault = TransferFunctionResources::TableFault(file.fileName());
+    if (fault.isEmpty())
+        return true;
+    qWarning("%s", qUtf8Printable(QStringLiteral("Lumbara: the table \"%1\" cannot be read: %2").arg(file.fileName(), fault)));
+    return false;
+}
+
 bool OpenTable(QFile& file)
 {
+    if (!IsSound(file))
+        return false;
     if (file.open(QIODevice::ReadOnly))
         return true;
     qWarning() << "Could not open the file " << file.fileName();
@@ -181,6 +194,8 @@ QVector<QVector<double>> Lumbara::LoadStaticForces(const QString& /*path*/)
     TransferFunctionResources::Ensure();
 
     QFile file(TransferFunctionResources::ROOT + QStringLiteral("static_forces.txt"));
+    if (!IsSound(file))
+        return rows;
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), QStringLiteral("Lumbara::LoadStaticForces"),
                       QStringLiteral("The file could not be opened.")))
         return rows;
@@ -216,7 +231,7 @@ UCM Lumbara::LoadUCM(const QString& folder, const QString& caseText)
     const QString base = TransferFunctionResources::ROOT + folder + QStringLiteral("Ucm_1_") + caseText;
 
     QFile frequencyFile(base + QStringLiteral("_freq.txt"));
-    if (!frequencyFile.open(QIODevice::ReadOnly))
+    if (!IsSound(frequencyFile) || !frequencyFile.open(QIODevice::ReadOnly))
         return UCM();
     {
         QTextStream stream(&frequencyFile);
@@ -225,7 +240,7 @@ UCM Lumbara::LoadUCM(const QString& folder, const QString& caseText)
     }
 
     QFile nodeFile(base + QStringLiteral("_nodes.txt"));
-    if (!nodeFile.open(QIODevice::ReadOnly))
+    if (!IsSound(nodeFile) || !nodeFile.open(QIODevice::ReadOnly))
         return UCM();
     {
         QTextStream stream(&nodeFile);
@@ -234,7 +249,7 @@ UCM Lumbara::LoadUCM(const QString& folder, const QString& caseText)
     }
 
     QFile staticFile(base + QStringLiteral("_statik.txt"));
-    if (!staticFile.open(QIODevice::ReadOnly))
+    if (!IsSound(staticFile) || !staticFile.open(QIODevice::ReadOnly))
         return UCM();
     {
         QTextStream stream(&staticFile);
@@ -259,7 +274,7 @@ UCM Lumbara::LoadUCM(const QString& folder, const QString& caseText)
         for (const auto& axis : axes) {
             const QString path = base + QStringLiteral("_U_") + kind.kind + axis.axis + QStringLiteral(".txt");
             QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            if (!IsSound(file) || !file.open(QIODevice::ReadOnly))
                 continue;
             QTextStream stream(&file);
             int lineNumber = 0;

@@ -5,12 +5,16 @@
 #include <Lumbara/LumbaraSettings.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QResource>
 #include <QSettings>
+
+#include <memory>
 
 namespace dorvan {
 namespace quor {
@@ -24,6 +28,29 @@ QMutex s_Mutex;
 bool s_Registered = false;
 // A registered resource file without the tables: not registered again at every look.
 QString s_RegisteredWithoutTables;
+
+// The verdict on the last file looked at, kept while the file is the same (path, size and
+// time of change), so that a file that failed is not read again at every use.
+struct Verdict
+{
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    ResourceFileCheck::Layout layout;
+
+    bool IsOf(const QFileInfo& file) const
+    {
+        return path == file.absoluteFilePath() && size == file.size() && modified == file.lastModified();
+    }
+};
+Verdict s_Verdict;
+
+// The registered file, open for the life of the process: the tables' lengths are read from
+// the file that Qt mapped, even when its path has since been given to another file or
+// removed. Beside it, the tables whose length has been checked, with the fault of those that
+// failed: each table is checked once, before Qt first reads it.
+QFile* s_RegisteredFile = nullptr;
+QHash<QString, QString> s_TableVerdicts;
 
 bool TablesPresent() { return QFileInfo(QStringLiteral(":/Transferfunctions")).isDir(); }
 
@@ -84,9 +111,15 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
         return false;
     }
     // Qt checks a resource file's header only and then follows every offset of its tree as
-    // it finds it: a damaged file would crash the first lookup. A file that fails the check
-    // is treated as a missing one.
-    const QString fault = ResourceFileCheck::FileFault(path);
+    // it finds it: a damaged file would crash the first lookup. A file whose layout fails the
+    // check is treated as a missing one; a table whose length is damaged, when it is read.
+    const QFileInfo info(path);
+    if (!s_Verdict.IsOf(info)) {
+        s_Verdict = Verdict{info.absoluteFilePath(), info.size(), info.lastModified(), ResourceFileCheck::FileLayout(path)};
+        // The file may have changed between the look and the read: what was read counts.
+        s_Verdict.size = s_Verdict.layout.size;
+    }
+    const QString fault = s_Verdict.layout.fault;
     if (!fault.isEmpty()) {
         Warn(QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: the data file "
                             "\"%1\" cannot be used: %2. The data must be supplied as that file, or named in the "
@@ -94,7 +127,8 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
                  .arg(QDir::toNativeSeparators(path), fault, KEY_LUMBARA_TRANSFERFUNCTIONFILE));
         return false;
     }
-    if (!QResource::registerResource(path)) {
+    auto registered = std::make_unique<QFile>(path);
+    if (!registered->open(QIODevice::ReadOnly) || !QResource::registerResource(path)) {
         Warn(QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: the data file "
                             "\"%1\" is not a binary resource file")
                  .arg(QDir::toNativeSeparators(path)));
@@ -111,7 +145,35 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
     qDebug("%s", qUtf8Printable(QStringLiteral("Lumbara: transfer-function data registered from \"%1\"")
                                     .arg(QDir::toNativeSeparators(path))));
     s_Registered = true;
+    s_RegisteredFile = registered.release();
     return true;
+}
+
+QString TransferFunctionResources::TableFault(const QString& resourcePath)
+{
+    QMutexLocker lock(&s_Mutex);
+    // Tables compiled into the program (or registered by others) were not read from a file
+    // that this class checked.
+    if (s_RegisteredFile == nullptr || !resourcePath.startsWith(QStringLiteral(":/")))
+        return QString();
+    const auto known = s_TableVerdicts.constFind(resourcePath);
+    if (known != s_TableVerdicts.constEnd())
+        return known.value();
+    const QList<ResourceFileCheck::Table> tables = s_Verdict.layout.tables.values(resourcePath.mid(2));
+    // A path the file does not hold: Qt finds nothing there and reads nothing.
+    if (tables.isEmpty())
+        return QString();
+    QString fault;
+    for (const ResourceFileCheck::Table& table : tables) {
+        const QString damage = ResourceFileCheck::TableFault(*s_RegisteredFile, s_Verdict.layout.size, table);
+        if (!damage.isEmpty()) {
+            fault = QStringLiteral("the data file \"%1\" is damaged: %2")
+                        .arg(QDir::toNativeSeparators(s_RegisteredFile->fileName()), damage);
+            break;
+        }
+    }
+    s_TableVerdicts.insert(resourcePath, fault);
+    return fault;
 }
 
 } // namespace lumbara

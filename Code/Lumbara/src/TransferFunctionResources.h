@@ -17,7 +17,8 @@ namespace lumbara {
 // call looks again (the data may be supplied while the program runs) and logs one line,
 // of the given type, that says which file is missing. A file whose layout does not hold
 // together (see ResourceFileCheck) is never given to Qt: it counts as missing, and the line
-// says what is wrong with it and names the setting.
+// says what is wrong with it and names the setting. The verdict on a file is kept while its
+// path, size and time of change stay the same.
 class TransferFunctionResources
 {
 public:
@@ -28,6 +29,12 @@ public:
     // The file that Ensure looks for now; empty when there is no setting and no
     // application object to locate the program's folder.
     static QString DataFilePath();
+
+    // What keeps one table (":/Transferfunctions/static_forces.txt") of the registered data file
+    // from being read, as a phrase for a log line; empty when it can be read. The data file's
+    // layout is checked when it is registered, each table's length here, once, so that Qt is
+    // never given a length that leads outside the file. Thread-safe.
+    static QString TableFault(const QString& resourcePath);
 
     // The root of the tables in Qt's resource system.
     static const QString ROOT;

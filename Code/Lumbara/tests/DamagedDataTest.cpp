@@ -269,6 +269,87 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const ::testing::TestParamInfo<CompressedCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- the layout of a file
+
+// The check of a file on disk reads its header, tree and names, and of its tables no more than
+// where each begins: a file whose every length word is damaged passes it, while the check of
+// the whole file refuses it; each table is then refused on its own, with the fault the whole
+// check gives.
+TEST(FileLayoutTest, ReadsNoTableButEachOnItsOwn)
+{
+    const QByteArray valid = PlainRcc(3);
+    ASSERT_FALSE(valid.isEmpty());
+    const int data = int(Read32(valid, 12));
+    const std::map<QString, int> files{{QStringLiteral("Transferfunctions/static_forces.txt"), 0},
+                                       {QStringLiteral("Transferfunctions/group1/BSKUefuM_1_1_1.txt"), 0},
+                                       {QStringLiteral("Transferfunctions/group1/Ucm_1_1_nodes.txt"), 0},
+                                       {QStringLiteral("Transferfunctions/handsinlap/empty.txt"), 0}};
+    QByteArray damaged = valid;
+    for (const auto& file : files) {
+        const int record = lumbaratest::TreeRecordOf(valid, file.first.section(QLatin1Char('/'), -1));
+        ASSERT_GE(record, 0) << file.first.toStdString();
+        Write32(damaged, data + int(Read32(valid, record + 10)), 0x7fff0000u);
+    }
+    const QString fault = ResourceFileCheck::Fault(reinterpret_cast<const uchar*>(damaged.constData()), damaged.size());
+    EXPECT_TRUE(fault.contains(QStringLiteral("runs beyond the end of the file"))) << fault.toStdString();
+
+    QTemporaryDir folder;
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(folder.filePath(QStringLiteral("data.rcc")));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+        return file.fileName();
+    };
+    for (const QByteArray& bytes : {valid, damaged}) {
+        const ResourceFileCheck::Layout layout = ResourceFileCheck::FileLayout(write(bytes));
+        ASSERT_EQ(QString(), layout.fault);
+        EXPECT_EQ(bytes.size(), layout.size);
+        QStringList paths = layout.tables.uniqueKeys();
+        paths.sort();
+        QStringList expected;
+        for (const auto& file : files)
+            expected.append(file.first);
+        EXPECT_EQ(expected, paths);
+        QFile file(folder.filePath(QStringLiteral("data.rcc")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const ResourceFileCheck::Table& table : layout.tables) {
+            const QString tableFault = ResourceFileCheck::TableFault(file, layout.size, table);
+            if (bytes == valid)
+                EXPECT_EQ(QString(), tableFault);
+            else
+                EXPECT_TRUE(tableFault.contains(QStringLiteral("runs beyond the end of the file"))) << tableFault.toStdString();
+        }
+    }
+}
+
+// Every flipped bit again, through the file: where the layout and each table pass, the whole
+// check passes too, so that checking in two steps lets through nothing that one step refused.
+TEST_P(FlippedBitTest, TheTwoStepsRefuseWhatTheWholeCheckRefuses)
+{
+    const QByteArray valid = PlainRcc(GetParam());
+    ASSERT_FALSE(valid.isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("flipped.rcc"));
+    for (int bit = 0; bit < valid.size() * 8; ++bit) {
+        QByteArray bytes = valid;
+        bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8)));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        const ResourceFileCheck::Layout layout = ResourceFileCheck::FileLayout(path);
+        bool passed = layout.fault.isEmpty();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (auto table = layout.tables.cbegin(); passed && table != layout.tables.cend(); ++table)
+            passed = ResourceFileCheck::TableFault(file, layout.size, table.value()).isEmpty();
+        const QString whole = ResourceFileCheck::Fault(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+        EXPECT_EQ(passed, whole.isEmpty()) << "bit " << bit << ": " << (passed ? "passed in two steps, " : "refused in two steps, ")
+                                           << whole.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- damaged files
 
 int RecordOf(const QByteArray& bytes, const QString& name)
@@ -300,13 +381,8 @@ const DamageCase DAMAGES[] = {
          return bytes;
      },
      "lies beyond the end of the file"},
-    {"StaticForcesLengthBeyondTheFile",
-     [](QByteArray bytes) {
-         const int record = RecordOf(bytes, QStringLiteral("static_forces.txt"));
-         Write32(bytes, int(Read32(bytes, 12) + Read32(bytes, record + 10)), quint32(bytes.size()));
-         return bytes;
-     },
-     "runs beyond the end of the file"},
+    // (A table's length that runs beyond the file is found when the table is read; see
+    // TableLengthTest, which registers such a file.)
     {"FolderChildrenBeyondTheTree",
      [](QByteArray bytes) {
          Write32(bytes, RecordOf(bytes, QStringLiteral("group1")) + 10, 0x00100000);
