@@ -3,7 +3,6 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
 
-#include "HeapRetention.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -244,7 +243,6 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
     ProgressBar bar(goOn);
     // CheckProgress asks the caller during this export only.
     m_step = [&bar] { return bar.Step(); };
-    const HeapRetention retention;
     const auto forget = qScopeGuard([this] { m_step = nullptr; });
     // Shares of the bar, in percent: the views' computations take the first tenth when a view
     // has any to make; a PDF's HTML is written up to the half (on a shift it takes about as
