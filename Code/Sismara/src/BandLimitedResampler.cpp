@@ -1,5 +1,7 @@
 #include "BandLimitedResampler.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -42,15 +44,22 @@ double BandLimitedResampler::Weight(double distance) const
     return sinc * window;
 }
 
-QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples) const
+QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples, int threads) const
 {
-    const qint64 n = samples.size();
-    if (n == 0 || !(m_InputRate > 0.0) || !(m_OutputRate > 0.0))
-        return {};
+    QVector<double> result;
+    Resample(samples.constData(), samples.size(), result, threads);
+    return result;
+}
+
+void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& result, int threads) const
+{
+    if (n == 0 || !(m_InputRate > 0.0) || !(m_OutputRate > 0.0)) {
+        result.clear();
+        return;
+    }
     const qint64 count = static_cast<qint64>(std::floor((n - 1) * m_OutputRate / m_InputRate)) + 1;
-    QVector<double> result(static_cast<int>(count));
+    result.resize(static_cast<int>(count));
     const double step = m_InputRate / m_OutputRate;
-    const double* x = samples.constData();
 
     // With whole-number rates the output times repeat their position between input samples
     // every outputRate / gcd samples: the weights of each such phase are computed once.
@@ -79,59 +88,61 @@ QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples) c
         }
     }
 
-    for (qint64 j = 0; j < count; ++j) {
-        qint64 base;
-        double fraction;
-        if (wholeRates) {
-            // Exact integer arithmetic: j * inputRate / outputRate.
-            const qint64 numerator = j * inputRate;
-            base = numerator / outputRate;
-            fraction = static_cast<double>(numerator % outputRate) / outputRate;
-        } else {
-            const double position = j * step;
-            base = static_cast<qint64>(std::floor(position));
-            fraction = position - base;
-        }
-        const qint64 first = base - reach;
-        const qint64 last = base + reach;
-        double value = 0.0;
-        if (wholeRates && first >= 0 && last < n) {
-            const qint64 phase = static_cast<qint64>(std::llround(fraction * phases)) % phases;
-            const double* weights = &table[static_cast<std::size_t>(phase * taps)];
-            const double* input = x + first;
-            for (int t = 0; t < taps; ++t)
-                value += weights[t] * input[t];
-        } else if (m_Ends == Ends::OddReflection) {
-            // Every weight, those beyond the ends on the mirrored samples; a series shorter
-            // than the weights' reach mirrors its far end's sample.
-            double sum = 0.0;
-            for (qint64 i = first; i <= last; ++i) {
-                const double weight = Weight(fraction - (i - base));
-                double sample;
-                if (i < 0)
-                    sample = 2.0 * x[0] - x[std::min(-i, n - 1)];
-                else if (i >= n)
-                    sample = 2.0 * x[n - 1] - x[std::max<qint64>(2 * (n - 1) - i, 0)];
-                else
-                    sample = x[i];
-                value += weight * sample;
-                sum += weight;
+    double* const out = result.data();
+    tremdex::ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
+        for (qint64 j = begin; j < end; ++j) {
+            qint64 base;
+            double fraction;
+            if (wholeRates) {
+                // Exact integer arithmetic: j * inputRate / outputRate.
+                const qint64 numerator = j * inputRate;
+                base = numerator / outputRate;
+                fraction = static_cast<double>(numerator % outputRate) / outputRate;
+            } else {
+                const double position = j * step;
+                base = static_cast<qint64>(std::floor(position));
+                fraction = position - base;
             }
-            value = sum != 0.0 ? value / sum : 0.0;
-        } else {
-            // Near the ends, or at rates without a short period: the weights of the samples
-            // that exist, scaled to sum to one.
-            double sum = 0.0;
-            for (qint64 i = std::max<qint64>(0, first); i <= std::min(last, n - 1); ++i) {
-                const double weight = Weight(fraction - (i - base));
-                value += weight * x[i];
-                sum += weight;
+            const qint64 first = base - reach;
+            const qint64 last = base + reach;
+            double value = 0.0;
+            if (wholeRates && first >= 0 && last < n) {
+                const qint64 phase = static_cast<qint64>(std::llround(fraction * phases)) % phases;
+                const double* weights = &table[static_cast<std::size_t>(phase * taps)];
+                const double* input = x + first;
+                for (int t = 0; t < taps; ++t)
+                    value += weights[t] * input[t];
+            } else if (m_Ends == Ends::OddReflection) {
+                // Every weight, those beyond the ends on the mirrored samples; a series shorter
+                // than the weights' reach mirrors its far end's sample.
+                double sum = 0.0;
+                for (qint64 i = first; i <= last; ++i) {
+                    const double weight = Weight(fraction - (i - base));
+                    double sample;
+                    if (i < 0)
+                        sample = 2.0 * x[0] - x[std::min(-i, n - 1)];
+                    else if (i >= n)
+                        sample = 2.0 * x[n - 1] - x[std::max<qint64>(2 * (n - 1) - i, 0)];
+                    else
+                        sample = x[i];
+                    value += weight * sample;
+                    sum += weight;
+                }
+                value = sum != 0.0 ? value / sum : 0.0;
+            } else {
+                // Near the ends, or at rates without a short period: the weights of the samples
+                // that exist, scaled to sum to one.
+                double sum = 0.0;
+                for (qint64 i = std::max<qint64>(0, first); i <= std::min(last, n - 1); ++i) {
+                    const double weight = Weight(fraction - (i - base));
+                    value += weight * x[i];
+                    sum += weight;
+                }
+                value = sum != 0.0 ? value / sum : 0.0;
             }
-            value = sum != 0.0 ? value / sum : 0.0;
+            out[j] = value;
         }
-        result[static_cast<int>(j)] = value;
-    }
-    return result;
+    });
 }
 
 } // namespace sismara

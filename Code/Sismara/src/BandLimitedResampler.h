@@ -32,7 +32,12 @@ public:
 
     BandLimitedResampler(double inputRate, double outputRate, Ends ends = Ends::Renormalised);
 
-    QVector<double> Resample(const QVector<double>& samples) const;
+    // The output samples are independent of each other: they are computed in ranges on up to
+    // `threads` threads (1: on the caller's), with the same bits whatever the number.
+    QVector<double> Resample(const QVector<double>& samples, int threads = 1) const;
+
+    // The same into `result`, whose storage is reused when it is large enough.
+    void Resample(const double* samples, qint64 n, QVector<double>& result, int threads = 1) const;
 
 private:
     // Weight of an input sample `distance` input samples away from the output time.

@@ -60,8 +60,18 @@ int ModelRateLength(int count, double samplingFrequency)
 
 QVector<double> ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency)
 {
-    if (samples.size() < count || ModelRateLength(count, samplingFrequency) == 0)
-        return QVector<double>();
+    QVector<double> series;
+    ResampleToModelRate(samples, count, samplingFrequency, series, 1);
+    return series;
+}
+
+void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency, QVector<double>& series,
+                         int threads)
+{
+    if (samples.size() < count || ModelRateLength(count, samplingFrequency) == 0) {
+        series.clear();
+        return;
+    }
     // Both models hold for 160 Hz only, and taking every k-th sample of another rate would
     // run them on a faster clock (1000 Hz every sixth: 166.7 Hz) with the content above
     // 80 Hz folded into their band. The resampler's Blackman-windowed sinc (16 zero
@@ -71,72 +81,102 @@ QVector<double> ResampleToModelRate(const QVector<double>& samples, int count, d
     // The ends are padded by odd reflection: the models start from the first value (the
     // horizontal one holds it for twenty steps), which must not carry the ringing of a
     // window cut short.
-    const QVector<double> series =
-        BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
-            .Resample(samples.size() == count ? samples : samples.mid(0, count));
-    return series.mid(0, ModelRateLength(count, samplingFrequency));
+    BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
+        .Resample(samples.constData(), count, series, threads);
+    series.resize(ModelRateLength(count, samplingFrequency));
 }
 
 QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor)
 {
-    if (factor < 1 || count < 0)
-        return QVector<double>();
+    QVector<double> response;
+    HorizontalResponse(samples, count, factor, response);
+    return response;
+}
+
+void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response)
+{
+    if (factor < 1 || count < 0) {
+        response.clear();
+        return;
+    }
     const int length = count / factor + 1;
-    if (samples.size() < count || count == 0)
-        return QVector<double>(length, 0.0);
+    if (samples.size() < count || count == 0) {
+        response.fill(0.0, length);
+        return;
+    }
 
     // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1]; the
-    // entries after the twentieth that no sample reaches stay 0 (the recurrence's last step
-    // reads one of them).
-    QVector<double> u(length + 19, 0.0);
-    std::fill(u.begin(), u.begin() + 20, samples[0]);
+    // entries after the twentieth that no sample reaches are 0 (the recurrence's last step
+    // reads one of them). Read from the samples with a stride, not copied.
     int written = 0;
-    if (count > 19) {
-        for (int m = 1; 19 + static_cast<qint64>(m - 1) * factor < count; ++m) {
-            u[m] = samples[1 + (m - 1) * factor];
-            written = m;
-        }
-    }
+    if (count > 19)
+        written = static_cast<int>((static_cast<qint64>(count) - 20) / factor) + 1;
+    const double* d = samples.constData();
+    const double first = d[0];
+    const auto u = [d, first, written, factor](int m) {
+        if (m >= 1 && m <= written)
+            return d[1 + static_cast<qint64>(m - 1) * factor];
+        return m < 20 ? first : 0.0;
+    };
 
     // Up to two values more than the response keeps (factors of 11 and more): the
     // recurrence needs them as its own past, the response stops at `length`.
-    QVector<double> y(std::max(length, written + 2), 0.0);
-    for (int j = 0; j < written; ++j)
-        y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u[j + 2] + 0.00433451 * u[j + 1] -
-                   0.0167763 * u[j];
-    y.resize(length);
-    return y;
+    response.fill(0.0, std::max(length, written + 2));
+    double* y = response.data();
+    double u0 = u(0);
+    double u1 = u(1);
+    for (int j = 0; j < written; ++j) {
+        const double u2 = u(j + 2);
+        y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;
+        u0 = u1;
+        u1 = u2;
+    }
+    response.resize(length);
 }
 
 QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor)
 {
-    if (factor < 1 || count < 0)
-        return QVector<double>();
+    QVector<double> response;
+    VerticalResponse(samples, count, factor, response);
+    return response;
+}
+
+void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response)
+{
+    if (factor < 1 || count < 0) {
+        response.clear();
+        return;
+    }
     const int inputs = count / factor + (count % factor != 0 ? 1 : 0);
     const int length = 1 + inputs;
-    if (samples.size() < count || count == 0)
-        return QVector<double>(length, 0.0);
+    if (samples.size() < count || count == 0) {
+        response.fill(0.0, length);
+        return;
+    }
 
-    QVector<double> u(length);
-    u[0] = samples[0];
-    for (int i = 0; i < inputs; ++i)
-        u[i + 1] = samples[i * factor];
+    // u[0] = d[0], u[i + 1] = d[i k]: read from the samples with a stride, not copied.
+    const double* d = samples.constData();
+    const auto u = [d, factor](int t) { return t == 0 ? d[0] : d[static_cast<qint64>(t - 1) * factor]; };
 
-    QVector<double> y(length, 0.0);
+    response.fill(0.0, length);
+    double* y = response.data();
     for (int t = 9; t < length; ++t) {
+        // The eight past inputs u[t - 1] ... u[t - 8], rows 5 to 12.
+        double past[13];
+        for (int i = 5; i <= 12; ++i)
+            past[i] = u(t - i + 4);
         double output = V[8];
         for (int j = 1; j <= 7; ++j) {
             double x = W[13][j];
             for (int i = 1; i <= 4; ++i)
                 x += W[i][j] * y[t - i];
             for (int i = 5; i <= 12; ++i)
-                x += W[i][j] * u[t - i + 4];
+                x += W[i][j] * past[i];
             // (e^x - e^-x) / (e^x + e^-x), without the overflow of the quotient for large |x|.
             output += V[j] * std::tanh(x);
         }
         y[t] = output;
     }
-    return y;
 }
 
 double AccelerationDose(const QVector<double>& response)

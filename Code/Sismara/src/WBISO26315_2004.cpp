@@ -1,10 +1,13 @@
 #include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/WBISO26315_2004.h>
 
+#include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanAssert.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace dorvan {
 namespace quor {
@@ -25,6 +28,9 @@ public:
     double Sed = 0.0;
     QMap<int, QMap<int, double>> summaries;
     tremdex::AcquisitionDataSPtr recording;
+    // Per direction, at a rate that is resampled: the 160 Hz series, kept so that a second
+    // calculation reuses their storage.
+    QVector<double> series[4];
     // Seconds.
     double dailyExposure = 0.0;
     double daysPerYear = 0.0;
@@ -70,21 +76,39 @@ bool WBISO26315_2004::Calculate()
     const bool everyKth = lumbarspine2004::TakesEveryKthSample(rate);
     const int modelCount = everyKth ? count : lumbarspine2004::ModelRateLength(count, rate);
     const int modelFactor = everyKth ? factor : 1;
-    const auto series = [&](AcquisitionData::ChannelDirection direction) {
-        const QVector<double> samples = d->recording->GetDataByDirection(direction);
-        return everyKth ? samples : lumbarspine2004::ResampleToModelRate(samples, count, rate);
+    // Each axis's series: the recording's samples as they are, or resampled into a buffer kept
+    // for the next calculation, the output split across the workers. The models are recurrences,
+    // each serial in itself: the vertical one, much the longest, runs on a thread of its own
+    // while x and y are resampled and modelled, so the three axes take about as long as it.
+    const int threads = std::max(1, tremdex::WorkerThreadCount());
+    QVector<double> samples[4];
+    const auto series = [&](AcquisitionData::ChannelDirection direction, int workers) -> const QVector<double>& {
+        samples[direction] = d->recording->GetDataByDirection(direction);
+        if (everyKth)
+            return samples[direction];
+        lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers);
+        return d->series[direction];
     };
-    d->responses.insert(AcquisitionData::X_DIRECTION,
-                        lumbarspine2004::HorizontalResponse(series(AcquisitionData::X_DIRECTION), modelCount,
-                                                            modelFactor));
-    d->responses.insert(AcquisitionData::Y_DIRECTION,
-                        lumbarspine2004::HorizontalResponse(series(AcquisitionData::Y_DIRECTION), modelCount,
-                                                            modelFactor));
-    d->responses.insert(AcquisitionData::Z_DIRECTION,
-                        lumbarspine2004::VerticalResponse(series(AcquisitionData::Z_DIRECTION), modelCount,
-                                                          modelFactor));
+    QVector<double>* const responses[] = {nullptr, &d->responses[AcquisitionData::X_DIRECTION],
+                                          &d->responses[AcquisitionData::Y_DIRECTION],
+                                          &d->responses[AcquisitionData::Z_DIRECTION]};
+    QMap<int, double> summaries[4];
+    const QVector<double>& z = series(AcquisitionData::Z_DIRECTION, threads);
+    tremdex::ParallelFor(threads > 1 ? 2 : 1, 2, [&](qint64 begin, qint64 end) {
+        if (begin == 0) {
+            for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
+                lumbarspine2004::HorizontalResponse(series(direction, std::max(1, threads - 1)), modelCount, modelFactor,
+                                                    *responses[direction]);
+                summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
+            }
+        }
+        if (end == 2) {
+            lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION]);
+            summaries[AcquisitionData::Z_DIRECTION] = lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);
+        }
+    });
     for (int direction = AcquisitionData::X_DIRECTION; direction <= AcquisitionData::Z_DIRECTION; ++direction)
-        d->summaries.insert(direction, lumbarspine2004::Summarise(d->responses.value(direction)));
+        d->summaries.insert(direction, summaries[direction]);
 
     const auto dose = [this](int direction) {
         return d->summaries.value(direction).value(lumbarspine2004::SUMMARY_DOSE, 0.0);

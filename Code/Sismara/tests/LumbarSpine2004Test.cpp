@@ -847,3 +847,75 @@ TEST_F(AnalysisTest, WithoutARecordingNothingIsComputed)
 }
 
 } // namespace
+
+namespace {
+
+// Sets QUOR_THREADS for the life of the object.
+class ThreadCount
+{
+public:
+    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
+    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+};
+
+struct Evaluation
+{
+    QMap<int, QVector<double>> responses;
+    QMap<int, QMap<int, double>> summaries;
+    double Sed = 0.0;
+    double R = 0.0;
+};
+
+Evaluation Evaluate(WBISO26315_2004& analysis)
+{
+    EXPECT_TRUE(analysis.Calculate());
+    return Evaluation{analysis.GetLumbarSpineAccelerations(), analysis.GetLumbarSpineAccelerationSummaries(),
+                      analysis.GetStaticCompressionDose(), analysis.GetRFactor()};
+}
+
+void ExpectSameBits(const Evaluation& a, const Evaluation& b, const std::string& what)
+{
+    EXPECT_EQ(a.responses, b.responses) << what;
+    EXPECT_EQ(a.summaries, b.summaries) << what;
+    EXPECT_EQ(a.Sed, b.Sed) << what;
+    EXPECT_EQ(a.R, b.R) << what;
+}
+
+} // namespace
+
+// The axes run side by side and each resampling is split across the workers: one thread and
+// several give the same bits, at a rate taken every k-th sample and at one resampled, and a
+// second calculation in the same analysis (reusing its buffers, now of another length) gives
+// what a fresh one does.
+TEST_F(AnalysisTest, ResultsDoNotDependOnTheThreadsOrOnAnEarlierCalculation)
+{
+    for (const int rate : {960, 1000}) {
+        const auto axes = Axes(rate * 20);
+        const auto shorter = Axes(rate * 7);
+        const auto evaluate = [&](int threads, const QMap<int, QVector<double>>& data) {
+            ThreadCount count(threads);
+            WBISO26315_2004 analysis(MakeRecording(rate, data));
+            analysis.SetHourOfDailyExposure(8);
+            analysis.SetNumberOfDaysPerYear(240);
+            analysis.SetNumberOfYears(10);
+            analysis.SetAgeStart(25);
+            return Evaluate(analysis);
+        };
+        const Evaluation single = evaluate(1, axes);
+        for (const int threads : {2, 3, 8})
+            ExpectSameBits(single, evaluate(threads, axes), std::to_string(rate) + " Hz on " + std::to_string(threads));
+
+        ThreadCount count(4);
+        WBISO26315_2004 analysis(MakeRecording(rate, axes));
+        analysis.SetHourOfDailyExposure(8);
+        analysis.SetNumberOfDaysPerYear(240);
+        analysis.SetNumberOfYears(10);
+        analysis.SetAgeStart(25);
+        Evaluate(analysis);
+        analysis.SetAcquisitionData(MakeRecording(rate, shorter));
+        const Evaluation again = Evaluate(analysis);
+        ExpectSameBits(evaluate(1, shorter), again, std::to_string(rate) + " Hz after a longer recording");
+    }
+}

@@ -36,6 +36,10 @@ SISMARA_EXPORT int ModelRateLength(int count, double samplingFrequency);
 // direction the recording lacks) gives an empty series, which the models turn into zeros.
 SISMARA_EXPORT QVector<double> ResampleToModelRate(const QVector<double>& samples, int count,
                                                    double samplingFrequency);
+// The same into `series`, whose storage is reused, computed in ranges on up to `threads`
+// threads with the same bits whatever their number.
+SISMARA_EXPORT void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency,
+                                        QVector<double>& series, int threads);
 
 // Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
 // of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,
@@ -44,12 +48,16 @@ SISMARA_EXPORT QVector<double> ResampleToModelRate(const QVector<double>& sample
 // values can fall beyond that length; they are not kept. `samples` shorter than `count`
 // (a direction the recording lacks) gives zeros.
 SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor);
+// The same into `response`, whose storage is reused.
+SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response);
 
 // Lumbar response to the vertical (z) seat acceleration: the recurrent network of the
 // standard (7 hidden units, 4 past outputs, 8 past inputs) over u = d[0], d[0], d[k],
 // d[2k], ...; 1 + ceil(count / k) values, the first nine 0. `samples` shorter than
 // `count` gives zeros.
 SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor);
+// The same into `response`, whose storage is reused.
+SISMARA_EXPORT void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response);
 
 // Acceleration dose D = (sum of |peak|^6 over the response's half-waves)^(1/6). A half-wave
 // ends at j when x[j] and x[j + 1] have opposite signs (a sample of exactly 0 never ends
