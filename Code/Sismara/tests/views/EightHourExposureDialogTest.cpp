@@ -491,6 +491,74 @@ private slots:
         QCOMPARE(QDir(m_Folder->path()).entryList({"*.8eq"}, QDir::Files).size(), written.endsWith(".8eq") ? 1 : 0);
     }
 
+    // Files written for the same inputs stay byte for byte those the dialogs wrote when the
+    // reference files were made: tasks typed, a row deleted, tiny and huge values, files of
+    // either layout opened and saved again.
+    void savedFileMatchesItsReference_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QList<QStringList>>("typed");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("whole-body, typed")
+            << false << QByteArray() << QList<QStringList>{{"Haul", "9.1", "480", "0.5", "480"}, {"Load", "10", "30", "1", "120"}}
+            << -1 << "wbv-typed.8eq";
+        QTest::newRow("hand-arm, typed, a row deleted")
+            << true << QByteArray()
+            << QList<QStringList>{{"Grind", "2.5", "480"}, {"Spare", "3", "10"}, {"Drill", "5", "60"}} << 1
+            << "hav-row-deleted.8eq";
+        QTest::newRow("whole-body, idle, tiny and huge values")
+            << false << QByteArray()
+            << QList<QStringList>{{"Idle", "0", "0", "0", "0"},
+                                  {"Tiny", "0.01", "0.01", "0.01", "0.01"},
+                                  {"Huge", "999999", "999999", "999999", "999999"}}
+            << -1 << "wbv-tiny-huge.8eq";
+        QTest::newRow("whole-body, old layout opened")
+            << false << QByteArray("\"8EQ_V1\" 2\n\"Haul\",9.1,480,0.5,0,0,0,480\n\"Load\",10,30,1,0,0,0,120\n")
+            << QList<QStringList>{} << -1 << "wbv-from-old-layout.8eq";
+        QTest::newRow("hand-arm, opened, a task typed")
+            << true
+            << QByteArray("8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\t"
+                          "Exposure Points Per Hour\tPartial VDV (m/s^2)\tPartial Exposure Points\n"
+                          "Chain saw\t4.25\t90\t0\t0\t0\nBreak\t0\t0\t0\t0\t0")
+            << QList<QStringList>{{"Sander", "12.5", "15.75"}} << -1 << "hav-opened-and-typed.8eq";
+    }
+    void savedFileMatchesItsReference()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(QByteArray, opened);
+        QFETCH(QList<QStringList>, typed);
+        QFETCH(int, deleted);
+        QFETCH(QString, reference);
+        const QString group = handArm ? "/HAV8HoursExposure/LastDirectory" : "/WBV8HoursExposure/LastDirectory";
+        QSettings().setValue(group, m_Folder->path());
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
+        dialog->show();
+        if (!opened.isEmpty()) {
+            WriteAll(Path("opened.8eq"), opened);
+            ModalScript script({ChooseFile(Path("opened.8eq"))}, dialog.get());
+            Click(*dialog, OPEN);
+            WaitUntilDone(script);
+        }
+        QTableWidget* table = Table(*dialog);
+        for (const QStringList& task : typed) {
+            const int row = table->rowCount() - 2;
+            TypeName(TaskEdit(table, row), task[0]);
+            for (int i = 1; i < task.size(); ++i)
+                Type(Spin(table, row, table->horizontalHeaderItem(i)->text()), task[i]);
+        }
+        if (deleted >= 0)
+            QTest::mouseClick(DeleteButton(table, deleted), Qt::LeftButton);
+        const QString path = Path("saved.8eq");
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, SAVE_AS);
+        WaitUntilDone(script);
+        const QByteArray saved = quortest::ReadBytes(path);
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(saved, quortest::ReadBytes(QStringLiteral(EIGHT_HOUR_FIXTURES "/") + reference));
+    }
+
     void tasksWithoutNumbersAreKeptOneRowEach()
     {
         // Idle tasks (every input 0) between and after real ones.
