@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QModelIndex>
 #include <QPair>
 #include <QString>
 
@@ -41,9 +42,10 @@ public slots:
     void reject() override;
 
 protected slots:
-    void OnCellChanged();
-    void AddRow();
-    void RemoveRow();
+    // The Delete button of a task row; the empty bottom row and the total row stay.
+    void RemoveRow(const QModelIndex& index);
+    // A typed value that is not a number of the column's range: the box names the cell.
+    void OnValueRefused(const QModelIndex& index, const QString& text);
     void OnNewDocument();
     void OnOpenDocument();
     void OnSaveDocument();
