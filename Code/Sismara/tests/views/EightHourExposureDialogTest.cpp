@@ -350,6 +350,104 @@ private slots:
         QCOMPARE(Shown(table, 0, key), QString::number(typed.toDouble(), 'f', 2));
     }
 
+    // What a number column cannot hold is refused where it is typed, with a box naming the
+    // cell; the value and the total stay as they were. The column's range ends at 999999.
+    void typedValueOutsideTheColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nan") << "nan" << true;
+        QTest::newRow("infinite") << "inf" << true;
+        QTest::newRow("negative") << "-1" << true;
+        QTest::newRow("beyond the maximum") << "1000000" << true;
+        QTest::newRow("beyond the maximum, exponent") << "1e7" << true;
+        QTest::newRow("text") << "loud" << true;
+        QTest::newRow("the maximum") << "999999" << false;
+        QTest::newRow("exponent") << "2.5e2" << false;
+    }
+    void typedValueOutsideTheColumnIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
+        const QString total = Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE);
+        QCOMPARE(total, QString("0.50"));
+        BoxSeen box;
+        std::deque<ModalScript::Answer> answers;
+        if (refused)
+            answers.push_back(AnswerBox(&box, QMessageBox::Ok));
+        ModalScript script(answers, dialog.get());
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, typed);
+        WaitUntilDone(script);
+        QTest::qWait(20);
+        QCOMPARE(script.Unexpected(), 0);
+        if (!refused) {
+            QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), typed.toDouble());
+            return;
+        }
+        QCOMPARE(box.title, QString("Quor"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.text, QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"%1\" is not a number from 0 to 999999.")
+                               .arg(typed));
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
+        QCOMPARE(Shown(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), QString("0.50"));
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), total);
+    }
+
+    // "nan" in a task file used to show as 999999 m/s² and count in the total.
+    void fileValueOutsideTheColumnIsRefused()
+    {
+        const QString path = Path("nan.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                       "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n"
+                       "Haul\t0\t0\t0.5\t480\nLoad\t0\t0\tnan\t120\n");
+        auto dialog = WholeBody();
+        BoxSeen box;
+        ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QString("Line 4, \"Vibration Magnitude (m/s^2)\": \"nan\" is not a number from 0 to 999999."));
+        QCOMPARE(Rows(Table(*dialog)), 2);
+    }
+
+    // The table stops growing at the most tasks a file may hold, so whatever the user builds
+    // opens again; deleting a task makes room for one more.
+    void fullTableGrowsNoFurtherAndReopens()
+    {
+        const int most = Base8HourEquation::MAXIMUM_TASKS;
+        QByteArray file = "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)";
+        for (int i = 0; i < most - 1; ++i)
+            file += "\nT" + QByteArray::number(i) + "\t0\t0\t0.5\t1";
+        const QString path = Path("nearly_full.8eq");
+        WriteAll(path, file);
+        auto dialog = Opened(path);
+        QTableView* table = Table(*dialog);
+        QCOMPARE(Rows(table), most + 1);
+        TypeName(table, most - 1, "Last");
+        QCOMPARE(Rows(table), most + 1);
+        QCOMPARE(Shown(table, most - 1, 0), QString("Last"));
+        QCOMPARE(Shown(table, most, 0), TOTAL);
+
+        ModalScript save({}, dialog.get());
+        Click(*dialog, SAVE);
+        QCOMPARE(save.Unexpected(), 0);
+        auto reopened = Opened(path);
+        QTableView* again = Table(*reopened);
+        QCOMPARE(Rows(again), most + 1);
+        QCOMPARE(Shown(again, most - 1, 0), QString("Last"));
+
+        ClickDelete(again, 0);
+        QCOMPARE(Rows(again), most + 1);
+        QCOMPARE(Shown(again, 0, 0), QString("T1"));
+        QCOMPARE(Shown(again, most - 1, 0), QString());
+        QCOMPARE(Shown(again, most, 0), TOTAL);
+    }
+
     void typingInTheBottomRowAppendsARow()
     {
         auto dialog = WholeBody();
