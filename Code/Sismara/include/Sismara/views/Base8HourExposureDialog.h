@@ -20,8 +20,9 @@ namespace sismara {
 class Base8HourExposureDialogImpl;
 
 // The tasks of a working day in front of an eight-hour equation: one row per task (its name
-// and measured values typed in, its partial results shown), an empty row always waiting at
-// the bottom, then the daily total. The table is kept in ".8eq" task files.
+// and measured values typed in, its partial results shown), an empty row waiting at the
+// bottom until the table holds the most tasks a task file may, then the daily total. The
+// table is a model shown by a table view and is kept in ".8eq" task files.
 class SISMARA_EXPORT Base8HourExposureDialog : public QDialog
 {
     Q_OBJECT
