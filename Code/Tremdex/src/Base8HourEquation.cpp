@@ -6,8 +6,9 @@ namespace tremdex {
 
 const QString Base8HourEquation::TASK_ID = QStringLiteral("Task ID");
 
-Base8HourEquation::Base8HourEquation(const QStringList& columnNames)
+Base8HourEquation::Base8HourEquation(const QStringList& columnNames, const QStringList& inputColumnNames)
     : m_ColumnNames(columnNames)
+    , m_InputColumnNames(inputColumnNames)
 {
 }
 
@@ -20,6 +21,11 @@ Base8HourEquation::~Base8HourEquation() = default;
 QStringList Base8HourEquation::GetColumnNames() const
 {
     return m_ColumnNames;
+}
+
+QStringList Base8HourEquation::GetInputColumnNames() const
+{
+    return m_InputColumnNames;
 }
 
 QList<QMap<QString, QVariant>> Base8HourEquation::GetInputs() const

@@ -85,8 +85,14 @@ bool File8EQV1::LoadFile(const QString& path)
         const QStringList parts = word.split(QUOTE, Qt::SkipEmptyParts);
         row.insert(Base8HourEquation::TASK_ID, parts.value(0));
         const QMap<QString, double> numbers = ProcessLine(word);
-        for (auto it = numbers.constBegin(); it != numbers.constEnd(); ++it)
+        for (auto it = numbers.constBegin(); it != numbers.constEnd(); ++it) {
+            if (!(it.value() >= 0.0 && it.value() <= Base8HourEquation::MAXIMUM_INPUT)) {
+                m_Error = detail::BadValueText(QStringLiteral("Task %1").arg(i + 1), it.key(),
+                                               QString::number(it.value()));
+                return false;
+            }
             row.insert(it.key(), it.value());
+        }
         rows.append(row);
     }
     m_Equation->SetInputs(rows);

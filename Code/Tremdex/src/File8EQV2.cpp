@@ -110,11 +110,14 @@ bool File8EQV2::LoadFile(const QString& path)
     if (stream.readLine().trimmed() != FIRST_LINE)
         return false;
     const QStringList keys = stream.readLine().split(TAB, Qt::KeepEmptyParts);
+    const QStringList inputs = m_Equation->GetInputColumnNames();
+    int lineNumber = 2;
 
     QList<QMap<QString, QVariant>> rows;
     while (!stream.atEnd())
     {
         const QString line = stream.readLine();
+        ++lineNumber;
         // An empty line holds no task (a file of them loaded as millions of empty tasks).
         if (line.trimmed().isEmpty())
             continue;
@@ -129,10 +132,16 @@ bool File8EQV2::LoadFile(const QString& path)
         const int count = std::min(cells.size(), keys.size());
         for (int i = 0; i < count; ++i)
         {
-            if (i == 0)
+            if (i == 0) {
                 row.insert(keys[i], cells[i]);
-            else
-                row.insert(keys[i], cells[i].toDouble());
+                continue;
+            }
+            // "nan" would reach a table as its largest value and the totals through it.
+            if (inputs.contains(keys[i]) && detail::IsBadValue(cells[i])) {
+                m_Error = detail::BadValueText(QStringLiteral("Line %1").arg(lineNumber), keys[i], cells[i]);
+                return false;
+            }
+            row.insert(keys[i], cells[i].toDouble());
         }
         rows.append(row);
     }

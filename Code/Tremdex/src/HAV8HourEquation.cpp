@@ -24,7 +24,8 @@ constexpr double ACTION_VALUE_SQUARED = 6.25;
 
 HAV8HourEquation::HAV8HourEquation()
     : Base8HourEquation({VIBRATION_MAGNITUDE, MAGNITUDE_MEASURED_DURATION, EXPOSURE_POINTS_PER_HOUR, PARTIAL_VDV,
-                         PARTIAL_EXPOSURE_POINTS})
+                         PARTIAL_EXPOSURE_POINTS},
+                        {VIBRATION_MAGNITUDE, MAGNITUDE_MEASURED_DURATION})
 {
 }
 

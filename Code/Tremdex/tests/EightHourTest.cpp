@@ -561,7 +561,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TaskFileTest, InputsReadBackExactly)
 {
     WBV8HourEquation equation;
-    const QList<double> values{0.123456789, 1.0 / 3.0, 123456.789, 1e-7, 2.5e300, 95.5};
+    // From the smallest to the largest an input may hold (larger ones are refused when read).
+    const QList<double> values{0.123456789, 1.0 / 3.0, 123456.789, 1e-7, 999998.999999999, 95.5};
     QList<Row> rows;
     for (double value : values)
         rows.append(WholeBodyRow(value, value, value, value));
@@ -582,3 +583,68 @@ TEST_F(TaskFileTest, InputsReadBackExactly)
 }
 
 } // namespace
+
+// A typed column's value that is no finite number of the inputs' range is refused where it is
+// read, naming the line (or the task of the old layout) and the column: "nan" used to become
+// a table's largest value and the totals were computed from it. Text that is no number at all
+// stays 0, and a calculated column is not checked (it is calculated again).
+struct BadValueCase
+{
+    const char* name;
+    QByteArray file;
+    QString error; // empty when the file loads
+};
+
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
+class BadValueTest : public TaskFileTest, public testing::WithParamInterface<BadValueCase>
+{
+};
+
+TEST_P(BadValueTest, RefusedNamingTheLine)
+{
+    const BadValueCase& c = GetParam();
+    const QString path = Path("values.8eq");
+    WriteAll(path, c.file);
+    WBV8HourEquation equation;
+    const QList<Row> before{WholeBodyRow(1.0, 10, 0.5, 160)};
+    equation.SetInputs(before);
+    bool loaded = false;
+    QString error;
+    if (c.file.startsWith('"')) {
+        File8EQV1 reader(&equation);
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else {
+        File8EQV2 reader(&equation);
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    }
+    EXPECT_EQ(c.error, error);
+    EXPECT_EQ(c.error.isEmpty(), loaded);
+    if (!loaded)
+        EXPECT_EQ(before, equation.GetInputs());
+}
+
+const QByteArray WHOLE_BODY_HEADER = "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                                     "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\t"
+                                     "Partial VDV (m/s^1.75)\tPartial Exposure (m/s^2)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EightHour, BadValueTest,
+    testing::Values(
+        BadValueCase{"NotANumber", WHOLE_BODY_HEADER + "Haul\t1\t2\t0.5\t480\t0\t0\nLoad\t1\t2\tnan\t60\t0\t0",
+                     "Line 4, \"Vibration Magnitude (m/s^2)\": \"nan\" is not a number from 0 to 999999."},
+        BadValueCase{"Infinite", WHOLE_BODY_HEADER + "Haul\tinf\t2\t0.5\t480\t0\t0",
+                     "Line 3, \"Measured VDV (m/s^1.75)\": \"inf\" is not a number from 0 to 999999."},
+        BadValueCase{"Negative", WHOLE_BODY_HEADER + "Haul\t1\t-2\t0.5\t480\t0\t0",
+                     "Line 3, \"Measured VDVDuration (min)\": \"-2\" is not a number from 0 to 999999."},
+        BadValueCase{"BeyondTheMaximum", WHOLE_BODY_HEADER + "\nHaul\t1\t2\t0.5\t1e6\t0\t0",
+                     "Line 4, \"Magnitude Measured Duration (min)\": \"1e6\" is not a number from 0 to 999999."},
+        BadValueCase{"TheMaximum", WHOLE_BODY_HEADER + "Haul\t999999\t2\t0.5\t480\t0\t0", ""},
+        BadValueCase{"CalculatedColumnsAreNotChecked", WHOLE_BODY_HEADER + "Haul\t1\t2\t0.5\t480\t1.2e+08\tnan", ""},
+        BadValueCase{"OldLayoutNotANumber", "\"8EQ_V1\" 2 \"A\",1,2,0.5,0,0,0,30 \"B\",1,2,nan,0,0,0,30",
+                     "Task 2, \"Vibration Magnitude (m/s^2)\": \"nan\" is not a number from 0 to 999999."},
+        BadValueCase{"OldLayoutNegative", "\"8EQ_V1\" 1 \"A\",1,2,0.5,0,0,0,-30",
+                     "Task 1, \"Magnitude Measured Duration (min)\": \"-30\" is not a number from 0 to 999999."}),
+    [](const testing::TestParamInfo<BadValueCase>& info) { return std::string(info.param.name); });

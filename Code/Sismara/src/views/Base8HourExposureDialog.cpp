@@ -1,29 +1,28 @@
 #include <Sismara/views/Base8HourExposureDialog.h>
 
+#include "DeleteButtonDelegate.h"
+#include "EightHourTaskModel.h"
+#include "NumberCellDelegate.h"
 #include "SavePath.h"
-#include "SelectAllOnFocus.h"
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
 #include <Tremdex/File8EQV2.h>
 
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -36,7 +35,6 @@ using tremdex::Base8HourEquation;
 namespace {
 
 const QString ACTION = QStringLiteral("Action");
-const QString TOTAL = QStringLiteral("Total (8 hrs equivalent)");
 const QString BOX_TITLE = QStringLiteral("Quor");
 const QString FILE_FILTER = QStringLiteral("*.8eq");
 const QString FILE_EXTENSION = QStringLiteral(".8eq");
@@ -54,20 +52,9 @@ public:
     {
     }
 
-    void ResetTable();
     // Every column in sight at once: the long column keys wrap onto two or three header lines,
     // each column as wide as its cells need, and the dialog as wide as the table.
     void FitColumns();
-    void AddTotalRow();
-    // The task rows as the equation's inputs. The empty row waiting at the bottom is not a
-    // task: it is left out, so that saved files hold only the tasks.
-    QList<QMap<QString, QVariant>> TableInputs() const;
-    void UpdateResults();
-    void ShowInputs();
-    // The row whose cell widget is `widget`; -1 when none is.
-    int RowOf(const QObject* widget) const;
-    bool RowHasInput(int row) const;
-    int LastTaskRow() const { return table->rowCount() - 2; }
 
     // New: offers to save a modified table, then empties it. False, with the table kept,
     // when the user chose to save and the save did not happen.
@@ -93,13 +80,14 @@ public:
 
     Base8HourExposureDialog* q;
     QList<QPair<QString, bool>> columns;
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
+    EightHourTaskModel* model = nullptr;
+    NumberCellDelegate* numbers = nullptr;
+    DeleteButtonDelegate* deleteButtons = nullptr;
     QVBoxLayout* mainLayout = nullptr;
     std::unique_ptr<Base8HourEquation> equation;
     QString currentPath;
     bool modified = false;
-    bool removing = false;
-    SelectAllOnFocus* selectAllOnFocus = nullptr;
 };
 
 Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
@@ -132,9 +120,26 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
         toolLayout->addWidget(push);
     }
 
-    d->selectAllOnFocus = new SelectAllOnFocus(this);
-    d->table = new QTableWidget(this);
-    d->ResetTable();
+    d->model = new EightHourTaskModel(d->equation.get(), d->columns, this);
+    connect(d->model, &EightHourTaskModel::Edited, this, [this] { d->modified = true; });
+    d->table = new QTableView(this);
+    d->table->setModel(d->model);
+    d->table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As in a spreadsheet: typing into the current cell, reached by Tab, a click or the
+    // arrows, replaces its value; a double click, F2 or a second click edit it.
+    d->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    d->numbers = new NumberCellDelegate(0.0, Base8HourEquation::MAXIMUM_INPUT, this);
+    for (int column = 0; column < d->columns.size(); ++column)
+        if (d->model->IsNumberColumn(column))
+            d->table->setItemDelegateForColumn(column, d->numbers);
+    // The box waits until the refused edit has ended: shown from within it, the editor losing
+    // its focus to the box would commit the same text again.
+    connect(d->numbers, &NumberCellDelegate::Refused, this, &Base8HourExposureDialog::OnValueRefused,
+            Qt::QueuedConnection);
+    d->deleteButtons = new DeleteButtonDelegate(this);
+    d->table->setItemDelegateForColumn(d->columns.size() - 1, d->deleteButtons);
+    connect(d->deleteButtons, &DeleteButtonDelegate::Clicked, this, &Base8HourExposureDialog::RemoveRow);
 
     d->mainLayout = new QVBoxLayout(this);
     d->mainLayout->addWidget(tools);
@@ -146,26 +151,10 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
 
 Base8HourExposureDialog::~Base8HourExposureDialog()
 {
-    // QDialog's destructor hides the window, and the cell that has the focus then finishes
-    // its edit: its signals must not reach this dialog once its own part is gone.
-    for (QObject* cell : d->table->findChildren<QObject*>())
-        disconnect(cell, nullptr, this, nullptr);
-}
-
-void Base8HourExposureDialogImpl::ResetTable()
-{
-    const bool blocked = q->blockSignals(true);
-    while (table->rowCount() > 0)
-        table->removeRow(0);
-    table->clear();
-    table->setColumnCount(columns.size());
-    QStringList labels;
-    for (const auto& column : qAsConst(columns))
-        labels.append(column.first);
-    table->setHorizontalHeaderLabels(labels);
-    AddTotalRow();
-    q->AddRow();
-    q->blockSignals(blocked);
+    // QDialog's destructor hides the window, and an open editor would then commit into a
+    // model whose equation is gone: the view and the model go first.
+    delete d->table;
+    delete d->model;
 }
 
 void Base8HourExposureDialogImpl::FitColumns()
@@ -175,21 +164,29 @@ void Base8HourExposureDialogImpl::FitColumns()
     header->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
     header->setSectionResizeMode(QHeaderView::Interactive);
     const QFontMetrics metrics(header->font());
+    const QFontMetrics cells(table->font());
     const int padding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.fontMetrics = cells;
     int lines = 1;
-    for (int column = 0; column < table->columnCount(); ++column) {
+    for (int column = 0; column < columns.size(); ++column) {
         const QString key = columns[column].first;
         // A third of the key a line, never narrower than its longest word.
         int width = (metrics.horizontalAdvance(key) + 2) / 3;
         for (const QString& word : key.split(QLatin1Char(' ')))
             width = std::max(width, metrics.horizontalAdvance(word));
         width += padding;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (QWidget* cell = table->cellWidget(row, column))
-                width = std::max(width, cell->sizeHint().width());
-            if (QTableWidgetItem* item = table->item(row, column); item != nullptr && !item->text().isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(item->text()) + padding);
-        }
+        // Room for the widest text a cell holds: the total's label, a value up to the inputs'
+        // maximum with its two decimals, the Delete button.
+        if (column == 0)
+            width = std::max(width, cells.horizontalAdvance(model->index(model->TotalRow(), 0).data().toString())
+                                        + padding);
+        else if (column == columns.size() - 1)
+            width = std::max(width, deleteButtons->sizeHint(option, model->index(0, column)).width() + padding);
+        else
+            width = std::max(width, cells.horizontalAdvance(QString::number(Base8HourEquation::MAXIMUM_INPUT, 'f', 2))
+                                        + padding);
         header->resizeSection(column, width);
         const QRect wrapped =
             metrics.boundingRect(QRect(0, 0, width - padding, 10000), Qt::AlignCenter | Qt::TextWordWrap, key);
@@ -203,166 +200,22 @@ void Base8HourExposureDialogImpl::FitColumns()
     q->resize(std::max(q->width(), needed), q->height());
 }
 
-void Base8HourExposureDialogImpl::AddTotalRow()
+void Base8HourExposureDialog::RemoveRow(const QModelIndex& index)
 {
-    const int row = table->rowCount();
-    table->insertRow(row);
-    for (int column = 0; column < columns.size(); ++column) {
-        table->setItem(row, column, new QTableWidgetItem);
-        table->setCellWidget(row, column, new QLabel);
-    }
-    table->item(row, 0)->setText(TOTAL);
-}
-
-void Base8HourExposureDialog::AddRow()
-{
-    QTableWidget* table = d->table;
-    const int row = std::max(table->rowCount() - 1, 0);
-    table->insertRow(row);
-    const int last = d->columns.size() - 1;
-    for (int column = 0; column <= last; ++column) {
-        table->setItem(row, column, new QTableWidgetItem);
-        if (column == 0) {
-            auto* edit = new QLineEdit;
-            connect(edit, &QLineEdit::editingFinished, this, &Base8HourExposureDialog::OnCellChanged);
-            table->setCellWidget(row, column, edit);
-        } else if (column == last) {
-            auto* remove = new QPushButton(tr("Delete"));
-            remove->setAutoDefault(false);
-            connect(remove, &QPushButton::released, this, &Base8HourExposureDialog::RemoveRow);
-            table->setCellWidget(row, column, remove);
-        } else if (d->columns[column].second) {
-            auto* spin = new QDoubleSpinBox;
-            spin->setRange(0, 999999);
-            d->selectAllOnFocus->Watch(spin);
-            connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                    &Base8HourExposureDialog::OnCellChanged);
-            table->setCellWidget(row, column, spin);
-        } else {
-            table->setCellWidget(row, column, new QLabel);
-        }
-    }
-}
-
-int Base8HourExposureDialogImpl::RowOf(const QObject* widget) const
-{
-    if (widget == nullptr)
-        return -1;
-    for (int row = 0; row < table->rowCount(); ++row)
-        for (int column = 0; column < table->columnCount(); ++column)
-            if (table->cellWidget(row, column) == widget)
-                return row;
-    return -1;
-}
-
-bool Base8HourExposureDialogImpl::RowHasInput(int row) const
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(row, 0)); edit && !edit->text().isEmpty())
-        return true;
-    for (int column = 1; column < columns.size() - 1; ++column)
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(table->cellWidget(row, column)); spin && spin->value() != 0.0)
-            return true;
-    return false;
-}
-
-QList<QMap<QString, QVariant>> Base8HourExposureDialogImpl::TableInputs() const
-{
-    const int tasks = RowHasInput(LastTaskRow()) ? LastTaskRow() + 1 : LastTaskRow();
-    QList<QMap<QString, QVariant>> inputs;
-    for (int row = 0; row < tasks; ++row) {
-        QMap<QString, QVariant> task;
-        if (auto* edit = qobject_cast<QLineEdit*>(table->cellWidget(row, 0)))
-            task.insert(Base8HourEquation::TASK_ID, edit->text());
-        for (int column = 1; column < columns.size() - 1; ++column)
-            if (auto* spin = qobject_cast<QDoubleSpinBox*>(table->cellWidget(row, column)))
-                task.insert(columns[column].first, spin->value());
-        inputs.append(task);
-    }
-    return inputs;
-}
-
-void Base8HourExposureDialogImpl::UpdateResults()
-{
-    const QList<QMap<QString, QVariant>> inputs = TableInputs();
-    equation->SetInputs(inputs);
-    // One map per task, then the totals, which land on the total row; the empty bottom row
-    // shows nothing.
-    const QList<QMap<QString, double>> results = equation->CalculateValues();
-    const int totalRow = table->rowCount() - 1;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const int result = row == totalRow ? inputs.size() : row;
-        const bool shown = (row == totalRow || row < inputs.size()) && result < results.size();
-        for (int column = 1; column < columns.size() - 1; ++column) {
-            if (columns[column].second)
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(table->cellWidget(row, column)))
-                label->setText(shown ? QString::number(results[result].value(columns[column].first, 0.0), 'f', 2)
-                                     : QString());
-        }
-    }
-}
-
-void Base8HourExposureDialog::OnCellChanged()
-{
-    if (d->removing)
-        return;
-    d->modified = true;
-    d->UpdateResults();
-    const int row = d->RowOf(sender());
-    if (row >= 0 && row == d->LastTaskRow() && d->RowHasInput(row))
-        AddRow();
-}
-
-void Base8HourExposureDialog::RemoveRow()
-{
-    const int row = d->RowOf(sender());
-    // The empty bottom row and the total row stay.
-    if (row < 0 || row >= d->LastTaskRow())
-        return;
+    // The empty bottom row and the total row stay; a removed task is a change like any other:
+    // New and Open offer to save it.
     d->table->clearSelection();
-    d->removing = true;
-    d->table->removeRow(row);
-    d->removing = false;
-    // A removed task is a change like any other: New and Open offer to save it.
-    d->modified = true;
-    d->UpdateResults();
+    d->model->RemoveTask(index.row());
 }
 
-void Base8HourExposureDialogImpl::ShowInputs()
+void Base8HourExposureDialog::OnValueRefused(const QModelIndex& index, const QString& text)
 {
-    // One row per task, also for a task whose inputs are all 0: the row is filled without
-    // its change signals and the next empty row is added here, not by OnCellChanged. Empty
-    // tasks at the end are the bottom row of the table that was saved.
-    QList<QMap<QString, QVariant>> tasks = equation->GetInputs();
-    const auto isEmpty = [this](const QMap<QString, QVariant>& task) {
-        if (!task.value(Base8HourEquation::TASK_ID).toString().isEmpty())
-            return false;
-        for (int column = 1; column < columns.size() - 1; ++column)
-            if (columns[column].second && task.value(columns[column].first, 0.0).toDouble() != 0.0)
-                return false;
-        return true;
-    };
-    while (!tasks.isEmpty() && isEmpty(tasks.last()))
-        tasks.removeLast();
-    for (const auto& task : qAsConst(tasks)) {
-        const int row = LastTaskRow();
-        for (int column = 0; column < columns.size() - 1; ++column) {
-            QWidget* widget = table->cellWidget(row, column);
-            const QSignalBlocker blocker(widget);
-            if (column == 0) {
-                if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                    edit->setText(task.value(Base8HourEquation::TASK_ID).toString());
-                continue;
-            }
-            const double value = task.value(columns[column].first, 0.0).toDouble();
-            if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
-                spin->setValue(value);
-            else if (auto* label = qobject_cast<QLabel*>(widget))
-                label->setText(QString::number(value, 'f', 2));
-        }
-        q->AddRow();
-    }
-    UpdateResults();
+    QMessageBox::warning(this, BOX_TITLE,
+                         tr("Row %1, \"%2\": \"%3\" is not a number from 0 to %4.")
+                             .arg(index.row() + 1)
+                             .arg(d->model->ColumnKey(index.column()), text,
+                                  QString::number(Base8HourEquation::MAXIMUM_INPUT)),
+                         QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton Base8HourExposureDialogImpl::AskToSave(QMessageBox::StandardButtons buttons)
@@ -380,7 +233,7 @@ bool Base8HourExposureDialogImpl::NewDocument()
 {
     if (modified && AskToSave(QMessageBox::Yes | QMessageBox::No) == QMessageBox::Cancel)
         return false;
-    ResetTable();
+    model->Clear();
     currentPath.clear();
     modified = false;
     return true;
@@ -443,7 +296,7 @@ void Base8HourExposureDialogImpl::Load(const QString& path)
         LoadFailed(error.isEmpty() ? QObject::tr("Could not open the file..") : error);
         return;
     }
-    ShowInputs();
+    model->SetTasks(equation->GetInputs());
 }
 
 void Base8HourExposureDialogImpl::LoadFailed(const QString& text)
@@ -456,7 +309,7 @@ bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
 {
     // What the table shows, also right after New, when the equation still holds the rows of
     // the table before.
-    equation->SetInputs(TableInputs());
+    equation->SetInputs(model->Tasks());
     if (!tremdex::File8EQV2(equation.get()).SaveFile(path)) {
         QMessageBox::critical(q, BOX_TITLE, QObject::tr("Could not save the file %1.").arg(QDir::toNativeSeparators(path)),
                               QMessageBox::Ok);

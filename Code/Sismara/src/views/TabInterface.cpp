@@ -3,6 +3,8 @@
 #include "SampledCurve.h"
 #include "SavePath.h"
 #include "SampledSeries.h"
+#include "DeleteButtonDelegate.h"
+#include "SectionsTableModel.h"
 #include "SelectAllOnFocus.h"
 #include "SelectionFile.h"
 
@@ -38,7 +40,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -169,7 +171,8 @@ public:
     QString selectionFile;
 
     QDialog* sectionsDialog = nullptr;
-    QTableWidget* sectionsTable = nullptr;
+    QTableView* sectionsTable = nullptr;
+    SectionsTableModel* sectionsModel = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* closeButton = nullptr;
 
@@ -354,6 +357,15 @@ void TabInterface::BuildStatistics()
     connect(d->offset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TabInterface::OnOffsetChanged);
     grid->addWidget(label(QStringLiteral("Offset ")), 4, 0);
     grid->addWidget(d->offset, 4, 1);
+    d->sectionsModel = new SectionsTableModel(
+        [this] {
+            QVector<SectionsTableModel::Section> sections;
+            sections.reserve(d->selections.size());
+            for (const SelectionItem& item : qAsConst(d->selections))
+                sections.append({item.id, item.rect.left(), item.rect.right()});
+            return sections;
+        },
+        this);
     d->sectionsButton = new QPushButton(QStringLiteral("Manage Data Sections"), inner);
     d->sectionsButton->setMinimumWidth(120);
     connect(d->sectionsButton, &QPushButton::clicked, this, &TabInterface::OpenSectionsDialog);
@@ -623,8 +635,8 @@ void TabInterface::AppendSelection(const QRectF& rect)
     shape->attach(d->signalPlot);
     const int id = d->nextItemId++;
     d->selections.append(SelectionItem{id, rect, shape});
-    if (d->sectionsTable != nullptr)
-        InsertSectionRow(d->sectionsTable->rowCount(), rect.left(), rect.right(), id);
+    if (d->sectionsModel != nullptr)
+        d->sectionsModel->SelectionsChanged();
 }
 
 void TabInterface::RawDataWasPicked(QRectF _pickedRect)
@@ -689,6 +701,8 @@ void TabInterface::RemoveSelectionItem(int index, bool updatePlot)
 {
     const SelectionItem item = d->selections.at(index);
     d->selections.removeAt(index);
+    if (d->sectionsModel != nullptr)
+        d->sectionsModel->SelectionsChanged();
     item.shape->detach();
     delete item.shape;
     if (updatePlot)
@@ -721,9 +735,6 @@ void TabInterface::RemoveSelectionAt(int index)
     // Every page analyses the same stretches: the others remove it as well, or the "Sum" of
     // the axes would add up different spans.
     emit SelectionRemoved(rect);
-    const int row = SectionRowOf(d->selections[index].id);
-    if (row >= 0)
-        d->sectionsTable->removeRow(row);
     RemoveSelectionItem(index, false);
     // The data computed the statistics when they changed; otherwise they are still current.
     Refresh(false);
@@ -769,8 +780,8 @@ void TabInterface::OnRemoveAllSelection()
         delete item.shape;
     }
     d->selections.clear();
-    if (d->sectionsTable != nullptr)
-        d->sectionsTable->setRowCount(0);
+    if (d->sectionsModel != nullptr)
+        d->sectionsModel->SelectionsChanged();
     // The data hold the selections merged and in order: one removal of their whole span is
     // one computation of the statistics, where one per selection cost a pass each.
     const QList<QRectF> held = d->data->GetSelections();
@@ -836,10 +847,12 @@ void TabInterface::OpenSectionsDialog()
         dialog->resize(500, 300);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(dialog);
-        auto* table = new QTableWidget(0, 4, dialog);
-        table->setHorizontalHeaderLabels(
-            {QStringLiteral("Section"), QStringLiteral("Start (s)"), QStringLiteral("End (s)"), QStringLiteral("Action")});
+        auto* table = new QTableView(dialog);
+        table->setModel(d->sectionsModel);
         table->horizontalHeader()->setStretchLastSection(true);
+        auto* deleteButtons = new DeleteButtonDelegate(table);
+        table->setItemDelegateForColumn(3, deleteButtons);
+        connect(deleteButtons, &DeleteButtonDelegate::Clicked, this, &TabInterface::OnDeleteSectionClicked);
         layout->addWidget(table);
         auto* buttons = new QHBoxLayout;
         d->addButton = new QPushButton(QStringLiteral("Add Section"), dialog);
@@ -869,79 +882,34 @@ void TabInterface::FillSectionsTable()
 {
     if (d->sectionsTable == nullptr)
         return;
-    d->sectionsTable->setRowCount(0);
-    for (const SelectionItem& item : qAsConst(d->selections))
-        InsertSectionRow(d->sectionsTable->rowCount(), item.rect.left(), item.rect.right(), item.id);
+    d->sectionsModel->Renumber();
 }
 
-void TabInterface::InsertSectionRow(int row, double start, double end, int itemId)
+void TabInterface::OnDeleteSectionClicked(const QModelIndex& index)
 {
     if (d->sectionsTable == nullptr)
         return;
-    QTableWidget* table = d->sectionsTable;
-    table->insertRow(row);
-    auto* name = new QTableWidgetItem(QStringLiteral("Section %1").arg(row + 1));
-    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-    // Which selection the row shows, kept with the row so that it follows removals.
-    name->setData(Qt::UserRole, itemId);
-    table->setItem(row, 0, name);
-    for (const auto& cell : {qMakePair(1, start), qMakePair(2, end)}) {
-        auto* item = new QTableWidgetItem(QString::number(cell.second, 'f', 3));
-        // The row shows its selection: a time typed over it would change nothing but the text.
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        item->setData(Qt::UserRole, cell.second);
-        table->setItem(row, cell.first, item);
-    }
-    auto* remove = new QPushButton(QStringLiteral("Delete"), table);
-    connect(remove, &QPushButton::clicked, this, &TabInterface::OnDeleteSectionClicked);
-    table->setCellWidget(row, 3, remove);
-}
-
-int TabInterface::SectionRowOf(int itemId) const
-{
-    if (d->sectionsTable == nullptr)
-        return -1;
-    for (int row = 0; row < d->sectionsTable->rowCount(); ++row) {
-        const QTableWidgetItem* name = d->sectionsTable->item(row, 0);
-        if (name != nullptr && name->data(Qt::UserRole).toInt() == itemId)
-            return row;
-    }
-    return -1;
-}
-
-void TabInterface::OnDeleteSectionClicked()
-{
-    if (d->sectionsTable == nullptr)
+    if (!index.isValid()) {
+        qDebug("Delete button not found in any row");
         return;
-    for (int row = 0; row < d->sectionsTable->rowCount(); ++row) {
-        if (d->sectionsTable->cellWidget(row, 3) == sender()) {
-            RemoveSectionRow(row);
-            return;
-        }
     }
-    qDebug("Delete button not found in any row");
+    RemoveSectionRow(index.row());
 }
 
 void TabInterface::RemoveSectionRow(int row)
 {
-    QTableWidget* table = d->sectionsTable;
-    if (table == nullptr) {
+    if (d->sectionsTable == nullptr) {
         qWarning("Selection table is null");
         return;
     }
-    if (row < 0 || row >= table->rowCount()) {
+    const SectionsTableModel* model = d->sectionsModel;
+    if (row < 0 || row >= model->rowCount()) {
         qWarning() << "Invalid row index:" << row;
         return;
     }
-    const QTableWidgetItem* startItem = table->item(row, 1);
-    const QTableWidgetItem* endItem = table->item(row, 2);
-    if (startItem == nullptr || endItem == nullptr) {
-        qWarning() << "Missing items in row" << row;
-        return;
-    }
-    const double start = startItem->data(Qt::UserRole).toDouble();
-    const double end = endItem->data(Qt::UserRole).toDouble();
-    int index = d->IndexOf(table->item(row, 0)->data(Qt::UserRole).toInt());
+    const double start = model->index(row, 1).data(Qt::UserRole).toDouble();
+    const double end = model->index(row, 2).data(Qt::UserRole).toDouble();
+    int index = d->IndexOf(model->index(row, 0).data(Qt::UserRole).toInt());
     if (index < 0) {
         for (int i = 0; i < d->selections.size() && index < 0; ++i)
             if (FuzzyEqual(d->selections[i].rect.left(), start) && FuzzyEqual(d->selections[i].rect.right(), end))
@@ -951,9 +919,8 @@ void TabInterface::RemoveSectionRow(int row)
         RemoveSelectionAt(index);
         return;
     }
-    // A row that shows no selection of the page any more: only the row goes.
+    // The rows are the page's selections: one without a selection cannot be.
     qWarning() << "No selection for row" << row;
-    table->removeRow(row);
 }
 
 void TabInterface::OnAddClicked()

@@ -13,17 +13,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -58,32 +56,94 @@ enum Tool
     SAVE_AS
 };
 
-QTableWidget* Table(QDialog& dialog) { return dialog.findChild<QTableWidget*>(); }
+QTableView* Table(QDialog& dialog) { return dialog.findChild<QTableView*>(); }
 
-int Column(QTableWidget* table, const QString& key)
+int Rows(QTableView* table) { return table->model()->rowCount(); }
+
+QString Header(QTableView* table, int column)
 {
-    for (int column = 0; column < table->columnCount(); ++column)
-        if (table->horizontalHeaderItem(column)->text() == key)
+    return table->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+int Column(QTableView* table, const QString& key)
+{
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        if (Header(table, column) == key)
             return column;
     return -1;
 }
 
-QDoubleSpinBox* Spin(QTableWidget* table, int row, const QString& key)
+QModelIndex Cell(QTableView* table, int row, const QString& key)
 {
-    return qobject_cast<QDoubleSpinBox*>(table->cellWidget(row, Column(table, key)));
+    return table->model()->index(row, Column(table, key));
 }
 
-QString Shown(QTableWidget* table, int row, const QString& key)
+// The value a number cell holds.
+double Value(QTableView* table, int row, const QString& key) { return Cell(table, row, key).data(Qt::EditRole).toDouble(); }
+
+// The text a cell shows.
+QString Shown(QTableView* table, int row, const QString& key) { return Cell(table, row, key).data().toString(); }
+QString Shown(QTableView* table, int row, int column) { return table->model()->index(row, column).data().toString(); }
+
+// A click on a cell, in sight first, in the active window as a user's click would be.
+void ClickCell(QTableView* table, const QModelIndex& index)
 {
-    auto* label = qobject_cast<QLabel*>(table->cellWidget(row, Column(table, key)));
-    return label != nullptr ? label->text() : QStringLiteral("<no label>");
+    if (!table->window()->isActiveWindow()) {
+        table->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table->window()));
+    }
+    table->scrollTo(index);
+    const QPoint centre = table->visualRect(index).center();
+    // An editor open over the cell takes the click.
+    if (QWidget* editor = table->viewport()->childAt(centre))
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->mapFrom(table->viewport(), centre));
+    else
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
-QLineEdit* TaskEdit(QTableWidget* table, int row) { return qobject_cast<QLineEdit*>(table->cellWidget(row, 0)); }
-
-QPushButton* DeleteButton(QTableWidget* table, int row)
+// Keys typed one by one into whichever widget has the focus: the first key of a cell opens
+// its editor, which takes the next ones.
+void KeyIn(const QString& text)
 {
-    return qobject_cast<QPushButton*>(table->cellWidget(row, table->columnCount() - 1));
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// Types into the cell the way a user does: a click, the text, Tab.
+void Type(QTableView* table, int row, const QString& key, const QString& text)
+{
+    ClickCell(table, Cell(table, row, key));
+    KeyIn(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+// Enter in a cell's editor: the edit ends once the event loop has run.
+void PressEnter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Types a task's name and finishes it with Enter.
+void TypeName(QTableView* table, int row, const QString& text)
+{
+    ClickCell(table, table->model()->index(row, 0));
+    KeyIn(text);
+    PressEnter();
+}
+
+// Clicks the Delete button of a row.
+void ClickDelete(QTableView* table, int row)
+{
+    ClickCell(table, table->model()->index(row, table->model()->columnCount() - 1));
+}
+
+QStringList TaskNames(QTableView* table)
+{
+    QStringList names;
+    for (int row = 0; row + 1 < Rows(table); ++row)
+        names.append(Shown(table, row, 0));
+    return names;
 }
 
 void Click(QDialog& dialog, Tool tool)
@@ -92,30 +152,6 @@ void Click(QDialog& dialog, Tool tool)
         dialog.findChild<QGroupBox*>()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(tools.size(), 4);
     tools[tool]->click();
-}
-
-// Types a number into the spin box the way a user does: select all, type, Tab.
-void Type(QDoubleSpinBox* spin, const QString& text)
-{
-    spin->setFocus();
-    spin->selectAll();
-    QTest::keyClicks(spin, text);
-    QTest::keyClick(spin, Qt::Key_Tab);
-}
-
-void TypeName(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QStringList TaskNames(QTableWidget* table)
-{
-    QStringList names;
-    for (int row = 0; row + 1 < table->rowCount(); ++row)
-        names.append(TaskEdit(table, row)->text());
-    return names;
 }
 
 ModalScript::Answer ChooseFile(const QString& path, QFileDialog::AcceptMode* mode = nullptr)
@@ -204,14 +240,14 @@ private:
     }
 
     // Fills two whole-body tasks by typing.
-    void TypeTwoTasks(QTableWidget* table)
+    void TypeTwoTasks(QTableView* table)
     {
-        TypeName(TaskEdit(table, 0), "Haul");
-        Type(Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), "0.5");
-        Type(Spin(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "480");
-        TypeName(TaskEdit(table, 1), "Load");
-        Type(Spin(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), "1");
-        Type(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "120");
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
+        TypeName(table, 1, "Load");
+        Type(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE, "1");
+        Type(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "120");
     }
 
 private slots:
@@ -244,18 +280,17 @@ private slots:
         dialog->show();
         QCOMPARE(dialog->windowTitle(), title);
         QVERIFY(dialog->isModal());
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         QStringList shown;
-        for (int column = 0; column < table->columnCount(); ++column)
-            shown.append(table->horizontalHeaderItem(column)->text());
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            shown.append(Header(table, column));
         QCOMPARE(shown, headers);
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(1, 0)->text(), TOTAL);
-        QCOMPARE(DeleteButton(table, 0)->text(), QString("Delete"));
-        // Inputs are spin boxes from 0 to 999999, outputs empty labels until the first change.
-        QDoubleSpinBox* magnitude = Spin(table, 0, headers[1]);
-        QVERIFY(magnitude != nullptr);
-        QCOMPARE(magnitude->maximum(), 999999.0);
+        QCOMPARE(Rows(table), 2);
+        QCOMPARE(Shown(table, 1, 0), TOTAL);
+        QCOMPARE(Shown(table, 0, headers.size() - 1), QString("Delete"));
+        // Inputs show 0.00, outputs nothing until the first change (the inputs' range is
+        // tried where values are refused).
+        QCOMPARE(Shown(table, 0, headers[1]), QString("0.00"));
         QCOMPARE(Shown(table, 1, headers[headers.size() - 2]), QString());
         // Every column is in sight at the dialog's own size: nothing to scroll to.
         QTRY_VERIFY(table->horizontalHeader()->length() > 0);
@@ -264,81 +299,186 @@ private slots:
         quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-new" : "wbv-8hour-new");
     }
 
-    // A number cell reached by Tab from the cell before it or by a click selects its text:
-    // what is typed replaces the value ("5" is 5, not 50.00).
+    // Every number cell, reached by Tab from the cell before it, by a click, or typed into
+    // again after Enter, selects its text: what is typed replaces the value ("3" is 3, not
+    // 12.53 or 312.5).
     void typingIntoANumberCellReplacesItsValue_data()
     {
         QTest::addColumn<bool>("handArm");
-        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("value");
-        QTest::newRow("whole-body, Tab") << false << false << "5" << 5.0;
-        QTest::newRow("whole-body, Tab, a fraction") << false << false << "0.5" << 0.5;
-        QTest::newRow("whole-body, click") << false << true << "5" << 5.0;
-        QTest::newRow("hand-arm, Tab") << true << false << "2.5" << 2.5;
-        QTest::newRow("hand-arm, click") << true << true << "7" << 7.0;
+        const QStringList handArm{HAV8HourEquation::VIBRATION_MAGNITUDE, HAV8HourEquation::MAGNITUDE_MEASURED_DURATION};
+        const QStringList wholeBody{WBV8HourEquation::MEASURED_VDV, WBV8HourEquation::MEASURED_VDV_DURATION,
+                                    WBV8HourEquation::VIBRATION_MAGNITUDE,
+                                    WBV8HourEquation::MAGNITUDE_MEASURED_DURATION};
+        for (const bool hav : {true, false})
+            for (const QString& key : hav ? handArm : wholeBody)
+                for (const QString way : {"Tab", "click", "Enter"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(hav ? "hand-arm" : "whole-body", key, way)))
+                        << hav << key << way << (way == "Enter" ? "0.75" : "3");
     }
     void typingIntoANumberCellReplacesItsValue()
     {
         QFETCH(bool, handArm);
-        QFETCH(bool, byClick);
+        QFETCH(QString, key);
+        QFETCH(QString, way);
         QFETCH(QString, typed);
-        QFETCH(double, value);
         std::unique_ptr<QDialog> dialog = NewDialog(handArm);
         dialog->show();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-        QTableWidget* table = Table(*dialog);
-        const QString key = table->horizontalHeaderItem(1)->text();
-        QDoubleSpinBox* spin = Spin(table, 0, key);
-        QLineEdit* name = TaskEdit(table, 0);
-        name->setFocus();
-        QTest::keyClicks(name, "Haul");
-        if (byClick) {
-            auto* text = spin->findChild<QLineEdit*>();
-            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, key, "12.5");
+        QCOMPARE(Value(table, 0, key), 12.5);
+        const QModelIndex cell = Cell(table, 0, key);
+        if (way == "Tab") {
+            ClickCell(table, cell.siblingAtColumn(cell.column() - 1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (way == "click") {
+            ClickCell(table, cell);
         } else {
-            QTest::keyClick(name, Qt::Key_Tab);
+            ClickCell(table, cell);
+            KeyIn("4");
+            PressEnter();
+            QCOMPARE(Value(table, 0, key), 4.0);
         }
-        // The user types after the event loop has run.
+        KeyIn(typed);
+        PressEnter();
+        QCOMPARE(Value(table, 0, key), typed.toDouble());
+        QCOMPARE(Shown(table, 0, key), QString::number(typed.toDouble(), 'f', 2));
+    }
+
+    // What a number column cannot hold is refused where it is typed, with a box naming the
+    // cell; the value and the total stay as they were. The column's range ends at 999999.
+    void typedValueOutsideTheColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nan") << "nan" << true;
+        QTest::newRow("infinite") << "inf" << true;
+        QTest::newRow("negative") << "-1" << true;
+        QTest::newRow("beyond the maximum") << "1000000" << true;
+        QTest::newRow("beyond the maximum, exponent") << "1e7" << true;
+        QTest::newRow("text") << "loud" << true;
+        QTest::newRow("the maximum") << "999999" << false;
+        QTest::newRow("exponent") << "2.5e2" << false;
+    }
+    void typedValueOutsideTheColumnIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
+        const QString total = Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE);
+        QCOMPARE(total, QString("0.50"));
+        BoxSeen box;
+        std::deque<ModalScript::Answer> answers;
+        if (refused)
+            answers.push_back(AnswerBox(&box, QMessageBox::Ok));
+        ModalScript script(answers, dialog.get());
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, typed);
+        WaitUntilDone(script);
         QTest::qWait(20);
-        QVERIFY(spin->hasFocus());
-        QTest::keyClicks(QApplication::focusWidget(), typed);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(spin->value(), value);
+        QCOMPARE(script.Unexpected(), 0);
+        if (!refused) {
+            QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), typed.toDouble());
+            return;
+        }
+        QCOMPARE(box.title, QString("Quor"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.text, QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"%1\" is not a number from 0 to 999999.")
+                               .arg(typed));
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
+        QCOMPARE(Shown(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), QString("0.50"));
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), total);
+    }
+
+    // "nan" in a task file used to show as 999999 m/s² and count in the total.
+    void fileValueOutsideTheColumnIsRefused()
+    {
+        const QString path = Path("nan.8eq");
+        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
+                       "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n"
+                       "Haul\t0\t0\t0.5\t480\nLoad\t0\t0\tnan\t120\n");
+        auto dialog = WholeBody();
+        BoxSeen box;
+        ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok)}, dialog.get());
+        Click(*dialog, OPEN);
+        WaitUntilDone(script);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QString("Line 4, \"Vibration Magnitude (m/s^2)\": \"nan\" is not a number from 0 to 999999."));
+        QCOMPARE(Rows(Table(*dialog)), 2);
+    }
+
+    // The table stops growing at the most tasks a file may hold, so whatever the user builds
+    // opens again; deleting a task makes room for one more.
+    void fullTableGrowsNoFurtherAndReopens()
+    {
+        const int most = Base8HourEquation::MAXIMUM_TASKS;
+        QByteArray file = "8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)";
+        for (int i = 0; i < most - 1; ++i)
+            file += "\nT" + QByteArray::number(i) + "\t0\t0\t0.5\t1";
+        const QString path = Path("nearly_full.8eq");
+        WriteAll(path, file);
+        auto dialog = Opened(path);
+        QTableView* table = Table(*dialog);
+        QCOMPARE(Rows(table), most + 1);
+        TypeName(table, most - 1, "Last");
+        QCOMPARE(Rows(table), most + 1);
+        QCOMPARE(Shown(table, most - 1, 0), QString("Last"));
+        QCOMPARE(Shown(table, most, 0), TOTAL);
+
+        ModalScript save({}, dialog.get());
+        Click(*dialog, SAVE);
+        QCOMPARE(save.Unexpected(), 0);
+        auto reopened = Opened(path);
+        QTableView* again = Table(*reopened);
+        QCOMPARE(Rows(again), most + 1);
+        QCOMPARE(Shown(again, most - 1, 0), QString("Last"));
+
+        ClickDelete(again, 0);
+        QCOMPARE(Rows(again), most + 1);
+        QCOMPARE(Shown(again, 0, 0), QString("T1"));
+        QCOMPARE(Shown(again, most - 1, 0), QString());
+        QCOMPARE(Shown(again, most, 0), TOTAL);
     }
 
     void typingInTheBottomRowAppendsARow()
     {
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         // A name typed into the bottom row is an input: a new empty row waits below it.
-        TypeName(TaskEdit(table, 0), "Haul");
-        QCOMPARE(table->rowCount(), 3);
+        TypeName(table, 0, "Haul");
+        QCOMPARE(Rows(table), 3);
         // Typing into the row above (no longer the bottom one) adds nothing.
-        Type(Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), "0.8");
-        QCOMPARE(table->rowCount(), 3);
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.8");
+        QCOMPARE(Rows(table), 3);
         // A number typed into the bottom row appends at the first keystroke.
-        Type(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), "60");
-        QCOMPARE(table->rowCount(), 4);
+        Type(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "60");
+        QCOMPARE(Rows(table), 4);
         // A name typed and cleared again leaves the bottom row empty: no new row.
-        TypeName(TaskEdit(table, 2), "");
-        QCOMPARE(table->rowCount(), 4);
+        TypeName(table, 2, "");
+        QCOMPARE(Rows(table), 4);
         QCOMPARE(TaskNames(table), (QStringList{"Haul", "", ""}));
     }
 
     void deleteRemovesTaskRowsButNeverTheBottomRow()
     {
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         TypeTwoTasks(table);
-        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(Rows(table), 4);
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
 
-        QTest::mouseClick(DeleteButton(table, 2), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 4);
+        ClickDelete(table, 2);
+        QCOMPARE(Rows(table), 4);
 
-        QTest::mouseClick(DeleteButton(table, 0), Qt::LeftButton);
+        ClickDelete(table, 0);
         QCOMPARE(TaskNames(table), (QStringList{"Load", ""}));
         // 1 m/s² over two hours alone: A(8) = 1 · sqrt(120 / 480).
         QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.50"));
@@ -349,7 +489,7 @@ private slots:
         Click(*dialog, NEW);
         WaitUntilDone(script);
         QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
-        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(Rows(table), 2);
     }
 
     void totalsFollowTheExposureEquations_data()
@@ -388,21 +528,21 @@ private slots:
             equation = std::make_unique<WBV8HourEquation>();
         }
         dialog->show();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         QList<QMap<QString, QVariant>> inputs;
         for (int row = 0; row < tasks.size(); ++row) {
             QMap<QString, QVariant> input;
-            TypeName(TaskEdit(table, row), tasks[row][0]);
+            TypeName(table, row, tasks[row][0]);
             input.insert("Task ID", tasks[row][0]);
             for (int i = 1; i < tasks[row].size(); ++i) {
-                const QString key = table->horizontalHeaderItem(i)->text();
-                Type(Spin(table, row, key), tasks[row][i]);
+                const QString key = Header(table, i);
+                Type(table, row, key, tasks[row][i]);
                 input.insert(key, tasks[row][i].toDouble());
             }
             inputs.append(input);
         }
-        const int totalRow = table->rowCount() - 1;
-        QCOMPARE(table->item(totalRow, 0)->text(), TOTAL);
+        const int totalRow = Rows(table) - 1;
+        QCOMPARE(Shown(table, totalRow, 0), TOTAL);
         for (auto it = totals.cbegin(); it != totals.cend(); ++it)
             QCOMPARE(Shown(table, totalRow, it.key()), it.value());
 
@@ -438,9 +578,9 @@ private slots:
         QCOMPARE(lines.size(), 4);
 
         auto dialog = Opened(path);
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
-        QCOMPARE(Spin(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION)->value(), 120.0);
+        QCOMPARE(Value(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 120.0);
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.71"));
         QCOMPARE(QSettings().value("/WBV8HoursExposure/LastDirectory").toString(), m_Folder->path());
     }
@@ -491,6 +631,74 @@ private slots:
         QCOMPARE(QDir(m_Folder->path()).entryList({"*.8eq"}, QDir::Files).size(), written.endsWith(".8eq") ? 1 : 0);
     }
 
+    // Files written for the same inputs stay byte for byte those the dialogs wrote when the
+    // reference files were made: tasks typed, a row deleted, tiny and huge values, files of
+    // either layout opened and saved again.
+    void savedFileMatchesItsReference_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QList<QStringList>>("typed");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("whole-body, typed")
+            << false << QByteArray() << QList<QStringList>{{"Haul", "9.1", "480", "0.5", "480"}, {"Load", "10", "30", "1", "120"}}
+            << -1 << "wbv-typed.8eq";
+        QTest::newRow("hand-arm, typed, a row deleted")
+            << true << QByteArray()
+            << QList<QStringList>{{"Grind", "2.5", "480"}, {"Spare", "3", "10"}, {"Drill", "5", "60"}} << 1
+            << "hav-row-deleted.8eq";
+        QTest::newRow("whole-body, idle, tiny and huge values")
+            << false << QByteArray()
+            << QList<QStringList>{{"Idle", "0", "0", "0", "0"},
+                                  {"Tiny", "0.01", "0.01", "0.01", "0.01"},
+                                  {"Huge", "999999", "999999", "999999", "999999"}}
+            << -1 << "wbv-tiny-huge.8eq";
+        QTest::newRow("whole-body, old layout opened")
+            << false << QByteArray("\"8EQ_V1\" 2\n\"Haul\",9.1,480,0.5,0,0,0,480\n\"Load\",10,30,1,0,0,0,120\n")
+            << QList<QStringList>{} << -1 << "wbv-from-old-layout.8eq";
+        QTest::newRow("hand-arm, opened, a task typed")
+            << true
+            << QByteArray("8EQ_V2\nTask ID\tVibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\t"
+                          "Exposure Points Per Hour\tPartial VDV (m/s^2)\tPartial Exposure Points\n"
+                          "Chain saw\t4.25\t90\t0\t0\t0\nBreak\t0\t0\t0\t0\t0")
+            << QList<QStringList>{{"Sander", "12.5", "15.75"}} << -1 << "hav-opened-and-typed.8eq";
+    }
+    void savedFileMatchesItsReference()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(QByteArray, opened);
+        QFETCH(QList<QStringList>, typed);
+        QFETCH(int, deleted);
+        QFETCH(QString, reference);
+        const QString group = handArm ? "/HAV8HoursExposure/LastDirectory" : "/WBV8HoursExposure/LastDirectory";
+        QSettings().setValue(group, m_Folder->path());
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
+        dialog->show();
+        if (!opened.isEmpty()) {
+            WriteAll(Path("opened.8eq"), opened);
+            ModalScript script({ChooseFile(Path("opened.8eq"))}, dialog.get());
+            Click(*dialog, OPEN);
+            WaitUntilDone(script);
+        }
+        QTableView* table = Table(*dialog);
+        for (const QStringList& task : typed) {
+            const int row = Rows(table) - 2;
+            TypeName(table, row, task[0]);
+            for (int i = 1; i < task.size(); ++i)
+                Type(table, row, Header(table, i), task[i]);
+        }
+        if (deleted >= 0)
+            ClickDelete(table, deleted);
+        const QString path = Path("saved.8eq");
+        ModalScript script({ChooseFile(path)}, dialog.get());
+        Click(*dialog, SAVE_AS);
+        WaitUntilDone(script);
+        const QByteArray saved = quortest::ReadBytes(path);
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(saved, quortest::ReadBytes(QStringLiteral(EIGHT_HOUR_FIXTURES "/") + reference));
+    }
+
     void tasksWithoutNumbersAreKeptOneRowEach()
     {
         // Idle tasks (every input 0) between and after real ones.
@@ -499,9 +707,9 @@ private slots:
                        "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n"
                        "Break\t0\t0\t0\t0\nHaul\t0\t0\t0.5\t480\nLunch\t0\t0\t0\t0\nWait\t0\t0\t0\t0\n");
         auto dialog = Opened(path);
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         QCOMPARE(TaskNames(table), (QStringList{"Break", "Haul", "Lunch", "Wait", ""}));
-        QCOMPARE(Spin(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE)->value(), 0.5);
+        QCOMPARE(Value(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
         QCOMPARE(Shown(table, 5, WBV8HourEquation::PARTIAL_EXPOSURE), QString("0.50"));
         table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
         quortest::GrabEvidence(dialog.get(), "wbv-8hour-loaded");
@@ -512,7 +720,7 @@ private slots:
         const QString path = Path("old.8eq");
         WriteAll(path, "\"8EQ_V1\" 2\n\"Haul\",9.1,480,0.5,0,0,0,480\n\"Load\",10,30,1,0,0,0,120\n");
         auto dialog = Opened(path);
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
         QCOMPARE(Shown(table, 3, WBV8HourEquation::PARTIAL_VDV), QString("14.71"));
 
@@ -545,14 +753,15 @@ private slots:
             tasks += "Task " + QByteArray::number(i) + "\t0\t0\t0.5\t1\n";
         const QByteArray header = "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"
                                   "Vibration Magnitude (m/s^2)\tMagnitude Measured Duration (min)\n";
-        // As many as a table holds: all shown.
+        // As many as a table holds: all shown, the total below them and no empty row for
+        // one more.
         const QString full = Path("full.8eq");
         WriteAll(full, header + tasks);
         {
             auto dialog = Opened(full);
-            QTableWidget* table = Table(*dialog);
-            QCOMPARE(table->rowCount(), Base8HourEquation::MAXIMUM_TASKS + 2);
-            QCOMPARE(TaskEdit(table, Base8HourEquation::MAXIMUM_TASKS - 1)->text(),
+            QTableView* table = Table(*dialog);
+            QCOMPARE(Rows(table), Base8HourEquation::MAXIMUM_TASKS + 1);
+            QCOMPARE(Shown(table, Base8HourEquation::MAXIMUM_TASKS - 1, 0),
                      QString("Task %1").arg(Base8HourEquation::MAXIMUM_TASKS - 1));
         }
         // One more, in either layout: refused with a box that says why.
@@ -569,7 +778,7 @@ private slots:
             QCOMPARE(box.text, QString("The file holds more than %1 tasks, more than a task table can show.")
                                    .arg(Base8HourEquation::MAXIMUM_TASKS));
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QCOMPARE(Table(*dialog)->rowCount(), 2);
+            QCOMPARE(Rows(Table(*dialog)), 2);
         }
     }
 
@@ -579,7 +788,7 @@ private slots:
         const QByteArray contents = "Shopping list\nmilk\n";
         WriteAll(path, contents);
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         BoxSeen box;
         bool asked = false;
         ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok), CancelFileDialog(&asked)},
@@ -589,9 +798,9 @@ private slots:
         QCOMPARE(box.title, QString("Quor"));
         QCOMPARE(box.text, QString("The file is corrupted or invalid."));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(Rows(table), 2);
 
-        TypeName(TaskEdit(table, 0), "Haul");
+        TypeName(table, 0, "Haul");
         Click(*dialog, SAVE);
         WaitUntilDone(script);
         QVERIFY(asked);
@@ -605,8 +814,8 @@ private slots:
         const QString path = Path("day.8eq");
         WriteAll(path, "8EQ_V2\nTask ID\n");
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
-        TypeName(TaskEdit(table, 0), "Haul");
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
         BoxSeen question;
         BoxSeen failure;
         bool asked = false;
@@ -624,7 +833,7 @@ private slots:
         QCOMPARE(failure.text, QString("Could not open the file.."));
         QCOMPARE(failure.icon, QMessageBox::Critical);
 
-        TypeName(TaskEdit(table, 0), "Load");
+        TypeName(table, 0, "Load");
         Click(*dialog, SAVE);
         WaitUntilDone(script);
         QVERIFY(asked);
@@ -637,8 +846,8 @@ private slots:
         const QString path = Path("day.8eq");
         WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\n");
         auto dialog = Opened(path);
-        QTableWidget* table = Table(*dialog);
-        TypeName(TaskEdit(table, 0), "Haul");
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
 
@@ -663,7 +872,7 @@ private slots:
     void newKeepsTheTableWhenTheSaveIsCancelled()
     {
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         TypeTwoTasks(table);
         BoxSeen question;
         {
@@ -687,7 +896,7 @@ private slots:
     {
         const QString path = Path("day.8eq");
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         TypeTwoTasks(table);
         BoxSeen question;
         ModalScript script({AnswerBox(&question, QMessageBox::No), ChooseFile(path)}, dialog.get());
@@ -704,7 +913,7 @@ private slots:
     void cancellingOpenLeavesTheTableAlone()
     {
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         TypeTwoTasks(table);
         ModalScript script({CancelFileDialog()}, dialog.get());
         Click(*dialog, OPEN);
@@ -715,11 +924,15 @@ private slots:
     void enterInATaskNameDeletesNothing()
     {
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         ModalScript script({}, dialog.get());
         TypeTwoTasks(table);
         // Enter finishes the name; no button of the dialog (New, Delete) is pressed by it.
-        TypeName(TaskEdit(table, 0), " again");
+        ClickCell(table, table->model()->index(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        KeyIn(" again");
+        PressEnter();
         QTest::qWait(100);
         QCOMPARE(script.Unexpected(), 0);
         QCOMPARE(TaskNames(table), (QStringList{"Haul again", "Load", ""}));
@@ -744,17 +957,16 @@ private slots:
         QFETCH(bool, saved);
         const QString path = Path("day.8eq");
         auto dialog = WholeBody();
-        QTableWidget* table = Table(*dialog);
+        QTableView* table = Table(*dialog);
         TypeTwoTasks(table);
         BoxSeen question;
         std::deque<ModalScript::Answer> answers{AnswerBox(&question, QMessageBox::StandardButton(answer))};
         if (saved)
             answers.push_back(ChooseFile(path));
-        QDoubleSpinBox* spin = Spin(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE);
         {
             ModalScript script(answers, dialog.get());
-            spin->setFocus();
-            QTest::keyClick(spin, Qt::Key_Escape);
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Escape);
             WaitUntilDone(script);
         }
         QCOMPARE(question.title, QString("Quor"));
@@ -775,7 +987,7 @@ private slots:
         }
         dialog->show();
         ModalScript quiet({}, dialog.get());
-        QTest::keyClick(spin, Qt::Key_Escape);
+        QTest::keyClick(table, Qt::Key_Escape);
         QTest::qWait(50);
         QCOMPARE(quiet.Unexpected(), 0);
         QVERIFY(!dialog->isVisible());

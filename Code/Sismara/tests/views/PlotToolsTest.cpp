@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <cmath>
@@ -168,11 +168,11 @@ TEST_F(PlotToolsTest, OutsideEverySelectionNoMenuOpensButTheStatisticsAreRefresh
 
 // ------------------------------------------------------------------ sections table
 
-QTableWidget* SectionsTable(TabInterface* page)
+QTableView* SectionsTable(TabInterface* page)
 {
     for (QDialog* dialog : page->findChildren<QDialog*>())
         if (dialog->windowTitle() == QStringLiteral("Manage Data Sections") && dialog->isVisible())
-            return dialog->findChild<QTableWidget*>();
+            return dialog->findChild<QTableView*>();
     return nullptr;
 }
 
@@ -186,12 +186,19 @@ QPushButton* DialogButton(TabInterface* page, const QString& text)
     return nullptr;
 }
 
-QStringList Column(QTableWidget* table, int column)
+QStringList Column(QTableView* table, int column)
 {
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << table->item(row, column)->text();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts << table->model()->index(row, column).data().toString();
     return texts;
+}
+
+// A click on the "Delete" button of a row.
+void ClickDelete(QTableView* table, int row)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, 3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
 QPushButton* ManageButton(TabInterface* page)
@@ -208,20 +215,20 @@ TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNa
     page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
     page->RawDataWasPicked(QRectF(20.123456, 0, 5, 1));
     ManageButton(page)->click();
-    QTableWidget* table = SectionsTable(page);
+    QTableView* table = SectionsTable(page);
     ASSERT_NE(table, nullptr);
     QStringList headers;
     for (int column = 0; column < 4; ++column)
-        headers << table->horizontalHeaderItem(column)->text();
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Section", "Start (s)", "End (s)", "Action"}));
     EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 2", "Section 3"}));
     EXPECT_EQ(Column(table, 1), QStringList({"1.000", "10.000", "20.123"}));
     EXPECT_EQ(Column(table, 2), QStringList({"3.000", "12.500", "25.123"}));
-    EXPECT_EQ(table->item(2, 1)->data(Qt::UserRole).toDouble(), 20.123456);
-    EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(table->model()->index(2, 1).data(Qt::UserRole).toDouble(), 20.123456);
+    EXPECT_FALSE(table->model()->index(0, 0).flags() & Qt::ItemIsEditable);
     quortest::GrabEvidence(table->window(), QStringLiteral("sections-table"));
 
-    qobject_cast<QPushButton*>(table->cellWidget(1, 3))->click();
+    ClickDelete(table, 1);
     EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 3"}));
     EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.123"}));
     EXPECT_EQ(page->GetSelections().size(), 2);
@@ -230,10 +237,38 @@ TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNa
     EXPECT_EQ(view->GetPage(3)->GetSelections(), page->GetSelections());
 
     // The last row's button still removes its own selection.
-    qobject_cast<QPushButton*>(table->cellWidget(1, 3))->click();
+    ClickDelete(table, 1);
     EXPECT_EQ(Column(table, 0), QStringList({"Section 1"}));
     ASSERT_EQ(page->GetSelections().size(), 1);
     EXPECT_EQ(page->GetSelections()[0].left(), 1.0);
+}
+
+// The open table shows the page's selections whichever way they change: picked, removed
+// because another page removed them, all removed, picked again.
+TEST_F(PlotToolsTest, TheOpenTableFollowsEveryChangeOfTheSelections)
+{
+    ManageButton(page)->click();
+    QTableView* table = SectionsTable(page);
+    ASSERT_NE(table, nullptr);
+    const auto starts = [this] {
+        QStringList texts;
+        for (const QRectF& rect : page->GetSelections())
+            texts << QString::number(rect.left(), 'f', 3);
+        return texts;
+    };
+    page->RawDataWasPicked(QRectF(1, 0, 2, 1));
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    page->RawDataWasPicked(QRectF(20, 0, 5, 1));
+    EXPECT_EQ(Column(table, 1), starts());
+    page->OnSelectionRemoved(QRectF(10, 0, 2.5, 1));
+    EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.000"}));
+    EXPECT_EQ(Column(table, 1), starts());
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 3"}));
+    page->OnRemoveAllSelection();
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    page->RawDataWasPicked(QRectF(30, 0, 2, 1));
+    EXPECT_EQ(Column(table, 1), QStringList({"30.000"}));
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1"}));
 }
 
 TEST_F(PlotToolsTest, TheMenuRemovesTheRowOfItsSelectionFromAnOpenTable)
@@ -241,7 +276,7 @@ TEST_F(PlotToolsTest, TheMenuRemovesTheRowOfItsSelectionFromAnOpenTable)
     page->RawDataWasPicked(QRectF(10, 0, 5, 1));
     page->RawDataWasPicked(QRectF(30, 0, 5, 1));
     ManageButton(page)->click();
-    QTableWidget* table = SectionsTable(page);
+    QTableView* table = SectionsTable(page);
     ASSERT_NE(table, nullptr);
     QStringList offered;
     quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
@@ -292,9 +327,9 @@ TEST_P(OverlapRemovalTest, TheDataKeepWhatTheOtherSelectionsCover)
     const QRectF last = c.added.last();
     if (c.throughTable) {
         ManageButton(page)->click();
-        QTableWidget* table = SectionsTable(page);
+        QTableView* table = SectionsTable(page);
         ASSERT_NE(table, nullptr);
-        qobject_cast<QPushButton*>(table->cellWidget(table->rowCount() - 1, 3))->click();
+        ClickDelete(table, table->model()->rowCount() - 1);
     } else {
         QStringList offered;
         quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
@@ -359,7 +394,7 @@ TEST_P(RemovalOnEveryPageTest, EveryAxisKeepsTheSameStretches)
         ManageButton(page)->click();
     switch (way) {
     case RemovalWay::TABLE_DELETE:
-        QTest::mouseClick(qobject_cast<QPushButton*>(SectionsTable(page)->cellWidget(1, 3)), Qt::LeftButton);
+        ClickDelete(SectionsTable(page), 1);
         break;
     case RemovalWay::MENU:
     case RemovalWay::MENU_WITH_TABLE:
@@ -450,7 +485,7 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
         EXPECT_EQ(boxes[0].title, QString::fromLatin1(c.title));
         EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.text));
         EXPECT_TRUE(page->GetSelections().isEmpty());
-        EXPECT_EQ(SectionsTable(page)->rowCount(), 0);
+        EXPECT_EQ(SectionsTable(page)->model()->rowCount(), 0);
     }
 }
 
@@ -494,11 +529,11 @@ TEST_F(PlotToolsTest, TheTableTimesCannotBeTypedOver)
 {
     page->RawDataWasPicked(QRectF(10, 0, 5, 1));
     ManageButton(page)->click();
-    QTableWidget* table = SectionsTable(page);
+    QTableView* table = SectionsTable(page);
     ASSERT_NE(table, nullptr);
     for (int column = 1; column <= 2; ++column) {
         // A double click on the cell, then "100" and Return into the editor it opens, if any.
-        const QRect cell = table->visualItemRect(table->item(0, column));
+        const QRect cell = table->visualRect(table->model()->index(0, column));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::qWait(20);

@@ -19,12 +19,15 @@ class TREMDEX_EXPORT Base8HourEquation
 {
 public:
     static const QString TASK_ID;
-    // The most tasks a task file may bring into a table. The eight-hour dialogs show each
-    // task as a row of editors: 250 rows appear within a second, 1,000 took 10 s. A working
-    // day holds tens of tasks.
-    static constexpr int MAXIMUM_TASKS = 250;
+    // The most tasks a table holds, saved or opened alike. A working day holds tens of
+    // tasks; the eight-hour dialogs open, show and total this many within a second.
+    static constexpr int MAXIMUM_TASKS = 10000;
+    // The largest value an input may hold; inputs are never negative.
+    static constexpr double MAXIMUM_INPUT = 999999.0;
 
-    explicit Base8HourEquation(const QStringList& columnNames);
+    // `columnNames`: every column, in table order; `inputColumnNames`: those of them that
+    // are typed, the others being calculated.
+    Base8HourEquation(const QStringList& columnNames, const QStringList& inputColumnNames);
     Base8HourEquation(const Base8HourEquation& other);
     Base8HourEquation& operator=(const Base8HourEquation& other);
     virtual ~Base8HourEquation();
@@ -34,12 +37,14 @@ public:
     virtual QList<QMap<QString, double>> CalculateValues() = 0;
 
     QStringList GetColumnNames() const;
+    QStringList GetInputColumnNames() const;
     QList<QMap<QString, QVariant>> GetInputs() const;
     void SetInputs(const QList<QMap<QString, QVariant>>& inputs);
 
 protected:
     QList<QMap<QString, QVariant>> m_Inputs;
     QStringList m_ColumnNames;
+    QStringList m_InputColumnNames;
 };
 
 } // namespace tremdex

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QModelIndex>
 #include <QPair>
 #include <QString>
 
@@ -19,8 +20,9 @@ namespace sismara {
 class Base8HourExposureDialogImpl;
 
 // The tasks of a working day in front of an eight-hour equation: one row per task (its name
-// and measured values typed in, its partial results shown), an empty row always waiting at
-// the bottom, then the daily total. The table is kept in ".8eq" task files.
+// and measured values typed in, its partial results shown), an empty row waiting at the
+// bottom until the table holds the most tasks a task file may, then the daily total. The
+// table is a model shown by a table view and is kept in ".8eq" task files.
 class SISMARA_EXPORT Base8HourExposureDialog : public QDialog
 {
     Q_OBJECT
@@ -41,9 +43,10 @@ public slots:
     void reject() override;
 
 protected slots:
-    void OnCellChanged();
-    void AddRow();
-    void RemoveRow();
+    // The Delete button of a task row; the empty bottom row and the total row stay.
+    void RemoveRow(const QModelIndex& index);
+    // A typed value that is not a number of the column's range: the box names the cell.
+    void OnValueRefused(const QModelIndex& index, const QString& text);
     void OnNewDocument();
     void OnOpenDocument();
     void OnSaveDocument();

@@ -3,6 +3,7 @@
 #include <Sismara/RawViewData.h>
 #include <Sismara/SismaraExport.h>
 
+#include <QModelIndex>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -144,10 +145,8 @@ private:
     void RemoveFromData(const QRectF& rect, int removedIndex);
     void AnnounceRemoval();
     void FillSectionsTable();
-    void InsertSectionRow(int row, double start, double end, int itemId);
-    void OnDeleteSectionClicked();
+    void OnDeleteSectionClicked(const QModelIndex& index);
     void RemoveSectionRow(int row);
-    int SectionRowOf(int itemId) const;
 
     std::unique_ptr<TabInterfaceImpl> d;
 };

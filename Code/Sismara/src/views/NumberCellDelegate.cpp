@@ -1,0 +1,56 @@
+#include "NumberCellDelegate.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+NumberCellDelegate::NumberCellDelegate(double minimum, double maximum, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_Minimum(minimum)
+    , m_Maximum(maximum)
+{
+}
+
+QWidget* NumberCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    return editor;
+}
+
+void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit == nullptr)
+        return;
+    const double value = index.data(Qt::EditRole).toDouble();
+    edit->setText(QLocale().toString(value, 'g', QLocale::FloatingPointShortest));
+    edit->selectAll();
+}
+
+void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit == nullptr)
+        return;
+    const QString text = edit->text().trimmed();
+    bool number = text.isEmpty();
+    double value = 0.0;
+    if (!number)
+        value = QLocale().toDouble(text, &number);
+    // A point is a decimal point in every locale's table as in the files.
+    if (!number)
+        value = QLocale::c().toDouble(text, &number);
+    if (!number || !std::isfinite(value) || value < m_Minimum || value > m_Maximum
+        || !model->setData(index, value, Qt::EditRole))
+        emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
