@@ -983,7 +983,8 @@ TEST_P(ConstantTest, ChangesNoResult)
 {
     const ConstantCase& c = GetParam();
     const int fs = 1000;
-    const int n = 30 * fs;
+    // 30,011 samples, a prime: the transform pads them, and a constant would be a block there.
+    const int n = 30 * fs + 11;
     const auto file = [&](double x, double y, double z, double drift) {
         QVector<double> axes[] = {Tone(n, fs, 8.0), Tone(n, fs, 4.0), Tone(n, fs, 6.3)};
         const double constants[] = {x, y, z};
