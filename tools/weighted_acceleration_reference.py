@@ -2,8 +2,10 @@
 """Reference values of the frequency-weighted acceleration analyses.
 
 The method, computed here with numpy and scipy independently of the C++ code:
-  1. band-limit the samples with a Butterworth band-pass (scipy.signal.butter, sosfilt; one
-     forward pass from rest); an upper edge at or above half the rate means a high-pass;
+  1. take the samples' mean out (every weighting passes nothing at 0 Hz, so a constant must
+     change no result), then band-limit them with a Butterworth band-pass (scipy.signal.butter,
+     sosfilt; one forward pass from rest); an upper edge at or above half the rate means a
+     high-pass;
   2. transform the N samples zero-padded to M, the smallest 2^a 3^b 5^c >= N (numpy rfft);
   3. weight every bin with the factor of the one-third-octave band it lies in, the band
      boundaries at the geometric means of neighbouring nominal centres; 0 below the first
@@ -75,7 +77,7 @@ def evaluate(x, fs, weighting, band=(2, 0.01, 500.0)):
         sos = signal.butter(order, low, "highpass", fs=fs, output="sos")
     else:
         sos = signal.butter(order, [low, high], "bandpass", fs=fs, output="sos")
-    y = signal.sosfilt(sos, x)
+    y = signal.sosfilt(sos, np.asarray(x, dtype=float) - np.mean(x))
     n = len(y)
     m = next_235(n)
     spectrum = np.fft.rfft(y, m)

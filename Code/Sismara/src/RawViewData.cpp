@@ -370,6 +370,22 @@ int RawViewData::GetSelectedSampleCount() const
     return static_cast<int>(total);
 }
 
+QVector<qint64> RawViewData::GetSelectionSampleCounts() const
+{
+    const int size = d->Samples().size();
+    if (d->selections.isEmpty())
+        return {qint64(size)};
+    const double fs = d->SamplingFrequency();
+    QVector<qint64> counts;
+    for (const QRectF& selection : qAsConst(d->selections)) {
+        int first = 0;
+        int count = 0;
+        RawViewDataImpl::Range(selection, size, fs, first, count);
+        counts.append(count);
+    }
+    return counts;
+}
+
 void RawViewData::ReadSelectedData(double* destination) const
 {
     const double offset = d->offset;

@@ -203,6 +203,92 @@ void ReadSelection(const RawViewData& view, double* a, qint64 n, int threads)
                 [&view, a](qint64 first, qint64 end) { view.ReadSelectedData(a + first, first, end - first); });
 }
 
+// The constant part of an axis' selected samples: the mean of each selected stretch (the
+// view's offset included), in selection order, with its number of samples.
+struct StretchConstants
+{
+    QVector<qint64> lengths;
+    QVector<double> means;
+};
+
+StretchConstants ConstantsOf(const RawViewData& view, const double* a, qint64 n)
+{
+    StretchConstants constants;
+    constants.lengths = view.GetSelectionSampleCounts();
+    qint64 start = 0;
+    for (const qint64 length : qAsConst(constants.lengths)) {
+        const qint64 end = std::min(n, start + length);
+        long double sum = 0.0L;
+        for (qint64 i = start; i < end; ++i)
+            sum += a[i];
+        constants.means.append(end > start ? static_cast<double>(sum / (end - start)) : 0.0);
+        start += length;
+    }
+    return constants;
+}
+
+// The band limit's step response from rest, up to where it has died away (its last quarter
+// below 1e-13 of its largest value: what is cut off is far below the data's precision), and at
+// most `n` samples. Its length is that of the high-pass' transient, seconds at the lowest
+// cut-offs, not that of the recording.
+std::vector<double> DyingStepResponse(const ButterworthParameters& band, double fs, qint64 n)
+{
+    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(band.order), band.lowCutOff, band.highCutOff);
+    qint64 length = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * fs)));
+    for (;;) {
+        std::vector<double> response(std::size_t(std::max<qint64>(0, length)), 0.0);
+        if (!filter.StepResponse(response.data(), length, static_cast<int>(fs)))
+            return {};
+        double largest = 0.0;
+        double tail = 0.0;
+        for (qint64 i = 0; i < length; ++i) {
+            const double value = std::abs(response[std::size_t(i)]);
+            largest = std::max(largest, value);
+            if (i >= length - length / 4)
+                tail = std::max(tail, value);
+        }
+        if (length >= n || tail <= 1e-13 * largest)
+            return response;
+        length = std::min(n, 2 * length);
+    }
+}
+
+// Takes out of an axis' band-limited samples (times `factor`) what the constants of its
+// stretches gave them. Every weighting passes nothing at 0 Hz, so a constant (gravity on a
+// DC-coupled sensor's vertical axis, a zero drift) must change no result; but a band limit
+// started from rest turns it into a step at each stretch's start, and the zero-padded
+// transform into edges at both ends, which the weighting passes. The filter being linear, its
+// output for the samples less their stretches' means is its output for the samples less that
+// for the means: a sum of steps, one per stretch (its mean less the previous one's), each
+// giving the step response from the stretch's start. Done after the band limit, the same
+// band-limited samples give the band spectrum, which keeps what the FFT view shows.
+void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor)
+{
+    if (!IsComplete(inputs.band)) {
+        qint64 start = 0;
+        for (int k = 0; k < constants.lengths.size(); ++k) {
+            const qint64 end = std::min(n, start + constants.lengths[k]);
+            const double mean = factor * constants.means[k];
+            for (qint64 i = start; i < end; ++i)
+                a[i] -= mean;
+            start += constants.lengths[k];
+        }
+        return;
+    }
+    const std::vector<double> response = DyingStepResponse(inputs.band, inputs.fs, n);
+    const qint64 length = qint64(response.size());
+    qint64 start = 0;
+    double previous = 0.0;
+    for (int k = 0; k < constants.lengths.size(); ++k) {
+        const double step = factor * (constants.means[k] - previous);
+        previous = constants.means[k];
+        const qint64 end = std::min(n, start + length);
+        for (qint64 i = start; i < end; ++i)
+            a[i] -= step * response[std::size_t(i - start)];
+        start += constants.lengths[k];
+    }
+}
+
 // Memory of the evaluation's work, in doubles: each piece of work waits for its turn (the
 // order planned) and for room beside what is held, unless nothing else runs.
 class MemoryGate
@@ -397,6 +483,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
         return;
     double* a = buffer->Samples();
     ReadSelection(view, a, n, ticket.Share(threads));
+    const StretchConstants constants = ConstantsOf(view, a, n);
     if (IsComplete(inputs.band)) {
         const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
                                                           inputs.band.highCutOff);
@@ -412,6 +499,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
         buffer->Shrink(m);
         ticket.ShrinkTo(double(m + 2), false);
     }
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
 }
@@ -441,6 +529,7 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
         return false;
     }
     ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
+    const StretchConstants constants = ConstantsOf(view, buffer->Samples(), n);
     const bool filtered = IsComplete(inputs.band);
     if (filtered) {
         const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
@@ -469,6 +558,7 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
     ticket.ShrinkTo(double(m + 2), false);
     if (!filtered)
         ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
     return true;

@@ -18,6 +18,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -955,6 +956,85 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       2}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
+
+// ---- A constant in the samples ------------------------------------------------------------
+
+struct ConstantCase
+{
+    const char* name;
+    Standard standard;
+    ButterworthParameters band;
+    // Two selections, the constant of the second another than that of the first (a zero
+    // drift between them).
+    bool twoStretches;
+    int application = 0;
+};
+
+void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
+
+class ConstantTest : public ::testing::TestWithParam<ConstantCase>
+{
+};
+
+// Every weighting passes nothing at 0 Hz: a constant added to the samples (gravity on a
+// DC-coupled vertical axis, a zero drift, one per selected stretch) changes none of the
+// results, with or without a band limit.
+TEST_P(ConstantTest, ChangesNoResult)
+{
+    const ConstantCase& c = GetParam();
+    const int fs = 1000;
+    // 30,011 samples, a prime: the transform pads them, and a constant would be a block there.
+    const int n = 30 * fs + 11;
+    const auto file = [&](double x, double y, double z, double drift) {
+        QVector<double> axes[] = {Tone(n, fs, 8.0), Tone(n, fs, 4.0), Tone(n, fs, 6.3)};
+        const double constants[] = {x, y, z};
+        for (int a = 0; a < 3; ++a)
+            for (int i = 0; i < n; ++i)
+                axes[a][i] += constants[a] + (i >= 15 * fs ? drift : 0.0);
+        const FileAnalysisDataSPtr f = File(axes[0], axes[1], axes[2], fs);
+        f->GetFFTData()->SetButterworthParameters(c.band);
+        if (c.twoStretches) {
+            f->GetRawData()->AddSelection(QRectF(QPointF(1.0, 0.0), QPointF(12.0, 1.0)));
+            f->GetRawData()->AddSelection(QRectF(QPointF(16.5, 0.0), QPointF(29.0, 1.0)));
+        }
+        return f;
+    };
+    const auto plain = Analysis(c.standard, file(0.0, 0.0, 0.0, 0.0), c.application);
+    const auto offset = Analysis(c.standard, file(0.5, -0.3, 9.81, c.twoStretches ? 2.0 : 0.0), c.application);
+    plain->Calculate();
+    offset->Calculate();
+    ASSERT_GT(plain->GetRMS().value(Sum), 0.1);
+    const auto same = [](const QMap<int, double>& expected, const QMap<int, double>& actual, const char* what) {
+        for (int key = X; key <= Sum; ++key)
+            EXPECT_NEAR(expected.value(key), actual.value(key), 1e-6 * std::abs(expected.value(key)) + 1e-9)
+                << what << " of " << key;
+    };
+    same(plain->GetRMS(), offset->GetRMS(), "aRMS");
+    same(plain->GetPeak(), offset->GetPeak(), "peak");
+    same(plain->GetCrestFactor(), offset->GetCrestFactor(), "crest factor");
+    same(plain->GetMTVV(), offset->GetMTVV(), "MTVV");
+    same(plain->GetVDV(), offset->GetVDV(), "VDV");
+    const auto plainHistory = plain->GetRMSTimeHistory();
+    const auto offsetHistory = offset->GetRMSTimeHistory();
+    for (int key = X; key <= Sum; ++key) {
+        ASSERT_EQ(plainHistory.value(key).size(), offsetHistory.value(key).size()) << key;
+        for (int i = 0; i < plainHistory.value(key).size(); ++i)
+            EXPECT_NEAR(plainHistory.value(key)[i].y(), offsetHistory.value(key)[i].y(), 1e-6) << key << " at " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConstantTest,
+    ::testing::Values(ConstantCase{"Iso2631BandLimited", ISO2631, {2.0, 0.1, 500.0}, false},
+                      ConstantCase{"Iso2631NarrowBand", ISO2631, {4.0, 1.0, 80.0}, false},
+                      ConstantCase{"Iso2631NoBandLimit", ISO2631, {0.0, 0.0, 0.0}, false},
+                      ConstantCase{"Iso2631TwoStretches", ISO2631, {2.0, 0.1, 500.0}, true},
+                      ConstantCase{"Iso2631TwoStretchesNoBandLimit", ISO2631, {0.0, 0.0, 0.0}, true},
+                      ConstantCase{"AcgihWholeBody", ACGIH_WHOLE_BODY, {2.0, 0.1, 500.0}, false},
+                      ConstantCase{"Bs6841", BS6841, {2.0, 0.1, 500.0}, true, WBBS6841::DiscomfortSeatSurface},
+                      ConstantCase{"Iso5349", ISO5349, {2.0, 0.1, 500.0}, false},
+                      ConstantCase{"AcgihHandArm", ACGIH_HAND_ARM, {2.0, 0.1, 500.0}, true}),
+    [](const ::testing::TestParamInfo<ConstantCase>& info) { return std::string(info.param.name); });
 
 // ---- Threads ------------------------------------------------------------------------------
 

@@ -66,6 +66,19 @@ bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count
                                                       static_cast<std::size_t>(std::max<qint64>(0, count)));
 }
 
+bool ButterworthFilterCalculator::StepResponse(double* response, qint64 count, int samplingFrequency) const
+{
+    int order = 0;
+    double lowCutOff = 0.0;
+    double highCutOff = 0.0;
+    if (!Checked(order, lowCutOff, highCutOff))
+        return false;
+    std::fill(response, response + std::max<qint64>(0, count), 1.0);
+    return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
+                                                      double(samplingFrequency), response,
+                                                      static_cast<std::size_t>(std::max<qint64>(0, count)));
+}
+
 QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QVector<double>>& channels,
                                                                 int samplingFrequency, int order, double lowCutOff,
                                                                 double highCutOff) const

@@ -95,6 +95,49 @@ TEST_P(ButterworthBandPass, EqualsScipy)
 // 0.01-500 Hz at 1 kHz, where the upper edge on half the rate leaves the high-pass.
 INSTANTIATE_TEST_SUITE_P(Cases, ButterworthBandPass, ::testing::Range(0, 4));
 
+// The step response is what a constant added to the samples adds to the output (the filter
+// is linear and starts from rest), for each reference setting; it is not counted among the
+// band-limited samples.
+class ButterworthStepResponse : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ButterworthStepResponse, IsWhatAConstantAddsToTheOutput)
+{
+    const QJsonObject c = Reference("butterworth.json")["cases"].toArray()[GetParam()].toObject();
+    const QVector<double> x = Noise(c["n"].toInt(), c["seed"].toInt());
+    const int fs = int(c["fs"].toDouble());
+    const ButterworthFilterCalculator filter(c["order"].toInt(), c["lower"].toDouble(), c["upper"].toDouble());
+    const double constant = 9.81;
+    QVector<double> shifted = x;
+    for (double& value : shifted)
+        value += constant;
+    const QVector<double> plain = filter.Calculate(x, fs, 0, 0.0, 0.0);
+    const QVector<double> withConstant = filter.Calculate(shifted, fs, 0, 0.0, 0.0);
+
+    const qint64 counted = ButterworthFilterCalculator::FilteredSampleCount();
+    QVector<double> response(x.size());
+    ASSERT_TRUE(filter.StepResponse(response.data(), response.size(), fs));
+    EXPECT_EQ(counted, ButterworthFilterCalculator::FilteredSampleCount());
+    QVector<double> added(x.size());
+    for (int i = 0; i < x.size(); ++i)
+        added[i] = withConstant[i] - plain[i];
+    for (double& value : response)
+        value *= constant;
+    EXPECT_TRUE(AllNear(response, added, 1e-9 * constant));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButterworthStepResponse, ::testing::Range(0, 4));
+
+TEST(ButterworthStepResponse, IsRefusedLikeTheFiltering)
+{
+    quortest::ScopedLogCapture capture;
+    double response[4] = {5.0, 5.0, 5.0, 5.0};
+    EXPECT_FALSE(ButterworthFilterCalculator(10, 1.0, 50.0).StepResponse(response, 4, 500));
+    EXPECT_EQ(response[0], 5.0);
+    EXPECT_EQ(capture.Warnings().size(), 1);
+}
+
 TEST(ButterworthChannels, AreFilteredOneByOne)
 {
     const QVector<QVector<double>> channels{Noise(100, 1), Noise(37, 2), {}};

@@ -93,6 +93,9 @@ public:
     QVector<double> GetSelectedData() const;
     // How many samples GetSelectedData holds, without building it.
     int GetSelectedSampleCount() const;
+    // How many samples each selection gives GetSelectedData, in selection order (without
+    // selections one count, all samples): where each selected stretch begins in them.
+    QVector<qint64> GetSelectionSampleCounts() const;
     // Writes the samples of GetSelectedData to `destination` (room for GetSelectedSampleCount()
     // values), for an analysis that works in a buffer of its own: no vector of them is built.
     void ReadSelectedData(double* destination) const;

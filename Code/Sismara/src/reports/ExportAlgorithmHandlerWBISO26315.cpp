@@ -35,6 +35,15 @@ public:
 
     QString Title() const { return m_algorithmView->GetTitle().remove(QStringLiteral(" View")); }
 
+    // A recording the view refused has no results to report: the export fails with the
+    // message the view gave.
+    void ThrowIfRefused() const
+    {
+        const QString refusal = m_algorithmView->GetRefusal();
+        if (!refusal.isEmpty())
+            throw DorvanException<std::runtime_error>(refusal.toLocal8Bit().toStdString());
+    }
+
     // Per direction, the summary texts in index order.
     QMap<int, QStringList> SummaryFields() const
     {
@@ -76,6 +85,7 @@ bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 
 QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer)
 {
+    d->ThrowIfRefused();
     QString html = d->m_rawPart->GetHTML(reportpictures::PageWidth(printer), ProgressStep());
     if (!html.isEmpty())
         html += PAGE_BREAK;
@@ -140,6 +150,7 @@ QString ExportAlgorithmHandlerWBISO26315::GetAssessmentHTML()
 
 QString ExportAlgorithmHandlerWBISO26315::GetText(const QString& separator)
 {
+    d->ThrowIfRefused();
     // Each direction's raw block is headed by the recording's title.
     const QString raw = d->m_rawPart->GetText(
         [](const RawViewDataSPtr& data) {

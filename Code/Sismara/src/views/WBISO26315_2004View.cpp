@@ -69,6 +69,8 @@ public:
     // The exposure of the last calculation (hours, days, years, age): the results on show were
     // calculated for it, and the report names it beside them. Empty before the first one.
     QVector<double> calculated;
+    // Why the last calculation gave nothing; empty after one that gave results.
+    QString refusal;
 
     double Input(int index, double shown) const { return calculated.isEmpty() ? shown : calculated[index]; }
 };
@@ -215,9 +217,11 @@ void WBISO26315_2004View::Compute()
     if (!calculated) {
         // Refused (and said so, once: the same inputs are not computed again): nothing of an
         // earlier recording may stay on show.
+        d->refusal = recording ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW : QStringLiteral("No recording to evaluate.");
         d->Clear();
         return;
     }
+    d->refusal.clear();
 
     d->rFactor->setText(Number(d->analysis.GetRFactor()));
     d->dose->setText(Number(d->analysis.GetStaticCompressionDose()));
@@ -239,6 +243,8 @@ double WBISO26315_2004View::GetNumberOfDaysPerYear() const { return d->Input(1, 
 double WBISO26315_2004View::GetNumberOfYears() const { return d->Input(2, d->exposure.GetNumberOfYears()); }
 
 double WBISO26315_2004View::GetAgeAtExposureStart() const { return d->Input(3, d->exposure.GetAgeStart()); }
+
+QString WBISO26315_2004View::GetRefusal() const { return d->refusal; }
 
 QString WBISO26315_2004View::GetRFactorText() const { return d->rFactor->text(); }
 

@@ -255,14 +255,17 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 
 QVariantList WeightedAccelerometerBasedView::OwnInputs() const
 {
-    // The analysis band-limits with the FFT view's parameters and needs the PSD data there.
+    // Everything the analysis reads besides the selected samples: its window length and
+    // application, whether the PSD data are there, and of the FFT data the band limit (for the
+    // weighted signal and the band spectrum) and the window (for the band spectrum that the
+    // weighted spectrum is made of).
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     const bool psd = file && file->GetPSDData();
     QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
     if (fft) {
         const ButterworthParameters band = fft->GetButterworthParameters();
-        inputs << band.order << band.lowCutOff << band.highCutOff;
+        inputs << band.order << band.lowCutOff << band.highCutOff << static_cast<int>(fft->GetWindowType());
     }
     return inputs;
 }

@@ -10,13 +10,16 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 #include <Sismara/views/WBISO26315_2004View.h>
+#include <Sismara/WBISO26315_2004.h>
 
 #include <Evidence.h>
+#include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,3 +273,61 @@ TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 }
 
 } // namespace
+
+// A recording below the models' 160 samples per second (150 here), opened after one whose
+// results were shown or before the view was ever shown: the view refuses it, and so does the
+// export, with the view's message, in every format, writing nothing and leaving a report
+// already there as it was.
+class Iso2004RefusedReportTest : public Iso2004ReportTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
+{
+    const bool shownBefore = GetParam();
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    const FileAnalysisDataSPtr slow = rawviewtest::FileOf(rawviewtest::Recording(
+        150.0, 150 * 20, [](int direction, int i) { return std::sin(2.0 * M_PI * direction * i / 150.0); }));
+    raw->OnNewFileOpened(slow);
+    if (shownBefore) {
+        view->OnNewFileOpened(slow);
+        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.isEmpty(); }, 5000));
+        EXPECT_EQ(view->GetRFactorText(), QString());
+    } else {
+        // Handed over while hidden: the view computes nothing until the export asks it.
+        view->hide();
+        view->OnNewFileOpened(slow);
+        EXPECT_TRUE(boxes.isEmpty());
+    }
+
+    for (const QString name : {"report.csv", "report.txt", "report.html", "report.pdf"}) {
+        const QString path = dir.filePath(name);
+        const QString kept = dir.filePath(QStringLiteral("kept-") + name);
+        QFile earlier(kept);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier report");
+        earlier.close();
+        for (const QString& target : {path, kept}) {
+            QString error;
+            EXPECT_FALSE(writer->Export(target, ";", &error)) << target.toStdString();
+            EXPECT_EQ(error, WBISO26315_2004::SAMPLING_RATE_TOO_LOW) << target.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path)) << name.toStdString();
+        QFile after(kept);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("an earlier report")) << name.toStdString();
+    }
+    // The analysis' own box, once: the view is not computed again for each export.
+    EXPECT_EQ(boxes, QStringList{WBISO26315_2004::SAMPLING_RATE_TOO_LOW});
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, Iso2004RefusedReportTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterTheViewShowedIt" : "FirstComputedByTheExport";
+                         });

@@ -31,6 +31,9 @@
 #include <TestEnvironment.h>
 
 #include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -506,6 +509,97 @@ TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
     // whether or not an export was cancelled before.
     const QRegularExpression pictures("base64,[A-Za-z0-9+/=]*");
     EXPECT_EQ(ReadText(path).replace(pictures, "base64,"), QString(whole).replace(pictures, "base64,"));
+}
+
+// 60 s at 1 kHz: tones of 1 m/s² RMS at 8 Hz on x, 4 Hz on y and 6.3 Hz on z, each a whole
+// number of periods, plus a constant per axis.
+FileAnalysisDataSPtr TonesWithConstants(double x, double y, double z)
+{
+    const double constants[] = {x, y, z};
+    const double frequencies[] = {8.0, 4.0, 6.3};
+    return rawviewtest::FileOf(rawviewtest::Recording(1000.0, 60000, [&](int direction, int i) {
+        return constants[direction - 1] + std::sqrt(2.0) * std::sin(2.0 * M_PI * frequencies[direction - 1] * i / 1000.0);
+    }));
+}
+
+// Every number of the summary grid, row by row ("X-axis: " to "Sum: "), and those of the
+// report's summary lines ("X;" to "Sum;").
+QStringList ShownNumbers(WeightedAccelerometerBasedView* view)
+{
+    QStringList numbers;
+    for (QGroupBox* box : view->findChildren<QGroupBox*>()) {
+        if (box->title() != QStringLiteral("Weighted Acceleration Summaries"))
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        for (int row = 1; row < grid->rowCount(); ++row)
+            for (int column = 1; column < grid->columnCount(); ++column)
+                if (QLayoutItem* item = grid->itemAtPosition(row, column))
+                    numbers << qobject_cast<QLabel*>(item->widget())->text();
+    }
+    return numbers;
+}
+
+QStringList WrittenNumbers(const QString& text)
+{
+    QStringList numbers;
+    for (const QString& line : text.split('\n'))
+        for (const QString& row : {"X;", "Y;", "Z;", "Sum;"})
+            if (line.startsWith(row))
+                numbers << line.mid(row.size()).split(';');
+    return numbers;
+}
+
+// Two lists of summaries that agree within 1 % (and the half hundredth the two decimals shown
+// may round away).
+void ExpectSameWithinOnePercent(const QStringList& without, const QStringList& with, const char* where)
+{
+    ASSERT_EQ(without.size(), with.size()) << where;
+    ASSERT_FALSE(without.isEmpty()) << where;
+    for (int i = 0; i < without.size(); ++i) {
+        bool numbers = false;
+        const double a = without[i].toDouble(&numbers);
+        const double b = with[i].toDouble();
+        if (!numbers) {
+            EXPECT_EQ(without[i], with[i]) << where << " value " << i;
+            continue;
+        }
+        if (std::isnan(a) || std::isnan(b)) {
+            EXPECT_TRUE(std::isnan(a) && std::isnan(b)) << where << " value " << i << ": " << a << " and " << b;
+            continue;
+        }
+        EXPECT_LE(std::abs(a - b), 0.01 * std::max(std::abs(a), std::abs(b)) + 0.005)
+            << where << " value " << i << ": " << a << " without constants, " << b << " with them";
+    }
+}
+
+// Gravity on the vertical axis of a DC-coupled sensor and a zero drift on the others change
+// none of the results: every weighting passes nothing at 0 Hz. The result tab shows, and the
+// report writes, what the recording without the constants gives, within 1 %.
+TEST_P(EveryWeightedWriterTest, AConstantInTheRecordingChangesNoResult)
+{
+    const WriterCase c = GetParam();
+    WeightedViews plain(c.title, c.view, TonesWithConstants(0.0, 0.0, 0.0));
+    WeightedViews offset(c.title, c.view, TonesWithConstants(0.5, -0.3, 9.81));
+
+    const auto summaries = [](const WeightedViews& views) {
+        QStringList values;
+        const auto rows = views.Analysis()->GetSummaries();
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+            for (int direction = 1; direction <= WeightedAccelerationSummaries::SumDirection; ++direction)
+                values << QString::number(row.value().value(direction), 'g', 17);
+        return values;
+    };
+    ExpectSameWithinOnePercent(summaries(plain), summaries(offset), "computed");
+    ExpectSameWithinOnePercent(ShownNumbers(plain.result), ShownNumbers(offset.result), "shown");
+    std::unique_ptr<ExportAlgorithmHandler> plainWriter(c.writer(plain.raw, plain.fft, plain.psd, plain.result));
+    std::unique_ptr<ExportAlgorithmHandler> offsetWriter(c.writer(offset.raw, offset.fft, offset.psd, offset.result));
+    ASSERT_TRUE(plainWriter->Export(dir.filePath("plain.csv"), ";"));
+    ASSERT_TRUE(offsetWriter->Export(dir.filePath("offset.csv"), ";"));
+    ExpectSameWithinOnePercent(WrittenNumbers(ReadText(dir.filePath("plain.csv"))),
+                               WrittenNumbers(ReadText(dir.filePath("offset.csv"))), "written");
+    // The tones are weighted: the results are not all zero.
+    const QMap<int, double> rms = plain.Analysis()->GetRMS();
+    EXPECT_GT(std::max({rms.value(1), rms.value(2), rms.value(3)}), 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),

@@ -7,14 +7,19 @@
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
 
+#include <Sismara/WBISO26311.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/WBISO2631_1View.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -168,6 +173,105 @@ TEST_F(ViewRecomputeTest, AnFftBandLimitReachesTheResultViewOnly)
     tabs.VisitAll();
     EXPECT_FALSE(Recomputed(tabs.analysis.psd));
     EXPECT_EQ(tabs.results->count(), 1);
+}
+
+// The input widgets of a spectrum view's panel (every group box of it), named by the group's
+// title and their place in it.
+QList<QPair<QString, QWidget*>> PanelInputs(QWidget* view)
+{
+    QList<QPair<QString, QWidget*>> inputs;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>()) {
+        int place = 0;
+        for (QWidget* input : group->findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractSpinBox*>(input) == nullptr && qobject_cast<QComboBox*>(input) == nullptr &&
+                qobject_cast<QSlider*>(input) == nullptr && qobject_cast<QCheckBox*>(input) == nullptr)
+                continue;
+            if (qobject_cast<QAbstractSpinBox*>(input->parentWidget()) != nullptr ||
+                qobject_cast<QComboBox*>(input->parentWidget()) != nullptr)
+                continue; // the line edit inside a box
+            inputs.append({QStringLiteral("%1 #%2 (%3)").arg(group->title()).arg(place++).arg(input->metaObject()->className()),
+                           input});
+        }
+    }
+    return inputs;
+}
+
+// Changes an input by one step as a user does with the keyboard (the other way where the
+// first is at its end); false when neither way changes it.
+bool ChangeByOneStep(QWidget* input)
+{
+    const auto value = [input]() -> QVariant {
+        if (auto* box = qobject_cast<QSpinBox*>(input))
+            return box->value();
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(input))
+            return box->value();
+        if (auto* list = qobject_cast<QComboBox*>(input))
+            return list->currentText();
+        if (auto* slider = qobject_cast<QSlider*>(input))
+            return slider->value();
+        return qobject_cast<QCheckBox*>(input)->isChecked();
+    };
+    const QVariant before = value();
+    if (auto* check = qobject_cast<QCheckBox*>(input)) {
+        QTest::mouseClick(check, Qt::LeftButton);
+        return value() != before;
+    }
+    input->setFocus();
+    const bool slider = qobject_cast<QSlider*>(input) != nullptr;
+    QTest::keyClick(input, slider ? Qt::Key_Right : Qt::Key_Up);
+    if (value() == before || qobject_cast<QComboBox*>(input) != nullptr)
+        QTest::keyClick(input, slider ? Qt::Key_Left : Qt::Key_Down);
+    if (value() == before)
+        QTest::keyClick(input, slider ? Qt::Key_Left : Qt::Key_Down);
+    return value() != before;
+}
+
+// Every input of the FFT and PSD panels, changed by a step and confirmed with the panel's
+// "Calculate": the result view then shows what a new analysis of the recording with the
+// changed spectra's settings gives (its results, and its weighted band spectrum, which reads
+// the FFT view's window), whether the change made it compute again (the input reaches it) or
+// not (the input cannot change its results).
+TEST_F(ViewRecomputeTest, EverySpectrumPanelInputReachesTheResultViewOrCannotChangeIt)
+{
+    QStringList reaching;
+    int walked = 0;
+    for (const bool psd : {false, true}) {
+        const int inputs = PanelInputs(psd ? static_cast<QWidget*>(AnalysedTabs().analysis.psd)
+                                           : static_cast<QWidget*>(AnalysedTabs().analysis.fft))
+                               .size();
+        ASSERT_GE(inputs, psd ? 8 : 5);
+        for (int i = 0; i < inputs; ++i) {
+            AnalysedTabs tabs;
+            QWidget* view = psd ? static_cast<QWidget*>(tabs.analysis.psd) : static_cast<QWidget*>(tabs.analysis.fft);
+            tabs.analysis.Show(view);
+            const QPair<QString, QWidget*> input = PanelInputs(view).at(i);
+            const QString name = (psd ? QStringLiteral("PSD ") : QStringLiteral("FFT ")) + input.first;
+            SCOPED_TRACE(name.toStdString());
+            if (!input.second->isEnabled())
+                continue; // a Welch input while the method is the periodogram
+            ASSERT_TRUE(ChangeByOneStep(input.second));
+            ++walked;
+            for (QPushButton* button : view->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Calculate"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            tabs.VisitAll();
+            if (tabs.results->count() > 0)
+                reaching << name;
+
+            WeightedAccelerationSummaries* shown = tabs.analysis.iso->GetWeightedAccelerationSummaries();
+            WBISO26311 fresh(tabs.analysis.file);
+            fresh.SetApplication(shown->GetApplication());
+            fresh.SetWindowLength(tabs.analysis.iso->GetWindowLength());
+            fresh.Calculate();
+            EXPECT_EQ(fresh.GetSummaries(), shown->GetSummaries());
+            EXPECT_EQ(fresh.GetWeightedSpectrum(), shown->GetWeightedSpectrum());
+            EXPECT_EQ(fresh.GetRMSTimeHistory(), shown->GetRMSTimeHistory());
+        }
+    }
+    EXPECT_GE(walked, 10);
+    // The band limit and the window of the FFT panel are read by the analysis.
+    EXPECT_EQ(reaching.filter(QStringLiteral("FFT Butterworth")).size(), 3) << reaching.join(", ").toStdString();
+    EXPECT_GE(reaching.filter(QStringLiteral("FFT ")).size(), 4) << reaching.join(", ").toStdString();
 }
 
 // A view brought up to date by someone else (a report about to be written) is not computed

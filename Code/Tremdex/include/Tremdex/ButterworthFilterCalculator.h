@@ -34,6 +34,10 @@ public:
     // and log lines; false, with the samples untouched, where `Calculate` gives an empty vector.
     bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
                           double highCutOff) const;
+    // What `CalculateInPlace` gives for `count` samples of the constant 1: the filter's step
+    // response from rest. The filter being linear, a constant c added to the samples adds c
+    // times it to the output. Not counted among the band-limited samples.
+    bool StepResponse(double* response, qint64 count, int samplingFrequency) const;
     // `Calculate` applied to each channel in order; a failed channel gives an empty vector.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, int samplingFrequency, int order,
                                        double lowCutOff, double highCutOff) const;

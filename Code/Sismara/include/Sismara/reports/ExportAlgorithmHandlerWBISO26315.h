@@ -24,6 +24,8 @@ public:
     ExportAlgorithmHandlerWBISO26315(RawDataView* raw, WBISO26315_2004View* view);
     ~ExportAlgorithmHandlerWBISO26315() override;
 
+    // Both throw DorvanException<std::runtime_error> with the view's message when the view
+    // refused the recording: a report without its R factor and dose is not written.
     QString GetHTML(QPrinter* printer) override;
     QString GetText(const QString& separator) override;
 

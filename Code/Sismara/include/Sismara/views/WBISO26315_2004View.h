@@ -46,6 +46,9 @@ public:
     QWidget* GetDirectionGraph(int direction) const;
     // By summary (0 RMS, 1 peak, 2 crest factor, 3 acceleration dose), then direction 1 to 3.
     QMap<int, QMap<int, QString>> GetLumbarSpineAccelerationSummaries() const;
+    // Why the last update shows no results (the message the user was given when the analysis
+    // refused the recording); empty when it shows them or before the first update.
+    QString GetRefusal() const;
 
     const WBISO26315_2004& GetAlgorithm() const;
     QwtPlot* GetXGraph() const;
