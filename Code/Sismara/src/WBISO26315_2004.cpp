@@ -30,6 +30,7 @@ public:
     double daysPerYear = 0.0;
     double years = 0.0;
     double ageAtStart = 0.0;
+    ComputationProgress* progress = nullptr;
 };
 
 WBISO26315_2004::WBISO26315_2004(tremdex::AcquisitionDataSPtr data)
@@ -74,12 +75,20 @@ bool WBISO26315_2004::Calculate()
         const QVector<double> samples = d->recording->GetDataByDirection(direction);
         return everyKth ? samples : lumbarspine2004::ResampleToModelRate(samples, count, rate);
     };
+    // A cancel is taken between the axes, each about a third of the work.
+    const auto goOn = [this](int percent) { return !d->progress || d->progress->Report(percent); };
+    if (!goOn(0))
+        return false;
     d->responses.insert(AcquisitionData::X_DIRECTION,
                         lumbarspine2004::HorizontalResponse(series(AcquisitionData::X_DIRECTION), modelCount,
                                                             modelFactor));
+    if (!goOn(33))
+        return false;
     d->responses.insert(AcquisitionData::Y_DIRECTION,
                         lumbarspine2004::HorizontalResponse(series(AcquisitionData::Y_DIRECTION), modelCount,
                                                             modelFactor));
+    if (!goOn(66))
+        return false;
     d->responses.insert(AcquisitionData::Z_DIRECTION,
                         lumbarspine2004::VerticalResponse(series(AcquisitionData::Z_DIRECTION), modelCount,
                                                           modelFactor));
@@ -97,6 +106,8 @@ bool WBISO26315_2004::Calculate()
     d->R = lumbarspine2004::RiskFactor(d->Sed, d->daysPerYear, d->years, d->ageAtStart);
     return true;
 }
+
+void WBISO26315_2004::SetProgress(ComputationProgress* progress) { d->progress = progress; }
 
 QMap<int, QVector<double>> WBISO26315_2004::GetLumbarSpineAccelerations() const { return d->responses; }
 
