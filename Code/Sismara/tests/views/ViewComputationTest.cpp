@@ -14,6 +14,7 @@
 #include <Sismara/views/ViewComputations.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -31,6 +32,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
@@ -73,7 +76,7 @@ private:
 };
 
 // Everything a view shows of its results: the bars of its plots and the texts of its labels.
-QString Shown(QWidget* view)
+std::string Shown(QWidget* view)
 {
     QString shown;
     for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
@@ -90,9 +93,9 @@ QString Shown(QWidget* view)
         shown += QLatin1Char('|');
     }
     for (QLabel* label : view->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty() && label->parent()->objectName() != QLatin1String("ComputationBanner"))
             shown += label->text() + QLatin1Char(';');
-    return shown;
+    return shown.toStdString();
 }
 
 QProgressBar* ProgressBar(QWidget* view)
@@ -108,6 +111,25 @@ QPushButton* CancelButton(QWidget* view)
 }
 
 bool Idle(BaseView* view) { return WaitFor([view] { return !view->IsComputing(); }); }
+
+// The four tabs opened with the raw page in front and nothing computed: the view in front when
+// the recording arrived began to compute, and is stopped.
+std::unique_ptr<Analysis> Opened()
+{
+    std::unique_ptr<Analysis> analysis;
+    {
+        PoolGate gate;
+        analysis = std::make_unique<Analysis>();
+        analysis->Show(analysis->raw);
+        for (BaseView* view : {static_cast<BaseView*>(analysis->fft), static_cast<BaseView*>(analysis->psd),
+                               static_cast<BaseView*>(analysis->iso)})
+            view->CancelComputation();
+    }
+    for (BaseView* view : {static_cast<BaseView*>(analysis->fft), static_cast<BaseView*>(analysis->psd),
+                           static_cast<BaseView*>(analysis->iso)})
+        EXPECT_TRUE(Idle(view));
+    return analysis;
+}
 
 // The views of the analysis that compute off the window's thread, by name.
 struct ViewCase
@@ -127,7 +149,7 @@ protected:
     void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
 
     // What the view shows when it computes on the window's thread, after `prepare`.
-    QString OnTheWindowsThread(const std::function<void(Analysis&)>& prepare = {},
+    std::string OnTheWindowsThread(const std::function<void(Analysis&)>& prepare = {},
                                const dorvan::quor::tremdex::AcquisitionDataSPtr& recording = rawviewtest::SineRecording())
     {
         BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
@@ -137,7 +159,7 @@ protected:
         BaseView* view = GetParam().view(analysis);
         analysis.Show(view);
         EXPECT_FALSE(view->IsComputing());
-        const QString shown = Shown(view);
+        const std::string shown = Shown(view);
         BaseView::SetBackgroundFromSamples(0);
         return shown;
     }
@@ -148,12 +170,13 @@ private:
 
 TEST_P(ViewComputationTest, AFirstShowingSwitchesAtOnceShowsProgressAndThenTheResults)
 {
-    const QString expected = OnTheWindowsThread();
-    ASSERT_FALSE(expected.isEmpty());
+    const std::string expected = OnTheWindowsThread();
+    ASSERT_FALSE(expected.empty());
     BaseView::SetBackgroundFromSamples(0);
-    PoolGate gate;
-    Analysis analysis;
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
+    PoolGate gate;
     analysis.Show(view);
     // The tab is the current one before anything is computed, and says that it computes.
     EXPECT_EQ(analysis.host.Manager().GetActiveView(), view);
@@ -161,6 +184,11 @@ TEST_P(ViewComputationTest, AFirstShowingSwitchesAtOnceShowsProgressAndThenTheRe
     ASSERT_TRUE(ProgressBar(view));
     EXPECT_TRUE(ProgressBar(view)->isVisible());
     EXPECT_TRUE(CancelButton(view)->isVisible());
+    // Kept to be looked at when QUOR_EVIDENCE_DIR names a folder: the view with its progress
+    // along its bottom edge.
+    const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (!evidence.isEmpty() && QDir().mkpath(evidence))
+        view->grab().save(QDir(evidence).filePath(QStringLiteral("computing-%1.png").arg(QLatin1String(GetParam().name))));
     // The window goes on answering: the user moves to another tab and back.
     analysis.Show(analysis.raw);
     EXPECT_EQ(analysis.host.Manager().GetActiveView(), analysis.raw);
@@ -175,11 +203,12 @@ TEST_P(ViewComputationTest, AFirstShowingSwitchesAtOnceShowsProgressAndThenTheRe
 
 TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
 {
-    const QString expected = OnTheWindowsThread();
+    const std::string expected = OnTheWindowsThread();
     BaseView::SetBackgroundFromSamples(0);
-    Analysis analysis;
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
-    const QString before = Shown(view);
+    const std::string before = Shown(view);
     {
         PoolGate gate;
         analysis.Show(view);
@@ -201,14 +230,15 @@ TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
 TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndComputesTheNew)
 {
     const auto select = [](Analysis& analysis) { analysis.Select(10.0, 50.0); };
-    const QString expected = OnTheWindowsThread(select);
-    const QString stale = OnTheWindowsThread();
+    const std::string expected = OnTheWindowsThread(select);
+    const std::string stale = OnTheWindowsThread();
     ASSERT_NE(expected, stale);
     BaseView::SetBackgroundFromSamples(0);
-    Analysis analysis;
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
-    QStringList ends;
-    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends << Shown(view); });
+    std::vector<std::string> ends;
+    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends.push_back(Shown(view)); });
     {
         PoolGate gate;
         analysis.Show(view);
@@ -221,7 +251,7 @@ TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndCo
     EXPECT_EQ(Shown(view), expected);
     // The first computation ended without showing what it computed for the whole recording.
     ASSERT_EQ(ends.size(), 2);
-    EXPECT_NE(ends.first(), stale);
+    EXPECT_NE(ends.front(), stale);
 }
 
 TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndComputesTheNew)
@@ -232,14 +262,15 @@ TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndCo
         sine->GetSamplingFrequency(), int(sine->GetDataSize()), [&sine](int direction, int i) {
             return 2.0 * sine->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::ChannelDirection(direction))[i];
         });
-    const QString expected = OnTheWindowsThread({}, louder);
-    const QString stale = OnTheWindowsThread();
+    const std::string expected = OnTheWindowsThread({}, louder);
+    const std::string stale = OnTheWindowsThread();
     ASSERT_NE(expected, stale);
     BaseView::SetBackgroundFromSamples(0);
-    Analysis analysis;
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
-    QStringList ends;
-    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends << Shown(view); });
+    std::vector<std::string> ends;
+    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends.push_back(Shown(view)); });
     {
         PoolGate gate;
         analysis.Show(view);
@@ -252,13 +283,14 @@ TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndCo
     }
     EXPECT_EQ(Shown(view), expected);
     ASSERT_EQ(ends.size(), 2);
-    EXPECT_NE(ends.first(), stale);
+    EXPECT_NE(ends.front(), stale);
 }
 
 TEST_P(ViewComputationTest, ClosingTheViewWhileItComputesShowsNothingAndLeavesNothingRunning)
 {
     BaseView::SetBackgroundFromSamples(0);
-    Analysis analysis;
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
     QPointer<BaseView> view = GetParam().view(analysis);
     PoolGate gate;
     analysis.Show(view);
@@ -303,7 +335,7 @@ TEST_F(Iso2004ComputationTest, ShowsWhatItComputesOnTheWindowsThread)
     auto* here = host.Open(new WBISO26315_2004View(QStringLiteral("here"), file, nullptr));
     here->OnNewFileOpened(file);
     host.Show(here);
-    const QString expected = Shown(here);
+    const std::string expected = Shown(here);
     ASSERT_FALSE(here->GetRFactorText().isEmpty());
 
     BaseView::SetBackgroundFromSamples(0);
