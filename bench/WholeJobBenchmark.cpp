@@ -23,9 +23,10 @@
 // the means of each two, pdf_releasing_over_pdf their ratio. Then the CSV and text reports are
 // written; with QUOR_EVIDENCE_DIR set, the three reports are kept there
 // (whole-job-report.pdf, .csv, .txt) to be compared with those of another build.
-// longest_wait_ms, the longest the window went without handling its events from the wizard's
-// Finish until the first report was written (what the export's dialog and its Cancel wait for
-// at most).
+// longest_wait_ms, the longest the window went without handling its events over the whole job,
+// from the import's first click through every tab's first showing (each computing off the
+// window's thread) until the first report was written, probed by a timer every 10 ms: what a
+// click, a tab switch, a close or the export's Cancel wait for at most.
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -70,8 +71,6 @@ namespace {
 constexpr int RATE = quorbench::SHIFT_RATE;
 
 QString g_Recording;
-// Called when the wizard's Finish is clicked.
-std::function<void()> g_OnFinish;
 QString g_Report;
 QString g_Csv;
 QString g_Text;
@@ -167,10 +166,21 @@ void BM_WholeJob(benchmark::State& state)
             auto* path = wizard->page(1)->findChild<QLineEdit*>();
             path->setText(g_Target);
             wizard->next();
-            if (g_OnFinish)
-                g_OnFinish();
             wizard->button(QWizard::FinishButton)->click();
         });
+
+        // A timer that fires whenever the window handles its events: the longest gap between
+        // two of its calls over the whole job, up to the end of the first export.
+        QElapsedTimer sinceEvents;
+        double longestWait = 0.0;
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+            sinceEvents.restart();
+        });
+        sinceEvents.start();
+        beat.start();
 
         quorbench::PeakMemory peak;
         QElapsedTimer timer;
@@ -187,13 +197,18 @@ void BM_WholeJob(benchmark::State& state)
         plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
         const double opened4 = timer.nsecsElapsed() / 1e9;
         dorvan::kel::windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
-        // A view computes when its tab becomes current; the result view's analysis may wait
-        // for the event loop.
+        // A view computes off the window's thread when its tab becomes current: each tab's time
+        // runs until its results are on show.
         double tabTimes[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4 && views->count() == 4; ++i) {
             const double before = timer.nsecsElapsed() / 1e9;
             views->setCurrentIndex(i);
             QCoreApplication::processEvents();
+            auto* view = qobject_cast<BaseView*>(views->widget(i));
+            if (view != nullptr && !WaitFor([view] { return !view->IsComputing() && view->IsCurrent(); }, 3600)) {
+                state.SkipWithError("a view did not compute");
+                break;
+            }
             tabTimes[i] = timer.nsecsElapsed() / 1e9 - before;
         }
         state.counters["open_s"] = opened4 - imported;
@@ -212,18 +227,6 @@ void BM_WholeJob(benchmark::State& state)
         }
         const double shown = timer.nsecsElapsed() / 1e9;
 
-        // A timer that fires whenever the window handles its events: the longest gap between
-        // two of its calls, counted from Finish of the first export.
-        QElapsedTimer sinceEvents;
-        double longestWait = 0.0;
-        bool finished = false;
-        QTimer beat;
-        beat.setInterval(5);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            if (finished)
-                longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
-            sinceEvents.restart();
-        });
         // The PDF report, first once as the export writes it (its first run computes what the
         // report reads for the first time), then alternately with the allocator left as it is
         // (the export as it was before it kept freed memory) and keeping it, twice each; the
@@ -238,18 +241,10 @@ void BM_WholeJob(benchmark::State& state)
             g_Target = g_Report;
             quorbench::PeakMemory pdfMemory;
             const double before = timer.nsecsElapsed() / 1e9;
-            if (round < 0) {
-                g_OnFinish = [&] {
-                    finished = true;
-                    sinceEvents.restart();
-                };
-                beat.start();
-            }
             plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
             if (round < 0) {
                 beat.stop();
                 longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
-                g_OnFinish = nullptr;
                 state.counters["longest_wait_ms"] = longestWait;
             }
             const double seconds = timer.nsecsElapsed() / 1e9 - before;
