@@ -379,7 +379,6 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
         for (int t = 0; t < 2; ++t) {
             const int threads = t == 0 ? 1 : 8;
             qputenv("QUOR_THREADS", QByteArray::number(threads));
-            state.PauseTiming();
             viewstest::ControllerStandIn host;
             FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
             file->SetAcquisitionData(Shift());
@@ -400,7 +399,6 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
                 while (tab.second->IsComputing())
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
             }
-            state.ResumeTiming();
             double longestWait = 0.0;
             for (const auto& tab : order) {
                 QElapsedTimer timer;
@@ -412,14 +410,12 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
                     timer.nsecsElapsed() / 1e6;
             }
             state.counters[QStringLiteral("longest_wait_%1t_ms").arg(threads).toStdString()] = longestWait;
-            state.PauseTiming();
         }
         for (auto time = times[0].cbegin(); time != times[0].cend(); ++time)
             if (time.value() > 0.0)
                 state.counters[QStringLiteral("%1_8t_over_1t").arg(time.key()).toStdString()] =
                     times[1].value(time.key()) / time.value();
         QApplication::processEvents();
-        state.ResumeTiming();
     }
     if (threadsBefore.isEmpty())
         qunsetenv("QUOR_THREADS");
