@@ -227,6 +227,9 @@ TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
     EXPECT_EQ(Shown(view), expected);
 }
 
+// The selection changes behind the raw page while the view computes: the computation, which
+// nothing cancelled, ends with nothing shown, and the view computes the new selection when it
+// is shown again.
 TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndComputesTheNew)
 {
     const auto select = [](Analysis& analysis) { analysis.Select(10.0, 50.0); };
@@ -237,6 +240,7 @@ TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndCo
     const std::unique_ptr<Analysis> opened = Opened();
     Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
+    const std::string before = Shown(view);
     std::vector<std::string> ends;
     QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends.push_back(Shown(view)); });
     {
@@ -244,14 +248,16 @@ TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndCo
         analysis.Show(view);
         ASSERT_TRUE(view->IsComputing());
         select(analysis);
-        analysis.Show(view);
         gate.Open();
-        ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+        ASSERT_TRUE(Idle(view));
     }
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.front(), before);
+    EXPECT_FALSE(view->IsCurrent());
+
+    analysis.Show(view);
+    ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
     EXPECT_EQ(Shown(view), expected);
-    // The first computation ended without showing what it computed for the whole recording.
-    ASSERT_EQ(ends.size(), 2);
-    EXPECT_NE(ends.front(), stale);
 }
 
 TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndComputesTheNew)
