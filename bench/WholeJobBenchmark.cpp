@@ -26,7 +26,8 @@
 // longest_wait_ms, the longest the window went without handling its events over the whole job,
 // from the import's first click through every tab's first showing (each computing off the
 // window's thread) until the first report was written, probed by a timer every 10 ms: what a
-// click, a tab switch, a close or the export's Cancel wait for at most.
+// click, a tab switch, a close or the export's Cancel wait for at most; longest_wait_import_ms,
+// longest_wait_tabs_ms and longest_wait_export_ms the same within each phase.
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -171,12 +172,17 @@ void BM_WholeJob(benchmark::State& state)
 
         // A timer that fires whenever the window handles its events: the longest gap between
         // two of its calls over the whole job, up to the end of the first export.
+        // Also per phase (0 import, 1 tabs, 2 export), to tell where the window waited.
         QElapsedTimer sinceEvents;
         double longestWait = 0.0;
+        double phaseWait[3] = {0.0, 0.0, 0.0};
+        int phase = 0;
         QTimer beat;
         beat.setInterval(10);
         QObject::connect(&beat, &QTimer::timeout, [&] {
-            longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+            const double waited = sinceEvents.nsecsElapsed() / 1e6;
+            longestWait = std::max(longestWait, waited);
+            phaseWait[phase] = std::max(phaseWait[phase], waited);
             sinceEvents.restart();
         });
         sinceEvents.start();
@@ -193,6 +199,7 @@ void BM_WholeJob(benchmark::State& state)
             break;
         }
         const double imported = timer.nsecsElapsed() / 1e9;
+        phase = 1;
 
         plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
         const double opened4 = timer.nsecsElapsed() / 1e9;
@@ -226,6 +233,7 @@ void BM_WholeJob(benchmark::State& state)
             break;
         }
         const double shown = timer.nsecsElapsed() / 1e9;
+        phase = 2;
 
         // The PDF report, first once as the export writes it (its first run computes what the
         // report reads for the first time), then alternately with the allocator left as it is
@@ -245,7 +253,11 @@ void BM_WholeJob(benchmark::State& state)
             if (round < 0) {
                 beat.stop();
                 longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
+                phaseWait[2] = std::max(phaseWait[2], sinceEvents.nsecsElapsed() / 1e6);
                 state.counters["longest_wait_ms"] = longestWait;
+                state.counters["longest_wait_import_ms"] = phaseWait[0];
+                state.counters["longest_wait_tabs_ms"] = phaseWait[1];
+                state.counters["longest_wait_export_ms"] = phaseWait[2];
             }
             const double seconds = timer.nsecsElapsed() / 1e9 - before;
             if (round < 0) {
