@@ -489,7 +489,9 @@ public:
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
     FileAnalysisDataSPtr file;
-    int application = 0;
+    // The view's application selector sets it on the window's thread while a calculation may
+    // read it off that thread; what that calculation computed is then not shown.
+    std::atomic<int> application{0};
     QVector<double> bands;
     double windowLength = 1.0;
     QVector<int> finishedDirections;
