@@ -6,7 +6,9 @@
 // what a user waits for in the open window: the FFT and PSD tabs brought to the front, a
 // window length typed into the result view and a selection edited on the raw page while the
 // three other views are open; and the tabs of a computed shift switched as a user moves between
-// them, with the ISO 2631-5:2004 view beside the four.
+// them, with the ISO 2631-5:2004 view beside the four; and each view's first showing at one
+// and at eight threads in one run, with the window's event loop probed every 10 ms meanwhile
+// (the views compute off the window's thread).
 //
 //   build/bench/AnalysisViewsBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/AnalysisViewsBenchmark      (a shorter recording)
@@ -33,9 +35,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <cstdint>
@@ -117,6 +121,27 @@ double Ratio(double seconds)
     return g_AnalysisSeconds > 0.0 ? seconds / g_AnalysisSeconds : 0.0;
 }
 
+// Runs the event loop until `view` has computed what it shows; the longest the loop went
+// without handling a 10 ms timer meanwhile, in ms, goes to `longestWait`.
+void WaitUntilComputed(BaseView* view, double* longestWait = nullptr)
+{
+    QElapsedTimer sinceBeat;
+    sinceBeat.start();
+    double longest = 0.0;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceBeat.nsecsElapsed() / 1e6);
+        sinceBeat.restart();
+    });
+    beat.start();
+    while (view->IsComputing() || !view->IsCurrent())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    longest = std::max(longest, sinceBeat.nsecsElapsed() / 1e6);
+    if (longestWait != nullptr)
+        *longestWait = std::max(*longestWait, longest);
+}
+
 // The four tabs of an ISO 2631-1 analysis in a shown main window.
 struct FourTabs
 {
@@ -136,10 +161,8 @@ struct FourTabs
         fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
         psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
         iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
-        QSignalSpy done(iso->GetWeightedAccelerationSummaries(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
         host.NewFileOpened(file);
-        if (done.isEmpty())
-            done.wait(600000);
+        WaitUntilComputed(iso);
         benchmark::DoNotOptimize(iso->grab());
     }
 };
@@ -215,9 +238,11 @@ void BM_SpectrumTabsFirstShown(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         tabs->host.Show(tabs->fft);
+        WaitUntilComputed(tabs->fft);
         fft += timer.nsecsElapsed() / 1e6;
         timer.restart();
         tabs->host.Show(tabs->psd);
+        WaitUntilComputed(tabs->psd);
         psd += timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
         SaveFirstRoundPictures(*tabs);
@@ -310,6 +335,8 @@ void BM_TabSwitches(benchmark::State& state)
             tabs->host.Show(view);
             // The view computes (when it must) once its show has been handled.
             QApplication::processEvents();
+            if (auto* data = qobject_cast<BaseView*>(view))
+                WaitUntilComputed(data);
             benchmark::DoNotOptimize(view->grab());
             return timer.nsecsElapsed() / 1e6;
         };
@@ -319,6 +346,7 @@ void BM_TabSwitches(benchmark::State& state)
             new WBISO26315_2004View(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), tabs->file, nullptr));
         iso2004->OnNewFileOpened(tabs->file);
         QApplication::processEvents();
+        WaitUntilComputed(iso2004);
         benchmark::DoNotOptimize(iso2004->grab());
         state.counters["first_iso2004_ms"] = opening.nsecsElapsed() / 1e6;
         state.counters["first_raw_ms"] = shown(tabs->raw);
@@ -337,6 +365,64 @@ void BM_TabSwitches(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TabSwitches)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Each view's first showing, at one thread and at eight (QUOR_THREADS) in the same run: the
+// FFT, PSD, ISO 2631-1 and ISO 2631-5:2004 tabs brought to the front one after the other, each
+// until its results are on show ("<tab>_<n>t_ms"), and the longest the window's event loop
+// went without handling a 10 ms timer during them ("longest_wait_<n>t_ms"); "<tab>_8t_over_1t"
+// the ratio of the two times.
+void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
+{
+    const QByteArray threadsBefore = qgetenv("QUOR_THREADS");
+    for (auto _ : state) {
+        QMap<QString, double> times[2];
+        for (int t = 0; t < 2; ++t) {
+            const int threads = t == 0 ? 1 : 8;
+            qputenv("QUOR_THREADS", QByteArray::number(threads));
+            viewstest::ControllerStandIn host;
+            FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+            file->SetAcquisitionData(Shift());
+            auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+            auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+            auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+            auto* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+            auto* iso2004 = host.Open(
+                new WBISO26315_2004View(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), file, nullptr));
+            // The recording arrives while the raw page is in front; a view that began to compute
+            // when it was opened in front is stopped, so that each first showing computes.
+            host.Show(raw);
+            host.NewFileOpened(file);
+            const std::pair<const char*, BaseView*> order[] = {
+                {"fft", fft}, {"psd", psd}, {"iso2631_1", iso}, {"iso2004", iso2004}};
+            for (const auto& tab : order) {
+                tab.second->CancelComputation();
+                while (tab.second->IsComputing())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            double longestWait = 0.0;
+            for (const auto& tab : order) {
+                QElapsedTimer timer;
+                timer.start();
+                host.Show(tab.second);
+                WaitUntilComputed(tab.second, &longestWait);
+                times[t][QLatin1String(tab.first)] = timer.nsecsElapsed() / 1e6;
+                state.counters[QStringLiteral("%1_%2t_ms").arg(QLatin1String(tab.first)).arg(threads).toStdString()] =
+                    timer.nsecsElapsed() / 1e6;
+            }
+            state.counters[QStringLiteral("longest_wait_%1t_ms").arg(threads).toStdString()] = longestWait;
+        }
+        for (auto time = times[0].cbegin(); time != times[0].cend(); ++time)
+            if (time.value() > 0.0)
+                state.counters[QStringLiteral("%1_8t_over_1t").arg(time.key()).toStdString()] =
+                    times[1].value(time.key()) / time.value();
+        QApplication::processEvents();
+    }
+    if (threadsBefore.isEmpty())
+        qunsetenv("QUOR_THREADS");
+    else
+        qputenv("QUOR_THREADS", threadsBefore);
+}
+BENCHMARK(BM_FirstShowingsAtOneAndEightThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -16,16 +16,15 @@
 // showing each); peak_MB, the highest resident memory above the memory in use before the
 // stage; whole_over_stages, the whole job's time over the library stages', and
 // import_and_tabs_over_stages the same without the report (the whole job's report is the first
-// one, first_pdf_s). The PDF report is then written four more
-// times, alternately as the export writes it (pdf_s, pdf_peak_MB) and with the allocator
-// giving freed memory back at once, as it did before the export kept it
-// (QUOR_REPORT_KEEP_FREED_MEMORY=0: pdf_releasing_s, pdf_releasing_peak_MB); the times are
-// the means of each two, pdf_releasing_over_pdf their ratio. Then the CSV and text reports are
+// one, first_pdf_s). The PDF report is then written twice more with every result already
+// computed (pdf_s, their mean; pdf_peak_MB). Then the CSV and text reports are
 // written; with QUOR_EVIDENCE_DIR set, the three reports are kept there
 // (whole-job-report.pdf, .csv, .txt) to be compared with those of another build.
-// longest_wait_ms, the longest the window went without handling its events from the wizard's
-// Finish until the first report was written (what the export's dialog and its Cancel wait for
-// at most).
+// longest_wait_ms, the longest the window went without handling its events over the whole job,
+// from the import's first click through every tab's first showing (each computing off the
+// window's thread) until the first report was written, probed by a timer every 10 ms: what a
+// click, a tab switch, a close or the export's Cancel wait for at most; longest_wait_import_ms,
+// longest_wait_tabs_ms and longest_wait_export_ms the same within each phase.
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -70,8 +69,6 @@ namespace {
 constexpr int RATE = quorbench::SHIFT_RATE;
 
 QString g_Recording;
-// Called when the wizard's Finish is clicked.
-std::function<void()> g_OnFinish;
 QString g_Report;
 QString g_Csv;
 QString g_Text;
@@ -167,10 +164,26 @@ void BM_WholeJob(benchmark::State& state)
             auto* path = wizard->page(1)->findChild<QLineEdit*>();
             path->setText(g_Target);
             wizard->next();
-            if (g_OnFinish)
-                g_OnFinish();
             wizard->button(QWizard::FinishButton)->click();
         });
+
+        // A timer that fires whenever the window handles its events: the longest gap between
+        // two of its calls over the whole job, up to the end of the first export.
+        // Also per phase (0 import, 1 tabs, 2 export), to tell where the window waited.
+        QElapsedTimer sinceEvents;
+        double longestWait = 0.0;
+        double phaseWait[3] = {0.0, 0.0, 0.0};
+        int phase = 0;
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const double waited = sinceEvents.nsecsElapsed() / 1e6;
+            longestWait = std::max(longestWait, waited);
+            phaseWait[phase] = std::max(phaseWait[phase], waited);
+            sinceEvents.restart();
+        });
+        sinceEvents.start();
+        beat.start();
 
         quorbench::PeakMemory peak;
         QElapsedTimer timer;
@@ -183,17 +196,23 @@ void BM_WholeJob(benchmark::State& state)
             break;
         }
         const double imported = timer.nsecsElapsed() / 1e9;
+        phase = 1;
 
         plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
         const double opened4 = timer.nsecsElapsed() / 1e9;
         dorvan::kel::windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
-        // A view computes when its tab becomes current; the result view's analysis may wait
-        // for the event loop.
+        // A view computes off the window's thread when its tab becomes current: each tab's time
+        // runs until its results are on show.
         double tabTimes[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4 && views->count() == 4; ++i) {
             const double before = timer.nsecsElapsed() / 1e9;
             views->setCurrentIndex(i);
             QCoreApplication::processEvents();
+            auto* view = qobject_cast<BaseView*>(views->widget(i));
+            if (view != nullptr && !WaitFor([view] { return !view->IsComputing() && view->IsCurrent(); }, 3600)) {
+                state.SkipWithError("a view did not compute");
+                break;
+            }
             tabTimes[i] = timer.nsecsElapsed() / 1e9 - before;
         }
         state.counters["open_s"] = opened4 - imported;
@@ -211,58 +230,38 @@ void BM_WholeJob(benchmark::State& state)
             break;
         }
         const double shown = timer.nsecsElapsed() / 1e9;
+        phase = 2;
 
-        // A timer that fires whenever the window handles its events: the longest gap between
-        // two of its calls, counted from Finish of the first export.
-        QElapsedTimer sinceEvents;
-        double longestWait = 0.0;
-        bool finished = false;
-        QTimer beat;
-        beat.setInterval(5);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            if (finished)
-                longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
-            sinceEvents.restart();
-        });
         // The PDF report, first once as the export writes it (its first run computes what the
-        // report reads for the first time), then alternately with the allocator left as it is
-        // (the export as it was before it kept freed memory) and keeping it, twice each; the
-        // times are their means.
-        double pdfSeconds[2] = {0.0, 0.0};
-        double pdfPeak[2] = {0.0, 0.0};
+        // report reads for the first time), then twice more; the time is their mean.
+        double pdfSeconds = 0.0;
+        double pdfPeak = 0.0;
         double firstPdf = 0.0;
-        for (int round = -1; round < 4; ++round) {
-            const int keeping = round < 0 ? 1 : round % 2;
-            qputenv("QUOR_REPORT_KEEP_FREED_MEMORY", keeping ? "1" : "0");
+        for (int round = -1; round < 2; ++round) {
             QFile::remove(g_Report);
             g_Target = g_Report;
             quorbench::PeakMemory pdfMemory;
             const double before = timer.nsecsElapsed() / 1e9;
-            if (round < 0) {
-                g_OnFinish = [&] {
-                    finished = true;
-                    sinceEvents.restart();
-                };
-                beat.start();
-            }
             plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
             if (round < 0) {
                 beat.stop();
                 longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
-                g_OnFinish = nullptr;
+                phaseWait[2] = std::max(phaseWait[2], sinceEvents.nsecsElapsed() / 1e6);
                 state.counters["longest_wait_ms"] = longestWait;
+                state.counters["longest_wait_import_ms"] = phaseWait[0];
+                state.counters["longest_wait_tabs_ms"] = phaseWait[1];
+                state.counters["longest_wait_export_ms"] = phaseWait[2];
             }
             const double seconds = timer.nsecsElapsed() / 1e9 - before;
             if (round < 0) {
                 firstPdf = seconds;
             } else {
-                pdfSeconds[keeping] += seconds / 2;
-                pdfPeak[keeping] = std::max(pdfPeak[keeping], pdfMemory.Megabytes());
+                pdfSeconds += seconds / 2;
+                pdfPeak = std::max(pdfPeak, pdfMemory.Megabytes());
             }
             if (QFileInfo(g_Report).size() == 0)
                 state.SkipWithError("no report");
         }
-        qunsetenv("QUOR_REPORT_KEEP_FREED_MEMORY");
         const double total = shown + firstPdf;
         // The text reports, to compare with those of another build.
         for (const QString& text : {g_Csv, g_Text}) {
@@ -274,11 +273,8 @@ void BM_WholeJob(benchmark::State& state)
         state.counters["import_s"] = imported;
         state.counters["tabs_s"] = shown - imported;
         state.counters["first_pdf_s"] = firstPdf;
-        state.counters["pdf_s"] = pdfSeconds[1];
-        state.counters["pdf_peak_MB"] = pdfPeak[1];
-        state.counters["pdf_releasing_s"] = pdfSeconds[0];
-        state.counters["pdf_releasing_peak_MB"] = pdfPeak[0];
-        state.counters["pdf_releasing_over_pdf"] = pdfSeconds[1] > 0.0 ? pdfSeconds[0] / pdfSeconds[1] : 0.0;
+        state.counters["pdf_s"] = pdfSeconds;
+        state.counters["pdf_peak_MB"] = pdfPeak;
         state.counters["peak_MB"] = peak.Megabytes();
         if (g_StagesSeconds > 0.0) {
             state.counters["whole_over_stages"] = total / g_StagesSeconds;

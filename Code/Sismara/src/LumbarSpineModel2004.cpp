@@ -141,17 +141,18 @@ QVector<double> VerticalResponse(const QVector<double>& samples, int count, int 
     return response;
 }
 
-void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response)
+bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                      const std::function<bool()>& goOn)
 {
     if (factor < 1 || count < 0) {
         response.clear();
-        return;
+        return true;
     }
     const int inputs = count / factor + (count % factor != 0 ? 1 : 0);
     const int length = 1 + inputs;
     if (samples.size() < count || count == 0) {
         response.fill(0.0, length);
-        return;
+        return true;
     }
 
     // u[0] = d[0], u[i + 1] = d[i k]: read from the samples with a stride, not copied.
@@ -161,6 +162,8 @@ void VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
     response.fill(0.0, length);
     double* y = response.data();
     for (int t = 9; t < length; ++t) {
+        if (goOn && t % 65536 == 0 && !goOn())
+            return false;
         // The eight past inputs u[t - 1] ... u[t - 8], rows 5 to 12.
         double past[13];
         for (int i = 5; i <= 12; ++i)
@@ -177,6 +180,7 @@ void VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
         }
         y[t] = output;
     }
+    return true;
 }
 
 double AccelerationDose(const QVector<double>& response)

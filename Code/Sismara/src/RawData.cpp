@@ -1,5 +1,7 @@
 #include <Sismara/RawData.h>
 
+#include <boost/make_shared.hpp>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -34,6 +36,15 @@ RawData::RawData(AcquisitionDataSPtr data)
             else
                 emit PropertyChanged();
         });
+}
+
+boost::shared_ptr<RawData> RawData::Copy() const
+{
+    auto copy = boost::make_shared<RawData>(d->data);
+    copy->d->x->CopyFrom(*d->x);
+    copy->d->y->CopyFrom(*d->y);
+    copy->d->z->CopyFrom(*d->z);
+    return copy;
 }
 
 RawData::~RawData() = default;

@@ -89,6 +89,11 @@ RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
 
 RawViewData::~RawViewData() = default;
 
+void RawViewData::CopyFrom(const RawViewData& other)
+{
+    *d = *other.d;
+}
+
 AcquisitionDataSPtr RawViewData::GetAcquisitionData() const
 {
     return d->data;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <functional>
 
 namespace dorvan {
 namespace quor {
@@ -36,6 +37,7 @@ public:
     double daysPerYear = 0.0;
     double years = 0.0;
     double ageAtStart = 0.0;
+    ComputationProgress* progress = nullptr;
 };
 
 WBISO26315_2004::WBISO26315_2004(tremdex::AcquisitionDataSPtr data)
@@ -89,24 +91,40 @@ bool WBISO26315_2004::Calculate()
         lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers);
         return d->series[direction];
     };
+    // A cancel is taken before each axis's model and, in the vertical one (the longest), every
+    // few thousand values; what a cancelled calculation computed is not used.
+    const auto goOn = [this](int percent) { return !d->progress || d->progress->Report(percent); };
+    const std::function<bool()> stillWanted = [this] { return !d->progress || d->progress->GoOn(); };
+    if (!goOn(0))
+        return false;
     QVector<double>* const responses[] = {nullptr, &d->responses[AcquisitionData::X_DIRECTION],
                                           &d->responses[AcquisitionData::Y_DIRECTION],
                                           &d->responses[AcquisitionData::Z_DIRECTION]};
     QMap<int, double> summaries[4];
     const QVector<double>& z = series(AcquisitionData::Z_DIRECTION, threads);
+    if (!goOn(30))
+        return false;
     tremdex::ParallelFor(threads > 1 ? 2 : 1, 2, [&](qint64 begin, qint64 end) {
         if (begin == 0) {
             for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
+                if (!goOn(direction == AcquisitionData::X_DIRECTION ? 40 : 60))
+                    return;
                 lumbarspine2004::HorizontalResponse(series(direction, std::max(1, threads - 1)), modelCount, modelFactor,
                                                     *responses[direction]);
                 summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
             }
         }
         if (end == 2) {
-            lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION]);
+            if (!lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION],
+                                                   stillWanted))
+                return;
             summaries[AcquisitionData::Z_DIRECTION] = lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);
         }
     });
+    if (!goOn(90)) {
+        d->responses.clear();
+        return false;
+    }
     for (int direction = AcquisitionData::X_DIRECTION; direction <= AcquisitionData::Z_DIRECTION; ++direction)
         d->summaries.insert(direction, summaries[direction]);
 
@@ -121,6 +139,8 @@ bool WBISO26315_2004::Calculate()
     d->R = lumbarspine2004::RiskFactor(d->Sed, d->daysPerYear, d->years, d->ageAtStart);
     return true;
 }
+
+void WBISO26315_2004::SetProgress(ComputationProgress* progress) { d->progress = progress; }
 
 QMap<int, QVector<double>> WBISO26315_2004::GetLumbarSpineAccelerations() const { return d->responses; }
 

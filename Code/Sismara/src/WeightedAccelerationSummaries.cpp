@@ -579,7 +579,9 @@ public:
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
     FileAnalysisDataSPtr file;
-    int application = 0;
+    // The view's application selector sets it on the window's thread while a calculation may
+    // read it off that thread; what that calculation computed is then not shown.
+    std::atomic<int> application{0};
     QVector<double> bands;
     double windowLength = 1.0;
     QVector<int> finishedDirections;
@@ -597,6 +599,8 @@ public:
 
     // Axes 1 to 3 (index 0 to 2) as the last Calculate left them.
     AxisCache axes[3];
+    // Told how far Calculate is and asked whether to go on; none by default.
+    ComputationProgress* progress = nullptr;
 
     AcquisitionDataSPtr Recording() const
     {
@@ -707,7 +711,12 @@ void WeightedAccelerationSummaries::CalculateOnce()
 
     // The time histories are made once the axes' buffers have shrunk to what they keep: the
     // evaluation's peak of memory is while the last band spectrum is worked out.
+    if (d->progress && !d->progress->Report(0))
+        return;
     CalculateAxes();
+    // The band spectra and weighted signals take about two thirds of the time.
+    if (d->progress && !d->progress->Report(70))
+        return;
     const int points = length / d->window;
     for (int key = 1; key <= SumDirection; ++key)
         d->rmsTimeHistory[key] = QVector<QPointF>(points, QPointF(0.0, 0.0));
@@ -1077,6 +1086,11 @@ int WeightedAccelerationSummaries::GetApplication() const
 void WeightedAccelerationSummaries::SetBands(const QVector<double>& bands)
 {
     d->bands = bands;
+}
+
+void WeightedAccelerationSummaries::SetProgress(ComputationProgress* progress)
+{
+    d->progress = progress;
 }
 
 void WeightedAccelerationSummaries::SetWindowLength(double seconds)

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <functional>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -56,8 +58,11 @@ SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count
 // d[2k], ...; 1 + ceil(count / k) values, the first nine 0. `samples` shorter than
 // `count` gives zeros.
 SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor);
-// The same into `response`, whose storage is reused.
-SISMARA_EXPORT void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response);
+// The same into `response`, whose storage is reused. `goOn`, when given, is asked every few
+// thousand values (from the calling thread) whether to go on; false when it said no, the
+// response then incomplete.
+SISMARA_EXPORT bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                                     const std::function<bool()>& goOn = {});
 
 // Acceleration dose D = (sum of |peak|^6 over the response's half-waves)^(1/6). A half-wave
 // ends at j when x[j] and x[j + 1] have opposite signs (a sample of exactly 0 never ends

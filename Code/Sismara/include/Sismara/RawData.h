@@ -29,6 +29,10 @@ public:
     ~RawData() override;
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
+    // New raw data over the same recording with the axes' selections, offsets and statistics
+    // as they stand (RawViewData::CopyFrom): what a computation off the window's thread reads,
+    // so that a selection made meanwhile does not change its input under it.
+    boost::shared_ptr<RawData> Copy() const;
     // 1 X, 2 Y, 3 Z; an empty pointer for any other value.
     RawViewDataSPtr GetRawViewData(int direction) const;
 

@@ -36,6 +36,10 @@ public:
     ~RawViewData() override;
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
+    // Takes the other axis' recording, selections, offset, RMS series and statistics as they
+    // stand, without computing them again and without announcing it: the copy a computation
+    // off the window's thread reads while the user goes on editing the original.
+    void CopyFrom(const RawViewData& other);
 
     // Adds the range, merges it with the ranges it overlaps or touches, recomputes the RMS
     // series and the statistics and emits PropertyChanged. A range already wholly selected

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
 
@@ -40,6 +41,9 @@ public:
     // recording) the models cannot run: false, the user is told so in a message box, and the
     // previous results stay.
     virtual bool Calculate();
+    // Where Calculate reports how far it is and asks whether to go on (null: nowhere); a
+    // cancelled Calculate returns false between two axes. It must outlive the calculations.
+    void SetProgress(ComputationProgress* progress);
 
     // Response per direction (1 X, 2 Y, 3 Z), m/s², one value per 1/160 s.
     QMap<int, QVector<double>> GetLumbarSpineAccelerations() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
@@ -70,6 +71,10 @@ public:
     // The centre frequencies (Hz) that index the weighting vectors, ascending; centres of 0
     // mark unused entries.
     void SetBands(const QVector<double>& bands);
+    // Where Calculate reports how far it is and asks whether to go on (null: nowhere). A
+    // cancelled Calculate stops between its stages and leaves incomplete results, which the
+    // caller discards. The progress must outlive the calculations that use it.
+    void SetProgress(ComputationProgress* progress);
     // Length of the time-history windows, in seconds (1 at first).
     void SetWindowLength(double seconds);
 

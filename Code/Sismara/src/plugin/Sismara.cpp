@@ -1,5 +1,6 @@
 #include <Sismara/plugin/Sismara.h>
 #include <Sismara/plugin/VibrationMode.h>
+#include <Sismara/views/ViewComputations.h>
 
 #include <Quadrill/Quadrill.h>
 
@@ -8,6 +9,7 @@
 #include <Utils/DorvanAssert.h>
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 
 #include <cmath>
@@ -61,6 +63,10 @@ bool Sismara::OnStop()
 {
     const QString where = QStringLiteral("OnStop()");
     const QString failure = QStringLiteral("Failed to stop sismara: %1");
+    // A view's computation still running is cancelled: it stops at its next step, and the
+    // program does not wait for more than a second.
+    if (!ViewComputations::Stop(1000))
+        qWarning().noquote() << QStringLiteral("%1: a view's computation did not stop within a second").arg(where);
     try {
         Quadrill* modes = ModeManager(where, failure);
         if (modes == nullptr)

@@ -5,6 +5,8 @@
 
 
 #include <QDir>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageSize>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -71,6 +74,35 @@ private:
     double m_Position = 0.0;
     double m_End = 0.0;
 };
+
+// Brings a view up to date before its report is written. A long computation runs off the
+// window's thread: meanwhile `check` is called every 50 ms (it shows progress and throws
+// Cancelled when the user cancels, which stops the view's computation too), so the export's
+// Cancel is answered within a view's computation. A view whose inputs changed while it
+// computed computes again, a few times at most.
+void BringUpToDate(BaseView* view, const std::function<void()>& check)
+{
+    const QPointer<BaseView> guard(view);
+    for (int attempt = 0; attempt < 3 && guard && !guard->IsCurrent(); ++attempt) {
+        guard->UpdateInterface();
+        while (guard && guard->IsComputing()) {
+            QEventLoop wait;
+            QTimer::singleShot(50, &wait, &QEventLoop::quit);
+            QObject::connect(guard, &BaseView::ComputationEnded, &wait, &QEventLoop::quit);
+            // The user's clicks wait for the export's own dialog, which check lets through.
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            if (!guard || !guard->IsComputing())
+                break;
+            try {
+                check();
+            } catch (...) {
+                if (guard)
+                    guard->CancelComputation();
+                throw;
+            }
+        }
+    }
+}
 
 Outcome Fail(QString* error, const QString& reason)
 {
@@ -259,7 +291,7 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
             if (view->IsCurrent())
                 continue;
             CheckProgress();
-            view->UpdateInterface();
+            BringUpToDate(view, [this] { CheckProgress(); });
         }
         if (written > 0)
             CheckProgress();

@@ -8,6 +8,10 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -30,8 +34,35 @@ struct RowForm
     QString separator;
 };
 
-// Rows of the running RMS history between two steps.
-const int ROWS_PER_STEP = 4096;
+// Rows of the running RMS history between two steps: a few hundred, so that the export's
+// progress and Cancel answer within a blink while a shift's 288,000 rows are written.
+const int ROWS_PER_STEP = 512;
+
+// The most characters `format` writes for a value of magnitude up to `largest` (the sign
+// included), or for a value that is not finite.
+int LongestNumber(QString (*format)(double), double largest)
+{
+    return std::max({format(-largest).size(), format(std::numeric_limits<double>::quiet_NaN()).size(),
+                     format(-std::numeric_limits<double>::infinity()).size()});
+}
+
+// An upper bound of the characters AppendRows adds, so that the text is sized once instead of
+// growing (and copying itself) again and again over hundreds of thousands of rows.
+int RowsLength(const QMap<int, QVector<QPointF>>& series, QString (*format)(double), const RowForm& form)
+{
+    const QVector<QPointF>& first = series.first();
+    double largestX = 0.0;
+    double largestY = 0.0;
+    for (const QPointF& point : first)
+        largestX = std::max(largestX, std::abs(point.x()));
+    for (const QVector<QPointF>& values : series)
+        for (int i = 0; i < std::min(values.size(), first.size()); ++i)
+            largestY = std::max(largestY, std::abs(values[i].y()));
+    const qint64 cell = form.cellStart.size() + form.cellEnd.size();
+    const qint64 row = form.rowStart.size() + form.rowEnd.size() + cell + LongestNumber(format, largestX) +
+                       series.size() * (form.separator.size() + cell + LongestNumber(format, largestY));
+    return int(std::min<qint64>(row * first.size(), std::numeric_limits<int>::max() / 2));
+}
 
 // Appends one row per point of the first series: its x, then the value of that point in every
 // series, in key order. A series longer than the first adds nothing past its end; a shorter
@@ -43,6 +74,7 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
     if (series.isEmpty())
         return;
     const QVector<QPointF>& first = series.first();
+    text.reserve(text.size() + RowsLength(series, format, form));
     for (int i = 0; i < first.size(); ++i) {
         text += form.rowStart;
         text += form.cellStart;

@@ -1,11 +1,20 @@
 #include <Sismara/views/BaseView.h>
 
 #include "BusyCursor.h"
+#include "ComputationBanner.h"
 #include "FrequencyWeightings.h"
 
+#include <Sismara/views/ViewComputations.h>
+
+#include <QDebug>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <exception>
 
 namespace dorvan {
 namespace quor {
@@ -18,6 +27,22 @@ const QString BaseView::PSD_DATA_VIEW = QStringLiteral("PSD Data View");
 // One table for the whole-body analyses and the views that chart them.
 const QVector<double> THIRD_OCTAVE_CENTRE_FREQUENCIES = weightings::WholeBodyBandCentres();
 
+namespace {
+
+// About 17 minutes at 1 kHz, which the slowest view computes in about 100 ms: below it the
+// window's thread computes, as fast as it would answer anyway.
+std::atomic<qint64> backgroundFromSamples{qint64(1) << 20};
+
+// How a computation off the window's thread ended: what shows its results (empty when it was
+// cancelled), or what went wrong.
+struct Outcome
+{
+    std::function<void()> show;
+    QString error;
+};
+
+} // namespace
+
 class BaseViewImpl
 {
 public:
@@ -26,6 +51,24 @@ public:
     bool closing = false;
     // A computation that lets events run (a progress dialog) is not started again inside.
     bool computing = false;
+
+    // The computation running off the window's thread, if any: the inputs it was prepared
+    // from, its progress and the watcher that brings its outcome back.
+    struct Running
+    {
+        ViewInputs inputs;
+        std::shared_ptr<ComputationProgress> progress;
+        std::unique_ptr<QFutureWatcher<Outcome>> watcher;
+    };
+    std::unique_ptr<Running> running;
+    ComputationBanner* banner = nullptr;
+    QTimer poll;
+
+    void Cancel()
+    {
+        if (running)
+            running->progress->Cancel();
+    }
 };
 
 BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr data)
@@ -35,9 +78,17 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
     d->data = std::move(data);
 }
 
-BaseView::~BaseView() = default;
+BaseView::~BaseView()
+{
+    // The worker reads only what its work captured; its outcome goes with the watcher.
+    d->Cancel();
+}
 
-void BaseView::SetClosing() { d->closing = true; }
+void BaseView::SetClosing()
+{
+    d->closing = true;
+    d->Cancel();
+}
 
 bool BaseView::IsClosing() const { return d->closing; }
 
@@ -53,14 +104,44 @@ void BaseView::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
     UpdateIfShown();
 }
 
+bool BaseView::IsComputing() const { return d->running != nullptr; }
+
+void BaseView::CancelComputation() { d->Cancel(); }
+
+int BaseView::ComputationPercent() const { return d->running ? d->running->progress->Percent() : 0; }
+
+void BaseView::SetBackgroundFromSamples(qint64 samples) { backgroundFromSamples = samples; }
+
+qint64 BaseView::BackgroundFromSamples() { return backgroundFromSamples; }
+
+bool BaseView::ComputesInBackground() const
+{
+    const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    return recording && recording->GetDataSize() >= backgroundFromSamples;
+}
+
+BaseView::Work BaseView::PrepareWork() { return Work(); }
+
 void BaseView::UpdateInterface()
 {
     if (d->closing || d->computing)
         return;
     // Taken before the work: an input edited while it runs makes the view stale again.
     const ViewInputs inputs = CurrentInputs();
+    if (d->running) {
+        // One computation at a time: a stale one is stopped, and its end asks the rule again.
+        if (d->running->inputs != inputs)
+            d->Cancel();
+        return;
+    }
     if (d->rule.IsCurrent(inputs))
         return;
+    if (ComputesInBackground()) {
+        if (Work work = PrepareWork()) {
+            StartWork(inputs, std::move(work));
+            return;
+        }
+    }
     {
         const BusyCursor busy;
         d->computing = true;
@@ -68,6 +149,67 @@ void BaseView::UpdateInterface()
         Compute();
     }
     d->rule.Computed(inputs);
+}
+
+void BaseView::StartWork(const ViewInputs& inputs, Work work)
+{
+    auto running = std::make_unique<BaseViewImpl::Running>();
+    running->inputs = inputs;
+    running->progress = std::make_shared<ComputationProgress>();
+    running->watcher = std::make_unique<QFutureWatcher<Outcome>>();
+    ViewComputations::Register(running->progress);
+    connect(running->watcher.get(), &QFutureWatcher<Outcome>::finished, this, &BaseView::OnWorkFinished);
+    const std::shared_ptr<ComputationProgress> progress = running->progress;
+    running->watcher->setFuture(QtConcurrent::run(ViewComputations::Pool(), [work = std::move(work), progress] {
+        // Exceptions stop at the thread's edge: the window reports them.
+        Outcome outcome;
+        try {
+            if (progress->GoOn())
+                outcome.show = work(*progress);
+        } catch (const std::exception& e) {
+            outcome.error = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            outcome.error = QStringLiteral("unknown error");
+        }
+        return outcome;
+    }));
+    d->running = std::move(running);
+
+    if (!d->banner) {
+        d->banner = new ComputationBanner(this);
+        connect(d->banner, &ComputationBanner::CancelClicked, this, &BaseView::CancelComputation);
+        d->poll.setInterval(50);
+        connect(&d->poll, &QTimer::timeout, this, [this] { d->banner->SetPercent(ComputationPercent()); });
+    }
+    d->banner->Start();
+    d->poll.start();
+    emit ComputationStarted();
+}
+
+void BaseView::OnWorkFinished()
+{
+    if (!d->running)
+        return;
+    const std::unique_ptr<BaseViewImpl::Running> run = std::move(d->running);
+    d->poll.stop();
+    d->banner->Stop();
+    const Outcome outcome = run->watcher->result();
+    const bool cancelled = run->progress->IsCancelled();
+    if (!outcome.error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
+                                    .arg(QLatin1String(Q_FUNC_INFO), GetTitle(), outcome.error);
+        // The same inputs would fail again.
+        if (!cancelled)
+            d->rule.Computed(run->inputs);
+    } else if (!cancelled && !d->closing && outcome.show && CurrentInputs() == run->inputs) {
+        outcome.show();
+        d->rule.Computed(run->inputs);
+    }
+    emit ComputationEnded();
+    // Inputs changed while it ran: the rule decides again (a cancel by the user with the same
+    // inputs leaves the view as it was until it is next asked).
+    if (!d->closing && !d->rule.IsCurrent(CurrentInputs()) && CurrentInputs() != run->inputs)
+        UpdateIfShown();
 }
 
 ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }

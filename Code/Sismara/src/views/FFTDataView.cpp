@@ -1,5 +1,6 @@
 #include <Sismara/views/FFTDataView.h>
 
+#include "ComputationCopy.h"
 #include "SpectrumViewFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
@@ -81,10 +82,31 @@ void FFTDataView::Compute()
     if (!fft)
         return;
     PushParameters();
-    d->spectra = fft->GetSpectra();
+    ShowSpectra(fft->GetSpectra(), fft->GetGraphStyle());
+}
+
+BaseView::Work FFTDataView::PrepareWork()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    if (!file || !file->GetFFTData())
+        return Work();
+    PushParameters();
+    const FFTDataSPtr fft = CopyForComputation(file)->GetFFTData();
+    return [this, fft](ComputationProgress& progress) -> Show {
+        QVector<QVector<QPointF>> spectra = fft->GetSpectra();
+        if (!progress.Report(100))
+            return Show();
+        const int style = fft->GetGraphStyle();
+        return [this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); };
+    };
+}
+
+void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style)
+{
+    d->spectra = spectra;
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], fft->GetGraphStyle());
-    d->frame.TakeAmplitudeTitles(file, [](const QString& amplitude) { return amplitude; });
+        d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], style);
+    d->frame.TakeAmplitudeTitles(GetFileAnalysisData(), [](const QString& amplitude) { return amplitude; });
 }
 
 QVariantList FFTDataView::OwnInputs() const

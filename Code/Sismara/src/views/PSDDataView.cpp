@@ -1,5 +1,6 @@
 #include <Sismara/views/PSDDataView.h>
 
+#include "ComputationCopy.h"
 #include "SpectrumAxes.h"
 #include "SpectrumViewFrame.h"
 
@@ -286,38 +287,79 @@ QVariantList PSDDataView::OwnInputs() const
                                                      d->panel.GetOverlap()};
 }
 
-void PSDDataView::Compute()
+// What a PSD computation reads of the panel, taken on the window's thread.
+struct PSDDataView::Request
 {
-    const bool decibel = d->panel.GetScalingUnit() == 1;
+    bool decibel = false;
+    int style = 0;
+    int segment = 0;
+    int averages = 0;
+    int overlap = 0;
+    bool welch = false;
+    // A Welch segment length the field holds but does not take: nothing to compute.
+    bool segmentRefused = false;
+};
+
+PSDDataView::Request PSDDataView::TakeRequest()
+{
+    Request request;
+    request.decibel = d->panel.GetScalingUnit() == 1;
+    request.style = d->panel.GetGraphStyle();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
-    // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
-    int style = d->panel.GetGraphStyle();
-    QVector<QVector<QPointF>> spectra(3);
-    QString notice;
-    if (psd) {
-        PushParameters();
-        style = psd->GetGraphStyle();
-        int segment = 0;
-        int averages = 0;
-        int overlap = 0;
-        const bool welch = d->panel.GetPSDMethod() == PSDData::WELCH;
-        if (welch) {
-            segment = d->panel.GetSegmentLength();
-            averages = d->panel.GetAveraging();
-            overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
-        }
-        if (welch && (segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
-                      segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)) {
-            notice = SegmentLengthNotice();
-        } else {
-            spectra = psd->GetSpectra(segment, overlap, averages, decibel);
-            if (welch)
-                notice = SegmentNotice(*file, spectra, segment);
-        }
+    if (!psd)
+        return request;
+    PushParameters();
+    request.style = psd->GetGraphStyle();
+    request.welch = d->panel.GetPSDMethod() == PSDData::WELCH;
+    if (request.welch) {
+        request.segment = d->panel.GetSegmentLength();
+        request.averages = d->panel.GetAveraging();
+        request.overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(request.segment, d->panel.GetOverlap());
+        request.segmentRefused = request.segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
+                                 request.segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT;
     }
+    return request;
+}
+
+void PSDDataView::Compute()
+{
+    const Request request = TakeRequest();
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
+    QVector<QVector<QPointF>> spectra(3);
+    if (psd && !request.segmentRefused)
+        spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
+    ShowSpectra(request, spectra, psd != nullptr);
+}
+
+BaseView::Work PSDDataView::PrepareWork()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    if (!file || !file->GetPSDData())
+        return Work();
+    const Request request = TakeRequest();
+    const PSDDataSPtr psd = CopyForComputation(file)->GetPSDData();
+    return [this, psd, request](ComputationProgress& progress) -> Show {
+        QVector<QVector<QPointF>> spectra(3);
+        if (!request.segmentRefused)
+            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
+        if (!progress.Report(100))
+            return Show();
+        return [this, request, spectra = std::move(spectra)] { ShowSpectra(request, spectra, true); };
+    };
+}
+
+void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, bool withPSD)
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
+    QString notice;
+    if (withPSD && request.welch)
+        notice = request.segmentRefused ? SegmentLengthNotice() : SegmentNotice(*file, spectra, request.segment);
+    const int style = request.style;
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, decibel);
+        d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, request.decibel);
     d->frame.SetNotice(notice);
 
     // The amplitude title follows the raw view's unit.

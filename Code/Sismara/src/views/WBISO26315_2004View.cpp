@@ -47,7 +47,7 @@ class WBISO26315_2004ViewImpl
 {
 public:
     explicit WBISO26315_2004ViewImpl(const FileAnalysisDataSPtr& data)
-        : analysis(data ? data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr())
+        : analysis(std::make_shared<WBISO26315_2004>(data ? data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr()))
     {
     }
 
@@ -65,7 +65,9 @@ public:
     SampledCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
     QwtPlot* plots[4] = {nullptr, nullptr, nullptr, nullptr};
     QMap<int, QMap<int, QLabel*>> summaries;
-    WBISO26315_2004 analysis;
+    // The analysis whose results are on show; a computation off the window's thread works on
+    // one of its own and hands it over when its results are shown.
+    std::shared_ptr<WBISO26315_2004> analysis;
     // The exposure of the last calculation (hours, days, years, age): the results on show were
     // calculated for it, and the report names it beside them. Empty before the first one.
     QVector<double> calculated;
@@ -175,8 +177,8 @@ WBISO26315_2004View::~WBISO26315_2004View() = default;
 
 void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
 {
-    d->analysis.SetAcquisitionData(_fileAnalysisData ? _fileAnalysisData->GetAcquisitionData()
-                                                     : tremdex::AcquisitionDataSPtr());
+    d->analysis->SetAcquisitionData(_fileAnalysisData ? _fileAnalysisData->GetAcquisitionData()
+                                                      : tremdex::AcquisitionDataSPtr());
     BaseView::OnNewFileOpened(_fileAnalysisData);
 }
 
@@ -196,41 +198,84 @@ void WBISO26315_2004View::Compute()
 {
     // The recording the inputs name, also when the file took another one since it was handed over.
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    d->analysis.SetAcquisitionData(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
-    d->calculated = {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(),
-                     d->exposure.GetNumberOfYears(), d->exposure.GetAgeStart()};
-    d->analysis.SetHourOfDailyExposure(d->calculated[0]);
-    d->analysis.SetNumberOfDaysPerYear(d->calculated[1]);
-    d->analysis.SetNumberOfYears(d->calculated[2]);
-    d->analysis.SetAgeStart(d->calculated[3]);
+    d->analysis->SetAcquisitionData(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
+    d->calculated = TypedExposure();
+    SetExposure(*d->analysis, d->calculated);
     // Below the models' rate the analysis refuses in a message box, which the user answers
     // with the normal cursor rather than the wait cursor of the computation.
-    const tremdex::AcquisitionDataSPtr recording = file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
-    const bool refused = !recording || recording->GetSamplingFrequency() < lumbarspine2004::MODEL_RATE;
     bool calculated = false;
-    if (refused) {
+    if (IsRefused()) {
         const NormalCursor normal;
-        calculated = d->analysis.Calculate();
+        calculated = d->analysis->Calculate();
     } else {
-        calculated = d->analysis.Calculate();
+        calculated = d->analysis->Calculate();
     }
     if (!calculated) {
         // Refused (and said so, once: the same inputs are not computed again): nothing of an
         // earlier recording may stay on show.
-        d->refusal = recording ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW : QStringLiteral("No recording to evaluate.");
+        d->refusal = file && file->GetAcquisitionData() ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW
+                                                        : QStringLiteral("No recording to evaluate.");
         d->Clear();
         return;
     }
-    d->refusal.clear();
+    ShowResults();
+}
 
-    d->rFactor->setText(Number(d->analysis.GetRFactor()));
-    d->dose->setText(Number(d->analysis.GetStaticCompressionDose()));
-    const QMap<int, QMap<int, double>> summaries = d->analysis.GetLumbarSpineAccelerationSummaries();
+BaseView::Work WBISO26315_2004View::PrepareWork()
+{
+    // A refusal is said in a message box, on the window's thread.
+    if (IsRefused())
+        return Work();
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const QVector<double> exposure = TypedExposure();
+    auto analysis = std::make_shared<WBISO26315_2004>(file->GetAcquisitionData());
+    SetExposure(*analysis, exposure);
+    return [this, analysis, exposure](ComputationProgress& progress) -> Show {
+        analysis->SetProgress(&progress);
+        const bool calculated = analysis->Calculate();
+        analysis->SetProgress(nullptr);
+        if (!calculated || !progress.Report(100))
+            return Show();
+        return [this, analysis, exposure] {
+            d->analysis = analysis;
+            d->calculated = exposure;
+            ShowResults();
+        };
+    };
+}
+
+QVector<double> WBISO26315_2004View::TypedExposure() const
+{
+    return {d->exposure.GetHourOfDailyExposure(), d->exposure.GetNumberOfDaysPerYear(), d->exposure.GetNumberOfYears(),
+            d->exposure.GetAgeStart()};
+}
+
+void WBISO26315_2004View::SetExposure(WBISO26315_2004& analysis, const QVector<double>& exposure)
+{
+    analysis.SetHourOfDailyExposure(exposure[0]);
+    analysis.SetNumberOfDaysPerYear(exposure[1]);
+    analysis.SetNumberOfYears(exposure[2]);
+    analysis.SetAgeStart(exposure[3]);
+}
+
+bool WBISO26315_2004View::IsRefused() const
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const tremdex::AcquisitionDataSPtr recording = file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    return !recording || recording->GetSamplingFrequency() < lumbarspine2004::MODEL_RATE;
+}
+
+void WBISO26315_2004View::ShowResults()
+{
+    d->refusal.clear();
+    d->rFactor->setText(Number(d->analysis->GetRFactor()));
+    d->dose->setText(Number(d->analysis->GetStaticCompressionDose()));
+    const QMap<int, QMap<int, double>> summaries = d->analysis->GetLumbarSpineAccelerationSummaries();
     for (auto direction = summaries.cbegin(); direction != summaries.cend(); ++direction)
         for (auto value = direction->cbegin(); value != direction->cend(); ++value)
             if (QLabel* label = d->summaries.value(value.key()).value(direction.key()))
                 label->setText(Number(value.value()));
-    d->Plot(d->analysis.GetLumbarSpineAccelerations());
+    d->Plot(d->analysis->GetLumbarSpineAccelerations());
 }
 
 double WBISO26315_2004View::GetHoursOfDailyExposure() const
@@ -264,7 +309,7 @@ QMap<int, QMap<int, QString>> WBISO26315_2004View::GetLumbarSpineAccelerationSum
     return texts;
 }
 
-const WBISO26315_2004& WBISO26315_2004View::GetAlgorithm() const { return d->analysis; }
+const WBISO26315_2004& WBISO26315_2004View::GetAlgorithm() const { return *d->analysis; }
 
 QwtPlot* WBISO26315_2004View::GetXGraph() const { return d->plots[1]; }
 

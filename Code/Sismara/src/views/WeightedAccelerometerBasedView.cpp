@@ -1,5 +1,7 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
+#include "ComputationCopy.h"
+
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -60,7 +63,13 @@ public:
     QTabWidget* rightTabs = nullptr;
     QTableView* historyTable = nullptr;
     RMSTimeHistoryModel* historyModel = nullptr;
-    QPointer<WeightedAccelerationSummaries> analysis;
+    // Shared with a computation running off the window's thread, which may outlive the view.
+    std::shared_ptr<WeightedAccelerationSummaries> analysis;
+    // What the computations off the window's thread read: kept while the selections stay, so
+    // that the analysis keeps what it computed per axis (a new window length only computes
+    // the running values again).
+    FileAnalysisDataSPtr copy;
+    RawDataCopy rawCopy;
     QTimer typingPause;
     double duration = 0.0; // s
     int samplingRate = 0; // whole samples per second
@@ -187,19 +196,14 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     d->TakeRecording(data);
 }
 
-WeightedAccelerometerBasedView::~WeightedAccelerometerBasedView()
-{
-    delete d->analysis.data();
-}
+WeightedAccelerometerBasedView::~WeightedAccelerometerBasedView() = default;
 
 void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries* analysis)
 {
-    if (d->analysis) {
-        disconnect(d->analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
+    if (d->analysis)
+        disconnect(d->analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                    &WeightedAccelerometerBasedView::OnCalculationDone);
-        delete d->analysis.data();
-    }
-    d->analysis = analysis;
+    d->analysis.reset(analysis);
     if (analysis)
         connect(analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                 &WeightedAccelerometerBasedView::OnCalculationDone);
@@ -236,7 +240,7 @@ QwtPlot* WeightedAccelerometerBasedView::GetDirectionPlot(int direction) const
 
 WeightedAccelerationSummaries* WeightedAccelerometerBasedView::GetWeightedAccelerationSummaries() const
 {
-    return d->analysis;
+    return d->analysis.get();
 }
 
 QStringList WeightedAccelerometerBasedView::GetColumnTitles() const
@@ -248,7 +252,9 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
     d->TakeRecording(_data);
-    if (d->analysis)
+    // A computation running off the window's thread reads the analysis: the file reaches it
+    // with the next computation.
+    if (d->analysis && !IsComputing())
         d->analysis->SetFileAnalysisData(_data);
     UpdateIfShown();
 }
@@ -275,8 +281,49 @@ void WeightedAccelerometerBasedView::Compute()
     if (!DorvanAssert(d->analysis != nullptr, QStringLiteral("WeightedAccelerometerBasedView::UpdateInterface"),
                       QStringLiteral("The ISO algorithm is NULL.")))
         return;
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    if (d->analysis->GetFileAnalysisData() != file)
+        d->analysis->SetFileAnalysisData(file);
+    // After a computation off the window's thread that was not shown.
+    d->analysis->blockSignals(false);
     d->analysis->SetWindowLength(GetWindowLength());
     d->analysis->Calculate();
+}
+
+BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
+{
+    if (!d->analysis)
+        return Work();
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const RawDataSPtr copiedBefore = d->rawCopy.copy;
+    const FileAnalysisDataSPtr fresh = CopyForComputation(file, &d->rawCopy);
+    if (d->copy && fresh && d->rawCopy.copy == copiedBefore &&
+        d->copy->GetAcquisitionData() == fresh->GetAcquisitionData() && d->analysis->GetFileAnalysisData() == d->copy) {
+        // The same samples: only the settings are new.
+        d->copy->SetFFTData(fresh->GetFFTData());
+        d->copy->SetPSDData(fresh->GetPSDData());
+    } else {
+        d->copy = fresh;
+        d->analysis->SetFileAnalysisData(d->copy);
+    }
+    d->analysis->SetWindowLength(GetWindowLength());
+    // Its signals would reach the window from the worker, before it is known whether the
+    // results are still wanted: they are given on the window's thread when they are shown.
+    d->analysis->blockSignals(true);
+    const std::shared_ptr<WeightedAccelerationSummaries> analysis = d->analysis;
+    return [this, analysis](ComputationProgress& progress) -> Show {
+        analysis->SetProgress(&progress);
+        const auto forget = qScopeGuard([&analysis] { analysis->SetProgress(nullptr); });
+        analysis->Calculate();
+        if (!progress.Report(100))
+            return Show();
+        return [this, analysis] {
+            if (analysis != d->analysis)
+                return;
+            analysis->blockSignals(false);
+            emit analysis->DoneCalculatingWeightedValues();
+        };
+    };
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()

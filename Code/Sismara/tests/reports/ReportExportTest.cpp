@@ -12,11 +12,17 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTextCodec>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <atomic>
 
 using dorvan::quor::sismara::ExportAlgorithmHandler;
 using quortest::ReadBytes;
@@ -334,6 +340,59 @@ TEST(ReportExport, ACancelBetweenTheViewsWritesNothing)
     EXPECT_EQ(second.computations, 0);
     EXPECT_EQ(handler.textCalls, 0);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A view whose computation runs off the window's thread until it is cancelled: the longest
+// computation there can be.
+class EndlessView : public dorvan::quor::sismara::BaseView
+{
+public:
+    EndlessView()
+        : BaseView(QStringLiteral("Endless"), nullptr, Recorded())
+    {
+    }
+    std::atomic<bool> stopped{false};
+
+protected:
+    Work PrepareWork() override
+    {
+        return [this](dorvan::quor::sismara::ComputationProgress& progress) -> Show {
+            while (progress.GoOn())
+                QThread::msleep(2);
+            stopped = true;
+            return Show();
+        };
+    }
+
+private:
+    static dorvan::quor::sismara::FileAnalysisDataSPtr Recorded()
+    {
+        auto file = boost::make_shared<dorvan::quor::sismara::FileAnalysisData>();
+        file->SetAcquisitionData(boost::make_shared<dorvan::quor::tremdex::AcquisitionData>());
+        return file;
+    }
+};
+
+// The export's Cancel is answered while a view computes: the export ends, nothing is written,
+// and the view's computation is stopped.
+TEST(ReportExport, ACancelWhileAViewComputesEndsTheExportAndTheComputation)
+{
+    const qint64 threshold = dorvan::quor::sismara::BaseView::BackgroundFromSamples();
+    dorvan::quor::sismara::BaseView::SetBackgroundFromSamples(0);
+    const auto restore = qScopeGuard([threshold] { dorvan::quor::sismara::BaseView::SetBackgroundFromSamples(threshold); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.csv"));
+    SteppingHandler handler;
+    EndlessView view;
+    handler.views = {&view};
+    // The start, before the view, then a few times while it computes: cancelled there.
+    int calls = 0;
+    EXPECT_EQ(handler.ExportWithProgress(path, QStringLiteral(";"), [&calls](int) { return ++calls < 6; }),
+              Outcome::Cancelled);
+    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(handler.textCalls, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.stopped && !view.IsComputing(); }, 5000));
 }
 
 // Cancelled at the start, once the report is written in memory, or while the PDF is printed:

@@ -695,8 +695,9 @@ TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
     EXPECT_EQ(standardCalls + extraCalls, 0);
 }
 
-// A history of thousands of rows is written with a step every 4096 rows (and after each
-// direction graph), the same text as without steps.
+// A history of thousands of rows is written with a step every 512 rows (and after each
+// direction graph), so that the export's Cancel answers while a shift's table is written; the
+// same text as without steps.
 TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
 {
     analysis.SetWindowLength(0.005);
@@ -708,10 +709,10 @@ TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
     const auto step = [&steps] { ++steps; };
 
     EXPECT_EQ(part.GetHTML(PAGE_WIDTH, none, none, step), part.GetHTML(PAGE_WIDTH, none, none));
-    EXPECT_EQ(steps, rows / 4096 + 3);
+    EXPECT_EQ(steps, rows / 512 + 3);
     steps = 0;
     EXPECT_EQ(part.GetText(";", none, none, step), part.GetText(";", none, none));
-    EXPECT_EQ(steps, rows / 4096);
+    EXPECT_EQ(steps, rows / 512);
 }
 
 // Summary values as the result view shows them: two decimals, a negative value that rounds to

@@ -7,3 +7,6 @@ sismara_add_view_test(SpectrumViewsTest AnalysisStandIn.h ControllerStandIn.h Ra
 target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")
 # When each view computes, counted as the user moves between the four tabs.
 sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
+# The views' computations off the window's thread, with their progress, Cancel and discards.
+sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
+target_link_libraries(SismaraViewComputationTest PRIVATE Qt5::Concurrent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/ViewInputs.h>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -23,6 +25,12 @@ class BaseViewImpl;
 // applies it, whoever asks: the tab that becomes current, an input edited in the view, a
 // report about to be written. Nothing is announced between views; each one reads what it
 // computes from when asked. A closing view never computes again.
+//
+// A long computation (a view's first showing on a full shift) runs off the window's thread:
+// the view shows its progress with a Cancel button and the window goes on answering. Its
+// result is shown only if, when it arrives, the inputs are still those it was computed for;
+// otherwise it is discarded and the rule decides again. A cancelled computation, or one of a
+// view that is closing, shows nothing.
 //
 // A view is owned by its Qt parent (the view manager); nothing holds it by a shared pointer.
 class SISMARA_EXPORT BaseView : public kel::windara::ViewWidget
@@ -49,6 +57,25 @@ public:
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 
+    // Whether a computation of this view runs off the window's thread.
+    bool IsComputing() const;
+    // Stops the running computation: nothing of it is shown, and the view computes when it is
+    // next asked (its inputs are not those of a computation shown).
+    void CancelComputation();
+    // How far the running computation is, 0 to 100.
+    int ComputationPercent() const;
+
+    // A recording of at least this many samples per axis is computed off the window's
+    // thread; a shorter one on it, within a blink (a banner shown and hidden at once would
+    // only flicker). Tests set 0 to compute every recording off the thread.
+    static void SetBackgroundFromSamples(qint64 samples);
+    static qint64 BackgroundFromSamples();
+
+signals:
+    // A computation off the window's thread has started or has ended (shown or not).
+    void ComputationStarted();
+    void ComputationEnded();
+
 public slots:
     // Stores the recording, then computes when the view is shown.
     virtual void OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData);
@@ -64,12 +91,28 @@ protected:
     virtual QVariantList OwnInputs() const;
     // Computes from the inputs now and shows the results. Nothing by default.
     virtual void Compute();
+
+    // What shows a computation's results; run on the window's thread.
+    using Show = std::function<void()>;
+    // A computation: runs on a worker, reads only what it captured (copies of the small
+    // inputs, the recording by shared pointer), reports to the progress and returns what
+    // shows its results, or an empty Show when it was cancelled.
+    using Work = std::function<Show(ComputationProgress&)>;
+    // The computation of the inputs now, prepared on the window's thread, to run off it. An
+    // empty Work (the default) computes on the window's thread through Compute.
+    virtual Work PrepareWork();
+    // Whether the recording is long enough to compute off the window's thread.
+    bool ComputesInBackground() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
 
     void showEvent(QShowEvent* event) override;
 
 private:
+    void StartWork(const ViewInputs& inputs, Work work);
+    // The computation's outcome, on the window's thread.
+    void OnWorkFinished();
+
     std::unique_ptr<BaseViewImpl> d;
 };
 

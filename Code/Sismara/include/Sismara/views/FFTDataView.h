@@ -47,9 +47,12 @@ protected:
     QVariantList OwnInputs() const override;
     // Hands the parameters to the FFT data and draws the three spectra.
     void Compute() override;
+    // The same computation off the window's thread, on a copy of the selections and settings.
+    Work PrepareWork() override;
 
 private:
     void PushParameters();
+    void ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style);
 
     std::unique_ptr<FFTDataViewImpl> d;
 };

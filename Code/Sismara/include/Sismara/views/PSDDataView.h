@@ -64,8 +64,13 @@ protected:
     QVariantList OwnInputs() const override;
     // Hands the parameters to the PSD data and draws the three spectra.
     void Compute() override;
+    // The same computation off the window's thread, on a copy of the selections and settings.
+    Work PrepareWork() override;
 
 private:
+    struct Request;
+    Request TakeRequest();
+    void ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, bool withPSD);
     void PushParameters();
 
     std::unique_ptr<PSDDataViewImpl> d;

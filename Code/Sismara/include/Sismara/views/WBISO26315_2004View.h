@@ -62,8 +62,18 @@ protected:
     ViewInputs CurrentInputs() const override;
     QVariantList OwnInputs() const override;
     void Compute() override;
+    // The analysis off the window's thread, on an analysis of its own; a recording the models
+    // refuse is said so on the window's thread through Compute.
+    Work PrepareWork() override;
 
 private:
+    // The exposure typed in the view: hours, days, years, age.
+    QVector<double> TypedExposure() const;
+    static void SetExposure(WBISO26315_2004& analysis, const QVector<double>& exposure);
+    // Whether the models refuse the recording (none, or sampled below their rate).
+    bool IsRefused() const;
+    void ShowResults();
+
     std::unique_ptr<WBISO26315_2004ViewImpl> d;
 };
 

@@ -70,6 +70,9 @@ protected:
     QVariantList OwnInputs() const override;
     // Runs the analysis; OnCalculationDone shows its results.
     void Compute() override;
+    // The analysis' Calculate off the window's thread, on a copy of the selections and
+    // settings; its results are shown through DoneCalculatingWeightedValues.
+    Work PrepareWork() override;
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);

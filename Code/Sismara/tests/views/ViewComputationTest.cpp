@@ -1,0 +1,369 @@
+// The analysis views compute off the window's thread: a first showing switches the tab at once
+// and shows the view's progress with a Cancel button; Cancel, a new selection, a new recording
+// or closing the view stops the computation and nothing of it is shown; what is shown equals
+// what the view computes on the window's thread. The pool's threads are held by a gate, so
+// that a computation is still queued while the test looks at the window.
+#include "AnalysisStandIn.h"
+#include "ControllerStandIn.h"
+#include "RawViewTestSupport.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/views/BaseView.h>
+#include <Sismara/views/ViewComputations.h>
+#include <Sismara/views/WBISO26315_2004View.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace dorvan::quor::sismara;
+using viewstest::Analysis;
+using viewstest::WaitFor;
+
+namespace {
+
+// Holds every thread of the views' pool until opened: a computation started meanwhile waits
+// in the queue.
+class PoolGate
+{
+public:
+    PoolGate()
+        : m_Threads(ViewComputations::Pool()->maxThreadCount())
+    {
+        for (int i = 0; i < m_Threads; ++i)
+            QtConcurrent::run(ViewComputations::Pool(), [this] {
+                m_Started.release();
+                m_Release.acquire();
+            });
+        m_Started.acquire(m_Threads);
+    }
+    ~PoolGate()
+    {
+        Open();
+        ViewComputations::Pool()->waitForDone();
+    }
+    void Open()
+    {
+        if (!m_Open)
+            m_Release.release(m_Threads);
+        m_Open = true;
+    }
+
+private:
+    const int m_Threads;
+    QSemaphore m_Started;
+    QSemaphore m_Release;
+    bool m_Open = false;
+};
+
+// Everything a view shows of its results: the bars of its plots and the texts of its labels.
+std::string Shown(QWidget* view)
+{
+    QString shown;
+    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
+        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotHistogram)) {
+            const auto* bars = static_cast<QwtPlotHistogram*>(item);
+            for (size_t i = 0; i < bars->dataSize(); ++i) {
+                const QwtIntervalSample bar = bars->sample(int(i));
+                shown += QStringLiteral("[%1,%2)=%3 ")
+                             .arg(bar.interval.minValue(), 0, 'g', 17)
+                             .arg(bar.interval.maxValue(), 0, 'g', 17)
+                             .arg(bar.value, 0, 'g', 17);
+            }
+        }
+        shown += QLatin1Char('|');
+    }
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (!label->text().isEmpty() && label->parent()->objectName() != QLatin1String("ComputationBanner"))
+            shown += label->text() + QLatin1Char(';');
+    return shown.toStdString();
+}
+
+QProgressBar* ProgressBar(QWidget* view)
+{
+    auto* banner = view->findChild<QWidget*>(QStringLiteral("ComputationBanner"));
+    return banner ? banner->findChild<QProgressBar*>() : nullptr;
+}
+
+QPushButton* CancelButton(QWidget* view)
+{
+    auto* banner = view->findChild<QWidget*>(QStringLiteral("ComputationBanner"));
+    return banner ? banner->findChild<QPushButton*>() : nullptr;
+}
+
+bool Idle(BaseView* view) { return WaitFor([view] { return !view->IsComputing(); }); }
+
+// The four tabs opened with the raw page in front and nothing computed: the view in front when
+// the recording arrived began to compute, and is stopped.
+std::unique_ptr<Analysis> Opened()
+{
+    std::unique_ptr<Analysis> analysis;
+    {
+        PoolGate gate;
+        analysis = std::make_unique<Analysis>();
+        analysis->Show(analysis->raw);
+        for (BaseView* view : {static_cast<BaseView*>(analysis->fft), static_cast<BaseView*>(analysis->psd),
+                               static_cast<BaseView*>(analysis->iso)})
+            view->CancelComputation();
+    }
+    for (BaseView* view : {static_cast<BaseView*>(analysis->fft), static_cast<BaseView*>(analysis->psd),
+                           static_cast<BaseView*>(analysis->iso)})
+        EXPECT_TRUE(Idle(view));
+    return analysis;
+}
+
+// The views of the analysis that compute off the window's thread, by name.
+struct ViewCase
+{
+    const char* name;
+    std::function<BaseView*(Analysis&)> view;
+};
+
+class ViewComputationTest : public ::testing::TestWithParam<ViewCase>
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Threshold = BaseView::BackgroundFromSamples();
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+
+    // What the view shows when it computes on the window's thread, after `prepare`.
+    std::string OnTheWindowsThread(const std::function<void(Analysis&)>& prepare = {},
+                               const dorvan::quor::tremdex::AcquisitionDataSPtr& recording = rawviewtest::SineRecording())
+    {
+        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+        Analysis analysis(recording);
+        if (prepare)
+            prepare(analysis);
+        BaseView* view = GetParam().view(analysis);
+        analysis.Show(view);
+        EXPECT_FALSE(view->IsComputing());
+        const std::string shown = Shown(view);
+        BaseView::SetBackgroundFromSamples(0);
+        return shown;
+    }
+
+private:
+    qint64 m_Threshold = 0;
+};
+
+TEST_P(ViewComputationTest, AFirstShowingSwitchesAtOnceShowsProgressAndThenTheResults)
+{
+    const std::string expected = OnTheWindowsThread();
+    ASSERT_FALSE(expected.empty());
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    PoolGate gate;
+    analysis.Show(view);
+    // The tab is the current one before anything is computed, and says that it computes.
+    EXPECT_EQ(analysis.host.Manager().GetActiveView(), view);
+    ASSERT_TRUE(view->IsComputing());
+    ASSERT_TRUE(ProgressBar(view));
+    EXPECT_TRUE(ProgressBar(view)->isVisible());
+    EXPECT_TRUE(CancelButton(view)->isVisible());
+    // Kept to be looked at when QUOR_EVIDENCE_DIR names a folder: the view with its progress
+    // along its bottom edge.
+    const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (!evidence.isEmpty() && QDir().mkpath(evidence))
+        view->grab().save(QDir(evidence).filePath(QStringLiteral("computing-%1.png").arg(QLatin1String(GetParam().name))));
+    // The window goes on answering: the user moves to another tab and back.
+    analysis.Show(analysis.raw);
+    EXPECT_EQ(analysis.host.Manager().GetActiveView(), analysis.raw);
+    analysis.Show(view);
+
+    gate.Open();
+    ASSERT_TRUE(Idle(view));
+    EXPECT_FALSE(ProgressBar(view)->isVisible());
+    EXPECT_TRUE(view->IsCurrent());
+    EXPECT_EQ(Shown(view), expected);
+}
+
+TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
+{
+    const std::string expected = OnTheWindowsThread();
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    const std::string before = Shown(view);
+    {
+        PoolGate gate;
+        analysis.Show(view);
+        ASSERT_TRUE(view->IsComputing());
+        QTest::mouseClick(CancelButton(view), Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(Idle(view));
+    }
+    EXPECT_FALSE(ProgressBar(view)->isVisible());
+    EXPECT_FALSE(view->IsCurrent());
+    EXPECT_EQ(Shown(view), before);
+
+    analysis.Show(analysis.raw);
+    analysis.Show(view);
+    ASSERT_TRUE(Idle(view));
+    EXPECT_EQ(Shown(view), expected);
+}
+
+// The selection changes behind the raw page while the view computes: the computation, which
+// nothing cancelled, ends with nothing shown, and the view computes the new selection when it
+// is shown again.
+TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndComputesTheNew)
+{
+    const auto select = [](Analysis& analysis) { analysis.Select(10.0, 50.0); };
+    const std::string expected = OnTheWindowsThread(select);
+    const std::string stale = OnTheWindowsThread();
+    ASSERT_NE(expected, stale);
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    const std::string before = Shown(view);
+    std::vector<std::string> ends;
+    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends.push_back(Shown(view)); });
+    {
+        PoolGate gate;
+        analysis.Show(view);
+        ASSERT_TRUE(view->IsComputing());
+        select(analysis);
+        gate.Open();
+        ASSERT_TRUE(Idle(view));
+    }
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.front(), before);
+    EXPECT_FALSE(view->IsCurrent());
+
+    analysis.Show(view);
+    ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+    EXPECT_EQ(Shown(view), expected);
+}
+
+TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndComputesTheNew)
+{
+    // The sine fixture with every value doubled.
+    const dorvan::quor::tremdex::AcquisitionDataSPtr sine = rawviewtest::SineRecording();
+    const dorvan::quor::tremdex::AcquisitionDataSPtr louder = rawviewtest::Recording(
+        sine->GetSamplingFrequency(), int(sine->GetDataSize()), [&sine](int direction, int i) {
+            return 2.0 * sine->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::ChannelDirection(direction))[i];
+        });
+    const std::string expected = OnTheWindowsThread({}, louder);
+    const std::string stale = OnTheWindowsThread();
+    ASSERT_NE(expected, stale);
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    std::vector<std::string> ends;
+    QObject::connect(view, &BaseView::ComputationEnded, view, [view, &ends] { ends.push_back(Shown(view)); });
+    {
+        PoolGate gate;
+        analysis.Show(view);
+        ASSERT_TRUE(view->IsComputing());
+        analysis.host.NewFileOpened(rawviewtest::FileOf(louder));
+        analysis.Show(analysis.raw);
+        analysis.Show(view);
+        gate.Open();
+        ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+    }
+    EXPECT_EQ(Shown(view), expected);
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_NE(ends.front(), stale);
+}
+
+TEST_P(ViewComputationTest, ClosingTheViewWhileItComputesShowsNothingAndLeavesNothingRunning)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    QPointer<BaseView> view = GetParam().view(analysis);
+    PoolGate gate;
+    analysis.Show(view);
+    ASSERT_TRUE(view->IsComputing());
+    view->SetClosing();
+    delete view.data();
+    EXPECT_TRUE(view.isNull());
+    // The computation runs to its end on what it copied; the program then stops at once.
+    gate.Open();
+    EXPECT_TRUE(ViewComputations::Stop(5000));
+    QCoreApplication::processEvents();
+    analysis.Show(analysis.raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ViewComputationTest,
+    ::testing::Values(ViewCase{"FFT", [](Analysis& analysis) -> BaseView* { return analysis.fft; }},
+                      ViewCase{"PSD", [](Analysis& analysis) -> BaseView* { return analysis.psd; }},
+                      ViewCase{"ISO2631_1", [](Analysis& analysis) -> BaseView* { return analysis.iso; }}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+// The ISO 2631-5:2004 view reads the whole recording: off the window's thread it shows the
+// same results, and a stop at exit cancels it between its axes.
+class Iso2004ComputationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Threshold = BaseView::BackgroundFromSamples();
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+
+    qint64 m_Threshold = 0;
+};
+
+TEST_F(Iso2004ComputationTest, ShowsWhatItComputesOnTheWindowsThread)
+{
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
+    viewstest::ControllerStandIn host;
+    BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+    auto* here = host.Open(new WBISO26315_2004View(QStringLiteral("here"), file, nullptr));
+    here->OnNewFileOpened(file);
+    host.Show(here);
+    const std::string expected = Shown(here);
+    ASSERT_FALSE(here->GetRFactorText().isEmpty());
+
+    BaseView::SetBackgroundFromSamples(0);
+    PoolGate gate;
+    auto* there = host.Open(new WBISO26315_2004View(QStringLiteral("there"), file, nullptr));
+    there->OnNewFileOpened(file);
+    host.Show(there);
+    ASSERT_TRUE(there->IsComputing());
+    EXPECT_TRUE(there->GetRFactorText().isEmpty());
+    gate.Open();
+    ASSERT_TRUE(Idle(there));
+    EXPECT_EQ(Shown(there), expected);
+}
+
+TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsBetweenItsAxes)
+{
+    WBISO26315_2004 analysis(rawviewtest::SineRecording());
+    ComputationProgress progress;
+    analysis.SetProgress(&progress);
+    progress.Cancel();
+    EXPECT_FALSE(analysis.Calculate());
+    EXPECT_TRUE(analysis.GetLumbarSpineAccelerations().isEmpty());
+}
+
+} // namespace
