@@ -48,8 +48,10 @@ struct ScenarioRun
     qint64 elapsedMs = 0;
 };
 
+// With `fileSizeBlocks`, no file of the run may grow beyond that many 512-byte blocks (a
+// write past it fails as on a full disk, instead of ending the process).
 ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const QString& answer = QString(),
-                bool noCoreFile = false)
+                bool noCoreFile = false, int fileSizeBlocks = 0)
 {
     static int counter = 0;
     ScenarioRun run;
@@ -77,7 +79,12 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
 #endif
     process.setProcessEnvironment(environment);
     const QString program = QString::fromLocal8Bit(alone ? APPLICATION_SCENARIO_ALONE : APPLICATION_SCENARIO);
-    if (noCoreFile) {
+    if (fileSizeBlocks > 0) {
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeBlocks), program} +
+                          arguments);
+    } else if (noCoreFile) {
         // A process that the system ends for a fault would otherwise leave a core file.
         process.start(QStringLiteral("/bin/sh"),
                       QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -c 0; exec \"$0\" \"$@\""), program} + arguments);
@@ -515,6 +522,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StuckCrashCase{"DoubleFree", "DoubleFree", {"Kind: signal", "Signal: 6 SIGABRT"}},
                       StuckCrashCase{"FaultInALogHandler", "LogHandlerFault", kSignal}),
     [](const ::testing::TestParamInfo<StuckCrashCase>& info) { return info.param.name; });
+
+// The temporary folder takes no more than the log: a dump that cannot be written whole,
+// neither at the fault nor by the crash handling, leaves no file behind.
+class ApplicationDumpSpaceTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ApplicationDumpSpaceTest, ADumpThatCannotBeWrittenIsRemoved)
+{
+    // 12 kB: room for the run's log (about 8 kB), not for a dump that carries it.
+    const ScenarioRun run = RunScenario(
+        {QStringLiteral("-c"), QLatin1String(GetParam()), QStringLiteral("-nocrashreport"), QStringLiteral("-nosenddump")},
+        false, QString(), false, 24);
+    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Writing..."),
+                             QStringLiteral("WARNING: Write() - Failed to write minidump file"),
+                             QStringLiteral("WARNING: WriteMiniDump() - Failed to write mini dump")});
+    EXPECT_TRUE(run.dumps.isEmpty()) << qPrintable(run.dumps.join(QLatin1Char(' ')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, ApplicationDumpSpaceTest, ::testing::Values("StartFault", "RunFault", "ThreadFault"));
 
 // The crash reports go to a local server named by the setting.
 class ApplicationUploadTest : public ::testing::Test
