@@ -302,6 +302,8 @@ void Application::ApplicationImpl::EndAfterEventCrash(int phase)
         // A fault was jumped out of, not unwound: the interrupted handler's frames are kept,
         // and they still use the objects that the stop would delete (a dialog whose parent is
         // the main window, a view whose workers are still at work).
+        if (!handled)
+            qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
         EndWithoutStop("the interrupted event handler still uses the modules' objects");
     }
     // The stop's own result does not count: the run crashed.
