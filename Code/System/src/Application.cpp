@@ -263,6 +263,7 @@ void Application::ApplicationImpl::StartAndExecute(int& result)
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(1);
         qCritical("APPLICATION FAILED TO START CLEANLY");
+        EndWithoutStopAfterACrashOfAnotherThread();
     }
     if (result != 0)
         return;
@@ -272,7 +273,16 @@ void Application::ApplicationImpl::StartAndExecute(int& result)
         Application::SetExceptionPointers(&CrashGuard::LastCrash());
         HandleCrash(3);
         qCritical("APPLICATION TERMINATED ABNORMALLY");
+        EndWithoutStopAfterACrashOfAnotherThread();
     }
+}
+
+void Application::ApplicationImpl::EndWithoutStopAfterACrashOfAnotherThread()
+{
+    // The thread that crashed is stopped where it faulted, holding whatever it held: a module
+    // that waits for its thread when it stops would wait for good.
+    if (CrashGuard::LastCrashCameFromAnotherThread())
+        EndWithoutStop("the thread that crashed is stopped, and the modules would wait for it");
 }
 
 // An event handler crashed, inside whatever event loops were running then (a dialog's, a
@@ -288,6 +298,14 @@ void Application::ApplicationImpl::EndAfterEventCrash(int phase)
     const bool handled = CrashGuard::Run([&] { HandleCrash(phase); }, true, none) == CrashGuard::COMPLETED;
     if (handled)
         qCritical(phase == 1 ? "APPLICATION FAILED TO START CLEANLY" : "APPLICATION TERMINATED ABNORMALLY");
+    if (CrashGuard::LastCrash().kind == CrashContext::SIGNAL_CRASH) {
+        // A fault was jumped out of, not unwound: the interrupted handler's frames are kept,
+        // and they still use the objects that the stop would delete (a dialog whose parent is
+        // the main window, a view whose workers are still at work).
+        if (!handled)
+            qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
+        EndWithoutStop("the interrupted event handler still uses the modules' objects");
+    }
     // The stop's own result does not count: the run crashed.
     const bool stopped = CrashGuard::Run([&] { StopSystem(); }, true, none) == CrashGuard::COMPLETED;
     if (!handled || !stopped) {
@@ -297,6 +315,17 @@ void Application::ApplicationImpl::EndAfterEventCrash(int phase)
         else
             qCritical("UNRECOVERABLE ERROR: COMPLETE SHUTDOWN.");
     }
+    EndTheProcess();
+}
+
+void Application::ApplicationImpl::EndWithoutStop(const char* reason)
+{
+    qWarning("APPLICATION: SYSTEM NOT STOPPED after the crash: %s.", reason);
+    EndTheProcess();
+}
+
+void Application::ApplicationImpl::EndTheProcess()
+{
     EmergencyDump::Forget();
     qDebug("APPLICATION: Qt application object left to the end of the process after a fault.");
 

@@ -72,6 +72,12 @@ public:
 
 private:
     void StartAndExecute(int& result);
+    // After a crash whose interrupted frames or thread cannot be unwound: the stop is skipped,
+    // saying why in the log, and the process ends with the exit code of a crashed run.
+    [[noreturn]] void EndWithoutStop(const char* reason);
+    void EndWithoutStopAfterACrashOfAnotherThread();
+    // Closes the log (its STOP banner) and ends the process with the exit code of a crash.
+    [[noreturn]] void EndTheProcess();
 };
 
 } // namespace system

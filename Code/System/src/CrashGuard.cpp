@@ -14,6 +14,7 @@
 
 #include <execinfo.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -37,6 +38,9 @@ const int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
 const std::size_t kAlternateStackSize = 128 * 1024;
 // How much of the faulting stack a full dump carries, counted from the stack pointer up.
 const std::size_t kStackCopyCapacity = 512 * 1024;
+// The crash handling's own stack: its dialogs, the dump and the upload run there. Reserved,
+// not committed: only the pages it touches cost memory.
+const std::size_t kCrashStackSize = 8 * 1024 * 1024;
 
 struct GuardFrame
 {
@@ -49,6 +53,7 @@ struct GuardFrame
 // Main-thread state. The handler reads it only on the thread whose id it holds.
 GuardFrame* volatile s_Innermost = nullptr;
 volatile pid_t s_GuardedThread = 0;
+pthread_t s_GuardedPthread;
 int s_InstallDepth = 0;
 struct sigaction s_Previous[kSignalCount];
 stack_t s_PreviousAlternateStack;
@@ -60,6 +65,17 @@ thread_local bool t_Installed = false;
 
 CrashContext s_Last;
 volatile bool s_CaughtFault = false;
+// Set by the first crash of the process: a thread that faults after it only stops.
+std::atomic<bool> s_CrashClaimed{false};
+// The crash of another thread, recorded there and taken over by the guarded thread when the
+// signal that s_HandingOver announces reaches it.
+CrashContext s_Foreign;
+std::atomic<bool> s_HandingOver{false};
+void* s_CrashStack = nullptr;
+ucontext_t s_CrashStackContext;
+ucontext_t s_LeftContext;
+void (*s_CrashStackBody)(void*) = nullptr;
+void* s_CrashStackArgument = nullptr;
 // Local time minus UTC, taken when the guards are installed: local time at a crash must be
 // found without localtime(), which takes the time-zone lock.
 long s_UtcOffsetSeconds = 0;
@@ -170,6 +186,7 @@ void SecureTheCrash(const CrashContext& crash, const GuardFrame* frame)
 // without what it was gathering. Set only while the handler gathers.
 sigjmp_buf s_GatheringInterrupted;
 volatile bool s_Gathering = false;
+volatile pid_t s_GatheringThread = 0;
 
 // The return addresses of the faulting thread. backtrace() walks the faulting stack by its
 // unwind tables, and a stack that the fault left broken (an overwritten frame, a wild stack
@@ -187,6 +204,7 @@ void GatherBacktrace(CrashContext& crash)
     sigemptyset(&crashSignals);
     for (int signal : kSignals)
         sigaddset(&crashSignals, signal);
+    s_GatheringThread = CurrentThreadId();
     s_Gathering = true;
     ::pthread_sigmask(SIG_UNBLOCK, &crashSignals, nullptr);
     const int count = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
@@ -203,28 +221,17 @@ int IndexOf(int signal)
     return -1;
 }
 
-// Async-signal-safe throughout: no allocation, no locks, no stdio.
-void OnCrashSignal(int signal, siginfo_t* info, void* context)
+void LeaveToThePreviousAction(int signal, const siginfo_t* info)
 {
-    if (s_Gathering && s_GuardedThread == CurrentThreadId()) {
-        // A fault in the handler's own gathering (see GatherBacktrace): the crash signals are
-        // blocked again by the jump, as they were in the handler.
-        s_Gathering = false;
-        siglongjmp(s_GatheringInterrupted, 1);
-    }
-    GuardFrame* frame = s_Innermost;
-    if (frame == nullptr || s_GuardedThread != CurrentThreadId()) {
-        // Not ours to handle: the signal gets the action it had before the guards. A fault
-        // re-executes and meets it; a signal sent by kill() or raise() is sent again.
-        const int index = IndexOf(signal);
-        if (index >= 0)
-            ::sigaction(signal, &s_Previous[index], nullptr);
-        if (info == nullptr || info->si_code <= 0)
-            ::raise(signal);
-        return;
-    }
+    const int index = IndexOf(signal);
+    if (index >= 0)
+        ::sigaction(signal, &s_Previous[index], nullptr);
+    if (info == nullptr || info->si_code <= 0)
+        ::raise(signal);
+}
 
-    CrashContext& crash = s_Last;
+void RecordSignal(CrashContext& crash, int signal, const siginfo_t* info, const void* context)
+{
     crash = CrashContext();
     crash.kind = CrashContext::SIGNAL_CRASH;
     crash.signal = signal;
@@ -244,7 +251,81 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
     (void)registers;
 #endif
     CopyText(crash.description, sizeof(crash.description), SignalName(signal));
+}
 
+// This thread stops here for good; the process ends from the guarded thread.
+[[noreturn]] void StopThisThread()
+{
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
+    for (;;)
+        ::pause();
+}
+
+// A crash signal on a thread other than the guarded one. Its stack cannot be left for a guard
+// (the guards live on the guarded thread's stack), and returning would fault again; so the
+// crash is recorded and its dump written here, then handed to the guarded thread, which a
+// signal interrupts wherever it is: its guards take the crash as if it had happened there.
+void OnCrashOfAnotherThread(int signal, siginfo_t* info, void* context)
+{
+    if (info != nullptr && info->si_code == SI_USER) {
+        // Sent to the process by kill() and delivered to this thread by chance: nothing
+        // faulted here. The guarded thread takes it, as if it had been delivered there.
+        ::pthread_kill(s_GuardedPthread, signal);
+        return;
+    }
+    if (s_CrashClaimed.exchange(true)) {
+        // A crash is handled already, or was: should what goes on now wait for this thread,
+        // the watchdog ends the process.
+        CrashWatchdog::Arm();
+        StopThisThread();
+    }
+    CrashContext& crash = s_Foreign;
+    RecordSignal(crash, signal, info, context);
+    SecureTheCrash(crash, s_Innermost);
+    GatherBacktrace(crash);
+    if (crash.frameCount > 0)
+        EmergencyDump::Complete(crash);
+    else
+        EmergencyDump::Close();
+    s_HandingOver = true;
+    ::pthread_kill(s_GuardedPthread, SIGSEGV);
+    StopThisThread();
+}
+
+// Async-signal-safe throughout: no allocation, no locks, no stdio.
+void OnCrashSignal(int signal, siginfo_t* info, void* context)
+{
+    if (s_Gathering && s_GatheringThread == CurrentThreadId()) {
+        // A fault in the handler's own gathering (see GatherBacktrace): the crash signals are
+        // blocked again by the jump, as they were in the handler.
+        s_Gathering = false;
+        siglongjmp(s_GatheringInterrupted, 1);
+    }
+    GuardFrame* frame = s_Innermost;
+    const bool guardedThread = s_GuardedThread == CurrentThreadId();
+    if (!guardedThread && s_GuardedThread != 0) {
+        OnCrashOfAnotherThread(signal, info, context);
+        return;
+    }
+    if (frame == nullptr || !guardedThread) {
+        // Not ours to handle: the signal gets the action it had before the guards. A fault
+        // re-executes and meets it; a signal sent by kill() or raise() is sent again.
+        LeaveToThePreviousAction(signal, info);
+        return;
+    }
+    if (info != nullptr && info->si_code == SI_TKILL && info->si_pid == ::getpid() && s_HandingOver.exchange(false)) {
+        // Another thread's crash, handed over: it is recorded and its dump written already.
+        s_Last = s_Foreign;
+        s_CaughtFault = true;
+        s_Innermost = frame->outer;
+        siglongjmp(frame->env, 1);
+    }
+    s_CrashClaimed = true;
+
+    CrashContext& crash = s_Last;
+    RecordSignal(crash, signal, info, context);
     const quint64 sp = crash.stackPointer;
     if (s_StackCopy != nullptr && sp >= s_StackLow && sp < s_StackHigh) {
         std::size_t size = std::size_t(s_StackHigh - sp);
@@ -320,6 +401,22 @@ void FindStackBounds()
     ::pthread_attr_destroy(&attributes);
 }
 
+void DoNothing() {}
+
+// Goes to the crash stack and back once, so that the first real switch finds the functions it
+// calls bound already: binding a symbol on first use takes kilobytes of the stack that the
+// switch is meant to leave alone.
+void VisitTheCrashStack()
+{
+    if (s_CrashStack == nullptr || ::getcontext(&s_CrashStackContext) != 0)
+        return;
+    s_CrashStackContext.uc_stack.ss_sp = s_CrashStack;
+    s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
+    s_CrashStackContext.uc_link = &s_LeftContext;
+    ::makecontext(&s_CrashStackContext, &DoNothing, 0);
+    ::swapcontext(&s_LeftContext, &s_CrashStackContext);
+}
+
 // The log handlers run under a guard of their own on the guarded thread: a handler that
 // faults inside the router's dispatch is dropped there, and the fault goes on as an exception
 // once the router and Qt's message output have finished normally (their locks released).
@@ -352,6 +449,7 @@ CrashGuard::Installation::Installation()
         return;
     t_Installed = true;
     s_GuardedThread = CurrentThreadId();
+    s_GuardedPthread = ::pthread_self();
     const time_t now = ::time(nullptr);
     struct tm local;
     if (::localtime_r(&now, &local) != nullptr)
@@ -366,6 +464,13 @@ CrashGuard::Installation::Installation()
     FindStackBounds();
     if (s_StackCopy == nullptr)
         s_StackCopy = static_cast<unsigned char*>(std::malloc(kStackCopyCapacity));
+
+    if (s_CrashStack == nullptr) {
+        void* stack = ::mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                             -1, 0);
+        s_CrashStack = stack == MAP_FAILED ? nullptr : stack;
+        VisitTheCrashStack();
+    }
 
     // A stack overflow leaves no stack to run the handler on.
     if (s_AlternateStack == nullptr)
@@ -449,6 +554,35 @@ int CrashGuard::EnclosingPhase() { return PhaseOf(s_Innermost); }
 const CrashContext& CrashGuard::LastCrash() { return s_Last; }
 
 bool CrashGuard::HasCaughtFault() { return s_CaughtFault; }
+
+bool CrashGuard::LastCrashCameFromAnotherThread()
+{
+    return s_Last.kind == CrashContext::SIGNAL_CRASH && s_Last.threadId != 0 && s_Last.threadId != s_GuardedThread;
+}
+
+namespace {
+
+void RunTheCrashStackBody() { s_CrashStackBody(s_CrashStackArgument); }
+
+} // namespace
+
+void CrashGuard::ContinueOnCrashStack(void (*body)(void*), void* argument)
+{
+    // Everything here lives outside the stack that is left, so that nothing more of it is
+    // overwritten than this call's own frame.
+    s_CrashStackBody = body;
+    s_CrashStackArgument = argument;
+    if (s_CrashStack != nullptr && ::getcontext(&s_CrashStackContext) == 0) {
+        s_CrashStackContext.uc_stack.ss_sp = s_CrashStack;
+        s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
+        s_CrashStackContext.uc_link = nullptr;
+        ::makecontext(&s_CrashStackContext, &RunTheCrashStackBody, 0);
+        ::swapcontext(&s_LeftContext, &s_CrashStackContext);
+    }
+    // No stack of its own could be had: on this one, at the cost of the frames it overwrites.
+    body(argument);
+    std::abort();
+}
 
 } // namespace system
 } // namespace kel

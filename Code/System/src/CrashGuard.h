@@ -12,8 +12,14 @@ namespace system {
 // faults and of abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on the thread that
 // installed it: the handler records the signal, the fault address, the registers, a
 // backtrace and a copy of the stack into a CrashContext, then jumps back into the innermost
-// guard that is running. On other threads, and on this one outside every guard, the signal
-// keeps the action it had before.
+// guard that is running. On this thread outside every guard the signal keeps the action it
+// had before.
+//
+// A fault on any other thread cannot jump into this thread's guards. That thread records its
+// crash (without a stack copy), writes the phase's dump, then hands the crash to the guarded
+// thread, which is interrupted wherever it is and goes on as if it had faulted there itself;
+// the faulting thread stops for good. A thread that faults while a crash is being handled
+// already only stops.
 class CrashGuard
 {
 public:
@@ -61,6 +67,17 @@ public:
 
     // What interrupted the last guard that did not complete.
     static const CrashContext& LastCrash();
+
+    // Whether the last crash happened on another thread than the guarded one (and was handed
+    // over): that thread is stopped for good, so nothing may wait for it any more.
+    static bool LastCrashCameFromAnotherThread();
+
+    // Runs `body(argument)` on a stack reserved for the crash handling, leaving the frames of
+    // the current stack below the caller as they are; `body` must not return. After a fault
+    // caught inside an event handler, the interrupted frames still hold what Qt and other
+    // threads refer to (a dialog's event loop, a modal window, the data of running workers):
+    // handling the crash on the same stack would overwrite them.
+    [[noreturn]] static void ContinueOnCrashStack(void (*body)(void*), void* argument);
 
     // Whether a guard has caught a crash signal in this process. Jumping out of a fault skips
     // whatever cleanup the abandoned frames had left to do, Qt's included.

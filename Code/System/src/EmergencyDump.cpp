@@ -255,7 +255,12 @@ bool EmergencyDump::Write(const CrashContext& crash, int phase)
     if (s_Written >= 0)
         ::close(s_Written);
     s_Written = ::open(path.Terminated(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    return s_Written >= 0 && WriteDump(s_Written, plan, crash);
+    if (s_Written < 0)
+        return false;
+    if (WriteDump(s_Written, plan, crash))
+        return true;
+    RemoveTheWrittenDump();
+    return false;
 }
 
 bool EmergencyDump::Complete(const CrashContext& crash)
@@ -264,8 +269,24 @@ bool EmergencyDump::Complete(const CrashContext& crash)
         return false;
     const bool written = ::ftruncate(s_Written, 0) == 0 && ::lseek(s_Written, 0, SEEK_SET) == 0 &&
                          WriteDump(s_Written, s_Plan, crash);
+    if (!written) {
+        RemoveTheWrittenDump();
+        return false;
+    }
     Close();
-    return written;
+    return true;
+}
+
+// A dump cut short (a full disk, a file-size limit) would only mislead whoever opens it, and
+// an empty one says nothing at all: its name goes, as long as it still leads to that file.
+void EmergencyDump::RemoveTheWrittenDump()
+{
+    struct stat written;
+    struct stat named;
+    if (::fstat(s_Written, &written) == 0 && ::lstat(s_Path, &named) == 0 && written.st_dev == named.st_dev &&
+        written.st_ino == named.st_ino)
+        ::unlink(s_Path);
+    Close();
 }
 
 void EmergencyDump::Close()

@@ -33,6 +33,7 @@ public:
 
     // Async-signal-safe. Writes the dump of `crash` for the phase (1 start, 2 stop, 3 run);
     // false when nothing was prepared or the file could not be written.
+    // A dump that could not be written whole is removed.
     static bool Write(const CrashContext& crash, int phase);
     // Async-signal-safe. Writes the dump of the last Write again, through the descriptor it
     // was written with, from `crash` as it is now (with what was gathered after the first
@@ -42,6 +43,9 @@ public:
 
     // The path of a dump of the phase for a crash at `time` ("yyyyMMddhhmmsszzz").
     static QString PathFor(const QString& folder, const QString& name2, int phase, const char* time);
+
+private:
+    static void RemoveTheWrittenDump();
 };
 
 } // namespace system

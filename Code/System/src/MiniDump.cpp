@@ -15,6 +15,8 @@
 #include <zlib.h>
 
 #include <execinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,18 @@ namespace kel {
 namespace system {
 
 namespace {
+
+// A dump cut short (a full disk, a file-size limit) would only mislead whoever opens it, and
+// an empty one says nothing: its name goes, as long as it still leads to the file written.
+void RemoveCutShort(const QString& path, QFile& file)
+{
+    const utils::FileIdentity written = utils::FileIdentity::Of(file);
+    file.close();
+    struct stat named;
+    if (!written.IsNull() && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+        quint64(named.st_dev) == written.device && quint64(named.st_ino) == written.inode)
+        ::unlink(QFile::encodeName(path).constData());
+}
 
 using dumpformat::DIRECTORY_ENTRY_SIZE;
 using dumpformat::FORMAT_VERSION;
@@ -282,7 +296,7 @@ bool MiniDump::Write(const QString& path, QFile& file) const
         written = written && file.write(stream.bytes) == stream.bytes.size();
     written = written && file.flush();
     if (!written)
-        file.close();
+        RemoveCutShort(path, file);
     emit self->WriteInProgress(100);
     if (!DorvanAssert(written, where, QStringLiteral("Failed to write minidump file")))
         return false;

@@ -12,6 +12,10 @@ namespace {
 
 bool s_HandlingCrash = false;
 std::function<void(int)> s_EventCrashHandler;
+// The phase of the fault that the crash stack's handling is for.
+int s_FaultedPhase = 0;
+
+void HandleTheFaultOnTheCrashStack(void*) { s_EventCrashHandler(s_FaultedPhase); }
 
 void LogEscapedException(const std::exception& exception)
 {
@@ -72,8 +76,16 @@ bool MyApplication::notify(QObject* receiver, QEvent* event)
     // faults on it. So the crash is handled here, at the fault's own depth, and the run ends
     // from here.
     const int phase = CrashGuard::EnclosingPhase();
-    if (s_EventCrashHandler && phase != 0)
+    if (s_EventCrashHandler && phase != 0) {
+        if (outcome == CrashGuard::FAULTED) {
+            // The jump left the handler's frames without unwinding them, and they may hold what
+            // Qt and other threads still use: a dialog and its event loop, a progress dialog on
+            // the stack, the data of workers that go on running. The handling runs beside them.
+            s_FaultedPhase = phase;
+            CrashGuard::ContinueOnCrashStack(&HandleTheFaultOnTheCrashStack, nullptr);
+        }
         s_EventCrashHandler(phase);
+    }
     throw CrashGuard::FaultInFlight();
 }
 

@@ -30,7 +30,8 @@ public:
     static void SetHandlingCrash(bool handling);
 
     // Called with the phase (1 start, 3 run) when an event handler of that phase crashed; it
-    // does not return.
+    // does not return. After a fault it runs on the crash layer's own stack, with the frames
+    // of the interrupted handler left in place.
     static void SetEventCrashHandler(const std::function<void(int)>& handler);
 };
 

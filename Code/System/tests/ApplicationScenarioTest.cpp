@@ -48,8 +48,10 @@ struct ScenarioRun
     qint64 elapsedMs = 0;
 };
 
+// With `fileSizeBlocks`, no file of the run may grow beyond that many 512-byte blocks (a
+// write past it fails as on a full disk, instead of ending the process).
 ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const QString& answer = QString(),
-                bool noCoreFile = false)
+                bool noCoreFile = false, int fileSizeBlocks = 0)
 {
     static int counter = 0;
     ScenarioRun run;
@@ -77,7 +79,12 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
 #endif
     process.setProcessEnvironment(environment);
     const QString program = QString::fromLocal8Bit(alone ? APPLICATION_SCENARIO_ALONE : APPLICATION_SCENARIO);
-    if (noCoreFile) {
+    if (fileSizeBlocks > 0) {
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeBlocks), program} +
+                          arguments);
+    } else if (noCoreFile) {
         // A process that the system ends for a fault would otherwise leave a core file.
         process.start(QStringLiteral("/bin/sh"),
                       QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -c 0; exec \"$0\" \"$@\""), program} + arguments);
@@ -251,6 +258,19 @@ TEST_P(ApplicationScenarioTest, Runs)
 const int kCrashed = 255;
 const QStringList kStop = {QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"), QStringLiteral("INFO: System: SYSTEM STOPPED")};
 const QStringList kSignal = {QStringLiteral("Kind: signal"), QStringLiteral("Signal: 11 SIGSEGV"), QStringLiteral("Address: 0x0000000000000000")};
+// A fault jumped out of inside an event handler: the handler's frames are kept as they were,
+// so the modules, whose objects they use, are not stopped.
+const QString kKeptFrames =
+    QStringLiteral("WARNING: APPLICATION: SYSTEM NOT STOPPED after the crash: the interrupted event handler still uses the "
+                   "modules' objects.");
+const QString kStoppedThread = QStringLiteral(
+    "WARNING: APPLICATION: SYSTEM NOT STOPPED after the crash: the thread that crashed is stopped, and the modules would "
+    "wait for it.");
+const QStringList kNoStop = {QStringLiteral("*STOPPING SYSTEM*"), QStringLiteral("*FAILED TO STOP*"),
+                             QStringLiteral("*UNRECOVERABLE*")};
+// The dump of the crash handling, not only the one written at the fault: its return addresses
+// come with the names of their libraries and symbols.
+const QString kSymbols = QStringLiteral("libc.so.6(");
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ApplicationScenarioTest,
@@ -313,14 +333,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Kind: exception", "Exception: int"}},
         ScenarioCase{"FaultInAnEventEndsTheRunPhase",
                      {"-c", "RunFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
-                     QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
-                     {"*FAILED TO STOP*"}, "run", {"log"}, 0x50, kSignal},
+                     QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop, "run", {"log"}, 0x50, kSignal},
         // The dialog after a fault in the event loop: Qt's loops must still work for it.
         ScenarioCase{"AcceptedReportAfterAFaultInTheEventLoop",
                      {"-c", "RunFault", "-nosenddump"}, false, "send:clicked Import", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
-                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
-                     {"*SUPPORT*"}, "run", {"comments", "log"}, 0x50, kSignal},
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop + QStringList{"*SUPPORT*"}, "run", {"comments", "log"}, 0x50, kSignal},
         ScenarioCase{"AcceptedReportPutsCommentsFirstThenLogThenSuppliers",
                      {"-c", "SupplierStartFault", "-nosenddump"}, false, "send:first line\\nsecond line", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send",
@@ -374,20 +394,59 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{"FaultInANestedEventLoopEndsTheRunPhase",
                      {"-c", "NestedRunFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
                      QStringList{"INFO: APPLICATION: EXECUTING SYSTEM", "INFO: MINIDUMP: Done...",
-                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
-                     {"*FAILED TO STOP*", "*nested box returned*"}, "run", {"log"}, 0x50, kSignal},
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop + QStringList{"*nested box returned*"}, "run", {"log"}, 0x50, kSignal},
         ScenarioCase{"AcceptedReportAfterAFaultInANestedEventLoop",
                      {"-c", "NestedRunFault", "-nosenddump"}, false, "send:the box was open", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
-                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
-                     {"*FAILED TO STOP*", "*nested box returned*"}, "run", {"comments", "log"}, 0x50, kSignal},
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop + QStringList{"*nested box returned*"}, "run", {"comments", "log"}, 0x50, kSignal},
         // What the program had posted before the fault faults again in the report dialog's
         // event loop: the handling still asks, writes and ends as for any crash.
         ScenarioCase{"FaultsWhileTheCrashIsHandledDoNotEndTheHandling",
                      {"-c", "PoisonedRunFault", "-nosenddump"}, false, "send:after the fault", kCrashed,
                      QStringList{"INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
-                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY"} + kStop,
-                     {"*FAILED TO STOP*", "*UNRECOVERABLE*"}, "run", {"comments", "log"}, 0x50, kSignal}),
+                                 "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal},
+        // kill -SEGV while a modal dialog (on the stack of the handler that opened it, its
+        // parent the main window) waits for input: the report is asked for above the dialog.
+        ScenarioCase{"ASignalWithADialogOpenEndsWithTheReport",
+                     {"-c", "KillInDialog", "-nosenddump"}, false, "send:the about box was open", kCrashed,
+                     {"INFO: TestModule: sending SIGSEGV with the dialog open",
+                      "INFO: TestModule: answering the crash report with send", "INFO: MINIDUMP: Done...",
+                      "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop + QStringList{"*the dialog returned*"}, "run", {"comments", "log"}, 0x50,
+                     {"Kind: signal", "Signal: 11 SIGSEGV", kSymbols}},
+        // The fault comes while a report prints: a wizard and its progress dialog, both on the
+        // stack of the frames that the fault interrupted, are the active windows.
+        ScenarioCase{"AFaultDuringAnExportEndsWithTheReport",
+                     {"-c", "ExportFault", "-nosenddump"}, false, "send:while printing", kCrashed,
+                     {"INFO: TestModule: printing the report", "INFO: TestModule: answering the crash report with send",
+                      "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop + QStringList{"*the wizard returned*"}, "run", {"comments", "log"}, 0x50,
+                     kSignal + QStringList{kSymbols}},
+        // Workers go on writing into the interrupted frame's data while the crash is handled.
+        ScenarioCase{"AFaultWhileWorkersRunEndsWithTheReport",
+                     {"-c", "WorkersFault", "-nosenddump"}, false, "send:computing", kCrashed,
+                     {"INFO: TestModule: workers started", "INFO: TestModule: answering the crash report with send",
+                      "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}},
+        // A thread of its own faults while the window is idle.
+        ScenarioCase{"AFaultOnAnotherThreadEndsWithTheReport",
+                     {"-c", "ThreadFault", "-nosenddump"}, false, "send:in the background", kCrashed,
+                     {"INFO: APPLICATION: EXECUTING SYSTEM", "INFO: TestModule: answering the crash report with send",
+                      "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kStoppedThread},
+                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}},
+        ScenarioCase{"AFaultOnAnotherThreadWithoutTheDialogWritesTheDump",
+                     {"-c", "ThreadFault", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     {"CRITICAL: APPLICATION TERMINATED ABNORMALLY", kStoppedThread}, kNoStop + QStringList{"*answering*"},
+                     "run", {"log"}, 0x50, kSignal + QStringList{kSymbols}},
+        // The window's thread waits for the thread that faults, as for a loader or workers.
+        ScenarioCase{"AFaultOfAThreadThatTheWindowWaitsForEndsWithTheReport",
+                     {"-c", "JoinedThreadFault", "-nosenddump"}, false, "send:waiting", kCrashed,
+                     {"INFO: TestModule: waiting for the worker", "INFO: TestModule: answering the crash report with send",
+                      "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
+                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}}),
     [](const ::testing::TestParamInfo<ScenarioCase>& info) { return info.param.name; });
 
 // A crash that leaves a lock held: the dump is on the disk before the crash handling takes
@@ -464,19 +523,26 @@ INSTANTIATE_TEST_SUITE_P(
                       StuckCrashCase{"FaultInALogHandler", "LogHandlerFault", kSignal}),
     [](const ::testing::TestParamInfo<StuckCrashCase>& info) { return info.param.name; });
 
-TEST(ApplicationCrashTest, AFaultOnAnotherThreadIsLeftToTheSystem)
+// The temporary folder takes no more than the log: a dump that cannot be written whole,
+// neither at the fault nor by the crash handling, leaves no file behind.
+class ApplicationDumpSpaceTest : public ::testing::TestWithParam<const char*>
 {
-    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("ThreadFault")}, false, QString(), true);
-#ifdef __SANITIZE_ADDRESS__
-    // The action it had before the guards is AddressSanitizer's report, which exits.
-    EXPECT_NE(run.exitCode, 0);
-#else
-    EXPECT_EQ(run.exitStatus, QProcess::CrashExit);
-    EXPECT_EQ(run.exitCode, SIGSEGV);
-#endif
-    EXPECT_TRUE(run.dumps.isEmpty());
-    ExpectAbsent(run, {QStringLiteral("CRITICAL: *")});
+};
+
+TEST_P(ApplicationDumpSpaceTest, ADumpThatCannotBeWrittenIsRemoved)
+{
+    // 12 kB: room for the run's log (about 8 kB), not for a dump that carries it.
+    const ScenarioRun run = RunScenario(
+        {QStringLiteral("-c"), QLatin1String(GetParam()), QStringLiteral("-nocrashreport"), QStringLiteral("-nosenddump")},
+        false, QString(), false, 24);
+    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Writing..."),
+                             QStringLiteral("WARNING: Write() - Failed to write minidump file"),
+                             QStringLiteral("WARNING: WriteMiniDump() - Failed to write mini dump")});
+    EXPECT_TRUE(run.dumps.isEmpty()) << qPrintable(run.dumps.join(QLatin1Char(' ')));
 }
+
+INSTANTIATE_TEST_SUITE_P(Crashes, ApplicationDumpSpaceTest, ::testing::Values("StartFault", "RunFault", "ThreadFault"));
 
 // The crash reports go to a local server named by the setting.
 class ApplicationUploadTest : public ::testing::Test

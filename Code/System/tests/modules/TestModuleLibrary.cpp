@@ -35,6 +35,19 @@
 //                          an event handler posts a deferred deletion of an object whose
 //                          destructor faults and a zero-time timer that faults, then writes
 //                          through a null pointer: the crash handling's dialogs meet both
+//   kill-in-dialog         an event handler opens a modal dialog (on its stack, its parent a
+//                          shown window); while the dialog waits for input, the process is
+//                          sent SIGSEGV by kill()
+//   null-in-export         an event handler runs a wizard-like dialog (on its stack, its
+//                          parent a shown window); a click in it shows a modal progress
+//                          dialog on its own stack, lets it paint, then writes through a
+//                          null pointer, as a report's printing would
+//   null-while-workers-run an event handler starts workers that keep writing into an array
+//                          on its stack for a second and a half, then writes through a null
+//                          pointer itself before joining them
+//   thread-fault-while-joined
+//                          an event handler starts a thread that writes through a null
+//                          pointer after 100 ms, and waits for it to end
 // "secret.txt" holds the text "TOP SECRET" and is made by OnStart when one of the link
 // behaviours is asked for.
 // With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
@@ -53,6 +66,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,8 +75,15 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <QProgressDialog>
+
+#include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 using namespace dorvan::kel::system;
 
@@ -93,6 +114,91 @@ __attribute__((noinline, no_sanitize_address)) void FaultWithABrokenStack()
 #else
 void FaultWithABrokenStack() { WriteThroughNull(); }
 #endif
+
+// A window standing for the program's main window: the parent of the dialogs below.
+QWidget* MainWindow()
+{
+    static QWidget* window = nullptr;
+    if (window == nullptr) {
+        window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Scenario"));
+        window->resize(320, 200);
+        window->show();
+    }
+    return window;
+}
+
+void KillInADialog()
+{
+    QDialog box(MainWindow());
+    box.setWindowTitle(QStringLiteral("About Scenario"));
+    QTimer::singleShot(100, &box, [] {
+        // From another thread, so that the signal comes while the dialog's loop waits.
+        std::thread([] {
+            QThread::msleep(100);
+            qDebug("TestModule: sending SIGSEGV with the dialog open");
+            ::kill(::getpid(), SIGSEGV);
+        }).detach();
+    });
+    box.exec();
+    qDebug("TestModule: the dialog returned");
+}
+
+void FaultInAnExport()
+{
+    QDialog wizard(MainWindow());
+    wizard.setWindowTitle(QStringLiteral("Export report"));
+    auto* finish = new QPushButton(QStringLiteral("Finish"), &wizard);
+    QObject::connect(finish, &QPushButton::clicked, &wizard, [&wizard] {
+        QProgressDialog progress(QStringLiteral("Printing..."), QString(), 0, 10, &wizard);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        for (int page = 0; page < 5; ++page) {
+            progress.setValue(page);
+            QCoreApplication::processEvents();
+        }
+        qDebug("TestModule: printing the report");
+        WriteThroughNull();
+    });
+    QTimer::singleShot(100, finish, &QPushButton::click);
+    wizard.exec();
+    qDebug("TestModule: the wizard returned");
+}
+
+void FaultWhileWorkersRun()
+{
+    // The workers' data lives in this frame, as a computation's buffers do.
+    volatile quint64 block[8192];
+    std::atomic<bool> started{false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([&block, &started, w] {
+            started = true;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 1500)
+                for (int i = w; i < 8192; i += 2)
+                    block[i] = 0xDEADBEEFDEADBEEFull;
+        });
+    }
+    while (!started)
+        QThread::yieldCurrentThread();
+    qDebug("TestModule: workers started");
+    WriteThroughNull();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void ThreadFaultWhileJoined()
+{
+    std::thread worker([] {
+        QThread::msleep(100);
+        WriteThroughNull();
+    });
+    qDebug("TestModule: waiting for the worker");
+    worker.join();
+}
 
 class FaultingOnDeletion : public QObject
 {
@@ -262,6 +368,14 @@ protected:
                     WriteThroughNull();
                 });
             }
+            if (Behaves("kill-in-dialog"))
+                QTimer::singleShot(0, qApp, &KillInADialog);
+            if (Behaves("null-in-export"))
+                QTimer::singleShot(0, qApp, &FaultInAnExport);
+            if (Behaves("null-while-workers-run"))
+                QTimer::singleShot(0, qApp, &FaultWhileWorkersRun);
+            if (Behaves("thread-fault-while-joined"))
+                QTimer::singleShot(0, qApp, &ThreadFaultWhileJoined);
             if (Behaves("null-in-nested-event")) {
                 QTimer::singleShot(0, qApp, [] {
                     // A plain dialog: the answers given to message boxes leave it alone.
