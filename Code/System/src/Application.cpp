@@ -203,6 +203,16 @@ QString Application::GetKELCFGFile() const { return m_Impl->m_KELCFGFile; }
 QString Application::GetLogFile() const { return m_Impl->m_LogFile; }
 Application* Application::GetInstance() { return s_Instance; }
 
+bool Application::IsOwnSwitch(const QString& argument)
+{
+    static const char* const switches[] = {"-nostart",  "-nosplash",  "-nocrashreport", "-nodump",
+                                           "-nosenddump", "-fulldump", "-localdump"};
+    for (const char* name : switches)
+        if (argument == QLatin1String(name))
+            return true;
+    return false;
+}
+
 void Application::RegisterDumpExtraDataSupplier(DumpExtraDataSupplier supplier)
 {
     m_Impl->m_Suppliers.append(supplier);
