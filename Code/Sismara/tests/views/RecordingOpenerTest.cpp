@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -435,6 +436,36 @@ TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
     EXPECT_TRUE(events.order.isEmpty());
     QTest::qWait(200);
     EXPECT_EQ(ProgressDialogs(), 0);
+}
+
+// A load that has kept its dialog up past the dialog's minimum duration ends while the window's
+// thread is busy: the loader's last progress values and its end reach the dialog in one batch.
+// A receiver of the recording runs the deferred deletions, as the views that it opens may; no
+// call of the dialog may still be running when the dialog goes.
+TEST_F(RecordingOpenerTest, TheLastProgressValuesAndTheEndInOneBatchOutliveNoCallOfTheDialog)
+{
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::FileLoaded,
+                     [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
+    quortest::ModalAnswerer answerer(AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); }));
+    opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
+
+    QPointer<QProgressDialog> progress;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+            progress = dialog;
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isModal());
+    // What the dialog's minimum-duration timer does once a load has lasted that long.
+    ASSERT_TRUE(QMetaObject::invokeMethod(progress, "forceShow"));
+    // The read of 60,000 lines ends meanwhile, its signals queued behind each other.
+    QThread::msleep(2000);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    FlushDeletions();
+    EXPECT_TRUE(progress.isNull());
 }
 
 TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)
