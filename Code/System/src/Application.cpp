@@ -406,7 +406,8 @@ void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
         if (modal == nullptr)
             break;
         if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
-            progress->cancel();
+            // As its Cancel button does: the signal tells the work, and cancels the dialog.
+            emit progress->canceled();
             progress->hide();
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
