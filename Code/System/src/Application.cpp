@@ -8,6 +8,7 @@
 #include <System/System.h>
 
 #include "ApplicationImpl.h"
+#include "CloseSignals.h"
 #include "CrashGuard.h"
 #include "CrashWatchdog.h"
 #include "EmergencyDump.h"
@@ -19,6 +20,8 @@
 #include <Utils/OwnFile.h>
 
 #include <QDateTime>
+#include <QDialog>
+#include <QProgressDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -29,6 +32,7 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,7 +90,7 @@ Application::ApplicationImpl::ApplicationImpl(Application* owner)
 {
 }
 
-Application::ApplicationImpl::~ApplicationImpl() = default;
+Application::ApplicationImpl::~ApplicationImpl() { StopListeningForCloseSignals(); }
 
 Application::Application(const QString& name, const QString& name2, const VersionNumber& version, const QString& icon,
                          const QString& splash, const QString& fileExtension)
@@ -172,7 +176,9 @@ int Application::Run(int& argc, char** argv)
             m_Impl->m_SplashScreen->show();
             QCoreApplication::processEvents();
         }
+        m_Impl->ListenForCloseSignals();
         result = m_Impl->Run();
+        m_Impl->StopListeningForCloseSignals();
     }
 
     MyApplication::SetEventCrashHandler(nullptr);
@@ -202,6 +208,16 @@ QString Application::GetFileExtension() const { return m_Impl->m_FileExtension; 
 QString Application::GetKELCFGFile() const { return m_Impl->m_KELCFGFile; }
 QString Application::GetLogFile() const { return m_Impl->m_LogFile; }
 Application* Application::GetInstance() { return s_Instance; }
+
+bool Application::IsOwnSwitch(const QString& argument)
+{
+    static const char* const switches[] = {"-nostart",  "-nosplash",  "-nocrashreport", "-nodump",
+                                           "-nosenddump", "-fulldump", "-localdump"};
+    for (const char* name : switches)
+        if (argument == QLatin1String(name))
+            return true;
+    return false;
+}
 
 void Application::RegisterDumpExtraDataSupplier(DumpExtraDataSupplier supplier)
 {
@@ -393,6 +409,59 @@ void Application::ApplicationImpl::OnModuleStarted(const QString& _moduleName)
     if (m_SplashScreen == nullptr)
         return;
     m_SplashScreen->showMessage(tr("Loading %1...").arg(_moduleName), Qt::AlignLeft | Qt::AlignBottom, Qt::black);
+}
+
+void Application::ApplicationImpl::ListenForCloseSignals()
+{
+    m_CloseSignals.reset(new CloseSignals);
+    connect(m_CloseSignals.get(), &CloseSignals::CloseRequested, this, &ApplicationImpl::OnCloseSignal);
+}
+
+void Application::ApplicationImpl::StopListeningForCloseSignals() { m_CloseSignals.reset(); }
+
+void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
+{
+    const char* name = _signalNumber == SIGTERM ? "SIGTERM" : _signalNumber == SIGINT ? "SIGINT" : "SIGHUP";
+    if (CrashGuard::HasCaughtFault()) {
+        // The crash handling ends the run by itself; its dialogs are not the user's work.
+        qDebug("APPLICATION: %s received while a crash is handled; the handling goes on.", name);
+        return;
+    }
+    qDebug("APPLICATION: %s received: closing.", name);
+    // The work behind a modal dialog is cancelled, as by its Cancel button: a progress dialog
+    // is cancelled, any other dialog rejected. The work then discards what it had made.
+    for (int tries = 0; tries < 16; ++tries) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            break;
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            // As its Cancel button does: the signal tells the work, and cancels the dialog.
+            emit progress->canceled();
+            progress->hide();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    // Not from here: this may run inside the cancelled work's own event processing.
+    QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
+}
+
+void Application::ApplicationImpl::CloseWhenIdle()
+{
+    // Before the event loop runs (still starting) or while a nested one runs (a dialog whose
+    // exec has not returned yet), ending the loop would end the wrong one, or none.
+    if (QThread::currentThread()->loopLevel() != 1) {
+        QTimer::singleShot(50, this, &ApplicationImpl::CloseWhenIdle);
+        return;
+    }
+    // The windows close as when the user closes them (the main window keeps its state), and
+    // the run goes on to its stop phase.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
 }
 
 bool Application::ApplicationImpl::HandleCrash(int phase)

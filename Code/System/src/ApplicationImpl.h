@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QFile;
 class QSplashScreen;
 
@@ -15,6 +17,7 @@ namespace dorvan {
 namespace kel {
 namespace system {
 
+class CloseSignals;
 class MiniDump;
 class MyApplication;
 
@@ -47,8 +50,15 @@ public:
     // The log file as the file logger opened it; null without one.
     utils::FileIdentity LogFileIdentity() const;
 
+    // SIGTERM, SIGINT and SIGHUP ask for the ordinary close while the run lasts.
+    void ListenForCloseSignals();
+    void StopListeningForCloseSignals();
+
 public slots:
     void OnModuleStarted(const QString& _moduleName);
+    // A close signal arrived: the modal work is cancelled, then the windows close and the
+    // event loop ends, so that the stop phase runs as after the user's own close.
+    void OnCloseSignal(int _signalNumber);
 
 public:
     MyApplication* m_QtApplication = nullptr;
@@ -78,6 +88,10 @@ private:
     void EndWithoutStopAfterACrashOfAnotherThread();
     // Closes the log (its STOP banner) and ends the process with the exit code of a crash.
     [[noreturn]] void EndTheProcess();
+    // Closes the windows and ends the event loop once it is the top-level loop that runs.
+    void CloseWhenIdle();
+
+    std::unique_ptr<CloseSignals> m_CloseSignals;
 };
 
 } // namespace system

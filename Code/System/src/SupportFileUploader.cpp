@@ -5,6 +5,8 @@
 #include <Utils/DorvanAssert.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -23,6 +25,23 @@ namespace system {
 namespace {
 
 const QByteArray kCrLf("\r\n");
+
+// What the reply may hold of the server's answer, which nothing reads but its status.
+const qint64 kAnswerBuffer = 4096;
+// More answer than the support server ever gives: the post ends there. Qt's network thread
+// reads ahead of any read buffer, so an answer without end is cut short rather than drained.
+const qint64 kAnswerLimit = 64 * 1024;
+
+// Marks a reply whose answer was cut short.
+const char* const kAnswerCut = "answerCut";
+
+// Reads and drops what the reply holds of the answer.
+void DiscardAnswer(QNetworkReply* reply)
+{
+    char sink[kAnswerBuffer];
+    while (reply->read(sink, sizeof(sink)) > 0) {
+    }
+}
 
 QByteArray PartHeader(const QByteArray& name)
 {
@@ -50,6 +69,10 @@ public:
     int m_SilenceTimeout = SupportFileUploader::DEFAULT_SILENCE_TIMEOUT;
     int m_PostDeadline = SupportFileUploader::DEFAULT_POST_DEADLINE;
     bool m_FailuresToLog = false;
+    // The latest failed post of the upload running: its error and the network's own words;
+    // code 0 when none has failed.
+    int m_FailedError = 0;
+    QString m_FailedReason;
     QString m_FileFieldName = QStringLiteral("FileName");
     QUrl m_Target;
     NoCloseProgressDialog* m_Progress = nullptr;
@@ -127,7 +150,7 @@ QByteArray SupportFileUploader::BuildBody(const QByteArray& boundary, const QStr
 
 bool SupportFileUploader::Upload(const QString& path)
 {
-    return Upload(QFileInfo(path).fileName(), [&path](QByteArray* content) {
+    return Upload(QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), [&path](QByteArray* content) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
@@ -138,7 +161,10 @@ bool SupportFileUploader::Upload(const QString& path)
 
 bool SupportFileUploader::Upload(QIODevice& file, const QString& fileName)
 {
-    return Upload(fileName, [&file](QByteArray* content) {
+    // Where the file stays when it could not be sent: the name it was opened under.
+    const auto* opened = qobject_cast<QFile*>(&file);
+    const QString location = opened != nullptr ? QFileInfo(opened->fileName()).absoluteFilePath() : fileName;
+    return Upload(fileName, location, [&file](QByteArray* content) {
         // The device as it is, whatever its name leads to by now.
         if (!file.isOpen() || !file.isReadable() || !file.seek(0))
             return false;
@@ -147,9 +173,12 @@ bool SupportFileUploader::Upload(QIODevice& file, const QString& fileName)
     });
 }
 
-bool SupportFileUploader::Upload(const QString& fileName, const std::function<bool(QByteArray*)>& readFile)
+bool SupportFileUploader::Upload(const QString& fileName, const QString& location,
+                                 const std::function<bool(QByteArray*)>& readFile)
 {
     qDebug("SUPPORT: Support file upload started...");
+    m_Impl->m_FailedError = 0;
+    m_Impl->m_FailedReason.clear();
     QByteArray boundary = MakeBoundary(QByteArray());
     for (int number = 0; number < 3; ++number) {
         QByteArray body;
@@ -166,8 +195,28 @@ bool SupportFileUploader::Upload(const QString& fileName, const std::function<bo
         }
         Post(number, body, boundary);
     }
+    if (m_Impl->m_FailedError != 0 && !m_Impl->m_FailuresToLog)
+        ShowFailure(location);
     qDebug("SUPPORT: Done.");
     return true;
+}
+
+QString SupportFileUploader::FailureText(int error)
+{
+    return tr("The file upload has failed (error %1). ").arg(error) + tr("Please contact Dorvan for technical support. ") +
+           tr("This might be caused by the Internet being unavailable or not correctly setup in the "
+              "application settings.");
+}
+
+void SupportFileUploader::ShowFailure(const QString& location)
+{
+    // One box for the upload, however many of its posts failed: they failed the same way.
+    QString text = FailureText(m_Impl->m_FailedError);
+    if (!m_Impl->m_FailedReason.isEmpty())
+        text += QStringLiteral("\n\n") + tr("The network said: %1").arg(m_Impl->m_FailedReason);
+    text += QStringLiteral("\n\n") + tr("The file is kept at %1").arg(QDir::toNativeSeparators(location));
+    QMessageBox box(QMessageBox::Critical, tr("Upload failed"), text, QMessageBox::Ok, nullptr, Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& boundary)
@@ -190,6 +239,8 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     auto* manager = new QNetworkAccessManager;
     QNetworkReply* reply = manager->post(request, body);
+    reply->setReadBufferSize(kAnswerBuffer);
+    connect(reply, &QIODevice::readyRead, reply, [reply] { DiscardAnswer(reply); });
     // The silence timeout alone lets a server that trickles a byte now and then hold the post
     // for ever: each post also ends at a deadline of its own, so the whole upload is bounded.
     QTimer deadline;
@@ -201,13 +252,22 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     connect(reply, &QNetworkReply::uploadProgress, this, &SupportFileUploader::OnUploadProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &SupportFileUploader::OnDownloadProgress);
 
-    // Waits for events rather than spinning: the reply advances through them.
-    while (reply->isRunning())
+    // Waits for events rather than spinning: the reply advances through them. The deadline is
+    // also looked at between them: an answer that floods the event loop may keep its timer
+    // from ever being served.
+    QElapsedTimer clock;
+    clock.start();
+    while (reply->isRunning()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (reply->isRunning() && clock.hasExpired(m_Impl->m_PostDeadline))
+            reply->abort();
+    }
     // The file did not arrive where it was sent: a failure like any other, not a success.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400)
+    if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400) {
         OnUploadError(QNetworkReply::UnknownServerError);
+        m_Impl->m_FailedReason = tr("The server sent the file elsewhere (HTTP %1), where it is not sent.").arg(status);
+    }
     delete manager;
     return true;
 }
@@ -223,19 +283,24 @@ void SupportFileUploader::OnUploadFinished()
 
 void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
 {
-    // Nothing else cancels a post: a cancelled one ran out of its silence timeout or its deadline.
-    if (_error == QNetworkReply::OperationCanceledError)
-        _error = QNetworkReply::TimeoutError;
-    const QString text = tr("The file upload has failed (error %1). ").arg(int(_error)) +
-                         tr("Please contact Dorvan for technical support. ") +
-                         tr("This might be caused by the Internet being unavailable or not correctly setup in the "
-                            "application settings.");
-    if (m_Impl->m_FailuresToLog) {
-        qWarning("SUPPORT: %s", qUtf8Printable(text));
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    // A post is cancelled when its answer runs past any real one, or when it ran out of its
+    // silence timeout or its deadline.
+    if (_error == QNetworkReply::OperationCanceledError && reply != nullptr && reply->property(kAnswerCut).toBool()) {
+        m_Impl->m_FailedError = int(QNetworkReply::UnknownContentError);
+        m_Impl->m_FailedReason = tr("The server's answer did not end; it was not read further.");
+        qWarning("SUPPORT: %s", qUtf8Printable(FailureText(m_Impl->m_FailedError)));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, tr("Upload failed"), text, QMessageBox::Ok, nullptr, Qt::WindowStaysOnTopHint);
-    box.exec();
+    const bool timedOut = _error == QNetworkReply::OperationCanceledError;
+    if (timedOut)
+        _error = QNetworkReply::TimeoutError;
+    m_Impl->m_FailedError = int(_error);
+    m_Impl->m_FailedReason = timedOut ? tr("The server did not finish its answer in time.")
+                             : reply != nullptr ? reply->errorString()
+                                                : QString();
+    // Every post's failure is logged; the user is told once, when the upload has ended.
+    qWarning("SUPPORT: %s", qUtf8Printable(FailureText(int(_error))));
 }
 
 void SupportFileUploader::OnUploadProgress(qint64 _done, qint64 _total)
@@ -246,12 +311,16 @@ void SupportFileUploader::OnUploadProgress(qint64 _done, qint64 _total)
     m_Impl->m_Progress->setValue(int(double(_done) / double(_total) * 100.0));
 }
 
-void SupportFileUploader::OnDownloadProgress(qint64 _bytesReceived, qint64 _bytesTotal)
+void SupportFileUploader::OnDownloadProgress(qint64 _bytesReceived, qint64)
 {
-    if (_bytesReceived != _bytesTotal)
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply == nullptr)
         return;
-    if (auto* reply = qobject_cast<QNetworkReply*>(sender()))
-        reply->readAll();
+    DiscardAnswer(reply);
+    if (_bytesReceived > kAnswerLimit && reply->isRunning() && !reply->property(kAnswerCut).toBool()) {
+        reply->setProperty(kAnswerCut, true);
+        reply->abort();
+    }
 }
 
 } // namespace system

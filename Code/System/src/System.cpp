@@ -452,6 +452,8 @@ bool System::StartUsingCommandLine(const QStringList& arguments, const QString& 
             QSettings settings;
             settings.clear();
             settings.sync();
+        } else if (Application::IsOwnSwitch(argument)) {
+            // Read by the application object: known, and not the kernel's to act on.
         } else {
             Warning(QStringLiteral("System: Unknown command line option specified '%1'. Skipped.").arg(argument));
         }

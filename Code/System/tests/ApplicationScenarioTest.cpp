@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 
 using dorvan::kel::system::MiniDump;
@@ -49,9 +51,11 @@ struct ScenarioRun
 };
 
 // With `fileSizeBlocks`, no file of the run may grow beyond that many 512-byte blocks (a
-// write past it fails as on a full disk, instead of ending the process).
+// write past it fails as on a full disk, instead of ending the process). `whileRunning` is
+// called once the program has started, with the process and its temporary folder.
 ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const QString& answer = QString(),
-                bool noCoreFile = false, int fileSizeBlocks = 0)
+                bool noCoreFile = false, int fileSizeBlocks = 0,
+                const std::function<void(QProcess&, const QString&)>& whileRunning = {})
 {
     static int counter = 0;
     ScenarioRun run;
@@ -93,7 +97,11 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     }
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(process.waitForFinished(120000)) << "the scenario did not finish";
+    if (whileRunning)
+        whileRunning(process, run.tempDir);
+    if (process.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(process.waitForFinished(120000)) << "the scenario did not finish";
+    }
     run.elapsedMs = clock.elapsed();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
@@ -296,6 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringList{"WARNING: System: Unknown command line option specified '-bogus'. Skipped.",
                                  "INFO: TestModule: ApplicationStarted Quit"} + kStop,
                      {"CRITICAL: *"}, {}, {}, 0, {}},
+        ScenarioCase{"TheApplicationsOwnSwitchesAreNotCalledUnknown",
+                     {"-nosplash", "-nocrashreport", "-nosenddump", "-nodump", "-fulldump", "-localdump"}, false, {}, 0,
+                     QStringList{"INFO: TestModule: ApplicationStarted Quit"} + kStop,
+                     {"*Unknown command line option*", "CRITICAL: *"}, {}, {}, 0, {}},
         ScenarioCase{"TheEventLoopsExitCodeIsIgnored",
                      {"-c", "Exit3"}, false, {}, 0,
                      QStringList{"INFO: TestModule: ApplicationStarted Exit3"} + kStop, {"CRITICAL: *"}, {}, {}, 0, {}},
@@ -543,6 +555,82 @@ TEST_P(ApplicationDumpSpaceTest, ADumpThatCannotBeWrittenIsRemoved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, ApplicationDumpSpaceTest, ::testing::Values("StartFault", "RunFault", "ThreadFault"));
+
+// The lines of the run's log so far, read while it runs.
+QByteArray LogSoFar(const QString& tempDir)
+{
+    const QDir folder(tempDir);
+    const QStringList logs = folder.entryList({QStringLiteral("Scenario_*.log")}, QDir::Files);
+    if (logs.isEmpty())
+        return QByteArray();
+    QFile file(folder.filePath(logs.first()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// SIGTERM, SIGINT and SIGHUP, sent to a run that waits in its event loop or does long work
+// behind a modal progress dialog, end it as the user's own close does: the work is cancelled
+// and its output gone, the modules stop, and the log ends with its STOP banner; exit code 0.
+struct CloseSignalCase
+{
+    const char* name;
+    const char* configuration;
+    int signal;
+    // The log line after which the signal is sent.
+    const char* when;
+    QStringList lines;
+};
+
+void PrintTo(const CloseSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationCloseSignalTest : public ::testing::TestWithParam<CloseSignalCase>
+{
+};
+
+TEST_P(ApplicationCloseSignalTest, EndsTheRunAsAnOrdinaryClose)
+{
+    const CloseSignalCase& c = GetParam();
+    qint64 signalToEnd = -1;
+    const ScenarioRun run = RunScenario(
+        {QStringLiteral("-c"), QLatin1String(c.configuration)}, false, QString(), false, 0,
+        [&c, &signalToEnd](QProcess& process, const QString& tempDir) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(30000))
+                process.waitForFinished(20);
+            ASSERT_TRUE(LogSoFar(tempDir).contains(c.when)) << c.when;
+            process.waitForFinished(200);
+            QElapsedTimer clock;
+            clock.start();
+            ::kill(pid_t(process.processId()), c.signal);
+            process.waitForFinished(30000);
+            signalToEnd = clock.elapsed();
+        });
+    std::cout << "[          ] " << c.name << ": ended " << signalToEnd << " ms after the signal with exit code "
+              << run.exitCode << std::endl;
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    ExpectLinesInOrder(run, c.lines + QStringList{QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"),
+                                                  QStringLiteral("INFO: TestModule: OnStop *"),
+                                                  QStringLiteral("INFO: System: SYSTEM STOPPED")});
+    ExpectAbsent(run, {QStringLiteral("CRITICAL: *"), QStringLiteral("*the work ran to its end*")});
+    EXPECT_TRUE(run.log.endsWith(dorvan::kel::utils::FileLogger::StopBanner()));
+    EXPECT_FALSE(QFileInfo::exists(QDir(run.tempDir).filePath(QStringLiteral("work-output.txt"))));
+    EXPECT_TRUE(run.dumps.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ApplicationCloseSignalTest,
+    ::testing::Values(
+        CloseSignalCase{"TermWhileIdle", "StayRunning", SIGTERM, "waiting to be closed",
+                        {"INFO: APPLICATION: SIGTERM received: closing."}},
+        CloseSignalCase{"IntWhileIdle", "StayRunning", SIGINT, "waiting to be closed",
+                        {"INFO: APPLICATION: SIGINT received: closing."}},
+        CloseSignalCase{"HupWhileIdle", "StayRunning", SIGHUP, "waiting to be closed",
+                        {"INFO: APPLICATION: SIGHUP received: closing."}},
+        CloseSignalCase{"TermDuringModalWork", "ModalWork", SIGTERM, "the work is under way",
+                        {"INFO: APPLICATION: SIGTERM received: closing.",
+                         "INFO: TestModule: the work was cancelled and its output discarded"}}),
+    [](const ::testing::TestParamInfo<CloseSignalCase>& info) { return info.param.name; });
 
 // The crash reports go to a local server named by the setting.
 class ApplicationUploadTest : public ::testing::Test

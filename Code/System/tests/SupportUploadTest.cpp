@@ -25,7 +25,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <iostream>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using dorvan::kel::system::CustomerDetailsIF;
 using dorvan::kel::system::SupportFileUploader;
@@ -190,7 +198,9 @@ TEST_F(SupportUploadTest, AFileThatCannotBeOpenedEndsTheUploadAfterTwoPosts)
     EXPECT_FALSE(capture.Texts(QtDebugMsg).contains(QStringLiteral("SUPPORT: Done.")));
 }
 
-TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneErrorBoxPerPost)
+// Every post fails the same way: the user is told once, with what the network said and where
+// the file stays.
+TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneBoxThatSaysWhereTheFileIsKept)
 {
     // A port that was free a moment ago: nothing listens there now.
     QTcpServer probe;
@@ -212,17 +222,34 @@ TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneErrorBoxPerPost)
     const QString path = WriteTempFile(QStringLiteral("unsent.dmp"), "data");
     SupportFileUploader uploader(QUrl(QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(port)),
                                  nullptr);
+    quortest::ScopedLogCapture capture;
     EXPECT_TRUE(uploader.Upload(path));
     const QString text = QStringLiteral("The file upload has failed (error 1). Please contact Dorvan for technical "
                                         "support. This might be caused by the Internet being unavailable or not "
                                         "correctly setup in the application settings.");
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Upload failed"), QStringLiteral("Upload failed"), QStringLiteral("Upload failed")}));
-    EXPECT_EQ(texts, QStringList({text, text, text}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Upload failed")}));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], text + QStringLiteral("\n\nThe network said: Connection refused\n\nThe file is kept at ") + path);
+    // Each post's failure is in the log.
+    EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3);
+}
+
+// The memory the process holds now, in bytes.
+qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
 }
 
 // A local server that takes each post whole and then never answers, answers with a redirect
 // to another place where nothing listens, or starts an answer and trickles it a byte at a time,
-// often enough never to fall silent, for longer than any post may take.
+// often enough never to fall silent, for longer than any post may take; or answers without
+// end, as fast as the client takes it: without a length until the connection closes, or
+// under a stated length of 6 GB.
 class StubServer : public QObject
 {
 public:
@@ -230,7 +257,9 @@ public:
     {
         NEVER,
         REDIRECT,
-        TRICKLE
+        TRICKLE,
+        FLOOD_WITHOUT_LENGTH,
+        FLOOD_OF_6_GB
     };
 
     explicit StubServer(Answer answer)
@@ -262,6 +291,10 @@ public:
                         QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write("."); });
                         trickle->start(100);
                     }
+                    if (m_Answer >= FLOOD_WITHOUT_LENGTH && !socket->property("flooding").toBool()) {
+                        socket->setProperty("flooding", true);
+                        Flood(socket);
+                    }
                 });
             }
         });
@@ -274,9 +307,54 @@ public:
     int Connections() const { return m_Connections; }
 
 private:
+    // The answer is written from a thread of its own, on a copy of the connection's descriptor,
+    // as fast as the client takes it, so that the test's event loop sets no pace.
+    void Flood(QTcpSocket* socket)
+    {
+        const QByteArray piece(256 * 1024, 'x');
+        QByteArray header;
+        if (m_Answer == FLOOD_WITHOUT_LENGTH) {
+            header = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        } else {
+            header = "HTTP/1.1 200 OK\r\nContent-Length: 6442450944\r\n\r\n";
+        }
+        const int descriptor = ::dup(int(socket->socketDescriptor()));
+        std::atomic<bool>* stop = &m_Stop;
+        m_Floods.emplace_back([descriptor, header, piece, stop] {
+            const auto sendAll = [descriptor, stop](const QByteArray& bytes) {
+                for (int sent = 0; sent < bytes.size() && !*stop;) {
+                    const ssize_t n = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+                    if (n > 0) {
+                        sent += int(n);
+                    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                        pollfd wait = {descriptor, POLLOUT, 0};
+                        ::poll(&wait, 1, 100);
+                    } else {
+                        return false;
+                    }
+                }
+                return !*stop;
+            };
+            if (sendAll(header))
+                while (sendAll(piece)) {
+                }
+            ::close(descriptor);
+        });
+    }
+
     Answer m_Answer;
     QTcpServer m_Server;
     int m_Connections = 0;
+    std::atomic<bool> m_Stop{false};
+    std::vector<std::thread> m_Floods;
+
+public:
+    ~StubServer() override
+    {
+        m_Stop = true;
+        for (std::thread& flood : m_Floods)
+            flood.join();
+    }
 };
 
 struct FailingServerCase
@@ -287,6 +365,8 @@ struct FailingServerCase
     int error;
     // Failures logged instead of shown, as for an upload nobody was asked about.
     bool toLog;
+    // The most the process may grow by while the upload runs; 0 for no bound.
+    qint64 memoryBound = 0;
 };
 
 void PrintTo(const FailingServerCase& c, std::ostream* os) { *os << c.name; }
@@ -315,22 +395,36 @@ TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
     uploader.SetPostDeadline(1500);
     uploader.SetFailuresToLog(c.toLog);
     quortest::ScopedLogCapture capture;
+    const qint64 before = ResidentBytes();
+    qint64 peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentBytes()); });
+    sampler.start(20);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(uploader.Upload(path));
-    std::cout << "[          ] " << c.name << ": the upload ended after " << clock.elapsed() << " ms" << std::endl;
+    const qint64 elapsed = clock.elapsed();
+    sampler.stop();
+    peak = qMax(peak, ResidentBytes());
+    std::cout << "[          ] " << c.name << ": the upload ended after " << elapsed << " ms, the process grew by "
+              << (peak - before) / 1024 << " kB" << std::endl;
     // Three posts, each within its deadline; the trickle alone would last 100 s per post.
-    EXPECT_LT(clock.elapsed(), 3 * 1500 + 3000);
+    EXPECT_LT(elapsed, 3 * 1500 + 3000);
     EXPECT_EQ(server.Connections(), 3);
+    if (c.memoryBound > 0) {
+        EXPECT_LT(peak - before, c.memoryBound);
+    }
     const QString text = QStringLiteral("The file upload has failed (error %1). Please contact Dorvan for technical "
                                         "support. This might be caused by the Internet being unavailable or not "
                                         "correctly setup in the application settings.")
                              .arg(c.error);
+    EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3) << qPrintable(capture.Warnings().join('\n'));
     if (c.toLog) {
         EXPECT_TRUE(texts.isEmpty());
-        EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3) << qPrintable(capture.Warnings().join('\n'));
     } else {
-        EXPECT_EQ(texts, QStringList({text, text, text}));
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(text)) << qPrintable(texts[0]);
+        EXPECT_TRUE(texts[0].endsWith(QStringLiteral("The file is kept at ") + path)) << qPrintable(texts[0]);
     }
 }
 
@@ -339,7 +433,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, SupportUploadFailingServerTest,
                                            FailingServerCase{"Redirects", StubServer::REDIRECT, 499, false},
                                            FailingServerCase{"Trickles", StubServer::TRICKLE, 4, false},
                                            FailingServerCase{"TricklesWithNobodyToAsk", StubServer::TRICKLE, 4, true},
-                                           FailingServerCase{"RedirectsWithNobodyToAsk", StubServer::REDIRECT, 499, true}),
+                                           FailingServerCase{"RedirectsWithNobodyToAsk", StubServer::REDIRECT, 499, true},
+                                           FailingServerCase{"FloodsWithoutALength", StubServer::FLOOD_WITHOUT_LENGTH, 299, false,
+                                                             64 << 20},
+                                           FailingServerCase{"FloodsWithAStatedLengthOf6GB", StubServer::FLOOD_OF_6_GB, 299, true,
+                                                             64 << 20}),
                          [](const ::testing::TestParamInfo<FailingServerCase>& info) { return info.param.name; });
 
 TEST_F(SupportUploadTest, TheBodyByteForByte)

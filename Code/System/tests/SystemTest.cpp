@@ -568,6 +568,13 @@ const ArgumentsCase ARGUMENTS_CASES[] = {
      {"System: Starting using configuration Main"},
      {"System: Unknown command line option specified '-F'. Skipped.",
       "System: Unknown command line option specified '-safeMode'. Skipped."}},
+    // Read by the application object for itself: not unknown, so nothing is said about them.
+    {"TheApplicationsOwnSwitchesPassUnremarked",
+     {"-nostart", "-nosplash", "-nocrashreport", "-nodump", "-nosenddump", "-fulldump", "-localdump", "-nosplashes"},
+     "",
+     true,
+     {"System: STARTED."},
+     {"System: Unknown command line option specified '-nosplashes'. Skipped."}},
     {"ConfigurationSwitchAtTheEnd",
      {"-c"},
      "",

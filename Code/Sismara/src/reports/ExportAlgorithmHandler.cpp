@@ -3,6 +3,7 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
 
+#include "UnnamedTemporaryFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -180,37 +181,38 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Pr
     const Outcome outcome = Commit(
         path,
         [&](QSaveFile& file, QString* reason) {
-            QTemporaryFile pdf(QDir(QDir::tempPath()).filePath(QStringLiteral("Quor-report-XXXXXX.pdf")));
-            if (!pdf.open()) {
-                *reason = pdf.errorString();
+            // Without a name in the temporary folder: whatever ends the program, a report
+            // cut short in the printing is never left behind there.
+            UnnamedTemporaryFile pdf(QDir::tempPath());
+            if (!pdf.IsOpen()) {
+                *reason = pdf.ErrorString();
                 return false;
             }
-            pdf.close();
-            printer.setOutputFileName(pdf.fileName());
+            printer.setOutputFileName(pdf.Path());
             // The printer does not report a write that failed (the disk full): a file cut
             // short lacks the end-of-file mark that closes every PDF. Its cause is found by
             // writing on at its end.
             const auto unprinted = [&pdf, &cancelled] {
-                pdf.close();
-                const QString cause = cancelled ? QString() : WhyCannotGrow(pdf.fileName());
+                const QString cause = cancelled ? QString() : WhyCannotGrow(pdf.Path());
                 return cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
                                        : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
             };
-            if (!ReportPdfPrinter(&printer).Print(html, [&bar](int percent) { return bar.At(percent); }) || printer.printerState() == QPrinter::Error ||
-                !pdf.open()) {
+            QFile& printed = pdf.File();
+            if (!ReportPdfPrinter(&printer).Print(html, [&bar](int percent) { return bar.At(percent); }) ||
+                printer.printerState() == QPrinter::Error) {
                 *reason = unprinted();
                 return false;
             }
-            pdf.seek(qMax<qint64>(0, pdf.size() - 32));
-            if (!pdf.read(32).contains("%%EOF") || !pdf.seek(0)) {
+            printed.seek(qMax<qint64>(0, printed.size() - 32));
+            if (!printed.read(32).contains("%%EOF") || !printed.seek(0)) {
                 *reason = unprinted();
                 return false;
             }
             QByteArray block;
-            while (!(block = pdf.read(1 << 20)).isEmpty())
+            while (!(block = printed.read(1 << 20)).isEmpty())
                 if (!WriteAll(file, block.constData(), block.size()))
                     return false;
-            return pdf.atEnd();
+            return printed.atEnd();
         },
         error);
     return cancelled ? Outcome::Cancelled : outcome;

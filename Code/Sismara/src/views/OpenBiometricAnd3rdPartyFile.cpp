@@ -1,5 +1,7 @@
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 
+#include "ModalProgressBar.h"
+
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Tremdex/BiometricAsynchronousFileLoader.h>
@@ -13,6 +15,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include <boost/make_shared.hpp>
@@ -45,6 +48,8 @@ public:
     QPointer<AsynchronousFileLoader> loader;
     QString path;
     QPointer<QProgressDialog> progress;
+    // The dialog's bar, which shows the loader's progress.
+    QPointer<QProgressBar> bar;
     QMetaObject::Connection progressDestroyed;
     // The error box is open: the opener must outlive it, as the box's end still reports Error.
     bool boxOpen = false;
@@ -144,10 +149,11 @@ void OpenBiometricAnd3rdPartyFile::StartLoad()
     auto* progress = new QProgressDialog(QStringLiteral("Calculation progress"), QStringLiteral("Cancel"), 0, 100,
                                          nullptr, Qt::WindowFlags());
     d->progress = progress;
+    d->bar = ModalProgressBar(progress);
     progress->setModal(true);
     progress->show();
 
-    DorvanAssert(bool(connect(loader, &AsynchronousFileLoader::Progress, progress, &QProgressDialog::setValue)), WHERE,
+    DorvanAssert(bool(connect(loader, &AsynchronousFileLoader::Progress, d->bar.data(), &QProgressBar::setValue)), WHERE,
                  QStringLiteral("Could not connect file loader Progress to progressDialog setValue"));
     DorvanAssert(bool(connect(progress, &QProgressDialog::canceled, this,
                               &OpenBiometricAnd3rdPartyFile::OnProgressCancelled)),
@@ -189,6 +195,14 @@ void OpenBiometricAnd3rdPartyFile::OnProgressCancelled()
 
 void OpenBiometricAnd3rdPartyFile::OnLoaded(const AcquisitionDataSPtr& data)
 {
+    // The load has ended: nothing the loader still sends reaches the dialog, whose deletion
+    // this same signal has posted.
+    if (d->loader && d->progress)
+        disconnect(d->loader, nullptr, d->progress, nullptr);
+    if (d->loader && d->bar)
+        disconnect(d->loader, nullptr, d->bar, nullptr);
+    if (d->progress)
+        d->progress->deleteLater();
     ReleaseLoader();
     const FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
     file->SetAcquisitionData(data);
@@ -201,14 +215,14 @@ void OpenBiometricAnd3rdPartyFile::OnLoadError(const QString& message)
     // The progress dialog goes for good. Hidden only, it came back over the error box: the
     // loader's first progress value had restarted its minimum-duration timer, which reset()
     // stops. Back on top, it took the box's input as the newer modal window, and its Cancel
-    // reached an opener whose box was still open. It is deleted later, not here: a modal
-    // progress dialog processes events inside its own setValue, which may be what delivered
-    // this error. Nor does its end name the window after the file that could not be read:
-    // the recording opened before stays the one on show.
+    // reached an opener whose box was still open. It is deleted later, not here: this runs
+    // inside the loader's signal, whose other receivers may still be called. Nor does its end
+    // name the window after the file that could not be read: the recording opened before
+    // stays the one on show.
     if (d->progress) {
         disconnect(d->progressDestroyed);
-        if (d->loader)
-            disconnect(d->loader, &AsynchronousFileLoader::Progress, d->progress, &QProgressDialog::setValue);
+        if (d->loader && d->bar)
+            disconnect(d->loader, nullptr, d->bar, nullptr);
         disconnect(d->progress, &QProgressDialog::canceled, this, &OpenBiometricAnd3rdPartyFile::OnProgressCancelled);
         d->progress->reset();
         d->progress->hide();

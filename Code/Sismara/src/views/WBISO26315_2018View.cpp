@@ -1,5 +1,6 @@
 #include <Sismara/views/WBISO26315_2018View.h>
 
+#include "ModalProgressBar.h"
 #include "PairedSeries.h"
 #include "SampledCurve.h"
 #include "SampledSeries.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -1676,7 +1678,7 @@ void WBISO26315_2018View::OnUpdateRelease()
           "Could not connect calculator Error to this OnCalculationError");
     check(connect(this, &WBISO26315_2018View::CalculationTerminated, thread, &QThread::quit, Qt::DirectConnection),
           "Could not connect this CalculationTerminated to workerthread quit");
-    check(connect(calculator, &WBISO26315_2018::Progress, progress, &QProgressDialog::setValue),
+    check(connect(calculator, &WBISO26315_2018::Progress, ModalProgressBar(progress), &QProgressBar::setValue),
           "Could not connect calculator Progress to progressDialog setValue");
     QPointer<WBISO26315_2018> guarded = calculator;
     check(connect(progress, &QProgressDialog::canceled, this,

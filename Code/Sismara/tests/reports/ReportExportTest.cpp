@@ -231,6 +231,39 @@ TEST(ReportExport, ReportsProgressUpToTheLastPage)
     }
 }
 
+// The PDF is printed into a file that has no name in the temporary folder: a run that ends
+// while it prints, killed or crashed, leaves nothing behind there.
+TEST(ReportExport, ThePdfBeingPrintedHasNoNameInTheTemporaryFolder)
+{
+    QTemporaryDir reports;
+    QTemporaryDir temporary;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    ASSERT_EQ(QDir::tempPath(), QDir(temporary.path()).canonicalPath());
+    const QString path = reports.filePath(QStringLiteral("report.pdf"));
+    FakeHandler handler;
+    handler.html = LongTable(600);
+    QStringList seen;
+    int calls = 0;
+    const Outcome outcome = handler.ExportWithProgress(path, QStringLiteral(";"), [&](int) {
+        ++calls;
+        for (const QString& entry : Entries(temporary.path()))
+            if (!seen.contains(entry))
+                seen << entry;
+        return true;
+    });
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    ASSERT_EQ(outcome, Outcome::Written);
+    EXPECT_GT(calls, 3);
+    EXPECT_TRUE(seen.isEmpty()) << qPrintable(seen.join(QLatin1Char(' ')));
+    const QByteArray pdf = ReadBytes(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.right(32).contains("%%EOF"));
+}
+
 // A view that counts its computations; `own` stands for a parameter typed into it.
 class CountingView : public dorvan::quor::sismara::BaseView
 {

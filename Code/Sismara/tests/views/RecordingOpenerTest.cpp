@@ -31,6 +31,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <boost/make_shared.hpp>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -435,6 +437,51 @@ TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
     EXPECT_TRUE(events.order.isEmpty());
     QTest::qWait(200);
     EXPECT_EQ(ProgressDialogs(), 0);
+}
+
+// A load that has kept its dialog up past the dialog's minimum duration ends while the window
+// is busy: its last progress values and its end wait in one batch behind the value being shown.
+// A receiver of the recording runs the deferred deletions, as the views that it opens may; no
+// call of the dialog may still be running when the dialog goes.
+TEST_F(RecordingOpenerTest, TheLastProgressValuesAndTheEndInOneBatchOutliveNoCallOfTheDialog)
+{
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QObject::connect(&opener, &OpenBiometricAnd3rdPartyFile::FileLoaded,
+                     [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
+    quortest::ModalAnswerer answerer(AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); }));
+    // Long enough that its own end comes long after the one sent here.
+    opener.AsynchronousOpenFile(LongRecording());
+
+    QPointer<QProgressDialog> progress;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+            progress = dialog;
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isModal());
+    // What the dialog's minimum-duration timer does once a load has lasted that long.
+    ASSERT_TRUE(QMetaObject::invokeMethod(progress, "forceShow"));
+    AsynchronousFileLoader* loader = opener.findChild<AsynchronousFileLoader*>();
+    ASSERT_NE(loader, nullptr);
+
+    const auto recording = boost::make_shared<AcquisitionData>();
+    for (int percent : {97, 98, 99, 100})
+        QMetaObject::invokeMethod(loader, [loader, percent] { emit loader->Progress(percent); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(loader, [loader, recording] { emit loader->Done(recording); }, Qt::QueuedConnection);
+    // The value being shown: the dialog must outlive the handling of it. (The sanitizer does not
+    // see Qt's own reads of a freed dialog: Qt is not built with it.)
+    bool showing = true;
+    bool destroyedWhileShowing = false;
+    QObject::connect(progress.data(), &QObject::destroyed, [&] { destroyedWhileShowing = showing; });
+    emit loader->Progress(96);
+    showing = false;
+    EXPECT_FALSE(destroyedWhileShowing);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    EXPECT_EQ(events.recordingWhenLoaded, recording);
+    FlushDeletions();
+    EXPECT_TRUE(progress.isNull());
 }
 
 TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)

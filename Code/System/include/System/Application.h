@@ -53,6 +53,11 @@ public:
 
     static Application* GetInstance();
 
+    // A command-line switch that the application object reads for itself ("-nostart",
+    // "-nosplash", the crash handling's "-nocrashreport", "-nodump", "-nosenddump", "-fulldump"
+    // and "-localdump"): the System's command-line start leaves it alone.
+    static bool IsOwnSwitch(const QString& argument);
+
     // Every later crash dump asks `supplier` for one more record (none when it returns an
     // empty pointer), after the user's comments and the log file. Any module may register one.
     void RegisterDumpExtraDataSupplier(DumpExtraDataSupplier supplier);

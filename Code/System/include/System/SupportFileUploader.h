@@ -21,7 +21,7 @@ class SupportFileUploaderImpl;
 // Sends one file to the maker's support server as a multipart/form-data POST (RFC 7578),
 // with the program's name and version and the customer's details. Upload makes three posts
 // of the same form, the first two without the file; it shows each post's progress in a
-// dialog the user cannot close and every failed post in a message box, and holds the calling
+// dialog the user cannot close and, at the end, a failure in one message box; it holds the calling
 // thread, processing its events, until the last post has ended.
 //
 // The parts: "Application" ("<application name> <version>"), "CustomerName",
@@ -50,13 +50,15 @@ public:
     // minutes.
     static const int DEFAULT_POST_DEADLINE = 40000;
     void SetPostDeadline(int milliseconds);
-    // With true, a failed post is logged as a warning instead of shown in a message box: for
-    // an upload that nobody is there to answer.
+    // Every failed post is logged as a warning. Unless this is set, an upload of which a post
+    // failed then ends with one message box that says how and where the file is kept; with
+    // true there is no box: for an upload that nobody is there to answer.
     void SetFailuresToLog(bool toLog);
 
     // False only when the file cannot be opened (after the two posts without it); a post that
     // fails on the network, runs out of time or is answered with a redirect (which is never
-    // followed) is reported to the user and does not change the result.
+    // followed) is reported and does not change the result. The server's answer is read and
+    // dropped as it arrives; none of it is kept.
     bool Upload(const QString& path);
     // The same with a file already open for reading, sent from its start under `fileName`;
     // its name is never opened again.
@@ -75,7 +77,11 @@ protected slots:
     void OnDownloadProgress(qint64 _bytesReceived, qint64 _bytesTotal);
 
 private:
-    bool Upload(const QString& fileName, const std::function<bool(QByteArray*)>& readFile);
+    // The text of a failed post's warning, which begins the failure box.
+    static QString FailureText(int error);
+    // `location` names where the file stays, for the failure box.
+    bool Upload(const QString& fileName, const QString& location, const std::function<bool(QByteArray*)>& readFile);
+    void ShowFailure(const QString& location);
     bool Post(int number, const QByteArray& body, const QByteArray& boundary);
 
     std::unique_ptr<SupportFileUploaderImpl> m_Impl;

@@ -48,6 +48,10 @@
 //   thread-fault-while-joined
 //                          an event handler starts a thread that writes through a null
 //                          pointer after 100 ms, and waits for it to end
+//   stay-running           nothing ends the event loop: the run waits to be closed
+//   modal-work-on-started  once the application has started, a long work behind a modal
+//                          progress dialog writes "work-output.txt" into the temporary folder,
+//                          and removes it when the work is cancelled
 // "secret.txt" holds the text "TOP SECRET" and is made by OnStart when one of the link
 // behaviours is asked for.
 // With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
@@ -69,6 +73,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
@@ -300,6 +305,37 @@ void AnswerModalDialogs()
     timer->start(20);
 }
 
+// Work on the window's thread behind a modal progress dialog, as long as it is not cancelled
+// (a minute at most); its output goes when it is.
+void RunModalWork()
+{
+    QFile output(QDir::temp().filePath(QStringLiteral("work-output.txt")));
+    if (!output.open(QIODevice::WriteOnly))
+        qWarning("TestModule: the work's output cannot be written");
+    QProgressDialog progress(QStringLiteral("Working..."), QStringLiteral("Cancel"), 0, 100);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    bool announced = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; !progress.wasCanceled() && !clock.hasExpired(60000); ++i) {
+        output.write("a line of the work\n");
+        progress.setValue(i % 100);
+        QCoreApplication::processEvents();
+        if (!announced && progress.isVisible()) {
+            announced = true;
+            qDebug("TestModule: the work is under way");
+        }
+        QThread::msleep(5);
+    }
+    if (progress.wasCanceled()) {
+        output.remove();
+        qDebug("TestModule: the work was cancelled and its output discarded");
+    } else {
+        qDebug("TestModule: the work ran to its end");
+    }
+}
+
 class TestModule : public ModuleIF
 {
 public:
@@ -376,6 +412,10 @@ protected:
                 QTimer::singleShot(0, qApp, &FaultWhileWorkersRun);
             if (Behaves("thread-fault-while-joined"))
                 QTimer::singleShot(0, qApp, &ThreadFaultWhileJoined);
+            if (Behaves("stay-running"))
+                QTimer::singleShot(0, qApp, [] { qDebug("TestModule: waiting to be closed"); });
+            if (Behaves("modal-work-on-started"))
+                QTimer::singleShot(0, qApp, [] { RunModalWork(); });
             if (Behaves("null-in-nested-event")) {
                 QTimer::singleShot(0, qApp, [] {
                     // A plain dialog: the answers given to message boxes leave it alone.

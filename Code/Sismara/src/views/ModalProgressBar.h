@@ -1,0 +1,23 @@
+#pragma once
+
+class QProgressBar;
+class QProgressDialog;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The bar that shows a worker's progress in a modal progress dialog; connect the worker's
+// progress signal to its setValue, with the bar as the receiver.
+//
+// QProgressDialog::setValue of a modal dialog that is up processes events inside itself. With
+// the work on another thread the window's event loop runs anyway, so this gains nothing and
+// lets the worker's end (queued behind its last progress values) be handled inside the call:
+// the handler that deletes the dialog then pulls it from under the setValue still running.
+// The bar's own setValue only repaints. The dialog owns the bar; a connection to it ends with
+// the dialog.
+QProgressBar* ModalProgressBar(QProgressDialog* dialog);
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
