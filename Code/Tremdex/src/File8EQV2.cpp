@@ -4,10 +4,10 @@
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/WholeFile.h>
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace dorvan {
@@ -15,6 +15,7 @@ namespace quor {
 namespace tremdex {
 
 using dorvan::kel::utils::DorvanAssert;
+using dorvan::kel::utils::WriteWholeFile;
 
 namespace {
 
@@ -47,17 +48,14 @@ bool File8EQV2::SaveFile(const QString& path)
     if (!DorvanAssert(m_Equation != nullptr, "File8EQV2::SaveFile", "No equation to save"))
         return false;
 
-    // Written beside the target and renamed over it at the end, so a failed write never
-    // leaves a truncated task file in place of the user's.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    m_Error.clear();
 
     const QList<QMap<QString, QVariant>> rows = m_Equation->GetInputs();
     const QList<QMap<QString, double>> results = m_Equation->CalculateValues();
 
     const QStringList columns = m_Equation->GetColumnNames();
-    QTextStream stream(&file);
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);
     stream << FIRST_LINE << '\n';
     stream << Base8HourEquation::TASK_ID;
     for (const QString& column : columns)
@@ -80,12 +78,9 @@ bool File8EQV2::SaveFile(const QString& path)
         }
     }
     stream.flush();
-    if (stream.status() != QTextStream::Ok)
-    {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Written beside the target and renamed over it at the end, so a failed write never
+    // leaves a truncated task file in place of the user's.
+    return WriteWholeFile(path, bytes, &m_Error);
 }
 
 QString File8EQV2::GetError() const

@@ -316,12 +316,15 @@ TEST_F(TaskFileTest, SaveCutShortFailsAndKeepsTheEarlierFile)
     const QString path = Path("day.8eq");
     WriteAll(path, "8EQ_V2\nearlier");
     bool saved = true;
+    File8EQV2 file(&equation);
     {
         quortest::ScopedFileSizeLimit limit(64);
         ASSERT_TRUE(limit.IsSet());
-        saved = File8EQV2(&equation).SaveFile(path);
+        saved = file.SaveFile(path);
     }
     EXPECT_FALSE(saved);
+    // The system's reason, not the one the file gives once its writing is cancelled.
+    EXPECT_EQ(QString("File too large"), file.GetError());
     EXPECT_EQ(QByteArray("8EQ_V2\nearlier"), ReadAll(path));
     EXPECT_EQ(QStringList{"day.8eq"}, QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }

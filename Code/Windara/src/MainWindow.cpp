@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -286,7 +287,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     settings.setValue(GEOMETRY_KEY, saveGeometry());
     settings.setValue(STATE_KEY, saveState(0));
     settings.endGroup();
-    qDebug("Main window settings saved.");
+    // The window closes either way; only the log can tell why its layout is not back next time.
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        qDebug("Main window settings saved.");
+    else
+        qWarning("Main window settings could not be saved to %s.",
+                 qUtf8Printable(QDir::toNativeSeparators(settings.fileName())));
     QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #include "QuorTest.h"
 #include "WindaraTestSupport.h"
 
+#include <FileSizeLimit.h>
+
 #include <Windara/MainWindow.h>
 #include <Windara/RibbonBarWidget.h>
 #include <Windara/StatusBarWidget.h>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QLayout>
 #include <QMap>
@@ -298,6 +301,44 @@ private slots:
         QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{loaded});
         // The default layout shows the ribbon dock.
         QCOMPARE(window.findChild<QDockWidget*>("Ribbon")->isVisible(), files);
+    }
+
+    // The window closes whatever happens to its settings, but the log does not claim a layout
+    // saved that the next start will not find.
+    void aLayoutThatCannotBeSavedIsLogged_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        // A file in the settings folder's place: writing fails even for root.
+        QTest::newRow("settings folder unusable") << false;
+        // The disk full; here a file-size limit, which holds for root too.
+        QTest::newRow("disk full") << true;
+    }
+    void aLayoutThatCannotBeSavedIsLogged()
+    {
+        QFETCH(bool, diskFull);
+        InstallDefaults(true);
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        MainWindow window;
+        window.show();
+        SystemStarted();
+        m_Log->Clear();
+        if (diskFull) {
+            quortest::ScopedFileSizeLimit limit(16);
+            QVERIFY(limit.IsSet());
+            QVERIFY(window.close());
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile stand(folder);
+            QVERIFY(stand.open(QIODevice::WriteOnly));
+            stand.close();
+            const bool closed = window.close();
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(closed);
+        }
+        QCOMPARE(m_Log->Texts(QtDebugMsg).filter("Main window"), QStringList{});
+        QCOMPARE(m_Log->CodeWarnings(), QStringList{"Main window settings could not be saved to " + file + "."});
     }
 
     void aClosedWindowIsRestoredAtTheNextStart()

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <QWizard>
 
 namespace dorvan {
 namespace quor {
@@ -93,6 +95,34 @@ bool ExportFileSelectionPage::isComplete() const
 }
 
 bool ExportFileSelectionPage::IsFileAccepted() const { return true; }
+
+void ExportFileSelectionPage::initializePage()
+{
+    // The wizard gives the focus to the page's first focusable child when it shows the page,
+    // which is the delimiter box even while hidden: keys typed at once went nowhere. The path
+    // field takes it back once the wizard is done, also when the page is shown going back.
+    connect(wizard(), &QWizard::currentIdChanged, this, &ExportFileSelectionPage::OnPageShown, Qt::UniqueConnection);
+}
+
+bool ExportFileSelectionPage::validatePage()
+{
+    // A folder of the name is left to the export, which says that it cannot be written.
+    const QFileInfo file(GetFilePath());
+    if (!file.exists() || file.isDir())
+        return true;
+    return QMessageBox::warning(this, tr("Export"),
+                                tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void ExportFileSelectionPage::OnPageShown()
+{
+    // As when tabbed into, the field selects its text: a name typed at once replaces the
+    // folder shown, and a bare name goes into that folder.
+    if (wizard()->currentPage() == this)
+        d->m_pathSelector->setFocus(Qt::TabFocusReason);
+}
 
 void ExportFileSelectionPage::OnFilePathEdited(const QString&) {}
 

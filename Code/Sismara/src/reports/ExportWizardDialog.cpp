@@ -15,8 +15,10 @@ namespace sismara {
 
 namespace {
 
+// The box and the log say the same: the log is what a support call has to go on.
 void ShowExportError(const QString& path, const QString& reason)
 {
+    qWarning("The report could not be written to \"%s\": %s", qUtf8Printable(path), qUtf8Printable(reason));
     QMessageBox::critical(nullptr, QStringLiteral("Error"),
                           QStringLiteral("The report could not be written to \"%1\".\n%2").arg(path, reason));
 }

@@ -21,6 +21,9 @@ using namespace reporttexts;
 namespace {
 
 const QString CELL = QStringLiteral("<td style='border-right: 1px solid;'>");
+// Qt's rich text puts no padding in a cell: without it a label and its value are printed as
+// one word in the PDF ("Maximum Value1.00").
+const QString STATISTICS_TABLE = QStringLiteral("\t<table cellpadding='4'>\n\t\t<tr>\n");
 
 QString StatisticsCell(const QString& label, const QString& value, const QString& valueCell = CELL)
 {
@@ -138,7 +141,7 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
         if (VS || VG)
             block += QStringLiteral("\t<h3>Vibration</h3><br />\n");
         if (VS) {
-            block += QStringLiteral("\t<table>\n\t\t<tr>\n");
+            block += STATISTICS_TABLE;
             block += StatisticsCell(QStringLiteral("Minmum Value"), F2(data->GetMinimum()));
             block += StatisticsCell(QStringLiteral("Start(in seconds)"), F2(data->GetStart()));
             block += StatisticsCell(QStringLiteral("Offset"), F2(data->GetOffset()));
@@ -160,7 +163,7 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
         if (RS || RG)
             block += QStringLiteral("\t<h3>RMS</h3><br />\n");
         if (RS) {
-            block += QStringLiteral("\t<table>\n\t\t<tr>\n");
+            block += STATISTICS_TABLE;
             block += StatisticsCell(QStringLiteral("Number of Averages"), F2(data->GetNumberOfAverages()),
                                     QStringLiteral("<td style='border-right: 1px solid;' width='200px'>"));
             block += StatisticsCell(QStringLiteral("RMS"), F2(data->GetRMS()));
@@ -216,8 +219,8 @@ QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S)
             block += line({QStringLiteral("Minmum Value"), QStringLiteral("Maximum Value"), QStringLiteral("Average Value"),
                            QStringLiteral("Start(in seconds)"), QStringLiteral("End(in seconds)"),
                            QStringLiteral("Length (in seconds)"), QStringLiteral("Offset")});
-            block += line({F2(data->GetMinimum()), F2(data->GetMaximum()), F2(data->GetAverage()), G(data->GetStart()),
-                           F2(data->GetEnd()), G(data->GetLength()), F2(data->GetOffset())});
+            block += line({F2(data->GetMinimum()), F2(data->GetMaximum()), F2(data->GetAverage()), F2(data->GetStart()),
+                           F2(data->GetEnd()), F2(data->GetLength()), F2(data->GetOffset())});
         }
         if (RS || RG)
             block += line({QStringLiteral("RMS")});

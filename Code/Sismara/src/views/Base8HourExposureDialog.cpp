@@ -310,9 +310,9 @@ bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
     // What the table shows, also right after New, when the equation still holds the rows of
     // the table before.
     equation->SetInputs(model->Tasks());
-    if (!tremdex::File8EQV2(equation.get()).SaveFile(path)) {
-        QMessageBox::critical(q, BOX_TITLE, QObject::tr("Could not save the file %1.").arg(QDir::toNativeSeparators(path)),
-                              QMessageBox::Ok);
+    tremdex::File8EQV2 file(equation.get());
+    if (!file.SaveFile(path)) {
+        ReportSaveFailure(q, BOX_TITLE, path, file.GetError());
         return false;
     }
     currentPath = path;

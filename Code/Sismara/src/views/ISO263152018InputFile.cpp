@@ -2,9 +2,9 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/UnitValue.h>
+#include <Utils/WholeFile.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace dorvan {
@@ -13,6 +13,7 @@ namespace sismara {
 
 using kel::utils::DorvanAssert;
 using kel::utils::UnitValue;
+using kel::utils::WriteWholeFile;
 
 namespace {
 
@@ -86,23 +87,28 @@ private:
     int m_Number = 0;
 };
 
-// Skips the header row, then needs at least one line, then reads up to and including the next
-// empty line.
-bool SkipSection(Lines& lines, const QString& missing, bool untilEnd)
+// The section starting at the next line: its key line, its header row, then at least one line;
+// the whole section is passed over (up to and including the next empty line) unless it is the
+// last. False, with the reason for the user in `reason`, when the file ends or turns to something
+// else before.
+bool SkipSection(Lines& lines, const QString& key, const QString& name, bool last, QString* reason)
 {
+    const QString where = QStringLiteral("WBISO26315_2018View::IsFileValid");
+    if (!DorvanAssert(!lines.AtEnd() && lines.Next().startsWith(key), where,
+                      QStringLiteral("The line was suppose to start with %1 but did not.").arg(key))) {
+        *reason = QObject::tr("Its %1 section is missing.").arg(name);
+        return false;
+    }
     lines.Next();
-    if (lines.AtEnd() || lines.Next().isEmpty())
-        return DorvanAssert(false, QStringLiteral("WBISO26315_2018View::IsFileValid"), missing);
-    if (!untilEnd)
+    if (lines.AtEnd() || lines.Next().isEmpty()) {
+        DorvanAssert(false, where, QStringLiteral("The number of %1 is 0.").arg(name.toLower()));
+        *reason = QObject::tr("Its %1 section holds no line.").arg(name);
+        return false;
+    }
+    if (!last)
         while (!lines.AtEnd() && !lines.Next().isEmpty()) {
         }
     return true;
-}
-
-bool StartsSection(Lines& lines, const QString& key)
-{
-    return DorvanAssert(!lines.AtEnd() && lines.Next().startsWith(key), QStringLiteral("WBISO26315_2018View::IsFileValid"),
-                        QStringLiteral("The line was suppose to start with %1 but did not.").arg(key));
 }
 
 // The lines of a section up to the next empty line or the end.
@@ -130,15 +136,8 @@ bool Refuse(const QString& log, const QString& text, QString* error)
 
 bool ISO263152018InputFile::Write(const QString& path, const Content& content, QString* error)
 {
-    // Written beside the target and renamed over it: the old file stays whole until the new
-    // one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    QTextStream stream(&file);
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);
     stream.setCodec("UTF-8");
     stream << VERSION_KEY << ":1\n";
     stream << YEAR_OF_BIRTH_KEY << ':' << content.yearOfBirth << '\n';
@@ -161,48 +160,61 @@ bool ISO263152018InputFile::Write(const QString& path, const Content& content, Q
     for (const Year& year : content.years)
         stream << year.year << TAB << Number(year.weight) << TAB << Number(year.height) << Pairs(year.pairs) << '\n';
     stream.flush();
-    if (stream.status() != QTextStream::Ok) {
-        file.cancelWriting();
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Written beside the target and renamed over it: the old file stays whole until the new
+    // one is complete.
+    QString unused;
+    return WriteWholeFile(path, bytes, error != nullptr ? error : &unused);
 }
 
-bool ISO263152018InputFile::IsValid(const QString& path)
+bool ISO263152018InputFile::IsValid(const QString& path, QString* reason)
 {
+    QString unused;
+    QString& why = reason != nullptr ? *reason : unused;
     QFile file(path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly | QIODevice::Text), QStringLiteral("WBISO26315_2018View::IsFileValid"),
-                      QStringLiteral("Could not open the file %1").arg(path)))
+                      QStringLiteral("Could not open the file %1").arg(path))) {
+        why = file.errorString();
         return false;
+    }
+    if (file.size() == 0) {
+        why = QObject::tr("The file is empty.");
+        return false;
+    }
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     Lines lines(&stream);
 
     const QString version = lines.Next();
-    if (!version.startsWith(VERSION_KEY) || HeaderValue(version).toInt() > 1)
+    if (!version.startsWith(VERSION_KEY)) {
+        why = QObject::tr("It is not an ISO 2631-5:2018 input file: it does not start with \"%1\".").arg(VERSION_KEY);
         return false;
+    }
+    if (HeaderValue(version).toInt() > 1) {
+        why = QObject::tr("It was written in version %1 of the format; this program reads version 1.")
+                  .arg(HeaderValue(version));
+        return false;
+    }
     const QString birth = lines.Next();
-    if (!birth.startsWith(YEAR_OF_BIRTH_KEY) || HeaderValue(birth).toInt() < FIRST_YEAR_OF_BIRTH)
+    if (!birth.startsWith(YEAR_OF_BIRTH_KEY) || HeaderValue(birth).toInt() < FIRST_YEAR_OF_BIRTH) {
+        why = QObject::tr("Its year of birth is missing or before %1.").arg(FIRST_YEAR_OF_BIRTH);
         return false;
+    }
     const QString height = lines.Next();
     if (!height.startsWith(HEIGHT_UNIT_KEY)
-        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(height).toInt())) != UnitValue::LENGTH)
+        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(height).toInt())) != UnitValue::LENGTH) {
+        why = QObject::tr("Its height unit is missing or not a unit of length.");
         return false;
+    }
     const QString weight = lines.Next();
     if (!weight.startsWith(WEIGHT_UNIT_KEY)
-        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(weight).toInt())) != UnitValue::MASS)
+        || UnitValue::GetUnitType(static_cast<UnitValue::Unit>(HeaderValue(weight).toInt())) != UnitValue::MASS) {
+        why = QObject::tr("Its weight unit is missing or not a unit of mass.");
         return false;
+    }
     lines.Next();
-    return StartsSection(lines, EXPOSURE) && SkipSection(lines, QStringLiteral("The number of exposure is 0."), false)
-           && StartsSection(lines, PATTERN) && SkipSection(lines, QStringLiteral("The number of pattern is 0."), false)
-           && StartsSection(lines, YEAR) && SkipSection(lines, QStringLiteral("The number of year is 0."), true);
+    return SkipSection(lines, EXPOSURE, QObject::tr("Exposure"), false, &why)
+           && SkipSection(lines, PATTERN, QObject::tr("Pattern"), false, &why)
+           && SkipSection(lines, YEAR, QObject::tr("Year"), true, &why);
 }
 
 bool ISO263152018InputFile::Read(const QString& path, Content* content, QString* error)

@@ -1,5 +1,6 @@
 #include "SavePath.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -9,7 +10,9 @@ namespace sismara {
 
 QString CompletedSavePath(QWidget* parent, const QString& title, const QString& path, const QString& extension)
 {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+    // A dot elsewhere in the name ("run.v2", "shift 12.05.2024") is part of the name, not the
+    // file's type: only the extension itself keeps it from being added.
+    if (path.isEmpty() || path.endsWith(extension))
         return path;
     const QString completed = path + extension;
     if (QFileInfo::exists(completed)
@@ -20,6 +23,14 @@ QString CompletedSavePath(QWidget* parent, const QString& title, const QString& 
                != QMessageBox::Yes)
         return QString();
     return completed;
+}
+
+void ReportSaveFailure(QWidget* parent, const QString& title, const QString& path, const QString& reason)
+{
+    const QString text =
+        QObject::tr("The file \"%1\" could not be saved: %2.").arg(QDir::toNativeSeparators(path), reason);
+    qWarning("%s", qUtf8Printable(text));
+    QMessageBox::critical(parent, title, text);
 }
 
 } // namespace sismara

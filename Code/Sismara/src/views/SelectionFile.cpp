@@ -1,7 +1,8 @@
 #include "SelectionFile.h"
 
+#include <Utils/WholeFile.h>
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -51,18 +52,9 @@ QList<QRectF> Parse(const QByteArray& text)
     return selections;
 }
 
-bool Write(const QString& path, const QList<QRectF>& selections)
+bool Write(const QString& path, const QList<QRectF>& selections, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Format(selections);
-    // What the buffer still holds fails only when written out, which commit() does not notice.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return kel::utils::WriteWholeFile(path, Format(selections), error);
 }
 
 QList<QRectF> Read(const QString& path, bool* readable)

@@ -23,8 +23,9 @@ QByteArray Format(const QList<QRectF>& selections);
 QList<QRectF> Parse(const QByteArray& text);
 
 // Writes the file in one piece (through a temporary file renamed over the old one), so a
-// failed write leaves the previous file as it was. False on any failure.
-bool Write(const QString& path, const QList<QRectF>& selections);
+// failed write leaves the previous file as it was. False on any failure, with the system's
+// reason in `error` ("No space left on device").
+bool Write(const QString& path, const QList<QRectF>& selections, QString* error);
 // The selections of the file; `readable` tells whether the file could be opened.
 QList<QRectF> Read(const QString& path, bool* readable);
 

@@ -4,6 +4,9 @@
 #include "SystemPropertiesDialogTabs.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QVector>
@@ -55,8 +58,21 @@ SystemPropertiesDialog::~SystemPropertiesDialog() = default;
 
 void SystemPropertiesDialog::OnSaveProperties()
 {
+    // Each tab writes through settings objects of its own; this one, open throughout, keeps
+    // what they could not write pending, so that its sync tries again and its status tells.
+    QSettings settings;
     for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs))
         tab->SaveProperties();
+    settings.sync();
+    // Settings that were not written are not in force: the dialog stays open with every edit,
+    // to be tried again or cancelled.
+    if (settings.status() != QSettings::NoError) {
+        QMessageBox::critical(this, tr("Properties"),
+                              tr("The settings could not be saved to %1. Check that the file can be written, "
+                                 "then press OK again.")
+                                  .arg(QDir::toNativeSeparators(settings.fileName())));
+        return;
+    }
     accept();
 }
 

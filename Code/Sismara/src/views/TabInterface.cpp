@@ -1034,9 +1034,10 @@ void TabInterface::OnSaveAsSelection()
 
 bool TabInterface::WriteSelectionFile(const QString& path)
 {
-    if (selectionfile::Write(path, GetSelections()))
+    QString error;
+    if (selectionfile::Write(path, GetSelections(), &error))
         return true;
-    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file for writing."));
+    ReportSaveFailure(this, QStringLiteral("Error"), path, error);
     return false;
 }
 

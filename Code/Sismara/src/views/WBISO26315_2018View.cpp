@@ -1257,9 +1257,7 @@ void WBISO26315_2018ViewImpl::Write(const QString& path)
 {
     QString error;
     if (!ISO263152018InputFile::Write(path, Content(), &error)) {
-        DorvanAssert(false, QStringLiteral("WBISO26315_2018View::OnSaveButtonTriggered"),
-                     QStringLiteral("Could not write the file %1: %2").arg(path, error));
-        QMessageBox::critical(q, QObject::tr("Save Failed"), QObject::tr("The file %1 could not be created.").arg(path));
+        ReportSaveFailure(q, QObject::tr("Save Failed"), path, error);
         return;
     }
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(path).absolutePath());
@@ -1298,12 +1296,12 @@ bool WBISO26315_2018View::IsFileValid(const QString& path) const { return ISO263
 
 void WBISO26315_2018View::OnFileChanged(QString _filePath)
 {
-    if (!IsFileValid(_filePath))
-        return;
+    // A file that cannot be read changes nothing in the view; the user is told why.
     ISO263152018InputFile::Content content;
     QString error;
-    if (!ISO263152018InputFile::Read(_filePath, &content, &error)) {
-        QMessageBox::critical(this, tr("Error opening file"), error);
+    if (!ISO263152018InputFile::IsValid(_filePath, &error) || !ISO263152018InputFile::Read(_filePath, &content, &error)) {
+        QMessageBox::critical(this, tr("Error opening file"),
+                              tr("The file \"%1\" could not be read.\n%2").arg(QDir::toNativeSeparators(_filePath), error));
         return;
     }
     d->Apply(content, _filePath);

@@ -1,6 +1,7 @@
 // The export wizard driven as a user drives it: typing the path, choosing the delimiter,
 // ticking sections in the tree, finishing, and answering the error box.
 #include "FileBytes.h"
+#include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "ReportTestSupport.h"
 
@@ -386,6 +387,77 @@ TEST_F(ExportWizardTest, ABareNameGoesIntoTheShownFolder)
     EXPECT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), QDir(dir.path()).absolutePath());
 }
 
+// The name of an earlier report typed on the file page: the user is asked before it is
+// replaced; No keeps the page and the name, Yes goes on, and the report replaces the file.
+TEST_F(ExportWizardTest, AsksBeforeReplacingAnEarlierReport)
+{
+    const QString path = dir.filePath(QStringLiteral("report.csv"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    WizardDriver driver(handler);
+    driver.TypePath(path);
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return;
+        questions << box->windowTitle() + ": " + box->text();
+        quortest::GrabEvidence(box, QStringLiteral("wizard-replace-question"));
+        box->button(answer)->click();
+    });
+    // Return presses the wizard's Next.
+    QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+    const QString question = QStringLiteral("Export: report.csv already exists.\nDo you want to replace it?");
+    EXPECT_EQ(questions, QStringList({question}));
+    EXPECT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(driver.PathEdit()->text(), path);
+    EXPECT_EQ(ReadBytes(path), QByteArray("earlier"));
+
+    answer = QMessageBox::Yes;
+    QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(questions, QStringList({question, question}));
+    ASSERT_EQ(driver.wizard.currentId(), 2);
+    driver.Finish();
+    ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_NE(ReadBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
+}
+
+// From the second export on the page shows the remembered folder: keys typed as soon as the
+// page is shown, by Return or by Back, go into the path field, and a bare name replaces the
+// folder shown and is written into it.
+TEST_F(ExportWizardTest, ThePathFieldHasTheFocusWheneverThePageIsShown)
+{
+    QSettings().setValue(QString::fromLatin1(LAST_PATH_KEY), dir.path());
+    WizardDriver driver(handler);
+    driver.wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&driver.wizard));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), driver.PathEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("first.csv"));
+    EXPECT_EQ(driver.PathEdit()->text(), QStringLiteral("first.csv"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(driver.wizard.currentId(), 2);
+
+    driver.Back();
+    ASSERT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), driver.PathEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("report.csv"));
+    EXPECT_EQ(driver.PathEdit()->text(), QStringLiteral("report.csv"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(driver.wizard.currentId(), 2);
+    driver.Finish();
+    ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
+}
+
 // A folder as the report file, or an extension in capitals: the user sees an error box and
 // nothing is written.
 class ExportWizardFailureTest : public ExportWizardTest, public ::testing::WithParamInterface<const char*>
@@ -405,6 +477,7 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
+    quortest::ScopedLogCapture log;
     QString boxText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool cursorRestored = false;
@@ -423,6 +496,10 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(cursorRestored);
     EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
+    // The log says it too, with the reason the box gives under the path.
+    const QString reason = boxText.section(QLatin1Char('\n'), 1);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(log.CodeWarnings(), QStringList({"The report could not be written to \"" + path + "\": " + reason}));
     EXPECT_EQ(QFileInfo(path).isDir(), folder);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
@@ -555,7 +632,14 @@ TEST_F(LongExportTest, CancelStopsItAndKeepsTheEarlierReport)
     // Minutes of printing, were it not cancelled.
     handler->html = LongTable(200000);
     WizardDriver driver(handler);
-    Finish(driver);
+    {
+        // The file page asks before the earlier report is replaced.
+        quortest::ModalAnswerer replace([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Yes)->click();
+        });
+        Finish(driver);
+    }
     QStringList seen;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         seen << QString::fromLatin1(modal->metaObject()->className());

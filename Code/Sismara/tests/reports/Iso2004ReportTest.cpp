@@ -102,8 +102,8 @@ protected:
         return "Biometric DataLOG File\nVibration\n"
                "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S + "Start(in seconds)" + S +
                "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n" + F2(data->GetMinimum()) + S +
-               F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + QString::number(data->GetStart()) + S +
-               F2(data->GetEnd()) + S + QString::number(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
+               F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + F2(data->GetStart()) + S +
+               F2(data->GetEnd()) + S + F2(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
                "Minimum Value" + S + "Maximum Value" + S + "Number of Averages" + S + "RMS" + S + "SD\n" +
                F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) + S +
                F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + "\n";

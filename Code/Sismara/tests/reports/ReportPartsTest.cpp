@@ -109,8 +109,8 @@ QString RawTextBlock(const RawViewDataSPtr& data, const QString& S, const QStrin
         block += "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S;
         block += "Start(in seconds)" + S + "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n";
         block += F2(data->GetMinimum()) + S + F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S +
-                 QString::number(data->GetStart()) + S + F2(data->GetEnd()) + S + QString::number(data->GetLength()) +
-                 S + F2(data->GetOffset()) + "\n";
+                 F2(data->GetStart()) + S + F2(data->GetEnd()) + S + F2(data->GetLength()) + S +
+                 F2(data->GetOffset()) + "\n";
     }
     if (blocks.contains('R') || blocks.contains('r'))
         block += "RMS\n";
@@ -171,6 +171,8 @@ TEST_F(RawDataPartTest, AllTickedWritesEveryDirection)
     for (int d = 1; d <= 3; ++d)
         expected += "Raw Data View\n" + RawTextBlock(file->GetRawData()->GetRawViewData(d), ";");
     EXPECT_EQ(part.GetText(heading, ";"), expected + "\n");
+    // The selection's start, end and length in one number format, as the PDF and HTML show them.
+    EXPECT_EQ(part.GetText(heading, ";").count(";10.00;30.00;20.00;"), 3);
 }
 
 // What each choice of ticks leaves in the part.

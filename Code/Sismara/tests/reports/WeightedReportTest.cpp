@@ -128,8 +128,8 @@ QString RawText(const RawDataView& raw, const QString& S)
         text += "Raw Data View\nVibration\n"
                 "Minmum Value" + S + "Maximum Value" + S + "Average Value" + S + "Start(in seconds)" + S +
                 "End(in seconds)" + S + "Length (in seconds)" + S + "Offset\n" + F2(data->GetMinimum()) + S +
-                F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + QString::number(data->GetStart()) + S +
-                F2(data->GetEnd()) + S + QString::number(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
+                F2(data->GetMaximum()) + S + F2(data->GetAverage()) + S + F2(data->GetStart()) + S +
+                F2(data->GetEnd()) + S + F2(data->GetLength()) + S + F2(data->GetOffset()) + "\nRMS\n" +
                 "Minimum Value" + S + "Maximum Value" + S + "Number of Averages" + S + "RMS" + S + "SD\n" +
                 F2(data->GetRMSMinimum()) + S + F2(data->GetRMSMaximum()) + S + F2(data->GetNumberOfAverages()) + S +
                 F2(data->GetRMS()) + S + F2(data->GetRMSStandardDeviation()) + "\n";
@@ -435,6 +435,17 @@ TEST_P(EveryWeightedWriterTest, CsvAndPdf)
                                   QStringLiteral("Table 3: Weighted 1/3 Octave Band"), name})
         EXPECT_TRUE(pdf.words.contains(heading)) << heading.toStdString();
     EXPECT_EQ(pdf.images, 15 + c.extraPictures);
+    // The raw-data tables print every label apart from its value, row by row.
+    const RawViewDataSPtr x = views.raw->GetRawViewData(1);
+    for (const QString& row :
+         {"Minmum Value " + F2(x->GetMinimum()) + " Start(in seconds) " + F2(x->GetStart()) + " Offset " +
+              F2(x->GetOffset()),
+          "Maximum Value " + F2(x->GetMaximum()) + " End(in seconds) " + F2(x->GetEnd()),
+          "Average Value " + F2(x->GetAverage()) + " Length (in seconds) " + F2(x->GetLength()),
+          "Number of Averages " + F2(x->GetNumberOfAverages()) + " RMS " + F2(x->GetRMS()) + " SD " +
+              F2(x->GetRMSStandardDeviation()),
+          "Minimum Value " + F2(x->GetRMSMinimum()) + " Maximum Value " + F2(x->GetRMSMaximum())})
+        EXPECT_TRUE(pdf.words.contains(row)) << row.toStdString();
     reporttest::KeepPdfPages(path, QStringLiteral("report-%1").arg(c.name));
 }
 

@@ -7,6 +7,8 @@
 
 #include <Evidence.h>
 #include <FileBytes.h>
+#include <FileSizeLimit.h>
+#include <LogCapture.h>
 #include <ModalScript.h>
 #include <QuorTest.h>
 
@@ -595,7 +597,12 @@ private slots:
         QTest::addColumn<int>("replace");
         QTest::newRow("no extension") << "day" << "day.8eq" << false << int(QMessageBox::NoButton);
         QTest::newRow("the extension") << "day.8eq" << "day.8eq" << false << int(QMessageBox::NoButton);
-        QTest::newRow("another extension") << "day.txt" << "day.txt" << false << int(QMessageBox::NoButton);
+        // A dot in the name is not the file's type: the Open dialog would not list it.
+        QTest::newRow("another extension") << "day.txt" << "day.txt.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("a version") << "run.v2" << "run.v2.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("a date") << "shift 12.05.2024" << "shift 12.05.2024.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("a site") << "site.A" << "site.A.8eq" << false << int(QMessageBox::NoButton);
+        QTest::newRow("dotted name exists, kept") << "day.v2" << "" << true << int(QMessageBox::No);
         QTest::newRow("completed name exists, replaced") << "day" << "day.8eq" << true << int(QMessageBox::Yes);
         QTest::newRow("completed name exists, kept") << "day" << "" << true << int(QMessageBox::No);
     }
@@ -606,8 +613,9 @@ private slots:
         QFETCH(bool, existing);
         QFETCH(int, replace);
         const QByteArray before = "8EQ_V2\nTask ID\n";
+        const QString completed = typed.endsWith(".8eq") ? typed : typed + ".8eq";
         if (existing)
-            WriteAll(Path("day.8eq"), before);
+            WriteAll(Path(completed), before);
         auto dialog = WholeBody();
         TypeTwoTasks(Table(*dialog));
         BoxSeen question;
@@ -618,8 +626,8 @@ private slots:
         Click(*dialog, SAVE_AS);
         WaitUntilDone(script);
         if (replace != QMessageBox::NoButton)
-            QCOMPARE(question.text, QString("day.8eq already exists.\nDo you want to replace it?"));
-        QStringList expected{written.isEmpty() ? QString("day.8eq") : written};
+            QCOMPARE(question.text, completed + " already exists.\nDo you want to replace it?");
+        QStringList expected{written.isEmpty() ? completed : written};
         QCOMPARE(QDir(m_Folder->path()).entryList(QDir::Files), expected);
         const QByteArray saved = quortest::ReadBytes(Path(expected[0]));
         if (written.isEmpty()) {
@@ -839,29 +847,55 @@ private slots:
         QVERIFY(asked);
     }
 
+    // The box and the log name the file and the system's reason.
+    void failedSaveIsReportedAndTheTableStaysModified_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        // A folder has taken the file's place: writing fails even for root.
+        QTest::newRow("a folder in its place") << false << "Filename refers to a directory";
+        // The disk full; here a file-size limit, which holds for root too.
+        QTest::newRow("the disk full") << true << "File too large";
+    }
     void failedSaveIsReportedAndTheTableStaysModified()
     {
-        // Opened, edited, and meanwhile a folder has taken the file's place: writing fails
-        // even for root.
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
         const QString path = Path("day.8eq");
-        WriteAll(path, "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\n");
+        const QByteArray before = "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\n";
+        WriteAll(path, before);
         auto dialog = Opened(path);
         QTableView* table = Table(*dialog);
         TypeName(table, 0, "Haul");
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkdir(path));
+        if (!diskFull) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
 
         BoxSeen failure;
         BoxSeen question;
         ModalScript script({AnswerBox(&failure, QMessageBox::Ok), AnswerBox(&question, QMessageBox::No)},
                            dialog.get());
-        Click(*dialog, SAVE);
-        QTRY_COMPARE(script.Left(), 1);
+        quortest::ScopedLogCapture log;
+        {
+            std::unique_ptr<quortest::ScopedFileSizeLimit> limit;
+            if (diskFull)
+                limit.reset(new quortest::ScopedFileSizeLimit(16));
+            Click(*dialog, SAVE);
+            QTRY_COMPARE(script.Left(), 1);
+        }
+        const QString text = "The file \"" + path + "\" could not be saved: " + reason + ".";
         QCOMPARE(failure.title, QString("Quor"));
         QCOMPARE(failure.icon, QMessageBox::Critical);
-        QVERIFY2(failure.text.startsWith("Could not save the file"), qPrintable(failure.text));
-        QVERIFY(QFileInfo(path).isDir());
-        QVERIFY(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        QCOMPARE(failure.text, text);
+        QCOMPARE(log.CodeWarnings(), QStringList{text});
+        if (diskFull) {
+            QCOMPARE(quortest::ReadBytes(path), before);
+        } else {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        }
+        QCOMPARE(QDir(m_Folder->path()).entryList(QDir::Files), diskFull ? QStringList{"day.8eq"} : QStringList{});
 
         // Still modified: New asks, and names the file the table came from.
         Click(*dialog, NEW);

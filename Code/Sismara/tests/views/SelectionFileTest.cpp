@@ -6,6 +6,7 @@
 
 #include <Evidence.h>
 #include <FileSizeLimit.h>
+#include <LogCapture.h>
 #include <ModalAnswerer.h>
 
 #include <gtest/gtest.h>
@@ -356,7 +357,8 @@ TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
     page->OnSaveAsSelection();
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file for writing."));
+    EXPECT_EQ(user.boxes[0].text, "The file \"" + Path("folder.quor_sel") +
+                                      "\" could not be saved: Filename refers to a directory.");
     EXPECT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
     EXPECT_TRUE(QFileInfo(Path("folder.quor_sel")).isDir());
     EXPECT_EQ(ReadAll(Path("folder.quor_sel/inside.txt")), QByteArray("mine"));
@@ -373,13 +375,18 @@ TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
     for (int i = 0; i < 20; ++i)
         page->RawDataWasPicked(QRectF(30 + 3 * i, 0, 2, 1));
     bool written = true;
+    quortest::ScopedLogCapture log;
     {
         quortest::ScopedFileSizeLimit limit(16);
         ASSERT_TRUE(limit.IsSet());
         written = page->WriteSelectionFile(Path("kept.quor_sel"));
     }
     EXPECT_FALSE(written);
-    EXPECT_EQ(user.boxes.size(), 3);
+    ASSERT_EQ(user.boxes.size(), 3);
+    // The system's reason, in the box and the log alike.
+    const QString text = "The file \"" + Path("kept.quor_sel") + "\" could not be saved: File too large.";
+    EXPECT_EQ(user.boxes[2].text, text);
+    EXPECT_EQ(log.CodeWarnings(), QStringList({text}));
     EXPECT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"kept.quor_sel"}));
 }

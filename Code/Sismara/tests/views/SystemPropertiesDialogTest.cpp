@@ -18,9 +18,13 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -219,6 +223,53 @@ private slots:
         QVERIFY(!RawInput<QCheckBox>(again, "Always overlay digital data:")->isChecked());
         QCOMPARE(RawInput<QSpinBox>(again, "Number of averages:")->value(), 2048);
         QCOMPARE(Tab(again, "ISO 2631 5 2004 View")->findChildren<QDoubleSpinBox*>()[0]->value(), 7.5);
+    }
+
+    // OK while the settings cannot be written (a file has taken the settings folder's place):
+    // the user is told, naming the file; the dialog stays open with the edits; once the folder
+    // is back, OK writes them and closes.
+    void okThatCannotWriteKeepsTheDialogOpen()
+    {
+        QSettings().setValue(AVERAGES, 512);
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        TypeInto(RawInput<QSpinBox>(dialog, "Number of averages:"), "2048");
+        QVERIFY(QDir(folder).removeRecursively());
+        {
+            QFile stand(folder);
+            QVERIFY(stand.open(QIODevice::WriteOnly));
+        }
+        QStringList boxes;
+        {
+            ModalScript script({[&boxes](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box != nullptr);
+                boxes << box->windowTitle() + ": " + box->text();
+                quortest::GrabEvidence(box, "properties-dialog-not-saved");
+                box->button(QMessageBox::Ok)->click();
+            }},
+                               &dialog);
+            Press(dialog, QDialogButtonBox::Ok);
+            QTRY_COMPARE(script.Left(), 0);
+        }
+        const bool open = dialog.isVisible();
+        const int result = dialog.result();
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(boxes, QStringList{"Properties: The settings could not be saved to " + file +
+                                    ". Check that the file can be written, then press OK again."});
+        QVERIFY(open);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(RawInput<QSpinBox>(dialog, "Number of averages:")->value(), 2048);
+
+        Press(dialog, QDialogButtonBox::Ok);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QSettings().value(AVERAGES).toUInt(), 2048u);
+        QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.value(AVERAGES).toUInt(), 2048u);
     }
 
     void overlayColourIsChosenInTheColourDialog()

@@ -19,6 +19,7 @@
 #include <Evidence.h>
 #include <FileBytes.h>
 #include <FileSizeLimit.h>
+#include <LogCapture.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
@@ -749,21 +750,39 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewIsSavedAsItsAddRowsAndReadBack)
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 
-// A name typed without an extension gets ".quoriso", the one the Open dialog lists.
-TEST_F(WBISO26315_2018ViewTest, SaveAsGivesANameWithoutExtensionTheOpenOne)
+struct SaveNameCase
+{
+    const char* typed;
+    const char* saved;
+};
+
+void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.typed; }
+
+class SaveNameTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<SaveNameCase>
+{
+};
+
+// A name typed without ".quoriso", the one extension the Open dialog lists, gets it, also when
+// it holds a dot of its own; a name that ends with it is kept.
+TEST_P(SaveNameTest, SaveAsGivesTheNameTheOpenExtension)
 {
     Modals modals;
     ViewDriver driver;
     {
-        FileChoice choice(Path("worker"));
+        FileChoice choice(Path(GetParam().typed));
         driver.view->OnSaveAsFile();
         EXPECT_EQ(choice.asked, 1);
     }
-    EXPECT_EQ(driver.view->GetFilePath(), Path("worker.quoriso"));
-    EXPECT_EQ(QDir(m_Folder.path()).entryList({"*.quoriso"}, QDir::Files), QStringList({"worker.quoriso"}));
-    EXPECT_FALSE(QFileInfo::exists(Path("worker")));
+    const QString saved = QString::fromUtf8(GetParam().saved);
+    EXPECT_EQ(driver.view->GetFilePath(), Path(saved));
+    EXPECT_EQ(QDir(m_Folder.path()).entryList(QDir::Files), QStringList({saved}));
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
+                         ::testing::Values(SaveNameCase{"worker", "worker.quoriso"},
+                                           SaveNameCase{"run.v2", "run.v2.quoriso"},
+                                           SaveNameCase{"kept.quoriso", "kept.quoriso"}));
 
 TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
 {
@@ -962,8 +981,10 @@ struct BrokenFileCase
     // Replaces the first occurrence of `from` in the text of a saved new view.
     QByteArray from;
     QByteArray to;
-    // The box shown; empty when the file is ignored silently.
-    QString box;
+    // Why the file cannot be read, as the box says after naming the file.
+    QString reason;
+    // When not empty, the file ends just before the first occurrence of this text.
+    QByteArray cutBefore = QByteArray();
 };
 
 void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.name; }
@@ -981,10 +1002,13 @@ TEST_P(BrokenFileTest, LeavesTheViewAsItWas)
     const QVector<WBISO26315_2018View::ExposureRow> before = driver.view->GetExposures();
     QByteArray text = NewViewText();
     text.replace(text.indexOf(GetParam().from), GetParam().from.size(), GetParam().to);
+    if (!GetParam().cutBefore.isEmpty())
+        text.truncate(text.indexOf(GetParam().cutBefore));
     const QString path = Path("broken.quoriso");
     WriteAll(path, text);
     driver.view->OnFileChanged(path);
-    EXPECT_EQ(modals.boxes, GetParam().box.isEmpty() ? QStringList() : QStringList({GetParam().box}));
+    EXPECT_EQ(modals.boxes,
+              QStringList({"Error opening file: The file \"" + path + "\" could not be read.\n" + GetParam().reason}));
     ASSERT_EQ(driver.view->GetExposures().size(), 1);
     EXPECT_EQ(driver.view->GetExposures()[0].name, before[0].name);
     EXPECT_EQ(driver.view->GetFilePath(), QString());
@@ -993,26 +1017,31 @@ TEST_P(BrokenFileTest, LeavesTheViewAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFileTest,
     ::testing::Values(
-        BrokenFileCase{"FiveExposureFields", ":0\tgroup1\t\t\t\t\n", ":0\tgroup1\t\t\t\n",
-                       "Error opening file: The Exposure section is invalid."},
+        BrokenFileCase{"FiveExposureFields", ":0\tgroup1\t\t\t\t\n", ":0\tgroup1\t\t\t\n", "The Exposure section is invalid."},
         BrokenFileCase{"SevenExposureFields", ":0\tgroup1\t\t\t\t\n", ":0\tgroup1\t\t\t\t\t\n",
-                       "Error opening file: The Exposure section is invalid."},
-        BrokenFileCase{"EvenPatternFields", ":0\t-1\t0\n", ":0\t-1\n", "Error opening file: The Pattern section is invalid."},
-        BrokenFileCase{"WeightNotANumber", "\t0\t0\t-1\t0\n", "\theavy\t0\t-1\t0\n",
-                       "Error opening file: The Year section is invalid."},
+                       "The Exposure section is invalid."},
+        BrokenFileCase{"EvenPatternFields", ":0\t-1\t0\n", ":0\t-1\n", "The Pattern section is invalid."},
+        BrokenFileCase{"WeightNotANumber", "\t0\t0\t-1\t0\n", "\theavy\t0\t-1\t0\n", "The Year section is invalid."},
         // A new row takes the id after the largest one: an id at the end of int leaves it none.
-        BrokenFileCase{"ExposureIdWithoutRoom", ":0\tgroup1", ":2147483647\tgroup1",
-                       "Error opening file: The Exposure section is invalid."},
+        BrokenFileCase{"ExposureIdWithoutRoom", ":0\tgroup1", ":2147483647\tgroup1", "The Exposure section is invalid."},
         // -1 is "None" in the pairs.
-        BrokenFileCase{"NegativeExposureId", ":0\tgroup1", ":-1\tgroup1",
-                       "Error opening file: The Exposure section is invalid."},
-        BrokenFileCase{"PatternIdWithoutRoom", ":0\t-1\t0", ":2147483647\t-1\t0",
-                       "Error opening file: The Pattern section is invalid."},
-        BrokenFileCase{"VersionTwo", "Version:1", "Version:2", ""},
-        BrokenFileCase{"BornIn1918", "Year_of_brith:" + QByteArray::number(ThisYear - 100), "Year_of_brith:1918", ""},
-        BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15", ""},
+        BrokenFileCase{"NegativeExposureId", ":0\tgroup1", ":-1\tgroup1", "The Exposure section is invalid."},
+        BrokenFileCase{"PatternIdWithoutRoom", ":0\t-1\t0", ":2147483647\t-1\t0", "The Pattern section is invalid."},
+        BrokenFileCase{"VersionTwo", "Version:1", "Version:2",
+                       "It was written in version 2 of the format; this program reads version 1."},
+        BrokenFileCase{"BornIn1918", "Year_of_brith:" + QByteArray::number(ThisYear - 100), "Year_of_brith:1918",
+                       "Its year of birth is missing or before 1919."},
+        BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15",
+                       "Its height unit is missing or not a unit of length."},
         BrokenFileCase{"NoPatternLine", "PATTERN\nName\tExposure\tDuration (s)\n:0\t-1\t0\n",
-                       "PATTERN\nName\tExposure\tDuration (s)\n", ""}),
+                       "PATTERN\nName\tExposure\tDuration (s)\n", "Its Pattern section holds no line."},
+        BrokenFileCase{"Empty", "", "", "The file is empty.", "Quor ISO"},
+        BrokenFileCase{"CutInTheHeader", "", "", "Its weight unit is missing or not a unit of mass.", "Weight_Unit"},
+        BrokenFileCase{"CutBeforeThePatterns", "", "", "Its Pattern section is missing.", "PATTERN"},
+        BrokenFileCase{"CutInTheYears", "", "", "Its Year section holds no line.", "Year\tWeight"},
+        BrokenFileCase{"Binary", "Quor ISO 2631 5 2018", "PK\x03\x04\x14",
+                       "It is not an ISO 2631-5:2018 input file: it does not start with \"Quor ISO 2631 5 2018 "
+                       "Version\"."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The largest id a file may hold still leaves new rows ids of their own.
@@ -1073,7 +1102,8 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveIsReportedAndRemovesNothing)
     ASSERT_TRUE(QDir().mkdir(path));
     QDir(path).mkdir("inside");
     driver.view->OnSaveFile();
-    EXPECT_EQ(modals.boxes, QStringList({"Save Failed: The file " + path + " could not be created."}));
+    EXPECT_EQ(modals.boxes,
+              QStringList({"Save Failed: The file \"" + path + "\" could not be saved: Filename refers to a directory."}));
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(QDir(path).exists("inside"));
     EXPECT_TRUE(QDir(m_Folder.path()).entryList(QDir::Files).isEmpty());
@@ -1090,13 +1120,16 @@ TEST_F(WBISO26315_2018ViewTest, ASaveCutShortKeepsTheEarlierFile)
     driver.view->OnSaveFile();
     ASSERT_EQ(quortest::ReadBytes(path), NewViewText());
     ASSERT_GT(NewViewText().size(), 16);
+    quortest::ScopedLogCapture log;
     {
         quortest::ScopedFileSizeLimit limit(16);
         ASSERT_TRUE(limit.IsSet());
         driver.view->OnSaveFile();
     }
-    ASSERT_EQ(modals.boxes.size(), 1);
-    EXPECT_TRUE(modals.boxes[0].startsWith("Save Failed: ")) << modals.boxes[0].toStdString();
+    // The system's reason, not the one the file gives once its writing is cancelled.
+    const QString text = "The file \"" + path + "\" could not be saved: File too large.";
+    EXPECT_EQ(modals.boxes, QStringList({"Save Failed: " + text}));
+    EXPECT_EQ(log.CodeWarnings(), QStringList({text}));
     EXPECT_EQ(quortest::ReadBytes(path), NewViewText());
     EXPECT_EQ(QDir(m_Folder.path()).entryList(QDir::Files), QStringList({"kept.quoriso"}));
 }
@@ -1125,8 +1158,9 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveDoesNotBecomeTheViewsFile)
         driver.view->OnSaveAsFile();
     }
     EXPECT_EQ(driver.view->GetFilePath(), saved);
-    EXPECT_EQ(modals.boxes, QStringList({"Save Failed: The file " + folder + " could not be created.",
-                                         "Save Failed: The file " + folder + " could not be created."}));
+    EXPECT_EQ(modals.boxes.size(), 2);
+    for (const QString& box : modals.boxes)
+        EXPECT_TRUE(box.startsWith("Save Failed: The file \"" + folder + "\" could not be saved: ")) << box.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

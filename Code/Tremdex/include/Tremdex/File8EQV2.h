@@ -26,10 +26,11 @@ public:
     // Base8HourEquation::MAXIMUM_TASKS is refused, the rows kept, and GetError says why.
     bool LoadFile(const QString& path);
     // Why the last LoadFile refused a file that it could read, in words for the user; empty
-    // after a success or a file that could not be opened or has no mark of its layout.
+    // after a success or a file that could not be opened or has no mark of its layout. After a
+    // SaveFile that failed: the system's reason ("No space left on device").
     QString GetError() const;
     // Writes the equation's rows with their calculated values; the file is replaced whole
-    // or not at all.
+    // or not at all. False when it could not be written, and GetError says why.
     bool SaveFile(const QString& path);
 
 private:

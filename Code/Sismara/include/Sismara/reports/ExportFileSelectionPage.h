@@ -28,6 +28,10 @@ public:
 
     // Checks the path again (colouring the field) and, when it is valid, stores its folder.
     bool isComplete() const override;
+    // Sees to it that the path field has the focus whenever the page is shown.
+    void initializePage() override;
+    // Asks before an existing file is replaced; No keeps the user on the page with the name.
+    bool validatePage() override;
 
     // Hooks for a page that restricts the accepted files.
     virtual bool IsFileAccepted() const;
@@ -39,6 +43,9 @@ signals:
 
 protected slots:
     void OnFilePathChanged();
+
+private slots:
+    void OnPageShown();
 
 private:
     std::unique_ptr<ExportFileSelectionPageImpl> d;
