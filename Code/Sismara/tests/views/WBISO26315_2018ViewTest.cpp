@@ -1530,4 +1530,104 @@ INSTANTIATE_TEST_SUITE_P(
                    NO_YEAR}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---------------------------------------------------------------------------------------
+// Reference files: inputs entered as a user would, saved, and compared byte for byte with
+// files that the editor wrote for the same inputs. The folder of the recordings is written
+// as FOLDER in the references.
+
+struct ReferenceCase
+{
+    const char* name;
+    // The file under fixtures/iso2018-input.
+    const char* file;
+    std::function<void(ViewDriver&, WBISO26315_2018ViewTest&)> enter;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
+void SetYearOfBirth(ViewDriver& driver, int year)
+{
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            group->findChild<QSpinBox*>()->setValue(year);
+}
+
+void ChooseUnit(ViewDriver& driver, UnitValue::Unit unit)
+{
+    QComboBox* units = UnitList(driver, unit);
+    ASSERT_NE(units, nullptr);
+    units->setCurrentIndex(units->findData(QVariant::fromValue(unit)));
+}
+
+class ReferenceFileTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<ReferenceCase>
+{
+};
+
+TEST_P(ReferenceFileTest, IsWrittenByteForByte)
+{
+    const ReferenceCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    c.enter(driver, *this);
+    const QString path = Path("reference.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+        EXPECT_EQ(choice.asked, 1);
+    }
+    QByteArray written = quortest::ReadBytes(path);
+    written.replace(QDir(m_Folder.path()).path().toUtf8(), "FOLDER");
+    const QString reference = QStringLiteral(SISMARA_FIXTURES "/iso2018-input/") + c.file;
+    // Set to write the references anew from what the editor writes now.
+    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES"))
+        ASSERT_TRUE(quortest::WriteBytes(reference, written));
+    EXPECT_EQ(written, quortest::ReadBytes(reference)) << written.toStdString();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ReferenceFileTest,
+    ::testing::Values(
+        ReferenceCase{"LinkedTablesWithWaitingAddRows", "linked-tables.quoriso",
+                      [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                          const QString seat = test.LoaderSeat();
+                          const QString back =
+                              test.Recording("loader-back.txt", ReferenceLoader(1, 1.0)->GetAcquisitionData());
+                          driver.AddExposure("a:b", {seat, back}, 2);
+                          driver.AddExposure("Spare", {seat});
+                          driver.AddExposure("Gabelstapler Müller", {seat, "", seat, seat}, 4);
+                          driver.Click(driver.RowButton(EXPOSURES, 1, "Delete"));
+                          driver.AddPattern("Day", {{"a:b", 3600}, {"Gabelstapler Müller", 1800}});
+                          driver.AddPattern("Half:day", {{"Gabelstapler Müller", 900}});
+                          driver.AddYear(2001, 72.5, 1.78, {{"Day", 200}, {"Half:day", 20}});
+                          driver.AddYear(2002, 123456.7891, 1.8, {{"Half:day", 100}});
+                          // What waits in the add rows is saved too.
+                          const int pattern = driver.Tab(PATTERNS)->rowCount() - 1;
+                          driver.TypeName(PATTERNS, pattern, "Night");
+                          driver.SetCount(PATTERNS, pattern, 2, 60);
+                          driver.Choose(PATTERNS, pattern, 1, "a:b");
+                          const int year = driver.Tab(YEARS)->rowCount() - 1;
+                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2003);
+                          driver.SetMeasure(year, 1, 90);
+                          driver.SetMeasure(year, 2, 1.9);
+                          driver.SetCount(YEARS, year, 4, 7);
+                          driver.Choose(YEARS, year, 3, "Night");
+                          SetYearOfBirth(driver, 1975);
+                      }},
+        ReferenceCase{"PoundsAndCentimetres", "pounds-centimetres.quoriso",
+                      [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                          driver.AddExposure("Loader", {test.LoaderSeat()});
+                          driver.AddPattern("Day", {{"Loader", 28800}});
+                          // Typed in kilograms and metres, saved in pounds and centimetres.
+                          driver.AddYear(2010, 81.37, 1.755, {{"Day", 220}});
+                          ChooseUnit(driver, UnitValue::POUND);
+                          ChooseUnit(driver, UnitValue::CENTIMETER);
+                          driver.AddYear(2011, 180.5, 176.4, {{"Day", 365}});
+                          const int year = driver.Tab(YEARS)->rowCount() - 1;
+                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2012);
+                          SetYearOfBirth(driver, 1980);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
