@@ -54,6 +54,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <qwt_plot.h>
@@ -90,6 +91,9 @@ struct Modals
     int optionDialogs = 0;
     int cancelOptions = 0;
     int duplicateCount = -1; // -1: Cancel
+    // The answer to the question whether to save unsaved tables, and how often it was asked.
+    QMessageBox::StandardButton unsaved = QMessageBox::Cancel;
+    int unsavedAsked = 0;
     bool cancelRun = false;
     int rate = 250;
     // The DataLOG channel that proposes Z is given no direction.
@@ -117,6 +121,10 @@ struct Modals
                     if (direction->currentText() == "Z-Axis")
                         direction->setCurrentIndex(0);
             channels->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Discard)) {
+            ++unsavedAsked;
+            quortest::GrabEvidence(box, "iso2018-box-unsaved-tables");
+            box->button(unsaved)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.append(box->windowTitle() + ": " + box->text());
             // One picture per kind of box, as the user sees it.
@@ -132,7 +140,8 @@ struct Modals
                 buttons->button(QDialogButtonBox::Cancel)->click();
                 return;
             }
-            modal->findChild<QSpinBox*>()->setValue(duplicateCount);
+            // Typed as the user would, into the count the dialog opens with.
+            QTest::keyClicks(modal->findChild<QSpinBox*>(), QString::number(duplicateCount));
             buttons->button(QDialogButtonBox::Ok)->click();
         }
     }
@@ -180,6 +189,15 @@ public:
         if (auto* button = qobject_cast<QPushButton*>(cell); button && button->toolTip() == toolTip)
             return button;
         for (QPushButton* button : cell->findChildren<QPushButton*>())
+            if (button->toolTip() == toolTip)
+                return button;
+        return nullptr;
+    }
+
+    // A file button by its tool tip ("New file", "Open file", ...).
+    QPushButton* FileButton(const QString& toolTip) const
+    {
+        for (QPushButton* button : view->findChildren<QPushButton*>())
             if (button->toolTip() == toolTip)
                 return button;
         return nullptr;
@@ -1008,6 +1026,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "Error opening file: The Exposure section is invalid."},
         BrokenFileCase{"PatternIdWithoutRoom", ":0\t-1\t0", ":2147483647\t-1\t0",
                        "Error opening file: The Pattern section is invalid."},
+        // A number outside what a cell holds is refused with the line it is on, not shown as the
+        // cell's limit; "nan" and "inf" read as numbers.
+        BrokenFileCase{"WeightNotFinite", "\t0\t0\t-1\t0\n", "\tnan\t0\t-1\t0\n",
+                       "Error opening file: The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"HeightInfinite", "\t0\t0\t-1\t0\n", "\t0\tinf\t-1\t0\n",
+                       "Error opening file: The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"WeightAboveItsColumn", "\t0\t0\t-1\t0\n", "\t1000000\t0\t-1\t0\n",
+                       "Error opening file: The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"NegativeHeight", "\t0\t0\t-1\t0\n", "\t0\t-1.8\t-1\t0\n",
+                       "Error opening file: The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"DaysAboveAYear", "\t0\t0\t-1\t0\n", "\t0\t0\t-1\t366\n",
+                       "Error opening file: The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has the number of days \"366\", which is not a whole number from 0 to 365."},
+        BrokenFileCase{"DurationAboveADay", ":0\t-1\t0\n", "Day:0\t-1\t86401\n",
+                       "Error opening file: The Pattern section is invalid: the pattern \"Day\" has the duration "
+                       "\"86401\", which is not a whole number of seconds from 0 to 86400."},
+        BrokenFileCase{"DurationNotANumber", ":0\t-1\t0\n", "Day:0\t-1\tlong\n",
+                       "Error opening file: The Pattern section is invalid: the pattern \"Day\" has the duration "
+                       "\"long\", which is not a whole number of seconds from 0 to 86400."},
         BrokenFileCase{"VersionTwo", "Version:1", "Version:2", ""},
         BrokenFileCase{"BornIn1918", "Year_of_brith:" + QByteArray::number(ThisYear - 100), "Year_of_brith:1918", ""},
         BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15", ""},
@@ -1629,5 +1670,156 @@ INSTANTIATE_TEST_SUITE_P(
                           SetYearOfBirth(driver, 1980);
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---------------------------------------------------------------------------------------
+// Unsaved tables.
+
+enum class Leave
+{
+    NEW,
+    OPEN,
+    CLOSE
+};
+
+struct UnsavedCase
+{
+    const char* name;
+    Leave leave;
+    QMessageBox::StandardButton answer;
+    // Whether the tables are still there afterwards, and whether the file was saved.
+    bool kept;
+    bool saved;
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedTablesTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<UnsavedCase>
+{
+};
+
+// New, Open and closing the window ask before unsaved tables go: Cancel keeps them (and the
+// window open), Discard lets them go, Save saves them first.
+TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
+{
+    const UnsavedCase& c = GetParam();
+    Modals modals;
+    modals.unsaved = c.answer;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ViewDriver driver;
+    layout->addWidget(driver.view.get());
+    window.resize(1500, 800);
+    window.show();
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    ASSERT_TRUE(driver.view->IsModified());
+    const QString path = Path("asked.quoriso");
+    FileChoice choice(c.leave == Leave::OPEN && c.answer != QMessageBox::Save ? QString() : path);
+
+    bool closed = false;
+    if (c.leave == Leave::NEW)
+        driver.Click(driver.FileButton("New file"));
+    else if (c.leave == Leave::OPEN)
+        driver.Click(driver.FileButton("Open file"));
+    else
+        closed = window.close();
+
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    const bool kept = c.leave == Leave::CLOSE ? !closed : !driver.view->GetPatterns().isEmpty();
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(QFileInfo::exists(path), c.saved);
+    if (c.saved)
+        EXPECT_TRUE(quortest::ReadBytes(path).contains("Day:0\t0\t3600")) << quortest::ReadBytes(path).toStdString();
+    // Cancelled, the file dialog of Open is not shown.
+    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel)
+        EXPECT_EQ(choice.asked, 0);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    layout->removeWidget(driver.view.get());
+    driver.view->setParent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, UnsavedTablesTest,
+    ::testing::Values(UnsavedCase{"NewCancelled", Leave::NEW, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"NewDiscarded", Leave::NEW, QMessageBox::Discard, false, false},
+                      UnsavedCase{"NewSaved", Leave::NEW, QMessageBox::Save, false, true},
+                      UnsavedCase{"OpenCancelled", Leave::OPEN, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"CloseCancelled", Leave::CLOSE, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"CloseDiscarded", Leave::CLOSE, QMessageBox::Discard, false, false},
+                      UnsavedCase{"CloseSaved", Leave::CLOSE, QMessageBox::Save, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Tables as they were opened or saved, or as New leaves them, are not asked about; unsaved
+// ones saved on closing are not asked about again.
+TEST_F(WBISO26315_2018ViewTest, OnlyUnsavedTablesAreAskedAbout)
+{
+    Modals modals;
+    modals.unsaved = QMessageBox::Save;
+    const QString path = Path("kept.quoriso");
+    ViewDriver driver;
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.Click(driver.FileButton("New file"));
+    EXPECT_EQ(modals.unsavedAsked, 0);
+    EXPECT_TRUE(driver.view->GetPatterns().isEmpty());
+    EXPECT_FALSE(driver.view->IsModified());
+
+    driver.AddPattern("Night", {});
+    {
+        FileChoice choice(Path("closed.quoriso"));
+        EXPECT_TRUE(driver.view->close());
+        EXPECT_EQ(choice.asked, 1);
+    }
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_TRUE(quortest::ReadBytes(Path("closed.quoriso")).contains("Night:"));
+    EXPECT_FALSE(driver.view->IsModified());
+}
+
+// A recording named by a saved file whose reading is cancelled as the file is reopened: the
+// exposure keeps its path and its place in the patterns, so a plain Save writes the same file.
+TEST_F(WBISO26315_2018ViewTest, ACancelledReadOfAReopenedFileKeepsItsPathAndLinks)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString path = Path("reopened.quoriso");
+    QByteArray saved;
+    {
+        ViewDriver driver;
+        driver.AddExposure("Loader", {seat});
+        driver.AddExposure("Truck", {seat, "", seat});
+        driver.AddPattern("Day", {{"Loader", 3600}, {"Truck", 60}});
+        driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+        saved = quortest::ReadBytes(path);
+    }
+    ViewDriver driver;
+    modals.optionDialogs = 0;
+    modals.cancelOptions = 1;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    // Asked once for the file that three cells name.
+    EXPECT_EQ(modals.optionDialogs, 1);
+    const QVector<WBISO26315_2018View::ExposureRow> exposures = driver.view->GetExposures();
+    ASSERT_EQ(exposures.size(), 2);
+    EXPECT_EQ(exposures[0].seatPath, seat);
+    EXPECT_EQ(exposures[1].handsPath, seat);
+    ASSERT_EQ(driver.view->GetPatterns().size(), 1);
+    EXPECT_EQ(driver.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Loader", 3600}, {"Truck", 60}}));
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.view->OnSaveFile();
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
 
 } // namespace
