@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cmath>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -27,6 +29,19 @@ const QString YEAR = QStringLiteral("YEAR");
 const QChar TAB = QLatin1Char('\t');
 // The earliest year of birth a file may hold.
 constexpr int FIRST_YEAR_OF_BIRTH = 1919;
+// What the tables' cells hold: a weight or height from 0 to 999999 in the file's unit, a
+// duration within a day in seconds, a number of days within a year.
+constexpr double MAXIMUM_MEASURE = 999999.0;
+constexpr int MAXIMUM_DURATION = 86400;
+constexpr int MAXIMUM_DAYS = 365;
+
+// A whole number from 0 to `maximum`.
+bool ReadCount(const QString& field, int maximum, int* value)
+{
+    bool read = false;
+    *value = field.toInt(&read);
+    return read && *value >= 0 && *value <= maximum;
+}
 
 // A tab or line break would split the line: a blank keeps the fields where they are.
 QString Field(QString text)
@@ -272,8 +287,19 @@ bool ISO263152018InputFile::Read(const QString& path, Content* content, QString*
                               .arg(line)
                               .arg(MAXIMUM_LINE_ID),
                           QObject::tr("The Pattern section is invalid."), error);
-        for (int i = 1; i + 1 < fields.size(); i += 2)
-            pattern.pairs.append(qMakePair(fields[i].toInt(), fields[i + 1].toInt()));
+        for (int i = 1; i + 1 < fields.size(); i += 2) {
+            int duration = 0;
+            if (!ReadCount(fields[i + 1], MAXIMUM_DURATION, &duration))
+                return Refuse(QStringLiteral("The pattern line (%1) has a duration outside 0 to %2 s")
+                                  .arg(line)
+                                  .arg(MAXIMUM_DURATION),
+                              QObject::tr("The Pattern section is invalid: the pattern \"%1\" has the duration "
+                                          "\"%2\", which is not a whole number of seconds from 0 to %3.")
+                                  .arg(pattern.name, fields[i + 1])
+                                  .arg(MAXIMUM_DURATION),
+                              error);
+            pattern.pairs.append(qMakePair(fields[i].toInt(), duration));
+        }
         read.patterns.append(pattern);
     }
 
@@ -297,8 +323,30 @@ bool ISO263152018InputFile::Read(const QString& path, Content* content, QString*
                               .arg(lines.Number())
                               .arg(line),
                           QObject::tr("The Year section is invalid."), error);
-        for (int i = 3; i + 1 < fields.size(); i += 2)
-            year.pairs.append(qMakePair(fields[i].toInt(), fields[i + 1].toInt()));
+        // "nan" and "inf" read as numbers.
+        for (const double measure : {year.weight, year.height})
+            if (!std::isfinite(measure) || measure < 0.0 || measure > MAXIMUM_MEASURE)
+                return Refuse(QStringLiteral("The year line (%1) has a weight or height outside 0 to %2")
+                                  .arg(line)
+                                  .arg(MAXIMUM_MEASURE),
+                              QObject::tr("The Year section is invalid: the year %1 has a weight or height that is "
+                                          "not a number from 0 to %2.")
+                                  .arg(fields[0])
+                                  .arg(MAXIMUM_MEASURE),
+                              error);
+        for (int i = 3; i + 1 < fields.size(); i += 2) {
+            int days = 0;
+            if (!ReadCount(fields[i + 1], MAXIMUM_DAYS, &days))
+                return Refuse(QStringLiteral("The year line (%1) has a number of days outside 0 to %2")
+                                  .arg(line)
+                                  .arg(MAXIMUM_DAYS),
+                              QObject::tr("The Year section is invalid: the year %1 has the number of days \"%2\", "
+                                          "which is not a whole number from 0 to %3.")
+                                  .arg(fields[0], fields[i + 1])
+                                  .arg(MAXIMUM_DAYS),
+                              error);
+            year.pairs.append(qMakePair(fields[i].toInt(), days));
+        }
         read.years.append(year);
     }
     *content = read;

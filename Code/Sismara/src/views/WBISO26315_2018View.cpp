@@ -23,6 +23,7 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/UnitValue.h>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -226,8 +227,17 @@ public:
     void Apply(const ISO263152018InputFile::Content& content, const QString& path);
     bool AskSavePath(QString* path);
     // Writes the input to path; the path label takes path only when the file was written, so
-    // it always names a file the input was read from or saved to.
-    void Write(const QString& path);
+    // it always names a file the input was read from or saved to. False when it was not.
+    bool Write(const QString& path);
+    // Every data row removed, the add rows and the subject's year of birth and units as in a
+    // new view, no results.
+    void Reset();
+    // What the tables hold now is what the file holds (or what New starts with).
+    void MarkSaved() { saved = Content(); }
+    // Asks, when the tables are not saved, whether to save them first: Save (the save that
+    // fails or is cancelled keeps them), Discard or, when `mayStay`, Cancel. True when the
+    // tables may go.
+    bool ConfirmDiscard(bool mayStay);
 
     // ---- Run
     // Whether the model data the run reads is there; without it the notice in the view says
@@ -276,6 +286,18 @@ public:
     QPointer<QThread> thread;
     QPointer<WBISO26315_2018> calculator;
     QPointer<QProgressDialog> progress;
+    // The input as last opened, saved or started anew.
+    ISO263152018InputFile::Content saved;
+    // The recordings named by the file last opened whose first read has not ended: one
+    // cancelled or failed leaves its cells as the file holds them, so that the exposure keeps
+    // its path and its place in the patterns and a plain Save writes the file back unchanged.
+    QSet<QString> pathsFromFile;
+    // While a file is read into the tables: the paths of it whose read ended without a
+    // recording, not asked for again by the next cell that names them.
+    QSet<QString> declined;
+    bool reading = false;
+    // The window whose closing is watched.
+    QPointer<QWidget> watchedWindow;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -410,11 +432,14 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     connect(&d->properties, &ISO263152018PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2018View::OnPropertyChanged);
     setLayout(d->mainGrid);
+    d->MarkSaved();
 }
 
 WBISO26315_2018View::~WBISO26315_2018View()
 {
     d->StopRun();
+    if (d->watchedWindow)
+        d->watchedWindow->removeEventFilter(this);
     // The cells that finish an edit while the widgets go must not reach this part of the view.
     for (QTableWidget* table : {d->exposures, d->patterns, d->years})
         for (QObject* cell : table->findChildren<QObject*>())
@@ -740,6 +765,9 @@ void WBISO26315_2018View::OnCopyYearRow()
                  QStringLiteral("WBISO26315_2018View::OnCopyYearRow()"), QStringLiteral("Failed to connect signal reject"));
     layout->addWidget(line);
     layout->addWidget(buttons);
+    // The count starts focused and selected: the number the user types replaces the 0.
+    count->setFocus();
+    count->selectAll();
     dialog.setModal(true);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -1020,7 +1048,8 @@ void WBISO26315_2018View::OnExposureFilePathChanged(QString _newPath, QString _o
     QPointer<ExposureFileSelectorWidget> selector = qobject_cast<ExposureFileSelectorWidget*>(sender());
     d->RemoveUnusedRecordings();
     d->UpdateSevereState();
-    if (_newPath.isEmpty() || d->recordings.contains(_newPath) || d->loading.contains(_newPath) || selector.isNull())
+    if (_newPath.isEmpty() || d->recordings.contains(_newPath) || d->loading.contains(_newPath) ||
+        d->declined.contains(_newPath) || selector.isNull())
         return;
     if (!OpenBiometricAnd3rdPartyFile::CanOpen(_newPath)) {
         QMessageBox::critical(nullptr, tr("Invalid File"),
@@ -1050,6 +1079,13 @@ void WBISO26315_2018ViewImpl::LoadEnded(const QString& path)
     loading.remove(path);
     if (recordings.contains(path))
         return;
+    if (pathsFromFile.contains(path)) {
+        if (reading)
+            declined.insert(path);
+        else
+            pathsFromFile.remove(path);
+        return;
+    }
     bool cleared = false;
     for (int row = 0; row < exposures->rowCount(); ++row)
         for (int file = 0; file < EXPOSURE_FILES; ++file)
@@ -1067,6 +1103,7 @@ void WBISO26315_2018ViewImpl::OnExposureFileLoaded(const QString& path, const Fi
     if (!data)
         return;
     loading.remove(path);
+    pathsFromFile.remove(path);
     recordings.insert(path, boost::make_shared<RawData>(data->GetAcquisitionData()));
     // A later load of the same file replaces the recording: judged again.
     severe.remove(path);
@@ -1179,17 +1216,26 @@ void WBISO26315_2018ViewImpl::RemoveDataRows(QTableWidget* table)
 
 void WBISO26315_2018View::OnNewFile()
 {
-    d->pathLabel->clear();
-    d->properties.LoadSettings();
-    d->removing = true;
-    d->RemoveDataRows(d->years);
-    d->RemoveDataRows(d->patterns);
-    d->RemoveDataRows(d->exposures);
-    d->removing = false;
-    d->ResetYearAddRow();
-    d->ResetPatternAddRow();
-    d->ResetExposureAddRow();
-    d->ClearResults();
+    if (!d->ConfirmDiscard(true))
+        return;
+    d->Reset();
+    d->MarkSaved();
+}
+
+void WBISO26315_2018ViewImpl::Reset()
+{
+    pathLabel->clear();
+    pathsFromFile.clear();
+    properties.LoadSettings();
+    removing = true;
+    RemoveDataRows(years);
+    RemoveDataRows(patterns);
+    RemoveDataRows(exposures);
+    removing = false;
+    ResetYearAddRow();
+    ResetPatternAddRow();
+    ResetExposureAddRow();
+    ClearResults();
 }
 
 ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
@@ -1253,15 +1299,96 @@ bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
     return true;
 }
 
-void WBISO26315_2018ViewImpl::Write(const QString& path)
+bool WBISO26315_2018ViewImpl::Write(const QString& path)
 {
     QString error;
-    if (!ISO263152018InputFile::Write(path, Content(), &error)) {
+    const ISO263152018InputFile::Content content = Content();
+    if (!ISO263152018InputFile::Write(path, content, &error)) {
         ReportSaveFailure(q, QObject::tr("Save Failed"), path, error);
-        return;
+        return false;
     }
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(path).absolutePath());
     pathLabel->setText(path);
+    saved = content;
+    return true;
+}
+
+bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
+{
+    if (!q->IsModified())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"),
+                    QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
+                                "Do you want to save them?"),
+                    QMessageBox::Save | QMessageBox::Discard | (mayStay ? QMessageBox::Cancel : QMessageBox::NoButton),
+                    q);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save) {
+        QString path = pathLabel->text();
+        const bool written = (!path.isEmpty() || AskSavePath(&path)) && Write(path);
+        return written || !mayStay;
+    }
+    if (answer == QMessageBox::Discard) {
+        // Asked once: what was discarded is not offered again while the view goes.
+        MarkSaved();
+        return true;
+    }
+    return !mayStay;
+}
+
+bool WBISO26315_2018View::IsModified() const
+{
+    const ISO263152018InputFile::Content now = d->Content();
+    const ISO263152018InputFile::Content& was = d->saved;
+    if (now.yearOfBirth != was.yearOfBirth || now.heightUnit != was.heightUnit || now.weightUnit != was.weightUnit ||
+        now.exposures.size() != was.exposures.size() || now.patterns.size() != was.patterns.size() ||
+        now.years.size() != was.years.size())
+        return true;
+    for (int i = 0; i < now.exposures.size(); ++i) {
+        const ISO263152018InputFile::Exposure& a = now.exposures[i];
+        const ISO263152018InputFile::Exposure& b = was.exposures[i];
+        if (a.name != b.name || a.id != b.id || a.postureGroup != b.postureGroup)
+            return true;
+        for (int file = 0; file < EXPOSURE_FILES; ++file)
+            if (a.paths[file] != b.paths[file])
+                return true;
+    }
+    for (int i = 0; i < now.patterns.size(); ++i)
+        if (now.patterns[i].name != was.patterns[i].name || now.patterns[i].id != was.patterns[i].id ||
+            now.patterns[i].pairs != was.patterns[i].pairs)
+            return true;
+    for (int i = 0; i < now.years.size(); ++i)
+        if (now.years[i].year != was.years[i].year || now.years[i].weight != was.years[i].weight ||
+            now.years[i].height != was.years[i].height || now.years[i].pairs != was.years[i].pairs)
+            return true;
+    return false;
+}
+
+void WBISO26315_2018View::closeEvent(QCloseEvent* event)
+{
+    d->ConfirmDiscard(false);
+    BaseView::closeEvent(event);
+}
+
+void WBISO26315_2018View::showEvent(QShowEvent* event)
+{
+    BaseView::showEvent(event);
+    if (window() == d->watchedWindow)
+        return;
+    if (d->watchedWindow)
+        d->watchedWindow->removeEventFilter(this);
+    d->watchedWindow = window();
+    d->watchedWindow->installEventFilter(this);
+}
+
+bool WBISO26315_2018View::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == d->watchedWindow && !d->ConfirmDiscard(true)) {
+        event->ignore();
+        return true;
+    }
+    return BaseView::eventFilter(watched, event);
 }
 
 void WBISO26315_2018View::OnSaveAsFile()
@@ -1284,6 +1411,8 @@ void WBISO26315_2018View::OnSaveFile()
 
 void WBISO26315_2018View::OnOpenFile()
 {
+    if (!d->ConfirmDiscard(true))
+        return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QSettings().value(FILE_PATH_KEY).toString(),
                                                       QStringLiteral("*.quoriso"));
     if (path.isEmpty())
@@ -1311,7 +1440,12 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
 {
     // Also without data rows: what the add rows hold (a recording chosen, a pair) is not the
     // file's, and a path the file leaves empty would keep it.
-    q->OnNewFile();
+    Reset();
+    reading = true;
+    for (const ISO263152018InputFile::Exposure& exposure : content.exposures)
+        for (const QString& file : exposure.paths)
+            if (!file.isEmpty())
+                pathsFromFile.insert(file);
     properties.SetYearOfBirth(content.yearOfBirth);
     properties.SetHeightUnit(static_cast<UnitValue::Unit>(content.heightUnit));
     properties.SetWeightUnit(static_cast<UnitValue::Unit>(content.weightUnit));
@@ -1378,6 +1512,11 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
             yearsAddButton->click();
     }
     pathLabel->setText(path);
+    MarkSaved();
+    reading = false;
+    declined.clear();
+    // Reads that go on after the file is shown keep its paths too when they end without one.
+    pathsFromFile.intersect(loading);
     if (!missing.isEmpty())
         QMessageBox::warning(q, QObject::tr("Missing Recordings"),
                              QObject::tr("These recordings named by the file could not be found; their cells are left "

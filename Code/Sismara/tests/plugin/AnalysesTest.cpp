@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QWizard>
@@ -292,6 +293,26 @@ private slots:
         QVERIFY(!iso2018->isChecked());
         QCOMPARE(Views()->count(), 0);
         QVERIFY(!ExportEnabled());
+    }
+
+    // Tables of the ISO 2631-5 (2018) analysis that are not saved are offered to be saved
+    // before another analysis replaces them.
+    void theISO2631_5_2018TablesAreOfferedToBeSavedBeforeAnotherAnalysis()
+    {
+        Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)")), {});
+        auto* view = Views()->findChild<WBISO26315_2018View*>();
+        QVERIFY(view != nullptr);
+        QVERIFY(!view->IsModified());
+        for (QGroupBox* group : view->findChildren<QGroupBox*>())
+            if (group->title() == QStringLiteral("Properties"))
+                group->findChild<QSpinBox*>()->setValue(1975);
+        QVERIFY(view->IsModified());
+
+        Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)")), {});
+        QVERIFY2(m_Seen.contains(QStringLiteral("box Unsaved Tables|The exposures, patterns and years have changes "
+                                                "that are not saved.\nDo you want to save them?")),
+                 qPrintable(m_Seen.join(QLatin1Char('|'))));
+        QCOMPARE(Views()->count(), 0);
     }
 
     // With no recording, the analysis chosen asks for one in the file dialog, and the sine

@@ -244,7 +244,8 @@ inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, 
                 ->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             *seen << QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text());
-            box->button(QMessageBox::Ok)->click();
+            // A question whether to save unsaved work is answered Discard.
+            box->button(box->button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::Discard)->click();
         }
     };
 }

@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <qwt_plot.h>
@@ -91,6 +92,9 @@ struct Modals
     int optionDialogs = 0;
     int cancelOptions = 0;
     int duplicateCount = -1; // -1: Cancel
+    // The answer to the question whether to save unsaved tables, and how often it was asked.
+    QMessageBox::StandardButton unsaved = QMessageBox::Cancel;
+    int unsavedAsked = 0;
     bool cancelRun = false;
     int rate = 250;
     // The DataLOG channel that proposes Z is given no direction.
@@ -118,6 +122,10 @@ struct Modals
                     if (direction->currentText() == "Z-Axis")
                         direction->setCurrentIndex(0);
             channels->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Discard)) {
+            ++unsavedAsked;
+            quortest::GrabEvidence(box, "iso2018-box-unsaved-tables");
+            box->button(unsaved)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes.append(box->windowTitle() + ": " + box->text());
             // One picture per kind of box, as the user sees it.
@@ -133,7 +141,8 @@ struct Modals
                 buttons->button(QDialogButtonBox::Cancel)->click();
                 return;
             }
-            modal->findChild<QSpinBox*>()->setValue(duplicateCount);
+            // Typed as the user would, into the count the dialog opens with.
+            QTest::keyClicks(modal->findChild<QSpinBox*>(), QString::number(duplicateCount));
             buttons->button(QDialogButtonBox::Ok)->click();
         }
     }
@@ -181,6 +190,15 @@ public:
         if (auto* button = qobject_cast<QPushButton*>(cell); button && button->toolTip() == toolTip)
             return button;
         for (QPushButton* button : cell->findChildren<QPushButton*>())
+            if (button->toolTip() == toolTip)
+                return button;
+        return nullptr;
+    }
+
+    // A file button by its tool tip ("New file", "Open file", ...).
+    QPushButton* FileButton(const QString& toolTip) const
+    {
+        for (QPushButton* button : view->findChildren<QPushButton*>())
             if (button->toolTip() == toolTip)
                 return button;
         return nullptr;
@@ -1033,6 +1051,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "Its year of birth is missing or before 1919."},
         BrokenFileCase{"HeightInKilograms", "Height_Unit:7", "Height_Unit:15",
                        "Its height unit is missing or not a unit of length."},
+        // A number outside what a cell holds is refused with the line it is on, not shown as the
+        // cell's limit; "nan" and "inf" read as numbers.
+        BrokenFileCase{"WeightNotFinite", "\t0\t0\t-1\t0\n", "\tnan\t0\t-1\t0\n",
+                       "The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"HeightInfinite", "\t0\t0\t-1\t0\n", "\t0\tinf\t-1\t0\n",
+                       "The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"WeightAboveItsColumn", "\t0\t0\t-1\t0\n", "\t1000000\t0\t-1\t0\n",
+                       "The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"NegativeHeight", "\t0\t0\t-1\t0\n", "\t0\t-1.8\t-1\t0\n",
+                       "The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has a weight or height that is not a number from 0 to 999999."},
+        BrokenFileCase{"DaysAboveAYear", "\t0\t0\t-1\t0\n", "\t0\t0\t-1\t366\n",
+                       "The Year section is invalid: the year " + QString::number(ThisYear) +
+                           " has the number of days \"366\", which is not a whole number from 0 to 365."},
+        BrokenFileCase{"DurationAboveADay", ":0\t-1\t0\n", "Day:0\t-1\t86401\n",
+                       "The Pattern section is invalid: the pattern \"Day\" has the duration "
+                       "\"86401\", which is not a whole number of seconds from 0 to 86400."},
+        BrokenFileCase{"DurationNotANumber", ":0\t-1\t0\n", "Day:0\t-1\tlong\n",
+                       "The Pattern section is invalid: the pattern \"Day\" has the duration "
+                       "\"long\", which is not a whole number of seconds from 0 to 86400."},
         BrokenFileCase{"NoPatternLine", "PATTERN\nName\tExposure\tDuration (s)\n:0\t-1\t0\n",
                        "PATTERN\nName\tExposure\tDuration (s)\n", "Its Pattern section holds no line."},
         BrokenFileCase{"Empty", "", "", "The file is empty.", "Quor ISO"},
@@ -1563,5 +1604,256 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Invalid Arguments: The year 2015 will be skipped:\n    - Height (0) is not valid for year 2015.\n",
                    NO_YEAR}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---------------------------------------------------------------------------------------
+// Reference files: inputs entered as a user would, saved, and compared byte for byte with
+// files that the editor wrote for the same inputs. The folder of the recordings is written
+// as FOLDER in the references.
+
+struct ReferenceCase
+{
+    const char* name;
+    // The file under fixtures/iso2018-input.
+    const char* file;
+    std::function<void(ViewDriver&, WBISO26315_2018ViewTest&)> enter;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
+void SetYearOfBirth(ViewDriver& driver, int year)
+{
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            group->findChild<QSpinBox*>()->setValue(year);
+}
+
+void ChooseUnit(ViewDriver& driver, UnitValue::Unit unit)
+{
+    QComboBox* units = UnitList(driver, unit);
+    ASSERT_NE(units, nullptr);
+    units->setCurrentIndex(units->findData(QVariant::fromValue(unit)));
+}
+
+class ReferenceFileTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<ReferenceCase>
+{
+};
+
+TEST_P(ReferenceFileTest, IsWrittenByteForByte)
+{
+    const ReferenceCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    c.enter(driver, *this);
+    const QString path = Path("reference.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+        EXPECT_EQ(choice.asked, 1);
+    }
+    QByteArray written = quortest::ReadBytes(path);
+    written.replace(QDir(m_Folder.path()).path().toUtf8(), "FOLDER");
+    const QString reference = QStringLiteral(SISMARA_FIXTURES "/iso2018-input/") + c.file;
+    // Set to write the references anew from what the editor writes now.
+    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES"))
+        ASSERT_TRUE(quortest::WriteBytes(reference, written));
+    EXPECT_EQ(written, quortest::ReadBytes(reference)) << written.toStdString();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ReferenceFileTest,
+    ::testing::Values(
+        ReferenceCase{"LinkedTablesWithWaitingAddRows", "linked-tables.quoriso",
+                      [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                          const QString seat = test.LoaderSeat();
+                          const QString back =
+                              test.Recording("loader-back.txt", ReferenceLoader(1, 1.0)->GetAcquisitionData());
+                          driver.AddExposure("a:b", {seat, back}, 2);
+                          driver.AddExposure("Spare", {seat});
+                          driver.AddExposure("Gabelstapler Müller", {seat, "", seat, seat}, 4);
+                          driver.Click(driver.RowButton(EXPOSURES, 1, "Delete"));
+                          driver.AddPattern("Day", {{"a:b", 3600}, {"Gabelstapler Müller", 1800}});
+                          driver.AddPattern("Half:day", {{"Gabelstapler Müller", 900}});
+                          driver.AddYear(2001, 72.5, 1.78, {{"Day", 200}, {"Half:day", 20}});
+                          driver.AddYear(2002, 123456.7891, 1.8, {{"Half:day", 100}});
+                          // What waits in the add rows is saved too.
+                          const int pattern = driver.Tab(PATTERNS)->rowCount() - 1;
+                          driver.TypeName(PATTERNS, pattern, "Night");
+                          driver.SetCount(PATTERNS, pattern, 2, 60);
+                          driver.Choose(PATTERNS, pattern, 1, "a:b");
+                          const int year = driver.Tab(YEARS)->rowCount() - 1;
+                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2003);
+                          driver.SetMeasure(year, 1, 90);
+                          driver.SetMeasure(year, 2, 1.9);
+                          driver.SetCount(YEARS, year, 4, 7);
+                          driver.Choose(YEARS, year, 3, "Night");
+                          SetYearOfBirth(driver, 1975);
+                      }},
+        ReferenceCase{"PoundsAndCentimetres", "pounds-centimetres.quoriso",
+                      [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
+                          driver.AddExposure("Loader", {test.LoaderSeat()});
+                          driver.AddPattern("Day", {{"Loader", 28800}});
+                          // Typed in kilograms and metres, saved in pounds and centimetres.
+                          driver.AddYear(2010, 81.37, 1.755, {{"Day", 220}});
+                          ChooseUnit(driver, UnitValue::POUND);
+                          ChooseUnit(driver, UnitValue::CENTIMETER);
+                          driver.AddYear(2011, 180.5, 176.4, {{"Day", 365}});
+                          const int year = driver.Tab(YEARS)->rowCount() - 1;
+                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2012);
+                          SetYearOfBirth(driver, 1980);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---------------------------------------------------------------------------------------
+// Unsaved tables.
+
+enum class Leave
+{
+    NEW,
+    OPEN,
+    CLOSE
+};
+
+struct UnsavedCase
+{
+    const char* name;
+    Leave leave;
+    QMessageBox::StandardButton answer;
+    // Whether the tables are still there afterwards, and whether the file was saved.
+    bool kept;
+    bool saved;
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedTablesTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<UnsavedCase>
+{
+};
+
+// New, Open and closing the window ask before unsaved tables go: Cancel keeps them (and the
+// window open), Discard lets them go, Save saves them first.
+TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
+{
+    const UnsavedCase& c = GetParam();
+    Modals modals;
+    modals.unsaved = c.answer;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ViewDriver driver;
+    layout->addWidget(driver.view.get());
+    window.resize(1500, 800);
+    window.show();
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    ASSERT_TRUE(driver.view->IsModified());
+    const QString path = Path("asked.quoriso");
+    FileChoice choice(c.leave == Leave::OPEN && c.answer != QMessageBox::Save ? QString() : path);
+
+    bool closed = false;
+    if (c.leave == Leave::NEW)
+        driver.Click(driver.FileButton("New file"));
+    else if (c.leave == Leave::OPEN)
+        driver.Click(driver.FileButton("Open file"));
+    else
+        closed = window.close();
+
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    const bool kept = c.leave == Leave::CLOSE ? !closed : !driver.view->GetPatterns().isEmpty();
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(QFileInfo::exists(path), c.saved);
+    if (c.saved)
+        EXPECT_TRUE(quortest::ReadBytes(path).contains("Day:0\t0\t3600")) << quortest::ReadBytes(path).toStdString();
+    // Cancelled, the file dialog of Open is not shown.
+    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel)
+        EXPECT_EQ(choice.asked, 0);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    layout->removeWidget(driver.view.get());
+    driver.view->setParent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, UnsavedTablesTest,
+    ::testing::Values(UnsavedCase{"NewCancelled", Leave::NEW, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"NewDiscarded", Leave::NEW, QMessageBox::Discard, false, false},
+                      UnsavedCase{"NewSaved", Leave::NEW, QMessageBox::Save, false, true},
+                      UnsavedCase{"OpenCancelled", Leave::OPEN, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"CloseCancelled", Leave::CLOSE, QMessageBox::Cancel, true, false},
+                      UnsavedCase{"CloseDiscarded", Leave::CLOSE, QMessageBox::Discard, false, false},
+                      UnsavedCase{"CloseSaved", Leave::CLOSE, QMessageBox::Save, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Tables as they were opened or saved, or as New leaves them, are not asked about; unsaved
+// ones saved on closing are not asked about again.
+TEST_F(WBISO26315_2018ViewTest, OnlyUnsavedTablesAreAskedAbout)
+{
+    Modals modals;
+    modals.unsaved = QMessageBox::Save;
+    const QString path = Path("kept.quoriso");
+    ViewDriver driver;
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.Click(driver.FileButton("New file"));
+    EXPECT_EQ(modals.unsavedAsked, 0);
+    EXPECT_TRUE(driver.view->GetPatterns().isEmpty());
+    EXPECT_FALSE(driver.view->IsModified());
+
+    driver.AddPattern("Night", {});
+    {
+        FileChoice choice(Path("closed.quoriso"));
+        EXPECT_TRUE(driver.view->close());
+        EXPECT_EQ(choice.asked, 1);
+    }
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_TRUE(quortest::ReadBytes(Path("closed.quoriso")).contains("Night:"));
+    EXPECT_FALSE(driver.view->IsModified());
+}
+
+// A recording named by a saved file whose reading is cancelled as the file is reopened: the
+// exposure keeps its path and its place in the patterns, so a plain Save writes the same file.
+TEST_F(WBISO26315_2018ViewTest, ACancelledReadOfAReopenedFileKeepsItsPathAndLinks)
+{
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString path = Path("reopened.quoriso");
+    QByteArray saved;
+    {
+        ViewDriver driver;
+        driver.AddExposure("Loader", {seat});
+        driver.AddExposure("Truck", {seat, "", seat});
+        driver.AddPattern("Day", {{"Loader", 3600}, {"Truck", 60}});
+        driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+        saved = quortest::ReadBytes(path);
+    }
+    ViewDriver driver;
+    modals.optionDialogs = 0;
+    modals.cancelOptions = 1;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    // Asked once for the file that three cells name.
+    EXPECT_EQ(modals.optionDialogs, 1);
+    const QVector<WBISO26315_2018View::ExposureRow> exposures = driver.view->GetExposures();
+    ASSERT_EQ(exposures.size(), 2);
+    EXPECT_EQ(exposures[0].seatPath, seat);
+    EXPECT_EQ(exposures[1].handsPath, seat);
+    ASSERT_EQ(driver.view->GetPatterns().size(), 1);
+    EXPECT_EQ(driver.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Loader", 3600}, {"Truck", 60}}));
+    EXPECT_FALSE(driver.view->IsModified());
+    driver.view->OnSaveFile();
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
 
 } // namespace

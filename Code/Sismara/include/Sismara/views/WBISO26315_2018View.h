@@ -91,6 +91,10 @@ public:
     // The structural check of a ".quoriso" file run before it is read.
     bool IsFileValid(const QString& path) const;
 
+    // Whether the tables or the subject differ from the input last opened, saved or started
+    // with New (recordings still being read count as what the file names).
+    bool IsModified() const;
+
     // The plots of one exposure's band-limited signals after a run: one tab per body site with
     // data, at most the X, Y and Z curves each; null when no site has data.
     static QTabWidget* CreateExposurePlots(const ExposureData& exposure);
@@ -128,6 +132,14 @@ public slots:
     void OnOpenFile();
     void OnSaveFile();
     void OnSaveAsFile();
+
+protected:
+    // The window the view is shown in asks, before it closes, whether unsaved tables may go.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The view itself closes when another analysis replaces it, and goes then whatever the
+    // answer: unsaved tables are offered to be saved (Save or Discard).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class WBISO26315_2018ViewImpl;
