@@ -81,7 +81,11 @@ void FFTDataView::Compute()
     if (!fft)
         return;
     PushParameters();
-    d->spectra = fft->GetSpectra();
+    // Cut-offs that pass nothing are said, not drawn as a flat zero line.
+    const QString problem = d->panel.GetCutoffProblem();
+    d->frame.SetNotice(problem.isEmpty() ? QString() : QStringLiteral("No spectrum to show: ") + problem);
+    if (problem.isEmpty())
+        d->spectra = fft->GetSpectra();
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], fft->GetGraphStyle());
     d->frame.TakeAmplitudeTitles(file, [](const QString& amplitude) { return amplitude; });

@@ -307,7 +307,9 @@ void PSDDataView::Compute()
             averages = d->panel.GetAveraging();
             overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
         }
-        if (welch && (segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
+        if (!d->panel.GetCutoffProblem().isEmpty()) {
+            notice = QStringLiteral("No PSD to show: ") + d->panel.GetCutoffProblem();
+        } else if (welch && (segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
                       segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)) {
             notice = SegmentLengthNotice();
         } else {

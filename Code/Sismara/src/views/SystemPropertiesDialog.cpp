@@ -4,6 +4,7 @@
 #include "SystemPropertiesDialogTabs.h"
 
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QVector>
@@ -55,6 +56,16 @@ SystemPropertiesDialog::~SystemPropertiesDialog() = default;
 
 void SystemPropertiesDialog::OnSaveProperties()
 {
+    // Nothing is saved while a tab holds inputs that cannot be used: the dialog stays open on
+    // that tab with the user's edits.
+    for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {
+        const QString problem = tab->InputProblem();
+        if (problem.isEmpty())
+            continue;
+        d->tabWidget->setCurrentWidget(tab);
+        QMessageBox::warning(this, QStringLiteral("Properties"), problem);
+        return;
+    }
     for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs))
         tab->SaveProperties();
     accept();
