@@ -83,7 +83,9 @@ void FFTDataView::Compute()
     PushParameters();
     // Cut-offs that pass nothing are said, not drawn as a flat zero line.
     const QString problem = d->panel.GetCutoffProblem();
-    d->frame.SetNotice(problem.isEmpty() ? QString() : QStringLiteral("No spectrum to show: ") + problem);
+    d->frame.SetNotice(problem.isEmpty() ? QString()
+                                         : QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() +
+                                               problem.mid(1));
     if (problem.isEmpty())
         d->spectra = fft->GetSpectra();
     for (int direction = 1; direction <= 3; ++direction)

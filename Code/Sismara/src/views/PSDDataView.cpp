@@ -308,7 +308,8 @@ void PSDDataView::Compute()
             overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(segment, d->panel.GetOverlap());
         }
         if (!d->panel.GetCutoffProblem().isEmpty()) {
-            notice = QStringLiteral("No PSD to show: ") + d->panel.GetCutoffProblem();
+            const QString problem = d->panel.GetCutoffProblem();
+            notice = QStringLiteral("No PSD to show: ") + problem.left(1).toLower() + problem.mid(1);
         } else if (welch && (segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
                       segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)) {
             notice = SegmentLengthNotice();

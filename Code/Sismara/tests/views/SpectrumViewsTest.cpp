@@ -737,7 +737,7 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
         EXPECT_FALSE(Bars(Plot(view, direction))) << direction;
     ASSERT_NE(notice(), nullptr);
     EXPECT_TRUE(notice()->isVisible());
-    EXPECT_EQ(notice()->text(), QStringLiteral("%1The low cut-off (60.00 Hz) must be below the high cut-off (10.00 Hz): "
+    EXPECT_EQ(notice()->text(), QStringLiteral("%1the low cut-off (60.00 Hz) must be below the high cut-off (10.00 Hz): "
                                                "the band between them would pass nothing.")
                                     .arg(fftView ? QStringLiteral("No spectrum to show: ")
                                                  : QStringLiteral("No PSD to show: ")));
