@@ -54,7 +54,17 @@ def delimited(folder):
     # A spreadsheet's "Unicode text": UTF-16 little-endian with a byte-order mark, tabs.
     w("utf16le_bom.txt", "\ufeff1\t2\t3\r\n4\t5\t6\r\n".encode("utf-16-le"))
     # Spellings that QString::toDouble accepts.
-    w("qt_numbers.csv", "+1, -2.5 ,.5\n1.,1e3,1E-3\ninf,-inf,nan\n+.25,\v7\f,0001.5\n\xa01,2\xa0,3\n")
+    w("qt_numbers.csv", "+1, -2.5 ,.5\n1.,1e3,1E-3\n+.25,\v7\f,0001.5\n\xa01,2\xa0,3\n")
+    # Values that are no measurement: a logger's dropout, and a number whose powers overflow.
+    w("nan_in_x.csv", "0.1,0.2,0.3\nNaN,0.2,0.3\n")
+    w("inf_in_y.csv", "0.1,0.2,0.3\n0.1,-inf,0.3\n")
+    w("huge_in_z.csv", "0.1,0.2,0.3\n0.1,0.2,1e300\n")
+    # A value missing, and lines with a value more or less than the first.
+    w("missing_value.csv", "0.1,0.2,0.3\n0.1,,0.3\n0.1,0.2,0.3\n")
+    w("missing_value_tab.txt", "0.1\t0.2\t0.3\n\t0.2\t0.3\n")
+    w("wider_line.csv", "1,2,3\n4,5,6,7\n")
+    # A spreadsheet of a country that writes decimal commas.
+    w("decimal_commas.csv", "0,05;0,02;0,03\n0,04;0,01;0,02\n")
     w("trailing_separators.csv", "1,2,3,\n,4,,5,6\n")
     w("colon.txt", "1:2:3\n4:5:6\n")
     w("overflow.csv", "1,2,3\n1e400,5,6\n")

@@ -1,6 +1,7 @@
 #include <Tremdex/CSVDataFile.h>
 
 #include "CSVDataFileImpl.h"
+#include "DecimalCell.h"
 #include "DelimitedLine.h"
 #include "DelimitedTextColumns.h"
 #include "DelimitedTextLineReader.h"
@@ -90,6 +91,52 @@ QString ShownText(const QByteArray& bytes, bool cut, QTextCodec* codec)
         cut = true;
     }
     return cut ? text + QChar(0x2026) : text;
+}
+
+// Whether the line would read, every cell a value, with its commas taken for decimal points:
+// a file written with decimal commas ("0,05;0,02;0,03"), which the reader does not take.
+bool ReadsWithDecimalPoints(QByteArray line, QTextCodec* codec)
+{
+    if (!line.contains(','))
+        return false;
+    line.replace(',', '.');
+    const char* begin = line.constData();
+    const char* end = begin + line.size();
+    const char separator = DetectSeparator(begin, end);
+    int cells = 0;
+    const bool all = ForEachPiece(begin, end, &separator, 1, [&](const char* b, const char* e) {
+        double value = 0.0;
+        ++cells;
+        return ParseDecimalCell(b, e, codec, value) && IsRecordableValue(value);
+    });
+    return all && cells > 0;
+}
+
+// Where the reading stopped and why, as the message box says it: the line, and the cell or the
+// count of cells that is wrong.
+QString WhereTheReadingStopped(const detail::DelimitedTextColumns::BadCell& bad, QTextCodec* codec)
+{
+    const QString line = ShownText(bad.lineText, bad.lineCut, codec);
+    const QString number = QString::number(bad.line);
+    // Filled in one go: the file's text may itself hold "%1".
+    if (bad.cells != 0)
+        return QString("line %1 holds \"%2\", %3 values where the file's lines hold %4")
+            .arg(number, line, QString::number(bad.cells), QString::number(bad.width));
+    const QString index = QString::number(bad.cell + 1);
+    if (bad.cellText.trimmed().isEmpty() && !bad.cellCut)
+        return QString("line %1 holds \"%2\", and its cell %3 is empty: a value is missing").arg(number, line, index);
+    const QString cell = ShownText(bad.cellText, bad.cellCut, codec);
+    double value = 0.0;
+    const bool converts = !bad.cellCut && ParseDecimalCell(bad.cellText.constData(),
+                                                           bad.cellText.constData() + bad.cellText.size(), codec, value);
+    QString what = QStringLiteral("is not a number");
+    if (converts && std::isfinite(value))
+        what = QStringLiteral("is too large for a measured value");
+    else if (converts)
+        what = QStringLiteral("holds a value that is not a number (NaN or infinity)");
+    if (line == cell)
+        return QString("line %1 holds \"%2\", which %3").arg(number, line, what);
+    return QString("line %1 holds \"%2\", and its cell %3, \"%4\", %5").arg(number, line, index, cell, what);
 }
 
 QVector<double> Scaled(QVector<double> column, double factor)
@@ -243,16 +290,20 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
         return OPENING_CANCELLED;
     if (outcome == detail::DelimitedTextColumns::BAD_CELL) {
         DorvanAssert(false, "CSVDataFile::Open",
-                     QString("Could not convert the element at %1 for line %2").arg(bad.cell).arg(bad.line));
+                     bad.cells != 0
+                         ? QString("Line %1 has %2 values where the first has %3").arg(bad.line).arg(bad.cells).arg(bad.width)
+                         : QString("Could not convert the element at %1 for line %2").arg(bad.cell).arg(bad.line));
         // The user sees no log: the box itself says where the reading stopped and why.
-        const QString line = ShownText(bad.lineText, bad.lineCut, codec);
-        const QString cell = ShownText(bad.cellText, bad.cellCut, codec);
-        // Filled in one go: the file's text may itself hold "%1".
-        const QString where =
-            line == cell ? QString("line %1 holds \"%2\", which is not a number").arg(QString::number(bad.line), line)
-                         : QString("line %1 holds \"%2\", and its cell %3, \"%4\", is not a number")
-                               .arg(QString::number(bad.line), line, QString::number(bad.cell + 1), cell);
-        emit Error(QString("The file %1 could not be read as delimited numbers: %2.").arg(d->path, where));
+        QString message = QString("The file %1 could not be read as delimited numbers: %2.")
+                              .arg(d->path, WhereTheReadingStopped(bad, codec));
+        double value = 0.0;
+        const bool noNumber = bad.cells == 0 && !bad.cellCut && !bad.cellText.trimmed().isEmpty() &&
+                              !ParseDecimalCell(bad.cellText.constData(),
+                                                bad.cellText.constData() + bad.cellText.size(), codec, value);
+        if (noNumber && !bad.lineCut && ReadsWithDecimalPoints(bad.lineText, codec))
+            message += QStringLiteral(" Its numbers seem to be written with decimal commas, which are not read: "
+                                      "save the file with decimal points.");
+        emit Error(message);
         return OPENING_ERROR;
     }
 

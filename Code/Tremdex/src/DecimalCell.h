@@ -4,6 +4,7 @@
 #include <QTextCodec>
 
 #include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
@@ -110,6 +111,20 @@ inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* cod
                                           : QString::fromUtf8(begin, static_cast<int>(end - begin));
     value = text.toDouble(&ok);
     return ok;
+}
+
+// The largest magnitude a recording takes. A logger writes "NaN" or "inf" for a dropout,
+// and a value near the top of the double range is no measurement either: each would turn
+// every result of its axis into NaN or infinity (the dose values sum fourth powers, so
+// 1e300 overflows at once) and show them as 0.00. Up to 1e50 every fourth power stays
+// finite with a margin of a hundred orders of magnitude, far beyond any shock a sensor takes.
+constexpr double LARGEST_RECORDABLE_VALUE = 1e50;
+
+// Whether a converted cell is a value a recording can hold: finite and not beyond
+// LARGEST_RECORDABLE_VALUE.
+inline bool IsRecordableValue(double value)
+{
+    return std::fabs(value) <= LARGEST_RECORDABLE_VALUE;
 }
 
 } // namespace tremdex

@@ -17,12 +17,18 @@ inline char DetectSeparator(const char* begin, const char* end)
     return ' ';
 }
 
-// Calls piece(begin, end) for every non-empty piece of the line between separators, in
-// order, until it returns false. `separator` is `separatorLength` bytes long (at least 1).
-// Returns false when a call returned false.
+// Calls piece(begin, end) for every piece of the line between separators, in order, until it
+// returns false. `separator` is `separatorLength` bytes long (at least 1). Blanks separate in
+// runs, so a blank-separated line yields its non-empty pieces only; with any other separator
+// an empty piece ("0.1,,0.3", a separator that ends the line) is a cell of its own, a value
+// that is missing, which must not let the next value slide into its column. An empty line
+// yields no piece. Returns false when a call returned false.
 template <class Piece>
 bool ForEachPiece(const char* begin, const char* end, const char* separator, size_t separatorLength, Piece&& piece)
 {
+    if (begin == end)
+        return true;
+    const bool blank = separatorLength == 1 && separator[0] == ' ';
     const char* start = begin;
     while (start <= end)
     {
@@ -42,7 +48,7 @@ bool ForEachPiece(const char* begin, const char* end, const char* separator, siz
                     break;
                 }
         }
-        if (stop > start && !piece(start, stop))
+        if ((stop > start || !blank) && !piece(start, stop))
             return false;
         if (stop == end)
             break;

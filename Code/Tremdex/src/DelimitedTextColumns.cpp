@@ -39,6 +39,8 @@ struct Chunk
     // Lines; for any text, the first pass also counts how many lines have exactly k cells.
     qint64 lines = 0;
     std::vector<qint64> cellCounts;
+    // The cell count of the chunk's first line that has cells; 0 when none has.
+    int firstWidth = 0;
     // Where the chunk's first value of each of its columns goes.
     std::vector<qint64> offsets;
     // Second pass: the first bad cell, as a line index within the chunk; the largest cell
@@ -46,6 +48,7 @@ struct Chunk
     bool bad = false;
     qint64 badLine = 0;
     int badCell = 0;
+    int badLineCells = 0; // when the bad line has another number of cells than the text's first
     DelimitedTextColumns::BadCell shown; // the bad line's and cell's text
     const char* badCellBegin = nullptr;
     const char* badCellEnd = nullptr;
@@ -224,6 +227,8 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                     ++cells;
                     return true;
                 });
+                if (chunk.firstWidth == 0)
+                    chunk.firstWidth = cells;
                 if (size_t(cells) >= chunk.cellCounts.size())
                     chunk.cellCounts.resize(size_t(cells) + 1, 0);
                 ++chunk.cellCounts[size_t(cells)];
@@ -236,6 +241,13 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
         [&] { watch(doneShare(0.25, 0.0)); });
     if (isCancelled())
         return DelimitedTextColumns::CANCELLED;
+
+    // Every line that has cells must have as many as the text's first such line: a line with
+    // a value more or less would put values of one instant beside those of another.
+    int width = 0;
+    for (const Chunk& chunk : chunks)
+        if (width == 0)
+            width = chunk.firstWidth;
 
     // Column c of a chunk holds its lines with more than c cells; the chunks' values follow
     // each other in every column.
@@ -291,7 +303,7 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                         if (c >= chunk.next.size() || chunk.next[c] == chunk.offsets[c] + chunk.cellCounts[c])
                             ThrowChangedText();
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
+                        converted = ParseDecimalCell(cellBegin, cellEnd, codec, value) && IsRecordableValue(value);
                         data[c][chunk.next[c]++] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -304,6 +316,13 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                     return true;
                 });
                 chunk.cellsUpToBadLine = std::max(chunk.cellsUpToBadLine, cell);
+                if (converted && cell != 0 && cell != width) {
+                    converted = false;
+                    chunk.badLineCells = cell;
+                    chunk.badCell = 0;
+                    chunk.badCellBegin = b;
+                    chunk.badCellEnd = b;
+                }
                 if (!converted) {
                     chunk.bad = true;
                     chunk.badLine = line;
@@ -333,6 +352,8 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
             badCell = chunk.shown;
             badCell.line = linesBefore + chunk.badLine + 1;
             badCell.cell = chunk.badCell;
+            badCell.cells = chunk.badLineCells;
+            badCell.width = width;
             const int kept = std::max(cellsBefore, chunk.cellsUpToBadLine);
             for (int c = 0; c < kept; ++c)
                 columns[c].resize(int(size_t(c) < chunk.next.size() ? chunk.next[size_t(c)] : valuesBefore[size_t(c)]));
@@ -470,7 +491,7 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                     }
                     if (converted) {
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
+                        converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value) && IsRecordableValue(value);
                         data[size_t(cell)][row] = value;
                         if (!converted) {
                             chunk.badCell = cell;

@@ -16,12 +16,14 @@ namespace detail {
 
 class TextSource;
 
-// The numeric columns of a delimited text, read the way CSVDataFile has always
-// read a file line by line: lines end at LF; every non-empty piece between separators is a
-// cell, converted as ParseDecimalCell does; cell i of every line that has one goes to
-// column i, so a column holds as many values as lines have that many cells; the first cell
-// that is no number ends the reading, its value (and the values before it) kept, its line
-// still counted for the number of columns.
+// The numeric columns of a delimited text, read line by line: lines end at LF; every piece
+// between separators is a cell (ForEachPiece: runs of blanks separate as one, an empty piece
+// between other separators is a missing value), converted as ParseDecimalCell does; cell i of
+// every line goes to column i. Every line that has cells has as many as the first: so each
+// column holds a value of every line. The first cell that is no number (or not a value a
+// recording holds, IsRecordableValue), or the first line of another number of cells, ends the
+// reading, the values before it and on its line kept, its line still counted for the number
+// of columns.
 //
 // The text is cut into chunks at line ends, each read on a thread of its own. A regular text
 // (every line as wide as the first, as recorders write them) is read in one pass: the chunks'
@@ -45,12 +47,16 @@ public:
 
     // The first cell that is no number: its line (counted from 1, empty lines included) and
     // its index in the line, with the start of the line's and the cell's bytes to show the
-    // user (at most SHOWN_BYTES each; `...Cut` when there is more).
+    // user (at most SHOWN_BYTES each; `...Cut` when there is more). For a line of another
+    // number of cells than the first, `cells` is its count and `width` the first line's (the
+    // cell is then 0 and its text empty); `cells` is 0 otherwise.
     struct BadCell
     {
         static constexpr int SHOWN_BYTES = 200;
         qint64 line = 0;
         int cell = 0;
+        int cells = 0;
+        int width = 0;
         QByteArray lineText;
         bool lineCut = false;
         QByteArray cellText;

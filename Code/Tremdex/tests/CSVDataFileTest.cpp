@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVColumnCountTest,
                                          ColumnCase{"blank_runs.txt", 3, true},
                                          ColumnCase{"semicolon_and_comma.csv", 3, true},
                                          ColumnCase{"column_names.csv", 3, true},
-                                         ColumnCase{"trailing_separators.csv", 3, true},
+                                         // The separator that ends the line makes an empty cell.
+                                         ColumnCase{"trailing_separators.csv", 4, true},
                                          ColumnCase{"utf8_bom.csv", 3, true},
                                          ColumnCase{"utf16le_bom.txt", 3, true},
                                          ColumnCase{"five_columns.csv", 5, true},
@@ -210,13 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {2 * 9.81, 5 * 9.81, 8 * 9.81}},
         ReadCase{"one_g.csv", false, 0, 100, UnitValue::GRAVITY, 100, {9.81, 0}, {-0.5 * 9.81, 9.81}, {2 * 9.81, 1e-3 * 9.81}},
         ReadCase{"one_g.csv", false, 0, 100, MS2, 100, {1, 0}, {-0.5, 1}, {2, 1e-3}},
-        ReadCase{"ragged.csv", false, 0, 10, MS2, 10, {1, 4, 6, 9}, {2, 5, 7, 10}, {3, 8, 11}},
         ReadCase{"blank_runs.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"crlf.csv", false, 0, 10, MS2, 10, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
         ReadCase{"utf8_bom.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"utf16le_bom.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
-        ReadCase{"qt_numbers.csv", false, 0, 10, MS2, 10, {1, 1, INF, 0.25, 1}, {-2.5, 1000, -INF, 7, 2}, {0.5, 0.001, NaN, 1.5, 3}},
-        ReadCase{"trailing_separators.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"qt_numbers.csv", false, 0, 10, MS2, 10, {1, 1, 0.25, 1}, {-2.5, 1000, 7, 2}, {0.5, 0.001, 1.5, 3}},
         ReadCase{"colon.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"empty_line_in_middle.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"no_line_end.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
@@ -278,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1;2,5;3 splits at the comma: "1;2" is no number.
         FailureCase{"semicolon_and_comma.csv", false, 0, "Could not convert the element at 0 for line 2",
                     "The file %1 could not be read as delimited numbers: line 2 holds \"1;2,5;3\", and its cell 1, "
-                    "\"1;2\", is not a number."},
+                    "\"1;2\", is not a number. Its numbers seem to be written with decimal commas, which are not read: "
+                    "save the file with decimal points."},
         FailureCase{"column_names.csv", false, 0, "Could not convert the element at 0 for line 1",
                     "The file %1 could not be read as delimited numbers: line 1 holds \"x,y,z\", and its cell 1, "
                     "\"x\", is not a number."},
@@ -292,6 +292,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"underflow.csv", false, 0, "Could not convert the element at 1 for line 2",
                     "The file %1 could not be read as delimited numbers: line 2 holds \"4,1e-400,6\", and its cell 2, "
                     "\"1e-400\", is not a number."},
+        // A value that is no measurement would make every result of its axis NaN or infinite.
+        FailureCase{"nan_in_x.csv", false, 0, "Could not convert the element at 0 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"NaN,0.2,0.3\", and its cell 1, "
+                    "\"NaN\", holds a value that is not a number (NaN or infinity)."},
+        FailureCase{"inf_in_y.csv", false, 0, "Could not convert the element at 1 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"0.1,-inf,0.3\", and its cell 2, "
+                    "\"-inf\", holds a value that is not a number (NaN or infinity)."},
+        FailureCase{"huge_in_z.csv", false, 0, "Could not convert the element at 2 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"0.1,0.2,1e300\", and its cell 3, "
+                    "\"1e300\", is too large for a measured value."},
+        // A missing value would move the next one into its column.
+        FailureCase{"missing_value.csv", false, 0, "Could not convert the element at 1 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"0.1,,0.3\", and its cell 2 is "
+                    "empty: a value is missing."},
+        FailureCase{"missing_value_tab.txt", false, 0, "Could not convert the element at 0 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"\\t0.2\\t0.3\", and its cell 1 "
+                    "is empty: a value is missing."},
+        FailureCase{"trailing_separators.csv", false, 0, "Could not convert the element at 3 for line 1",
+                    "The file %1 could not be read as delimited numbers: line 1 holds \"1,2,3,\", and its cell 4 is "
+                    "empty: a value is missing."},
+        // Every line holds a value of each column.
+        FailureCase{"ragged.csv", false, 0, "Line 2 has 2 values where the first has 3",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"4,5\", 2 values where the "
+                    "file's lines hold 3."},
+        FailureCase{"wider_line.csv", false, 0, "Line 2 has 4 values where the first has 3",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"4,5,6,7\", 4 values where the "
+                    "file's lines hold 3."},
+        FailureCase{"decimal_commas.csv", false, 0, "Could not convert the element at 1 for line 1",
+                    "The file %1 could not be read as delimited numbers: line 1 holds \"0,05;0,02;0,03\", and its cell "
+                    "2, \"05;0\", is not a number. Its numbers seem to be written with decimal commas, which are not "
+                    "read: save the file with decimal points."},
         FailureCase{"empty.csv", false, 0, "The data vector has a size of 0.", "The file %1 holds no numbers."},
         FailureCase{"empty_lines_only.csv", false, 0, "The data vector has a size of 0.", "The file %1 holds no numbers."},
         // Rates that time stamps cannot give, and columns the file does not have.
@@ -442,7 +473,10 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVCancelTest, testing::Values(0, 90, 94, 9
 
 // ---------------------------------------------------------------- against the text-stream reading
 
-// The reading as QTextStream, QString::split and QString::toDouble do it, line by line.
+// The reading as QTextStream, QString::split and QString::toDouble do it, line by line: runs of
+// blanks separate as one, any other separator marks every cell (an empty one is a missing
+// value); every line with cells has as many as the first; a value must be finite and within
+// 1e50.
 struct ReferenceRead
 {
     QVector<QVector<double>> columns;
@@ -456,6 +490,7 @@ ReferenceRead ReadWithTextStream(const QString& path)
     file.open(QIODevice::ReadOnly);
     QTextStream stream(&file);
     int lineNumber = 1;
+    int width = 0;
     while (!stream.atEnd())
     {
         const QString line = stream.readLine();
@@ -466,18 +501,30 @@ ReferenceRead ReadWithTextStream(const QString& path)
                 separator = candidate;
                 break;
             }
-        const QStringList cells = line.split(separator, Qt::SkipEmptyParts);
+        const QStringList cells = line.isEmpty() ? QStringList()
+                                  : line.split(separator, separator == " " ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
         while (read.columns.size() < cells.size())
             read.columns.append(QVector<double>());
         for (int i = 0; i < cells.size(); ++i)
         {
             bool ok = false;
-            read.columns[i].append(cells[i].toDouble(&ok));
-            if (!ok)
+            const double value = cells[i].toDouble(&ok);
+            read.columns[i].append(value);
+            if (!ok || !(std::fabs(value) <= 1e50))
             {
                 read.warning = QString("CSVDataFile::Open - Could not convert the element at %1 for line %2").arg(i).arg(lineNumber);
                 return read;
             }
+        }
+        if (width == 0)
+            width = cells.size();
+        if (!cells.isEmpty() && cells.size() != width)
+        {
+            read.warning = QString("CSVDataFile::Open - Line %1 has %2 values where the first has %3")
+                               .arg(lineNumber)
+                               .arg(cells.size())
+                               .arg(width);
+            return read;
         }
         ++lineNumber;
     }
@@ -554,8 +601,7 @@ TEST(CSVDataFileTest, ReadsLinesAcrossReadBuffersLikeTheTextStream)
     while (text.size() < 3 * 1024 * 1024 + 17)
     {
         const char* separator = (line % 7 == 0) ? "\t" : (line % 5 == 0 ? "   " : ",");
-        const int cells = 3 + (line % 11 == 0 ? 1 : 0);
-        for (int c = 0; c < cells; ++c)
+        for (int c = 0; c < 3; ++c)
         {
             if (c > 0)
                 text += separator;
@@ -605,7 +651,7 @@ public:
             if (c > 0)
                 m_Text.append(separator);
             m_Text.append(cell);
-            if (m_Warning.isEmpty()) {
+            if (m_Warning.isEmpty() && !m_Refused) {
                 while (m_Columns.size() <= c)
                     m_Columns.append(QVector<double>());
                 if (c <= bad || bad < 0)
@@ -614,6 +660,14 @@ public:
         }
         if (m_Warning.isEmpty() && bad >= 0)
             m_Warning = QString("CSVDataFile::Open - Could not convert the element at %1 for line %2").arg(bad).arg(m_Line);
+        if (m_Width == 0)
+            m_Width = count;
+        if (m_Warning.isEmpty() && count != m_Width)
+            m_Warning = QString("CSVDataFile::Open - Line %1 has %2 values where the first has %3")
+                            .arg(m_Line)
+                            .arg(count)
+                            .arg(m_Width);
+        m_Refused = !m_Warning.isEmpty();
         m_Text.append(lineEnd);
         ++m_Line;
     }
@@ -630,6 +684,8 @@ public:
 private:
     std::mt19937 m_Random;
     int m_Line = 1;
+    int m_Width = 0;        // the cells of the first line
+    bool m_Refused = false; // a line that ends the reading is written
 };
 
 struct LongFileCase
@@ -648,8 +704,8 @@ class CSVLongFileTest : public testing::TestWithParam<LongFileCase>
 };
 
 // Above a few megabytes the text is read in chunks on several threads: on one thread, three
-// or eight, the columns hold exactly the values written, and a bad cell is reported as the
-// first in the file, with the values before it kept.
+// or eight, the columns hold exactly the values written, and a bad cell or a line of another
+// width than the first is reported as the first in the file, with the values before it kept.
 TEST_P(CSVLongFileTest, ReadsWhatWasWrittenOnAnyNumberOfThreads)
 {
     const LongFileCase& c = GetParam();
@@ -696,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
                          if (line % 97 == 0)
                              text.AddEmptyLine(end); // empty lines count
                          else
-                             text.AddLine(3 + (line % 11 == 0 ? 2 : 0) - (line % 13 == 0 ? 1 : 0), separator, end);
+                             text.AddLine(3, separator, end);
                      }},
         // A bad cell near the end: later chunks have already written their values.
         LongFileCase{"bad_cell_late",
@@ -724,7 +780,8 @@ INSTANTIATE_TEST_SUITE_P(
         LongFileCase{"bad_cell_in_a_later_chunk",
                      [](LongText& text, int line) { text.AddLine(3, " ", "\n", line == 150000 ? 0 : -1); }},
         // One line of another width, late in the file, among lines of the first width: the file
-        // is read again as any file, and the line's cells fill what they fill.
+        // is read again as any file, and refused at that line, whose values would otherwise be
+        // out of step with the others.
         LongFileCase{"wider_line_late", [](LongText& text, int line) { text.AddLine(line == 180000 ? 5 : 4, ",", "\n"); }},
         LongFileCase{"narrower_line_late",
                      [](LongText& text, int line) { text.AddLine(line == 180000 ? 2 : 4, ",", "\n"); }},
@@ -736,7 +793,7 @@ INSTANTIATE_TEST_SUITE_P(
                              text.AddLine(4, ",", "\n");
                      }},
         // The first line narrower than all others; a wider line before a bad cell; a bad cell
-        // before a narrower line (the bad cell decides, however the file is read).
+        // before a narrower line (the first decides, however the file is read).
         LongFileCase{"narrow_first_line", [](LongText& text, int line) { text.AddLine(line == 0 ? 2 : 4, ",", "\n"); }},
         LongFileCase{"wider_line_before_bad_cell",
                      [](LongText& text, int line) {
@@ -747,20 +804,21 @@ INSTANTIATE_TEST_SUITE_P(
                          text.AddLine(line == 180000 ? 3 : 4, ",", "\n", line == 100000 ? 2 : -1);
                      }},
         // Each thread reads its chunk a megabyte at a time: lines longer than that, most
-        // chunks without a line of their own.
+        // chunks without a line of their own (one such line among short ones is refused).
         LongFileCase{"lines_longer_than_a_read", [](LongText& text, int) { text.AddLine(120000, ",", "\r\n"); }},
         LongFileCase{"one_line_longer_than_a_read",
                      [](LongText& text, int line) { text.AddLine(line == 90000 ? 150000 : 3, ",", "\n"); }}),
     [](const testing::TestParamInfo<LongFileCase>& info) { return std::string(info.param.name); });
 
-// A long file whose second line is wider than its first is found irregular at once and read
-// again as any file: the progress of that reading fills the bar from where the first stopped.
+// A long file whose second line is empty is found irregular at once and read again as any
+// file: the progress of that reading fills the bar from where the first stopped.
 // (Under the address sanitizer it once jumped to its end at once: the chunks that stopped at
 // the irregular line counted as read through when a progress report came before the first
 // reading ended.)
 TEST(CSVDataFileTest, AFileFoundIrregularShowsTheProgressOfItsSecondReading)
 {
-    const QByteArray text = "1.5,2.25\n" + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
+    const QByteArray text =
+        "1.5,2.25,-3.125,4.0625\n\n" + QByteArray("1.5,2.25,-3.125,4.0625\n").repeated(2 * 1024 * 1024); // 48 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
     ASSERT_TRUE(WriteWholeFile(path, text));
@@ -779,7 +837,7 @@ TEST(CSVDataFileTest, AFileFoundIrregularShowsTheProgressOfItsSecondReading)
 struct ChangedFileCase
 {
     const char* name;
-    QByteArray firstLine; // before the lines of four cells; narrower: read as any file
+    QByteArray firstLine; // before the lines of four cells; empty: read as any file
     // The change, made at the first progress of at least `at`: the file cut to a quarter, or
     // its last sixteenth of lines (read last) rewritten in place with lines like `line`, whose
     // length divides that part's: no line of another width comes in.
@@ -841,9 +899,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedFileCase{"more_lines", QByteArray(), 10, "1,2,3,4\n"},
         ChangedFileCase{"fewer_lines", QByteArray(), 10, "1.500000000000000000000000,2.25,-3.125,4.0625\n"},
         // Read as any file: changed in its second pass.
-        ChangedFileCase{"cut_short_any_file", "1.5,2.25\n", 40, QByteArray()},
-        ChangedFileCase{"more_lines_any_file", "1.5,2.25\n", 40, "1,2,3,4\n"},
-        ChangedFileCase{"fewer_lines_any_file", "1.5,2.25\n", 40,
+        ChangedFileCase{"cut_short_any_file", "\n", 40, QByteArray()},
+        ChangedFileCase{"more_lines_any_file", "\n", 40, "1,2,3,4\n"},
+        ChangedFileCase{"fewer_lines_any_file", "\n", 40,
                         "1.500000000000000000000000,2.25,-3.125,4.0625\n"}),
     [](const testing::TestParamInfo<ChangedFileCase>& info) { return std::string(info.param.name); });
 
@@ -874,6 +932,7 @@ TEST(CSVDataFileTest, AVeryWideLineTakesMemoryInProportionToItsCells)
     QByteArray line;
     for (int cell = 0; cell < 500000; ++cell)
         line += cell % 10 == 0 ? "7," : "1,";
+    line.chop(1); // no empty cell at the end
     for (int rows : {1, 3}) {
         QTemporaryDir dir;
         const QString path = dir.filePath("wide.csv");
@@ -919,7 +978,7 @@ class CSVManyThreadsCancelTest : public testing::TestWithParam<ManyThreadsCancel
 // before every line, so a few milliseconds is usual (up to 20 under AddressSanitizer); the
 // thread sanitizer, which slows every memory access and every thread's wake-up, took up to
 // 55 ms on a machine loaded three times over and gets a wider bound. A file of lines as wide
-// as its first is read in one pass; one whose first line is narrower is found irregular at
+// as its first is read in one pass; one that begins with an empty line is found irregular at
 // once and read in two, where the cancel comes in the second reading.
 TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 {
@@ -962,7 +1021,7 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CSVManyThreadsCancelTest,
                          testing::Values(ManyThreadsCancelCase{"regular", QByteArray(), 1},
-                                         ManyThreadsCancelCase{"read_again_as_irregular", "1.5,2.25\n", 20}),
+                                         ManyThreadsCancelCase{"read_again_as_irregular", "\n", 20}),
                          [](const testing::TestParamInfo<ManyThreadsCancelCase>& info) {
                              return std::string(info.param.name);
                          });

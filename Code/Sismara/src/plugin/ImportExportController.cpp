@@ -5,6 +5,7 @@
 #include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 
+#include <Tremdex/CSVDataFile.h>
 #include <Utils/DorvanAssert.h>
 
 #include <QAction>
@@ -21,6 +22,24 @@ namespace quor {
 namespace sismara {
 
 namespace {
+
+// Why a file is no recording, as far as the user can mend it: a delimited text of one or two
+// columns (a single axis, or decimal commas that split one value in two) lacks the three
+// acceleration columns.
+QString NotARecordingText(const QString& path)
+{
+    int columns = 0;
+    try {
+        columns = tremdex::CSVDataFile(path).GetNumberOfColumns();
+    } catch (const std::exception&) {
+        // Unreadable: nothing more to say than that it is no data file.
+    }
+    if (columns != 1 && columns != 2)
+        return QStringLiteral("The file you selected is not a valid data file.");
+    return QString("The file you selected is not a valid data file: its first line holds %1, and a delimited text "
+                   "recording needs three columns of accelerations, X, Y and Z.")
+        .arg(columns == 1 ? QStringLiteral("1 value") : QStringLiteral("2 values"));
+}
 
 const char* const LAST_PATH = "/ImportExport/LastPath";
 
@@ -83,8 +102,8 @@ void ImportExportController::OnImport()
     QSettings().setValue(QLatin1String(LAST_PATH), QFileInfo(path).absoluteDir().path());
 
     if (!OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."),
-                        QStringLiteral("The file you selected is not a valid data file."), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."), NotARecordingText(path),
+                        QMessageBox::Ok);
         box.exec();
         emit FileWasNotLoaded();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/SummaryText.h>
 #include <Tremdex/AcquisitionData.h>
 
 #include <QString>
@@ -34,9 +35,8 @@ inline QString Fixed(double value, int decimals)
 inline QString F2(double value) { return Fixed(value, 2); }
 inline QString F4(double value) { return Fixed(value, 4); }
 
-// A value of the summary table as the result view shows it: two decimals, and 0.00 for a
-// value that is not a number (the combined crest factor of a recording without a peak).
-inline QString SummaryValue(double value) { return F2(std::isnan(value) ? 0.0 : value); }
+// A value of the summary table as the result view shows it (SummaryText).
+inline QString SummaryValue(double value) { return SummaryText(value); }
 inline QString G(double value) { return QString::number(value); }
 
 // "X", "Y", "Z" for 1, 2, 3; empty otherwise.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -24,7 +26,20 @@ public:
     QSpinBox* xColumn = nullptr;
     QSpinBox* frequency = nullptr;
     QComboBox* unit = nullptr;
+    // What the user last typed into the frequency box, until the box's value changes: the box
+    // puts its previous value back for a text it cannot take when it loses the focus.
+    QString typedFrequency;
+    bool frequencyTyped = false;
 };
+
+namespace {
+
+// Every rate a recording may have: a DataLOG logger records at any rate, and the analyses
+// that need 160 Hz or more refuse a slower recording themselves.
+constexpr int LOWEST_FREQUENCY = 1;
+constexpr int HIGHEST_FREQUENCY = 999999;
+
+} // namespace
 
 CSVPropertiesDialog::CSVPropertiesDialog(int columns)
     : QDialog(nullptr)
@@ -52,9 +67,16 @@ CSVPropertiesDialog::CSVPropertiesDialog(int columns)
     }
     if (columns >= 3) {
         d->frequency = new QSpinBox(form);
-        d->frequency->setRange(160, 999999);
+        d->frequency->setRange(LOWEST_FREQUENCY, HIGHEST_FREQUENCY);
         d->frequency->setValue(160);
         rows->addRow(QStringLiteral("What is the frequency?"), d->frequency);
+        if (auto* edit = d->frequency->findChild<QLineEdit*>())
+            connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+                d->typedFrequency = text;
+                d->frequencyTyped = true;
+            });
+        // Arrows and the wheel change the value without typing.
+        connect(d->frequency, qOverload<int>(&QSpinBox::valueChanged), this, [this] { d->frequencyTyped = false; });
     }
     if (d->firstColumn != nullptr)
         connect(d->firstColumn, &QCheckBox::stateChanged, this, &CSVPropertiesDialog::OnFirstColumnChanged);
@@ -67,6 +89,31 @@ CSVPropertiesDialog::CSVPropertiesDialog(int columns)
 }
 
 CSVPropertiesDialog::~CSVPropertiesDialog() = default;
+
+void CSVPropertiesDialog::accept()
+{
+    // A frequency the box cannot take is said, not silently replaced by the box's last value:
+    // a recording read at another rate than its own gives wrong results without a sign.
+    bool typedIsFrequency = false;
+    const int typedValue = d->typedFrequency.trimmed().toInt(&typedIsFrequency);
+    typedIsFrequency = typedIsFrequency && typedValue >= LOWEST_FREQUENCY && typedValue <= HIGHEST_FREQUENCY;
+    if (d->frequency != nullptr && d->frequency->isEnabled() &&
+        (!d->frequency->hasAcceptableInput() || (d->frequencyTyped && !typedIsFrequency))) {
+        const QString typed = d->frequencyTyped ? d->typedFrequency.trimmed() : d->frequency->text();
+        const QString what = typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
+                                             : QString("\"%1\" is not a sampling frequency").arg(typed);
+        QMessageBox::warning(this, QStringLiteral("Sampling frequency"),
+                             QString("%1: type the recording's rate in samples per second, a whole number from %2 to %3.")
+                                 .arg(what)
+                                 .arg(LOWEST_FREQUENCY)
+                                 .arg(HIGHEST_FREQUENCY));
+        d->frequencyTyped = false;
+        d->frequency->setFocus();
+        d->frequency->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
 
 void CSVPropertiesDialog::OnFirstColumnChanged(int state)
 {

@@ -82,7 +82,9 @@ void FFTDataView::Compute()
     if (!fft)
         return;
     PushParameters();
-    ShowSpectra(fft->GetSpectra(), fft->GetGraphStyle());
+    // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
+    ShowSpectra(d->panel.GetCutoffProblem().isEmpty() ? fft->GetSpectra() : QVector<QVector<QPointF>>(3),
+                fft->GetGraphStyle());
 }
 
 BaseView::Work FFTDataView::PrepareWork()
@@ -91,6 +93,9 @@ BaseView::Work FFTDataView::PrepareWork()
     if (!file || !file->GetFFTData())
         return Work();
     PushParameters();
+    // Cut-offs that pass nothing leave nothing to compute: said on the window's thread.
+    if (!d->panel.GetCutoffProblem().isEmpty())
+        return Work();
     const FFTDataSPtr fft = CopyForComputation(file)->GetFFTData();
     return [this, fft](ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra = fft->GetSpectra();
@@ -103,7 +108,11 @@ BaseView::Work FFTDataView::PrepareWork()
 
 void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style)
 {
-    d->spectra = spectra;
+    const QString problem = d->panel.GetCutoffProblem();
+    d->frame.SetNotice(problem.isEmpty() ? QString()
+                                         : QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() +
+                                               problem.mid(1));
+    d->spectra = problem.isEmpty() ? spectra : QVector<QVector<QPointF>>(3);
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], style);
     d->frame.TakeAmplitudeTitles(GetFileAnalysisData(), [](const QString& amplitude) { return amplitude; });

@@ -94,6 +94,11 @@ void FFTSpectrumPropertiesWidgets::SetHighCutoffMaximum(double maximum)
     d->inputs.SetHighCutoffMaximum(maximum);
 }
 
+QString FFTSpectrumPropertiesWidgets::GetCutoffProblem() const
+{
+    return d->inputs.CutoffProblem();
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -298,6 +298,9 @@ struct PSDDataView::Request
     bool welch = false;
     // A Welch segment length the field holds but does not take: nothing to compute.
     bool segmentRefused = false;
+    // Cut-offs that pass nothing (empty when they are usable): nothing to compute either.
+    QString cutoffProblem;
+    bool Computes() const { return !segmentRefused && cutoffProblem.isEmpty(); }
 };
 
 PSDDataView::Request PSDDataView::TakeRequest()
@@ -319,6 +322,8 @@ PSDDataView::Request PSDDataView::TakeRequest()
         request.segmentRefused = request.segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
                                  request.segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT;
     }
+    // Cut-offs that pass nothing leave nothing to compute: said instead of drawn.
+    request.cutoffProblem = d->panel.GetCutoffProblem();
     return request;
 }
 
@@ -328,7 +333,7 @@ void PSDDataView::Compute()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
     QVector<QVector<QPointF>> spectra(3);
-    if (psd && !request.segmentRefused)
+    if (psd && request.Computes())
         spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
     ShowSpectra(request, spectra, psd != nullptr);
 }
@@ -342,7 +347,7 @@ BaseView::Work PSDDataView::PrepareWork()
     const PSDDataSPtr psd = CopyForComputation(file)->GetPSDData();
     return [this, psd, request](ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra(3);
-        if (!request.segmentRefused)
+        if (request.Computes())
             spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
         if (!progress.Report(100))
             return Show();
@@ -355,7 +360,10 @@ void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPoi
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
     QString notice;
-    if (withPSD && request.welch)
+    if (withPSD && !request.cutoffProblem.isEmpty())
+        notice = QStringLiteral("No PSD to show: ") + request.cutoffProblem.left(1).toLower() +
+                 request.cutoffProblem.mid(1);
+    else if (withPSD && request.welch)
         notice = request.segmentRefused ? SegmentLengthNotice() : SegmentNotice(*file, spectra, request.segment);
     const int style = request.style;
     for (int direction = 1; direction <= 3; ++direction)

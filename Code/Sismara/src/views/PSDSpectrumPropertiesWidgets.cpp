@@ -95,7 +95,7 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     d->method->setProperty(SETTING_PATH, PSD_METHOD_KEY);
     d->method->addItem(QStringLiteral("Periodogram"), 1);
     d->method->addItem(QStringLiteral("Welch"), 2);
-    d->method->setCurrentIndex(StoredInt(PSD_METHOD_KEY, 0));
+    SelectStoredIndex(d->method, PSD_METHOD_KEY);
     connect(d->method, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { d->EnableWelchInputs(index); });
     form->addRow(QStringLiteral("PSD Method"), d->method);
@@ -104,7 +104,7 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     d->scalingUnit->setProperty(SETTING_PATH, SCALING_UNIT_KEY);
     d->scalingUnit->addItem(QStringLiteral("Linear"), 0);
     d->scalingUnit->addItem(QStringLiteral("Log (dB)"), 1);
-    d->scalingUnit->setCurrentIndex(StoredInt(SCALING_UNIT_KEY, 0));
+    SelectStoredIndex(d->scalingUnit, SCALING_UNIT_KEY);
     form->addRow(QStringLiteral("Scaling Unit"), d->scalingUnit);
 
     d->segmentLength = new QComboBox;
@@ -215,6 +215,11 @@ void PSDSpectrumPropertiesWidgets::SetScalingUnit(int index)
 void PSDSpectrumPropertiesWidgets::SetHighCutoffMaximum(double maximum)
 {
     d->inputs.SetHighCutoffMaximum(maximum);
+}
+
+QString PSDSpectrumPropertiesWidgets::GetCutoffProblem() const
+{
+    return d->inputs.CutoffProblem();
 }
 
 int PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(int segmentLength, int overlapPercent)

@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -57,7 +60,13 @@ QGroupBox* ApplicationButtons::CreateGroup(const QString& group)
 {
     auto* layout = new QVBoxLayout;
     QGroupBox* box = propertiesgroups::CreateGroup(group, nullptr, layout);
-    const int stored = StoredInt(m_Key, 0);
+    // An id that no application has (a settings file from another installation, or edited by
+    // hand) would leave every button unchecked and the weighting all zero: it counts as the
+    // default application.
+    int stored = StoredInt(m_Key, 0);
+    if (std::none_of(m_Applications.cbegin(), m_Applications.cend(),
+                     [stored](const Application& application) { return application.id == stored; }))
+        stored = 0;
     for (const Application& application : qAsConst(m_Applications)) {
         if (group != QLatin1String(application.group))
             continue;
@@ -127,14 +136,13 @@ void ThresholdList::Save() const
 QGroupBox* SpectrumInputs::CreateButterworthGroup(QWidget* parent, const ButterworthKeys& keys, QObject* context,
                                                   const std::function<void()>& changed)
 {
-    QSettings settings;
     auto* form = new QFormLayout;
     QGroupBox* group = CreateGroup(QStringLiteral("Butterworth Filter"), parent, form);
 
     m_Order = new QSpinBox;
     m_Order->setProperty(SETTING_PATH, keys.order);
     m_Order->setMinimum(1);
-    m_Order->setValue(settings.value(keys.order, 2).toInt());
+    m_Order->setValue(StoredInt(keys.order, 2));
     // Set after the value, so a stored order above the designs' limit shows as the limit.
     m_Order->setMaximum(9);
     form->addRow(QStringLiteral("Filter Order"), m_Order);
@@ -143,15 +151,21 @@ QGroupBox* SpectrumInputs::CreateButterworthGroup(QWidget* parent, const Butterw
     m_Low->setProperty(SETTING_PATH, keys.lowCutoff);
     m_Low->setDecimals(2);
     m_Low->setRange(0.1, 10000.0);
-    m_Low->setValue(settings.value(keys.lowCutoff, 0.1).toDouble());
+    m_Low->setValue(StoredDouble(keys.lowCutoff, 0.1));
     form->addRow(QStringLiteral("Low Cutoff (Hz)"), m_Low);
 
     m_High = new QDoubleSpinBox;
     m_High->setProperty(SETTING_PATH, keys.highCutoff);
     m_High->setDecimals(2);
     m_High->setRange(0.0, 10000.0);
-    m_High->setValue(settings.value(keys.highCutoff, 10000.0).toDouble());
+    m_High->setValue(StoredDouble(keys.highCutoff, 10000.0));
     form->addRow(QStringLiteral("High Cutoff (Hz)"), m_High);
+    m_ChosenHigh = m_High->value();
+    // What the user sets is the choice; what a recording's rate imposes is not.
+    QObject::connect(m_High, qOverload<double>(&QDoubleSpinBox::valueChanged), context, [this](double value) {
+        if (!m_Limiting)
+            m_ChosenHigh = value;
+    });
 
     QObject::connect(m_Order, qOverload<int>(&QSpinBox::valueChanged), context, changed);
     QObject::connect(m_Low, qOverload<double>(&QDoubleSpinBox::valueChanged), context, changed);
@@ -168,7 +182,7 @@ QComboBox* SpectrumInputs::CreateWindowList(const QString& key)
          {WindowFilterCalculator::HANNING, WindowFilterCalculator::HAMMING, WindowFilterCalculator::BLACKMAN_HARRIS,
           WindowFilterCalculator::EXACT_BLACKMAN, WindowFilterCalculator::BLACKMAN, WindowFilterCalculator::FLAT_TOP})
         m_Window->addItem(WindowFilterCalculator::GetWindowTypeName(type), static_cast<int>(type));
-    m_Window->setCurrentIndex(StoredInt(key, 0));
+    SelectStoredIndex(m_Window, key);
     return m_Window;
 }
 
@@ -194,8 +208,24 @@ WindowFilterCalculator::FilterWindowType SpectrumInputs::Window() const
 
 void SpectrumInputs::SetHighCutoffMaximum(double maximum)
 {
-    if (m_High)
-        m_High->setMaximum(maximum);
+    if (!m_High)
+        return;
+    // Each recording gets the chosen cut-off, or its half rate when that is lower: a slow
+    // recording must not leave its limit to the next one.
+    m_Limiting = true;
+    m_High->setMaximum(maximum);
+    m_High->setValue(std::min(m_ChosenHigh, maximum));
+    m_Limiting = false;
+}
+
+QString SpectrumInputs::CutoffProblem() const
+{
+    if (!m_Low || !m_High || m_Low->value() < m_High->value())
+        return QString();
+    return QString("The low cut-off (%1 Hz) must be below the high cut-off (%2 Hz): the band between them "
+                   "would pass nothing.")
+        .arg(m_Low->value(), 0, 'f', 2)
+        .arg(m_High->value(), 0, 'f', 2);
 }
 
 QVector<QWidget*> SpectrumInputs::ButterworthInputs() const
@@ -209,7 +239,7 @@ QComboBox* CreateGraphStyleList(const QString& key)
     list->setProperty(SETTING_PATH, key);
     list->addItem(QStringLiteral("1/3 Octave Band"), 0);
     list->addItem(QStringLiteral("Amplitude Spectrum"), 1);
-    list->setCurrentIndex(StoredInt(key, 0));
+    SelectStoredIndex(list, key);
     return list;
 }
 
@@ -236,7 +266,22 @@ int CurrentData(const QComboBox* list)
 
 int StoredInt(const QString& key, int fallback)
 {
-    return QSettings().value(key, fallback).toInt();
+    bool ok = false;
+    const int value = QSettings().value(key, fallback).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+double StoredDouble(const QString& key, double fallback)
+{
+    bool ok = false;
+    const double value = QSettings().value(key, fallback).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : fallback;
+}
+
+void SelectStoredIndex(QComboBox* list, const QString& key)
+{
+    const int index = StoredInt(key, 0);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : 0);
 }
 
 } // namespace propertiesgroups

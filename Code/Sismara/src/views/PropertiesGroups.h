@@ -117,7 +117,12 @@ public:
     double LowCutoff() const;
     double HighCutoff() const;
     tremdex::WindowFilterCalculator::FilterWindowType Window() const;
+    // The high cut-off becomes the chosen one (the stored value, or the user's last setting),
+    // or `maximum` when that is lower; the lowered value never becomes the choice.
     void SetHighCutoffMaximum(double maximum);
+    // Why the band limit cannot be used (a low cut-off at or above the high one), to be said
+    // to the user; empty when it can.
+    QString CutoffProblem() const;
 
     // Order, low and high cut-off, in the order they are saved.
     QVector<QWidget*> ButterworthInputs() const;
@@ -128,6 +133,8 @@ private:
     QPointer<QDoubleSpinBox> m_Low;
     QPointer<QDoubleSpinBox> m_High;
     QPointer<QComboBox> m_Window;
+    double m_ChosenHigh = 10000.0;
+    bool m_Limiting = false; // SetHighCutoffMaximum is changing the high cut-off
 };
 
 // The graph-style list ("1/3 Octave Band" 0, "Amplitude Spectrum" 1), loaded from `key`.
@@ -140,8 +147,13 @@ int CurrentData(const QComboBox* list);
 // a list its current index.
 void SaveInputs(const QVector<QWidget*>& inputs);
 
-// The stored int under `key`, or `fallback` when there is none.
+// The stored int under `key`, or `fallback` when there is none or it is no number.
 int StoredInt(const QString& key, int fallback);
+// The stored double under `key`, or `fallback` when there is none or it is no finite number.
+double StoredDouble(const QString& key, double fallback);
+// Selects the stored index under `key` in `list`; an index the list does not have (a settings
+// file from another installation, or edited by hand) selects the first entry, the default.
+void SelectStoredIndex(QComboBox* list, const QString& key);
 
 } // namespace propertiesgroups
 } // namespace sismara

@@ -69,12 +69,16 @@ QVariantList CommonParameters(const Panel& panel)
             panel.GetHighCutoff()};
 }
 
-// Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel.
+// Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel;
+// a band limit that would pass nothing (GetCutoffProblem) is not handed on, so that the
+// analyses that read it keep the last one that passes a band.
 template <class Data, class Panel>
 void PushCommonParameters(Data& data, const Panel& panel)
 {
     data.SetGraphStyle(panel.GetGraphStyle());
     data.SetWindowType(panel.GetFilterWindow());
+    if (!panel.GetCutoffProblem().isEmpty())
+        return;
     ButterworthParameters band;
     band.order = panel.GetFilterOrder();
     band.lowCutOff = panel.GetLowCutoff();

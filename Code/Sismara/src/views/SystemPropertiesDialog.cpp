@@ -58,6 +58,16 @@ SystemPropertiesDialog::~SystemPropertiesDialog() = default;
 
 void SystemPropertiesDialog::OnSaveProperties()
 {
+    // Nothing is saved while a tab holds inputs that cannot be used: the dialog stays open on
+    // that tab with the user's edits.
+    for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {
+        const QString problem = tab->InputProblem();
+        if (problem.isEmpty())
+            continue;
+        d->tabWidget->setCurrentWidget(tab);
+        QMessageBox::warning(this, QStringLiteral("Properties"), problem);
+        return;
+    }
     // Each tab writes through settings objects of its own; this one, open throughout, keeps
     // what they could not write pending, so that its sync tries again and its status tells.
     QSettings settings;

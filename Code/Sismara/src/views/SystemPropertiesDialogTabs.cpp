@@ -31,6 +31,8 @@ FFTDataViewSystemPropertiesDialogTab::FFTDataViewSystemPropertiesDialogTab(QWidg
 
 void FFTDataViewSystemPropertiesDialogTab::SaveProperties() { m_Widgets.SaveSettings(); }
 
+QString FFTDataViewSystemPropertiesDialogTab::InputProblem() const { return m_Widgets.GetCutoffProblem(); }
+
 PSDDataViewSystemPropertiesDialogTab::PSDDataViewSystemPropertiesDialogTab(QWidget* dialog)
     : SystemPropertiesDialogTab(dialog, false)
     , m_Widgets(dialog)
@@ -41,6 +43,8 @@ PSDDataViewSystemPropertiesDialogTab::PSDDataViewSystemPropertiesDialogTab(QWidg
 }
 
 void PSDDataViewSystemPropertiesDialogTab::SaveProperties() { m_Widgets.SaveSettings(); }
+
+QString PSDDataViewSystemPropertiesDialogTab::InputProblem() const { return m_Widgets.GetCutoffProblem(); }
 
 ISO263111997ViewSystemPropertiesDialogTab::ISO263111997ViewSystemPropertiesDialogTab(QWidget* dialog)
     : SystemPropertiesDialogTab(dialog, false)

@@ -23,6 +23,7 @@ class FFTDataViewSystemPropertiesDialogTab : public SystemPropertiesDialogTab
 public:
     explicit FFTDataViewSystemPropertiesDialogTab(QWidget* dialog);
     void SaveProperties() override;
+    QString InputProblem() const override;
 
 private:
     FFTSpectrumPropertiesWidgets m_Widgets;
@@ -35,6 +36,7 @@ class PSDDataViewSystemPropertiesDialogTab : public SystemPropertiesDialogTab
 public:
     explicit PSDDataViewSystemPropertiesDialogTab(QWidget* dialog);
     void SaveProperties() override;
+    QString InputProblem() const override;
 
 private:
     PSDSpectrumPropertiesWidgets m_Widgets;

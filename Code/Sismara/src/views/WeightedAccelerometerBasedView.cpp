@@ -2,6 +2,7 @@
 
 #include "ComputationCopy.h"
 
+#include <Sismara/SummaryText.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -42,11 +43,6 @@ const int SumDirection = WeightedAccelerationSummaries::SumDirection;
 
 // The window when none is typed, seconds.
 const double DefaultWindowLength = 0.1;
-
-QString TwoDecimals(double value)
-{
-    return QString::number(std::isnan(value) ? 0.0 : value, 'f', 2);
-}
 
 } // namespace
 
@@ -334,7 +330,7 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
     for (auto title = summaries.cbegin(); title != summaries.cend(); ++title) {
         const QMap<int, QLabel*> labels = d->summaryLabels.value(title.key());
         for (auto label = labels.cbegin(); label != labels.cend(); ++label)
-            label.value()->setText(TwoDecimals(title.value().value(label.key(), 0.0)));
+            label.value()->setText(SummaryText(title.value().value(label.key(), 0.0)));
     }
 
     d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());

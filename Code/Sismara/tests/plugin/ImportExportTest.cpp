@@ -92,21 +92,84 @@ private slots:
         QVERIFY(!QSettings().contains(LAST_PATH));
     }
 
-    void aFileOfTwoColumnsIsRefusedButItsFolderKept()
+    // A file of fewer than three columns is refused with what a recording needs.
+    void aFileOfTooFewColumnsIsRefusedButItsFolderKept_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("said");
+        const QString needed = QStringLiteral(
+            "The file you selected is not a valid data file: its first line holds %1, and a delimited text recording "
+            "needs three columns of accelerations, X, Y and Z.");
+        QTest::newRow("two columns") << QByteArray("1,2\n3,4\n") << needed.arg(QStringLiteral("2 values"));
+        QTest::newRow("one column") << QByteArray("1\n3\n") << needed.arg(QStringLiteral("1 value"));
+        // Decimal commas in a single column: "0,05" reads as two values.
+        QTest::newRow("decimal commas") << QByteArray("0,05\n0,07\n") << needed.arg(QStringLiteral("2 values"));
+        QTest::newRow("nothing") << QByteArray() << QStringLiteral("The file you selected is not a valid data file.");
+    }
+    void aFileOfTooFewColumnsIsRefusedButItsFolderKept()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, said);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("two_columns.csv"));
+        const QString path = folder.filePath(QStringLiteral("few_columns.csv"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("1,2\n3,4\n");
+        file.write(text);
         file.close();
         QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Import({path});
-        QCOMPARE(m_Seen.mid(1), QStringList{"box Error opening file.|The file you selected is not a valid data file."});
+        QCOMPARE(m_Seen.mid(1), QStringList{"box Error opening file.|" + said});
         QCOMPARE(notLoaded.count(), 1);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(QSettings().value(LAST_PATH).toString(), QDir(folder.path()).absolutePath());
+    }
+
+    // A recording with a value that is no measurement, a value missing or a line with a value
+    // more or less is refused with a box that names the line and says what is wrong with it;
+    // none loads (they once loaded and gave results of 0.00, or Z out of step with X and Y).
+    void aRecordingThatCannotBeReadSaysWhereAndWhy_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("NaN in X") << QByteArray("0.1,0.2,0.3\nNaN,0.2,0.3\n")
+                                  << "line 2 holds \"NaN,0.2,0.3\", and its cell 1, \"NaN\", holds a value that is not a "
+                                     "number (NaN or infinity).";
+        QTest::newRow("inf in Y") << QByteArray("0.1;0.2;0.3\n0.1;inf;0.3\n")
+                                  << "line 2 holds \"0.1;inf;0.3\", and its cell 2, \"inf\", holds a value that is not a "
+                                     "number (NaN or infinity).";
+        QTest::newRow("1e300 in Z") << QByteArray("0.1 0.2 0.3\n0.1 0.2 1e300\n")
+                                    << "line 2 holds \"0.1 0.2 1e300\", and its cell 3, \"1e300\", is too large for a "
+                                       "measured value.";
+        QTest::newRow("missing value") << QByteArray("0.1,0.2,0.3\n0.1,,0.3\n0.1,0.2,0.3\n")
+                                       << "line 2 holds \"0.1,,0.3\", and its cell 2 is empty: a value is missing.";
+        QTest::newRow("a value fewer") << QByteArray("0.1\t0.2\t0.3\n\n0.1\t0.3\n")
+                                       << "line 3 holds \"0.1\\t0.3\", 2 values where the file's lines hold 3.";
+        QTest::newRow("decimal commas")
+            << QByteArray("0,05;0,02;0,03\n0,04;0,01;0,02\n")
+            << "line 1 holds \"0,05;0,02;0,03\", and its cell 2, \"05;0\", is not a number. Its numbers seem to be "
+               "written with decimal commas, which are not read: save the file with decimal points.";
+    }
+    void aRecordingThatCannotBeReadSaysWhereAndWhy()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("recording.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        Import({path});
+        QVERIFY(QTest::qWaitFor([&] { return notLoaded.count() == 1; }, 20000));
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(m_Seen.mid(1), (QStringList{QStringLiteral("options"),
+                                             "box Error opening file|The file " + path +
+                                                 " could not be read as delimited numbers: " + said}));
+        // The reader's own warning is expected.
+        m_Log->Clear();
     }
 
     void theSineRecordingIsAnnouncedAndItsFolderOfferedNextTime()
@@ -256,6 +319,34 @@ private slots:
         QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")),
                           Qt::LeftButton);
         QCOMPARE(views->count(), 1);
+    }
+
+    // A recording below 160 Hz is read at the rate typed in: 60 s at 100 Hz stay 60 s (the rate
+    // once became 160 Hz without a word, and the recording 37.5 s), and the ISO 2631-5 (2004)
+    // analysis, which needs 160 Hz, refuses it as it refuses a slow DataLOG recording.
+    void aRecordingBelow160HzIsReadAtItsRate()
+    {
+        const QString path = plugintest::WriteThreeColumns(QStringLiteral("hundred.txt"), 6000);
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        plugintest::ImportAnswers answers{path};
+        answers.frequency = 100;
+        Import(answers);
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+        const auto recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData();
+        QCOMPARE(recording->GetSamplingFrequency(), 100.0);
+        QCOMPARE(recording->GetTotalDuration(), 60.0);
+        QCOMPARE(m_Seen.mid(1), QStringList{QStringLiteral("options")});
+
+        // The buttons follow the recording as the mode has them do.
+        bool updated = false;
+        QVERIFY(QMetaObject::invokeMethod(plugintest::Controller(QStringLiteral("Whole Body Controller")),
+                                          "UpdateButtonStatus", Q_RETURN_ARG(bool, updated), Q_ARG(bool, true)));
+        QVERIFY(updated);
+        QToolButton* iso2004 = plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2004)"));
+        QVERIFY(!iso2004->isEnabled());
+        QCOMPARE(iso2004->toolTip(),
+                 QStringLiteral("The file sampling frequency doesn't meet the 160 minimum requirement for this algorithm."));
+        QVERIFY(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->isEnabled());
     }
 
 private:

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -753,7 +754,15 @@ const SummaryCellCase SUMMARY_CELL_CASES[] = {
     {"NegativeJustRoundingToZero", -0.0049, "0.00"},
     {"NegativeZero", -0.0, "0.00"},
     {"NegativeNotRoundingToZero", -0.006, "-0.01"},
-    {"NotANumber", std::nan(""), "0.00"},
+    // A result that is not a number is no vibration of 0.00; a huge one does not fill a page
+    // with its digits.
+    {"NotANumber", std::nan(""), "n/a"},
+    {"Infinite", std::numeric_limits<double>::infinity(), "n/a"},
+    {"NegativeInfinite", -std::numeric_limits<double>::infinity(), "n/a"},
+    {"JustBelowAMillion", 999999.994, "999999.99"},
+    {"AMillion", 1e6, "1.00e+06"},
+    {"Huge", 1e300, "1.00e+300"},
+    {"HugeNegative", -2.5e12, "-2.50e+12"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, SummaryCellTest, ::testing::ValuesIn(SUMMARY_CELL_CASES),
                          [](const ::testing::TestParamInfo<SummaryCellCase>& info) { return info.param.name; });

@@ -72,8 +72,9 @@ const QString HA_ISO = QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data");
 
 QString F2(double value) { return reporttest::Fixed(value, 2); }
 
-// A summary value as the result view shows it: 0.00 for one that is not a number.
-QString ShownSummary(double value) { return F2(std::isnan(value) ? 0.0 : value); }
+// A summary value as the result view shows it: n/a for one that is not a finite number (the
+// fixture's values stay far below a million, which would be written with an exponent).
+QString ShownSummary(double value) { return std::isfinite(value) ? F2(value) : QStringLiteral("n/a"); }
 
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }

@@ -181,10 +181,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("ISO nothing stored") << "ISO" << QVariant() << 0 << "Health (Seat Surface)";
         QTest::newRow("ISO recumbent") << "ISO" << QVariant(7) << 7 << "Comfort (Under Pelvis)";
-        QTest::newRow("ISO unknown id") << "ISO" << QVariant(42) << -1 << "";
+        // An id no application has (another installation's settings, or edited by hand) is the
+        // default application: with no button checked the weighting was all zero.
+        QTest::newRow("ISO unknown id") << "ISO" << QVariant(42) << 0 << "Health (Seat Surface)";
+        QTest::newRow("ISO not a number") << "ISO" << QVariant(QStringLiteral("abc")) << 0 << "Health (Seat Surface)";
         QTest::newRow("BS nothing stored") << "BS" << QVariant() << 0 << "Health (Seat Surface)";
         QTest::newRow("BS standing") << "BS" << QVariant(9) << 9 << "Perception (Floor Vibration)";
-        QTest::newRow("BS unknown id") << "BS" << QVariant(-3) << -1 << "";
+        QTest::newRow("BS unknown id") << "BS" << QVariant(-3) << 0 << "Health (Seat Surface)";
     }
     void storedApplicationIsChecked()
     {

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -110,24 +111,66 @@ INSTANTIATE_TEST_SUITE_P(Columns, CsvDialogTest,
                              CsvCase{"SixWithTimeStamps", 6, true, true, true, 2, 2, true, false, 1}),
                          [](const ::testing::TestParamInfo<CsvCase>& info) { return info.param.name; });
 
-TEST(CsvDialogTest, TheFrequencyStaysWithin160And999999)
+struct FrequencyCase
 {
+    const char* name;
+    const char* typed;
+    // OK closes the dialog with this frequency; 0: a box says the typed text is no frequency
+    // and the dialog stays open (the user then cancels it).
+    int accepted;
+};
+
+class CsvFrequencyTest : public ::testing::TestWithParam<FrequencyCase>
+{
+};
+
+// Every rate a recording may have is taken as typed (a DataLOG logger records at any rate;
+// the analyses that need 160 Hz refuse slower recordings themselves): 100 Hz once became
+// 160 Hz without a word, and a 60-s recording 37.5 s. What the box cannot take is said.
+TEST_P(CsvFrequencyTest, TypedAndConfirmedWithOk)
+{
+    const FrequencyCase& c = GetParam();
     CSVPropertiesDialog dialog(3);
     dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* frequency = RowField<QSpinBox>(dialog, FREQUENCY);
+    frequency->setFocus();
     frequency->selectAll();
-    QTest::keyClicks(frequency, QStringLiteral("50"));
-    frequency->interpretText();
-    EXPECT_GE(dialog.GetFrequency(), 160);
-    frequency->selectAll();
-    QTest::keyClicks(frequency, QStringLiteral("1234567"));
-    frequency->interpretText();
-    EXPECT_LE(dialog.GetFrequency(), 999999);
-    frequency->selectAll();
-    QTest::keyClicks(frequency, QStringLiteral("1000"));
-    frequency->interpretText();
-    EXPECT_EQ(dialog.GetFrequency(), 1000);
+    QTest::keyClick(frequency, Qt::Key_Delete);
+    QTest::keyClicks(frequency, QString::fromLatin1(c.typed));
+    QStringList boxes;
+    {
+        quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::qWait(100);
+    }
+    if (c.accepted != 0) {
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.GetFrequency(), c.accepted);
+        EXPECT_EQ(boxes, QStringList());
+    } else {
+        EXPECT_TRUE(dialog.isVisible());
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(boxes, QStringList{(typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
+                                                      : QStringLiteral("\"%1\" is not a sampling frequency").arg(typed)) +
+                                     QStringLiteral(": type the recording's rate in samples per second, a whole number "
+                                                    "from 1 to 999999.")});
+        dialog.reject();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, CsvFrequencyTest,
+                         ::testing::Values(FrequencyCase{"OneHundred", "100", 100}, FrequencyCase{"One", "1", 1},
+                                           FrequencyCase{"FiveKilohertz", "5000", 5000},
+                                           FrequencyCase{"Highest", "999999", 999999}, FrequencyCase{"Zero", "0", 0},
+                                           FrequencyCase{"Nothing", "", 0}),
+                         [](const ::testing::TestParamInfo<FrequencyCase>& info) { return info.param.name; });
 
 TEST(CsvDialogTest, OkAcceptsWithTheChosenUnitAndCancelRejects)
 {

@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -229,6 +230,52 @@ TEST_F(ResultViewsTest, IsoGridShowsTheAnalysisSummaries)
     const QVector<QPointF> x = reference->GetRMSTimeHistory()[1];
     EXPECT_EQ(table->index(599, 1).data().toString(), QString::number(x[599].y(), 'f', 2));
     quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view"));
+}
+
+// A recording may hold values that are no measurement (DataLOG files and recordings made in
+// memory are not checked as delimited text is): a result that is not a number is shown as
+// "n/a", never as 0.00, which reads as no vibration; a huge one is shown with an exponent, so
+// that the view asks no more width than for ordinary values (a 300-digit peak once widened
+// the main window for the rest of the session).
+TEST_F(ResultViewsTest, ResultsThatAreNoNumbersAreSaidAndHugeOnesStayNarrow)
+{
+    const auto sine = [](int direction, int i) { return std::sin(2.0 * M_PI * 8.0 * direction * i / 1000.0); };
+    viewstest::ControllerStandIn ordinaryHost;
+    auto* ordinary = Opened(ordinaryHost, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"),
+                                                              FileWithSelection(rawviewtest::Recording(1000.0, 8192, sine), 0.0, 8.192),
+                                                              nullptr));
+    ASSERT_TRUE(ShowsResults(ordinary));
+
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = FileWithSelection(rawviewtest::Recording(1000.0, 8192,
+                                                                               [&sine](int direction, int i) {
+                                                                                   if (direction == 1 && i == 4000)
+                                                                                       return std::nan("");
+                                                                                   if (direction == 3 && i == 4000)
+                                                                                       return 1e300;
+                                                                                   return sine(direction, i);
+                                                                               }),
+                                                        0.0, 8.192);
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    const QMap<QString, QMap<int, double>> summaries = view->GetWeightedAccelerationSummaries()->GetSummaries();
+    const QRegularExpression bounded(QStringLiteral("^(n/a|-?\\d{1,6}\\.\\d\\d|-?\\d\\.\\d\\de[+-]\\d+)$"));
+    int notNumbers = 0;
+    for (const QString& title : view->GetColumnTitles())
+        for (int direction = 1; direction <= 4; ++direction) {
+            const double value = summaries[title].value(direction);
+            const QString text = Summary(view, title, direction)->text();
+            EXPECT_TRUE(bounded.match(text).hasMatch()) << qPrintable(title) << " " << direction << ": "
+                                                        << qPrintable(text);
+            if (!std::isfinite(value)) {
+                EXPECT_EQ(text, QStringLiteral("n/a")) << qPrintable(title) << " " << direction;
+                ++notNumbers;
+            }
+        }
+    EXPECT_GT(notNumbers, 0);
+    EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, 1)->text(), QStringLiteral("n/a"));
+    EXPECT_LE(view->minimumSizeHint().width(), ordinary->minimumSizeHint().width() + 40);
+    quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view-not-numbers"));
 }
 
 // The "Caution Zone" tab is there exactly while the health assessment on the seat is chosen.

@@ -161,9 +161,17 @@ private slots:
         QTest::addColumn<int>("shownOrder");
         QTest::addColumn<QVariant>("storedLow");
         QTest::addColumn<double>("shownLow");
-        QTest::newRow("in range") << QVariant(5) << 5 << QVariant(3.5) << 3.5;
-        QTest::newRow("above the limit") << QVariant(12) << 9 << QVariant(20000.0) << 10000.0;
-        QTest::newRow("not numbers") << QVariant(QStringLiteral("abc")) << 1 << QVariant(QStringLiteral("x")) << 0.1;
+        QTest::addColumn<QVariant>("storedHigh");
+        QTest::addColumn<double>("shownHigh");
+        QTest::newRow("in range") << QVariant(5) << 5 << QVariant(3.5) << 3.5 << QVariant(80.0) << 80.0;
+        QTest::newRow("above the limit") << QVariant(12) << 9 << QVariant(20000.0) << 10000.0 << QVariant(20000.0)
+                                         << 10000.0;
+        // A value that is no number (edited by hand) is the default, not 0: a high cut-off of
+        // 0 Hz once passed nothing.
+        QTest::newRow("not numbers") << QVariant(QStringLiteral("abc")) << 2 << QVariant(QStringLiteral("x")) << 0.1
+                                     << QVariant(QStringLiteral("abc")) << 10000.0;
+        QTest::newRow("not finite") << QVariant(QStringLiteral("nan")) << 2 << QVariant(QStringLiteral("inf")) << 0.1
+                                    << QVariant(QStringLiteral("nan")) << 10000.0;
     }
     void storedValuesAreLoadedWithinTheInputsRanges()
     {
@@ -171,27 +179,73 @@ private slots:
         QFETCH(int, shownOrder);
         QFETCH(QVariant, storedLow);
         QFETCH(double, shownLow);
+        QFETCH(QVariant, storedHigh);
+        QFETCH(double, shownHigh);
         {
             QSettings settings;
             settings.setValue(FFTSpectrumPropertiesWidgets::FILTER_ORDER_KEY, storedOrder);
             settings.setValue(FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY, storedLow);
+            settings.setValue(FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY, storedHigh);
             settings.setValue(PSDSpectrumPropertiesWidgets::FILTER_ORDER_KEY, storedOrder);
             settings.setValue(PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY, storedLow);
+            settings.setValue(PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY, storedHigh);
         }
         FFTPanel fft;
         QCOMPARE(fft.panel.GetFilterOrder(), shownOrder);
         QCOMPARE(fft.panel.GetLowCutoff(), shownLow);
+        QCOMPARE(fft.panel.GetHighCutoff(), shownHigh);
         PSDPanel psd;
         QCOMPARE(psd.panel.GetFilterOrder(), shownOrder);
         QCOMPARE(psd.panel.GetLowCutoff(), shownLow);
+        QCOMPARE(psd.panel.GetHighCutoff(), shownHigh);
     }
 
-    // A stored list index that no entry has leaves no entry selected: the getters give 0.
-    void storedIndexOutsideTheListSelectsNothing()
+    // A stored list index that no entry has (a settings file of another installation, or
+    // edited by hand) selects the list's first entry, the default: with no entry selected the
+    // PSD was empty and the spectra had no window.
+    void storedIndexOutsideTheListSelectsTheDefault_data()
     {
-        QSettings().setValue(FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, 17);
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString fft = QStringLiteral("FFT ");
+        const QString psd = QStringLiteral("PSD ");
+        for (const QVariant& stored : {QVariant(17), QVariant(-1)}) {
+            const QString index = stored.toString();
+            QTest::newRow(qPrintable("fft window " + index))
+                << FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY << fft + "Filter Window" << stored << "Hanning";
+            QTest::newRow(qPrintable("fft graph style " + index))
+                << FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY << fft + "Graph Style" << stored << "1/3 Octave Band";
+            QTest::newRow(qPrintable("psd window " + index))
+                << PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY << psd + "Filter Window" << stored << "Hanning";
+            QTest::newRow(qPrintable("psd method " + index))
+                << PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY << psd + "PSD Method" << stored << "Periodogram";
+            QTest::newRow(qPrintable("psd scaling " + index))
+                << PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY << psd + "Scaling Unit" << stored << "Linear";
+            QTest::newRow(qPrintable("psd graph style " + index))
+                << PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY << psd + "Graph Style" << stored << "1/3 Octave Band";
+        }
+    }
+    void storedIndexOutsideTheListSelectsTheDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, list);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QSettings().setValue(key, stored);
         FFTPanel fft;
-        QCOMPARE(int(fft.panel.GetFilterWindow()), 0);
+        PSDPanel psd;
+        QWidget* host = list.startsWith(QStringLiteral("FFT")) ? &fft.host.window : &psd.host.window;
+        QComboBox* box = Row<QComboBox>(host, list.mid(4));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->currentIndex(), 0);
+        if (list == QStringLiteral("PSD PSD Method"))
+            QCOMPARE(psd.panel.GetPSDMethod(), 1);
+        if (list.endsWith(QStringLiteral("Filter Window")))
+            QCOMPARE(list.startsWith(QStringLiteral("FFT")) ? fft.panel.GetFilterWindow() : psd.panel.GetFilterWindow(),
+                     WindowFilterCalculator::HANNING);
     }
 
     void welchEnablesItsThreeInputs()
@@ -251,21 +305,55 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
-    void highCutoffFollowsItsMaximum()
+    // Each recording's half rate caps the high cut-off, but the cap is no choice: the next
+    // recording gets the chosen cut-off again, or its own half rate. A 160 Hz recording once
+    // left 80 Hz to a 5 kHz one. What the user sets is the new choice.
+    void highCutoffFollowsEachRecording_data()
     {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("fft") << "fft";
+        QTest::newRow("psd") << "psd";
+    }
+    void highCutoffFollowsEachRecording()
+    {
+        QFETCH(QString, panel);
+        QSettings().setValue(panel == QStringLiteral("fft") ? FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY
+                                                            : PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY,
+                             1500.0);
         FFTPanel fft;
-        QSignalSpy changed(&fft.panel, &FFTSpectrumPropertiesWidgets::PropertyChanged);
-        fft.panel.SetHighCutoffMaximum(512);
-        QCOMPARE(fft.panel.GetHighCutoff(), 512.0);
-        QCOMPARE(changed.count(), 1);
-        // Below the maximum, the value stays and nothing is announced.
-        fft.panel.SetHighCutoffMaximum(1000);
-        QCOMPARE(fft.panel.GetHighCutoff(), 512.0);
-        QCOMPARE(changed.count(), 1);
-
         PSDPanel psd;
-        psd.panel.SetHighCutoffMaximum(250);
-        QCOMPARE(psd.panel.GetHighCutoff(), 250.0);
+        QObject* announcer = panel == QStringLiteral("fft") ? static_cast<QObject*>(&fft.panel) : &psd.panel;
+        QWidget* butterworth = panel == QStringLiteral("fft") ? fft.butterworth : psd.butterworth;
+        const auto setMaximum = [&](double maximum) {
+            if (panel == QStringLiteral("fft"))
+                fft.panel.SetHighCutoffMaximum(maximum);
+            else
+                psd.panel.SetHighCutoffMaximum(maximum);
+        };
+        QDoubleSpinBox* high = Row<QDoubleSpinBox>(butterworth, QStringLiteral("High Cutoff (Hz)"));
+        QSignalSpy changed(announcer, SIGNAL(PropertyChanged()));
+
+        setMaximum(80.0); // 160 Hz
+        QCOMPARE(high->value(), 80.0);
+        QCOMPARE(changed.count(), 1);
+        setMaximum(2500.0); // 5 kHz
+        QCOMPARE(high->value(), 1500.0);
+        QCOMPARE(changed.count(), 2);
+        setMaximum(5000.0); // 10 kHz: the choice is below, nothing changes
+        QCOMPARE(high->value(), 1500.0);
+        QCOMPARE(changed.count(), 2);
+
+        // The user types 50 Hz on a 160 Hz recording: that is the choice from now on.
+        setMaximum(80.0);
+        fft.host.Show();
+        psd.host.Show();
+        high->setFocus();
+        high->selectAll();
+        QTest::keyClicks(high, QStringLiteral("50"));
+        QTest::keyClick(high, Qt::Key_Enter);
+        QCOMPARE(high->value(), 50.0);
+        setMaximum(2500.0);
+        QCOMPARE(high->value(), 50.0);
     }
 
     void fftSavesEveryInput()

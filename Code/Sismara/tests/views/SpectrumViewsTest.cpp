@@ -11,6 +11,8 @@
 #include "SpectrumAxes.h"
 #include "TestEnvironment.h"
 
+#include <Sismara/FFTData.h>
+#include <Sismara/PSDData.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -686,6 +689,71 @@ INSTANTIATE_TEST_SUITE_P(Typed, PsdSegmentFieldTest,
                          [](const ::testing::TestParamInfo<SegmentFieldCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A band limit whose low cut-off is at or above the high one passes nothing: the FFT view once
+// drew a flat zero line without a word. Calculate draws nothing, the view says why, and the
+// band limit is not handed to the file (the weighted analyses read it); ordered again, the
+// plots come back and the line goes.
+class CutoffOrderTest : public SpectrumViewsTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
+{
+    const bool fftView = QString::fromLatin1(GetParam()) == QStringLiteral("fft");
+    Analysis analysis;
+    QWidget* view = fftView ? static_cast<QWidget*>(analysis.fft) : analysis.psd;
+    analysis.SelectAndShow(view);
+    const auto spin = [view](const QString& key) {
+        for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
+            if (box->property("SETTING_PATH").toString() == key)
+                return box;
+        return static_cast<QDoubleSpinBox*>(nullptr);
+    };
+    const auto type = [](QDoubleSpinBox* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    const auto notice = [view]() -> QLabel* {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("cut-off")))
+                return label;
+        return nullptr;
+    };
+    QDoubleSpinBox* low = spin(fftView ? FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY
+                                       : PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY);
+    QDoubleSpinBox* high = spin(fftView ? FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY
+                                        : PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY);
+    ASSERT_TRUE(low && high);
+    Calculate(view);
+    ASSERT_TRUE(Bars(Plot(view, 1)));
+
+    type(low, QStringLiteral("60"));
+    type(high, QStringLiteral("10"));
+    Calculate(view);
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_FALSE(Bars(Plot(view, direction))) << direction;
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_TRUE(notice()->isVisible());
+    EXPECT_EQ(notice()->text(), QStringLiteral("%1the low cut-off (60.00 Hz) must be below the high cut-off (10.00 Hz): "
+                                               "the band between them would pass nothing.")
+                                    .arg(fftView ? QStringLiteral("No spectrum to show: ")
+                                                 : QStringLiteral("No PSD to show: ")));
+    const ButterworthParameters handed = fftView ? analysis.file->GetFFTData()->GetButterworthParameters()
+                                                 : analysis.file->GetPSDData()->GetButterworthParameters();
+    EXPECT_LT(handed.lowCutOff, handed.highCutOff);
+    quortest::GrabEvidence(view, QStringLiteral("%1-view-cutoffs-unordered").arg(QString::fromLatin1(GetParam())));
+
+    type(low, QStringLiteral("1"));
+    Calculate(view);
+    EXPECT_TRUE(Bars(Plot(view, 1)));
+    EXPECT_FALSE(notice() && notice()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CutoffOrderTest, ::testing::Values("fft", "psd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A plot left empty (the segment is longer than the selection) is titled for the display now
 // chosen, and its frequency axis is of that display's kind: logarithmic for the bands and the

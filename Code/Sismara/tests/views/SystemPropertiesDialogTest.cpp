@@ -11,6 +11,7 @@
 #include <Sismara/views/WBACGIHPropertiesWidgets.h>
 
 #include <Evidence.h>
+#include <ModalAnswerer.h>
 #include <ModalScript.h>
 #include <QuorTest.h>
 
@@ -198,6 +199,72 @@ private slots:
         Press(dialog, QDialogButtonBox::Cancel);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(AllSettings(), before);
+    }
+
+    // A band limit whose low cut-off is at or above the high one passes nothing (the next FFT
+    // view was a flat zero line): OK says so, keeps the dialog open on that tab with the
+    // user's edits, and saves nothing.
+    void okRefusesCutoffsThatPassNothing_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QString>("high");
+        QTest::addColumn<QString>("said");
+        for (const char* tab : {"FFT Data View", "PSD Data View"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 above").arg(tab)))
+                << tab << "600" << "10"
+                << "The low cut-off (600.00 Hz) must be below the high cut-off (10.00 Hz): the band between them would "
+                   "pass nothing.";
+            QTest::newRow(qPrintable(QStringLiteral("%1 equal").arg(tab)))
+                << tab << "80" << "80"
+                << "The low cut-off (80.00 Hz) must be below the high cut-off (80.00 Hz): the band between them would "
+                   "pass nothing.";
+        }
+    }
+    void okRefusesCutoffsThatPassNothing()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, low);
+        QFETCH(QString, high);
+        QFETCH(QString, said);
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Tabs(dialog)->setCurrentWidget(Tab(dialog, tab));
+        const auto spin = [&](const QString& label) {
+            for (QLabel* text : Tab(dialog, tab)->findChildren<QLabel*>())
+                if (text->text() == label)
+                    return qobject_cast<QDoubleSpinBox*>(text->buddy());
+            return static_cast<QDoubleSpinBox*>(nullptr);
+        };
+        TypeInto(spin(QStringLiteral("Low Cutoff (Hz)")), low);
+        TypeInto(spin(QStringLiteral("High Cutoff (Hz)")), high);
+        Tabs(dialog)->setCurrentIndex(0);
+        QStringList boxes;
+        {
+            quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            Press(dialog, QDialogButtonBox::Ok);
+            QTRY_COMPARE(boxes.size(), 1);
+        }
+        QCOMPARE(boxes.first(), said);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Tabs(dialog)->currentWidget(), Tab(dialog, tab));
+        QCOMPARE(spin(QStringLiteral("Low Cutoff (Hz)"))->value(), low.toDouble());
+        QCOMPARE(AllSettings(), QVariantMap());
+
+        // Ordered again, OK saves and closes.
+        TypeInto(spin(QStringLiteral("Low Cutoff (Hz)")), QStringLiteral("5"));
+        Press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QSettings().value(tab.startsWith(QStringLiteral("FFT")) ? FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY
+                                                                        : PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY)
+                     .toDouble(),
+                 5.0);
     }
 
     void whatOkWroteTheNextDialogShows()

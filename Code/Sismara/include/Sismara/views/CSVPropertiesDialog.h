@@ -35,6 +35,10 @@ public:
     // METERSECONDSQUARED or GRAVITY.
     kel::utils::UnitValue::Unit GetUnit() const;
 
+public slots:
+    // Refuses, with a box that says so, a frequency the box cannot take.
+    void accept() override;
+
 private:
     void OnFirstColumnChanged(int state);
 

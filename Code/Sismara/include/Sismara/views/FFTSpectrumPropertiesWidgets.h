@@ -51,9 +51,14 @@ public:
     // 0 one-third-octave bands, 1 amplitude spectrum.
     int GetGraphStyle() const;
 
-    // The views pass half the sampling rate; a higher cut-off is lowered to it (and
-    // PropertyChanged is emitted).
+    // The views pass half the sampling rate of each recording: the high cut-off becomes the
+    // chosen one (the stored value, or what the user set since), or the maximum when that is
+    // lower, and PropertyChanged is emitted on a change. A lowered value is never the choice,
+    // so a slow recording leaves no limit to the next.
     void SetHighCutoffMaximum(double maximum);
+    // Why the band limit cannot be used (a low cut-off at or above the high one), in words for
+    // the user; empty when it can.
+    QString GetCutoffProblem() const;
 
 signals:
     // A band-limit value, the window or the graph style changed.

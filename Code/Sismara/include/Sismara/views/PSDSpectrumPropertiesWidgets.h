@@ -75,6 +75,9 @@ public:
     // Selects an entry of the scaling-unit list (the PSD view selects 0 for bands).
     void SetScalingUnit(int index);
     void SetHighCutoffMaximum(double maximum);
+    // Why the band limit cannot be used (a low cut-off at or above the high one), in words for
+    // the user; empty when it can.
+    QString GetCutoffProblem() const;
 
     // The overlap of Welch segments in samples: round(length × percent / 100) with the
     // percent capped at 90 and at least one sample for a positive percent, but less than

@@ -22,6 +22,9 @@ public:
     ~SystemPropertiesDialogTab() override;
 
     virtual void SaveProperties() = 0;
+    // Why the tab's inputs cannot be saved as they are, to be said to the user; empty when
+    // they can.
+    virtual QString InputProblem() const { return QString(); }
 
 protected:
     // Null unless the tab asked for it.

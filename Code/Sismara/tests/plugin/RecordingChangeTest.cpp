@@ -1,0 +1,227 @@
+// A recording imported while an analysis is open, as a user does it through the ribbon: the
+// results of the open views equal those of a fresh analysis of the same recording, whatever the
+// recording before it left behind.
+#include "LogCapture.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "QuorTest.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
+
+#include <Windara/ViewManagerWidget.h>
+
+#include <System/System.h>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <memory>
+
+using namespace dorvan::kel;
+using dorvan::quor::sismara::FileAnalysisDataSPtr;
+using dorvan::quor::sismara::WeightedAccelerometerBasedView;
+
+namespace {
+
+windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
+
+QObject* ImportExport() { return plugintest::Controller(QStringLiteral("Import-Export Controller")); }
+
+struct Tone
+{
+    double frequency; // Hz
+    double rms;       // m/s²
+};
+
+// A delimited text recording of `seconds` at `rate`, one tone on each axis.
+QString WriteTones(const QString& name, int rate, double seconds, const Tone (&tones)[3])
+{
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text;
+    const int samples = int(seconds * rate);
+    for (int i = 0; i < samples; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const double t = double(i) / rate;
+            const double value = tones[axis].rms * std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[axis].frequency * t);
+            text += QByteArray::number(value, 'g', 9) + (axis < 2 ? '\t' : '\n');
+        }
+    }
+    file.write(text);
+    return path;
+}
+
+// Every text of the result view's summary grid, row by row.
+QStringList Summaries(QWidget* view)
+{
+    QStringList texts;
+    for (QGroupBox* box : view->findChildren<QGroupBox*>()) {
+        if (box->title() != QStringLiteral("Weighted Acceleration Summaries"))
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (QLayoutItem* item = grid->itemAtPosition(r, c))
+                    if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                        texts << label->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class RecordingChangeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(plugintest::StartProgram());
+        plugintest::Window()->resize(1280, 860);
+        m_Imports.reset(new QSignalSpy(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr))));
+    }
+    void cleanupTestCase()
+    {
+        m_Imports.reset();
+        QVERIFY(system::System::GetInstance()->Stop());
+    }
+    void init()
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Log.reset(new quortest::ScopedLogCapture);
+        m_Seen.clear();
+        m_Answers = plugintest::ImportAnswers();
+        m_Answerer.reset(new quortest::ModalAnswerer(
+            [this](QWidget* modal) { plugintest::AnswerImport(m_Answers, &m_Seen)(modal); }));
+    }
+    void cleanup()
+    {
+        m_Answerer.reset();
+        plugintest::FlushDeletions();
+        m_Log.reset();
+    }
+
+    // A 160 Hz recording lowers the FFT and PSD panels' high cut-off to its half rate, 80 Hz.
+    // That limit once stayed for the next recording opened in the same views: the 630 Hz and
+    // 1000 Hz tones of a 5 kHz hand-arm recording then weighed 0.0061 and 0.0029 m/s²
+    // instead of 0.245 and 0.135, and the exposure limit was 50 years away.
+    void theNextRecordingIsAnalysedAsInFreshViews_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("analysis");
+        QTest::newRow("ISO 2631-1") << "Whole Body" << "ISO 2631-1 (1997)";
+        QTest::newRow("ISO 5349-1") << "Hand-Arm" << "ISO 5349 (2001)";
+    }
+    void theNextRecordingIsAnalysedAsInFreshViews()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, analysis);
+        const Tone slowTones[3] = {{8.0, 1.0}, {4.0, 0.5}, {16.0, 1.0}};
+        const QString slow = WriteTones(QStringLiteral("slow_160.txt"), 160, 30.0, slowTones);
+        const Tone fastTones[3] = {{630.0, 10.0}, {100.0, 2.0}, {1000.0, 10.0}};
+        const QString fast = WriteTones(QStringLiteral("fast_5000.txt"), 5000, 4.0, fastTones);
+
+        // The 160 Hz recording, seen through every tab.
+        StartWithoutARecording();
+        Open(group, analysis, slow, 160);
+        const QStringList slowSummaries = ShowEveryTab();
+
+        // The 5 kHz recording imported into the open views.
+        Import(fast, 5000);
+        const QStringList afterSlow = ShowEveryTab();
+
+        // The same recording in fresh views.
+        StartWithoutARecording();
+        Open(group, analysis, fast, 5000);
+        const QStringList fresh = ShowEveryTab();
+
+        QVERIFY(!fresh.isEmpty());
+        QVERIFY2(fresh != slowSummaries, qPrintable(fresh.join(QLatin1Char('|'))));
+        QCOMPARE(afterSlow, fresh);
+    }
+
+private:
+    // Brings the program back to no recording: the last recording imported is announced closed
+    // and the analysis that reads none takes the place of the open one.
+    void StartWithoutARecording()
+    {
+        for (int i = m_Imports->count() - 1; i >= 0; --i) {
+            const auto recording = m_Imports->at(i).at(0).value<FileAnalysisDataSPtr>();
+            if (recording->GetAcquisitionData()->GetDataSize() >= 1024) {
+                QVERIFY(QMetaObject::invokeMethod(ImportExport(), "FileClosed", Q_ARG(FileAnalysisDataSPtr, recording)));
+                break;
+            }
+        }
+        Click(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")));
+        QCOMPARE(Views()->count(), 1);
+    }
+
+    // Chooses the analysis, which asks for the recording, typed in with its rate.
+    void Open(const QString& group, const QString& analysis, const QString& path, int rate)
+    {
+        const int before = m_Imports->count();
+        m_Answers.file = path;
+        m_Answers.frequency = rate;
+        Click(plugintest::Button(group, analysis));
+        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([] { return Views()->count() == 4; }, 20000));
+    }
+
+    // "Import a file" with the recording and its rate typed in.
+    void Import(const QString& path, int rate)
+    {
+        const int before = m_Imports->count();
+        m_Answers.file = path;
+        m_Answers.frequency = rate;
+        Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")));
+        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 20000));
+        QCOMPARE(m_Imports->last().at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
+                 double(rate));
+    }
+
+    // Shows the raw, FFT, PSD and result tabs in turn; the result tab's summaries once computed.
+    QStringList ShowEveryTab()
+    {
+        for (int i = 0; i < Views()->count(); ++i) {
+            Views()->setCurrentIndex(i);
+            QTest::qWait(100);
+        }
+        auto* view = qobject_cast<WeightedAccelerometerBasedView*>(Views()->widget(3));
+        if (view == nullptr)
+            return {QStringLiteral("(no result view)")};
+        QStringList summaries;
+        // Equal twice in a row: the computation has ended.
+        QTest::qWaitFor(
+            [&] {
+                const QStringList now = Summaries(view);
+                const bool settled = !now.isEmpty() && now == summaries;
+                summaries = now;
+                return settled;
+            },
+            20000);
+        return summaries;
+    }
+
+    void Click(QToolButton* button)
+    {
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(200);
+    }
+
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+    std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
+    plugintest::ImportAnswers m_Answers;
+    QStringList m_Seen;
+    std::unique_ptr<QSignalSpy> m_Imports;
+};
+
+QUOR_QTEST_MAIN(RecordingChangeTest)
+
+#include "RecordingChangeTest.moc"
