@@ -19,7 +19,12 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -538,6 +543,108 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ClosedBeforeTheAnswerEnds", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nOK", true, 2,
                    QStringLiteral("Connection closed")}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+// A local https server with a certificate of its own for 127.0.0.1, made by openssl for the
+// test, that answers every post with "200 OK".
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), m_Dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                       m_Dir.filePath(QStringLiteral("cert.pem"))});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return;
+        QFile cert(m_Dir.filePath(QStringLiteral("cert.pem")));
+        QFile key(m_Dir.filePath(QStringLiteral("key.pem")));
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return;
+        m_Certificate = QSslCertificate(cert.readAll());
+        m_Key = QSslKey(key.readAll(), QSsl::Rsa);
+        listen(QHostAddress::LocalHost);
+    }
+
+    bool IsRunning() const { return isListening() && !m_Certificate.isNull(); }
+    QSslCertificate Certificate() const { return m_Certificate; }
+    QUrl Address() const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1/Support/UploadCrashReport.php").arg(serverPort()));
+    }
+    int Connections() const { return m_Connections; }
+    // The requests that arrived whole over an encrypted connection.
+    int Posts() const { return m_Posts; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        ++m_Connections;
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_Certificate);
+        socket->setPrivateKey(m_Key);
+        auto* received = new QByteArray;
+        connect(socket, &QObject::destroyed, [received] { delete received; });
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, received] {
+            *received += socket->readAll();
+            const int end = received->indexOf("\r\n\r\n");
+            const QRegularExpressionMatch length =
+                QRegularExpression(QStringLiteral("Content-Length: (\\d+)"), QRegularExpression::CaseInsensitiveOption)
+                    .match(QString::fromLatin1(received->left(end)));
+            if (end < 0 || !length.hasMatch() || received->size() < end + 4 + length.captured(1).toInt())
+                return;
+            ++m_Posts;
+            received->clear();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QTemporaryDir m_Dir;
+    QSslCertificate m_Certificate;
+    QSslKey m_Key;
+    int m_Connections = 0;
+    int m_Posts = 0;
+};
+
+// The server's certificate is checked as for any https address: the file goes only to a
+// server the system trusts.
+TEST_F(SupportUploadTest, AnHttpsPostGoesOnlyToATrustedServer)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    TlsServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const QString path = WriteTempFile(QStringLiteral("secure.dmp"), "data");
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "trusted" : "untrusted");
+        if (trusted) {
+            QSslConfiguration configuration = original;
+            configuration.addCaCertificate(server.Certificate());
+            QSslConfiguration::setDefaultConfiguration(configuration);
+        }
+        const int posts = server.Posts();
+        const int connections = server.Connections();
+        SupportFileUploader uploader(server.Address(), nullptr);
+        uploader.SetPostDeadline(10000);
+        uploader.SetFailuresToLog(true);
+        quortest::ScopedLogCapture capture;
+        EXPECT_TRUE(uploader.Upload(path));
+        EXPECT_EQ(server.Connections() - connections, 3);
+        EXPECT_EQ(server.Posts() - posts, trusted ? 3 : 0);
+        const QStringList warnings = capture.Warnings().filter(QStringLiteral("SUPPORT: "));
+        // Error 6: the TLS handshake failed.
+        EXPECT_EQ(warnings.filter(QStringLiteral("(error 6)")).size(), trusted ? 0 : 3) << qPrintable(warnings.join('\n'));
+        EXPECT_EQ(warnings.size(), trusted ? 0 : 3) << qPrintable(warnings.join('\n'));
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+}
 
 TEST_F(SupportUploadTest, TheBodyByteForByte)
 {
