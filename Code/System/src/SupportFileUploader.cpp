@@ -2,6 +2,8 @@
 #include <System/NoCloseProgressDialog.h>
 #include <System/SupportFileUploader.h>
 
+#include "HttpAnswerReader.h"
+
 #include <Utils/DorvanAssert.h>
 
 #include <QCoreApplication>
@@ -10,9 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -26,20 +28,78 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-// What the reply may hold of the server's answer, which nothing reads but its status.
+// What the connection may hold of the server's answer at a time, which nothing reads but its
+// status.
 const qint64 kAnswerBuffer = 4096;
-// More answer than the support server ever gives: the post ends there. Qt's network thread
-// reads ahead of any read buffer, so an answer without end is cut short rather than drained.
+// More answer than the support server ever gives: the post ends there.
 const qint64 kAnswerLimit = 64 * 1024;
 
-// Marks a reply whose answer was cut short.
-const char* const kAnswerCut = "answerCut";
-
-// Reads and drops what the reply holds of the answer.
-void DiscardAnswer(QNetworkReply* reply)
+// The error a post ends with when its connection fails, as Qt's network access reports it.
+QNetworkReply::NetworkError NetworkError(QAbstractSocket::SocketError error)
 {
-    char sink[kAnswerBuffer];
-    while (reply->read(sink, sizeof(sink)) > 0) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QNetworkReply::SslHandshakeFailedError;
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return QNetworkReply::ProxyConnectionRefusedError;
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return QNetworkReply::ProxyConnectionClosedError;
+    case QAbstractSocket::ProxyNotFoundError:
+        return QNetworkReply::ProxyNotFoundError;
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return QNetworkReply::ProxyTimeoutError;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case QAbstractSocket::NetworkError:
+        return QNetworkReply::TemporaryNetworkFailureError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+// The error of an HTTP answer that refuses the post, as Qt's network access reports it.
+QNetworkReply::NetworkError HttpError(int status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::ProtocolFailure;
     }
 }
 
@@ -76,6 +136,13 @@ public:
     QString m_FileFieldName = QStringLiteral("FileName");
     QUrl m_Target;
     NoCloseProgressDialog* m_Progress = nullptr;
+    // The post in progress: whether it runs, its connection, and why it failed.
+    bool m_Running = false;
+    QTcpSocket* m_Connection = nullptr;
+    QString m_PostReason;
+    // The dialog is inside setValue, which processes events (a modal dialog's does): the post
+    // may end in there, and the dialog must outlive the call.
+    bool m_SettingProgress = false;
 };
 
 SupportFileUploader::SupportFileUploader(const QUrl& target, const CustomerDetailsIF* details, QObject* parent)
@@ -229,47 +296,151 @@ bool SupportFileUploader::Post(int, const QByteArray& body, const QByteArray& bo
     m_Impl->m_Progress->setMaximum(100);
     m_Impl->m_Progress->show();
 
-    QNetworkRequest request(m_Impl->m_Target);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // The post goes over a connection of its own rather than through Qt's network access,
+    // whose network thread reads an answer without end into memory faster than any read
+    // buffer or abort can stop it: here the answer is read on this thread, a few kB at a
+    // time, and reading stops when the post ends. One connection per post, closed after it.
+    const QUrl& target = m_Impl->m_Target;
+    const bool secure = target.scheme() == QLatin1String("https");
+    std::unique_ptr<QTcpSocket> socket(secure ? new QSslSocket : new QTcpSocket);
+    socket->setReadBufferSize(kAnswerBuffer);
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (target.hasQuery())
+        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray head = "POST " + path + " HTTP/1.1" + kCrLf + "Host: " +
+                            target.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() + kCrLf +
+                            "Content-Type: multipart/form-data; boundary=" + boundary + kCrLf +
+                            "Content-Length: " + QByteArray::number(body.size()) + kCrLf +
+                            "Connection: close" + kCrLf + "User-Agent: Mozilla/5.0" + kCrLf + kCrLf;
+
+    HttpAnswerReader answer;
+    m_Impl->m_Running = true;
     // A server that takes the post and never answers would hold the crash handling, behind a
     // dialog that cannot be closed, for ever: the post ends after this long without a byte
-    // going either way. A redirect is never followed: the dump goes nowhere but the target.
-    request.setTransferTimeout(m_Impl->m_SilenceTimeout);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    auto* manager = new QNetworkAccessManager;
-    QNetworkReply* reply = manager->post(request, body);
-    reply->setReadBufferSize(kAnswerBuffer);
-    connect(reply, &QIODevice::readyRead, reply, [reply] { DiscardAnswer(reply); });
+    // going either way.
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(m_Impl->m_SilenceTimeout);
     // The silence timeout alone lets a server that trickles a byte now and then hold the post
     // for ever: each post also ends at a deadline of its own, so the whole upload is bounded.
     QTimer deadline;
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline.start(m_Impl->m_PostDeadline);
-    connect(reply, &QNetworkReply::finished, this, &SupportFileUploader::OnUploadFinished);
-    connect(reply, &QNetworkReply::errorOccurred, this, &SupportFileUploader::OnUploadError);
-    connect(reply, &QNetworkReply::uploadProgress, this, &SupportFileUploader::OnUploadProgress);
-    connect(reply, &QNetworkReply::downloadProgress, this, &SupportFileUploader::OnDownloadProgress);
+    const auto timeOut = [this] { EndPost(QNetworkReply::TimeoutError, tr("The server did not finish its answer in time.")); };
+    connect(&silence, &QTimer::timeout, this, timeOut);
+    connect(&deadline, &QTimer::timeout, this, timeOut);
 
-    // Waits for events rather than spinning: the reply advances through them. The deadline is
-    // also looked at between them: an answer that floods the event loop may keep its timer
-    // from ever being served.
+    QTcpSocket* connection = socket.get();
+    const auto send = [connection, &head, &body, &silence] {
+        silence.start();
+        connection->write(head);
+        connection->write(body);
+    };
+    if (secure)
+        connect(static_cast<QSslSocket*>(connection), &QSslSocket::encrypted, this, send);
+    else
+        connect(connection, &QTcpSocket::connected, this, send);
+    connect(connection, &QTcpSocket::bytesWritten, this, [this, connection, &body, &silence](qint64) {
+        silence.start();
+        // What is still to be written is the body's end, after the head.
+        OnUploadProgress(qBound<qint64>(0, body.size() - connection->bytesToWrite(), body.size()), body.size());
+    });
+    // Reads and drops what has arrived of the answer, and ends the post where the answer ends.
+    const auto readAnswer = [this, connection, &answer, &silence, &target] {
+        char sink[kAnswerBuffer];
+        qint64 size;
+        while (m_Impl->m_Running && (size = connection->read(sink, sizeof(sink))) > 0) {
+            silence.start();
+            answer.Feed(sink, size);
+            OnDownloadProgress(answer.BytesTaken(), -1);
+            if (!m_Impl->m_Running)
+                return;
+            if (answer.IsBroken()) {
+                EndPost(QNetworkReply::ProtocolFailure, tr("The server's answer is not HTTP."));
+            } else if (answer.IsComplete()) {
+                EndAnswered(answer, target);
+            }
+        }
+    };
+    connect(connection, &QTcpSocket::readyRead, this, readAnswer);
+    connect(connection, &QTcpSocket::errorOccurred, this,
+            [this, connection, &answer, &target, readAnswer](QAbstractSocket::SocketError error) {
+                if (!m_Impl->m_Running)
+                    return;
+                if (error == QAbstractSocket::RemoteHostClosedError) {
+                    // What arrived just before the close is still to be read; it may complete
+                    // an answer that runs until the close.
+                    readAnswer();
+                    if (!m_Impl->m_Running)
+                        return;
+                    if (answer.EndsAtClose()) {
+                        EndAnswered(answer, target);
+                        return;
+                    }
+                }
+                // Qt's network access words a close before the answer's end so; the user saw
+                // these words before.
+                EndPost(NetworkError(error), error == QAbstractSocket::RemoteHostClosedError
+                                                 ? tr("Connection closed")
+                                                 : connection->errorString());
+            });
+
+    m_Impl->m_Connection = connection;
+    deadline.start(m_Impl->m_PostDeadline);
+    silence.start();
+    const quint16 port = quint16(target.port(secure ? 443 : 80));
+    if (secure)
+        static_cast<QSslSocket*>(connection)->connectToHostEncrypted(target.host(), port);
+    else if (target.scheme() == QLatin1String("http"))
+        connection->connectToHost(target.host(), port);
+    else
+        EndPost(QNetworkReply::ProtocolUnknownError, tr("Protocol \"%1\" is unknown").arg(target.scheme()));
+
+    // Waits for events rather than spinning: the connection advances through them. The
+    // deadline is also looked at between them: an answer that floods the event loop may keep
+    // its timer from ever being served.
     QElapsedTimer clock;
     clock.start();
-    while (reply->isRunning()) {
+    while (m_Impl->m_Running) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (reply->isRunning() && clock.hasExpired(m_Impl->m_PostDeadline))
-            reply->abort();
+        if (m_Impl->m_Running && clock.hasExpired(m_Impl->m_PostDeadline))
+            timeOut();
     }
-    // The file did not arrive where it was sent: a failure like any other, not a success.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400) {
-        OnUploadError(QNetworkReply::UnknownServerError);
-        m_Impl->m_FailedReason = tr("The server sent the file elsewhere (HTTP %1), where it is not sent.").arg(status);
-    }
-    delete manager;
+    m_Impl->m_Connection = nullptr;
+    // Nothing of the connection reaches this post's handlers, which use its locals, any more.
+    disconnect(connection, nullptr, this, nullptr);
     return true;
+}
+
+void SupportFileUploader::EndAnswered(const HttpAnswerReader& answer, const QUrl& target)
+{
+    const int status = answer.Status();
+    if (status >= 200 && status < 300) {
+        EndPost(QNetworkReply::NoError, QString());
+    } else if (status >= 300 && status < 400) {
+        // The file did not arrive where it was sent: a failure like any other, not a success.
+        // A redirect is never followed: the dump goes nowhere but the target.
+        EndPost(QNetworkReply::UnknownServerError,
+                tr("The server sent the file elsewhere (HTTP %1), where it is not sent.").arg(status));
+    } else {
+        EndPost(HttpError(status), tr("Error transferring %1 - server replied: %2")
+                                       .arg(target.toString(), QString::fromLatin1(answer.ReasonPhrase())));
+    }
+}
+
+void SupportFileUploader::EndPost(QNetworkReply::NetworkError error, const QString& reason)
+{
+    if (!m_Impl->m_Running)
+        return;
+    m_Impl->m_Running = false;
+    if (m_Impl->m_Connection != nullptr)
+        m_Impl->m_Connection->abort();
+    if (error != QNetworkReply::NoError) {
+        m_Impl->m_PostReason = reason;
+        OnUploadError(error);
+    }
+    OnUploadFinished();
 }
 
 void SupportFileUploader::OnUploadFinished()
@@ -277,28 +448,17 @@ void SupportFileUploader::OnUploadFinished()
     if (m_Impl->m_Progress == nullptr)
         return;
     m_Impl->m_Progress->hide();
-    delete m_Impl->m_Progress;
+    if (m_Impl->m_SettingProgress)
+        m_Impl->m_Progress->deleteLater();
+    else
+        delete m_Impl->m_Progress;
     m_Impl->m_Progress = nullptr;
 }
 
 void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    // A post is cancelled when its answer runs past any real one, or when it ran out of its
-    // silence timeout or its deadline.
-    if (_error == QNetworkReply::OperationCanceledError && reply != nullptr && reply->property(kAnswerCut).toBool()) {
-        m_Impl->m_FailedError = int(QNetworkReply::UnknownContentError);
-        m_Impl->m_FailedReason = tr("The server's answer did not end; it was not read further.");
-        qWarning("SUPPORT: %s", qUtf8Printable(FailureText(m_Impl->m_FailedError)));
-        return;
-    }
-    const bool timedOut = _error == QNetworkReply::OperationCanceledError;
-    if (timedOut)
-        _error = QNetworkReply::TimeoutError;
     m_Impl->m_FailedError = int(_error);
-    m_Impl->m_FailedReason = timedOut ? tr("The server did not finish its answer in time.")
-                             : reply != nullptr ? reply->errorString()
-                                                : QString();
+    m_Impl->m_FailedReason = m_Impl->m_PostReason;
     // Every post's failure is logged; the user is told once, when the upload has ended.
     qWarning("SUPPORT: %s", qUtf8Printable(FailureText(int(_error))));
 }
@@ -308,19 +468,17 @@ void SupportFileUploader::OnUploadProgress(qint64 _done, qint64 _total)
     // An unknown (negative) or zero total gives no value inside the dialog's range.
     if (m_Impl->m_Progress == nullptr || _total <= 0)
         return;
+    const bool nested = m_Impl->m_SettingProgress;
+    m_Impl->m_SettingProgress = true;
     m_Impl->m_Progress->setValue(int(double(_done) / double(_total) * 100.0));
+    m_Impl->m_SettingProgress = nested;
 }
 
 void SupportFileUploader::OnDownloadProgress(qint64 _bytesReceived, qint64)
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (reply == nullptr)
-        return;
-    DiscardAnswer(reply);
-    if (_bytesReceived > kAnswerLimit && reply->isRunning() && !reply->property(kAnswerCut).toBool()) {
-        reply->setProperty(kAnswerCut, true);
-        reply->abort();
-    }
+    // More answer than the support server ever gives: the post ends there, whatever follows.
+    if (_bytesReceived > kAnswerLimit)
+        EndPost(QNetworkReply::UnknownContentError, tr("The server's answer did not end; it was not read further."));
 }
 
 } // namespace system

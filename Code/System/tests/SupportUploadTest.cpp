@@ -19,7 +19,12 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -248,8 +253,9 @@ qint64 ResidentBytes()
 // A local server that takes each post whole and then never answers, answers with a redirect
 // to another place where nothing listens, or starts an answer and trickles it a byte at a time,
 // often enough never to fall silent, for longer than any post may take; or answers without
-// end, as fast as the client takes it: without a length until the connection closes, or
-// under a stated length of 6 GB.
+// end, as fast as the client takes it: without a length until the connection closes, under a
+// stated length of 6 GB, or in chunks that never end. Or it gives a fixed answer, and then
+// closes the connection or leaves it open.
 class StubServer : public QObject
 {
 public:
@@ -259,8 +265,17 @@ public:
         REDIRECT,
         TRICKLE,
         FLOOD_WITHOUT_LENGTH,
-        FLOOD_OF_6_GB
+        FLOOD_OF_6_GB,
+        FLOOD_IN_CHUNKS,
+        FIXED
     };
+
+    StubServer(const QByteArray& answer, bool close)
+        : StubServer(FIXED)
+    {
+        m_Fixed = answer;
+        m_Close = close;
+    }
 
     explicit StubServer(Answer answer)
         : m_Answer(answer)
@@ -291,7 +306,14 @@ public:
                         QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write("."); });
                         trickle->start(100);
                     }
-                    if (m_Answer >= FLOOD_WITHOUT_LENGTH && !socket->property("flooding").toBool()) {
+                    if (m_Answer == FIXED && !socket->property("answered").toBool()) {
+                        socket->setProperty("answered", true);
+                        socket->write(m_Fixed);
+                        if (m_Close)
+                            socket->disconnectFromHost();
+                    }
+                    if (m_Answer >= FLOOD_WITHOUT_LENGTH && m_Answer <= FLOOD_IN_CHUNKS &&
+                        !socket->property("flooding").toBool()) {
                         socket->setProperty("flooding", true);
                         Flood(socket);
                     }
@@ -311,10 +333,13 @@ private:
     // as fast as the client takes it, so that the test's event loop sets no pace.
     void Flood(QTcpSocket* socket)
     {
-        const QByteArray piece(256 * 1024, 'x');
+        QByteArray piece(256 * 1024, 'x');
         QByteArray header;
         if (m_Answer == FLOOD_WITHOUT_LENGTH) {
             header = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        } else if (m_Answer == FLOOD_IN_CHUNKS) {
+            header = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+            piece = "40000\r\n" + piece + "\r\n";
         } else {
             header = "HTTP/1.1 200 OK\r\nContent-Length: 6442450944\r\n\r\n";
         }
@@ -343,6 +368,8 @@ private:
     }
 
     Answer m_Answer;
+    QByteArray m_Fixed;
+    bool m_Close = false;
     QTcpServer m_Server;
     int m_Connections = 0;
     std::atomic<bool> m_Stop{false};
@@ -437,8 +464,187 @@ INSTANTIATE_TEST_SUITE_P(Servers, SupportUploadFailingServerTest,
                                            FailingServerCase{"FloodsWithoutALength", StubServer::FLOOD_WITHOUT_LENGTH, 299, false,
                                                              64 << 20},
                                            FailingServerCase{"FloodsWithAStatedLengthOf6GB", StubServer::FLOOD_OF_6_GB, 299, true,
+                                                             64 << 20},
+                                           FailingServerCase{"FloodsInChunksWithoutEnd", StubServer::FLOOD_IN_CHUNKS, 299, false,
                                                              64 << 20}),
                          [](const ::testing::TestParamInfo<FailingServerCase>& info) { return info.param.name; });
+
+struct AnswerCase
+{
+    const char* name;
+    QByteArray answer;
+    // The server closes the connection after its answer; otherwise it leaves it open.
+    bool close;
+    // The error number of each post's failure; 0 for a success.
+    int error;
+    // What the failure box says the network said.
+    QString said;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class SupportUploadAnswerTest : public SupportUploadTest, public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+// A post ends where the server's answer ends, however the answer marks its end, also while
+// the connection stays open; its status alone decides whether the post failed.
+TEST_P(SupportUploadAnswerTest, EachPostEndsWithItsAnswer)
+{
+    const AnswerCase& c = GetParam();
+    StubServer server(c.answer, c.close);
+    QStringList texts;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    const QString path = WriteTempFile(QStringLiteral("answered.dmp"), "data");
+    SupportFileUploader uploader(server.Address(), nullptr);
+    // An answer whose end is missed shows as a post that runs out of time.
+    uploader.SetSilenceTimeout(20000);
+    uploader.SetPostDeadline(20000);
+    quortest::ScopedLogCapture capture;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(uploader.Upload(path));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(server.Connections(), 3);
+    const QStringList warnings = capture.Warnings().filter(QStringLiteral("SUPPORT: "));
+    if (c.error == 0) {
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+        EXPECT_TRUE(texts.isEmpty());
+        return;
+    }
+    EXPECT_EQ(warnings.filter(QStringLiteral("(error %1)").arg(c.error)).size(), 3) << qPrintable(warnings.join('\n'));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\n\nThe network said: ") + c.said.arg(server.Address().toString()) +
+                                  QStringLiteral("\n\n")))
+        << qPrintable(texts[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SupportUploadAnswerTest,
+    ::testing::Values(
+        AnswerCase{"ALengthOnAConnectionLeftOpen", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", false, 0, {}},
+        AnswerCase{"ChunksOnAConnectionLeftOpen",
+                   "HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\n\r\n2;note=x\r\nOK\r\n1A\r\n" +
+                       QByteArray(26, 'z') + "\r\n0\r\nX-Checked: yes\r\n\r\n",
+                   false, 0, {}},
+        AnswerCase{"NoContentOnAConnectionLeftOpen", "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n", false, 0, {}},
+        AnswerCase{"AnInterimAnswerFirst", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+                   false, 0, {}},
+        AnswerCase{"ABodyUntilTheClose", "HTTP/1.0 200 OK\r\n\r\nOK", true, 0, {}},
+        AnswerCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false, 203,
+                   QStringLiteral("Error transferring %1 - server replied: Not Found")},
+        AnswerCase{"AServerError", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 3\r\n\r\nbad", false, 401,
+                   QStringLiteral("Error transferring %1 - server replied: Internal Server Error")},
+        AnswerCase{"ClosedBeforeTheAnswerEnds", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nOK", true, 2,
+                   QStringLiteral("Connection closed")}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+// A local https server with a certificate of its own for 127.0.0.1, made by openssl for the
+// test, that answers every post with "200 OK".
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), m_Dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                       m_Dir.filePath(QStringLiteral("cert.pem"))});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return;
+        QFile cert(m_Dir.filePath(QStringLiteral("cert.pem")));
+        QFile key(m_Dir.filePath(QStringLiteral("key.pem")));
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return;
+        m_Certificate = QSslCertificate(cert.readAll());
+        m_Key = QSslKey(key.readAll(), QSsl::Rsa);
+        listen(QHostAddress::LocalHost);
+    }
+
+    bool IsRunning() const { return isListening() && !m_Certificate.isNull(); }
+    QSslCertificate Certificate() const { return m_Certificate; }
+    QUrl Address() const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1/Support/UploadCrashReport.php").arg(serverPort()));
+    }
+    int Connections() const { return m_Connections; }
+    // The requests that arrived whole over an encrypted connection.
+    int Posts() const { return m_Posts; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        ++m_Connections;
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_Certificate);
+        socket->setPrivateKey(m_Key);
+        auto* received = new QByteArray;
+        connect(socket, &QObject::destroyed, [received] { delete received; });
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, received] {
+            *received += socket->readAll();
+            const int end = received->indexOf("\r\n\r\n");
+            const QRegularExpressionMatch length =
+                QRegularExpression(QStringLiteral("Content-Length: (\\d+)"), QRegularExpression::CaseInsensitiveOption)
+                    .match(QString::fromLatin1(received->left(end)));
+            if (end < 0 || !length.hasMatch() || received->size() < end + 4 + length.captured(1).toInt())
+                return;
+            ++m_Posts;
+            received->clear();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QTemporaryDir m_Dir;
+    QSslCertificate m_Certificate;
+    QSslKey m_Key;
+    int m_Connections = 0;
+    int m_Posts = 0;
+};
+
+// The server's certificate is checked as for any https address: the file goes only to a
+// server the system trusts.
+TEST_F(SupportUploadTest, AnHttpsPostGoesOnlyToATrustedServer)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    TlsServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const QString path = WriteTempFile(QStringLiteral("secure.dmp"), "data");
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "trusted" : "untrusted");
+        if (trusted) {
+            QSslConfiguration configuration = original;
+            configuration.addCaCertificate(server.Certificate());
+            QSslConfiguration::setDefaultConfiguration(configuration);
+        }
+        const int posts = server.Posts();
+        const int connections = server.Connections();
+        SupportFileUploader uploader(server.Address(), nullptr);
+        uploader.SetPostDeadline(10000);
+        uploader.SetFailuresToLog(true);
+        quortest::ScopedLogCapture capture;
+        EXPECT_TRUE(uploader.Upload(path));
+        EXPECT_EQ(server.Connections() - connections, 3);
+        EXPECT_EQ(server.Posts() - posts, trusted ? 3 : 0);
+        const QStringList warnings = capture.Warnings().filter(QStringLiteral("SUPPORT: "));
+        // Error 6: the TLS handshake failed.
+        EXPECT_EQ(warnings.filter(QStringLiteral("(error 6)")).size(), trusted ? 0 : 3) << qPrintable(warnings.join('\n'));
+        EXPECT_EQ(warnings.size(), trusted ? 0 : 3) << qPrintable(warnings.join('\n'));
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+}
 
 TEST_F(SupportUploadTest, TheBodyByteForByte)
 {

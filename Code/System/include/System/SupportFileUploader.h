@@ -16,6 +16,7 @@ namespace kel {
 namespace system {
 
 class CustomerDetailsIF;
+class HttpAnswerReader;
 class SupportFileUploaderImpl;
 
 // Sends one file to the maker's support server as a multipart/form-data POST (RFC 7578),
@@ -83,6 +84,11 @@ private:
     bool Upload(const QString& fileName, const QString& location, const std::function<bool(QByteArray*)>& readFile);
     void ShowFailure(const QString& location);
     bool Post(int number, const QByteArray& body, const QByteArray& boundary);
+    // Ends the post in progress by its complete answer's status.
+    void EndAnswered(const HttpAnswerReader& answer, const QUrl& target);
+    // Ends the post in progress, closing its connection: with NoError as a success, otherwise
+    // as a failure for `reason`. Once a post has ended, nothing ends it again.
+    void EndPost(QNetworkReply::NetworkError error, const QString& reason);
 
     std::unique_ptr<SupportFileUploaderImpl> m_Impl;
 };
