@@ -14,7 +14,7 @@ packages=(
   libeigen3-dev libopencv-core-dev zlib1g-dev libminizip-dev
   # tests and oracles
   libgtest-dev libgmock-dev python3 python3-numpy python3-scipy
-  fonts-dejavu-core xvfb xauth poppler-utils
+  fonts-dejavu-core xvfb xauth poppler-utils openssl
   # benchmarks
   libbenchmark-dev
 )
