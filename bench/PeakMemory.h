@@ -33,6 +33,11 @@ public:
     }
 
     double Megabytes() const { return (StatusKilobytes("VmHWM:") - m_Before) / 1024.0; }
+    // The high-water mark of `inner`, started later (which starts a new mark for both), above
+    // the resident set at this one's start.
+    double MegabytesWith(const PeakMemory& inner) const { return inner.Megabytes() + (inner.m_Before - m_Before) / 1024.0; }
+    // The resident set now, above the one at the start.
+    double ResidentMegabytes() const { return (StatusKilobytes("VmRSS:") - m_Before) / 1024.0; }
 
 private:
     double m_Before = 0.0;

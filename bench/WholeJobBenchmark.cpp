@@ -14,7 +14,9 @@
 //
 // Counters: each stage's seconds (the whole job's tabs also one by one: opening them, then
 // showing each); peak_MB, the highest resident memory above the memory in use before the
-// stage; whole_over_stages, the whole job's time over the library stages', and
+// stage (for the whole job the highest over the import, the tabs and the reports; per tab,
+// peak_raw_MB .. peak_result_MB, the mark once that tab has shown; import_kept_MB and
+// tabs_kept_MB, the memory still in use after the import and after the tabs); whole_over_stages, the whole job's time over the library stages', and
 // import_and_tabs_over_stages the same without the report (the whole job's report is the first
 // one, first_pdf_s). The PDF report is then written twice more with every result already
 // computed (pdf_s, their mean; pdf_peak_MB). Then the CSV and text reports are
@@ -197,6 +199,9 @@ void BM_WholeJob(benchmark::State& state)
         }
         const double imported = timer.nsecsElapsed() / 1e9;
         phase = 1;
+        // Where the memory goes: the resident set kept after the import, then the high-water
+        // mark after each tab, both above the memory in use before the import.
+        const double importKeptMB = peak.ResidentMegabytes();
 
         plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
         const double opened4 = timer.nsecsElapsed() / 1e9;
@@ -204,6 +209,7 @@ void BM_WholeJob(benchmark::State& state)
         // A view computes off the window's thread when its tab becomes current: each tab's time
         // runs until its results are on show.
         double tabTimes[4] = {0, 0, 0, 0};
+        double tabPeaks[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4 && views->count() == 4; ++i) {
             const double before = timer.nsecsElapsed() / 1e9;
             views->setCurrentIndex(i);
@@ -214,12 +220,19 @@ void BM_WholeJob(benchmark::State& state)
                 break;
             }
             tabTimes[i] = timer.nsecsElapsed() / 1e9 - before;
+            tabPeaks[i] = peak.Megabytes();
         }
         state.counters["open_s"] = opened4 - imported;
         state.counters["raw_s"] = tabTimes[0];
         state.counters["fft_s"] = tabTimes[1];
         state.counters["psd_s"] = tabTimes[2];
         state.counters["result_s"] = tabTimes[3];
+        state.counters["import_kept_MB"] = importKeptMB;
+        state.counters["peak_raw_MB"] = tabPeaks[0];
+        state.counters["peak_fft_MB"] = tabPeaks[1];
+        state.counters["peak_psd_MB"] = tabPeaks[2];
+        state.counters["peak_result_MB"] = tabPeaks[3];
+        state.counters["tabs_kept_MB"] = peak.ResidentMegabytes();
         auto* result = qobject_cast<WeightedAccelerometerBasedView*>(views->widget(3));
         const auto analysed = [result] {
             return result != nullptr &&
@@ -236,6 +249,9 @@ void BM_WholeJob(benchmark::State& state)
         // report reads for the first time), then twice more; the time is their mean.
         double pdfSeconds = 0.0;
         double pdfPeak = 0.0;
+        // Each round's PeakMemory starts a new high-water mark: the whole job's is the highest
+        // of the tabs' and the rounds'.
+        double wholePeak = peak.Megabytes();
         double firstPdf = 0.0;
         for (int round = -1; round < 2; ++round) {
             QFile::remove(g_Report);
@@ -253,6 +269,7 @@ void BM_WholeJob(benchmark::State& state)
                 state.counters["longest_wait_export_ms"] = phaseWait[2];
             }
             const double seconds = timer.nsecsElapsed() / 1e9 - before;
+            wholePeak = std::max(wholePeak, peak.MegabytesWith(pdfMemory));
             if (round < 0) {
                 firstPdf = seconds;
             } else {
@@ -275,7 +292,7 @@ void BM_WholeJob(benchmark::State& state)
         state.counters["first_pdf_s"] = firstPdf;
         state.counters["pdf_s"] = pdfSeconds;
         state.counters["pdf_peak_MB"] = pdfPeak;
-        state.counters["peak_MB"] = peak.Megabytes();
+        state.counters["peak_MB"] = wholePeak;
         if (g_StagesSeconds > 0.0) {
             state.counters["whole_over_stages"] = total / g_StagesSeconds;
             state.counters["import_and_tabs_over_stages"] = shown / g_StagesSeconds;

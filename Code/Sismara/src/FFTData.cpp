@@ -4,11 +4,67 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
+#include <boost/weak_ptr.hpp>
+
+#include <algorithm>
+#include <mutex>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
 using tremdex::WindowFilterCalculator;
+
+namespace {
+
+// Everything an axis' band spectrum is computed from: the axis' samples are the recording's
+// within the selections, plus the offset. The recording is held weakly: remembered bands must
+// not keep a closed file's samples alive.
+struct BandsInputs
+{
+    boost::weak_ptr<tremdex::AcquisitionData> recording;
+    QList<QRectF> selections;
+    double offset = 0.0;
+    ButterworthParameters band;
+    WindowFilterCalculator::FilterWindowType window = WindowFilterCalculator::NO_WINDOW;
+    double fs = 0.0;
+
+    // Exactly the same time ranges (QRectF's == forgives a relative 1e-12, which can move a
+    // range's first sample).
+    bool Same(const BandsInputs& other) const
+    {
+        const tremdex::AcquisitionDataSPtr data = recording.lock();
+        return data && data == other.recording.lock()
+               && std::equal(selections.cbegin(), selections.cend(), other.selections.cbegin(),
+                             other.selections.cend(),
+                             [](const QRectF& x, const QRectF& y) {
+                                 return x.left() == y.left() && x.right() == y.right();
+                             })
+               && offset == other.offset && band.order == other.band.order
+               && band.lowCutOff == other.band.lowCutOff && band.highCutOff == other.band.highCutOff
+               && window == other.window && fs == other.fs;
+    }
+};
+
+struct KnownBands
+{
+    BandsInputs inputs;
+    QVector<QPointF> bands;
+};
+
+} // namespace
+
+// The band spectrum of each axis as last computed, with what it was computed from: shared by
+// the file's FFT data and the copies its views and analyses compute with (ShareKnownBands), so
+// that the FFT view and the weighted analyses of a recording transform each axis once for the
+// bands, which on a full shift take seconds and a buffer of the samples' size. The copies
+// compute on the views' workers, hence the lock.
+class KnownBandsStore
+{
+public:
+    std::mutex mutex;
+    KnownBands axes[3];
+};
 
 class FFTDataImpl
 {
@@ -17,6 +73,37 @@ public:
     WindowFilterCalculator::FilterWindowType windowType = WindowFilterCalculator::NO_WINDOW;
     int graphStyle = 0;
     ButterworthParameters butterworth;
+    std::shared_ptr<KnownBandsStore> known = std::make_shared<KnownBandsStore>();
+
+    static bool IsAxis(int direction) { return direction >= 1 && direction <= 3; }
+
+    BandsInputs InputsOf(const RawViewDataSPtr& view) const
+    {
+        BandsInputs inputs;
+        inputs.recording = view->GetAcquisitionData();
+        inputs.selections = view->GetSelections();
+        inputs.offset = view->GetOffset();
+        inputs.band = butterworth;
+        inputs.window = windowType;
+        inputs.fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+        return inputs;
+    }
+
+    bool Known(int direction, const BandsInputs& inputs, QVector<QPointF>& bands) const
+    {
+        std::lock_guard<std::mutex> lock(known->mutex);
+        const KnownBands& entry = known->axes[direction - 1];
+        if (!entry.inputs.Same(inputs))
+            return false;
+        bands = entry.bands;
+        return true;
+    }
+
+    void Remember(int direction, const BandsInputs& inputs, const QVector<QPointF>& bands)
+    {
+        std::lock_guard<std::mutex> lock(known->mutex);
+        known->axes[direction - 1] = KnownBands{inputs, bands};
+    }
 
     // The selected samples of the axis and their sampling frequency; false when there are none.
     bool Input(int direction, QVector<double>& samples, double& fs) const
@@ -103,13 +190,38 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
     if (count == 0)
         return {};
     const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+    const bool axis = FFTDataImpl::IsAxis(direction);
+    const BandsInputs inputs = d->InputsOf(view);
+    QVector<QPointF> known;
+    if (axis && d->Known(direction, inputs, known))
+        return known;
     // The selected samples go straight into the band spectrum's work buffer: a selection of a
     // full shift would otherwise be copied once more beside it.
     tremdex::ThirdOctaveBand bands(
         count, [&view](double* destination) { view->ReadSelectedData(destination); }, static_cast<unsigned int>(fs),
         static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff, d->butterworth.highCutOff, d->windowType);
     bands.SetWorkspace(workspace);
-    return bands.Calculate();
+    const QVector<QPointF> spectrum = bands.Calculate();
+    // A selection or setting changed while they were computed: the bands are not remembered for
+    // either.
+    if (axis && inputs.Same(d->InputsOf(view)))
+        d->Remember(direction, inputs, spectrum);
+    return spectrum;
+}
+
+void FFTData::ShareKnownBands(const FFTData& other)
+{
+    d->known = other.d->known;
+}
+
+bool FFTData::KnownThirdOctaveBands(int direction, QVector<QPointF>& bands) const
+{
+    if (!FFTDataImpl::IsAxis(direction) || !d->rawData)
+        return false;
+    const RawViewDataSPtr view = d->rawData->GetRawViewData(direction);
+    if (!view || view->GetSelectedSampleCount() == 0)
+        return false;
+    return d->Known(direction, d->InputsOf(view), bands);
 }
 
 ButterworthParameters FFTData::GetButterworthParameters() const

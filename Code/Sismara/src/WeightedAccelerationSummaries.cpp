@@ -227,6 +227,21 @@ StretchConstants ConstantsOf(const RawViewData& view, const double* a, qint64 n)
     return constants;
 }
 
+// Whether the last quarter of a step response of `length` values stays below 1e-13 of its
+// largest value.
+bool HasDiedAway(const double* response, qint64 length)
+{
+    double largest = 0.0;
+    double tail = 0.0;
+    for (qint64 i = 0; i < length; ++i) {
+        const double value = std::abs(response[i]);
+        largest = std::max(largest, value);
+        if (i >= length - length / 4)
+            tail = std::max(tail, value);
+    }
+    return tail <= 1e-13 * largest;
+}
+
 // The band limit's step response from rest, up to where it has died away (its last quarter
 // below 1e-13 of its largest value: what is cut off is far below the data's precision), and at
 // most `n` samples. Its length is that of the high-pass' transient, seconds at the lowest
@@ -239,19 +254,55 @@ std::vector<double> DyingStepResponse(const ButterworthParameters& band, double 
         std::vector<double> response(std::size_t(std::max<qint64>(0, length)), 0.0);
         if (!filter.StepResponse(response.data(), length, static_cast<int>(fs)))
             return {};
-        double largest = 0.0;
-        double tail = 0.0;
-        for (qint64 i = 0; i < length; ++i) {
-            const double value = std::abs(response[std::size_t(i)]);
-            largest = std::max(largest, value);
-            if (i >= length - length / 4)
-                tail = std::max(tail, value);
-        }
-        if (length >= n || tail <= 1e-13 * largest)
+        if (length >= n || HasDiedAway(response.data(), length))
             return response;
         length = std::min(n, 2 * length);
     }
 }
+
+// The length DyingStepResponse(band, fs, n) has, read from that response for any n' >= n: the
+// filter starts from rest, so a longer response begins with the shorter one, value for value,
+// and passes the same checks up to n. One response then serves the axes of a calculation,
+// which would each hold one of up to their samples' length at the same time.
+qint64 DyingLength(const std::vector<double>& response, double fs, qint64 n)
+{
+    const qint64 held = qint64(response.size());
+    qint64 length = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * fs)));
+    for (;;) {
+        if (length > held)
+            return held; // not from a response for n' >= n; every value there is used
+        if (length >= n || HasDiedAway(response.data(), length))
+            return length;
+        length = std::min(n, 2 * length);
+    }
+}
+
+// The step response of the axes of a calculation, computed by the first that needs it (after
+// its samples passed the band limit, so that a band limit the filter refuses is reported by
+// the axes' filtering alone), for the longest of them.
+class SharedStepResponse
+{
+public:
+    SharedStepResponse(const ButterworthParameters& band, double fs, qint64 longest)
+        : m_Band(band)
+        , m_Fs(fs)
+        , m_Longest(longest)
+    {
+    }
+    const std::vector<double>& Get()
+    {
+        std::call_once(m_Once, [this] { m_Values = DyingStepResponse(m_Band, m_Fs, m_Longest); });
+        return m_Values;
+    }
+    qint64 MostDoubles() const { return IsComplete(m_Band) ? m_Longest : 0; }
+
+private:
+    const ButterworthParameters m_Band;
+    const double m_Fs;
+    const qint64 m_Longest;
+    std::once_flag m_Once;
+    std::vector<double> m_Values;
+};
 
 // Takes out of an axis' band-limited samples (times `factor`) what the constants of its
 // stretches gave them. Every weighting passes nothing at 0 Hz, so a constant (gravity on a
@@ -262,7 +313,8 @@ std::vector<double> DyingStepResponse(const ButterworthParameters& band, double 
 // for the means: a sum of steps, one per stretch (its mean less the previous one's), each
 // giving the step response from the stretch's start. Done after the band limit, the same
 // band-limited samples give the band spectrum, which keeps what the FFT view shows.
-void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor)
+void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor,
+                     SharedStepResponse& stepResponse)
 {
     if (!IsComplete(inputs.band)) {
         qint64 start = 0;
@@ -275,8 +327,8 @@ void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, con
         }
         return;
     }
-    const std::vector<double> response = DyingStepResponse(inputs.band, inputs.fs, n);
-    const qint64 length = qint64(response.size());
+    const std::vector<double>& response = stepResponse.Get();
+    const qint64 length = DyingLength(response, inputs.fs, n);
     qint64 start = 0;
     double previous = 0.0;
     for (int k = 0; k < constants.lengths.size(); ++k) {
@@ -466,7 +518,8 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
 // first, as when the band spectrum is computed from the same band limiting, so that the
 // weighted signal does not depend on which was computed with it.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
-                           const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis)
+                           const BandWeighting& weighting, SharedStepResponse& stepResponse,
+                           GateTicket& ticket, int threads, AxisCache& axis)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -499,7 +552,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
         buffer->Shrink(m);
         ticket.ShrinkTo(double(m + 2), false);
     }
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale, stepResponse);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
 }
@@ -511,8 +564,8 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
 // two: exact). Without a band limit the samples are read again instead. False when the
 // buffer could not be had: the axis is not evaluated and the bands are left to compute.
 bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& inputs,
-                                   const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                                   QVector<QPointF>& bands)
+                                   const BandWeighting& weighting, SharedStepResponse& stepResponse,
+                                   GateTicket& ticket, int threads, AxisCache& axis, QVector<QPointF>& bands)
 {
     const qint64 n = view.GetSelectedSampleCount();
     const double fs = inputs.fs;
@@ -558,7 +611,7 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
     ticket.ShrinkTo(double(m + 2), false);
     if (!filtered)
         ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale, stepResponse);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
     return true;
@@ -800,6 +853,16 @@ void WeightedAccelerationSummaries::CalculateAxes()
         needsSignal[i] = !inputs[i].weights.isEmpty() && !(axis.signalKnown && axis.signalInputs.SameSignal(inputs[i]));
         if (needsSignal[i] || inputs[i].weights.isEmpty())
             axis.ForgetSignal();
+        // Bands the FFT view (or another analysis of the recording) computed from the same
+        // samples, band limit and window are taken as they are: computing them again would take
+        // a buffer of the band spectrum's length beside the weighted signals kept.
+        QVector<QPointF> known;
+        if (needsBands[i] && counts[i] > 0 && fft->KnownThirdOctaveBands(i + 1, known)) {
+            needsBands[i] = false;
+            axis.bands = known;
+            axis.bandInputs = inputs[i];
+            axis.bandsKnown = true;
+        }
     }
 
     // A band spectrum on its own takes its buffer beside the weighted signals that are kept: a
@@ -847,9 +910,17 @@ void WeightedAccelerationSummaries::CalculateAxes()
         if (needsSignal[i] && !(needsBands[i] && fitsTogether[i]))
             work.push_back({i, SignalAlone});
 
+    // The band limit's step response for taking out the stretches' constants, one for all the
+    // axes (DyingLength), held beside their work.
+    qint64 longestSignal = 0;
+    for (const Work& piece : work)
+        if (piece.kind != BandsAlone && views[piece.axis])
+            longestSignal = std::max(longestSignal, counts[piece.axis]);
+    SharedStepResponse stepResponse(inputs[0].band, d->fs, longestSignal);
+
     QVector<QPointF> bands[3];
     bool unbuffered[3] = {false, false, false};
-    MemoryGate gate(limit, kept());
+    MemoryGate gate(limit, kept() + double(stepResponse.MostDoubles()));
     const int threads = tremdex::WorkerThreadCount();
     ParallelFor(std::min<int>(threads, int(work.size())), qint64(work.size()), [&](qint64 first, qint64 end) {
         for (qint64 w = first; w < end; ++w) {
@@ -863,7 +934,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
             case Both:
                 unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i],
                                                                BandWeighting(inputs[i].centres, inputs[i].weights),
-                                                               ticket, threads, d->axes[i], bands[i]);
+                                                               stepResponse, ticket, threads, d->axes[i], bands[i]);
                 break;
             case SignalAlone:
                 if (!views[i]) {
@@ -871,7 +942,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
                     break;
                 }
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], BandWeighting(inputs[i].centres, inputs[i].weights),
-                                      ticket, threads, d->axes[i]);
+                                      stepResponse, ticket, threads, d->axes[i]);
                 break;
             }
         }

@@ -949,6 +949,14 @@ INSTANTIATE_TEST_SUITE_P(
                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
                       },
                       2},
+        // The FFT view has computed the bands with that window: they are taken as they are.
+        BandLimitCase{"spectrum_window_bands_known", ISO2631,
+                      [](const FileAnalysisDataSPtr& f) {
+                          f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+                          for (int axis = X; axis <= Z; ++axis)
+                              f->GetFFTData()->CalculateThirdOctaveBands(axis);
+                      },
+                      1},
         // 4097 samples on every axis: the power of two, 8192, is two axes.
         BandLimitCase{"power_of_two_too_long", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
@@ -956,6 +964,97 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       2}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
+
+// Taking out the stretches' constants reads the band limit's step response; one response
+// serves the three axes, where each computing its own held three of up to an axis' length at
+// once (a full shift at the lowest cut-offs: three times the samples of an axis).
+TEST(BandLimitingTest, TheAxesShareOneStepResponse)
+{
+    const int n = 8192;
+    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Mix(n, 1024), Mix(n, 1024), 1024);
+    const auto analysis = Analysis(ISO2631, file, 0);
+    const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount();
+    analysis->Calculate();
+    const qint64 computed = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount() - before;
+    EXPECT_GT(computed, 0);
+    // One response, grown by doubling from 4096 samples up to at most n.
+    EXPECT_LE(computed, 2 * n + 4096);
+    EXPECT_GT(analysis->GetRMS().value(X), 0.0);
+}
+
+// The band spectrum an FFT data has computed is known while the axis' selection and offset,
+// the recording, the band limit and the window stay as they were, to the copies computing off
+// the window's thread too; any of them changed, it is not.
+struct KnownBandsCase
+{
+    const char* name;
+    std::function<void(const FileAnalysisDataSPtr&)> change;
+    bool known;
+};
+
+void PrintTo(const KnownBandsCase& c, std::ostream* os) { *os << c.name; }
+
+class KnownBandsTest : public ::testing::TestWithParam<KnownBandsCase>
+{
+};
+
+TEST_P(KnownBandsTest, KnownUntilAnInputChanges)
+{
+    const KnownBandsCase& c = GetParam();
+    const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Tone(8192, 1024, 7.0), Mix(8000, 1024), 1024);
+    // Computed by a copy that shares with the file's FFT data, as a view's computation does.
+    FFTData copy;
+    copy.SetRawData(file->GetRawData()->Copy());
+    copy.SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
+    copy.SetWindowType(file->GetFFTData()->GetWindowType());
+    copy.ShareKnownBands(*file->GetFFTData());
+    const QVector<QPointF> computed = copy.CalculateThirdOctaveBands(Y);
+    ASSERT_FALSE(computed.isEmpty());
+
+    c.change(file);
+    QVector<QPointF> known;
+    ASSERT_EQ(c.known, file->GetFFTData()->KnownThirdOctaveBands(Y, known));
+    if (c.known) {
+        EXPECT_EQ(computed, known);
+        EXPECT_FALSE(file->GetFFTData()->KnownThirdOctaveBands(X, known)) << "only the axis computed";
+    } else {
+        // Computed anew, the same as an FFT data of its own gives.
+        FFTData fresh;
+        fresh.SetRawData(file->GetRawData());
+        fresh.SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
+        fresh.SetWindowType(file->GetFFTData()->GetWindowType());
+        EXPECT_EQ(fresh.CalculateThirdOctaveBands(Y), file->GetFFTData()->CalculateThirdOctaveBands(Y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownBandsTest,
+    ::testing::Values(
+        KnownBandsCase{"unchanged", [](const FileAnalysisDataSPtr&) {}, true},
+        KnownBandsCase{"graph_style", [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetGraphStyle(1); }, true},
+        KnownBandsCase{"selection",
+                       [](const FileAnalysisDataSPtr& f) {
+                           f->GetRawData()->AddSelection(QRectF(QPointF(0.5, 0.0), QPointF(6.0, 1.0)));
+                       },
+                       false},
+        KnownBandsCase{"offset", [](const FileAnalysisDataSPtr& f) { f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5); },
+                       false},
+        KnownBandsCase{"band_limit",
+                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0}); },
+                       false},
+        KnownBandsCase{"window",
+                       [](const FileAnalysisDataSPtr& f) {
+                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+                       },
+                       false},
+        KnownBandsCase{"another_recording",
+                       [](const FileAnalysisDataSPtr& f) {
+                           const FileAnalysisDataSPtr other =
+                               File(Mix(8192, 1024), Tone(8192, 1024, 7.0), Mix(8000, 1024), 1024);
+                           f->GetFFTData()->SetRawData(other->GetRawData());
+                       },
+                       false}),
+    [](const ::testing::TestParamInfo<KnownBandsCase>& info) { return std::string(info.param.name); });
 
 // ---- A constant in the samples ------------------------------------------------------------
 

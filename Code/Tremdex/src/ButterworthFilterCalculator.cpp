@@ -17,6 +17,7 @@ using kel::utils::DorvanAssert;
 namespace {
 
 std::atomic<qint64> g_FilteredSamples{0};
+std::atomic<qint64> g_StepResponseSamples{0};
 
 } // namespace
 
@@ -73,6 +74,7 @@ bool ButterworthFilterCalculator::StepResponse(double* response, qint64 count, i
     double highCutOff = 0.0;
     if (!Checked(order, lowCutOff, highCutOff))
         return false;
+    g_StepResponseSamples += std::max<qint64>(0, count);
     std::fill(response, response + std::max<qint64>(0, count), 1.0);
     return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
                                                       double(samplingFrequency), response,
@@ -93,6 +95,11 @@ QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QV
 bool ButterworthFilterCalculator::Accepts(int order, double lowCutOff, double highCutOff)
 {
     return order > 0 && order <= 9 && lowCutOff > 0.0 && highCutOff > 0.0 && lowCutOff < highCutOff;
+}
+
+qint64 ButterworthFilterCalculator::StepResponseSampleCount()
+{
+    return g_StepResponseSamples.load();
 }
 
 qint64 ButterworthFilterCalculator::FilteredSampleCount()

@@ -46,6 +46,14 @@ public:
     QVector<QPointF> CalculateThirdOctaveBands(int direction);
     // The same with the long buffers of `workspace` (tremdex::ThirdOctaveBand::SetWorkspace).
     QVector<QPointF> CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace);
+    // The band spectrum of axis 1, 2 or 3 as CalculateThirdOctaveBands last computed it, when
+    // the axis' selection, offset and recording and the band limit and window are still those
+    // it was computed from (CalculateThirdOctaveBands then returns it without computing);
+    // false otherwise. Safe to call while another thread computes bands.
+    bool KnownThirdOctaveBands(int direction, QVector<QPointF>& bands) const;
+    // From now on the bands this computes and knows are those of `other` (and of every FFT data
+    // sharing with it): a copy made to compute off the window's thread shares with the file's.
+    void ShareKnownBands(const FFTData& other);
 
     ButterworthParameters GetButterworthParameters() const;
     void SetButterworthParameters(const ButterworthParameters& parameters);

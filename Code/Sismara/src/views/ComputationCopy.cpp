@@ -28,6 +28,7 @@ FileAnalysisDataSPtr CopyForComputation(const FileAnalysisDataSPtr& file, RawDat
         settings->SetGraphStyle(fft->GetGraphStyle());
         settings->SetWindowType(fft->GetWindowType());
         settings->SetButterworthParameters(fft->GetButterworthParameters());
+        settings->ShareKnownBands(*fft);
         copy->SetFFTData(settings);
     }
     if (const PSDDataSPtr psd = file->GetPSDData()) {

@@ -50,6 +50,9 @@ public:
     // How many samples the calculators of the process have band-limited so far: an analysis
     // that must band-limit each sample once can be checked to do so.
     static qint64 FilteredSampleCount();
+    // How many step-response samples StepResponse has computed so far: each such response is a
+    // buffer held while it serves, up to an axis' length.
+    static qint64 StepResponseSampleCount();
 
 private:
     // Puts the stored defaults in for 0s and checks the setting, logging the first fault.
