@@ -1,19 +1,20 @@
 #include <Sismara/views/YearDialog.h>
 
+#include "DeleteButtonDelegate.h"
+#include "NumberCellDelegate.h"
 #include "UnitItems.h"
+#include "YearEntriesModel.h"
 
 #include <Windara/PathSelectorWidget.h>
 
 #include <QComboBox>
-#include <QDate>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScrollBar>
 #include <QSettings>
-#include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace dorvan {
@@ -44,24 +45,9 @@ public:
                         QObject::tr("Days per year"), QObject::tr("Action")};
     QComboBox* massUnit = nullptr;
     QComboBox* heightUnit = nullptr;
-    QTableWidget* table = nullptr;
+    YearEntriesModel* model = nullptr;
+    QTableView* table = nullptr;
     PathSelectorWidget* path = nullptr;
-    bool deleting = false;
-
-    int RowOf(const QObject* widget) const
-    {
-        for (int row = 0; row < table->rowCount(); ++row)
-            for (int column = 0; column < table->columnCount(); ++column)
-                if (table->cellWidget(row, column) == widget)
-                    return row;
-        return -1;
-    }
-
-    double Number(int row, int column) const
-    {
-        auto* spin = qobject_cast<QDoubleSpinBox*>(table->cellWidget(row, column));
-        return spin != nullptr ? spin->value() : 0.0;
-    }
 };
 
 YearDialog::YearDialog()
@@ -81,7 +67,37 @@ YearDialog::YearDialog()
     formLayout->addRow(tr("File path"), d->path);
     formLayout->addRow(tr("Mass unit"), d->massUnit);
     formLayout->addRow(tr("Height unit"), d->heightUnit);
-    d->table = new QTableWidget;
+
+    d->model = new YearEntriesModel(d->headers, this);
+    d->model->SetUnit(YearEntriesModel::WEIGHT, CurrentUnit(d->massUnit));
+    d->model->SetUnit(YearEntriesModel::HEIGHT, CurrentUnit(d->heightUnit));
+    connect(d->massUnit, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { d->model->SetUnit(YearEntriesModel::WEIGHT, CurrentUnit(d->massUnit)); });
+    connect(d->heightUnit, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { d->model->SetUnit(YearEntriesModel::HEIGHT, CurrentUnit(d->heightUnit)); });
+    d->table = new QTableView;
+    d->table->setModel(d->model);
+    d->table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As in a spreadsheet: typing into the current cell, reached by Tab, a click or the
+    // arrows, replaces its value; a double click, F2 or a second click edit it.
+    d->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    for (int column = 0; column < YearEntriesModel::COLUMNS; ++column) {
+        if (!YearEntriesModel::IsNumberColumn(column))
+            continue;
+        auto* numbers =
+            new NumberCellDelegate(YearEntriesModel::Minimum(column), YearEntriesModel::Maximum(column), this);
+        d->table->setItemDelegateForColumn(column, numbers);
+        // The box waits until the refused edit has ended: shown from within it, the editor
+        // losing its focus to the box would commit the same text again.
+        connect(numbers, &NumberCellDelegate::Refused, this, &YearDialog::OnValueRefused, Qt::QueuedConnection);
+    }
+    auto* deleteButtons = new DeleteButtonDelegate(this);
+    d->table->setItemDelegateForColumn(YearEntriesModel::ACTION, deleteButtons);
+    connect(deleteButtons, &DeleteButtonDelegate::Clicked, this, &YearDialog::RemoveRow);
+    d->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    d->table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -89,81 +105,39 @@ YearDialog::YearDialog()
     layout->addWidget(form);
     layout->addWidget(d->table);
     layout->addWidget(buttons);
-    ResetTable();
-    setMinimumWidth(d->table->width());
+    // Every column in sight, as wide as its header or its widest value, with room for the
+    // scroll bar the rows bring.
+    d->table->resizeColumnsToContents();
+    const QMargins margins = layout->contentsMargins();
+    setMinimumWidth(margins.left() + margins.right() + 2 * d->table->frameWidth()
+                    + d->table->verticalHeader()->sizeHint().width() + d->table->horizontalHeader()->length()
+                    + d->table->verticalScrollBar()->sizeHint().width());
 }
 
 YearDialog::~YearDialog()
 {
-    // The focused cell finishes its edit while QDialog hides the window: not into this part.
-    for (QObject* cell : d->table->findChildren<QObject*>())
-        disconnect(cell, nullptr, this, nullptr);
+    // QDialog's destructor hides the window, and an open editor would then commit into the
+    // model: the view goes first.
+    delete d->table;
 }
 
-void YearDialog::ResetTable()
+void YearDialog::RemoveRow(const QModelIndex& index)
 {
-    const bool blocked = blockSignals(true);
-    while (d->table->rowCount() > 0)
-        d->table->removeRow(0);
-    d->table->clear();
-    d->table->setColumnCount(d->headers.size());
-    d->table->setHorizontalHeaderLabels(d->headers);
-    AddRow();
-    blockSignals(blocked);
-}
-
-void YearDialog::AddRow()
-{
-    const int row = d->table->rowCount();
-    d->table->insertRow(row);
-    const int year = QDate::currentDate().year();
-    for (int column = 0; column < d->headers.size(); ++column) {
-        d->table->setItem(row, column, new QTableWidgetItem);
-        QWidget* cell = nullptr;
-        if (d->headers[column].contains(QStringLiteral("Pattern"))) {
-            auto* edit = new QLineEdit;
-            connect(edit, &QLineEdit::editingFinished, this, &YearDialog::OnCellChanged);
-            cell = edit;
-        } else if (column == 0) {
-            auto* spin = new QSpinBox;
-            spin->setRange(year - 100, year + 100);
-            spin->setValue(year - 45);
-            connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, &YearDialog::OnCellChanged);
-            cell = spin;
-        } else if (column == d->headers.size() - 1) {
-            auto* remove = new QPushButton(tr("Delete"));
-            remove->setAutoDefault(false);
-            connect(remove, &QPushButton::released, this, &YearDialog::RemoveRow);
-            cell = remove;
-        } else {
-            auto* spin = new QDoubleSpinBox;
-            spin->setRange(0, 999999);
-            connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &YearDialog::OnCellChanged);
-            cell = spin;
-        }
-        cell->setProperty("row", row);
-        cell->setProperty("col", column);
-        d->table->setCellWidget(row, column, cell);
-    }
-}
-
-void YearDialog::OnCellChanged()
-{
-    if (d->deleting)
-        return;
-    if (d->RowOf(sender()) == d->table->rowCount() - 1)
-        AddRow();
-}
-
-void YearDialog::RemoveRow()
-{
-    const int row = d->RowOf(sender());
-    if (row < 0 || row == d->table->rowCount() - 1)
-        return;
     d->table->clearSelection();
-    d->deleting = true;
-    d->table->removeRow(row);
-    d->deleting = false;
+    d->model->RemoveEntry(index.row());
+}
+
+void YearDialog::OnValueRefused(const QModelIndex& index, const QString& text)
+{
+    const int column = index.column();
+    const bool whole = column == YearEntriesModel::YEAR || column == YearEntriesModel::DAYS;
+    QMessageBox::warning(this, QStringLiteral("Quor"),
+                         (whole ? tr("Row %1, \"%2\": \"%3\" is not a whole number from %4 to %5.")
+                                : tr("Row %1, \"%2\": \"%3\" is not a number from %4 to %5."))
+                             .arg(index.row() + 1)
+                             .arg(d->headers.value(column), text, QString::number(YearEntriesModel::Minimum(column)),
+                                  QString::number(YearEntriesModel::Maximum(column))),
+                         QMessageBox::Ok);
 }
 
 void YearDialog::OnAccepted()
@@ -175,16 +149,15 @@ void YearDialog::OnAccepted()
 QList<YearDialog::YearEntry> YearDialog::GetYears()
 {
     QList<YearEntry> years;
-    for (int row = 0; row < d->table->rowCount(); ++row) {
-        YearEntry entry;
-        if (auto* year = qobject_cast<QSpinBox*>(d->table->cellWidget(row, 0)))
-            entry.year = year->value();
-        entry.weight = UnitValue(d->Number(row, 1), CurrentUnit(d->massUnit));
-        entry.height = UnitValue(d->Number(row, 2), CurrentUnit(d->heightUnit));
-        if (auto* pattern = qobject_cast<QLineEdit*>(d->table->cellWidget(row, 3)))
-            entry.pattern = pattern->text();
-        entry.daysPerYear = static_cast<int>(d->Number(row, 4));
-        years.append(entry);
+    for (int row = 0; row < d->model->rowCount(); ++row) {
+        const YearEntriesModel::Entry& entry = d->model->At(row);
+        YearEntry year;
+        year.year = entry.year;
+        year.weight = UnitValue(entry.weight, UnitValue::KILOGRAM).As(d->model->Unit(YearEntriesModel::WEIGHT));
+        year.height = UnitValue(entry.height, UnitValue::METER).As(d->model->Unit(YearEntriesModel::HEIGHT));
+        year.pattern = entry.pattern;
+        year.daysPerYear = entry.days;
+        years.append(year);
     }
     return years;
 }

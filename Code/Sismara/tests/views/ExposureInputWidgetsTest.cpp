@@ -9,18 +9,18 @@
 #include <ModalScript.h>
 #include <QuorTest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using namespace dorvan::quor::sismara;
@@ -56,7 +56,94 @@ ModalScript::Answer TypeIntoFileDialog(const QString& path, QString* caption = n
     };
 }
 
-QTableWidget* Table(QDialog& dialog) { return dialog.findChild<QTableWidget*>(); }
+QTableView* Table(QDialog& dialog) { return dialog.findChild<QTableView*>(); }
+
+// The year dialog's columns.
+enum YearColumn
+{
+    YEAR,
+    WEIGHT,
+    HEIGHT,
+    PATTERN,
+    DAYS,
+    ACTION
+};
+
+QModelIndex Cell(QTableView* table, int row, int column) { return table->model()->index(row, column); }
+
+// The value a cell holds, and the text it shows.
+QVariant Value(QTableView* table, int row, int column) { return Cell(table, row, column).data(Qt::EditRole); }
+QString Shown(QTableView* table, int row, int column) { return Cell(table, row, column).data().toString(); }
+
+// A click on a cell, in the active window as a user's click would be.
+void ClickCell(QTableView* table, const QModelIndex& index)
+{
+    if (!table->window()->isActiveWindow()) {
+        table->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table->window()));
+    }
+    table->scrollTo(index);
+    const QPoint centre = table->visualRect(index).center();
+    // An editor open over the cell takes the click.
+    if (QWidget* editor = table->viewport()->childAt(centre))
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->mapFrom(table->viewport(), centre));
+    else
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// Keys typed one by one into whichever widget has the focus: the first key of a cell opens
+// its editor, which takes the next ones.
+void KeyIn(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// Enter in a cell's editor: the edit ends once the event loop has run.
+void PressEnter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Types into a cell the way a user does: a click, the text, Tab to the next cell.
+void Type(QTableView* table, int row, int column, const QString& text)
+{
+    ClickCell(table, Cell(table, row, column));
+    KeyIn(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+ModalScript::Answer AnswerBox(BoxSeen* seen)
+{
+    return [seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY2(box != nullptr, modal->metaObject()->className());
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// Chooses a unit in the list that offers it (mass or height).
+void ChooseUnit(QDialog& dialog, UnitValue::Unit unit)
+{
+    for (QComboBox* units : dialog.findChildren<QComboBox*>())
+        if (const int index = units->findData(QVariant::fromValue(unit)); index >= 0) {
+            units->setCurrentIndex(index);
+            return;
+        }
+    QFAIL("no list offers the unit");
+}
 
 } // namespace
 
@@ -130,25 +217,24 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.GetHeaders(),
                  (QStringList{"Year", "Weight", "Height", "Pattern", "Days per year", "Action"}));
-        QTableWidget* table = Table(dialog);
-        QCOMPARE(table->rowCount(), 1);
-        auto* year = qobject_cast<QSpinBox*>(table->cellWidget(0, 0));
-        QCOMPARE(year->value(), QDate::currentDate().year() - 45);
+        QTableView* table = Table(dialog);
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Value(table, 0, YEAR).toInt(), QDate::currentDate().year() - 45);
         // Editing the only row appends the next one.
-        year->setValue(2001);
-        QCOMPARE(table->rowCount(), 2);
-        qobject_cast<QDoubleSpinBox*>(table->cellWidget(0, 1))->setValue(81.5);
-        qobject_cast<QDoubleSpinBox*>(table->cellWidget(0, 2))->setValue(1.8);
-        auto* pattern = qobject_cast<QLineEdit*>(table->cellWidget(0, 3));
-        pattern->setFocus();
-        QTest::keyClicks(pattern, "Harvest");
-        QTest::keyClick(pattern, Qt::Key_Return);
-        qobject_cast<QDoubleSpinBox*>(table->cellWidget(0, 4))->setValue(120);
-        QCOMPARE(table->rowCount(), 2);
+        Type(table, 0, YEAR, "2001");
+        QCOMPARE(table->model()->rowCount(), 2);
+        Type(table, 0, WEIGHT, "81.5");
+        Type(table, 0, HEIGHT, "1.8");
+        Type(table, 0, PATTERN, "Harvest");
+        Type(table, 0, DAYS, "120");
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(Shown(table, 0, WEIGHT), QString("81.50"));
+        QCOMPARE(Shown(table, 0, ACTION), QString("Delete"));
+        // The waiting row has no Delete: a click there removes nothing.
+        QCOMPARE(Shown(table, 1, ACTION), QString());
+        ClickCell(table, Cell(table, 1, ACTION));
+        QCOMPARE(table->model()->rowCount(), 2);
 
-        // Delete on the last row does nothing; on another it removes that row.
-        QTest::mouseClick(qobject_cast<QPushButton*>(table->cellWidget(1, 5)), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 2);
         const QList<YearDialog::YearEntry> years = dialog.GetYears();
         QCOMPARE(years.size(), 2);
         QCOMPARE(years[0].year, 2001);
@@ -159,8 +245,162 @@ private slots:
         QCOMPARE(years[0].pattern, QString("Harvest"));
         QCOMPARE(years[0].daysPerYear, 120);
         quortest::GrabEvidence(&dialog, "year-dialog");
-        QTest::mouseClick(qobject_cast<QPushButton*>(table->cellWidget(0, 5)), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 1);
+        ClickCell(table, Cell(table, 0, ACTION));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(dialog.GetYears()[0].pattern, QString());
+    }
+
+    // Every number cell of the year dialog, reached by Tab from its neighbour, by a click, or
+    // typed into again after Enter, starts its edit with the value selected: what is typed
+    // replaces it (a weight 82.5 stays 82.5, not 8250; a height 1.78 not 1780).
+    void typingIntoAYearCellReplacesItsValue_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("way");
+        const struct
+        {
+            const char* name;
+            int column;
+            const char* first;
+            // Typed and ended with Enter before `typed`, on the way by Enter.
+            const char* between;
+            const char* typed;
+        } columns[] = {{"year", YEAR, "2001", "2005", "1999"},
+                       {"weight", WEIGHT, "81.5", "90", "82.5"},
+                       {"height", HEIGHT, "1.8", "1.9", "1.78"},
+                       {"days", DAYS, "120", "150", "3"}};
+        for (const auto& column : columns)
+            for (const char* way : {"Tab", "click", "Enter"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(column.name, way)))
+                    << column.column << column.first << column.between << column.typed << way;
+    }
+    void typingIntoAYearCellReplacesItsValue()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, first);
+        QFETCH(QString, between);
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        YearDialog dialog;
+        dialog.show();
+        QTableView* table = Table(dialog);
+        Type(table, 0, column, first);
+        QCOMPARE(Value(table, 0, column).toDouble(), first.toDouble());
+        if (way == "Tab") {
+            // The year, first in its row, is reached backwards from the weight Tab went on to.
+            if (column == YEAR) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            } else {
+                ClickCell(table, Cell(table, 0, column - 1));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        } else if (way == "click") {
+            ClickCell(table, Cell(table, 0, column));
+        } else {
+            ClickCell(table, Cell(table, 0, column));
+            KeyIn(between);
+            PressEnter();
+            QCOMPARE(Value(table, 0, column).toDouble(), between.toDouble());
+        }
+        QCOMPARE(table->currentIndex(), Cell(table, 0, column));
+        KeyIn(typed);
+        PressEnter();
+        QCOMPARE(Value(table, 0, column).toDouble(), typed.toDouble());
+    }
+
+    // What a number cell cannot hold is refused where it is typed, with a box naming the row
+    // and the column; the cell keeps its value and never takes the column's maximum.
+    void typedYearValueOutsideItsColumnIsRefused_data()
+    {
+        const int first = QDate::currentDate().year() - 100;
+        const int last = QDate::currentDate().year() + 100;
+        const QString years = QStringLiteral("is not a whole number from %1 to %2.").arg(first).arg(last);
+        const QString numbers = QStringLiteral("is not a number from 0 to 999999.");
+        const QString days = QStringLiteral("is not a whole number from 0 to 999999.");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("year nan") << int(YEAR) << "nan" << years;
+        QTest::newRow("year inf") << int(YEAR) << "inf" << years;
+        QTest::newRow("year after the range") << int(YEAR) << QString::number(last + 1) << years;
+        QTest::newRow("year before the range") << int(YEAR) << QString::number(first - 1) << years;
+        QTest::newRow("year with a fraction") << int(YEAR) << "2001.5" << years;
+        QTest::newRow("weight nan") << int(WEIGHT) << "nan" << numbers;
+        QTest::newRow("weight inf") << int(WEIGHT) << "inf" << numbers;
+        QTest::newRow("weight beyond the maximum") << int(WEIGHT) << "1000000" << numbers;
+        QTest::newRow("weight negative") << int(WEIGHT) << "-1" << numbers;
+        QTest::newRow("height nan") << int(HEIGHT) << "nan" << numbers;
+        QTest::newRow("height inf") << int(HEIGHT) << "inf" << numbers;
+        QTest::newRow("height beyond the maximum") << int(HEIGHT) << "1e7" << numbers;
+        QTest::newRow("days nan") << int(DAYS) << "nan" << days;
+        QTest::newRow("days inf") << int(DAYS) << "inf" << days;
+        QTest::newRow("days negative") << int(DAYS) << "-1" << days;
+        QTest::newRow("days with a fraction") << int(DAYS) << "1.5" << days;
+        QTest::newRow("weight, the maximum") << int(WEIGHT) << "999999" << QString();
+        QTest::newRow("year, the last of the range") << int(YEAR) << QString::number(last) << QString();
+    }
+    void typedYearValueOutsideItsColumnIsRefused()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        YearDialog dialog;
+        dialog.show();
+        QTableView* table = Table(dialog);
+        Type(table, 0, YEAR, "2001");
+        Type(table, 0, WEIGHT, "80");
+        Type(table, 0, HEIGHT, "1.75");
+        Type(table, 0, DAYS, "200");
+        const QVariant before = Value(table, 0, column);
+        BoxSeen box;
+        std::deque<ModalScript::Answer> answers;
+        if (!refusal.isEmpty())
+            answers.push_back(AnswerBox(&box));
+        ModalScript script(answers);
+        Type(table, 0, column, typed);
+        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 5000);
+        QTest::qWait(20);
+        QCOMPARE(script.Unexpected(), 0);
+        if (refusal.isEmpty()) {
+            QCOMPARE(Value(table, 0, column).toDouble(), typed.toDouble());
+            return;
+        }
+        QCOMPARE(box.title, QString("Quor"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.text, QStringLiteral("Row 1, \"%1\": \"%2\" %3").arg(dialog.GetHeaders()[column], typed, refusal));
+        QCOMPARE(Value(table, 0, column), before);
+    }
+
+    // Weights and heights are kept as typed: a unit change converts what is shown, and
+    // switching back shows the typed number to the last digit.
+    void yearDialogUnitChangeKeepsTheTypedValues()
+    {
+        YearDialog dialog;
+        dialog.show();
+        QTableView* table = Table(dialog);
+        Type(table, 0, WEIGHT, "82.5");
+        Type(table, 0, HEIGHT, "1.78");
+        ChooseUnit(dialog, UnitValue::POUND);
+        ChooseUnit(dialog, UnitValue::INCH);
+        QCOMPARE(Shown(table, 0, WEIGHT), QString("181.88"));
+        QCOMPARE(Shown(table, 0, HEIGHT), QString("70.08"));
+        QList<YearDialog::YearEntry> years = dialog.GetYears();
+        QCOMPARE(years[0].weight.GetUnit(), UnitValue::POUND);
+        QVERIFY(qFuzzyCompare(years[0].weight.Get(UnitValue::KILOGRAM), 82.5));
+        QVERIFY(qFuzzyCompare(years[0].height.Get(UnitValue::METER), 1.78));
+        ChooseUnit(dialog, UnitValue::GetDefaultUnit(UnitValue::MASS));
+        ChooseUnit(dialog, UnitValue::GetDefaultUnit(UnitValue::LENGTH));
+        QCOMPARE(Value(table, 0, WEIGHT).toDouble(), 82.5);
+        QCOMPARE(Value(table, 0, HEIGHT).toDouble(), 1.78);
+        // A number typed while pounds are shown is pounds.
+        ChooseUnit(dialog, UnitValue::POUND);
+        Type(table, 0, WEIGHT, "200");
+        years = dialog.GetYears();
+        QVERIFY(qFuzzyCompare(years[0].weight.Get(UnitValue::POUND), 200.0));
+        QVERIFY(qFuzzyCompare(years[0].weight.Get(UnitValue::KILOGRAM), 200 * 0.45359237));
     }
 
     void yearDialogRemembersTheFolderOfAValidPath()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QModelIndex;
+
 #include <memory>
 
 namespace dorvan {
@@ -18,7 +20,9 @@ class YearDialogImpl;
 
 // The working years of a subject typed in a table: year, weight, height, a pattern and its
 // days per year; an empty row always waits at the bottom. The units of weight and height are
-// chosen above the table, and a year file path is remembered.
+// chosen above the table (a change of unit converts what is shown), and a year file path is
+// remembered. What a cell cannot hold is refused where it is typed, with a box naming the
+// cell.
 class SISMARA_EXPORT YearDialog : public QDialog
 {
     Q_OBJECT
@@ -45,13 +49,11 @@ public:
     QStringList GetHeaders();
 
 protected slots:
-    void OnCellChanged();
     void OnAccepted();
+    void OnValueRefused(const QModelIndex& index, const QString& text);
 
 private:
-    void ResetTable();
-    void AddRow();
-    void RemoveRow();
+    void RemoveRow(const QModelIndex& index);
 
     std::unique_ptr<YearDialogImpl> d;
 };
