@@ -1,5 +1,6 @@
 // The eight-hour calculators driven as a user would: typing tasks, deleting rows, opening
 // and saving ".8eq" files through the file dialogs, answering the "Quor" boxes.
+#include "TableViewInput.h"
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBV8HourExposureDialog.h>
 #include <Tremdex/HAV8HourEquation.h>
@@ -87,29 +88,8 @@ double Value(QTableView* table, int row, const QString& key) { return Cell(table
 QString Shown(QTableView* table, int row, const QString& key) { return Cell(table, row, key).data().toString(); }
 QString Shown(QTableView* table, int row, int column) { return table->model()->index(row, column).data().toString(); }
 
-// A click on a cell, in sight first, in the active window as a user's click would be.
-void ClickCell(QTableView* table, const QModelIndex& index)
-{
-    if (!table->window()->isActiveWindow()) {
-        table->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(table->window()));
-    }
-    table->scrollTo(index);
-    const QPoint centre = table->visualRect(index).center();
-    // An editor open over the cell takes the click.
-    if (QWidget* editor = table->viewport()->childAt(centre))
-        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->mapFrom(table->viewport(), centre));
-    else
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-// Keys typed one by one into whichever widget has the focus: the first key of a cell opens
-// its editor, which takes the next ones.
-void KeyIn(const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
+using tableinput::ClickCell;
+using tableinput::KeyIn;
 
 // Types into the cell the way a user does: a click, the text, Tab.
 void Type(QTableView* table, int row, const QString& key, const QString& text)

@@ -1,5 +1,6 @@
 // The small pieces of the ISO 2631-5:2018 input: the exposure file selector with its open
 // dialog, and the year and pattern dialogs.
+#include "TableViewInput.h"
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/PatternDialog.h>
 #include <Sismara/views/YearDialog.h>
@@ -75,29 +76,8 @@ QModelIndex Cell(QTableView* table, int row, int column) { return table->model()
 QVariant Value(QTableView* table, int row, int column) { return Cell(table, row, column).data(Qt::EditRole); }
 QString Shown(QTableView* table, int row, int column) { return Cell(table, row, column).data().toString(); }
 
-// A click on a cell, in the active window as a user's click would be.
-void ClickCell(QTableView* table, const QModelIndex& index)
-{
-    if (!table->window()->isActiveWindow()) {
-        table->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(table->window()));
-    }
-    table->scrollTo(index);
-    const QPoint centre = table->visualRect(index).center();
-    // An editor open over the cell takes the click.
-    if (QWidget* editor = table->viewport()->childAt(centre))
-        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, editor->mapFrom(table->viewport(), centre));
-    else
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-// Keys typed one by one into whichever widget has the focus: the first key of a cell opens
-// its editor, which takes the next ones.
-void KeyIn(const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
+using tableinput::ClickCell;
+using tableinput::KeyIn;
 
 // Enter in a cell's editor: the edit ends once the event loop has run.
 void PressEnter()
