@@ -264,10 +264,13 @@ TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndCo
 {
     // The sine fixture with every value doubled.
     const dorvan::quor::tremdex::AcquisitionDataSPtr sine = rawviewtest::SineRecording();
+    // Each axis taken once: a copy of an axis for every sample took minutes in the sanitizer build.
+    QVector<QVector<double>> axes(4);
+    for (int direction = 1; direction <= 3; ++direction)
+        axes[direction] = sine->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::ChannelDirection(direction));
     const dorvan::quor::tremdex::AcquisitionDataSPtr louder = rawviewtest::Recording(
-        sine->GetSamplingFrequency(), int(sine->GetDataSize()), [&sine](int direction, int i) {
-            return 2.0 * sine->GetDataByDirection(dorvan::quor::tremdex::AcquisitionData::ChannelDirection(direction))[i];
-        });
+        sine->GetSamplingFrequency(), int(sine->GetDataSize()),
+        [&axes](int direction, int i) { return 2.0 * axes[direction].at(i); });
     const std::string expected = OnTheWindowsThread({}, louder);
     const std::string stale = OnTheWindowsThread();
     ASSERT_NE(expected, stale);
