@@ -33,6 +33,14 @@ void ComputationBanner::Start()
 {
     // Busy until the computation says how far it is.
     m_Bar->setRange(0, 0);
+    auto* view = parentWidget();
+    if (!m_Holding) {
+        m_ViewMargins = view->contentsMargins();
+        m_Holding = true;
+        QMargins margins = m_ViewMargins;
+        margins.setBottom(margins.bottom() + sizeHint().height());
+        view->setContentsMargins(margins);
+    }
     Place();
     show();
     raise();
@@ -48,7 +56,19 @@ void ComputationBanner::SetPercent(int percent)
         m_Bar->setValue(percent);
 }
 
-void ComputationBanner::Stop() { hide(); }
+void ComputationBanner::Stop()
+{
+    hide();
+    Release();
+}
+
+void ComputationBanner::Release()
+{
+    if (!m_Holding)
+        return;
+    m_Holding = false;
+    parentWidget()->setContentsMargins(m_ViewMargins);
+}
 
 bool ComputationBanner::eventFilter(QObject* watched, QEvent* event)
 {
@@ -59,9 +79,10 @@ bool ComputationBanner::eventFilter(QObject* watched, QEvent* event)
 
 void ComputationBanner::Place()
 {
+    // In the room the view's bottom margin gives it, below everything the view lays out.
     const QWidget* view = parentWidget();
     const int height = sizeHint().height();
-    setGeometry(0, view->height() - height, view->width(), height);
+    setGeometry(0, view->height() - m_ViewMargins.bottom() - height, view->width(), height);
 }
 
 } // namespace sismara

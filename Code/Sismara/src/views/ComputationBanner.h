@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QMargins>
 
 class QLabel;
 class QProgressBar;
@@ -11,8 +12,9 @@ namespace quor {
 namespace sismara {
 
 // The strip along the bottom of a view while it computes: what it does, a progress bar and
-// "Cancel". It lies over the view's own widgets (the view's layout belongs to the view) and
-// follows the view's size.
+// "Cancel". It lies under the view's own widgets, not over them: while it shows, the view's
+// bottom contents margin grows by its height, so the view's layout (which belongs to the view)
+// lays the plots out above it with their axes whole. It follows the view's size.
 class ComputationBanner : public QFrame
 {
     Q_OBJECT
@@ -35,10 +37,15 @@ protected:
 
 private:
     void Place();
+    // Gives the view's contents back their whole height.
+    void Release();
 
     QLabel* m_Text = nullptr;
     QProgressBar* m_Bar = nullptr;
     QPushButton* m_Cancel = nullptr;
+    // The view's contents margins before the strip took its room; whether it holds it.
+    QMargins m_ViewMargins;
+    bool m_Holding = false;
 };
 
 } // namespace sismara

@@ -1,5 +1,7 @@
 #include <Sismara/views/RawDataView.h>
 
+#include "SampledSeries.h"
+
 #include <Sismara/RawData.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/TabInterface.h>
@@ -7,6 +9,7 @@
 
 #include <QMap>
 #include <QMessageBox>
+#include <QPair>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -15,6 +18,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <stdexcept>
 
 namespace dorvan {
@@ -24,6 +30,37 @@ namespace sismara {
 using tremdex::AcquisitionData;
 using tremdex::AcquisitionDataSPtr;
 
+namespace {
+
+// What a page shows of its axis before it is built: the RMS series and statistics for the
+// number of averages, and the envelope of its samples.
+struct PreparedAxis
+{
+    int direction = 0;
+    RawViewDataSPtr data;
+    std::shared_ptr<const SampledEnvelope> envelope;
+};
+
+// Each axis a pass for its block-RMS series, one for its statistics and one for its envelope,
+// the axes side by side: the largest part of opening a long recording into the view. False
+// when `goOn` said stop.
+bool Prepare(QVector<PreparedAxis>& axes, int averages, const std::function<bool()>& goOn,
+             const std::function<void()>& axisDone)
+{
+    QtConcurrent::blockingMap(axes, [&](PreparedAxis& axis) {
+        if (!goOn())
+            return;
+        axis.data->SetNumberOfAverages(averages);
+        axis.data->ComputeRMS();
+        axis.data->UpdateStatistics();
+        axis.envelope = SampledEnvelope::Of(axis.data->GetData());
+        axisDone();
+    });
+    return goOn();
+}
+
+} // namespace
+
 class RawDataViewImpl
 {
 public:
@@ -31,7 +68,81 @@ public:
     QMap<int, QPointer<TabInterface>> pages;
     QTabWidget* tabs = nullptr;
     QVBoxLayout* layout = nullptr;
+    // The raw data handed to the file for its recording, and the raw data the pages show:
+    // the two differ until the pages of a new recording are built.
+    RawDataSPtr raw;
+    AcquisitionDataSPtr recording;
+    RawDataSPtr shown;
+    // The selections of the recording before, added once the new pages are built.
+    QList<QRectF> carried;
+
+    // The axes of the recording, each once.
+    QList<QPair<int, RawViewDataSPtr>> Axes(const RawDataSPtr& data) const
+    {
+        QList<QPair<int, RawViewDataSPtr>> axes;
+        QList<RawViewDataSPtr> seen;
+        for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections())
+            if (RawViewDataSPtr axis = data->GetRawViewData(direction))
+                if (!seen.contains(axis)) {
+                    seen.append(axis);
+                    axes.append(qMakePair(int(direction), axis));
+                }
+        return axes;
+    }
+
+    // The pages of the recording, from its prepared axes.
+    void BuildPages(RawDataView* view, const QVector<PreparedAxis>& axes)
+    {
+        shown = raw;
+        for (const PreparedAxis& prepared : axes) {
+            // What was prepared on a copy, taken over when the copy still holds the same selections.
+            const RawViewDataSPtr axis = raw->GetRawViewData(prepared.direction);
+            if (axis != prepared.data && axis->GetRevision() == prepared.data->GetRevision())
+                axis->CopyFrom(*prepared.data);
+        }
+        for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections()) {
+            if (pages.contains(direction))
+                continue;
+            const RawViewDataSPtr axis = raw->GetRawViewData(direction);
+            auto prepared = std::find_if(axes.cbegin(), axes.cend(), [direction](const PreparedAxis& a) {
+                return a.direction == int(direction);
+            });
+            const bool ready = prepared != axes.cend() && axis->GetSelections().isEmpty() &&
+                               axis->GetNumberOfAverages() == TabInterface::StoredNumberOfAverages();
+            // A new page of new raw data holds no selection: nothing to remove.
+            auto* page = new TabInterface(axis, ready);
+            if (prepared != axes.cend())
+                page->SetSignalEnvelope(prepared->envelope);
+            QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
+            QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
+            QObject::connect(page, &TabInterface::SelectionRemoved, view, &RawDataView::OnSelectionRemoved);
+            QObject::connect(page, &TabInterface::AllSelectionsRemoved, view, &RawDataView::OnAllSelectionsRemoved);
+            tabs->addTab(page, AcquisitionData::ACCELERATION_DIRECTION.value(direction));
+            pages.insert(direction, page);
+        }
+        if (pages.isEmpty())
+            return;
+
+        const double frequency = recording->GetSamplingFrequency();
+        const double samples = recording->GetDataSize();
+        TabInterface* first = pages.first();
+        QList<QRectF> kept;
+        for (QRectF rect : qAsConst(carried)) {
+            if (frequency * rect.left() > samples)
+                continue;
+            if (frequency * rect.right() > samples)
+                rect.setRight(samples / frequency);
+            kept.append(rect);
+        }
+        carried.clear();
+        // All in one step, as a selection file's: one computation of the statistics per page.
+        // Only the selection that crosses the new end can be cut too short.
+        if (first->AddSelections(kept) > 0)
+            QMessageBox::warning(first, QStringLiteral("Selection error"),
+                                 QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+    }
 };
+
 
 RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidget* parent)
     : BaseView(title, parent, data)
@@ -59,6 +170,12 @@ TabInterface* RawDataView::GetPage(int direction) const { return d->pages.value(
 
 void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
+    // The file the view was built with, handed to it again once it is open: its pages stand,
+    // or are being prepared.
+    if (_data && _data == GetFileAnalysisData() && d->raw && _data->GetRawData() == d->raw &&
+        _data->GetAcquisitionData() == d->recording)
+        return;
+
     // The selections the file's raw data held (an earlier view, or the recording before).
     QList<QRectF> carried;
     const FileAnalysisDataSPtr previous = GetFileAnalysisData();
@@ -70,63 +187,61 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     }
 
     SetFileAnalysisData(_data);
-    const AcquisitionDataSPtr recording = _data ? _data->GetAcquisitionData() : AcquisitionDataSPtr();
-    const RawDataSPtr raw = boost::make_shared<RawData>(recording);
+    d->recording = _data ? _data->GetAcquisitionData() : AcquisitionDataSPtr();
+    d->raw = boost::make_shared<RawData>(d->recording);
+    d->carried = carried;
     if (_data)
-        _data->SetRawData(raw);
+        _data->SetRawData(d->raw);
 
     d->tabs->clear();
     for (const QPointer<TabInterface>& page : qAsConst(d->pages))
         delete page.data();
     d->pages.clear();
-    if (!recording)
-        return;
+    d->shown.reset();
+    // The pages are built at once; those of a long recording once their axes are prepared off
+    // the window's thread, shown or not, so that they are ready when the page comes to the front.
+    UpdateInterface();
+}
 
-    // The block-RMS series and statistics of the new axes side by side: each is a pass over a
-    // direction's samples, the largest part of opening a long recording into the view.
-    QList<RawViewDataSPtr> axes;
-    for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections())
-        if (RawViewDataSPtr axis = raw->GetRawViewData(direction))
-            if (!axes.contains(axis))
-                axes.append(axis);
+ViewInputs RawDataView::CurrentInputs() const
+{
+    // The pages follow their selections themselves: the view prepares a recording once.
+    return ViewInputs::OfRecording(GetFileAnalysisData(), {QVariant::fromValue(quintptr(d->raw.get()))});
+}
+
+BaseView::Work RawDataView::PrepareWork()
+{
+    if (!d->recording || d->shown == d->raw)
+        return Work();
+    // The axes as they stand, to be prepared off the window's thread.
+    const RawDataSPtr copy = d->raw->Copy();
+    QVector<PreparedAxis> axes;
+    for (const auto& axis : d->Axes(copy))
+        axes.append({axis.first, axis.second, {}});
     const int averages = TabInterface::StoredNumberOfAverages();
-    QtConcurrent::blockingMap(axes, [averages](const RawViewDataSPtr& axis) {
-        axis->SetNumberOfAverages(averages);
-        axis->ComputeRMS();
-        axis->UpdateStatistics();
-    });
+    const QPointer<RawDataView> view(this);
+    return [view, copy, axes, averages](ComputationProgress& progress) mutable -> Show {
+        std::atomic<int> done{0};
+        const int count = std::max(1, axes.size());
+        if (!Prepare(axes, averages, [&progress] { return progress.GoOn(); },
+                     [&] { progress.Report(100 * ++done / count); }))
+            return Show();
+        return [view, copy, axes] {
+            if (view)
+                view->d->BuildPages(view, axes);
+        };
+    };
+}
 
-    for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections()) {
-        if (d->pages.contains(direction))
-            continue;
-        // A new page of new raw data holds no selection: nothing to remove.
-        auto* page = new TabInterface(raw->GetRawViewData(direction), true);
-        connect(page, &TabInterface::RawDataSelectionChanged, this, &RawDataView::OnRawDataSelectionChanged);
-        connect(page, &TabInterface::RawDataSelectionsAdded, this, &RawDataView::OnRawDataSelectionsAdded);
-        connect(page, &TabInterface::SelectionRemoved, this, &RawDataView::OnSelectionRemoved);
-        connect(page, &TabInterface::AllSelectionsRemoved, this, &RawDataView::OnAllSelectionsRemoved);
-        d->tabs->addTab(page, AcquisitionData::ACCELERATION_DIRECTION.value(direction));
-        d->pages.insert(direction, page);
-    }
-    if (d->pages.isEmpty())
+void RawDataView::Compute()
+{
+    if (!d->recording || d->shown == d->raw)
         return;
-
-    const double frequency = recording->GetSamplingFrequency();
-    const double samples = recording->GetDataSize();
-    TabInterface* first = d->pages.first();
-    QList<QRectF> kept;
-    for (QRectF rect : qAsConst(carried)) {
-        if (frequency * rect.left() > samples)
-            continue;
-        if (frequency * rect.right() > samples)
-            rect.setRight(samples / frequency);
-        kept.append(rect);
-    }
-    // All in one step, as a selection file's: one computation of the statistics per page.
-    // Only the selection that crosses the new end can be cut too short.
-    if (first->AddSelections(kept) > 0)
-        QMessageBox::warning(first, QStringLiteral("Selection error"),
-                             QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+    QVector<PreparedAxis> axes;
+    for (const auto& axis : d->Axes(d->raw))
+        axes.append({axis.first, axis.second, {}});
+    Prepare(axes, TabInterface::StoredNumberOfAverages(), [] { return true; }, [] {});
+    d->BuildPages(this, axes);
 }
 
 void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)

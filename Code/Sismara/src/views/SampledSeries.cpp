@@ -22,22 +22,20 @@ void SampledSeries::SetExtremes(double minimum, double maximum)
     m_ExtremesFound = true;
 }
 
-void SampledSeries::FindBlockExtremes() const
+std::shared_ptr<const SampledEnvelope> SampledEnvelope::Of(const QVector<double>& values)
 {
-    if (m_BlocksFound)
-        return;
-    m_BlocksFound = true;
-    const bool extremesKnown = m_ExtremesFound;
-    m_ExtremesFound = true;
-    const qint64 count = m_Values.size();
+    constexpr int BLOCK = SampledSeries::BLOCK;
+    auto envelope = std::make_shared<SampledEnvelope>();
+    const qint64 count = values.size();
     const qint64 blocks = (count + BLOCK - 1) / BLOCK;
-    m_BlockMinimum.resize(int(blocks));
-    m_BlockMaximum.resize(int(blocks));
-    const double* data = m_Values.constData();
+    envelope->blockMinimum.resize(int(blocks));
+    envelope->blockMaximum.resize(int(blocks));
+    double* blockMinimum = envelope->blockMinimum.data();
+    double* blockMaximum = envelope->blockMaximum.data();
+    const double* data = values.constData();
     const qint64 whole = count / BLOCK;
     for (qint64 block = 0; block < whole; ++block) {
-        // Packed minimum and maximum, four running pairs: this pass is the view's share of
-        // opening a recording, and it runs at the speed of memory.
+        // Packed minimum and maximum, four running pairs: the pass runs at the speed of memory.
         const double* values = data + block * BLOCK;
         __m128d low[4];
         __m128d high[4];
@@ -51,8 +49,8 @@ void SampledSeries::FindBlockExtremes() const
             }
         const __m128d lows = _mm_min_pd(_mm_min_pd(low[0], low[1]), _mm_min_pd(low[2], low[3]));
         const __m128d highs = _mm_max_pd(_mm_max_pd(high[0], high[1]), _mm_max_pd(high[2], high[3]));
-        m_BlockMinimum[int(block)] = std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows)));
-        m_BlockMaximum[int(block)] = std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)));
+        blockMinimum[block] = std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows)));
+        blockMaximum[block] = std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)));
     }
     if (whole < blocks) {
         const double* begin = data + whole * BLOCK;
@@ -63,13 +61,36 @@ void SampledSeries::FindBlockExtremes() const
             low = std::min(low, *value);
             high = std::max(high, *value);
         }
-        m_BlockMinimum[int(whole)] = low;
-        m_BlockMaximum[int(whole)] = high;
+        blockMinimum[whole] = low;
+        blockMaximum[whole] = high;
     }
-    if (blocks > 0 && !extremesKnown) {
-        m_Minimum = *std::min_element(m_BlockMinimum.cbegin(), m_BlockMinimum.cend());
-        m_Maximum = *std::max_element(m_BlockMaximum.cbegin(), m_BlockMaximum.cend());
+    if (blocks > 0) {
+        envelope->minimum = *std::min_element(blockMinimum, blockMinimum + blocks);
+        envelope->maximum = *std::max_element(blockMaximum, blockMaximum + blocks);
     }
+    return envelope;
+}
+
+void SampledSeries::SetEnvelope(std::shared_ptr<const SampledEnvelope> envelope)
+{
+    m_Envelope = std::move(envelope);
+    if (!m_ExtremesFound && m_Envelope) {
+        m_Minimum = m_Envelope->minimum;
+        m_Maximum = m_Envelope->maximum;
+        m_ExtremesFound = true;
+    }
+}
+
+void SampledSeries::FindBlockExtremes() const
+{
+    if (m_Envelope)
+        return;
+    m_Envelope = SampledEnvelope::Of(m_Values);
+    if (!m_ExtremesFound && !m_Values.isEmpty()) {
+        m_Minimum = m_Envelope->minimum;
+        m_Maximum = m_Envelope->maximum;
+    }
+    m_ExtremesFound = true;
 }
 
 size_t SampledSeries::size() const { return size_t(m_Values.size()); }
@@ -108,8 +129,8 @@ std::pair<double, double> SampledSeries::Extremes(qint64 first, qint64 last) con
     } else {
         scan(first, firstWhole * BLOCK);
         for (qint64 block = firstWhole; block < lastWhole; ++block) {
-            low = std::min(low, m_BlockMinimum[int(block)]);
-            high = std::max(high, m_BlockMaximum[int(block)]);
+            low = std::min(low, m_Envelope->blockMinimum[int(block)]);
+            high = std::max(high, m_Envelope->blockMaximum[int(block)]);
         }
         scan(lastWhole * BLOCK, last);
     }

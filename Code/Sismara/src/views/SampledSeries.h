@@ -4,11 +4,25 @@
 
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+// The minimum and maximum of every block of SampledSeries::BLOCK values of a series, and of
+// all of them: what a curve of a long series draws from. Found by one pass over the values,
+// which a view makes off the window's thread before the first drawing.
+struct SampledEnvelope
+{
+    QVector<double> blockMinimum;
+    QVector<double> blockMaximum;
+    double minimum = 0.0;
+    double maximum = 0.0;
+
+    static std::shared_ptr<const SampledEnvelope> Of(const QVector<double>& values);
+};
 
 // Evenly sampled values as the points of a Qwt curve without copying them: point i is
 // (i / pointsPerSecond, value i + offset), read from the shared vector of the recording.
@@ -32,6 +46,9 @@ public:
     // The smallest and largest value (offset not included), when the caller knows them: the
     // bounding rectangle then needs no pass over the values.
     void SetExtremes(double minimum, double maximum);
+    // The envelope of the values, found beforehand: the first drawing then makes no pass over
+    // them. It must be that of the same values.
+    void SetEnvelope(std::shared_ptr<const SampledEnvelope> envelope);
     // Smallest and largest value + offset of the points [first, last); the range must not be empty.
     std::pair<double, double> Extremes(qint64 first, qint64 last) const;
 
@@ -42,9 +59,7 @@ private:
     double m_PointsPerSecond;
     double m_Offset;
     mutable bool m_ExtremesFound = false;
-    mutable bool m_BlocksFound = false;
-    mutable QVector<double> m_BlockMinimum;
-    mutable QVector<double> m_BlockMaximum;
+    mutable std::shared_ptr<const SampledEnvelope> m_Envelope;
     mutable double m_Minimum = 0.0;
     mutable double m_Maximum = 0.0;
 };

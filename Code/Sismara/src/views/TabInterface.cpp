@@ -436,6 +436,12 @@ void TabInterface::BuildRmsStatistics()
 
 RawViewDataSPtr TabInterface::GetRawViewData() const { return d->data; }
 
+void TabInterface::SetSignalEnvelope(std::shared_ptr<const SampledEnvelope> envelope)
+{
+    if (SampledSeries* series = d->signalCurve->Series())
+        series->SetEnvelope(std::move(envelope));
+}
+
 QwtPlot* TabInterface::GetSignalPlot() const { return d->signalPlot; }
 
 QwtPlot* TabInterface::GetRmsPlot() const { return d->rmsPlot; }

@@ -38,10 +38,12 @@ struct Analysis
     dorvan::quor::sismara::WBISO2631_1View* iso = host.Open(
         new dorvan::quor::sismara::WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
 
-    // Drags a selection on the X page of the raw view, as a user marks the stretch to analyse.
+    // Drags a selection on the X page of the raw view, as a user marks the stretch to analyse
+    // (once the pages of the recording are built).
     void Select(double from, double to)
     {
         host.Show(raw);
+        WaitFor([this] { return !raw->IsComputing(); });
         QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
         signal->replot();
         quortest::DragOnPlot(signal, QPointF(from, 0.0), QPointF(to, 0.5));

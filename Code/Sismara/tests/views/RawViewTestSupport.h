@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,13 +70,18 @@ inline FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)
     return file;
 }
 
-// A raw view shown on the offscreen screen at a fixed size, so plots map values to pixels.
+// A raw view shown on the offscreen screen at a fixed size, so plots map values to pixels,
+// once its pages are built (those of a long recording are prepared off the window's thread).
 inline std::unique_ptr<RawDataView> ShownView(const FileAnalysisDataSPtr& file, const QSize& size = QSize(1400, 900))
 {
     std::unique_ptr<RawDataView> view(new RawDataView(QStringLiteral("Raw Data"), file, nullptr));
     view->resize(size);
     view->show();
     (void)QTest::qWaitForWindowExposed(view.get());
+    QElapsedTimer waited;
+    waited.start();
+    while (view->IsComputing() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int direction = 1; direction <= 3; ++direction)
         if (TabInterface* page = view->GetPage(direction)) {
             page->GetSignalPlot()->replot();

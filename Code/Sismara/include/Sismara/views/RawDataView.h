@@ -23,7 +23,10 @@ class TabInterface;
 // selections alike: a selection added on one page is added on the others, and one removed
 // from the page's selection list is removed from the others, so all analyses read the same
 // stretches. The other views see a changed selection by its revision (RawData::GetRevision).
-// The view computes nothing of its own: the pages redraw themselves whenever their data change.
+// The pages redraw themselves whenever their data change. What the view prepares of a new
+// recording (each axis's block-RMS series, statistics and the envelope its plot draws from)
+// follows the one recompute rule of BaseView: for a long recording it runs off the window's
+// thread with the view's progress, and the pages are built when it ends.
 class SISMARA_EXPORT RawDataView : public BaseView
 {
     Q_OBJECT
@@ -51,6 +54,10 @@ public slots:
 
 protected:
     QVBoxLayout* GetLayout() const;
+    // The recording and the raw data handed to the file for it.
+    ViewInputs CurrentInputs() const override;
+    Work PrepareWork() override;
+    void Compute() override;
 
 private:
     std::unique_ptr<RawDataViewImpl> d;

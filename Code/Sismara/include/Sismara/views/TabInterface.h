@@ -17,6 +17,7 @@ namespace quor {
 namespace sismara {
 
 class TabInterfaceImpl;
+struct SampledEnvelope;
 
 // One page of the raw data view: the signal of one direction with its selections, the
 // statistics of the selected samples, the offset (typed or automatic), and the block-RMS graph
@@ -51,6 +52,9 @@ public:
     ~TabInterface() override;
 
     RawViewDataSPtr GetRawViewData() const;
+    // The envelope of the direction's samples, found off the window's thread before the page
+    // is shown: its first drawing then reads the envelope instead of every sample.
+    void SetSignalEnvelope(std::shared_ptr<const SampledEnvelope> envelope);
     QwtPlot* GetSignalPlot() const;
     QwtPlot* GetRmsPlot() const;
     // The page's selections in the order they were added (clamped to the recording).
