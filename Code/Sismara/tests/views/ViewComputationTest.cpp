@@ -11,10 +11,13 @@
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/ViewComputations.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -22,9 +25,11 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qwt_plot.h>
+#include <qwt_scale_widget.h>
 #include <qwt_plot_histogram.h>
 
 #include <gtest/gtest.h>
@@ -314,6 +319,49 @@ TEST_P(ViewComputationTest, ClosingTheViewWhileItComputesShowsNothingAndLeavesNo
     analysis.Show(analysis.raw);
 }
 
+// The rectangle of `widget` in the coordinates of `view`.
+QRect InView(QWidget* widget, QWidget* view) { return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size()); }
+
+TEST_P(ViewComputationTest, TheProgressStripLiesUnderThePlotsAndLeavesTheirAxesWhole)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    const QMargins margins = view->contentsMargins();
+    PoolGate gate;
+    analysis.Show(view);
+    ASSERT_TRUE(view->IsComputing());
+    auto* banner = view->findChild<QWidget*>(QStringLiteral("ComputationBanner"));
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(banner->isVisible());
+    const QRect strip = InView(banner, view);
+    EXPECT_EQ(strip.bottom(), view->rect().bottom() - margins.bottom());
+    // Neither a plot (its bottom axis with its labels) nor anything else the view lays out
+    // lies under the strip.
+    int plots = 0;
+    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
+        if (!plot->isVisibleTo(view))
+            continue;
+        ++plots;
+        EXPECT_FALSE(InView(plot, view).intersects(strip)) << plot->title().text().toStdString();
+        EXPECT_FALSE(InView(plot->axisWidget(QwtPlot::xBottom), view).intersects(strip));
+    }
+    EXPECT_GT(plots, 0);
+    for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != banner && child->isVisibleTo(view))
+            EXPECT_FALSE(InView(child, view).intersects(strip)) << child->metaObject()->className();
+    const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (!evidence.isEmpty() && QDir().mkpath(evidence))
+        view->grab().save(QDir(evidence).filePath(QStringLiteral("strip-under-%1.png").arg(QLatin1String(GetParam().name))));
+
+    // Once done, the view's contents take their whole height back.
+    gate.Open();
+    ASSERT_TRUE(Idle(view));
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(view->contentsMargins(), margins);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Views, ViewComputationTest,
     ::testing::Values(ViewCase{"FFT", [](Analysis& analysis) -> BaseView* { return analysis.fft; }},
@@ -370,3 +418,96 @@ TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsBetweenItsAxes)
 }
 
 } // namespace
+
+// The raw view of a long recording prepares each axis (its RMS series, statistics and the
+// envelope its plot draws from) off the window's thread: the window handles its events
+// meanwhile, and the pages then show what the window's thread would have shown, to the pixel.
+class RawViewPreparationTest : public Iso2004ComputationTest
+{
+protected:
+    // The statistics labels of every page and the picture of every page's two plots.
+    struct Pages
+    {
+        QStringList labels;
+        QList<QImage> plots;
+    };
+
+    static Pages Drawn(RawDataView* raw)
+    {
+        Pages pages;
+        for (int direction = 1; direction <= 3; ++direction) {
+            TabInterface* page = raw->GetPage(direction);
+            if (page == nullptr)
+                continue;
+            for (QLabel* label : page->findChildren<QLabel*>())
+                pages.labels << label->text();
+            for (QwtPlot* plot : {page->GetSignalPlot(), page->GetRmsPlot()}) {
+                // Drawn at one size whatever the page's layout: what the curve draws per column.
+                plot->resize(1200, 300);
+                plot->replot();
+                pages.plots << plot->grab().toImage();
+            }
+        }
+        return pages;
+    }
+};
+
+TEST_F(RawViewPreparationTest, TheWindowAnswersWhileALongRecordingIsPreparedAndThePagesDrawAsBefore)
+{
+    const auto recording = rawviewtest::SineRecording();
+    Pages onTheWindowsThread;
+    {
+        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+        viewstest::ControllerStandIn host;
+        auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), rawviewtest::FileOf(recording), nullptr));
+        EXPECT_FALSE(raw->IsComputing());
+        onTheWindowsThread = Drawn(raw);
+    }
+    ASSERT_EQ(onTheWindowsThread.plots.size(), 6);
+
+    BaseView::SetBackgroundFromSamples(0);
+    viewstest::ControllerStandIn host;
+    RawDataView* raw = nullptr;
+    {
+        PoolGate gate;
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), rawviewtest::FileOf(recording), nullptr));
+        host.Show(raw);
+        // The view is open and says that it prepares; a posted event is handled meanwhile.
+        ASSERT_TRUE(raw->IsComputing());
+        EXPECT_TRUE(ProgressBar(raw) && ProgressBar(raw)->isVisible());
+        EXPECT_EQ(raw->GetPage(1), nullptr);
+        int turns = 0;
+        for (int i = 0; i < 3; ++i)
+            QTimer::singleShot(0, raw, [&turns] { ++turns; });
+        EXPECT_TRUE(WaitFor([&turns] { return turns == 3; }));
+        EXPECT_TRUE(raw->IsComputing());
+    }
+    ASSERT_TRUE(Idle(raw));
+    EXPECT_TRUE(raw->IsCurrent());
+    ASSERT_NE(raw->GetPage(1), nullptr);
+    const Pages prepared = Drawn(raw);
+    EXPECT_EQ(prepared.labels, onTheWindowsThread.labels);
+    ASSERT_EQ(prepared.plots.size(), onTheWindowsThread.plots.size());
+    for (int i = 0; i < prepared.plots.size(); ++i)
+        EXPECT_TRUE(prepared.plots[i] == onTheWindowsThread.plots[i]) << "plot " << i;
+}
+
+TEST_F(RawViewPreparationTest, TheFileHandedAgainToTheViewBuiltWithItIsNotPreparedAgain)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
+    auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+    ASSERT_TRUE(Idle(raw));
+    TabInterface* page = raw->GetPage(1);
+    const RawDataSPtr data = file->GetRawData();
+    // As the controllers hand the loaded file to every open view, the new raw view included.
+    int started = 0;
+    QObject::connect(raw, &BaseView::ComputationStarted, [&started] { ++started; });
+    raw->OnNewFileOpened(file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(raw->IsComputing());
+    EXPECT_EQ(raw->GetPage(1), page);
+    EXPECT_EQ(file->GetRawData(), data);
+}
