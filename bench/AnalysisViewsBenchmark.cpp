@@ -6,9 +6,10 @@
 // what a user waits for in the open window: the FFT and PSD tabs brought to the front, a
 // window length typed into the result view and a selection edited on the raw page while the
 // three other views are open; and the tabs of a computed shift switched as a user moves between
-// them, with the ISO 2631-5:2004 view beside the four; and each view's first showing at one
-// and at eight threads in one run, with the window's event loop probed every 10 ms meanwhile
-// (the views compute off the window's thread).
+// them, with the ISO 2631-5:2004 view beside the four; and each view's first showing (the raw
+// view's too) at one and at eight threads in one run, with the window's event loop probed every
+// 10 ms meanwhile (the views compute off the window's thread); and the raw view opened with its
+// axes prepared on the window's thread beside off it.
 //
 //   build/bench/AnalysisViewsBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/AnalysisViewsBenchmark      (a shorter recording)
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -366,11 +368,12 @@ void BM_TabSwitches(benchmark::State& state)
 }
 BENCHMARK(BM_TabSwitches)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Each view's first showing, at one thread and at eight (QUOR_THREADS) in the same run: the
-// FFT, PSD, ISO 2631-1 and ISO 2631-5:2004 tabs brought to the front one after the other, each
-// until its results are on show ("<tab>_<n>t_ms"), and the longest the window's event loop
-// went without handling a 10 ms timer during them ("longest_wait_<n>t_ms"); "<tab>_8t_over_1t"
-// the ratio of the two times.
+// Each view's first showing, at one thread and at eight (QUOR_THREADS) in the same run: the raw
+// view opened with the recording in front until its pages are drawn, then the FFT, PSD,
+// ISO 2631-1 and ISO 2631-5:2004 tabs brought to the front one after the other, each until its
+// results are on show ("<tab>_<n>t_ms"); the longest the window's event loop went without
+// handling a 10 ms timer during each ("longest_wait_<tab>_<n>t_ms") and during them all
+// ("longest_wait_<n>t_ms"); "<tab>_8t_over_1t" the ratio of the two times.
 void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
 {
     const QByteArray threadsBefore = qgetenv("QUOR_THREADS");
@@ -379,10 +382,25 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
         for (int t = 0; t < 2; ++t) {
             const int threads = t == 0 ? 1 : 8;
             qputenv("QUOR_THREADS", QByteArray::number(threads));
+            const auto counter = [threads](const QString& name) {
+                return QStringLiteral("%1_%2t_ms").arg(name).arg(threads).toStdString();
+            };
             viewstest::ControllerStandIn host;
             FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
             file->SetAcquisitionData(Shift());
+            double longestWait = 0.0;
+            QElapsedTimer rawTimer;
+            rawTimer.start();
             auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+            {
+                double rawWait = 0.0;
+                WaitUntilComputed(raw, &rawWait);
+                benchmark::DoNotOptimize(raw->grab());
+                times[t][QStringLiteral("raw")] = rawTimer.nsecsElapsed() / 1e6;
+                state.counters[counter(QStringLiteral("raw"))] = rawTimer.nsecsElapsed() / 1e6;
+                state.counters[counter(QStringLiteral("longest_wait_raw"))] = rawWait;
+                longestWait = std::max(longestWait, rawWait);
+            }
             auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
             auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
             auto* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
@@ -399,17 +417,19 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
                 while (tab.second->IsComputing())
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
             }
-            double longestWait = 0.0;
             for (const auto& tab : order) {
                 QElapsedTimer timer;
                 timer.start();
+                double tabWait = 0.0;
                 host.Show(tab.second);
-                WaitUntilComputed(tab.second, &longestWait);
+                WaitUntilComputed(tab.second, &tabWait);
+                benchmark::DoNotOptimize(tab.second->grab());
                 times[t][QLatin1String(tab.first)] = timer.nsecsElapsed() / 1e6;
-                state.counters[QStringLiteral("%1_%2t_ms").arg(QLatin1String(tab.first)).arg(threads).toStdString()] =
-                    timer.nsecsElapsed() / 1e6;
+                state.counters[counter(QLatin1String(tab.first))] = timer.nsecsElapsed() / 1e6;
+                state.counters[counter(QStringLiteral("longest_wait_%1").arg(QLatin1String(tab.first)))] = tabWait;
+                longestWait = std::max(longestWait, tabWait);
             }
-            state.counters[QStringLiteral("longest_wait_%1t_ms").arg(threads).toStdString()] = longestWait;
+            state.counters[counter(QStringLiteral("longest_wait"))] = longestWait;
         }
         for (auto time = times[0].cbegin(); time != times[0].cend(); ++time)
             if (time.value() > 0.0)
@@ -423,6 +443,45 @@ void BM_FirstShowingsAtOneAndEightThreads(benchmark::State& state)
         qputenv("QUOR_THREADS", threadsBefore);
 }
 BENCHMARK(BM_FirstShowingsAtOneAndEightThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The raw view opened with a full shift, as it was (each axis's RMS series, statistics and
+// plot envelope made on the window's thread: "on_thread_*") beside as it is (made off it while
+// the window answers: "off_thread_*"), in the same run: the time until its pages are drawn
+// ("*_ms") and the longest the window's event loop went without handling a 10 ms timer
+// meanwhile ("*_longest_wait_ms").
+void BM_RawViewOpenedOnAndOffTheWindowsThread(benchmark::State& state)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    for (auto _ : state) {
+        for (const bool onThread : {true, false}) {
+            BaseView::SetBackgroundFromSamples(onThread ? std::numeric_limits<qint64>::max() : threshold);
+            viewstest::ControllerStandIn host;
+            FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+            file->SetAcquisitionData(Shift());
+            double longestWait = 0.0;
+            QElapsedTimer sinceBeat;
+            QTimer beat;
+            beat.setInterval(10);
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                longestWait = std::max(longestWait, sinceBeat.nsecsElapsed() / 1e6);
+                sinceBeat.restart();
+            });
+            QElapsedTimer timer;
+            timer.start();
+            sinceBeat.start();
+            beat.start();
+            auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+            WaitUntilComputed(raw, &longestWait);
+            benchmark::DoNotOptimize(raw->grab());
+            longestWait = std::max(longestWait, sinceBeat.nsecsElapsed() / 1e6);
+            const std::string name = onThread ? "on_thread" : "off_thread";
+            state.counters[name + "_ms"] = timer.nsecsElapsed() / 1e6;
+            state.counters[name + "_longest_wait_ms"] = longestWait;
+        }
+    }
+    BaseView::SetBackgroundFromSamples(threshold);
+}
+BENCHMARK(BM_RawViewOpenedOnAndOffTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
