@@ -94,11 +94,15 @@ public:
     void BuildPages(RawDataView* view, const QVector<PreparedAxis>& axes)
     {
         shown = raw;
+        // The axes whose RMS series and statistics are those prepared: what was prepared on a
+        // copy is taken over when the copy still holds the same selections.
+        QList<int> taken;
         for (const PreparedAxis& prepared : axes) {
-            // What was prepared on a copy, taken over when the copy still holds the same selections.
             const RawViewDataSPtr axis = raw->GetRawViewData(prepared.direction);
             if (axis != prepared.data && axis->GetRevision() == prepared.data->GetRevision())
                 axis->CopyFrom(*prepared.data);
+            if (axis == prepared.data || axis->GetRevision() == prepared.data->GetRevision())
+                taken.append(prepared.direction);
         }
         for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections()) {
             if (pages.contains(direction))
@@ -107,8 +111,8 @@ public:
             auto prepared = std::find_if(axes.cbegin(), axes.cend(), [direction](const PreparedAxis& a) {
                 return a.direction == int(direction);
             });
-            const bool ready = prepared != axes.cend() && axis->GetSelections().isEmpty() &&
-                               axis->GetNumberOfAverages() == TabInterface::StoredNumberOfAverages();
+            const bool ready = prepared != axes.cend() && taken.contains(prepared->direction) &&
+                               axis->GetSelections().isEmpty();
             // A new page of new raw data holds no selection: nothing to remove.
             auto* page = new TabInterface(axis, ready);
             if (prepared != axes.cend())
