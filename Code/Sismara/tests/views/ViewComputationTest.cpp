@@ -476,6 +476,9 @@ TEST_F(RawViewPreparationTest, TheWindowAnswersWhileALongRecordingIsPreparedAndT
         ASSERT_TRUE(raw->IsComputing());
         EXPECT_TRUE(ProgressBar(raw) && ProgressBar(raw)->isVisible());
         EXPECT_EQ(raw->GetPage(1), nullptr);
+        const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+        if (!evidence.isEmpty() && QDir().mkpath(evidence))
+            raw->grab().save(QDir(evidence).filePath(QStringLiteral("raw-view-preparing.png")));
         int turns = 0;
         for (int i = 0; i < 3; ++i)
             QTimer::singleShot(0, raw, [&turns] { ++turns; });
