@@ -297,6 +297,7 @@ void BM_SelectionEditedWithTheOtherTabsOpen(benchmark::State& state)
     FourTabs tabs;
     tabs.Open();
     tabs.host.Show(tabs.raw);
+    WaitUntilComputed(tabs.raw);
     TabInterface* page = tabs.raw->GetPage(1);
     page->OnRemoveAllSelection();
     QApplication::processEvents();

@@ -83,7 +83,8 @@ AcquisitionDataSPtr Read()
 
 double SamplesMB() { return 3.0 * double(g_Samples) * sizeof(double) / (1024.0 * 1024.0); }
 
-// The view as a user's window shows it: shown, laid out, every plot painted once.
+// The view as a user's window shows it: shown, its pages built (a long recording's axes are
+// prepared off the window's thread), laid out, every plot painted once.
 std::unique_ptr<RawDataView> OpenView(const AcquisitionDataSPtr& recording)
 {
     auto file = boost::make_shared<FileAnalysisData>();
@@ -92,6 +93,8 @@ std::unique_ptr<RawDataView> OpenView(const AcquisitionDataSPtr& recording)
     view->resize(1400, 900);
     view->show();
     QApplication::processEvents();
+    while (view->IsComputing())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     benchmark::DoNotOptimize(view->grab());
     return view;
 }
