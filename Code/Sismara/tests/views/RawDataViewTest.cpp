@@ -31,6 +31,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <limits>
 
 using namespace rawviewtest;
 using namespace dorvan::quor::sismara;
@@ -109,41 +110,54 @@ QVector<QPair<int, int>> ColumnExtents(const QImage& picture)
 }
 
 // The page draws a long signal one column per pixel, from the smallest to the largest value
-// in the column: the same envelope a curve through every sample draws.
+// in the column: the same envelope a curve through every sample draws, whether the view found
+// the envelope on the window's thread or prepared it off it (as for a long recording).
 TEST_F(RawDataViewTest, ALongSignalDrawsTheEnvelopeOfEverySample)
 {
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    const struct
+    {
+        const char* name;
+        qint64 backgroundFrom;
+    } cases[] = {{"on the window's thread", std::numeric_limits<qint64>::max()}, {"off the window's thread", 0}};
     auto value = [](int, int i) { return std::sin(i * 0.0021) * (1.0 + 0.5 * std::sin(i * 0.00007)) + 0.3 * std::sin(i * 0.9); };
-    auto view = ShownView(FileOf(Recording(1000, 60000, value)));
-    QwtPlot* page = view->GetPage(1)->GetSignalPlot();
-    const QImage drawnPicture = page->canvas()->grab().toImage();
+    for (const auto& prepared : cases) {
+        SCOPED_TRACE(prepared.name);
+        BaseView::SetBackgroundFromSamples(prepared.backgroundFrom);
+        auto view = ShownView(FileOf(Recording(1000, 60000, value)));
+        BaseView::SetBackgroundFromSamples(threshold);
+        ASSERT_TRUE(view->GetPage(1));
+        QwtPlot* page = view->GetPage(1)->GetSignalPlot();
+        const QImage drawnPicture = page->canvas()->grab().toImage();
 
-    // The reference on the same canvas and axes: the page's curve hidden, a plain curve
-    // through all 60,000 points in its place.
-    page->setAxisScaleDiv(QwtPlot::xBottom, page->axisScaleDiv(QwtPlot::xBottom));
-    page->setAxisScaleDiv(QwtPlot::yLeft, page->axisScaleDiv(QwtPlot::yLeft));
-    for (QwtPlotItem* item : page->itemList(QwtPlotItem::Rtti_PlotCurve))
-        item->setVisible(false);
-    QVector<QPointF> points;
-    for (int i = 0; i < 60000; ++i)
-        points.append(QPointF(i / 1000.0, value(1, i)));
-    auto* curve = new QwtPlotCurve;
-    curve->setSamples(points);
-    curve->attach(page);
-    page->replot();
+        // The reference on the same canvas and axes: the page's curve hidden, a plain curve
+        // through all 60,000 points in its place.
+        page->setAxisScaleDiv(QwtPlot::xBottom, page->axisScaleDiv(QwtPlot::xBottom));
+        page->setAxisScaleDiv(QwtPlot::yLeft, page->axisScaleDiv(QwtPlot::yLeft));
+        for (QwtPlotItem* item : page->itemList(QwtPlotItem::Rtti_PlotCurve))
+            item->setVisible(false);
+        QVector<QPointF> points;
+        for (int i = 0; i < 60000; ++i)
+            points.append(QPointF(i / 1000.0, value(1, i)));
+        auto* curve = new QwtPlotCurve;
+        curve->setSamples(points);
+        curve->attach(page);
+        page->replot();
 
-    const QVector<QPair<int, int>> drawn = ColumnExtents(drawnPicture);
-    const QVector<QPair<int, int>> expected = ColumnExtents(page->canvas()->grab().toImage());
-    ASSERT_EQ(drawn.size(), expected.size());
-    int compared = 0;
-    // The frame's columns at both ends are left out.
-    for (int x = 3; x < drawn.size() - 3; ++x) {
-        if (expected[x].first < 0)
-            continue;
-        ++compared;
-        EXPECT_NEAR(drawn[x].first, expected[x].first, 2) << "column " << x;
-        EXPECT_NEAR(drawn[x].second, expected[x].second, 2) << "column " << x;
+        const QVector<QPair<int, int>> drawn = ColumnExtents(drawnPicture);
+        const QVector<QPair<int, int>> expected = ColumnExtents(page->canvas()->grab().toImage());
+        ASSERT_EQ(drawn.size(), expected.size());
+        int compared = 0;
+        // The frame's columns at both ends are left out.
+        for (int x = 3; x < drawn.size() - 3; ++x) {
+            if (expected[x].first < 0)
+                continue;
+            ++compared;
+            EXPECT_NEAR(drawn[x].first, expected[x].first, 2) << "column " << x;
+            EXPECT_NEAR(drawn[x].second, expected[x].second, 2) << "column " << x;
+        }
+        EXPECT_GT(compared, drawn.size() / 2);
     }
-    EXPECT_GT(compared, drawn.size() / 2);
 }
 
 TEST_F(RawDataViewTest, NullDataIsRefused)
