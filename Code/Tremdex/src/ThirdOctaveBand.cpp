@@ -429,12 +429,16 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
         // limit leaves no samples, and every band reads 0.
         ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
-        if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0)) {
+        ThirdOctaveBandImpl& impl = *d;
+        const bool filtered =
+            butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0,
+                                         ThirdOctaveBandImpl::Stretch, [&impl](double done) { return impl.GoOn(0.1 + 0.25 * done); });
+        if (d->stopped)
+            return {};
+        if (!filtered) {
             buffer = nullptr;
             own.reset();
         }
-        if (!d->GoOn(0.35))
-            return {};
     }
     if (buffer) {
         if (d->windowType != WindowFilterCalculator::NO_WINDOW

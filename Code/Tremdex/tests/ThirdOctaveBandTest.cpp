@@ -581,6 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Two stretches of samples, read, windowed and their bins read in three reports each.
         StopCase{"bands_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::FLAT_TOP,
                  [](ThirdOctaveBand& b) { return b.Calculate(); }, 12},
+        // Two stretches band-limited, a report before each and at the end.
+        StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 15},
         StopCase{"periodogram", 5000, 0, WindowFilterCalculator::HAMMING,
                  [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 7},
         StopCase{"periodogram_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::HANNING,

@@ -4,6 +4,7 @@
 
 #include <Utils/DorvanAssert.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,6 +98,26 @@ bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFr
         return false;
     if (count > 0)
         cascade.Process(samples, count);
+    return true;
+}
+
+bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                    double samplingRate, double* samples, std::size_t count, std::size_t stretch,
+                                    const std::function<bool(double)>& goOn)
+{
+    iir::BiquadCascade cascade;
+    if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
+                samplingRate, Unset, cascade))
+        return false;
+    iir::BiquadCascade::State state;
+    const std::size_t step = stretch > 0 ? stretch : count;
+    for (std::size_t first = 0; first < count; first += step) {
+        if (goOn && !goOn(double(first) / double(count)))
+            return true;
+        cascade.Process(samples + first, std::min(step, count - first), state);
+    }
+    if (goOn)
+        goOn(1.0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <boost/circular_buffer.hpp>
 
 #include <cstddef>
+#include <functional>
 
 namespace dorvan {
 namespace kel {
@@ -45,6 +46,13 @@ UTILS_EXPORT void CreateButterworthFilter(Filter::Type type, int order, double f
 UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
                                                  double secondFrequency, double samplingRate, double* samples,
                                                  std::size_t count);
+// The same a stretch of `stretch` samples at a time (the same bits), `goOn` told the fraction
+// filtered (0 to 1) before each stretch and after the last: once it answers false the rest is
+// left unfiltered, and the call still returns true. False only where the form above is.
+UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
+                                                 double secondFrequency, double samplingRate, double* samples,
+                                                 std::size_t count, std::size_t stretch,
+                                                 const std::function<bool(double)>& goOn);
 
 // Bessel designs normalised for a group delay of 1 / (2 pi f) at DC, f being the cut-off.
 UTILS_EXPORT QVector<double> CreateBesselFilter(Filter::Type type, int order, double firstFrequency,
