@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace dorvan {
 namespace kel {
@@ -119,6 +120,24 @@ bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFr
     if (goOn)
         goOn(1.0);
     return true;
+}
+
+bool ButterworthStepResponseInStretches(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                        double samplingRate, std::size_t stretch,
+                                        const std::function<bool(const double*, std::size_t, std::size_t)>& take)
+{
+    iir::BiquadCascade cascade;
+    if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
+                samplingRate, Unset, cascade))
+        return false;
+    iir::BiquadCascade::State state;
+    std::vector<double> values(std::max<std::size_t>(1, stretch));
+    for (std::size_t first = 0;; first += values.size()) {
+        std::fill(values.begin(), values.end(), 1.0);
+        cascade.Process(values.data(), values.size(), state);
+        if (!take(values.data(), first, values.size()))
+            return true;
+    }
 }
 
 void CreateButterworthFilter(Filter::Type type, int order, double firstFrequency, double secondFrequency,

@@ -44,6 +44,11 @@ public:
     // response from rest. The filter being linear, a constant c added to the samples adds c
     // times it to the output. Not counted among the band-limited samples.
     bool StepResponse(double* response, qint64 count, int samplingFrequency) const;
+    // The same response worked out `stretch` values at a time and handed to `take(values, first,
+    // count)` until it answers false (the bits of StepResponse): no buffer of its length is
+    // held. Counted among the step-response samples as they are worked out.
+    bool StepResponseInStretches(int samplingFrequency, qint64 stretch,
+                                 const std::function<bool(const double*, qint64, qint64)>& take) const;
     // `Calculate` applied to each channel in order; a failed channel gives an empty vector.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, int samplingFrequency, int order,
                                        double lowCutOff, double highCutOff) const;
