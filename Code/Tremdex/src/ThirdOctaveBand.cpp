@@ -169,7 +169,7 @@ bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::Filt
                     sum += value(i);
                 sums[std::size_t(block)] = sum;
             }
-        });
+        }, SumBlockLength);
         if (!summed)
             return false;
         double sum = 0.0;

@@ -6,6 +6,7 @@
 #include <Tremdex/ParallelWork.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace dorvan {
@@ -53,18 +54,31 @@ public:
         return !stopped;
     }
 
-    // body(first, end) over [0, n), a stretch at a time, each stretch's values shared among
-    // `threads`; the fraction done goes from `from` to `to` on the way. False when stopped.
+    // body(first, end) over [0, n) in parts shared among `threads`, each part a piece at a
+    // time, the pieces of all the parts together a stretch of values; the fraction done goes
+    // from `from` to `to` on the way, told by the calling thread's part after each of its pieces
+    // (the others look at its answer after each of theirs), so the threads meet only once.
+    // False when stopped. `unit` values make one index of the body (a block of a sum): the
+    // pieces and the share of the threads are counted in values.
     template <class Body>
-    bool InStretches(qint64 n, double from, double to, int threads, const Body& body)
+    bool InStretches(qint64 n, double from, double to, int threads, const Body& body, qint64 unit = 1)
     {
-        for (qint64 first = 0; first < n; first += Stretch) {
-            if (!GoOn(from + (to - from) * double(first) / double(n)))
-                return false;
-            const qint64 end = std::min(n, first + Stretch);
-            ParallelFor(end - first < (qint64(1) << 16) ? 1 : threads, end - first,
-                        [&body, first](qint64 begin, qint64 stop) { body(first + begin, first + stop); });
-        }
+        if (!GoOn(from))
+            return false;
+        const int parts = n * unit < (qint64(1) << 16) ? 1 : std::max(1, threads);
+        const qint64 piece = std::max<qint64>(1, Stretch / unit / parts);
+        std::atomic<bool> stop{false};
+        ParallelFor(parts, n, [&](qint64 begin, qint64 end) {
+            for (qint64 first = begin; first < end && !stop.load(std::memory_order_relaxed); first += piece) {
+                const qint64 last = std::min(end, first + piece);
+                body(first, last);
+                // Part 0 runs on the calling thread, the only one that tells.
+                if (begin == 0 && last < end && !GoOn(from + (to - from) * double(last) / double(end)))
+                    stop.store(true, std::memory_order_relaxed);
+            }
+        });
+        if (stop.load())
+            return false;
         return GoOn(to);
     }
 

@@ -578,16 +578,16 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"bands", 5000, 2, WindowFilterCalculator::HANNING, [](ThirdOctaveBand& b) { return b.Calculate(); }, 8},
         StopCase{"bands_unfiltered_unwindowed", 5000, 0, WindowFilterCalculator::NO_WINDOW,
                  [](ThirdOctaveBand& b) { return b.Calculate(); }, 4},
-        // Two stretches of samples, read, windowed and their bins read in three reports each.
+        // Two stretches of samples, read, windowed and their bins read in two or three reports each.
         StopCase{"bands_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::FLAT_TOP,
-                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 12},
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 10},
         // Two stretches band-limited, a report before each and at the end.
         StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING,
-                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 15},
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 13},
         StopCase{"periodogram", 5000, 0, WindowFilterCalculator::HAMMING,
                  [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 7},
         StopCase{"periodogram_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::HANNING,
-                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, NARROW_BAND); }, 10},
+                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, NARROW_BAND); }, 9},
         StopCase{"welch", 5000, 0, WindowFilterCalculator::HANNING,
                  [](ThirdOctaveBand& b) { return b.ApplyWelchPSD(512, 256, 0, false, BANDS); }, 2}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
