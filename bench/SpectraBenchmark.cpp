@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 
 using namespace dorvan::quor::tremdex;
 
@@ -110,27 +111,72 @@ static void BM_WelchDensity(benchmark::State& state)
 }
 BENCHMARK(BM_WelchDensity)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-static void BM_Periodogram(benchmark::State& state)
+// The periodogram and the amplitude bands (the FFT view's, without and with its default band
+// limit of order 2 from 0.01 Hz to 500 Hz) on the threads given (QUOR_THREADS, set for the run
+// and restored). Counters: "longest_step_ms", the longest time the calculation went without
+// asking whether to go on (from its start to its first question, between two, and from its last
+// to its end): what a Cancel waits for at most; "peak_axes" as above.
+template <class Call>
+void Stepped(benchmark::State& state, Call call)
 {
     const QVector<double>& x = Shift();
+    const QByteArray former = qgetenv("QUOR_THREADS");
+    qputenv("QUOR_THREADS", QByteArray::number(int(state.range(0))));
+    double longest = 0.0;
+    double peak = 0.0;
     for (auto _ : state) {
-        ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
-        benchmark::DoNotOptimize(bands.CalculatePSD(false, 0));
+        auto last = std::chrono::steady_clock::now();
+        const auto step = [&longest, &last] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        };
+        Measured(peak, [&] {
+            benchmark::DoNotOptimize(call(x, [&step](double) {
+                step();
+                return true;
+            }));
+        });
+        step();
     }
+    if (former.isNull())
+        qunsetenv("QUOR_THREADS");
+    else
+        qputenv("QUOR_THREADS", former);
+    state.counters["longest_step_ms"] = longest;
+    state.counters["peak_axes"] = peak;
     SetSamples(state);
 }
-BENCHMARK(BM_Periodogram)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Periodogram(benchmark::State& state)
+{
+    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
+        ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
+        bands.SetProgress(goOn);
+        return bands.CalculatePSD(false, 0);
+    });
+}
+BENCHMARK(BM_Periodogram)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_AmplitudeBands(benchmark::State& state)
 {
-    const QVector<double>& x = Shift();
-    for (auto _ : state) {
+    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
         ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.01, 500.0, WindowFilterCalculator::HANNING);
-        benchmark::DoNotOptimize(bands.Calculate());
-    }
-    SetSamples(state);
+        bands.SetProgress(goOn);
+        return bands.Calculate();
+    });
 }
-BENCHMARK(BM_AmplitudeBands)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AmplitudeBands)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+static void BM_AmplitudeBandsBandLimited(benchmark::State& state)
+{
+    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
+        ThirdOctaveBand bands(x, kSamplingFrequency, 2, 0.01, 500.0, WindowFilterCalculator::HANNING);
+        bands.SetProgress(goOn);
+        return bands.Calculate();
+    });
+}
+BENCHMARK(BM_AmplitudeBandsBandLimited)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The frequency-weighting round trip: forward (padded to 28.8 M, already 2-3-5-smooth) and back.
 static void BM_ForwardInverse(benchmark::State& state)

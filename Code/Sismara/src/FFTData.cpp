@@ -139,12 +139,33 @@ QVector<QPointF> FFTData::GetSpectrum(int direction)
     }
 }
 
-QVector<QVector<QPointF>> FFTData::GetSpectra()
+QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
 {
-    QVector<QVector<QPointF>> spectra;
+    QVector<QVector<QPointF>> spectra(3);
     tremdex::SpectrumWorkspace workspace;
-    for (int direction = 1; direction <= 3; ++direction)
-        spectra.append(d->graphStyle == 0 ? CalculateThirdOctaveBands(direction, &workspace) : GetSpectrum(direction));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const int from = 100 * (direction - 1) / 3;
+        const int to = 100 * direction / 3;
+        if (report && !report(from))
+            break;
+        if (d->graphStyle != 0) {
+            spectra[direction - 1] = GetSpectrum(direction);
+            continue;
+        }
+        bool stopped = false;
+        const std::function<bool(double)> part = PartOf(report, from, to);
+        std::function<bool(double)> goOn;
+        if (part)
+            goOn = [&part, &stopped](double done) {
+                stopped = !part(done);
+                return !stopped;
+            };
+        spectra[direction - 1] = CalculateThirdOctaveBands(direction, &workspace, goOn);
+        if (stopped) {
+            spectra[direction - 1].clear();
+            break;
+        }
+    }
     return spectra;
 }
 
@@ -183,7 +204,8 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
     return CalculateThirdOctaveBands(direction, nullptr);
 }
 
-QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace)
+QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace,
+                                                    const std::function<bool(double)>& goOn)
 {
     const RawViewDataSPtr view = d->rawData ? d->rawData->GetRawViewData(direction) : RawViewDataSPtr();
     const int count = view ? view->GetSelectedSampleCount() : 0;
@@ -195,13 +217,25 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
     QVector<QPointF> known;
     if (axis && d->Known(direction, inputs, known))
         return known;
-    // The selected samples go straight into the band spectrum's work buffer: a selection of a
-    // full shift would otherwise be copied once more beside it.
+    // The selected samples go straight into the band spectrum's work buffer, a stretch at a
+    // time: a selection of a full shift would otherwise be copied once more beside it.
     tremdex::ThirdOctaveBand bands(
-        count, [&view](double* destination) { view->ReadSelectedData(destination); }, static_cast<unsigned int>(fs),
-        static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff, d->butterworth.highCutOff, d->windowType);
+        count,
+        std::function<void(double*, qint64, qint64)>([&view](double* destination, qint64 first, qint64 length) {
+            view->ReadSelectedData(destination, first, length);
+        }),
+        static_cast<unsigned int>(fs), static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff,
+        d->butterworth.highCutOff, d->windowType);
     bands.SetWorkspace(workspace);
+    bool stopped = false;
+    if (goOn)
+        bands.SetProgress([&goOn, &stopped](double done) {
+            stopped = !goOn(done);
+            return !stopped;
+        });
     const QVector<QPointF> spectrum = bands.Calculate();
+    if (stopped)
+        return {};
     // A selection or setting changed while they were computed: the bands are not remembered for
     // either.
     if (axis && inputs.Same(d->InputsOf(view)))

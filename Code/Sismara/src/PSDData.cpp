@@ -47,19 +47,28 @@ public:
     }
 
     // The band or point list of the axis's selected samples, or an empty list.
+    // `goOn` as tremdex::ThirdOctaveBand::SetProgress.
     QVector<QPointF> Spectrum(int direction, int segmentLength, int overlap, int averages, bool scale, int style,
-                              tremdex::SpectrumWorkspace* workspace = nullptr) const
+                              tremdex::SpectrumWorkspace* workspace = nullptr,
+                              const std::function<bool(double)>& goOn = std::function<bool(double)>()) const
     {
         if (!rawData)
             return {};
         const RawViewDataSPtr view = rawData->GetRawViewData(direction);
         if (!view)
             return {};
-        const QVector<double> samples = view->GetSelectedData();
         const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
-        tremdex::ThirdOctaveBand bands(samples, static_cast<unsigned int>(fs), static_cast<int>(butterworth.order),
-                                       butterworth.lowCutOff, butterworth.highCutOff, windowType);
+        // The periodogram reads the selected samples straight into its work buffer, a stretch
+        // at a time; Welch reads them once into a vector of their own.
+        tremdex::ThirdOctaveBand bands(
+            view->GetSelectedSampleCount(),
+            std::function<void(double*, qint64, qint64)>([&view](double* destination, qint64 first, qint64 length) {
+                view->ReadSelectedData(destination, first, length);
+            }),
+            static_cast<unsigned int>(fs), static_cast<int>(butterworth.order), butterworth.lowCutOff,
+            butterworth.highCutOff, windowType);
         bands.SetWorkspace(workspace);
+        bands.SetProgress(goOn);
         switch (method) {
         case PSDData::PERIODOGRAM:
             return bands.CalculatePSD(scale, style);
@@ -90,12 +99,30 @@ QVector<QPointF> PSDData::GetSpectrum(int direction, int segmentLength, int over
     return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle);
 }
 
-QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, int averages, bool scale)
+QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, int averages, bool scale,
+                                              const ProgressReport& report)
 {
-    QVector<QVector<QPointF>> spectra;
+    QVector<QVector<QPointF>> spectra(3);
     tremdex::SpectrumWorkspace workspace;
-    for (int direction = 1; direction <= 3; ++direction)
-        spectra.append(d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, &workspace));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const int from = 100 * (direction - 1) / 3;
+        if (report && !report(from))
+            break;
+        bool stopped = false;
+        const std::function<bool(double)> part = PartOf(report, from, 100 * direction / 3);
+        std::function<bool(double)> goOn;
+        if (part)
+            goOn = [&part, &stopped](double done) {
+                stopped = !part(done);
+                return !stopped;
+            };
+        spectra[direction - 1] =
+            d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, &workspace, goOn);
+        if (stopped) {
+            spectra[direction - 1].clear();
+            break;
+        }
+    }
     return spectra;
 }
 

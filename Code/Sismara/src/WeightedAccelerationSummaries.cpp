@@ -227,83 +227,6 @@ StretchConstants ConstantsOf(const RawViewData& view, const double* a, qint64 n)
     return constants;
 }
 
-// Whether the last quarter of a step response of `length` values stays below 1e-13 of its
-// largest value.
-bool HasDiedAway(const double* response, qint64 length)
-{
-    double largest = 0.0;
-    double tail = 0.0;
-    for (qint64 i = 0; i < length; ++i) {
-        const double value = std::abs(response[i]);
-        largest = std::max(largest, value);
-        if (i >= length - length / 4)
-            tail = std::max(tail, value);
-    }
-    return tail <= 1e-13 * largest;
-}
-
-// The band limit's step response from rest, up to where it has died away (its last quarter
-// below 1e-13 of its largest value: what is cut off is far below the data's precision), and at
-// most `n` samples. Its length is that of the high-pass' transient, seconds at the lowest
-// cut-offs, not that of the recording.
-std::vector<double> DyingStepResponse(const ButterworthParameters& band, double fs, qint64 n)
-{
-    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(band.order), band.lowCutOff, band.highCutOff);
-    qint64 length = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * fs)));
-    for (;;) {
-        std::vector<double> response(std::size_t(std::max<qint64>(0, length)), 0.0);
-        if (!filter.StepResponse(response.data(), length, static_cast<int>(fs)))
-            return {};
-        if (length >= n || HasDiedAway(response.data(), length))
-            return response;
-        length = std::min(n, 2 * length);
-    }
-}
-
-// The length DyingStepResponse(band, fs, n) has, read from that response for any n' >= n: the
-// filter starts from rest, so a longer response begins with the shorter one, value for value,
-// and passes the same checks up to n. One response then serves the axes of a calculation,
-// which would each hold one of up to their samples' length at the same time.
-qint64 DyingLength(const std::vector<double>& response, double fs, qint64 n)
-{
-    const qint64 held = qint64(response.size());
-    qint64 length = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * fs)));
-    for (;;) {
-        if (length > held)
-            return held; // not from a response for n' >= n; every value there is used
-        if (length >= n || HasDiedAway(response.data(), length))
-            return length;
-        length = std::min(n, 2 * length);
-    }
-}
-
-// The step response of the axes of a calculation, computed by the first that needs it (after
-// its samples passed the band limit, so that a band limit the filter refuses is reported by
-// the axes' filtering alone), for the longest of them.
-class SharedStepResponse
-{
-public:
-    SharedStepResponse(const ButterworthParameters& band, double fs, qint64 longest)
-        : m_Band(band)
-        , m_Fs(fs)
-        , m_Longest(longest)
-    {
-    }
-    const std::vector<double>& Get()
-    {
-        std::call_once(m_Once, [this] { m_Values = DyingStepResponse(m_Band, m_Fs, m_Longest); });
-        return m_Values;
-    }
-    qint64 MostDoubles() const { return IsComplete(m_Band) ? m_Longest : 0; }
-
-private:
-    const ButterworthParameters m_Band;
-    const double m_Fs;
-    const qint64 m_Longest;
-    std::once_flag m_Once;
-    std::vector<double> m_Values;
-};
-
 // Takes out of an axis' band-limited samples (times `factor`) what the constants of its
 // stretches gave them. Every weighting passes nothing at 0 Hz, so a constant (gravity on a
 // DC-coupled sensor's vertical axis, a zero drift) must change no result; but a band limit
@@ -311,10 +234,17 @@ private:
 // transform into edges at both ends, which the weighting passes. The filter being linear, its
 // output for the samples less their stretches' means is its output for the samples less that
 // for the means: a sum of steps, one per stretch (its mean less the previous one's), each
-// giving the step response from the stretch's start. Done after the band limit, the same
-// band-limited samples give the band spectrum, which keeps what the FFT view shows.
-void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor,
-                     SharedStepResponse& stepResponse)
+// giving the band limit's step response from the stretch's start. Done after the band limit,
+// the same band-limited samples give the band spectrum, which keeps what the FFT view shows.
+//
+// The step response is read up to where it has died away: at a length of at least 4 s (4096
+// samples at least) and doubled until its last quarter stays below 1e-13 of its largest value
+// (what is cut off is far below the data's precision), and at most the axis' samples. Its
+// length is that of the high-pass' transient, seconds at the lowest cut-offs, or the whole axis
+// where rounding keeps the tail above that. The response is worked out a stretch at a time as
+// it is subtracted, for each stretch of the selection in turn: it is never held, where a
+// response of the axis' length took as much memory as the axis.
+void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor)
 {
     if (!IsComplete(inputs.band)) {
         qint64 start = 0;
@@ -327,17 +257,62 @@ void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, con
         }
         return;
     }
-    const std::vector<double>& response = stepResponse.Get();
-    const qint64 length = DyingLength(response, inputs.fs, n);
+    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
+                                                      inputs.band.highCutOff);
+    // No more values at a time than the axis has samples.
+    const qint64 stretch = std::min<qint64>(n, qint64(1) << 16);
+    qint64 length = -1; // found while the first stretch of the selection takes the response
     qint64 start = 0;
     double previous = 0.0;
     for (int k = 0; k < constants.lengths.size(); ++k) {
         const double step = factor * (constants.means[k] - previous);
         previous = constants.means[k];
-        const qint64 end = std::min(n, start + length);
-        for (qint64 i = start; i < end; ++i)
-            a[i] -= step * response[std::size_t(i - start)];
+        double* out = a + start;
+        const qint64 available = n - start;
         start += constants.lengths[k];
+        if (available <= 0)
+            continue;
+        if (length >= 0) {
+            const qint64 used = std::min(length, available);
+            filter.StepResponseInStretches(static_cast<int>(inputs.fs), stretch,
+                                           [out, step, used](const double* values, qint64 first, qint64 count) {
+                                               const qint64 end = std::min(used, first + count);
+                                               for (qint64 j = first; j < end; ++j)
+                                                   out[j] -= step * values[j - first];
+                                               return end < used;
+                                           });
+            continue;
+        }
+        // The first stretch starts at 0 and reads the response up to its length, found on the way:
+        // at each candidate length below n, its largest value so far against that of its last
+        // quarter.
+        qint64 candidate = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * inputs.fs)));
+        double largest = 0.0;
+        double tail = 0.0;
+        qint64 found = -1;
+        const bool designed = filter.StepResponseInStretches(
+            static_cast<int>(inputs.fs), stretch, [&](const double* values, qint64 first, qint64 count) {
+                for (qint64 j = first; j < first + count; ++j) {
+                    const double value = values[j - first];
+                    out[j] -= step * value;
+                    const double size = std::abs(value);
+                    largest = std::max(largest, size);
+                    if (j >= candidate - candidate / 4)
+                        tail = std::max(tail, size);
+                    if (j + 1 < candidate)
+                        continue;
+                    if (candidate >= n || tail <= 1e-13 * largest) {
+                        found = candidate;
+                        return false;
+                    }
+                    candidate = std::min(n, 2 * candidate);
+                    tail = 0.0;
+                }
+                return true;
+            });
+        if (!designed)
+            return; // refused: as the band limit itself, which has logged why
+        length = found;
     }
 }
 
@@ -518,8 +493,7 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
 // first, as when the band spectrum is computed from the same band limiting, so that the
 // weighted signal does not depend on which was computed with it.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
-                           const BandWeighting& weighting, SharedStepResponse& stepResponse,
-                           GateTicket& ticket, int threads, AxisCache& axis)
+                           const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -552,7 +526,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
         buffer->Shrink(m);
         ticket.ShrinkTo(double(m + 2), false);
     }
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale, stepResponse);
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
 }
@@ -564,8 +538,8 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
 // two: exact). Without a band limit the samples are read again instead. False when the
 // buffer could not be had: the axis is not evaluated and the bands are left to compute.
 bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& inputs,
-                                   const BandWeighting& weighting, SharedStepResponse& stepResponse,
-                                   GateTicket& ticket, int threads, AxisCache& axis, QVector<QPointF>& bands)
+                                   const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
+                                   QVector<QPointF>& bands)
 {
     const qint64 n = view.GetSelectedSampleCount();
     const double fs = inputs.fs;
@@ -611,7 +585,7 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
     ticket.ShrinkTo(double(m + 2), false);
     if (!filtered)
         ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale, stepResponse);
+    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
     return true;
@@ -910,17 +884,9 @@ void WeightedAccelerationSummaries::CalculateAxes()
         if (needsSignal[i] && !(needsBands[i] && fitsTogether[i]))
             work.push_back({i, SignalAlone});
 
-    // The band limit's step response for taking out the stretches' constants, one for all the
-    // axes (DyingLength), held beside their work.
-    qint64 longestSignal = 0;
-    for (const Work& piece : work)
-        if (piece.kind != BandsAlone && views[piece.axis])
-            longestSignal = std::max(longestSignal, counts[piece.axis]);
-    SharedStepResponse stepResponse(inputs[0].band, d->fs, longestSignal);
-
     QVector<QPointF> bands[3];
     bool unbuffered[3] = {false, false, false};
-    MemoryGate gate(limit, kept() + double(stepResponse.MostDoubles()));
+    MemoryGate gate(limit, kept());
     const int threads = tremdex::WorkerThreadCount();
     ParallelFor(std::min<int>(threads, int(work.size())), qint64(work.size()), [&](qint64 first, qint64 end) {
         for (qint64 w = first; w < end; ++w) {
@@ -934,7 +900,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
             case Both:
                 unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i],
                                                                BandWeighting(inputs[i].centres, inputs[i].weights),
-                                                               stepResponse, ticket, threads, d->axes[i], bands[i]);
+                                                               ticket, threads, d->axes[i], bands[i]);
                 break;
             case SignalAlone:
                 if (!views[i]) {
@@ -942,7 +908,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
                     break;
                 }
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], BandWeighting(inputs[i].centres, inputs[i].weights),
-                                      stepResponse, ticket, threads, d->axes[i]);
+                                      ticket, threads, d->axes[i]);
                 break;
             }
         }

@@ -14,6 +14,10 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -216,5 +220,112 @@ TEST(PSDDataTest, WelchAndPeriodogramOfTheSelection)
         EXPECT_TRUE(data.GetPeriodogramBands(3, 0, 0, 0, false).isEmpty()) << method;
     }
 }
+
+// ---- Stopping the spectra of the three axes ----
+
+// Three different axes of `count` samples.
+RawDataSPtr ThreeAxes(int count, int fs)
+{
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(fs);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = std::sin(2 * M_PI * 4.0 * axis * i / fs) + 0.1 * axis * std::cos(0.37 * i * axis);
+        data->AddAccelerationData(axis, values, static_cast<AcquisitionData::ChannelDirection>(axis));
+    }
+    return boost::make_shared<RawData>(data);
+}
+
+// The spectra the FFT and PSD views compute, told how far they are: the percentages rise from
+// 0 to 100 over the three axes, and a stop within an axis (or where it would start) leaves it
+// and the axes after it empty, with no report after the stop; the axes before it are those
+// computed untold, and an FFT data does not remember the bands of an axis it did not finish.
+struct StopSpectraCase
+{
+    const char* name;
+    std::function<QVector<QVector<QPointF>>(const RawDataSPtr&, const ProgressReport&, FFTData&)> spectra;
+};
+
+void PrintTo(const StopSpectraCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedSpectra : public ::testing::TestWithParam<StopSpectraCase>
+{
+};
+
+TEST_P(StoppedSpectra, LeaveTheAxesFromTheStopOnEmptyAndAskNoMore)
+{
+    const StopSpectraCase& c = GetParam();
+    const RawDataSPtr raw = ThreeAxes(20000, 1000);
+    FFTData untoldData;
+    const QVector<QVector<QPointF>> untold = c.spectra(raw, ProgressReport(), untoldData);
+    ASSERT_EQ(3, untold.size());
+    for (const QVector<QPointF>& axis : untold)
+        ASSERT_FALSE(axis.isEmpty());
+
+    std::vector<int> percents;
+    FFTData toldData;
+    EXPECT_EQ(untold, c.spectra(raw, [&percents](int percent) {
+        percents.push_back(percent);
+        return true;
+    }, toldData));
+    ASSERT_GE(percents.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+    EXPECT_EQ(0, percents.front());
+    EXPECT_GE(percents.back(), 99);
+
+    // The report that first reads at least `least` percent, counted from 1. An axis' share ends
+    // with its last report, the next begins with a report at the same percentage.
+    const auto firstFrom = [&percents](int least) {
+        return int(std::find_if(percents.cbegin(), percents.cend(), [least](int p) { return p >= least; }) -
+                   percents.cbegin()) + 1;
+    };
+    // Stopped at the first report, within the first axis, at its last report, within the second
+    // and within the third; the axis stopped.
+    const std::pair<int, int> stops[] = {
+        {1, 0}, {firstFrom(1), 0}, {firstFrom(33), 0}, {firstFrom(34), 1}, {firstFrom(67), 2}};
+    for (const auto& [stop, stoppedIn] : stops) {
+        int asked = 0;
+        FFTData data;
+        const QVector<QVector<QPointF>> spectra =
+            c.spectra(raw, [&asked, stop](int) { return ++asked < stop; }, data);
+        EXPECT_EQ(stop, asked) << "stopped at report " << stop;
+        ASSERT_EQ(3, spectra.size()) << "stopped at report " << stop;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis < stoppedIn) {
+                EXPECT_EQ(untold[axis], spectra[axis]) << "stopped at report " << stop << ", axis " << axis;
+            } else {
+                EXPECT_TRUE(spectra[axis].isEmpty()) << "stopped at report " << stop << ", axis " << axis;
+                QVector<QPointF> known;
+                EXPECT_FALSE(data.KnownThirdOctaveBands(axis + 1, known)) << "stopped at report " << stop;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedSpectra,
+    ::testing::Values(
+        StopSpectraCase{"fft_bands",
+                        [](const RawDataSPtr& raw, const ProgressReport& report, FFTData& fft) {
+                            fft.SetRawData(raw);
+                            fft.SetWindowType(WindowFilterCalculator::HANNING);
+                            return fft.GetSpectra(report);
+                        }},
+        StopSpectraCase{"periodogram",
+                        [](const RawDataSPtr& raw, const ProgressReport& report, FFTData&) {
+                            PSDData psd;
+                            psd.SetRawData(raw);
+                            psd.SetWindowType(WindowFilterCalculator::HANNING);
+                            return psd.GetSpectra(0, 0, 0, false, report);
+                        }},
+        StopSpectraCase{"welch", [](const RawDataSPtr& raw, const ProgressReport& report, FFTData&) {
+                            PSDData psd;
+                            psd.SetRawData(raw);
+                            psd.SetPSDMethod(PSDData::WELCH);
+                            psd.SetGraphStyle(1);
+                            return psd.GetSpectra(1024, 512, 0, false, report);
+                        }}),
+    [](const ::testing::TestParamInfo<StopSpectraCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -965,10 +965,11 @@ INSTANTIATE_TEST_SUITE_P(
                       2}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
 
-// Taking out the stretches' constants reads the band limit's step response; one response
-// serves the three axes, where each computing its own held three of up to an axis' length at
-// once (a full shift at the lowest cut-offs: three times the samples of an axis).
-TEST(BandLimitingTest, TheAxesShareOneStepResponse)
+// Taking out the stretches' constants reads the band limit's step response, worked out a
+// stretch at a time as it is subtracted (a response held whole took as much memory as an axis
+// on a full shift, where at the lowest cut-offs it does not die away): each axis works it out
+// once, as far as it reads it, at most its samples, and never again for a longer length.
+TEST(BandLimitingTest, EachAxisWorksOutTheStepResponseOnceAsFarAsItReadsIt)
 {
     const int n = 8192;
     const FileAnalysisDataSPtr file = File(Mix(n, 1024), Mix(n, 1024), Mix(n, 1024), 1024);
@@ -977,8 +978,7 @@ TEST(BandLimitingTest, TheAxesShareOneStepResponse)
     analysis->Calculate();
     const qint64 computed = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount() - before;
     EXPECT_GT(computed, 0);
-    // One response, grown by doubling from 4096 samples up to at most n.
-    EXPECT_LE(computed, 2 * n + 4096);
+    EXPECT_LE(computed, 3 * n);
     EXPECT_GT(analysis->GetRMS().value(X), 0.0);
 }
 

@@ -67,6 +67,19 @@ bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count
                                                       static_cast<std::size_t>(std::max<qint64>(0, count)));
 }
 
+bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order,
+                                                   double lowCutOff, double highCutOff, qint64 stretch,
+                                                   const std::function<bool(double)>& goOn) const
+{
+    if (!Checked(order, lowCutOff, highCutOff))
+        return false;
+    g_FilteredSamples += std::max<qint64>(0, count);
+    return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
+                                                      double(samplingFrequency), samples,
+                                                      static_cast<std::size_t>(std::max<qint64>(0, count)),
+                                                      static_cast<std::size_t>(std::max<qint64>(0, stretch)), goOn);
+}
+
 bool ButterworthFilterCalculator::StepResponse(double* response, qint64 count, int samplingFrequency) const
 {
     int order = 0;
@@ -95,6 +108,23 @@ QVector<QVector<double>> ButterworthFilterCalculator::Calculate(const QVector<QV
 bool ButterworthFilterCalculator::Accepts(int order, double lowCutOff, double highCutOff)
 {
     return order > 0 && order <= 9 && lowCutOff > 0.0 && highCutOff > 0.0 && lowCutOff < highCutOff;
+}
+
+bool ButterworthFilterCalculator::StepResponseInStretches(
+    int samplingFrequency, qint64 stretch, const std::function<bool(const double*, qint64, qint64)>& take) const
+{
+    int order = 0;
+    double lowCutOff = 0.0;
+    double highCutOff = 0.0;
+    if (!Checked(order, lowCutOff, highCutOff))
+        return false;
+    return kel::utils::ButterworthStepResponseInStretches(
+        kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff, double(samplingFrequency),
+        static_cast<std::size_t>(std::max<qint64>(1, stretch)),
+        [&take](const double* values, std::size_t first, std::size_t count) {
+            g_StepResponseSamples += qint64(count);
+            return take(values, qint64(first), qint64(count));
+        });
 }
 
 qint64 ButterworthFilterCalculator::StepResponseSampleCount()

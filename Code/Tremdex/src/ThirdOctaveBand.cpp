@@ -105,40 +105,129 @@ double SquareSum(const double* values, int count)
     return sum;
 }
 
-// The windows a workspace keeps for the next axis: the density's symmetric one with its energy,
-// the amplitude bands' periodic one with its mean.
+// The window sums a workspace keeps for the next axis of the same length: the density's
+// symmetric window's energy, the amplitude bands' periodic window's mean. The windows
+// themselves are worked out where they are applied, a value at a time: a window kept beside
+// the samples would take as much memory as an axis.
 enum WindowKind
 {
     SYMMETRIC_WINDOW = 1,
     PERIODIC_WINDOW = 2
 };
 
-quint64 WindowKey(WindowKind kind, WindowFilterCalculator::FilterWindowType type)
+quint64 WindowKey(WindowKind kind, WindowFilterCalculator::FilterWindowType type, qint64 n)
 {
-    return (quint64(kind) << 32) | quint64(quint32(type));
+    return (quint64(n) << 8) | (quint64(kind) << 4) | quint64(quint32(type) & 0xF);
 }
 
-// detail::ApplyPeriodicWindowInPlace, to the bit; with a workspace the window and its mean are
-// kept for the next calculation of the same length and window (or taken from the last one).
-void ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
-                         SpectrumWorkspace* workspace, int threads)
+// A sum over the window kept in the workspace under `key`, or worked out by `compute` (false:
+// stopped) and kept there.
+template <class Compute>
+bool KeptSum(SpectrumWorkspace* workspace, quint64 key, double& sum, const Compute& compute)
 {
-    if (workspace && n > 1 && detail::PeriodicCoefficients(type)) {
-        double* window = nullptr;
-        bool kept = false;
+    double* room = nullptr;
+    bool kept = false;
+    if (workspace) {
         try {
-            window = workspace->Kept(WindowKey(PERIODIC_WINDOW, type), n + 1, kept); // the mean after it
+            room = workspace->Kept(key, 1, kept);
         } catch (const std::bad_alloc&) {
-            window = nullptr; // the window is computed where it is applied
-        }
-        if (window) {
-            if (!kept)
-                window[n] = detail::PeriodicWindow(type, n, window, threads);
-            detail::ApplyWindowInPlace(samples, window, window[n], n, threads);
-            return;
+            room = nullptr; // worked out each time
         }
     }
-    detail::ApplyPeriodicWindowInPlace(samples, n, type, threads);
+    if (kept) {
+        sum = room[0];
+        return true;
+    }
+    if (!compute(sum))
+        return false;
+    if (room)
+        room[0] = sum;
+    return true;
+}
+
+// detail::ApplyPeriodicWindowInPlace, to the bit: the window's mean summed block by block,
+// the blocks' sums added in order, then each sample times its window value over the mean.
+// False when stopped.
+bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
+                         ThirdOctaveBandImpl& d, double from, double to, int threads)
+{
+    const detail::CosineSum* coefficients = detail::PeriodicCoefficients(type);
+    if (!coefficients || n <= 1)
+        return d.GoOn(to);
+    const auto value = [type, coefficients, n](qint64 i) {
+        return detail::PeriodicValue(type, *coefficients, i <= n / 2 ? i : n - i, n);
+    };
+    const double middle = from + (to - from) / 2;
+    double gain = 0.0;
+    const bool computed = KeptSum(d.workspace, WindowKey(PERIODIC_WINDOW, type, n), gain, [&](double& mean) {
+        std::vector<double> sums(std::size_t(SumBlockCount(n)), 0.0);
+        // Stretches are whole blocks.
+        const bool summed = d.InStretches(qint64(sums.size()), from, middle, threads, [&](qint64 first, qint64 end) {
+            for (qint64 block = first; block < end; ++block) {
+                double sum = 0.0;
+                for (qint64 i = block * SumBlockLength; i < std::min(n, (block + 1) * SumBlockLength); ++i)
+                    sum += value(i);
+                sums[std::size_t(block)] = sum;
+            }
+        }, SumBlockLength);
+        if (!summed)
+            return false;
+        double sum = 0.0;
+        for (double part : sums)
+            sum += part;
+        mean = sum / n;
+        return true;
+    });
+    if (!computed)
+        return false;
+    return d.InStretches(n, middle, to, threads, [samples, gain, &value](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            samples[i] = samples[i] * value(i) / gain;
+    });
+}
+
+// Value i of detail::SymmetricWindow over n samples, to the bit.
+class SymmetricValue
+{
+public:
+    SymmetricValue(WindowFilterCalculator::FilterWindowType type, qint64 n)
+        : m_Coefficients(n == 1 ? nullptr : detail::SymmetricCoefficients(type))
+        , m_Period(n - 1)
+    {
+    }
+    double operator()(qint64 i) const
+    {
+        if (!m_Coefficients)
+            return 1.0;
+        return detail::CosineValue(*m_Coefficients, i <= m_Period / 2 ? i : m_Period - i, m_Period);
+    }
+
+private:
+    const detail::CosineSum* m_Coefficients;
+    const qint64 m_Period;
+};
+
+// The symmetric window's sum of squares over n samples, taken in order as SquareSum takes it;
+// its values are worked out a stretch at a time by `threads`. False when stopped.
+bool SymmetricEnergy(const SymmetricValue& value, qint64 n, ThirdOctaveBandImpl& d, double from, double to,
+                     int threads, double& energy)
+{
+    std::vector<double> stretch(std::size_t(std::min(n, ThirdOctaveBandImpl::Stretch)));
+    double sum = 0.0;
+    for (qint64 first = 0; first < n; first += ThirdOctaveBandImpl::Stretch) {
+        if (!d.GoOn(from + (to - from) * double(first) / double(n)))
+            return false;
+        const qint64 count = std::min(n - first, ThirdOctaveBandImpl::Stretch);
+        double* w = stretch.data();
+        ParallelFor(count < (qint64(1) << 16) ? 1 : threads, count, [w, first, &value](qint64 begin, qint64 end) {
+            for (qint64 i = begin; i < end; ++i)
+                w[i] = value(first + i);
+        });
+        for (qint64 i = 0; i < count; ++i)
+            sum += w[i] * w[i];
+    }
+    energy = sum;
+    return d.GoOn(to);
 }
 
 // Memory for `count` doubles with unspecified values: from the workspace when there is one,
@@ -183,8 +272,11 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
 }
 
 // The 50 amplitude bands from the transform in `buffer` (none: every band reads 0).
+// With `d`, the fraction done goes from `from` to `to` as the bins are read, and a stop gives an
+// empty list.
 QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFrequency, double lowerFrequency,
-                       double upperFrequency, int threads)
+                       double upperFrequency, int threads, ThirdOctaveBandImpl* d = nullptr, double from = 0.0,
+                       double to = 1.0)
 {
     double resolution = 0.0;
     qint64 binCount = 0;
@@ -225,7 +317,7 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFreque
         const double factor = std::sqrt(2.0) / p;
         const std::complex<double>* bins = buffer->Bins();
         std::mutex merge;
-        ParallelFor(threads, binCount, [&](qint64 first, qint64 end) {
+        const auto readBins = [&](qint64 first, qint64 end) {
             std::vector<double> part(kAmplitudeBandCount, 0.0);
             for (qint64 position = first; position < end; ++position) {
                 const qint64 k = buffer->BinAt(position);
@@ -243,7 +335,11 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFreque
             std::lock_guard<std::mutex> lock(merge);
             for (int band = 0; band < kAmplitudeBandCount; ++band)
                 largest[std::size_t(band)] = std::max(largest[std::size_t(band)], part[std::size_t(band)]);
-        });
+        };
+        if (!d)
+            ParallelFor(threads, binCount, readBins);
+        else if (!d->InStretches(binCount, from, to, threads, readBins))
+            return {};
     }
 
     QVector<QPointF> bands(kAmplitudeBandCount);
@@ -261,7 +357,8 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFreque
 ThirdOctaveBand::ThirdOctaveBand(const QVector<double>& samples, unsigned int samplingFrequency, int order,
                                  double lowerFrequency, double upperFrequency,
                                  WindowFilterCalculator::FilterWindowType windowType)
-    : ThirdOctaveBand(samples.size(), nullptr, samplingFrequency, order, lowerFrequency, upperFrequency, windowType)
+    : ThirdOctaveBand(samples.size(), std::function<void(double*)>(), samplingFrequency, order, lowerFrequency,
+                      upperFrequency, windowType)
 {
     d->samples = samples;
 }
@@ -280,15 +377,31 @@ ThirdOctaveBand::ThirdOctaveBand(qint64 count, std::function<void(double*)> read
     d->windowType = windowType;
 }
 
+ThirdOctaveBand::ThirdOctaveBand(qint64 count, std::function<void(double*, qint64, qint64)> read,
+                                 unsigned int samplingFrequency, int order, double lowerFrequency,
+                                 double upperFrequency, WindowFilterCalculator::FilterWindowType windowType)
+    : ThirdOctaveBand(count, std::function<void(double*)>(), samplingFrequency, order, lowerFrequency,
+                      upperFrequency, windowType)
+{
+    d->readRange = std::move(read);
+}
+
 ThirdOctaveBand::~ThirdOctaveBand() = default;
+
+void ThirdOctaveBand::SetProgress(std::function<bool(double)> goOn)
+{
+    d->progress = std::move(goOn);
+}
 
 QVector<QPointF> ThirdOctaveBand::Calculate()
 {
+    d->Start();
+    d->bands.clear();
     const qint64 n = d->count;
     // The amplitude spectrum of the samples zero-padded to P, the next power of two (as
     // FFTSpectrumCalculator::CalculateAmplitude), computed where the samples are filtered
     // and windowed: one buffer of P + 2 doubles, which for 8 hours at 5 kHz exceeds the
-    // largest QVector.
+    // largest QVector. The fractions reported are rough shares of the time on a long recording.
     const qint64 p = n > 0 ? detail::NextPowerOfTwo(n) : 0;
     std::unique_ptr<SpectrumBuffer> own;
     SpectrumBuffer* buffer = nullptr;
@@ -306,37 +419,41 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
                          QStringLiteral("There is not enough memory for the band spectrum of %1 samples (%2 values)")
                              .arg(n)
                              .arg(p + 2));
-            d->bands.clear();
             return {};
         }
-        if (d->read) {
-            d->read(buffer->Samples());
-        } else {
-            const double* samples = d->samples.constData();
-            double* destination = buffer->Samples();
-            ParallelFor(threads, n, [samples, destination](qint64 first, qint64 end) {
-                std::copy(samples + first, samples + end, destination + first);
-            });
-        }
+        if (!d->ReadInto(buffer->Samples(), 0.0, 0.1, threads))
+            return {};
     }
     if (buffer && d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0
         && d->lowerFrequency < d->upperFrequency) {
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
         // limit leaves no samples, and every band reads 0.
         ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
-        if (!butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0)) {
+        ThirdOctaveBandImpl& impl = *d;
+        const bool filtered =
+            butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0,
+                                         ThirdOctaveBandImpl::Stretch, [&impl](double done) { return impl.GoOn(0.1 + 0.25 * done); });
+        if (d->stopped)
+            return {};
+        if (!filtered) {
             buffer = nullptr;
             own.reset();
         }
     }
     if (buffer) {
-        if (d->windowType != WindowFilterCalculator::NO_WINDOW)
-            ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, d->workspace, threads);
+        if (d->windowType != WindowFilterCalculator::NO_WINDOW
+            && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads))
+            return {};
         buffer->ZeroFrom(n, threads);
+        if (!d->GoOn(0.55))
+            return {};
         buffer->Forward(false, threads);
     }
-    d->bands = Bands(buffer, d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads);
-    return d->bands;
+    QVector<QPointF> bands = Bands(buffer, d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads, d.get(), 0.9, 1.0);
+    if (d->stopped)
+        return {};
+    d->bands = bands;
+    return bands;
 }
 
 qint64 ThirdOctaveBand::PaddedLength(qint64 samples)
@@ -353,11 +470,12 @@ QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transform
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 {
     // As CalculatePSD3 of the samples and the window of WindowFilterCalculator::CalculateWindow,
-    // with the same checks and the same results, but computed in two long buffers: the window,
-    // then the windowed samples, in one; the samples when they are written on demand, then the
-    // bins, in the other. With a workspace, its buffers serve, and the window and its energy
-    // are kept in a third for the next calculation of the same length and window (the next
-    // axis).
+    // with the same checks and the same results, but computed in two long buffers: the samples,
+    // windowed where they lie, in one; the bins in the other. The window is worked out a value
+    // at a time where it is applied, never held; with a workspace, its buffers serve, and the
+    // window's energy is kept for the next calculation of the same length and window (the
+    // next axis).
+    d->Start();
     const qint64 count = d->count;
     if (count <= 0)
         return {};
@@ -372,8 +490,6 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
     detail::LargeBuffer ownWindowed;
     std::unique_ptr<SpectrumBuffer> ownBins;
     double* windowed = nullptr;
-    double* window = nullptr;
-    bool kept = false;
     SpectrumBuffer* bins = nullptr;
     const qint64 padded = detail::NextPowerOfTwo(n);
     // Checked before the buffers are taken, not after the window's energy as CalculatePSD3
@@ -383,11 +499,8 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
         return {};
     try {
         windowed = WorkValues(d->workspace, ownWindowed, n, threads);
-        window = windowed;
         if (d->workspace) {
             bins = &d->workspace->Transform(padded);
-            // Last, as the window is written right after: n values and their energy after them.
-            window = d->workspace->Kept(WindowKey(SYMMETRIC_WINDOW, d->windowType), qint64(n) + 1, kept);
         } else {
             ownBins.reset(new SpectrumBuffer(padded));
             bins = ownBins.get();
@@ -398,27 +511,31 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
         return {};
     }
 
+    const SymmetricValue window(d->windowType, n);
     double windowEnergy = 0.0;
-    if (kept) {
-        windowEnergy = window[n];
-    } else {
-        detail::SymmetricWindow(d->windowType, n, window, threads);
-        windowEnergy = SquareSum(window, n);
-        if (window != windowed)
-            window[n] = windowEnergy;
-    }
+    const bool summed = KeptSum(d->workspace, WindowKey(SYMMETRIC_WINDOW, d->windowType, n), windowEnergy,
+                                [&](double& energy) { return SymmetricEnergy(window, n, *d, 0.0, 0.15, threads, energy); });
+    if (!summed)
+        return {};
     if (!(windowEnergy > 0.0))
         return {};
     const double* samples = d->samples.constData();
-    if (d->read) {
-        d->read(bins->Samples()); // the bins' buffer holds at least n + 2 doubles
-        samples = bins->Samples();
+    if (d->read || d->readRange) {
+        if (!d->ReadInto(windowed, 0.15, 0.25, threads))
+            return {};
+        samples = windowed;
     }
-    ParallelFor(threads, n, [windowed, window, samples](qint64 first, qint64 end) {
+    const bool applied = d->InStretches(n, 0.25, 0.35, threads, [windowed, samples, &window](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
-            windowed[i] = samples[i] * window[i];
+            windowed[i] = samples[i] * window(i);
     });
-    return Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads);
+    if (!applied)
+        return {};
+    QVector<QPointF> density =
+        Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads);
+    if (!d->GoOn(1.0))
+        return {};
+    return density;
 }
 
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,
@@ -464,6 +581,7 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
                                                     double samplingFrequency, int segmentLength, int overlap,
                                                     int averages, int graphStyle)
 {
+    d->Start();
     const int n = samples.size();
     const int length = segmentLength;
     if (graphStyle != BANDS && graphStyle != NARROW_BAND)
@@ -509,6 +627,9 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
     const double* x = samples.constData();
     const double* w = window.constData();
     for (qint64 round = 0; round < blocks; round += threads) {
+        // A round is a few million values per thread: the place to be told to stop.
+        if (!d->GoOn(0.95 * double(round) / double(blocks)))
+            return {};
         const int inRound = int(std::min<qint64>(threads, blocks - round));
         ParallelFor(inRound, inRound, [&](qint64 firstSlot, qint64 endSlot) {
             for (qint64 slot = firstSlot; slot < endSlot; ++slot) {
@@ -553,7 +674,10 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
             value *= 0.5;
         points[k] = QPointF(k * samplingFrequency / padded, value);
     }
-    return ChooseStyle(points, graphStyle);
+    QVector<QPointF> density = ChooseStyle(points, graphStyle);
+    if (!d->GoOn(1.0))
+        return {};
+    return density;
 }
 
 void ThirdOctaveBand::SetWorkspace(SpectrumWorkspace* workspace)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using dorvan::quor::tremdex::ButterworthFilterCalculator;
 using namespace spectratest;
 
@@ -129,6 +131,28 @@ TEST_P(ButterworthStepResponse, IsWhatAConstantAddsToTheOutput)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ButterworthStepResponse, ::testing::Range(0, 4));
 
+// Worked out a stretch at a time, the step response is the one worked out whole, to the bit,
+// for every stretch length, handed over in order until the taker has enough.
+TEST(ButterworthStepResponse, InStretchesIsTheWholeResponse)
+{
+    const int count = 5000;
+    const ButterworthFilterCalculator filter(2, 0.01, 200.0);
+    std::vector<double> whole(count);
+    ASSERT_TRUE(filter.StepResponse(whole.data(), count, 1000));
+    for (const qint64 stretch : {qint64(1), qint64(7), qint64(4096), qint64(count), qint64(3 * count)}) {
+        std::vector<double> taken;
+        qint64 next = 0;
+        ASSERT_TRUE(filter.StepResponseInStretches(1000, stretch, [&](const double* values, qint64 first, qint64 n) {
+            EXPECT_EQ(next, first);
+            next = first + n;
+            taken.insert(taken.end(), values, values + n);
+            return qint64(taken.size()) < count;
+        }));
+        taken.resize(count);
+        EXPECT_EQ(whole, taken) << "stretch " << stretch;
+    }
+}
+
 TEST(ButterworthStepResponse, IsRefusedLikeTheFiltering)
 {
     quortest::ScopedLogCapture capture;
@@ -136,6 +160,13 @@ TEST(ButterworthStepResponse, IsRefusedLikeTheFiltering)
     EXPECT_FALSE(ButterworthFilterCalculator(10, 1.0, 50.0).StepResponse(response, 4, 500));
     EXPECT_EQ(response[0], 5.0);
     EXPECT_EQ(capture.Warnings().size(), 1);
+    int taken = 0;
+    EXPECT_FALSE(ButterworthFilterCalculator(10, 1.0, 50.0).StepResponseInStretches(500, 4, [&taken](const double*, qint64, qint64) {
+        ++taken;
+        return false;
+    }));
+    EXPECT_EQ(0, taken);
+    EXPECT_EQ(capture.Warnings().size(), 2);
 }
 
 TEST(ButterworthChannels, AreFilteredOneByOne)

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using dorvan::quor::tremdex::SpectrumWorkspace;
 using dorvan::quor::tremdex::ThirdOctaveBand;
@@ -460,6 +462,7 @@ struct WorkspaceRun
     bool written; // samples written on demand into the buffers, as a selection's are
     int order;    // band-pass of order `order` from 1 Hz to 100 Hz; 0: none
     Type window;
+    bool ranged = false; // written a stretch at a time, by several threads
 };
 
 TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
@@ -473,6 +476,8 @@ TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
         {"a power of two", 16384, false, 2, WindowFilterCalculator::BLACKMAN_HARRIS},
         {"longer, huge-page buffers", 1100000, true, 2, WindowFilterCalculator::HAMMING},
         {"short after it", 5000, false, 2, WindowFilterCalculator::HANNING},
+        {"written in stretches", 40000, true, 2, WindowFilterCalculator::HANNING, true},
+        {"longer than a stretch, written in stretches", 2200000, true, 2, WindowFilterCalculator::BLACKMAN, true},
     };
     SpectrumWorkspace workspace;
     int seed = 1;
@@ -481,6 +486,14 @@ TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
         const auto make = [&x, &run]() {
             if (!run.written)
                 return std::make_unique<ThirdOctaveBand>(x, 1024, run.order, 1.0, 100.0, run.window);
+            if (run.ranged)
+                return std::make_unique<ThirdOctaveBand>(
+                    x.size(),
+                    std::function<void(double*, qint64, qint64)>(
+                        [&x](double* destination, qint64 first, qint64 count) {
+                            std::copy(x.cbegin() + first, x.cbegin() + first + count, destination);
+                        }),
+                    1024, run.order, 1.0, 100.0, run.window);
             return std::make_unique<ThirdOctaveBand>(
                 x.size(), [&x](double* destination) { std::copy(x.cbegin(), x.cend(), destination); }, 1024, run.order,
                 1.0, 100.0, run.window);
@@ -498,5 +511,85 @@ TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
         EXPECT_GT(Largest(Values(shared->GetThirdOctaveBand())), 0.0) << run.name;
     }
 }
+
+// ---- stopping a calculation ----
+
+// A calculation tells how far it is between its steps and within its long loops, and a
+// stop ends it there: it returns an empty list and asks nothing more. Told to go on, it gives
+// the bits it gives untold.
+struct StopCase
+{
+    const char* name;
+    int samples;
+    int order;
+    Type window;
+    std::function<QVector<QPointF>(ThirdOctaveBand&)> run;
+    int leastCalls; // at least this many reports when never stopped
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedCalculation : public ::testing::TestWithParam<StopCase>
+{
+};
+
+TEST_P(StoppedCalculation, ReturnsNothingAtTheStopAndGoesNoFurther)
+{
+    const StopCase& c = GetParam();
+    const QVector<double> x = Add(Noise(c.samples, 5), Tones(c.samples, 1024.0, {{7.0, 1.2}}));
+    const auto make = [&x, &c]() {
+        return std::make_unique<ThirdOctaveBand>(
+            x.size(),
+            std::function<void(double*, qint64, qint64)>([&x](double* destination, qint64 first, qint64 count) {
+                std::copy(x.cbegin() + first, x.cbegin() + first + count, destination);
+            }),
+            1024, c.order, 1.0, 100.0, c.window);
+    };
+    const QVector<QPointF> untold = c.run(*make());
+    ASSERT_FALSE(untold.isEmpty());
+
+    std::vector<double> fractions;
+    const std::unique_ptr<ThirdOctaveBand> told = make();
+    told->SetProgress([&fractions](double done) {
+        fractions.push_back(done);
+        return true;
+    });
+    EXPECT_EQ(untold, c.run(*told));
+    ASSERT_GE(int(fractions.size()), c.leastCalls);
+    EXPECT_TRUE(std::is_sorted(fractions.cbegin(), fractions.cend()));
+    EXPECT_GE(fractions.front(), 0.0);
+    EXPECT_EQ(1.0, fractions.back());
+
+    const int calls = int(fractions.size());
+    for (int stop = 1; stop <= calls; ++stop) {
+        int asked = 0;
+        const std::unique_ptr<ThirdOctaveBand> stopped = make();
+        stopped->SetProgress([&asked, stop](double) { return ++asked < stop; });
+        EXPECT_TRUE(c.run(*stopped).isEmpty()) << "stopped at report " << stop;
+        EXPECT_EQ(stop, asked) << "stopped at report " << stop;
+    }
+    // A stop ends that calculation only.
+    EXPECT_EQ(untold, c.run(*told));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedCalculation,
+    ::testing::Values(
+        StopCase{"bands", 5000, 2, WindowFilterCalculator::HANNING, [](ThirdOctaveBand& b) { return b.Calculate(); }, 8},
+        StopCase{"bands_unfiltered_unwindowed", 5000, 0, WindowFilterCalculator::NO_WINDOW,
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 4},
+        // Two stretches of samples, read, windowed and their bins read in two or three reports each.
+        StopCase{"bands_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::FLAT_TOP,
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 10},
+        // Two stretches band-limited, a report before each and at the end.
+        StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 13},
+        StopCase{"periodogram", 5000, 0, WindowFilterCalculator::HAMMING,
+                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 7},
+        StopCase{"periodogram_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, NARROW_BAND); }, 9},
+        StopCase{"welch", 5000, 0, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b) { return b.ApplyWelchPSD(512, 256, 0, false, BANDS); }, 2}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,16 +17,18 @@ namespace {
 // gravity offset of an accelerometer axis holds states of ~1e9, whose rounding reaches the
 // output at ~1e-6 m/s^2. The transposed form keeps states of the size of the signal; over an
 // 8-hour axis its error stays at ~5e-9 m/s^2 for the same coefficients.
+//
+// `state` holds s1 and s2 of every section, read before and written after the samples.
 template <int N>
-void RunCascade(const BiquadCascade::Section* sections, double* samples, std::size_t count)
+void RunCascade(const BiquadCascade::Section* sections, double* samples, std::size_t count, double* state)
 {
     BiquadCascade::Section c[N];
     double s1[N];
     double s2[N];
     for (int k = 0; k < N; ++k) {
         c[k] = sections[k];
-        s1[k] = 0.0;
-        s2[k] = 0.0;
+        s1[k] = state[2 * k];
+        s2[k] = state[2 * k + 1];
     }
     for (std::size_t i = 0; i < count; ++i) {
         double v = samples[i];
@@ -38,15 +40,19 @@ void RunCascade(const BiquadCascade::Section* sections, double* samples, std::si
         }
         samples[i] = v;
     }
+    for (int k = 0; k < N; ++k) {
+        state[2 * k] = s1[k];
+        state[2 * k + 1] = s2[k];
+    }
 }
 
 template <int... N>
-void Dispatch(int size, const BiquadCascade::Section* sections, double* samples, std::size_t count,
+void Dispatch(int size, const BiquadCascade::Section* sections, double* samples, std::size_t count, double* state,
               std::integer_sequence<int, N...>)
 {
-    using Kernel = void (*)(const BiquadCascade::Section*, double*, std::size_t);
+    using Kernel = void (*)(const BiquadCascade::Section*, double*, std::size_t, double*);
     static constexpr Kernel kernels[] = {&RunCascade<N + 1>...};
-    kernels[size - 1](sections, samples, count);
+    kernels[size - 1](sections, samples, count, state);
 }
 
 } // namespace
@@ -61,9 +67,16 @@ bool BiquadCascade::Add(const Section& section)
 
 void BiquadCascade::Process(double* samples, std::size_t count) const
 {
+    State state;
+    Process(samples, count, state);
+}
+
+void BiquadCascade::Process(double* samples, std::size_t count, State& state) const
+{
     if (m_Size == 0 || count == 0)
         return;
-    Dispatch(m_Size, m_Sections.data(), samples, count, std::make_integer_sequence<int, MaxSections>());
+    Dispatch(m_Size, m_Sections.data(), samples, count, state.values.data(),
+             std::make_integer_sequence<int, MaxSections>());
 }
 
 } // namespace iir

@@ -33,6 +33,16 @@ public:
     // over from one call to the next.
     void Process(double* samples, std::size_t count) const;
 
+    // The sections' state between two calls of the form below; zero at first.
+    struct State
+    {
+        std::array<double, 2 * MaxSections> values{};
+    };
+    // The same from `state`, which it leaves as the samples leave the sections: a signal
+    // filtered a stretch at a time, in order, through one state gets the bits of one call over
+    // the whole of it.
+    void Process(double* samples, std::size_t count, State& state) const;
+
 private:
     std::array<Section, MaxSections> m_Sections{};
     int m_Size = 0;

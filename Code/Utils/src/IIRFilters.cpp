@@ -4,8 +4,10 @@
 
 #include <Utils/DorvanAssert.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace dorvan {
 namespace kel {
@@ -98,6 +100,44 @@ bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFr
     if (count > 0)
         cascade.Process(samples, count);
     return true;
+}
+
+bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                    double samplingRate, double* samples, std::size_t count, std::size_t stretch,
+                                    const std::function<bool(double)>& goOn)
+{
+    iir::BiquadCascade cascade;
+    if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
+                samplingRate, Unset, cascade))
+        return false;
+    iir::BiquadCascade::State state;
+    const std::size_t step = stretch > 0 ? stretch : count;
+    for (std::size_t first = 0; first < count; first += step) {
+        if (goOn && !goOn(double(first) / double(count)))
+            return true;
+        cascade.Process(samples + first, std::min(step, count - first), state);
+    }
+    if (goOn)
+        goOn(1.0);
+    return true;
+}
+
+bool ButterworthStepResponseInStretches(Filter::Type type, int order, double firstFrequency, double secondFrequency,
+                                        double samplingRate, std::size_t stretch,
+                                        const std::function<bool(const double*, std::size_t, std::size_t)>& take)
+{
+    iir::BiquadCascade cascade;
+    if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
+                samplingRate, Unset, cascade))
+        return false;
+    iir::BiquadCascade::State state;
+    std::vector<double> values(std::max<std::size_t>(1, stretch));
+    for (std::size_t first = 0;; first += values.size()) {
+        std::fill(values.begin(), values.end(), 1.0);
+        cascade.Process(values.data(), values.size(), state);
+        if (!take(values.data(), first, values.size()))
+            return true;
+    }
 }
 
 void CreateButterworthFilter(Filter::Type type, int order, double firstFrequency, double secondFrequency,

@@ -87,6 +87,41 @@ TEST_P(ScipyReference, VectorFormMatchesSosfilt)
     }
 }
 
+// The in-place form a stretch at a time carries the sections' state from one stretch to the
+// next: every stretch length gives the bits of one call, with a report before each stretch and
+// one at the end; a stop leaves the samples from that stretch on as they were.
+TEST(StretchForm, GivesTheBitsOfOneCallAndStopsWhereTold)
+{
+    const QVector<double>& x = quortest::ReferenceInput();
+    const std::size_t n = std::size_t(x.size());
+    std::vector<double> whole(x.cbegin(), x.cend());
+    ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, whole.data(), n));
+    for (const std::size_t stretch : {std::size_t(1), std::size_t(3), std::size_t(64), n - 1, n, n + 5, std::size_t(0)}) {
+        std::vector<double> y(x.cbegin(), x.cend());
+        std::vector<double> reports;
+        ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, stretch,
+                                                   [&reports](double done) {
+                                                       reports.push_back(done);
+                                                       return true;
+                                                   }));
+        EXPECT_EQ(whole, y) << "stretch " << stretch;
+        const std::size_t stretches = stretch == 0 ? 1 : (n + stretch - 1) / stretch;
+        EXPECT_EQ(stretches + 1, reports.size()) << "stretch " << stretch;
+        EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend())) << "stretch " << stretch;
+        EXPECT_EQ(1.0, reports.back()) << "stretch " << stretch;
+    }
+    for (const int stop : {1, 3}) {
+        std::vector<double> y(x.cbegin(), x.cend());
+        int asked = 0;
+        ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, 64,
+                                                   [&asked, stop](double) { return ++asked < stop; }));
+        EXPECT_EQ(stop, asked);
+        const std::size_t filtered = std::size_t(stop - 1) * 64;
+        EXPECT_TRUE(std::equal(y.cbegin(), y.cbegin() + filtered, whole.cbegin())) << "stop " << stop;
+        EXPECT_TRUE(std::equal(y.cbegin() + filtered, y.cend(), x.cbegin() + filtered)) << "stop " << stop;
+    }
+}
+
 TEST_P(ScipyReference, WindowFormGivesTheFilteredNewestSample)
 {
     const IirReferenceCase& c = GetParam();

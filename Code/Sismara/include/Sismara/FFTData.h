@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/ButterworthParameters.h>
+#include <Sismara/ProgressReport.h>
 #include <Sismara/RawData.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/SpectrumWorkspace.h>
@@ -33,10 +34,12 @@ public:
 
     // Graph style 0: CalculateThirdOctaveBands; 1: CalculateAmplitudeSpectrum; otherwise empty.
     QVector<QPointF> GetSpectrum(int direction);
-    // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
+    // GetSpectra of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
     // bit, but the three axes' bands are computed in one set of long buffers, which a full
-    // shift's three would each take seconds to touch for the first time.
-    QVector<QVector<QPointF>> GetSpectra();
+    // shift's three would each take seconds to touch for the first time. `report` hears how far
+    // they are between the axes and within each axis' long loops; once it says stop, the axes
+    // not finished are left empty and nothing more is computed.
+    QVector<QVector<QPointF>> GetSpectra(const ProgressReport& report = ProgressReport());
     // RMS amplitude per bin, (f_k, a_k) for k = 1 .. P/2 - 1 of the power-of-two length P:
     // the selected samples band-limited (when the band limit is complete: order, low and
     // high above 0 and low below high) and windowed. Empty without raw data or samples.
@@ -44,8 +47,11 @@ public:
     // The 50 one-third-octave band amplitudes, 0.02 Hz to 1600 Hz; bands outside the band
     // limit are 0. Empty without raw data or samples.
     QVector<QPointF> CalculateThirdOctaveBands(int direction);
-    // The same with the long buffers of `workspace` (tremdex::ThirdOctaveBand::SetWorkspace).
-    QVector<QPointF> CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace);
+    // The same with the long buffers of `workspace` (tremdex::ThirdOctaveBand::SetWorkspace),
+    // and told how far it is by `goOn` (tremdex::ThirdOctaveBand::SetProgress): stopped, it
+    // returns an empty list and remembers nothing.
+    QVector<QPointF> CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace,
+                                               const std::function<bool(double)>& goOn = std::function<bool(double)>());
     // The band spectrum of axis 1, 2 or 3 as CalculateThirdOctaveBands last computed it, when
     // the axis' selection, offset and recording and the band limit and window are still those
     // it was computed from (CalculateThirdOctaveBands then returns it without computing);

@@ -2,6 +2,7 @@
 
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/PSDSpectrumPropertiesIF.h>
+#include <Sismara/ProgressReport.h>
 #include <Sismara/RawData.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/WindowFilterCalculator.h>
@@ -50,8 +51,11 @@ public:
     QVector<QPointF> GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale);
     // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
     // bit, but the three axes' periodograms are computed in one set of long buffers, which a
-    // full shift's three would each take seconds to touch for the first time.
-    QVector<QVector<QPointF>> GetSpectra(int segmentLength, int overlap, int averages, bool scale);
+    // full shift's three would each take seconds to touch for the first time. `report` hears how
+    // far they are between the axes and within each axis' long loops; once it says stop, the
+    // axes not finished are left empty and nothing more is computed.
+    QVector<QVector<QPointF>> GetSpectra(int segmentLength, int overlap, int averages, bool scale,
+                                         const ProgressReport& report = ProgressReport());
     // With the periodogram method, the periodogram bands; otherwise empty.
     QVector<QPointF> GetPeriodogramBands(int direction, int segmentLength, int overlap, int averages, bool scale);
 

@@ -98,7 +98,8 @@ BaseView::Work FFTDataView::PrepareWork()
         return Work();
     const FFTDataSPtr fft = CopyForComputation(file)->GetFFTData();
     return [this, fft](ComputationProgress& progress) -> Show {
-        QVector<QVector<QPointF>> spectra = fft->GetSpectra();
+        QVector<QVector<QPointF>> spectra =
+            fft->GetSpectra([&progress](int percent) { return progress.Report(percent); });
         if (!progress.Report(100))
             return Show();
         const int style = fft->GetGraphStyle();

@@ -348,7 +348,8 @@ BaseView::Work PSDDataView::PrepareWork()
     return [this, psd, request](ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra(3);
         if (request.Computes())
-            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
+            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel,
+                                      [&progress](int percent) { return progress.Report(percent); });
         if (!progress.Report(100))
             return Show();
         return [this, request, spectra = std::move(spectra)] { ShowSpectra(request, spectra, true); };

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -34,10 +35,20 @@ public:
     // and log lines; false, with the samples untouched, where `Calculate` gives an empty vector.
     bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
                           double highCutOff) const;
+    // The same a stretch of samples at a time (the same bits), `goOn` told the fraction filtered
+    // (0 to 1) before each stretch and at the end: once it answers false the rest is left
+    // unfiltered and the call returns true all the same (the caller knows it stopped).
+    bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
+                          double highCutOff, qint64 stretch, const std::function<bool(double)>& goOn) const;
     // What `CalculateInPlace` gives for `count` samples of the constant 1: the filter's step
     // response from rest. The filter being linear, a constant c added to the samples adds c
     // times it to the output. Not counted among the band-limited samples.
     bool StepResponse(double* response, qint64 count, int samplingFrequency) const;
+    // The same response worked out `stretch` values at a time and handed to `take(values, first,
+    // count)` until it answers false (the bits of StepResponse): no buffer of its length is
+    // held. Counted among the step-response samples as they are worked out.
+    bool StepResponseInStretches(int samplingFrequency, qint64 stretch,
+                                 const std::function<bool(const double*, qint64, qint64)>& take) const;
     // `Calculate` applied to each channel in order; a failed channel gives an empty vector.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, int samplingFrequency, int order,
                                        double lowCutOff, double highCutOff) const;

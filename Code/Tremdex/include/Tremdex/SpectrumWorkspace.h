@@ -35,7 +35,7 @@ public:
     // buffer and kept likewise. Throws std::bad_alloc.
     double* Values(qint64 count);
     // Room for `count` doubles (at least 1) apart from the two buffers above, for values that
-    // serve several calculations, as the window of the three axes of one recording: `kept` is
+    // serve several calculations, as the window sums of the three axes of one recording: `kept` is
     // set when the room still holds what was written there under the same `key` and `count`
     // (the caller then need not write it again), else cleared, and the caller writes the
     // values before it returns. Throws std::bad_alloc.

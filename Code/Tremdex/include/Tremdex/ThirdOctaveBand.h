@@ -37,6 +37,12 @@ public:
     // none. `read` must stay callable for the object's life.
     ThirdOctaveBand(qint64 count, std::function<void(double*)> read, unsigned int samplingFrequency, int order,
                     double lowerFrequency, double upperFrequency, WindowFilterCalculator::FilterWindowType windowType);
+    // The same with `read(destination, first, length)` writing samples first .. first + length
+    // at `destination`: the samples are then read a stretch at a time, by several threads, and
+    // a stop (SetProgress) is taken between the stretches.
+    ThirdOctaveBand(qint64 count, std::function<void(double*, qint64, qint64)> read, unsigned int samplingFrequency,
+                    int order, double lowerFrequency, double upperFrequency,
+                    WindowFilterCalculator::FilterWindowType windowType);
     ~ThirdOctaveBand();
 
     ThirdOctaveBand(const ThirdOctaveBand&) = delete;
@@ -47,6 +53,13 @@ public:
     // the results are the same, bit for bit. The workspace must outlive those calls and serve
     // no other calculation meanwhile. Null, as at first: buffers of their own, let go on return.
     void SetWorkspace(SpectrumWorkspace* workspace);
+
+    // Told how far Calculate, CalculatePSD and ApplyWelchPSD are, as the fraction done (0 to 1,
+    // never falling), between their steps and every few million samples within their long
+    // loops; a false answer stops the calculation, which then returns an empty list without
+    // another call. The longest step without a call is one transform of the padded length
+    // (or, with a band limit, the filtering of the samples). Null, as at first: never stopped.
+    void SetProgress(std::function<bool(double)> goOn);
 
     // The 50 amplitude bands, centres 0.02 .. 1600 Hz: the samples band-limited (when the
     // filter setting is complete), windowed by the normalised periodic window, and each band

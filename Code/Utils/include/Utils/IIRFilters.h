@@ -8,6 +8,7 @@
 #include <boost/circular_buffer.hpp>
 
 #include <cstddef>
+#include <functional>
 
 namespace dorvan {
 namespace kel {
@@ -45,6 +46,21 @@ UTILS_EXPORT void CreateButterworthFilter(Filter::Type type, int order, double f
 UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
                                                  double secondFrequency, double samplingRate, double* samples,
                                                  std::size_t count);
+// The same a stretch of `stretch` samples at a time (the same bits), `goOn` told the fraction
+// filtered (0 to 1) before each stretch and after the last: once it answers false the rest is
+// left unfiltered, and the call still returns true. False only where the form above is.
+UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
+                                                 double secondFrequency, double samplingRate, double* samples,
+                                                 std::size_t count, std::size_t stretch,
+                                                 const std::function<bool(double)>& goOn);
+
+// The step response from rest of the in-place form's filter, worked out `stretch` values at a
+// time (the bits of the in-place form on as many ones) and handed to `take(values, first,
+// count)`, values first .. first + count - 1, until `take` answers false: no buffer of the
+// response's length is held. False, with nothing handed over, when the design is refused.
+UTILS_EXPORT bool ButterworthStepResponseInStretches(
+    Filter::Type type, int order, double firstFrequency, double secondFrequency, double samplingRate,
+    std::size_t stretch, const std::function<bool(const double*, std::size_t, std::size_t)>& take);
 
 // Bessel designs normalised for a group delay of 1 / (2 pi f) at DC, f being the cut-off.
 UTILS_EXPORT QVector<double> CreateBesselFilter(Filter::Type type, int order, double firstFrequency,
