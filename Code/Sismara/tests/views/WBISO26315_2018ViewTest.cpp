@@ -295,12 +295,18 @@ public:
 
     QString Name(Table table, int row) const { return Shown(table, row, 0); }
 
-    // The combo box a choice cell edits in, open (F2).
+    // The combo box a choice cell edits in, open (F2; a click on the cell that was current
+    // already opens it once the time of a double click has passed).
     QComboBox* OpenChoice(Table table, int row, int column) const
     {
         Reach(table, row, column);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        return qobject_cast<QComboBox*>(QApplication::focusWidget());
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        for (int wait = 0; combo == nullptr && wait < 2 * QApplication::doubleClickInterval(); wait += 25) {
+            QTest::qWait(25);
+            combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        }
+        return combo;
     }
 
     // Chooses the entry shown as `text` ("None" for none) with the keys: Home, Down to it, Enter.
