@@ -2,7 +2,11 @@
 
 #include "ISO2018TableModels.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace dorvan {
 namespace quor {
@@ -47,6 +51,50 @@ private:
 ChoiceCellDelegate::ChoiceCellDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
+}
+
+namespace {
+
+QStyle* StyleOf(const QStyleOptionViewItem& option)
+{
+    return option.widget != nullptr ? option.widget->style() : QApplication::style();
+}
+
+QStyleOptionComboBox ComboOption(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    QStyleOptionComboBox combo;
+    combo.rect = option.rect.adjusted(1, 1, -1, -1);
+    combo.currentText = index.data(Qt::DisplayRole).toString();
+    combo.state = option.state & QStyle::State_Enabled ? QStyle::State_Enabled : QStyle::State_None;
+    combo.palette = option.palette;
+    combo.fontMetrics = option.fontMetrics;
+    combo.direction = option.direction;
+    combo.frame = true;
+    return combo;
+}
+
+} // namespace
+
+void ChoiceCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!(index.flags() & Qt::ItemIsEditable)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The background first: the current cell shows as such around its box.
+    StyleOf(option)->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
+    const QStyleOptionComboBox combo = ComboOption(option, index);
+    StyleOf(option)->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, option.widget);
+    StyleOf(option)->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, option.widget);
+}
+
+QSize ChoiceCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Room for the entry shown and the box's arrow.
+    const int width = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    const QStyleOptionComboBox combo = ComboOption(option, index);
+    const QSize text(width, option.fontMetrics.height());
+    return StyleOf(option)->sizeFromContents(QStyle::CT_ComboBox, &combo, text, option.widget);
 }
 
 QWidget* ChoiceCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

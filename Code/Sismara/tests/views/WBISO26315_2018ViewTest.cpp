@@ -1901,6 +1901,11 @@ TEST_P(ReferenceFileTest, IsWrittenByteForByte)
     Modals modals;
     ViewDriver driver;
     c.enter(driver, *this);
+    // The three tables as the user sees them filled.
+    for (Table table : {EXPOSURES, PATTERNS, YEARS}) {
+        driver.ShowTab(table);
+        quortest::GrabEvidence(driver.view.get(), QString("iso2018-editor-%1-%2").arg(c.name).arg(int(table)));
+    }
     const QString path = Path("reference.quoriso");
     {
         FileChoice choice(path);
