@@ -947,8 +947,9 @@ TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
     driver.Type(c.table, 0, c.column, before);
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
-    QTRY_COMPARE(modals.boxes.size(), 1);
-    EXPECT_EQ(modals.boxes[0], "Quor: Row 1, " + c.said);
+    // The box comes once the refused edit has ended.
+    QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
+    EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
     EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
 }
