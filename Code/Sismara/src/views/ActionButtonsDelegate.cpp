@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -110,6 +111,26 @@ bool ActionButtonsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ActionButtonsDelegate::Press(QAbstractItemView* view, const QModelIndex& index)
+{
+    const QVariantList buttons = index.data(ButtonsRole).toList();
+    if (buttons.isEmpty())
+        return false;
+    if (buttons.size() == 1) {
+        emit Clicked(index, ToolTips(index).value(0));
+        return true;
+    }
+    QMenu menu(view);
+    for (const QVariant& button : buttons)
+        menu.addAction(QIcon(button.toStringList().value(0)), button.toStringList().value(1));
+    const QPersistentModelIndex pressed(index);
+    const QRect cell = view->visualRect(index);
+    const QAction* chosen = menu.exec(view->viewport()->mapToGlobal(cell.bottomLeft()));
+    if (chosen != nullptr && pressed.isValid())
+        emit Clicked(pressed, chosen->text());
+    return true;
 }
 
 bool ActionButtonsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

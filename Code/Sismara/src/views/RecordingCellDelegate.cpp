@@ -19,6 +19,8 @@ QStyle* StyleOf(const QStyleOptionViewItem& option)
 
 QString BrowseText() { return QObject::tr("Browse"); }
 
+bool HasButton(const QModelIndex& index) { return index.flags() & Qt::ItemIsSelectable; }
+
 QSize ButtonSize(const QStyleOptionViewItem& option, const QStyleOptionButton& button)
 {
     const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, button.text);
@@ -35,7 +37,7 @@ RecordingCellDelegate::RecordingCellDelegate(QObject* parent)
 bool RecordingCellDelegate::Button(const QStyleOptionViewItem& option, const QModelIndex& index,
                                    QStyleOptionButton* button)
 {
-    if (!(index.flags() & Qt::ItemIsSelectable))
+    if (!HasButton(index))
         return false;
     button->text = BrowseText();
     button->palette = option.palette;
@@ -70,6 +72,14 @@ QSize RecordingCellDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     button.text = BrowseText();
     const QSize size = ButtonSize(option, button);
     return QSize(hint.width() + size.width(), std::max(hint.height(), size.height()));
+}
+
+bool RecordingCellDelegate::Press(const QModelIndex& index)
+{
+    if (!HasButton(index))
+        return false;
+    emit BrowseClicked(index);
+    return true;
 }
 
 bool RecordingCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

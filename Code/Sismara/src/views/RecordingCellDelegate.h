@@ -22,6 +22,10 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    // The "Browse" button of the cell at `index` pressed from the keyboard; false for a cell
+    // without one.
+    bool Press(const QModelIndex& index);
+
     // The "Browse" button of a cell, at the cell's right end; false for a cell without one.
     static bool Button(const QStyleOptionViewItem& option, const QModelIndex& index, QStyleOptionButton* button);
 

@@ -37,6 +37,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -129,6 +130,8 @@ public:
 
     // ---- Recordings
     void OnBrowse(const QModelIndex& index);
+    // Enter, Space or F2 on the current cell of `table` pressing the buttons it is drawn with.
+    bool PressCell(QTableView* table, const QKeyEvent* key);
     // The recording of a cell chosen: false, the cell unchanged, when there is no such file.
     bool SetRecording(int row, int file, const QString& path);
     // Reads the recording of `path` unless it is read, being read, or declined.
@@ -237,6 +240,8 @@ QTableView* WBISO26315_2018ViewImpl::CreateTable(QAbstractItemModel* model)
                          OnActionClicked(table, index, toolTip);
                      });
     table->setItemDelegateForColumn(model->columnCount() - 1, actions);
+    // The keys that press a button press the buttons drawn in the current cell.
+    table->installEventFilter(q);
     return table;
 }
 
@@ -969,8 +974,29 @@ void WBISO26315_2018View::showEvent(QShowEvent* event)
     d->watchedWindow->installEventFilter(this);
 }
 
+bool WBISO26315_2018ViewImpl::PressCell(QTableView* table, const QKeyEvent* key)
+{
+    const bool pressKey = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                          && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                              || key->key() == Qt::Key_Space || key->key() == Qt::Key_F2);
+    const QModelIndex current = table->currentIndex();
+    // Not the keys an open editor passes on.
+    if (!pressKey || !current.isValid() || !table->hasFocus())
+        return false;
+    QAbstractItemDelegate* delegate = table->itemDelegate(current);
+    if (auto* actions = qobject_cast<ActionButtonsDelegate*>(delegate))
+        return actions->Press(table, current);
+    if (auto* recordingCells = qobject_cast<RecordingCellDelegate*>(delegate))
+        return recordingCells->Press(current);
+    return false;
+}
+
 bool WBISO26315_2018View::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        for (QTableView* table : {d->exposures, d->patterns, d->years})
+            if (watched == table && d->PressCell(table, static_cast<QKeyEvent*>(event)))
+                return true;
     if (event->type() == QEvent::Close && watched == d->watchedWindow && !d->ConfirmDiscard(true)) {
         event->ignore();
         return true;

@@ -16,6 +16,7 @@
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
+#include <Eventually.h>
 #include <FileBytes.h>
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
@@ -41,6 +42,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -442,7 +444,7 @@ public:
     {
         // The opener's options dialog and progress dialog come and go.
         QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QUOR_ASSERT_EVENTUALLY(
             [] {
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget))
@@ -546,7 +548,7 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewHoldsOnlyTheAddRows)
     EXPECT_FALSE(driver.ButtonPoint(EXPOSURES, 0, "Add row").isNull());
     // The "Add row" button is in sight: the exposures have nothing to scroll sideways.
     QTableView* exposures = driver.Tab(EXPOSURES);
-    QTRY_COMPARE(exposures->horizontalScrollBar()->maximum(), 0);
+    QUOR_ASSERT_EVENTUALLY_EQ(exposures->horizontalScrollBar()->maximum(), 0, 5000);
     EXPECT_TRUE(exposures->viewport()->rect().contains(exposures->visualRect(driver.Cell(EXPOSURES, 0, 6))));
     EXPECT_FALSE(driver.Update()->isEnabled());
     EXPECT_TRUE(driver.view->GetPatternHeaders().isEmpty());
@@ -784,6 +786,145 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateLeavesWhatWaitsInTheAddRow)
     EXPECT_EQ(driver.view->GetYears()[3].weight, 90.0);
     EXPECT_EQ(driver.view->GetYears()[3].patterns, (QVector<QPair<QString, int>>{{"Half", 100}}));
 }
+
+// ---------------------------------------------------------------------------------------
+// The row buttons and "Browse" from the keyboard.
+
+// What a button of the tables does, done with the mouse or the keys.
+struct CellPressCase
+{
+    const char* name;
+    Table table;
+    bool addRow;     // the add row's button, else the first row's
+    int file;        // the recording column (0 seat ... 3 feet) whose "Browse" is pressed; -1: the action cell
+    QString button;  // the button's tool tip; chosen from the menu when the cell has several
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+std::ostream& operator<<(std::ostream& out, const CellPressCase& c) { return out << c.name; }
+
+// Every cell of the three tables as shown and as edited, row by row.
+QStringList Snapshot(const ViewDriver& driver)
+{
+    QStringList cells;
+    for (Table table : {EXPOSURES, PATTERNS, YEARS})
+        for (int row = 0; row < driver.Rows(table); ++row) {
+            QStringList line;
+            for (int column = 0; column < driver.Columns(table); ++column) {
+                const QModelIndex cell = driver.Cell(table, row, column);
+                line.append(cell.data().toString() + "|" + cell.data(Qt::EditRole).toString());
+            }
+            cells.append(QString::number(table) + ": " + line.join('\t'));
+        }
+    return cells;
+}
+
+class CellPressTest
+    : public WBISO26315_2018ViewTest
+    , public ::testing::WithParamInterface<CellPressCase>
+{
+protected:
+    // An exposure, a pattern and a year in the first rows, as the add rows made them.
+    void Fill(ViewDriver& driver)
+    {
+        driver.AddRowButton(EXPOSURES);
+        driver.TypeName(EXPOSURES, 0, "Loader");
+        driver.AddRowButton(PATTERNS);
+        driver.TypeName(PATTERNS, 0, "Day");
+        driver.AddYear(2010, 80, 1.8, {});
+    }
+
+    int Row(const ViewDriver& driver) const { return GetParam().addRow ? driver.AddRow(GetParam().table) : 0; }
+
+    int Column(const ViewDriver& driver) const
+    {
+        return GetParam().file >= 0 ? 2 + GetParam().file : driver.Columns(GetParam().table) - 1;
+    }
+};
+
+// The keys do what the click does: Enter, Space or F2 on the current cell press its only
+// button or open the file dialog of "Browse"; a cell with several buttons offers them in a
+// menu, chosen with the arrows and Enter.
+TEST_P(CellPressTest, TheKeysDoWhatAClickDoes)
+{
+    const CellPressCase& c = GetParam();
+    const QString recording = LoaderSeat();
+    Modals modals;
+    modals.duplicateCount = 2;
+
+    QStringList clicked;
+    {
+        ViewDriver driver;
+        Fill(driver);
+        const QStringList before = Snapshot(driver);
+        if (c.file >= 0)
+            driver.ChooseRecording(0, c.file, recording);
+        else
+            driver.ClickButton(c.table, Row(driver), c.button);
+        ViewDriver::WaitForLoads();
+        clicked = Snapshot(driver);
+        ASSERT_NE(clicked, before);
+    }
+
+    ViewDriver driver;
+    Fill(driver);
+    const int row = Row(driver);
+    const int column = Column(driver);
+    // The table takes the focus as Tab gives it; Ctrl+Home, Down to the row, Tab along it.
+    driver.ShowTab(c.table);
+    QTableView* table = driver.Tab(c.table);
+    table->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+    for (int i = 0; i < column; ++i)
+        QTest::keyClick(table, Qt::Key_Tab);
+    ASSERT_EQ(table->currentIndex(), driver.Cell(c.table, row, column));
+    ASSERT_EQ(QApplication::focusWidget(), table);
+
+    FileChoice choice(c.file >= 0 ? recording : QString());
+    QStringList offered;
+    quortest::ModalAnswerer menus(
+        [&offered, &c](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            if (menu == nullptr)
+                return;
+            for (const QAction* action : menu->actions())
+                offered.append(action->text());
+            quortest::GrabEvidence(menu, "iso2018-menu-row-buttons");
+            for (int i = 0; i < offered.size() && (menu->activeAction() == nullptr || menu->activeAction()->text() != c.button); ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        },
+        quortest::ModalAnswerer::POPUPS);
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+    QCoreApplication::processEvents();
+    ViewDriver::WaitForLoads();
+
+    EXPECT_EQ(Snapshot(driver), clicked);
+    EXPECT_EQ(choice.asked, c.file >= 0 ? 1 : 0);
+    // The menu holds the cell's buttons in their order from the left.
+    EXPECT_EQ(offered, c.table == YEARS && !c.addRow ? QStringList({"Duplicate row", "Delete"}) : QStringList());
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellPressTest,
+    ::testing::Values(CellPressCase{"AddExposureWithEnter", EXPOSURES, true, -1, "Add row", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"AddPatternWithSpace", PATTERNS, true, -1, "Add row", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"AddYearWithF2", YEARS, true, -1, "Add row", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"DeleteExposureWithSpace", EXPOSURES, false, -1, "Delete", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"DeletePatternWithEnter", PATTERNS, false, -1, "Delete", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"DeleteYearFromTheMenu", YEARS, false, -1, "Delete", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"DuplicateYearFromTheMenu", YEARS, false, -1, "Duplicate row", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"BrowseSeatWithEnter", EXPOSURES, false, 0, "Browse", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"BrowseBackWithSpace", EXPOSURES, false, 1, "Browse", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"BrowseHandsWithF2", EXPOSURES, false, 2, "Browse", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"BrowseFeetWithKeypadEnter", EXPOSURES, false, 3, "Browse", Qt::Key_Enter, Qt::KeypadModifier}),
+    [](const ::testing::TestParamInfo<CellPressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
 {
@@ -1487,7 +1628,7 @@ struct RunObjects
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(run.Gone(), 30000);
+    QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
     EXPECT_EQ(view.GetCalculationThread(), nullptr);
     EXPECT_EQ(view.GetCalculator(), nullptr);
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
@@ -1789,7 +1930,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(terminated.wait(30000));
-    QTRY_COMPARE(modals.boxes.size(), 1);
+    QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 5000);
     EXPECT_TRUE(modals.boxes[0].startsWith("Error: ")) << modals.boxes[0].toStdString();
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
