@@ -215,10 +215,21 @@ public:
         return headers;
     }
 
+    // The view's window active, as the user's clicks and keys find it; checked here, where a
+    // failure fails the case.
+    void Activate() const
+    {
+        if (!view->window()->isActiveWindow()) {
+            view->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+        }
+    }
+
     // The cell in sight and current, as a click on it makes it (a click on the current cell
     // would start its editor).
     void Reach(Table table, int row, int column) const
     {
+        Activate();
         ShowTab(table);
         const QModelIndex cell = Cell(table, row, column);
         if (Tab(table)->currentIndex() != cell || QApplication::focusWidget() != Tab(table))
@@ -874,8 +885,7 @@ TEST_P(CellPressTest, TheKeysDoWhatAClickDoes)
     // The table takes the focus as Tab gives it; Ctrl+Home, Down to the row, Tab along it.
     driver.ShowTab(c.table);
     QTableView* table = driver.Tab(c.table);
-    table->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    driver.Activate();
     table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < row; ++i)
