@@ -1,11 +1,15 @@
 #include <Sismara/views/WBISO26315_2018View.h>
 
+#include "ActionButtonsDelegate.h"
+#include "ChoiceCellDelegate.h"
+#include "ISO2018TableModels.h"
 #include "ModalProgressBar.h"
+#include "NumberCellDelegate.h"
 #include "PairedSeries.h"
+#include "RecordingCellDelegate.h"
 #include "SampledCurve.h"
 #include "SampledSeries.h"
 #include "SavePath.h"
-#include "YearMeasuresModel.h"
 
 #include <Lumbara/Lumbara.h>
 #include <Lumbara/LumbaraSettings.h>
@@ -24,20 +28,17 @@
 #include <Utils/UnitValue.h>
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -46,7 +47,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThread>
 #include <QSet>
 #include <QVBoxLayout>
@@ -60,6 +61,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
 
 namespace dorvan {
 namespace quor {
@@ -72,42 +74,11 @@ const QString WBISO26315_2018View::FILE_PATH_KEY = QStringLiteral("Quor_ISO_2631
 
 namespace {
 
-const char* const LINE_ID = "LINE_ID";
-const char* const COLUMN = "COLUMN";
-const char* const TABLE_WIDGET = "TABLE_WIDGET";
-
-// Columns of the Exposures table.
-constexpr int EXPOSURE_NAME = 0;
-constexpr int EXPOSURE_POSTURE = 1;
-constexpr int EXPOSURE_FIRST_FILE = 2;
-constexpr int EXPOSURE_FILES = 4;
-// Columns of the Years table.
-constexpr int YEAR_WEIGHT = 1;
-constexpr int YEAR_HEIGHT = 2;
-// The first pair column of the Patterns and of the Years table.
-constexpr int PATTERN_FIRST_PAIR = 1;
-constexpr int YEAR_FIRST_PAIR = 3;
-// Duration of an exposure in a day, seconds; days of a pattern in a year.
-constexpr int MAXIMUM_DURATION = 86400;
-constexpr int MAXIMUM_DAYS = 365;
+constexpr int EXPOSURE_FILES = ExposuresTableModel::FILES;
 
 const QStringList SITES{QStringLiteral("Ground/Seat"), QStringLiteral("Lumbar/Back"), QStringLiteral("Hands"),
                         QStringLiteral("Feet")};
 const QString INVALID_ARGUMENTS = QStringLiteral("Invalid Arguments");
-
-struct Posture
-{
-    const char* text;
-    const char* group;
-};
-
-const Posture POSTURES[] = {{"Fork Lift Truck", "group1"},
-                            {"Wheel Loader", "group2"},
-                            {"Excavator", "group3"},
-                            {"Forwarder", "group4"},
-                            {"Harvester", "group5"}};
-
-int CurrentYear() { return QDate::currentDate().year(); }
 
 QPushButton* IconButton(const QString& icon, const QString& toolTip)
 {
@@ -139,57 +110,32 @@ public:
     }
 
     // ---- Tables
-    QTableWidget* CreateTable(const QStringList& headers);
-    int ActionColumn(QTableWidget* table) const { return table->columnCount() - 1; }
-    int AddRow(QTableWidget* table) const { return table->rowCount() - 1; }
-    int FirstPair(QTableWidget* table) const { return table == years ? YEAR_FIRST_PAIR : PATTERN_FIRST_PAIR; }
-    QLineEdit* NameEdit(QTableWidget* table, int row) const
-    {
-        return qobject_cast<QLineEdit*>(table->cellWidget(row, 0));
-    }
-    int LineId(QTableWidget* table, int row) const
-    {
-        QWidget* cell = table->cellWidget(row, 0);
-        return cell != nullptr ? cell->property(LINE_ID).toInt() : -1;
-    }
-    QComboBox* Combo(QTableWidget* table, int row, int column) const
-    {
-        return qobject_cast<QComboBox*>(table->cellWidget(row, column));
-    }
-    QSpinBox* Count(QTableWidget* table, int row, int column) const
-    {
-        return qobject_cast<QSpinBox*>(table->cellWidget(row, column));
-    }
-    QDoubleSpinBox* Measure(int row, int column) const
-    {
-        return qobject_cast<QDoubleSpinBox*>(years->cellWidget(row, column));
-    }
-    static YearMeasuresModel::Column MeasureColumn(int column)
-    {
-        return column == YEAR_WEIGHT ? YearMeasuresModel::WEIGHT : YearMeasuresModel::HEIGHT;
-    }
-    // The spin boxes of the weights and heights show the model: rows [first, last], in the
-    // units chosen, with the decimals of those units.
-    void ShowMeasures(int first, int last);
-    void OnMeasureTyped(QDoubleSpinBox* measure, int column);
-    ExposureFileSelectorWidget* Selector(int row, int file) const
-    {
-        return qobject_cast<ExposureFileSelectorWidget*>(exposures->cellWidget(row, EXPOSURE_FIRST_FILE + file));
-    }
-    // The row of the table whose cell holds `widget` (directly or inside the cell's widget).
-    int RowOf(QTableWidget* table, const QObject* widget) const;
+    QTableView* CreateTable(QAbstractItemModel* model);
+    // The delegates of a table with pairs, column by column: its pair columns come and go.
+    void AssignPairDelegates(QTableView* table, PairTableModel* model, const QVector<QAbstractItemDelegate*>& leading,
+                             NumberCellDelegate* counts);
+    NumberCellDelegate* CreateNumbers(double minimum, double maximum);
+    void OnActionClicked(QTableView* table, const QModelIndex& index, const QString& toolTip);
+    void RemoveRow(QTableView* table, int row);
+    void CopyYearRow(int source);
+    // A new line id of the Exposures or Patterns table: the counter's, which then moves on,
+    // while it stays within the ids a file may hold; beyond, the smallest id no row of the
+    // table has. So no id is handed out twice and a saved file always reads back.
+    int TakeId(const std::function<bool(int)>& used, int* counter) const;
+    int TakeExposureId() { return TakeId([this](int id) { return exposureModel->HasId(id); }, &exposureCounter); }
+    int TakePatternId() { return TakeId([this](int id) { return patternModel->HasId(id); }, &patternCounter); }
+    // Fills the pairs of the add row of `model` from a file's pairs, as the user would choose
+    // them: a link to an entry that is not offered is left free.
+    void FillPairs(PairTableModel* model, const QVector<QPair<int, int>>& pairs);
 
-    bool IsExposureValid(int row) const;
-    bool IsPatternValid(int row) const;
-    void FillComboFromTable(QComboBox* combo, QTableWidget* source) const;
-    // The combo and the count spin box of a pair, as in a row created with the table.
-    void CreatePair(QTableWidget* table, int row, int column);
-    void AddComboSpinColumns(QTableWidget* table, const QStringList& baseHeaders);
-    void AddExposureColumnsToPatterns() { AddComboSpinColumns(patterns, patternHeaders); }
-    void AddPatternColumnsToYears() { AddComboSpinColumns(years, yearHeaders); }
-    void CompactPairColumns(QTableWidget* table);
-    bool RowHasFreePair(QTableWidget* table, int row) const;
-    void ConvertYearColumnUnit(UnitValue::Unit unit, int column);
+    // ---- Recordings
+    void OnBrowse(const QModelIndex& index);
+    // Enter, Space or F2 on the current cell of `table` pressing the buttons it is drawn with.
+    bool PressCell(QTableView* table, const QKeyEvent* key);
+    // The recording of a cell chosen: false, the cell unchanged, when there is no such file.
+    bool SetRecording(int row, int file, const QString& path);
+    // Reads the recording of `path` unless it is read, being read, or declined.
+    void LoadRecording(const QString& path);
     void RemoveUnusedRecordings();
     // Whether the loaded recording of `path` holds severe shocks, judged once per load; false
     // for a path without recording.
@@ -198,24 +144,6 @@ public:
     void OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data);
     // A read that was cancelled or failed: the cells that name its path are emptied.
     void LoadEnded(const QString& path);
-    // A new line id of the Exposures or Patterns table: the counter's, which then moves on,
-    // while it stays within the ids a file may hold; beyond, the smallest id no row of the
-    // table has. So no id is handed out twice and a saved file always reads back.
-    int TakeId(QTableWidget* table, int* counter) const;
-    // The add row's "Add row" button when the table has only that row, else a data row's Delete.
-    QPushButton* CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)());
-    void CopyExposureAddRow(int row);
-    void CopyPatternAddRow(int row);
-    // A Years data row above the add row (or the add row, in an empty table), its cells at
-    // their defaults; its index.
-    int InsertYearRow();
-    void CopyYearAddRow(int row);
-    void ResetExposureAddRow();
-    void ResetPatternAddRow();
-    void ResetYearAddRow();
-    void RemoveDataRows(QTableWidget* table);
-    // The row holding the button that was pressed.
-    int SenderRow(QTableWidget** table) const;
 
     // ---- Results
     void ClearResults();
@@ -258,25 +186,18 @@ public:
     QLabel* modelDataNotice = nullptr;
     QStringList exposureHeaders{QStringLiteral("Name"),        QStringLiteral("Posture"), QStringLiteral("Ground/Seat"),
                                 QStringLiteral("Lumbar/Back"), QStringLiteral("Hands"),   QStringLiteral("Feet")};
-    QStringList patternHeaders{QStringLiteral("Name"), QStringLiteral("Exposure"), QStringLiteral("Duration (s)")};
-    QStringList yearHeaders{QStringLiteral("Year"), QStringLiteral("Weight"), QStringLiteral("Height"),
-                            QStringLiteral("Pattern"), QStringLiteral("Number of days")};
-    QTableWidget* exposures = nullptr;
-    QTableWidget* patterns = nullptr;
-    QTableWidget* years = nullptr;
-    QPushButton* yearsAddButton = nullptr;
-    // The weights and heights of the Years table at full precision; its spin boxes only show
-    // them.
-    YearMeasuresModel measures;
-    // The spin box whose typing is being stored: not set back while the user types.
-    QDoubleSpinBox* typing = nullptr;
-    QLabel* pathLabel = nullptr;
     int exposureCounter = 0;
     int patternCounter = 0;
+    ExposuresTableModel* exposureModel = nullptr;
+    PatternsTableModel* patternModel = nullptr;
+    YearsTableModel* yearModel = nullptr;
+    QTableView* exposures = nullptr;
+    QTableView* patterns = nullptr;
+    QTableView* years = nullptr;
+    QLabel* pathLabel = nullptr;
     QTabWidget* resultTabs = nullptr;
     // The inputs of the last run.
     std::shared_ptr<RunRecords> lastRun;
-    bool removing = false;
     QMap<QString, RawDataSPtr> recordings;
     // Paths whose recording is being read: another cell naming one waits for that read.
     QSet<QString> loading;
@@ -303,13 +224,55 @@ public:
 // ---------------------------------------------------------------------------------------
 // Construction
 
-QTableWidget* WBISO26315_2018ViewImpl::CreateTable(const QStringList& headers)
+QTableView* WBISO26315_2018ViewImpl::CreateTable(QAbstractItemModel* model)
 {
-    auto* table = new QTableWidget;
-    table->setColumnCount(headers.size() + 1);
-    table->setHorizontalHeaderLabels(headers + QStringList{QStringLiteral("Action")});
-    table->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* table = new QTableView;
+    table->setModel(model);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As in a spreadsheet: typing into the current cell, reached by Tab, a click or the
+    // arrows, replaces its value; a double click, F2 or a second click edit it.
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    auto* actions = new ActionButtonsDelegate(table);
+    QObject::connect(actions, &ActionButtonsDelegate::Clicked, q,
+                     [this, table](const QModelIndex& index, const QString& toolTip) {
+                         OnActionClicked(table, index, toolTip);
+                     });
+    table->setItemDelegateForColumn(model->columnCount() - 1, actions);
+    // The keys that press a button press the buttons drawn in the current cell.
+    table->installEventFilter(q);
     return table;
+}
+
+NumberCellDelegate* WBISO26315_2018ViewImpl::CreateNumbers(double minimum, double maximum)
+{
+    auto* numbers = new NumberCellDelegate(minimum, maximum, q);
+    // The box waits until the refused edit has ended: shown from within it, the editor losing
+    // its focus to the box would commit the same text again.
+    QObject::connect(numbers, &NumberCellDelegate::Refused, q, &WBISO26315_2018View::OnValueRefused,
+                     Qt::QueuedConnection);
+    return numbers;
+}
+
+void WBISO26315_2018ViewImpl::AssignPairDelegates(QTableView* table, PairTableModel* model,
+                                                  const QVector<QAbstractItemDelegate*>& leading,
+                                                  NumberCellDelegate* counts)
+{
+    auto* actions = table->findChild<ActionButtonsDelegate*>();
+    auto* choices = table->findChild<ChoiceCellDelegate*>();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        QAbstractItemDelegate* delegate = nullptr;
+        if (column < model->LeadingColumns())
+            delegate = leading.value(column);
+        else if (model->IsChoiceColumn(column))
+            delegate = choices;
+        else if (model->IsCountColumn(column))
+            delegate = counts;
+        else
+            delegate = actions;
+        table->setItemDelegateForColumn(column, delegate);
+    }
 }
 
 WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
@@ -355,37 +318,60 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     d->mainGrid->addWidget(header, 0, 0);
 
     auto* tables = new QTabWidget;
-    d->exposures = d->CreateTable(d->exposureHeaders);
+    d->exposureModel = new ExposuresTableModel(d->exposureHeaders, d->exposureCounter++, this);
+    d->exposures = d->CreateTable(d->exposureModel);
+    auto* postures = new ChoiceCellDelegate(d->exposures);
+    d->exposures->setItemDelegateForColumn(ExposuresTableModel::POSTURE, postures);
+    auto* recordingCells = new RecordingCellDelegate(d->exposures);
+    for (int file = 0; file < EXPOSURE_FILES; ++file)
+        d->exposures->setItemDelegateForColumn(ExposuresTableModel::FIRST_FILE + file, recordingCells);
+    connect(recordingCells, &RecordingCellDelegate::BrowseClicked, this,
+            [this](const QModelIndex& index) { d->OnBrowse(index); });
+    connect(d->exposureModel, &ExposuresTableModel::Edited, this, [this](int, int column) {
+        if (column == ExposuresTableModel::NAME)
+            OnExposureChanged();
+    });
     // Room for a file name beside its "Browse" button.
     d->exposures->horizontalHeader()->setDefaultSectionSize(150);
     // The four file columns share the room the view has, so that the "Add row" button at the
     // right end stays in sight.
     for (int file = 0; file < EXPOSURE_FILES; ++file)
-        d->exposures->horizontalHeader()->setSectionResizeMode(EXPOSURE_FIRST_FILE + file, QHeaderView::Stretch);
-    d->exposures->horizontalHeader()->setSectionResizeMode(d->ActionColumn(d->exposures),
-                                                            QHeaderView::ResizeToContents);
+        d->exposures->horizontalHeader()->setSectionResizeMode(ExposuresTableModel::FIRST_FILE + file,
+                                                               QHeaderView::Stretch);
+    d->exposures->horizontalHeader()->setSectionResizeMode(ExposuresTableModel::ACTION, QHeaderView::ResizeToContents);
     tables->addTab(d->exposures, tr("Exposures"));
-    OnCreateRowForExposure();
-    d->patterns = d->CreateTable(d->patternHeaders);
+
+    d->patternModel = new PatternsTableModel(d->patternCounter++, this);
+    d->patterns = d->CreateTable(d->patternModel);
+    new ChoiceCellDelegate(d->patterns);
+    NumberCellDelegate* durations = d->CreateNumbers(0, PatternsTableModel::MAXIMUM_DURATION);
+    const auto assignPatterns = [this, durations] {
+        d->AssignPairDelegates(d->patterns, d->patternModel, {}, durations);
+    };
+    assignPatterns();
+    connect(d->patternModel, &QAbstractItemModel::columnsInserted, this, assignPatterns);
+    connect(d->patternModel, &QAbstractItemModel::columnsRemoved, this, assignPatterns);
+    connect(d->patternModel, &PairTableModel::Edited, this, [this] { OnPatternChanged(); });
     // The pair columns come and go: each as wide as what it shows.
     d->patterns->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tables->addTab(d->patterns, tr("Patterns"));
-    OnCreateRowForPattern();
-    d->years = d->CreateTable(d->yearHeaders);
-    // The measures model has a row for every row of the table, rows coming and going with it.
-    connect(d->years->model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { d->measures.insertRows(first, last - first + 1); });
-    connect(d->years->model(), &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) { d->measures.removeRows(first, last - first + 1); });
-    d->measures.SetUnit(YearMeasuresModel::WEIGHT, d->properties.GetWeightUnit());
-    d->measures.SetUnit(YearMeasuresModel::HEIGHT, d->properties.GetHeightUnit());
-    connect(&d->measures, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                d->ShowMeasures(topLeft.row(), bottomRight.row());
-            });
+
+    d->yearModel = new YearsTableModel(this);
+    d->yearModel->SetUnit(YearsTableModel::WEIGHT, d->properties.GetWeightUnit());
+    d->yearModel->SetUnit(YearsTableModel::HEIGHT, d->properties.GetHeightUnit());
+    d->years = d->CreateTable(d->yearModel);
+    new ChoiceCellDelegate(d->years);
+    NumberCellDelegate* yearNumbers = d->CreateNumbers(YearsTableModel::FirstYear(), YearsTableModel::LastYear());
+    NumberCellDelegate* measures = d->CreateNumbers(0, YearsTableModel::MAXIMUM_MEASURE);
+    NumberCellDelegate* days = d->CreateNumbers(0, YearsTableModel::MAXIMUM_DAYS);
+    const auto assignYears = [this, yearNumbers, measures, days] {
+        d->AssignPairDelegates(d->years, d->yearModel, {yearNumbers, measures, measures}, days);
+    };
+    assignYears();
+    connect(d->yearModel, &QAbstractItemModel::columnsInserted, this, assignYears);
+    connect(d->yearModel, &QAbstractItemModel::columnsRemoved, this, assignYears);
     d->years->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tables->addTab(d->years, tr("Years"));
-    OnCreateRowForYear();
     d->mainGrid->addWidget(tables, 1, 0);
 
     auto* assessment = new QGroupBox(tr("Assessment of adverse health effect"));
@@ -440,12 +426,12 @@ WBISO26315_2018View::~WBISO26315_2018View()
     d->StopRun();
     if (d->watchedWindow)
         d->watchedWindow->removeEventFilter(this);
-    // The cells that finish an edit while the widgets go must not reach this part of the view.
-    for (QTableWidget* table : {d->exposures, d->patterns, d->years})
-        for (QObject* cell : table->findChildren<QObject*>())
-            disconnect(cell, nullptr, this, nullptr);
     disconnect(&d->properties, nullptr, this, nullptr);
-    disconnect(d->years->model(), nullptr, this, nullptr);
+    // An editor open while the widgets go would commit into the models: the tables go first.
+    for (QTableView* table : {d->exposures, d->patterns, d->years})
+        delete table;
+    for (QObject* model : std::initializer_list<QObject*>{d->exposureModel, d->patternModel, d->yearModel})
+        disconnect(model, nullptr, this, nullptr);
 }
 
 void WBISO26315_2018View::UpdateInterface() {}
@@ -453,315 +439,78 @@ void WBISO26315_2018View::UpdateInterface() {}
 // ---------------------------------------------------------------------------------------
 // Rows
 
-QPushButton* WBISO26315_2018ViewImpl::CreateActionButton(QTableWidget* table, void (WBISO26315_2018View::*add)())
-{
-    if (table->rowCount() == 1) {
-        QPushButton* button = IconButton(QStringLiteral(":/Actions/Add.png"), QObject::tr("Add row"));
-        QObject::connect(button, &QPushButton::clicked, q, add);
-        return button;
-    }
-    QPushButton* button = IconButton(QStringLiteral(":/Actions/Delete.png"), QObject::tr("Delete"));
-    button->setProperty(TABLE_WIDGET, QVariant::fromValue<QObject*>(table));
-    if (table == exposures)
-        QObject::connect(button, &QPushButton::released, q, [this] {
-            q->OnRemoveRow();
-            CompactPairColumns(patterns);
-            q->OnExposureChanged();
-        });
-    else if (table == patterns)
-        QObject::connect(button, &QPushButton::released, q, [this] {
-            q->OnRemoveRow();
-            CompactPairColumns(years);
-            q->OnPatternChanged();
-        });
-    else
-        QObject::connect(button, &QPushButton::released, q, &WBISO26315_2018View::OnRemoveRow);
-    return button;
-}
-
-void WBISO26315_2018View::OnCreateRowForExposure()
-{
-    QTableWidget* table = d->exposures;
-    const int row = std::max(table->rowCount() - 1, 0);
-    table->insertRow(row);
-    const bool addRowBorn = table->rowCount() == 1;
-    for (int column = 0; column < table->columnCount(); ++column)
-        table->setItem(row, column, new QTableWidgetItem);
-
-    auto* name = new QLineEdit;
-    // The add row being born takes a new id; a data row takes the add row's (see the copy).
-    name->setProperty(LINE_ID, table->rowCount() == 1 ? d->TakeId(table, &d->exposureCounter) : -1);
-    connect(name, &QLineEdit::editingFinished, this, &WBISO26315_2018View::OnExposureChanged);
-    table->setCellWidget(row, EXPOSURE_NAME, name);
-    auto* posture = new QComboBox;
-    for (const Posture& entry : POSTURES)
-        posture->addItem(tr(entry.text), QString::fromLatin1(entry.group));
-    table->setCellWidget(row, EXPOSURE_POSTURE, posture);
-    QList<QWidget*> editors{name, posture};
-    for (int file = 0; file < EXPOSURE_FILES; ++file) {
-        const int column = EXPOSURE_FIRST_FILE + file;
-        auto* selector = new ExposureFileSelectorWidget(d->exposureHeaders[column], nullptr);
-        selector->setObjectName(d->exposureHeaders[column]);
-        selector->setProperty(COLUMN, column);
-        connect(selector, &ExposureFileSelectorWidget::FilePathChanged, this,
-                &WBISO26315_2018View::OnExposureFilePathChanged);
-        table->setCellWidget(row, column, selector);
-        editors.append(selector);
-    }
-    table->setCellWidget(row, d->ActionColumn(table),
-                         d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForExposure));
-    if (addRowBorn) {
-        // The add row of the exposures shows only its button.
-        for (QWidget* editor : editors)
-            editor->setMaximumSize(1, 1);
-    } else {
-        d->CopyExposureAddRow(row);
-        d->ResetExposureAddRow();
-        OnExposureChanged();
-    }
-}
-
-int WBISO26315_2018ViewImpl::TakeId(QTableWidget* table, int* counter) const
+int WBISO26315_2018ViewImpl::TakeId(const std::function<bool(int)>& used, int* counter) const
 {
     if (*counter <= ISO263152018InputFile::MAXIMUM_LINE_ID)
         return (*counter)++;
-    QSet<int> used;
-    for (int row = 0; row < table->rowCount(); ++row)
-        used.insert(LineId(table, row));
     int id = 0;
-    while (used.contains(id))
+    while (used(id))
         ++id;
     return id;
 }
 
-void WBISO26315_2018ViewImpl::CopyExposureAddRow(int row)
+void WBISO26315_2018View::OnCreateRowForExposure()
 {
-    const int add = AddRow(exposures);
-    NameEdit(exposures, row)->setText(NameEdit(exposures, add)->text());
-    NameEdit(exposures, row)->setProperty(LINE_ID, LineId(exposures, add));
-    Combo(exposures, row, EXPOSURE_POSTURE)->setCurrentIndex(Combo(exposures, add, EXPOSURE_POSTURE)->currentIndex());
-    for (int file = 0; file < EXPOSURE_FILES; ++file)
-        Selector(row, file)->SetFilePath(Selector(add, file)->GetFilePath());
-    NameEdit(exposures, add)->setProperty(LINE_ID, TakeId(exposures, &exposureCounter));
-}
-
-void WBISO26315_2018ViewImpl::ResetExposureAddRow()
-{
-    const int add = AddRow(exposures);
-    NameEdit(exposures, add)->clear();
-    Combo(exposures, add, EXPOSURE_POSTURE)->setCurrentIndex(0);
-    for (int file = 0; file < EXPOSURE_FILES; ++file)
-        Selector(add, file)->ClearFilePath();
-}
-
-void WBISO26315_2018ViewImpl::CreatePair(QTableWidget* table, int row, int column)
-{
-    table->setItem(row, column, new QTableWidgetItem);
-    table->setItem(row, column + 1, new QTableWidgetItem);
-    auto* combo = new QComboBox;
-    FillComboFromTable(combo, table == patterns ? exposures : patterns);
-    auto* count = new QSpinBox;
-    if (table == patterns) {
-        QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), q,
-                         &WBISO26315_2018View::OnExposureComboChanged);
-        count->setRange(0, MAXIMUM_DURATION);
-        QObject::connect(count, qOverload<int>(&QSpinBox::valueChanged), q, &WBISO26315_2018View::OnPatternChanged);
-    } else {
-        QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), q,
-                         &WBISO26315_2018View::OnPatternComboChanged);
-        count->setRange(0, MAXIMUM_DAYS);
-    }
-    table->setCellWidget(row, column, combo);
-    table->setCellWidget(row, column + 1, count);
+    d->exposureModel->TakeAddRow(d->TakeExposureId());
+    OnExposureChanged();
 }
 
 void WBISO26315_2018View::OnCreateRowForPattern()
 {
-    QTableWidget* table = d->patterns;
-    const int row = std::max(table->rowCount() - 1, 0);
-    table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem);
-    auto* name = new QLineEdit;
-    name->setProperty(LINE_ID, table->rowCount() == 1 ? d->TakeId(table, &d->patternCounter) : -1);
-    connect(name, &QLineEdit::editingFinished, this, &WBISO26315_2018View::OnPatternChanged);
-    table->setCellWidget(row, 0, name);
-    for (int column = PATTERN_FIRST_PAIR; column < d->ActionColumn(table); column += 2)
-        d->CreatePair(table, row, column);
-    table->setItem(row, d->ActionColumn(table), new QTableWidgetItem);
-    table->setCellWidget(row, d->ActionColumn(table),
-                         d->CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForPattern));
-    if (table->rowCount() > 1) {
-        d->CopyPatternAddRow(row);
-        d->ResetPatternAddRow();
-        OnPatternChanged();
+    d->patternModel->TakeAddRow(d->TakePatternId());
+    OnPatternChanged();
+}
+
+void WBISO26315_2018View::OnCreateRowForYear() { d->yearModel->TakeAddRow(); }
+
+void WBISO26315_2018ViewImpl::OnActionClicked(QTableView* table, const QModelIndex& index, const QString& toolTip)
+{
+    if (toolTip == QObject::tr("Add row")) {
+        if (table == exposures)
+            q->OnCreateRowForExposure();
+        else if (table == patterns)
+            q->OnCreateRowForPattern();
+        else
+            q->OnCreateRowForYear();
+    } else if (toolTip == QObject::tr("Delete")) {
+        RemoveRow(table, index.row());
+    } else if (toolTip == QObject::tr("Duplicate row")) {
+        CopyYearRow(index.row());
     }
 }
 
-void WBISO26315_2018ViewImpl::CopyPatternAddRow(int row)
+void WBISO26315_2018ViewImpl::RemoveRow(QTableView* table, int row)
 {
-    const int add = AddRow(patterns);
-    NameEdit(patterns, row)->setText(NameEdit(patterns, add)->text());
-    NameEdit(patterns, row)->setProperty(LINE_ID, LineId(patterns, add));
-    for (int column = PATTERN_FIRST_PAIR; column < ActionColumn(patterns); column += 2) {
-        QComboBox* combo = Combo(patterns, row, column);
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(Combo(patterns, add, column)->currentIndex());
-        Count(patterns, row, column + 1)->setValue(Count(patterns, add, column + 1)->value());
-    }
-    NameEdit(patterns, add)->setProperty(LINE_ID, TakeId(patterns, &patternCounter));
-}
-
-void WBISO26315_2018ViewImpl::ResetPatternAddRow()
-{
-    const int add = AddRow(patterns);
-    NameEdit(patterns, add)->clear();
-    for (int column = PATTERN_FIRST_PAIR; column < ActionColumn(patterns); column += 2) {
-        QComboBox* combo = Combo(patterns, add, column);
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(0);
-        Count(patterns, add, column + 1)->setValue(0);
-    }
-}
-
-void WBISO26315_2018View::OnCreateRowForYear()
-{
-    const int row = d->InsertYearRow();
-    if (d->years->rowCount() > 1) {
-        d->CopyYearAddRow(row);
-        d->ResetYearAddRow();
-    }
-}
-
-int WBISO26315_2018ViewImpl::InsertYearRow()
-{
-    QTableWidget* table = years;
-    const int row = std::max(table->rowCount() - 1, 0);
-    table->insertRow(row);
-    for (int column = 0; column < YEAR_FIRST_PAIR; ++column)
-        table->setItem(row, column, new QTableWidgetItem);
-    auto* year = new QSpinBox;
-    year->setRange(CurrentYear() - 100, CurrentYear() + 100);
-    year->setValue(CurrentYear());
-    table->setCellWidget(row, 0, year);
-    const bool addRowBorn = table->rowCount() == 1;
-    for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column) {
-        auto* measure = new QDoubleSpinBox;
-        measure->setRange(0, 999999);
-        table->setCellWidget(row, column, measure);
-        QObject::connect(measure, qOverload<double>(&QDoubleSpinBox::valueChanged), q,
-                         [this, measure, column] { OnMeasureTyped(measure, column); });
-    }
-    ShowMeasures(row, row);
-    for (int column = YEAR_FIRST_PAIR; column < ActionColumn(table); column += 2)
-        CreatePair(table, row, column);
-
-    table->setItem(row, ActionColumn(table), new QTableWidgetItem);
-    auto* action = new QWidget;
-    auto* actionLayout = new QHBoxLayout(action);
-    actionLayout->setSpacing(0);
-    actionLayout->setContentsMargins(0, 0, 0, 0);
-    if (addRowBorn) {
-        yearsAddButton = CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
-        actionLayout->addWidget(yearsAddButton);
-    } else {
-        QPushButton* duplicate = IconButton(QStringLiteral(":/Actions/Duplicate.png"), QObject::tr("Duplicate row"));
-        duplicate->setIconSize(QSize(16, 16));
-        duplicate->setProperty(TABLE_WIDGET, QVariant::fromValue<QObject*>(table));
-        QObject::connect(duplicate, &QPushButton::released, q, &WBISO26315_2018View::OnCopyYearRow);
-        actionLayout->addWidget(duplicate);
-        QPushButton* remove = CreateActionButton(table, &WBISO26315_2018View::OnCreateRowForYear);
-        remove->setIconSize(QSize(16, 16));
-        actionLayout->addWidget(remove);
-    }
-    table->setCellWidget(row, ActionColumn(table), action);
-    return row;
-}
-
-void WBISO26315_2018ViewImpl::CopyYearAddRow(int row)
-{
-    const int add = AddRow(years);
-    Count(years, row, 0)->setValue(Count(years, add, 0)->value());
-    measures.CopyRow(add, row);
-    for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
-        QComboBox* combo = Combo(years, row, column);
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(Combo(years, add, column)->currentIndex());
-        Count(years, row, column + 1)->setValue(Count(years, add, column + 1)->value());
-    }
-}
-
-void WBISO26315_2018ViewImpl::ResetYearAddRow()
-{
-    const int add = AddRow(years);
-    // 0 is below the range: the year shows its minimum, the current year - 100.
-    Count(years, add, 0)->setValue(0);
-    for (const YearMeasuresModel::Column column : {YearMeasuresModel::WEIGHT, YearMeasuresModel::HEIGHT})
-        measures.SetValue(add, column, 0.0, measures.Unit(column));
-    for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
-        QComboBox* combo = Combo(years, add, column);
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(0);
-        Count(years, add, column + 1)->setValue(0);
-    }
-}
-
-int WBISO26315_2018ViewImpl::RowOf(QTableWidget* table, const QObject* widget) const
-{
-    for (int row = 0; row < table->rowCount(); ++row)
-        for (int column = 0; column < table->columnCount(); ++column) {
-            const QWidget* cell = table->cellWidget(row, column);
-            if (cell != nullptr && (cell == widget || cell->isAncestorOf(qobject_cast<const QWidget*>(widget))))
-                return row;
+    table->clearSelection();
+    if (table == exposures) {
+        exposureModel->RemoveExposure(row);
+        q->OnExposureChanged();
+        if (exposureModel->AddRow() == 0) {
+            ClearResults();
+            update->setEnabled(false);
         }
-    return -1;
-}
-
-int WBISO26315_2018ViewImpl::SenderRow(QTableWidget** table) const
-{
-    const QObject* button = q->sender();
-    *table = button != nullptr ? qobject_cast<QTableWidget*>(button->property(TABLE_WIDGET).value<QObject*>())
-                               : nullptr;
-    return *table != nullptr ? RowOf(*table, button) : -1;
-}
-
-void WBISO26315_2018View::OnRemoveRow()
-{
-    QTableWidget* table = nullptr;
-    // The row of the button that was pressed, wherever the mouse is by now.
-    const int row = d->SenderRow(&table);
-    if (table == nullptr)
-        return;
-    const bool blocked = blockSignals(true);
-    d->removing = true;
-    if (row >= 0 && row < table->rowCount() - 1)
-        table->removeRow(row);
-    if (table == d->exposures && table->rowCount() == 1) {
-        d->ClearResults();
-        d->update->setEnabled(false);
+    } else if (table == patterns) {
+        patternModel->RemoveLine(row);
+        q->OnPatternChanged();
+    } else {
+        yearModel->RemoveLine(row);
     }
-    d->removing = false;
-    blockSignals(blocked);
 }
 
-void WBISO26315_2018View::OnCopyYearRow()
+void WBISO26315_2018ViewImpl::CopyYearRow(int source)
 {
-    QTableWidget* table = nullptr;
-    const int source = d->SenderRow(&table);
-    if (table == nullptr || source < 0)
-        return;
-
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* line = new QWidget;
     auto* lineLayout = new QHBoxLayout(line);
     auto* count = new QSpinBox;
     count->setMinimum(0);
-    lineLayout->addWidget(new QLabel(tr("How many lines to add?")));
+    lineLayout->addWidget(new QLabel(QObject::tr("How many lines to add?")));
     lineLayout->addWidget(count);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    DorvanAssert(static_cast<bool>(connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept)),
+    DorvanAssert(static_cast<bool>(QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept)),
                  QStringLiteral("WBISO26315_2018View::OnCopyYearRow()"), QStringLiteral("Failed to connect signal accept"));
-    DorvanAssert(static_cast<bool>(connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject)),
+    DorvanAssert(static_cast<bool>(QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject)),
                  QStringLiteral("WBISO26315_2018View::OnCopyYearRow()"), QStringLiteral("Failed to connect signal reject"));
     layout->addWidget(line);
     layout->addWidget(buttons);
@@ -772,241 +521,119 @@ void WBISO26315_2018View::OnCopyYearRow()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    const int sourceYear = d->Count(table, source, 0)->value();
+    const int sourceYear = yearModel->Year(source);
     // Straight into new rows: what waits in the add row stays there.
-    for (int i = 0; i < count->value(); ++i) {
-        const int row = d->InsertYearRow();
-        d->Count(table, row, 0)->setValue(sourceYear + i + 1);
-        d->measures.CopyRow(source, row);
-        for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(table); column += 2) {
-            QComboBox* combo = d->Combo(table, row, column);
-            const QSignalBlocker blocker(combo);
-            combo->setCurrentIndex(d->Combo(table, source, column)->currentIndex());
-            d->Count(table, row, column + 1)->setValue(d->Count(table, source, column + 1)->value());
-        }
-    }
+    for (int i = 0; i < count->value(); ++i)
+        yearModel->InsertCopy(source, std::min(sourceYear + i + 1, YearsTableModel::LastYear()));
 }
 
 // ---------------------------------------------------------------------------------------
 // Links between the tables
 
-bool WBISO26315_2018ViewImpl::IsExposureValid(int row) const
-{
-    if (NameEdit(exposures, row) == nullptr || NameEdit(exposures, row)->text().isEmpty())
-        return false;
-    for (int file = 0; file < EXPOSURE_FILES; ++file)
-        if (Selector(row, file) != nullptr && !Selector(row, file)->GetFilePath().isEmpty())
-            return true;
-    return false;
-}
-
-bool WBISO26315_2018ViewImpl::IsPatternValid(int row) const
-{
-    if (NameEdit(patterns, row) == nullptr || NameEdit(patterns, row)->text().isEmpty())
-        return false;
-    for (int column = PATTERN_FIRST_PAIR; column < ActionColumn(patterns); column += 2) {
-        QComboBox* combo = Combo(patterns, row, column);
-        QSpinBox* duration = Count(patterns, row, column + 1);
-        if (combo != nullptr && duration != nullptr && combo->currentIndex() > 0 && duration->value() != 0)
-            return true;
-    }
-    return false;
-}
-
-void WBISO26315_2018ViewImpl::FillComboFromTable(QComboBox* combo, QTableWidget* source) const
-{
-    const QSignalBlocker blocker(combo);
-    const QVariant previous = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
-    combo->clear();
-    combo->addItem(QObject::tr("None"), -1);
-    for (int row = 0; row < source->rowCount(); ++row) {
-        const bool valid = source == exposures ? IsExposureValid(row) : IsPatternValid(row);
-        if (!valid)
-            continue;
-        combo->addItem(NameEdit(source, row)->text(), LineId(source, row));
-        if (previous.isValid() && previous.toInt() == LineId(source, row))
-            combo->setCurrentIndex(combo->count() - 1);
-    }
-}
-
-void WBISO26315_2018ViewImpl::AddComboSpinColumns(QTableWidget* table, const QStringList& baseHeaders)
-{
-    QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers.append(table->horizontalHeaderItem(column)->text());
-    const int action = ActionColumn(table);
-    headers.insert(action, baseHeaders[baseHeaders.size() - 1]);
-    headers.insert(action, baseHeaders[baseHeaders.size() - 2]);
-    table->insertColumn(action);
-    table->insertColumn(action);
-    table->setHorizontalHeaderLabels(headers);
-    for (int row = 0; row < table->rowCount(); ++row)
-        CreatePair(table, row, action);
-}
-
-bool WBISO26315_2018ViewImpl::RowHasFreePair(QTableWidget* table, int row) const
-{
-    for (int column = FirstPair(table); column < ActionColumn(table); column += 2)
-        if (QComboBox* combo = Combo(table, row, column); combo != nullptr && combo->currentIndex() == 0)
-            return true;
-    return false;
-}
-
-void WBISO26315_2018ViewImpl::CompactPairColumns(QTableWidget* table)
-{
-    const int first = FirstPair(table);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QList<int> free;
-        for (int column = first; column < ActionColumn(table); column += 2) {
-            QComboBox* combo = Combo(table, row, column);
-            if (combo == nullptr)
-                continue;
-            if (combo->currentIndex() == 0) {
-                free.append(column);
-                continue;
-            }
-            if (free.isEmpty())
-                continue;
-            // Into the nearest free pair on the left.
-            const int target = free.takeLast();
-            QComboBox* into = Combo(table, row, target);
-            {
-                const QSignalBlocker intoBlocker(into);
-                const QSignalBlocker fromBlocker(combo);
-                into->setCurrentIndex(combo->currentIndex());
-                combo->setCurrentIndex(0);
-            }
-            QSpinBox* count = Count(table, row, column + 1);
-            QSpinBox* intoCount = Count(table, row, target + 1);
-            const QSignalBlocker countBlocker(count);
-            const QSignalBlocker intoCountBlocker(intoCount);
-            intoCount->setValue(count->value());
-            count->setValue(0);
-            free.append(column);
-            std::sort(free.begin(), free.end());
-        }
-    }
-    // Keep one free pair column, the leftmost.
-    QList<int> freeColumns;
-    for (int column = first; column < ActionColumn(table); column += 2) {
-        bool isFree = true;
-        for (int row = 0; row < table->rowCount() && isFree; ++row)
-            if (QComboBox* combo = Combo(table, row, column); combo != nullptr && combo->currentIndex() != 0)
-                isFree = false;
-        if (isFree)
-            freeColumns.append(column);
-    }
-    for (int i = freeColumns.size() - 1; i >= 1; --i) {
-        table->removeColumn(freeColumns[i] + 1);
-        table->removeColumn(freeColumns[i]);
-    }
-}
-
-void WBISO26315_2018View::OnExposureComboChanged(int _currentIndex)
-{
-    if (_currentIndex == -1)
-        return;
-    const int row = d->RowOf(d->patterns, sender());
-    const bool hadFree = row >= 0 && d->RowHasFreePair(d->patterns, row);
-    d->CompactPairColumns(d->patterns);
-    if (row >= 0 && !hadFree)
-        d->AddExposureColumnsToPatterns();
-    OnPatternChanged();
-}
-
-void WBISO26315_2018View::OnPatternComboChanged(int _currentIndex)
-{
-    if (_currentIndex == -1)
-        return;
-    const int row = d->RowOf(d->years, sender());
-    if (row < 0)
-        return;
-    QList<QComboBox*> combos;
-    for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(d->years); column += 2)
-        if (QComboBox* combo = d->Combo(d->years, row, column))
-            combos.append(combo);
-    QList<bool> blocked;
-    for (QComboBox* combo : combos)
-        blocked.append(combo->blockSignals(true));
-    const bool hadFree = d->RowHasFreePair(d->years, row);
-    d->CompactPairColumns(d->years);
-    if (!hadFree)
-        d->AddPatternColumnsToYears();
-    for (int i = 0; i < combos.size(); ++i)
-        combos[i]->blockSignals(blocked[i]);
-}
-
 void WBISO26315_2018View::OnExposureChanged()
 {
-    if (d->removing)
-        return;
     d->UpdateSevereState();
-    // Every list first, then one compaction: a choice moves between lists of the same entries.
-    for (int row = 0; row < d->patterns->rowCount(); ++row)
-        for (int column = PATTERN_FIRST_PAIR; column < d->ActionColumn(d->patterns); column += 2)
-            if (QComboBox* combo = d->Combo(d->patterns, row, column))
-                d->FillComboFromTable(combo, d->exposures);
-    d->CompactPairColumns(d->patterns);
+    d->patternModel->SetChoices(d->exposureModel->Choices());
     OnPatternChanged();
 }
 
-void WBISO26315_2018View::OnPatternChanged()
-{
-    if (d->removing)
-        return;
-    for (int row = 0; row < d->years->rowCount(); ++row)
-        for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(d->years); column += 2)
-            if (QComboBox* combo = d->Combo(d->years, row, column))
-                d->FillComboFromTable(combo, d->patterns);
-    d->CompactPairColumns(d->years);
-}
-
-void WBISO26315_2018ViewImpl::ConvertYearColumnUnit(UnitValue::Unit unit, int column)
-{
-    // Only what is shown changes: the values stay as they were typed.
-    measures.SetUnit(MeasureColumn(column), unit);
-}
-
-void WBISO26315_2018ViewImpl::ShowMeasures(int first, int last)
-{
-    for (int row = std::max(first, 0); row <= last && row < years->rowCount(); ++row)
-        for (int column = YEAR_WEIGHT; column <= YEAR_HEIGHT; ++column) {
-            QDoubleSpinBox* measure = Measure(row, column);
-            if (measure == nullptr || measure == typing)
-                continue;
-            const YearMeasuresModel::Column which = MeasureColumn(column);
-            const QSignalBlocker blocker(measure);
-            measure->setDecimals(YearMeasuresModel::Decimals(measures.Unit(which)));
-            measure->setValue(measures.Shown(row, which));
-        }
-}
-
-void WBISO26315_2018ViewImpl::OnMeasureTyped(QDoubleSpinBox* measure, int column)
-{
-    const int row = RowOf(years, measure);
-    if (row < 0)
-        return;
-    typing = measure;
-    measures.setData(measures.index(row, MeasureColumn(column)), measure->value());
-    typing = nullptr;
-}
+void WBISO26315_2018View::OnPatternChanged() { d->yearModel->SetChoices(d->patternModel->Choices()); }
 
 void WBISO26315_2018View::OnPropertyChanged()
 {
-    d->ConvertYearColumnUnit(d->properties.GetWeightUnit(), YEAR_WEIGHT);
-    d->ConvertYearColumnUnit(d->properties.GetHeightUnit(), YEAR_HEIGHT);
+    // Only what is shown changes: the values stay as they were typed.
+    d->yearModel->SetUnit(YearsTableModel::WEIGHT, d->properties.GetWeightUnit());
+    d->yearModel->SetUnit(YearsTableModel::HEIGHT, d->properties.GetHeightUnit());
+}
+
+void WBISO26315_2018View::OnValueRefused(const QModelIndex& index, const QString& text)
+{
+    const auto* numbers = qobject_cast<const NumberCellDelegate*>(sender());
+    if (numbers == nullptr || !index.isValid())
+        return;
+    const bool whole = index.data(WholeRole).toBool();
+    const QString header = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+    QMessageBox::warning(this, QStringLiteral("Quor"),
+                         (whole ? tr("Row %1, \"%2\": \"%3\" is not a whole number from %4 to %5.")
+                                : tr("Row %1, \"%2\": \"%3\" is not a number from %4 to %5."))
+                             .arg(index.row() + 1)
+                             .arg(header, text, QString::number(numbers->Minimum()),
+                                  QString::number(numbers->Maximum())),
+                         QMessageBox::Ok);
+}
+
+void WBISO26315_2018ViewImpl::FillPairs(PairTableModel* model, const QVector<QPair<int, int>>& pairs)
+{
+    const int add = model->AddRow();
+    for (int pair = 0; pair < pairs.size() && pair < model->PairCount(); ++pair) {
+        model->SetCount(add, pair, pairs[pair].second);
+        const int id = pairs[pair].first;
+        // Choosing an entry adds a pair of columns when the row has no free pair left.
+        if (id != model->Links(add)[pair].id && (id == -1 || !model->ChoiceName(id).isNull()))
+            model->Choose(add, pair, id);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // Recordings
 
+void WBISO26315_2018ViewImpl::OnBrowse(const QModelIndex& index)
+{
+    const int file = index.column() - ExposuresTableModel::FIRST_FILE;
+    const QString folder = QSettings().value(ExposureFileSelectorWidget::LAST_DIR_KEY).toString();
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QObject::tr("Select %1 a file").arg(exposureHeaders[index.column()]),
+                                                        folder, QStringLiteral("*.txt | *.log"));
+    if (chosen.isEmpty())
+        return;
+    QSettings().setValue(ExposureFileSelectorWidget::LAST_DIR_KEY, QFileInfo(chosen).absolutePath());
+    SetRecording(index.row(), file, chosen);
+}
+
+bool WBISO26315_2018ViewImpl::SetRecording(int row, int file, const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    if (!recordings.contains(path) && !loading.contains(path) && !declined.contains(path)
+        && !OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
+        QMessageBox::critical(nullptr, QObject::tr("Invalid File"),
+                              QObject::tr("The file you chose for the exposure is invalid. Please choose another file."));
+        exposureModel->SetPath(row, file, QString());
+        q->OnExposureChanged();
+        return true;
+    }
+    exposureModel->SetPath(row, file, path);
+    RemoveUnusedRecordings();
+    q->OnExposureChanged();
+    LoadRecording(path);
+    return true;
+}
+
+void WBISO26315_2018ViewImpl::LoadRecording(const QString& path)
+{
+    if (path.isEmpty() || recordings.contains(path) || loading.contains(path) || declined.contains(path))
+        return;
+    auto* opener = new OpenBiometricAnd3rdPartyFile;
+    loading.insert(path);
+    QObject::connect(opener, &OpenBiometricAnd3rdPartyFile::FileLoaded, q,
+                     [this, path](FileAnalysisDataSPtr data) { OnExposureFileLoaded(path, data); });
+    QObject::connect(opener, &OpenBiometricAnd3rdPartyFile::Done, q, [this, path] { loading.remove(path); });
+    QObject::connect(opener, &OpenBiometricAnd3rdPartyFile::Done, opener, &QObject::deleteLater);
+    // A load that ends otherwise leaves no opener behind either, and no cell that waited for it
+    // keeps its path.
+    for (auto signal : {&OpenBiometricAnd3rdPartyFile::Cancelled, &OpenBiometricAnd3rdPartyFile::Error}) {
+        QObject::connect(opener, signal, q, [this, path] { LoadEnded(path); });
+        QObject::connect(opener, signal, opener, &QObject::deleteLater);
+    }
+    opener->AsynchronousOpenFile(path);
+}
+
 void WBISO26315_2018ViewImpl::RemoveUnusedRecordings()
 {
     QSet<QString> used;
-    for (int row = 0; row < AddRow(exposures); ++row)
-        for (int file = 0; file < EXPOSURE_FILES; ++file)
-            if (!Selector(row, file)->GetFilePath().isEmpty())
-                used.insert(Selector(row, file)->GetFilePath());
+    for (int row = 0; row < exposureModel->AddRow(); ++row)
+        for (const QString& path : exposureModel->At(row).paths)
+            if (!path.isEmpty())
+                used.insert(path);
     for (const QString& path : recordings.keys())
         if (!used.contains(path)) {
             recordings.remove(path);
@@ -1037,41 +664,9 @@ void WBISO26315_2018ViewImpl::UpdateSevereState()
     // Forced while the seat recording of any exposure holds severe shocks, not only the one
     // loaded last.
     bool forced = false;
-    for (int row = 0; row < exposures->rowCount(); ++row)
-        forced = IsSevere(Selector(row, 0)->GetFilePath()) || forced;
+    for (int row = 0; row < exposureModel->rowCount(); ++row)
+        forced = IsSevere(exposureModel->At(row).paths[0]) || forced;
     properties.SetSevereConditionsForced(forced);
-}
-
-void WBISO26315_2018View::OnExposureFilePathChanged(QString _newPath, QString _oldPath)
-{
-    Q_UNUSED(_oldPath);
-    QPointer<ExposureFileSelectorWidget> selector = qobject_cast<ExposureFileSelectorWidget*>(sender());
-    d->RemoveUnusedRecordings();
-    d->UpdateSevereState();
-    if (_newPath.isEmpty() || d->recordings.contains(_newPath) || d->loading.contains(_newPath) ||
-        d->declined.contains(_newPath) || selector.isNull())
-        return;
-    if (!OpenBiometricAnd3rdPartyFile::CanOpen(_newPath)) {
-        QMessageBox::critical(nullptr, tr("Invalid File"),
-                              tr("The file you chose for the exposure is invalid. Please choose another file."));
-        const QSignalBlocker blocker(selector.data());
-        selector->ClearFilePath();
-        return;
-    }
-    auto* opener = new OpenBiometricAnd3rdPartyFile;
-    const QString path = _newPath;
-    d->loading.insert(path);
-    connect(opener, &OpenBiometricAnd3rdPartyFile::FileLoaded, this,
-            [this, path](FileAnalysisDataSPtr data) { d->OnExposureFileLoaded(path, data); });
-    connect(opener, &OpenBiometricAnd3rdPartyFile::Done, this, [this, path] { d->loading.remove(path); });
-    connect(opener, &OpenBiometricAnd3rdPartyFile::Done, opener, &QObject::deleteLater);
-    // A load that ends otherwise leaves no opener behind either, and no cell that waited for it
-    // keeps its path.
-    for (auto signal : {&OpenBiometricAnd3rdPartyFile::Cancelled, &OpenBiometricAnd3rdPartyFile::Error}) {
-        connect(opener, signal, this, [this, path] { d->LoadEnded(path); });
-        connect(opener, signal, opener, &QObject::deleteLater);
-    }
-    opener->AsynchronousOpenFile(selector->GetFilePath());
 }
 
 void WBISO26315_2018ViewImpl::LoadEnded(const QString& path)
@@ -1087,10 +682,10 @@ void WBISO26315_2018ViewImpl::LoadEnded(const QString& path)
         return;
     }
     bool cleared = false;
-    for (int row = 0; row < exposures->rowCount(); ++row)
+    for (int row = 0; row < exposureModel->rowCount(); ++row)
         for (int file = 0; file < EXPOSURE_FILES; ++file)
-            if (Selector(row, file)->GetFilePath() == path) {
-                Selector(row, file)->ClearFilePath();
+            if (exposureModel->At(row).paths[file] == path) {
+                exposureModel->SetPath(row, file, QString());
                 cleared = true;
             }
     // An exposure left without recordings leaves the pattern lists.
@@ -1118,28 +713,50 @@ void WBISO26315_2018ViewImpl::OnExposureFileLoaded(const QString& path, const Fi
 QVector<WBISO26315_2018View::ExposureRow> WBISO26315_2018View::GetExposures() const
 {
     QVector<ExposureRow> rows;
-    for (int row = 0; row < d->AddRow(d->exposures); ++row) {
+    for (int row = 0; row < d->exposureModel->AddRow(); ++row) {
+        const ExposuresTableModel::Exposure& exposure = d->exposureModel->At(row);
         ExposureRow entry;
-        entry.name = d->NameEdit(d->exposures, row)->text();
-        entry.posture = d->Combo(d->exposures, row, EXPOSURE_POSTURE)->currentText();
-        entry.seatPath = d->Selector(row, 0)->GetFilePath();
-        entry.lumbarPath = d->Selector(row, 1)->GetFilePath();
-        entry.handsPath = d->Selector(row, 2)->GetFilePath();
-        entry.feetPath = d->Selector(row, 3)->GetFilePath();
+        entry.name = exposure.name;
+        entry.posture = ExposuresTableModel::PostureText(exposure.posture);
+        entry.seatPath = exposure.paths[0];
+        entry.lumbarPath = exposure.paths[1];
+        entry.handsPath = exposure.paths[2];
+        entry.feetPath = exposure.paths[3];
         rows.append(entry);
     }
     return rows;
 }
 
+namespace {
+
+// The chosen pairs of a row: (name shown, count).
+QVector<QPair<QString, int>> ChosenPairs(const PairTableModel& model, int row)
+{
+    QVector<QPair<QString, int>> pairs;
+    for (const PairTableModel::Link& link : model.Links(row))
+        if (link.id != -1)
+            pairs.append(qMakePair(model.ChoiceName(link.id), link.count));
+    return pairs;
+}
+
+// Empty when the table has only its add row; else every header but the trailing free pair.
+QStringList UsedHeaders(const PairTableModel& model)
+{
+    if (model.rowCount() <= 1)
+        return QStringList();
+    const QStringList headers = model.Headers();
+    return headers.mid(0, headers.size() - 2);
+}
+
+} // namespace
+
 QVector<WBISO26315_2018View::PatternRow> WBISO26315_2018View::GetPatterns() const
 {
     QVector<PatternRow> rows;
-    for (int row = 0; row < d->AddRow(d->patterns); ++row) {
+    for (int row = 0; row < d->patternModel->AddRow(); ++row) {
         PatternRow entry;
-        entry.name = d->NameEdit(d->patterns, row)->text();
-        for (int column = PATTERN_FIRST_PAIR; column < d->ActionColumn(d->patterns); column += 2)
-            if (QComboBox* combo = d->Combo(d->patterns, row, column); combo != nullptr && combo->currentIndex() != 0)
-                entry.exposures.append(qMakePair(combo->currentText(), d->Count(d->patterns, row, column + 1)->value()));
+        entry.name = d->patternModel->Name(row);
+        entry.exposures = ChosenPairs(*d->patternModel, row);
         rows.append(entry);
     }
     return rows;
@@ -1148,32 +765,20 @@ QVector<WBISO26315_2018View::PatternRow> WBISO26315_2018View::GetPatterns() cons
 QVector<WBISO26315_2018View::YearRow> WBISO26315_2018View::GetYears() const
 {
     QVector<YearRow> rows;
-    for (int row = 0; row < d->AddRow(d->years); ++row) {
+    for (int row = 0; row < d->yearModel->AddRow(); ++row) {
         YearRow entry;
-        entry.year = QString::number(d->Count(d->years, row, 0)->value());
-        entry.height = d->measures.Shown(row, YearMeasuresModel::HEIGHT);
-        entry.weight = d->measures.Shown(row, YearMeasuresModel::WEIGHT);
-        for (int column = YEAR_FIRST_PAIR; column < d->ActionColumn(d->years); column += 2)
-            if (QComboBox* combo = d->Combo(d->years, row, column); combo != nullptr && combo->currentIndex() != 0)
-                entry.patterns.append(qMakePair(combo->currentText(), d->Count(d->years, row, column + 1)->value()));
+        entry.year = QString::number(d->yearModel->Year(row));
+        entry.height = d->yearModel->Shown(row, YearsTableModel::HEIGHT);
+        entry.weight = d->yearModel->Shown(row, YearsTableModel::WEIGHT);
+        entry.patterns = ChosenPairs(*d->yearModel, row);
         rows.append(entry);
     }
     return rows;
 }
 
-QStringList WBISO26315_2018View::GetTableHeaders(QTableWidget* table) const
-{
-    QStringList headers;
-    if (table == nullptr || table->rowCount() <= 1)
-        return headers;
-    for (int column = 0; column < table->columnCount() - 3; ++column)
-        headers.append(table->horizontalHeaderItem(column)->text());
-    return headers;
-}
+QStringList WBISO26315_2018View::GetPatternHeaders() const { return UsedHeaders(*d->patternModel); }
 
-QStringList WBISO26315_2018View::GetPatternHeaders() const { return GetTableHeaders(d->patterns); }
-
-QStringList WBISO26315_2018View::GetYearHeaders() const { return GetTableHeaders(d->years); }
+QStringList WBISO26315_2018View::GetYearHeaders() const { return UsedHeaders(*d->yearModel); }
 
 QString WBISO26315_2018View::GetFilePath() const { return d->pathLabel->text(); }
 
@@ -1208,12 +813,6 @@ QProgressDialog* WBISO26315_2018View::GetProgressDialog() const { return d->prog
 // ---------------------------------------------------------------------------------------
 // Input file
 
-void WBISO26315_2018ViewImpl::RemoveDataRows(QTableWidget* table)
-{
-    while (table->rowCount() > 1)
-        table->removeRow(0);
-}
-
 void WBISO26315_2018View::OnNewFile()
 {
     if (!d->ConfirmDiscard(true))
@@ -1227,14 +826,10 @@ void WBISO26315_2018ViewImpl::Reset()
     pathLabel->clear();
     pathsFromFile.clear();
     properties.LoadSettings();
-    removing = true;
-    RemoveDataRows(years);
-    RemoveDataRows(patterns);
-    RemoveDataRows(exposures);
-    removing = false;
-    ResetYearAddRow();
-    ResetPatternAddRow();
-    ResetExposureAddRow();
+    yearModel->Clear();
+    patternModel->Clear();
+    exposureModel->Clear();
+    q->OnExposureChanged();
     ClearResults();
 }
 
@@ -1245,42 +840,39 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
     content.heightUnit = properties.GetHeightUnit();
     content.weightUnit = properties.GetWeightUnit();
     content.exposureHeaders = exposureHeaders;
-    for (int column = 0; column < ActionColumn(patterns); ++column)
-        content.patternHeaders.append(patterns->horizontalHeaderItem(column)->text());
-    for (int column = 0; column < ActionColumn(years); ++column)
-        content.yearHeaders.append(years->horizontalHeaderItem(column)->text());
+    content.patternHeaders = patternModel->Headers();
+    content.yearHeaders = yearModel->Headers();
     // Every row, the add rows too: a file read back shows the same add rows.
-    for (int row = 0; row < exposures->rowCount(); ++row) {
+    for (int row = 0; row < exposureModel->rowCount(); ++row) {
+        const ExposuresTableModel::Exposure& line = exposureModel->At(row);
         ISO263152018InputFile::Exposure exposure;
-        exposure.name = NameEdit(exposures, row)->text();
-        exposure.id = LineId(exposures, row);
-        exposure.postureGroup = Combo(exposures, row, EXPOSURE_POSTURE)->currentData().toString();
+        exposure.name = line.name;
+        exposure.id = line.id;
+        exposure.postureGroup = ExposuresTableModel::PostureGroup(line.posture);
         for (int file = 0; file < EXPOSURE_FILES; ++file)
-            exposure.paths[file] = Selector(row, file)->GetFilePath();
+            exposure.paths[file] = line.paths[file];
         content.exposures.append(exposure);
     }
-    const auto pairs = [this](QTableWidget* table, int row) {
+    // Free pairs too, with what their counts hold.
+    const auto pairs = [](const PairTableModel& model, int row) {
         QVector<QPair<int, int>> list;
-        for (int column = FirstPair(table); column < ActionColumn(table); column += 2) {
-            QComboBox* combo = Combo(table, row, column);
-            const int id = combo != nullptr && combo->currentIndex() >= 0 ? combo->currentData().toInt() : -1;
-            list.append(qMakePair(id, Count(table, row, column + 1)->value()));
-        }
+        for (const PairTableModel::Link& link : model.Links(row))
+            list.append(qMakePair(link.id, link.count));
         return list;
     };
-    for (int row = 0; row < patterns->rowCount(); ++row) {
+    for (int row = 0; row < patternModel->rowCount(); ++row) {
         ISO263152018InputFile::Pattern pattern;
-        pattern.name = NameEdit(patterns, row)->text();
-        pattern.id = LineId(patterns, row);
-        pattern.pairs = pairs(patterns, row);
+        pattern.name = patternModel->Name(row);
+        pattern.id = patternModel->Id(row);
+        pattern.pairs = pairs(*patternModel, row);
         content.patterns.append(pattern);
     }
-    for (int row = 0; row < years->rowCount(); ++row) {
+    for (int row = 0; row < yearModel->rowCount(); ++row) {
         ISO263152018InputFile::Year year;
-        year.year = Count(years, row, 0)->value();
-        year.weight = measures.Value(row, YearMeasuresModel::WEIGHT, properties.GetWeightUnit());
-        year.height = measures.Value(row, YearMeasuresModel::HEIGHT, properties.GetHeightUnit());
-        year.pairs = pairs(years, row);
+        year.year = yearModel->Year(row);
+        year.weight = yearModel->Measure(row, YearsTableModel::WEIGHT, properties.GetWeightUnit());
+        year.height = yearModel->Measure(row, YearsTableModel::HEIGHT, properties.GetHeightUnit());
+        year.pairs = pairs(*yearModel, row);
         content.years.append(year);
     }
     return content;
@@ -1382,8 +974,29 @@ void WBISO26315_2018View::showEvent(QShowEvent* event)
     d->watchedWindow->installEventFilter(this);
 }
 
+bool WBISO26315_2018ViewImpl::PressCell(QTableView* table, const QKeyEvent* key)
+{
+    const bool pressKey = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                          && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                              || key->key() == Qt::Key_Space || key->key() == Qt::Key_F2);
+    const QModelIndex current = table->currentIndex();
+    // Not the keys an open editor passes on.
+    if (!pressKey || !current.isValid() || !table->hasFocus())
+        return false;
+    QAbstractItemDelegate* delegate = table->itemDelegate(current);
+    if (auto* actions = qobject_cast<ActionButtonsDelegate*>(delegate))
+        return actions->Press(table, current);
+    if (auto* recordingCells = qobject_cast<RecordingCellDelegate*>(delegate))
+        return recordingCells->Press(current);
+    return false;
+}
+
 bool WBISO26315_2018View::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        for (QTableView* table : {d->exposures, d->patterns, d->years})
+            if (watched == table && d->PressCell(table, static_cast<QKeyEvent*>(event)))
+                return true;
     if (event->type() == QEvent::Close && watched == d->watchedWindow && !d->ConfirmDiscard(true)) {
         event->ignore();
         return true;
@@ -1453,63 +1066,62 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
     // A recording the file names that is not where it says leaves its cell empty: said once, at
     // the end, so that the file is not saved over without the user knowing.
     QStringList missing;
+    QStringList toRead;
     int largestExposure = -1;
     for (int i = 0; i < content.exposures.size(); ++i) {
-        const ISO263152018InputFile::Exposure& exposure = content.exposures[i];
-        const int add = AddRow(exposures);
-        NameEdit(exposures, add)->setText(exposure.name);
-        NameEdit(exposures, add)->setProperty(LINE_ID, exposure.id);
-        QComboBox* posture = Combo(exposures, add, EXPOSURE_POSTURE);
-        posture->setCurrentIndex(posture->findData(exposure.postureGroup));
-        for (int file = 0; file < EXPOSURE_FILES; ++file)
-            if (!Selector(add, file)->SetFilePath(exposure.paths[file]) && !exposure.paths[file].isEmpty())
-                missing.append(exposure.paths[file]);
-        largestExposure = std::max(largestExposure, exposure.id);
-        // Pressing "Add row" moves the line into a new row above the add row, which receives
-        // the counter as its id.
+        const ISO263152018InputFile::Exposure& read = content.exposures[i];
+        ExposuresTableModel::Exposure exposure;
+        exposure.name = read.name;
+        exposure.id = read.id;
+        exposure.posture = ExposuresTableModel::PostureOf(read.postureGroup);
+        for (int file = 0; file < EXPOSURE_FILES; ++file) {
+            if (read.paths[file].isEmpty())
+                continue;
+            if (!QFileInfo(read.paths[file]).isFile()) {
+                missing.append(read.paths[file]);
+                continue;
+            }
+            exposure.paths[file] = read.paths[file];
+            if (!toRead.contains(read.paths[file]))
+                toRead.append(read.paths[file]);
+        }
+        exposureModel->Set(exposureModel->AddRow(), exposure);
+        largestExposure = std::max(largestExposure, read.id);
+        // "Add row" moves the line into a new row above the add row, which receives the
+        // counter as its id.
         exposureCounter = std::max(exposureCounter, largestExposure + 1);
         if (i + 1 < content.exposures.size())
-            q->OnCreateRowForExposure();
+            exposureModel->TakeAddRow(TakeExposureId());
     }
     exposureCounter = std::max(exposureCounter, largestExposure + 1);
+    q->OnExposureChanged();
+    // Each recording is read once, whichever cells name it.
+    for (const QString& file : toRead)
+        LoadRecording(file);
 
-    const auto fillPairs = [this](QTableWidget* table, int firstColumn, const QVector<QPair<int, int>>& pairs) {
-        for (int k = 0; k < pairs.size(); ++k) {
-            const int column = firstColumn + 2 * k;
-            const int add = AddRow(table);
-            QComboBox* combo = Combo(table, add, column);
-            if (combo == nullptr)
-                break;
-            Count(table, add, column + 1)->setValue(pairs[k].second);
-            // Choosing an entry adds a pair of columns when the row has no free pair left.
-            combo->setCurrentIndex(combo->findData(pairs[k].first));
-        }
-    };
     int largestPattern = -1;
     for (int i = 0; i < content.patterns.size(); ++i) {
         const ISO263152018InputFile::Pattern& pattern = content.patterns[i];
-        const int add = AddRow(patterns);
-        NameEdit(patterns, add)->setText(pattern.name);
-        NameEdit(patterns, add)->setProperty(LINE_ID, pattern.id);
-        fillPairs(patterns, PATTERN_FIRST_PAIR, pattern.pairs);
+        patternModel->SetLine(patternModel->AddRow(), pattern.name, pattern.id);
+        FillPairs(patternModel, pattern.pairs);
         largestPattern = std::max(largestPattern, pattern.id);
         patternCounter = std::max(patternCounter, largestPattern + 1);
         if (i + 1 < content.patterns.size())
-            q->OnCreateRowForPattern();
+            patternModel->TakeAddRow(TakePatternId());
     }
     patternCounter = std::max(patternCounter, largestPattern + 1);
     q->OnPatternChanged();
 
     for (int i = 0; i < content.years.size(); ++i) {
         const ISO263152018InputFile::Year& year = content.years[i];
-        const int add = AddRow(years);
-        Count(years, add, 0)->setValue(year.year);
+        const int add = yearModel->AddRow();
+        yearModel->SetYear(add, year.year);
         // In the file's units, which the properties show now.
-        measures.SetValue(add, YearMeasuresModel::WEIGHT, year.weight, properties.GetWeightUnit());
-        measures.SetValue(add, YearMeasuresModel::HEIGHT, year.height, properties.GetHeightUnit());
-        fillPairs(years, YEAR_FIRST_PAIR, year.pairs);
+        yearModel->SetMeasure(add, YearsTableModel::WEIGHT, year.weight, properties.GetWeightUnit());
+        yearModel->SetMeasure(add, YearsTableModel::HEIGHT, year.height, properties.GetHeightUnit());
+        FillPairs(yearModel, year.pairs);
         if (i + 1 < content.years.size())
-            yearsAddButton->click();
+            yearModel->TakeAddRow();
     }
     pathLabel->setText(path);
     MarkSaved();
@@ -1642,15 +1254,16 @@ bool WBISO26315_2018ViewImpl::LoadExposure(RunRecords& records)
                                  QT_TR_NOOP("The back exposure for %1 is not valid."),
                                  QT_TR_NOOP("The hands exposure for %1 is not valid."),
                                  QT_TR_NOOP("The feet exposure for %1 is not valid.")};
-    for (int row = 0; row < exposures->rowCount(); ++row) {
+    for (int row = 0; row < exposureModel->rowCount(); ++row) {
+        const ExposuresTableModel::Exposure& line = exposureModel->At(row);
         ExposureData exposure;
-        exposure.name = NameEdit(exposures, row)->text();
-        exposure.postureGroup = Combo(exposures, row, EXPOSURE_POSTURE)->currentData().toString();
+        exposure.name = line.name;
+        exposure.postureGroup = ExposuresTableModel::PostureGroup(line.posture);
         QString* paths[] = {&exposure.seatPath, &exposure.lumbarPath, &exposure.handsPath, &exposure.feetPath};
         RawDataSPtr* loaded[] = {&exposure.seat, &exposure.lumbar, &exposure.hands, &exposure.feet};
         // The columns are seat, back, hands, feet.
         for (int file = 0; file < EXPOSURE_FILES; ++file) {
-            *paths[file] = Selector(row, file)->GetFilePath();
+            *paths[file] = line.paths[file];
             if (paths[file]->isEmpty())
                 continue;
             if (!recordings.contains(*paths[file])) {
@@ -1675,15 +1288,14 @@ bool WBISO26315_2018ViewImpl::LoadExposure(RunRecords& records)
 
 bool WBISO26315_2018ViewImpl::BuildPatterns(RunRecords& records)
 {
-    for (int row = 0; row < patterns->rowCount(); ++row) {
+    for (int row = 0; row < patternModel->rowCount(); ++row) {
         PatternData pattern;
-        pattern.name = NameEdit(patterns, row)->text();
-        for (int column = PATTERN_FIRST_PAIR; column < ActionColumn(patterns); column += 2) {
-            QComboBox* combo = Combo(patterns, row, column);
-            const int duration = Count(patterns, row, column + 1)->value();
+        pattern.name = patternModel->Name(row);
+        for (const PairTableModel::Link& link : patternModel->Links(row)) {
             // Matched by the name shown.
-            if (combo != nullptr && records.exposures.contains(combo->currentText()) && duration != 0)
-                pattern.entries.append(qMakePair(records.exposures.value(combo->currentText()), double(duration)));
+            const QString exposure = patternModel->ChoiceName(link.id);
+            if (link.id != -1 && records.exposures.contains(exposure) && link.count != 0)
+                pattern.entries.append(qMakePair(records.exposures.value(exposure), double(link.count)));
         }
         if (pattern.entries.isEmpty())
             continue;
@@ -1696,30 +1308,29 @@ bool WBISO26315_2018ViewImpl::BuildPatterns(RunRecords& records)
 bool WBISO26315_2018ViewImpl::BuildYears(RunRecords& records)
 {
     QString report;
-    for (int row = 0; row < years->rowCount(); ++row) {
+    for (int row = 0; row < yearModel->rowCount(); ++row) {
         YearData year;
-        year.year = Count(years, row, 0)->value();
+        year.year = yearModel->Year(row);
         QString problems;
-        const double height = measures.Shown(row, YearMeasuresModel::HEIGHT);
-        const double weight = measures.Shown(row, YearMeasuresModel::WEIGHT);
+        const double height = yearModel->Shown(row, YearsTableModel::HEIGHT);
+        const double weight = yearModel->Shown(row, YearsTableModel::WEIGHT);
         if (height == 0)
             problems += QObject::tr("    - Height (%1) is not valid for year %2.\n").arg(height).arg(year.year);
         if (weight == 0)
             problems += QObject::tr("    - Weight (%1) is not valid for year %2.\n").arg(weight).arg(year.year);
-        year.SetHeightAndWeight(measures.Value(row, YearMeasuresModel::HEIGHT, UnitValue::METER),
-                                measures.Value(row, YearMeasuresModel::WEIGHT, UnitValue::KILOGRAM));
-        for (int column = YEAR_FIRST_PAIR; column < ActionColumn(years); column += 2) {
-            QComboBox* combo = Combo(years, row, column);
-            const int days = Count(years, row, column + 1)->value();
-            if (combo != nullptr && records.patterns.contains(combo->currentText()) && days != 0)
-                year.AddPattern(records.patterns.value(combo->currentText()), days);
+        year.SetHeightAndWeight(yearModel->Measure(row, YearsTableModel::HEIGHT, UnitValue::METER),
+                                yearModel->Measure(row, YearsTableModel::WEIGHT, UnitValue::KILOGRAM));
+        for (const PairTableModel::Link& link : yearModel->Links(row)) {
+            const QString pattern = yearModel->ChoiceName(link.id);
+            if (link.id != -1 && records.patterns.contains(pattern) && link.count != 0)
+                year.AddPattern(records.patterns.value(pattern), link.count);
         }
         if (year.entries.isEmpty())
             problems += QObject::tr("    - There is no valid pattern for year %1.\n").arg(year.year);
         if (problems.isEmpty()) {
             records.yearStore.push_back(year);
             records.years.append(&records.yearStore.back());
-        } else if (!(row == AddRow(years) && years->rowCount() > 1)) {
+        } else if (!(row == yearModel->AddRow() && yearModel->rowCount() > 1)) {
             report += QObject::tr("The year %1 will be skipped:\n").arg(year.year) + problems;
         }
     }

@@ -15,6 +15,7 @@
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
+#include <Eventually.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
@@ -118,7 +119,7 @@ struct Modals
 void WaitForLoads()
 {
     QTest::qWait(50);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QUOR_ASSERT_EVENTUALLY(
         [] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget)) &&
@@ -194,7 +195,7 @@ protected:
         QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
         QTest::mouseClick(update, Qt::LeftButton);
         ASSERT_TRUE(terminated.wait(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(view->GetCalculationThread() == nullptr, 30000);
+        QUOR_ASSERT_EVENTUALLY(view->GetCalculationThread() == nullptr, 30000);
         ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     }
 

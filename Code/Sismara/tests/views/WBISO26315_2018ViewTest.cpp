@@ -11,12 +11,12 @@
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
-#include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
+#include <Eventually.h>
 #include <FileBytes.h>
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
@@ -24,6 +24,8 @@
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
+
+#include "TableViewInput.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,6 +42,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -50,7 +53,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -150,6 +154,31 @@ struct Modals
     quortest::ModalAnswerer answerer;
 };
 
+// Answers the next file dialog with `path` (or cancels it when empty).
+struct FileChoice
+{
+    explicit FileChoice(const QString& path)
+        : answerer([this, path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return;
+            ++asked;
+            if (path.isEmpty()) {
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                return;
+            }
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        })
+    {
+    }
+
+    int asked = 0;
+    quortest::ModalAnswerer answerer;
+};
+
+// The editor's tables as a user meets them: cells reached with clicks and keys, their buttons
+// found by the tool tips that hovering shows.
 class ViewDriver
 {
 public:
@@ -160,40 +189,83 @@ public:
         view->show();
     }
 
-    QTableWidget* Tab(Table table) const
+    QTabWidget* Tables() const
     {
         for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
             if (tabs->count() == 3 && tabs->tabText(0) == "Exposures")
-                return qobject_cast<QTableWidget*>(tabs->widget(table));
+                return tabs;
         return nullptr;
     }
 
-    void ShowTab(Table table) const
+    QTableView* Tab(Table table) const { return qobject_cast<QTableView*>(Tables()->widget(table)); }
+
+    void ShowTab(Table table) const { Tables()->setCurrentIndex(table); }
+
+    QAbstractItemModel* Model(Table table) const { return Tab(table)->model(); }
+    int Rows(Table table) const { return Model(table)->rowCount(); }
+    int Columns(Table table) const { return Model(table)->columnCount(); }
+    int AddRow(Table table) const { return Rows(table) - 1; }
+    QModelIndex Cell(Table table, int row, int column) const { return Model(table)->index(row, column); }
+    QString Shown(Table table, int row, int column) const { return Cell(table, row, column).data().toString(); }
+    QStringList Headers(Table table) const
     {
-        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
-            if (tabs->count() == 3 && tabs->tabText(0) == "Exposures")
-                tabs->setCurrentIndex(table);
+        QStringList headers;
+        for (int column = 0; column < Columns(table); ++column)
+            headers.append(Model(table)->headerData(column, Qt::Horizontal).toString());
+        return headers;
     }
 
-    QPushButton* AddButton(Table table) const
+    // The view's window active, as the user's clicks and keys find it; checked here, where a
+    // failure fails the case.
+    void Activate() const
     {
-        QTableWidget* t = Tab(table);
-        QWidget* cell = t->cellWidget(t->rowCount() - 1, t->columnCount() - 1);
-        auto* button = qobject_cast<QPushButton*>(cell);
-        return button != nullptr ? button : cell->findChild<QPushButton*>();
+        if (!view->window()->isActiveWindow()) {
+            view->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+        }
     }
 
-    QPushButton* RowButton(Table table, int row, const QString& toolTip) const
+    // The cell in sight and current, as a click on it makes it (a click on the current cell
+    // would start its editor).
+    void Reach(Table table, int row, int column) const
     {
-        QTableWidget* t = Tab(table);
-        QWidget* cell = t->cellWidget(row, t->columnCount() - 1);
-        if (auto* button = qobject_cast<QPushButton*>(cell); button && button->toolTip() == toolTip)
-            return button;
-        for (QPushButton* button : cell->findChildren<QPushButton*>())
-            if (button->toolTip() == toolTip)
-                return button;
-        return nullptr;
+        Activate();
+        ShowTab(table);
+        const QModelIndex cell = Cell(table, row, column);
+        if (Tab(table)->currentIndex() != cell || QApplication::focusWidget() != Tab(table))
+            tableinput::ClickCell(Tab(table), cell);
     }
+
+    // Where hovering over the action cell of a row shows `toolTip`, in the table's viewport;
+    // a null point when no button there has it.
+    QPoint ButtonPoint(Table table, int row, const QString& toolTip) const
+    {
+        ShowTab(table);
+        QTableView* t = Tab(table);
+        const QModelIndex cell = Cell(table, row, Columns(table) - 1);
+        t->scrollTo(cell);
+        const QRect rect = t->visualRect(cell);
+        QPoint found;
+        for (int x = rect.left() + 2; x < rect.right() && found.isNull(); x += 4) {
+            const QPoint point(x, rect.center().y());
+            QHelpEvent hover(QEvent::ToolTip, point, t->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(t->viewport(), &hover);
+            if (QToolTip::isVisible() && QToolTip::text() == toolTip)
+                found = point;
+        }
+        QToolTip::hideText();
+        return found;
+    }
+
+    void ClickButton(Table table, int row, const QString& toolTip) const
+    {
+        const QPoint point = ButtonPoint(table, row, toolTip);
+        ASSERT_FALSE(point.isNull()) << toolTip.toStdString() << " in row " << row;
+        QTest::mouseClick(Tab(table)->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    }
+
+    void AddRowButton(Table table) const { ClickButton(table, AddRow(table), "Add row"); }
 
     // A file button by its tool tip ("New file", "Open file", ...).
     QPushButton* FileButton(const QString& toolTip) const
@@ -214,133 +286,176 @@ public:
 
     void Click(QPushButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
 
+    // Enter in a cell's editor: the edit ends once the event loop has run.
+    static void PressEnter()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // A name typed over the cell's name (F2 opens its editor); inserted as a paste would, as the
+    // key simulation knows only ASCII keys.
     void TypeName(Table table, int row, const QString& name) const
     {
-        auto* edit = qobject_cast<QLineEdit*>(Tab(table)->cellWidget(row, 0));
-        edit->setFocus();
+        Reach(table, row, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
         edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        // Inserted as a paste would: the key simulation knows only ASCII keys.
         edit->insert(name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        PressEnter();
     }
 
-    QString Name(Table table, int row) const
+    QString Name(Table table, int row) const { return Shown(table, row, 0); }
+
+    // The combo box a choice cell edits in, open (F2; a click on the cell that was current
+    // already opens it once the time of a double click has passed).
+    QComboBox* OpenChoice(Table table, int row, int column) const
     {
-        return qobject_cast<QLineEdit*>(Tab(table)->cellWidget(row, 0))->text();
+        Reach(table, row, column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        for (int wait = 0; combo == nullptr && wait < 2 * QApplication::doubleClickInterval(); wait += 25) {
+            QTest::qWait(25);
+            combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        }
+        return combo;
     }
 
-    int LineId(Table table, int row) const { return Tab(table)->cellWidget(row, 0)->property("LINE_ID").toInt(); }
-
-    QComboBox* Combo(Table table, int row, int column) const
-    {
-        return qobject_cast<QComboBox*>(Tab(table)->cellWidget(row, column));
-    }
-
-    // Chooses the entry shown as `text` ("None" for none).
+    // Chooses the entry shown as `text` ("None" for none) with the keys: Home, Down to it, Enter.
     void Choose(Table table, int row, int column, const QString& text) const
     {
-        QComboBox* combo = Combo(table, row, column);
+        QComboBox* combo = OpenChoice(table, row, column);
+        ASSERT_NE(combo, nullptr);
         const int index = combo->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        PressEnter();
     }
 
     QStringList Entries(Table table, int row, int column) const
     {
         QStringList entries;
-        QComboBox* combo = Combo(table, row, column);
+        QComboBox* combo = OpenChoice(table, row, column);
+        if (combo == nullptr)
+            return {"no choice"};
         for (int i = 0; i < combo->count(); ++i)
             entries.append(combo->itemText(i));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QCoreApplication::processEvents();
         return entries;
     }
 
-    void SetCount(Table table, int row, int column, int value) const
+    // Typed into the cell reached with a click, ended with Tab.
+    void Type(Table table, int row, int column, const QString& text) const
     {
-        auto* spin = qobject_cast<QSpinBox*>(Tab(table)->cellWidget(row, column));
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, QString::number(value));
-        QTest::keyClick(spin, Qt::Key_Tab);
+        Reach(table, row, column);
+        tableinput::KeyIn(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
     }
 
-    int CountValue(Table table, int row, int column) const
+    void SetCount(Table table, int row, int column, int value) const { Type(table, row, column, QString::number(value)); }
+
+    int CountValue(Table table, int row, int column) const { return Cell(table, row, column).data(Qt::EditRole).toInt(); }
+
+    // A weight (1) or height (2), typed with every digit it has.
+    void SetMeasure(int row, int column, double value) const { Type(YEARS, row, column, QString::number(value, 'g', 15)); }
+
+    // The number a weight or height cell shows, and its decimals.
+    double MeasureShown(int row, int column) const { return Shown(YEARS, row, column).toDouble(); }
+    int MeasureDecimals(int row, int column) const
     {
-        return qobject_cast<QSpinBox*>(Tab(table)->cellWidget(row, column))->value();
+        const QString text = Shown(YEARS, row, column);
+        return text.contains('.') ? text.size() - text.indexOf('.') - 1 : 0;
     }
 
-    QDoubleSpinBox* Measure(int row, int column) const
+    // The recording of an exposure's file column (0 seat ... 3 feet) chosen with its "Browse"
+    // button and the file dialog.
+    void ChooseRecording(int row, int file, const QString& path) const
     {
-        return qobject_cast<QDoubleSpinBox*>(Tab(YEARS)->cellWidget(row, column));
+        ShowTab(EXPOSURES);
+        QTableView* t = Tab(EXPOSURES);
+        const QModelIndex cell = Cell(EXPOSURES, row, 2 + file);
+        t->scrollTo(cell);
+        const QRect rect = t->visualRect(cell);
+        FileChoice choice(path);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 8, rect.center().y()));
+        EXPECT_EQ(choice.asked, 1) << path.toStdString();
     }
 
-    void SetMeasure(int row, int column, double value) const { Measure(row, column)->setValue(value); }
-
-    ExposureFileSelectorWidget* Selector(int row, int file) const
-    {
-        return qobject_cast<ExposureFileSelectorWidget*>(Tab(EXPOSURES)->cellWidget(row, 2 + file));
-    }
+    QString RecordingPath(int row, int file) const { return Cell(EXPOSURES, row, 2 + file).data(Qt::EditRole).toString(); }
 
     // The choices of a row's pairs as (entry text, count), free pairs included.
     QStringList Pairs(Table table, int row) const
     {
         QStringList pairs;
-        QTableWidget* t = Tab(table);
         const int first = table == PATTERNS ? 1 : 3;
-        for (int column = first; column < t->columnCount() - 1; column += 2)
-            pairs.append(Combo(table, row, column)->currentText() + "/" + QString::number(CountValue(table, row, column + 1)));
+        for (int column = first; column < Columns(table) - 1; column += 2)
+            pairs.append(Shown(table, row, column) + "/" + QString::number(CountValue(table, row, column + 1)));
         return pairs;
     }
 
-    // A new exposure row with a name and recordings (seat, back, hands, feet; empty for none),
-    // loaded through the opener.
+    // A new exposure row with a name, a posture and recordings (seat, back, hands, feet; empty
+    // for none), loaded through the opener.
     int AddExposure(const QString& name, const QStringList& paths, int group = 1)
     {
-        Click(AddButton(EXPOSURES));
-        const int row = Tab(EXPOSURES)->rowCount() - 2;
+        AddRowButton(EXPOSURES);
+        const int row = Rows(EXPOSURES) - 2;
         TypeName(EXPOSURES, row, name);
-        qobject_cast<QComboBox*>(Tab(EXPOSURES)->cellWidget(row, 1))->setCurrentIndex(group);
+        Choose(EXPOSURES, row, 1, Posture(group));
         for (int file = 0; file < paths.size(); ++file) {
             if (!paths[file].isEmpty()) {
-                EXPECT_TRUE(Selector(row, file)->SetFilePath(paths[file]));
+                ChooseRecording(row, file, paths[file]);
+                WaitForLoads();
             }
         }
         WaitForLoads();
         return row;
     }
 
+    static QString Posture(int group)
+    {
+        const char* const postures[] = {"Fork Lift Truck", "Wheel Loader", "Excavator", "Forwarder", "Harvester"};
+        return postures[group];
+    }
+
     // A new pattern row from the add row: name, then (exposure, seconds) pairs.
     int AddPattern(const QString& name, const QList<QPair<QString, int>>& pairs)
     {
-        const int add = Tab(PATTERNS)->rowCount() - 1;
+        const int add = AddRow(PATTERNS);
         TypeName(PATTERNS, add, name);
         for (int k = 0; k < pairs.size(); ++k) {
             SetCount(PATTERNS, add, 2 + 2 * k, pairs[k].second);
             Choose(PATTERNS, add, 1 + 2 * k, pairs[k].first);
         }
-        Click(AddButton(PATTERNS));
-        return Tab(PATTERNS)->rowCount() - 2;
+        AddRowButton(PATTERNS);
+        return Rows(PATTERNS) - 2;
     }
+
+    void SetYear(int row, int year) const { Type(YEARS, row, 0, QString::number(year)); }
 
     int AddYear(int year, double weight, double height, const QList<QPair<QString, int>>& pairs)
     {
-        const int add = Tab(YEARS)->rowCount() - 1;
-        qobject_cast<QSpinBox*>(Tab(YEARS)->cellWidget(add, 0))->setValue(year);
+        const int add = AddRow(YEARS);
+        SetYear(add, year);
         SetMeasure(add, 1, weight);
         SetMeasure(add, 2, height);
         for (int k = 0; k < pairs.size(); ++k) {
             SetCount(YEARS, add, 4 + 2 * k, pairs[k].second);
             Choose(YEARS, add, 3 + 2 * k, pairs[k].first);
         }
-        Click(AddButton(YEARS));
-        return Tab(YEARS)->rowCount() - 2;
+        AddRowButton(YEARS);
+        return Rows(YEARS) - 2;
     }
 
     static void WaitForLoads()
     {
         // The opener's options dialog and progress dialog come and go.
         QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QUOR_ASSERT_EVENTUALLY(
             [] {
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget))
@@ -354,6 +469,19 @@ public:
 
     std::unique_ptr<WBISO26315_2018View> view;
 };
+
+// The line ids of a table's lines in a saved file, in their order.
+QList<int> IdsInFile(const QByteArray& text, Table table)
+{
+    const QByteArray section = table == EXPOSURES ? "EXPOSURE\n" : "PATTERN\n";
+    QList<int> ids;
+    const QList<QByteArray> lines = text.mid(text.indexOf(section)).split('\n');
+    for (int i = 2; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QByteArray nameAndId = lines[i].split('\t').value(0);
+        ids.append(nameAndId.mid(nameAndId.lastIndexOf(':') + 1).toInt());
+    }
+    return ids;
+}
 
 QString WriteRecording(const QDir& folder, const QString& name, const AcquisitionDataSPtr& recording)
 {
@@ -414,24 +542,25 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewHoldsOnlyTheAddRows)
 {
     Modals modals;
     ViewDriver driver;
-    EXPECT_EQ(driver.Tab(EXPOSURES)->columnCount(), 7);
-    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 4);
-    EXPECT_EQ(driver.Tab(YEARS)->columnCount(), 6);
-    QStringList patternHeaders;
-    for (int column = 0; column < 4; ++column)
-        patternHeaders.append(driver.Tab(PATTERNS)->horizontalHeaderItem(column)->text());
-    EXPECT_EQ(patternHeaders, QStringList({"Name", "Exposure", "Duration (s)", "Action"}));
+    EXPECT_EQ(driver.Columns(EXPOSURES), 7);
+    EXPECT_EQ(driver.Columns(PATTERNS), 4);
+    EXPECT_EQ(driver.Columns(YEARS), 6);
+    EXPECT_EQ(driver.Headers(PATTERNS), QStringList({"Name", "Exposure", "Duration (s)", "Action"}));
+    EXPECT_EQ(driver.Headers(EXPOSURES),
+              QStringList({"Name", "Posture", "Ground/Seat", "Lumbar/Back", "Hands", "Feet", "Action"}));
+    EXPECT_EQ(driver.Headers(YEARS), QStringList({"Year", "Weight", "Height", "Pattern", "Number of days", "Action"}));
     for (Table table : {EXPOSURES, PATTERNS, YEARS})
-        EXPECT_EQ(driver.Tab(table)->rowCount(), 1);
-    // The exposures' add row shows only its button.
-    for (int column = 0; column < 6; ++column)
-        EXPECT_EQ(driver.Tab(EXPOSURES)->cellWidget(0, column)->maximumSize(), QSize(1, 1)) << column;
-    EXPECT_EQ(driver.AddButton(EXPOSURES)->toolTip(), QString("Add row"));
+        EXPECT_EQ(driver.Rows(table), 1);
+    // The exposures' add row shows only its button: nothing to read, nothing to edit.
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(driver.Shown(EXPOSURES, 0, column), QString()) << column;
+        EXPECT_FALSE(driver.Cell(EXPOSURES, 0, column).flags() & Qt::ItemIsEditable) << column;
+    }
+    EXPECT_FALSE(driver.ButtonPoint(EXPOSURES, 0, "Add row").isNull());
     // The "Add row" button is in sight: the exposures have nothing to scroll sideways.
-    QTableWidget* exposures = driver.Tab(EXPOSURES);
-    QTRY_COMPARE(exposures->horizontalScrollBar()->maximum(), 0);
-    QPushButton* add = driver.AddButton(EXPOSURES);
-    EXPECT_TRUE(exposures->viewport()->rect().contains(QRect(add->mapTo(exposures->viewport(), QPoint()), add->size())));
+    QTableView* exposures = driver.Tab(EXPOSURES);
+    QUOR_ASSERT_EVENTUALLY_EQ(exposures->horizontalScrollBar()->maximum(), 0, 5000);
+    EXPECT_TRUE(exposures->viewport()->rect().contains(exposures->visualRect(driver.Cell(EXPOSURES, 0, 6))));
     EXPECT_FALSE(driver.Update()->isEnabled());
     EXPECT_TRUE(driver.view->GetPatternHeaders().isEmpty());
     EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None"}));
@@ -454,10 +583,10 @@ TEST_F(WBISO26315_2018ViewTest, AnExposureIsListedOnceItHasANameAndARecording)
     // A file the opener cannot read is refused and the cell stays empty.
     const QString notes = Path("notes.txt");
     WriteAll(notes, "one column\n");
-    EXPECT_TRUE(driver.Selector(2, 0)->SetFilePath(notes));
+    driver.ChooseRecording(2, 0, notes);
     EXPECT_EQ(modals.boxes, QStringList({"Invalid File: The file you chose for the exposure is invalid. Please choose "
                                          "another file."}));
-    EXPECT_EQ(driver.Selector(2, 0)->GetFilePath(), QString());
+    EXPECT_EQ(driver.RecordingPath(2, 0), QString());
 }
 
 // A read the user cancels leaves the cell empty and no recording; the file can be chosen again.
@@ -469,14 +598,14 @@ TEST_F(WBISO26315_2018ViewTest, ACancelledReadEmptiesItsCellAndCanBeRepeated)
     modals.cancelOptions = 1;
     driver.AddExposure("Loader", {seat});
     EXPECT_EQ(modals.optionDialogs, 1);
-    EXPECT_EQ(driver.Selector(0, 0)->GetFilePath(), QString());
+    EXPECT_EQ(driver.RecordingPath(0, 0), QString());
     EXPECT_FALSE(driver.Update()->isEnabled());
     EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None"}));
 
-    EXPECT_TRUE(driver.Selector(0, 0)->SetFilePath(seat));
+    driver.ChooseRecording(0, 0, seat);
     ViewDriver::WaitForLoads();
     EXPECT_EQ(modals.optionDialogs, 2);
-    EXPECT_EQ(driver.Selector(0, 0)->GetFilePath(), seat);
+    EXPECT_EQ(driver.RecordingPath(0, 0), seat);
     EXPECT_TRUE(driver.Update()->isEnabled());
     EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None", "Loader"}));
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
@@ -492,13 +621,16 @@ TEST_F(WBISO26315_2018ViewTest, AddRowMovesThePatternIntoANewRow)
     EXPECT_EQ(row, 0);
     EXPECT_EQ(driver.Name(PATTERNS, 0), QString("Morning"));
     // Choosing an exposure in the only free pair added a pair of columns to the whole table.
-    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 6);
+    EXPECT_EQ(driver.Columns(PATTERNS), 6);
     EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Loader/3600", "None/0"}));
     EXPECT_EQ(driver.Name(PATTERNS, 1), QString());
     EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"None/0", "None/0"}));
     // The new row took the add row's id, the add row the next one.
-    EXPECT_EQ(driver.LineId(PATTERNS, 0), 0);
-    EXPECT_EQ(driver.LineId(PATTERNS, 1), 1);
+    {
+        FileChoice choice(Path("ids.quoriso"));
+        driver.view->OnSaveAsFile();
+    }
+    EXPECT_EQ(IdsInFile(quortest::ReadBytes(Path("ids.quoriso")), PATTERNS), QList<int>({0, 1}));
     EXPECT_EQ(driver.view->GetPatternHeaders(), QStringList({"Name", "Exposure", "Duration (s)"}));
     // A pattern whose only pair lasts 0 s is no pattern for the years.
     driver.AddPattern("Idle", {{"Loader", 0}});
@@ -516,13 +648,13 @@ TEST_F(WBISO26315_2018ViewTest, PairColumnsCloseGapsAndKeepOneFreePair)
     driver.AddPattern("Evening", {});
     driver.AddPattern("Day", {{"A", 10}, {"B", 20}, {"C", 30}});
     EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"A/10", "B/20", "C/30", "None/0"}));
-    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 1 + 2 * 4 + 1);
+    EXPECT_EQ(driver.Columns(PATTERNS), 1 + 2 * 4 + 1);
     // The middle pair set back to none: the next one moves left, one free pair stays.
     driver.Choose(PATTERNS, 1, 3, "None");
     EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"A/10", "C/30", "None/0"}));
     driver.Choose(PATTERNS, 1, 1, "None");
     EXPECT_EQ(driver.Pairs(PATTERNS, 1), QStringList({"C/30", "None/0"}));
-    EXPECT_EQ(driver.Tab(PATTERNS)->columnCount(), 6);
+    EXPECT_EQ(driver.Columns(PATTERNS), 6);
     EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"None/0", "None/0"}));
 
     // The earlier pattern uses the pair column added after it was made: the duration typed
@@ -535,9 +667,11 @@ TEST_F(WBISO26315_2018ViewTest, PairColumnsCloseGapsAndKeepOneFreePair)
     // Its days range is that of the years table also in the pairs added later.
     driver.AddYear(2010, 70, 1.75, {{"Day", 200}});
     driver.Choose(YEARS, 0, 5, "Evening");
-    auto* days = qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(0, 6));
-    ASSERT_NE(days, nullptr);
-    EXPECT_EQ(days->maximum(), 365);
+    driver.SetCount(YEARS, 0, 6, 365);
+    EXPECT_EQ(driver.CountValue(YEARS, 0, 6), 365);
+    driver.SetCount(YEARS, 0, 6, 366);
+    EXPECT_EQ(driver.CountValue(YEARS, 0, 6), 365);
+    EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, \"Number of days\": \"366\" is not a whole number from 0 to 365."}));
     driver.ShowTab(PATTERNS);
     quortest::GrabEvidence(driver.view.get(), "iso2018-view-patterns");
 }
@@ -552,13 +686,17 @@ TEST_F(WBISO26315_2018ViewTest, RenamedExposuresFollowDeletedOnesLeave)
     driver.AddPattern("Day", {{"Haul", 100}, {"Load", 200}});
     driver.TypeName(EXPOSURES, 0, "Haulage");
     EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Haulage/100", "Load/200", "None/0"}));
-    // The row of the Delete button that was released, wherever the mouse is.
-    QPushButton* remove = driver.RowButton(EXPOSURES, 0, "Delete");
-    QTableWidget* table = driver.Tab(EXPOSURES);
-    QTest::mousePress(remove, Qt::LeftButton);
-    QTest::mouseMove(table->viewport(), table->visualRect(table->model()->index(1, 0)).center());
-    QTest::mouseRelease(remove, Qt::LeftButton);
-    EXPECT_EQ(driver.Tab(EXPOSURES)->rowCount(), 2);
+    // A press on a row's Delete released over another row deletes neither, as a push button
+    // takes no click released away from it; pressed and released on it, its own row goes.
+    const QPoint remove = driver.ButtonPoint(EXPOSURES, 0, "Delete");
+    const QPoint below = driver.ButtonPoint(EXPOSURES, 1, "Delete");
+    QTableView* table = driver.Tab(EXPOSURES);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, remove);
+    QTest::mouseMove(table->viewport(), below);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_EQ(driver.Rows(EXPOSURES), 3);
+    driver.ClickButton(EXPOSURES, 0, "Delete");
+    EXPECT_EQ(driver.Rows(EXPOSURES), 2);
     EXPECT_EQ(driver.Name(EXPOSURES, 0), QString("Load"));
     EXPECT_EQ(driver.Pairs(PATTERNS, 0), QStringList({"Load/200", "None/0"}));
     EXPECT_EQ(driver.Entries(PATTERNS, 0, 1), QStringList({"None", "Load"}));
@@ -575,7 +713,7 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateAppendsTheFollowingYears)
     EXPECT_EQ(driver.CountValue(YEARS, 1, 0), ThisYear - 100);
 
     modals.duplicateCount = 3;
-    driver.Click(driver.RowButton(YEARS, 0, "Duplicate row"));
+    driver.ClickButton(YEARS, 0, "Duplicate row");
     const QVector<WBISO26315_2018View::YearRow> years = driver.view->GetYears();
     ASSERT_EQ(years.size(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -585,9 +723,9 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateAppendsTheFollowingYears)
         EXPECT_EQ(years[i].patterns, (QVector<QPair<QString, int>>{{"Day", 200}}));
     }
     modals.duplicateCount = 0;
-    driver.Click(driver.RowButton(YEARS, 2, "Duplicate row"));
+    driver.ClickButton(YEARS, 2, "Duplicate row");
     modals.duplicateCount = -1;
-    driver.Click(driver.RowButton(YEARS, 2, "Duplicate row"));
+    driver.ClickButton(YEARS, 2, "Duplicate row");
     EXPECT_EQ(driver.view->GetYears().size(), 4);
     driver.ShowTab(YEARS);
     quortest::GrabEvidence(driver.view.get(), "iso2018-view-years");
@@ -607,18 +745,18 @@ TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
     ASSERT_NE(weightUnit, nullptr);
     weightUnit->setCurrentIndex(weightUnit->findText(UnitValue::GetSingularName(UnitValue::POUND)));
     // 100 kg / 0.45359237 kg per pound.
-    EXPECT_NEAR(driver.Measure(0, 1)->value(), 220.46, 0.005);
-    EXPECT_EQ(driver.Measure(0, 2)->value(), 1.8);
+    EXPECT_NEAR(driver.MeasureShown(0, 1), 220.46, 0.005);
+    EXPECT_EQ(driver.MeasureShown(0, 2), 1.8);
     // The add row shows what was typed in the unit shown too, and keeps it when it becomes a
     // row.
-    EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
-    driver.Click(driver.AddButton(YEARS));
-    EXPECT_NEAR(driver.Measure(1, 1)->value(), 220.46, 0.005);
+    EXPECT_NEAR(driver.MeasureShown(1, 1), 220.46, 0.005);
+    driver.AddRowButton(YEARS);
+    EXPECT_NEAR(driver.MeasureShown(1, 1), 220.46, 0.005);
     EXPECT_EQ(driver.view->GetWeightUnit(), UnitValue::GetSingularName(UnitValue::POUND));
     // Typed now, it is in pounds already.
     driver.SetMeasure(2, 1, 150);
-    driver.Click(driver.AddButton(YEARS));
-    EXPECT_EQ(driver.Measure(2, 1)->value(), 150.0);
+    driver.AddRowButton(YEARS);
+    EXPECT_EQ(driver.MeasureShown(2, 1), 150.0);
 }
 
 // A duplicate goes straight into new rows: what the user is typing into the add row stays.
@@ -630,15 +768,15 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateLeavesWhatWaitsInTheAddRow)
     driver.AddPattern("Day", {{"Loader", 3600}});
     driver.AddPattern("Half", {{"Loader", 1800}});
     driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
-    const int add = driver.Tab(YEARS)->rowCount() - 1;
-    qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(add, 0))->setValue(2020);
+    const int add = driver.Rows(YEARS) - 1;
+    driver.SetYear(add, 2020);
     driver.SetMeasure(add, 1, 90);
     driver.SetMeasure(add, 2, 1.9);
     driver.SetCount(YEARS, add, 4, 100);
     driver.Choose(YEARS, add, 3, "Half");
 
     modals.duplicateCount = 2;
-    driver.Click(driver.RowButton(YEARS, 0, "Duplicate row"));
+    driver.ClickButton(YEARS, 0, "Duplicate row");
     const QVector<WBISO26315_2018View::YearRow> years = driver.view->GetYears();
     ASSERT_EQ(years.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -647,18 +785,156 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateLeavesWhatWaitsInTheAddRow)
         EXPECT_EQ(years[i].height, 1.8);
         EXPECT_EQ(years[i].patterns, (QVector<QPair<QString, int>>{{"Day", 200}}));
     }
-    const int addNow = driver.Tab(YEARS)->rowCount() - 1;
+    const int addNow = driver.Rows(YEARS) - 1;
     EXPECT_EQ(driver.CountValue(YEARS, addNow, 0), 2020);
-    EXPECT_EQ(driver.Measure(addNow, 1)->value(), 90.0);
-    EXPECT_EQ(driver.Measure(addNow, 2)->value(), 1.9);
+    EXPECT_EQ(driver.MeasureShown(addNow, 1), 90.0);
+    EXPECT_EQ(driver.MeasureShown(addNow, 2), 1.9);
     EXPECT_EQ(driver.Pairs(YEARS, addNow).value(0), QString("Half/100"));
     // And "Add row" still makes its row of it.
-    driver.Click(driver.AddButton(YEARS));
+    driver.AddRowButton(YEARS);
     ASSERT_EQ(driver.view->GetYears().size(), 4);
     EXPECT_EQ(driver.view->GetYears()[3].year, QString("2020"));
     EXPECT_EQ(driver.view->GetYears()[3].weight, 90.0);
     EXPECT_EQ(driver.view->GetYears()[3].patterns, (QVector<QPair<QString, int>>{{"Half", 100}}));
 }
+
+// ---------------------------------------------------------------------------------------
+// The row buttons and "Browse" from the keyboard.
+
+// What a button of the tables does, done with the mouse or the keys.
+struct CellPressCase
+{
+    const char* name;
+    Table table;
+    bool addRow;     // the add row's button, else the first row's
+    int file;        // the recording column (0 seat ... 3 feet) whose "Browse" is pressed; -1: the action cell
+    QString button;  // the button's tool tip; chosen from the menu when the cell has several
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+std::ostream& operator<<(std::ostream& out, const CellPressCase& c) { return out << c.name; }
+
+// Every cell of the three tables as shown and as edited, row by row.
+QStringList Snapshot(const ViewDriver& driver)
+{
+    QStringList cells;
+    for (Table table : {EXPOSURES, PATTERNS, YEARS})
+        for (int row = 0; row < driver.Rows(table); ++row) {
+            QStringList line;
+            for (int column = 0; column < driver.Columns(table); ++column) {
+                const QModelIndex cell = driver.Cell(table, row, column);
+                line.append(cell.data().toString() + "|" + cell.data(Qt::EditRole).toString());
+            }
+            cells.append(QString::number(table) + ": " + line.join('\t'));
+        }
+    return cells;
+}
+
+class CellPressTest
+    : public WBISO26315_2018ViewTest
+    , public ::testing::WithParamInterface<CellPressCase>
+{
+protected:
+    // An exposure, a pattern and a year in the first rows, as the add rows made them.
+    void Fill(ViewDriver& driver)
+    {
+        driver.AddRowButton(EXPOSURES);
+        driver.TypeName(EXPOSURES, 0, "Loader");
+        driver.AddRowButton(PATTERNS);
+        driver.TypeName(PATTERNS, 0, "Day");
+        driver.AddYear(2010, 80, 1.8, {});
+    }
+
+    int Row(const ViewDriver& driver) const { return GetParam().addRow ? driver.AddRow(GetParam().table) : 0; }
+
+    int Column(const ViewDriver& driver) const
+    {
+        return GetParam().file >= 0 ? 2 + GetParam().file : driver.Columns(GetParam().table) - 1;
+    }
+};
+
+// The keys do what the click does: Enter, Space or F2 on the current cell press its only
+// button or open the file dialog of "Browse"; a cell with several buttons offers them in a
+// menu, chosen with the arrows and Enter.
+TEST_P(CellPressTest, TheKeysDoWhatAClickDoes)
+{
+    const CellPressCase& c = GetParam();
+    const QString recording = LoaderSeat();
+    Modals modals;
+    modals.duplicateCount = 2;
+
+    QStringList clicked;
+    {
+        ViewDriver driver;
+        Fill(driver);
+        const QStringList before = Snapshot(driver);
+        if (c.file >= 0)
+            driver.ChooseRecording(0, c.file, recording);
+        else
+            driver.ClickButton(c.table, Row(driver), c.button);
+        ViewDriver::WaitForLoads();
+        clicked = Snapshot(driver);
+        ASSERT_NE(clicked, before);
+    }
+
+    ViewDriver driver;
+    Fill(driver);
+    const int row = Row(driver);
+    const int column = Column(driver);
+    // The table takes the focus as Tab gives it; Ctrl+Home, Down to the row, Tab along it.
+    driver.ShowTab(c.table);
+    QTableView* table = driver.Tab(c.table);
+    driver.Activate();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+    for (int i = 0; i < column; ++i)
+        QTest::keyClick(table, Qt::Key_Tab);
+    ASSERT_EQ(table->currentIndex(), driver.Cell(c.table, row, column));
+    ASSERT_EQ(QApplication::focusWidget(), table);
+
+    FileChoice choice(c.file >= 0 ? recording : QString());
+    QStringList offered;
+    quortest::ModalAnswerer menus(
+        [&offered, &c](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            if (menu == nullptr)
+                return;
+            for (const QAction* action : menu->actions())
+                offered.append(action->text());
+            quortest::GrabEvidence(menu, "iso2018-menu-row-buttons");
+            for (int i = 0; i < offered.size() && (menu->activeAction() == nullptr || menu->activeAction()->text() != c.button); ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        },
+        quortest::ModalAnswerer::POPUPS);
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+    QCoreApplication::processEvents();
+    ViewDriver::WaitForLoads();
+
+    EXPECT_EQ(Snapshot(driver), clicked);
+    EXPECT_EQ(choice.asked, c.file >= 0 ? 1 : 0);
+    // The menu holds the cell's buttons in their order from the left.
+    EXPECT_EQ(offered, c.table == YEARS && !c.addRow ? QStringList({"Duplicate row", "Delete"}) : QStringList());
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellPressTest,
+    ::testing::Values(CellPressCase{"AddExposureWithEnter", EXPOSURES, true, -1, "Add row", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"AddPatternWithSpace", PATTERNS, true, -1, "Add row", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"AddYearWithF2", YEARS, true, -1, "Add row", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"DeleteExposureWithSpace", EXPOSURES, false, -1, "Delete", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"DeletePatternWithEnter", PATTERNS, false, -1, "Delete", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"DeleteYearFromTheMenu", YEARS, false, -1, "Delete", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"DuplicateYearFromTheMenu", YEARS, false, -1, "Duplicate row", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"BrowseSeatWithEnter", EXPOSURES, false, 0, "Browse", Qt::Key_Return, Qt::NoModifier},
+                      CellPressCase{"BrowseBackWithSpace", EXPOSURES, false, 1, "Browse", Qt::Key_Space, Qt::NoModifier},
+                      CellPressCase{"BrowseHandsWithF2", EXPOSURES, false, 2, "Browse", Qt::Key_F2, Qt::NoModifier},
+                      CellPressCase{"BrowseFeetWithKeypadEnter", EXPOSURES, false, 3, "Browse", Qt::Key_Enter, Qt::KeypadModifier}),
+    [](const ::testing::TestParamInfo<CellPressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
 {
@@ -681,7 +957,7 @@ TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
     driver.AddExposure("Calm", {LoaderSeat()});
     EXPECT_TRUE(useSevere->isChecked());
     EXPECT_FALSE(useSevere->isEnabled());
-    driver.Click(driver.RowButton(EXPOSURES, 0, "Delete"));
+    driver.ClickButton(EXPOSURES, 0, "Delete");
     EXPECT_FALSE(useSevere->isChecked());
     EXPECT_TRUE(useSevere->isEnabled());
 
@@ -697,30 +973,163 @@ TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
 }
 
 // ---------------------------------------------------------------------------------------
-// The input file.
+// Typing into the number cells.
 
-// Answers the next file dialog with `path` (or cancels it when empty).
-struct FileChoice
+enum class Way
 {
-    explicit FileChoice(const QString& path)
-        : answerer([this, path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (dialog == nullptr)
-                return;
-            ++asked;
-            if (path.isEmpty()) {
-                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-                return;
-            }
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        })
-    {
-    }
-
-    int asked = 0;
-    quortest::ModalAnswerer answerer;
+    TAB,
+    CLICK,
+    ENTER
 };
+
+struct NumberCellCase
+{
+    const char* name;
+    Table table;
+    int column;
+    // The value the cell holds first, the one typed over it after Enter, the one typed last.
+    const char* first;
+    const char* again;
+    const char* typed;
+    double value;
+    Way way;
+};
+
+void PrintTo(const NumberCellCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberCellTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<NumberCellCase>
+{
+};
+
+// Every number cell of the patterns and the years, reached by Tab from the cell beside it, by a
+// click, or typed into again after Enter, selects its value: what is typed replaces it (82.5 is
+// 82.5, not 8250).
+TEST_P(NumberCellTest, TypingReplacesTheValue)
+{
+    const NumberCellCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    driver.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.view.get()));
+    driver.Type(c.table, 0, c.column, c.first);
+    ASSERT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), QString(c.first).toDouble());
+    if (c.way == Way::TAB) {
+        // From the cell on the left; the first column from the one on its right.
+        const bool first = c.column == 0;
+        driver.Reach(c.table, 0, first ? 1 : c.column - 1);
+        QTest::keyClick(QApplication::focusWidget(), first ? Qt::Key_Backtab : Qt::Key_Tab,
+                        first ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(driver.Tab(c.table)->currentIndex(), driver.Cell(c.table, 0, c.column));
+    } else {
+        tableinput::ClickCell(driver.Tab(c.table), driver.Cell(c.table, 0, c.column));
+        if (c.way == Way::ENTER) {
+            tableinput::KeyIn(c.again);
+            ViewDriver::PressEnter();
+            ASSERT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), QString(c.again).toDouble());
+        }
+    }
+    tableinput::KeyIn(c.typed);
+    ViewDriver::PressEnter();
+    EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), c.value);
+    EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), c.value);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+std::vector<NumberCellCase> NumberCellCases()
+{
+    struct Column
+    {
+        const char* name;
+        Table table;
+        int column;
+        const char* first;
+        const char* again;
+        const char* typed;
+        double value;
+    };
+    const Column columns[] = {{"Duration", PATTERNS, 2, "12", "4", "3600", 3600},
+                              {"Year", YEARS, 0, "2000", "2001", "1987", 1987},
+                              {"Weight", YEARS, 1, "12", "4", "82.5", 82.5},
+                              {"Height", YEARS, 2, "12", "4", "1.78", 1.78},
+                              {"Days", YEARS, 4, "12", "4", "200", 200}};
+    const std::pair<Way, const char*> ways[] = {{Way::TAB, "Tab"}, {Way::CLICK, "Click"}, {Way::ENTER, "Enter"}};
+    static std::vector<std::string> names;
+    std::vector<NumberCellCase> cases;
+    for (const Column& column : columns)
+        for (const auto& way : ways)
+            names.push_back(std::string(column.name) + "By" + way.second);
+    int i = 0;
+    for (const Column& column : columns)
+        for (const auto& way : ways)
+            cases.push_back({names[i++].c_str(), column.table, column.column, column.first, column.again, column.typed,
+                             column.value, way.first});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, NumberCellTest, ::testing::ValuesIn(NumberCellCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase
+{
+    const char* name;
+    Table table;
+    int column;
+    const char* typed;
+    // What the box says after "Quor: Row 1, ".
+    QString said;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedValueTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+// What a number column cannot hold is refused where it is typed, with a box naming the cell;
+// the cell keeps its value, and never shows the column's limit instead.
+TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
+{
+    const RefusedCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    driver.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.view.get()));
+    const QString before = c.column == 0 && c.table == YEARS ? "2000" : "7";
+    driver.Type(c.table, 0, c.column, before);
+    ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    driver.Type(c.table, 0, c.column, c.typed);
+    // The box comes once the refused edit has ended.
+    QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
+    EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
+    EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
+    EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
+}
+
+const QString YEARS_RANGE = QString::number(ThisYear - 100) + " to " + QString::number(ThisYear + 100);
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValueTest,
+    ::testing::Values(
+        RefusedCase{"WeightNotANumber", YEARS, 1, "nan", "\"Weight\": \"nan\" is not a number from 0 to 999999."},
+        RefusedCase{"WeightInfinite", YEARS, 1, "inf", "\"Weight\": \"inf\" is not a number from 0 to 999999."},
+        RefusedCase{"WeightAboveItsColumn", YEARS, 1, "1000000",
+                    "\"Weight\": \"1000000\" is not a number from 0 to 999999."},
+        RefusedCase{"NegativeHeight", YEARS, 2, "-1.8", "\"Height\": \"-1.8\" is not a number from 0 to 999999."},
+        RefusedCase{"YearNotANumber", YEARS, 0, "nan",
+                    "\"Year\": \"nan\" is not a whole number from " + YEARS_RANGE + "."},
+        RefusedCase{"YearWithAFraction", YEARS, 0, "1987.5",
+                    "\"Year\": \"1987.5\" is not a whole number from " + YEARS_RANGE + "."},
+        RefusedCase{"DaysAboveAYear", YEARS, 4, "366", "\"Number of days\": \"366\" is not a whole number from 0 to 365."},
+        RefusedCase{"DaysWithAFraction", YEARS, 4, "1.5",
+                    "\"Number of days\": \"1.5\" is not a whole number from 0 to 365."},
+        RefusedCase{"DurationAboveADay", PATTERNS, 2, "86401",
+                    "\"Duration (s)\": \"86401\" is not a whole number from 0 to 86400."},
+        RefusedCase{"DurationInfinite", PATTERNS, 2, "inf",
+                    "\"Duration (s)\": \"inf\" is not a whole number from 0 to 86400."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The input file.
 
 QByteArray NewViewText()
 {
@@ -816,11 +1225,11 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
         driver.AddExposure("a:b", {seat}, 2);
         driver.AddExposure("Gabelstapler Müller", {seat, "", seat});
         driver.AddExposure("Spare", {seat});
-        driver.Click(driver.RowButton(EXPOSURES, 2, "Delete"));
+        driver.ClickButton(EXPOSURES, 2, "Delete");
         driver.AddPattern("Day", {{"a:b", 3600}, {"Gabelstapler Müller", 1800}});
         driver.AddPattern("Half:day", {{"Gabelstapler Müller", 900}});
         driver.AddYear(2001, 72.5, 1.78, {{"Day", 200}, {"Half:day", 20}});
-        driver.AddYear(2002, 123456.7891, 1.8, {{"Half:day", 100}});
+        driver.AddYear(2002, 123456.79, 1.8, {{"Half:day", 100}});
         exposures = driver.view->GetExposures();
         patterns = driver.view->GetPatterns();
         years = driver.view->GetYears();
@@ -830,7 +1239,7 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
         saved = quortest::ReadBytes(path);
     }
     ASSERT_FALSE(saved.isEmpty());
-    // UTF-8 whatever the locale; weights and heights as typed (to the spin box's decimals).
+    // UTF-8 whatever the locale; weights and heights as typed.
     EXPECT_TRUE(saved.contains("Gabelstapler M\xc3\xbcller:1\tgroup2"));
     EXPECT_TRUE(saved.contains("a:b:0\tgroup3\t"));
     EXPECT_TRUE(saved.contains("\n2002\t123456.79\t1.8\t")) << saved.toStdString();
@@ -862,24 +1271,25 @@ TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
     ASSERT_EQ(readYears.size(), years.size());
     EXPECT_EQ(readYears[0].patterns, years[0].patterns);
     EXPECT_EQ(readYears[1].weight, 123456.79);
-    EXPECT_EQ(driver.LineId(EXPOSURES, 0), 0);
-    EXPECT_EQ(driver.LineId(EXPOSURES, 1), 1);
-    // Saved again, the same file.
+    // Saved again, the same file, its ids too.
     QFile::remove(path);
     driver.view->OnSaveFile();
     EXPECT_EQ(quortest::ReadBytes(path), saved);
+    EXPECT_EQ(IdsInFile(saved, EXPOSURES).mid(0, 2), QList<int>({0, 1}));
 
     // New rows get ids that no row read has.
-    const int pattern = driver.AddPattern("Night", {{"a:b", 60}});
-    QSet<int> ids;
-    for (int row = 0; row < driver.Tab(PATTERNS)->rowCount(); ++row)
-        ids.insert(driver.LineId(PATTERNS, row));
-    EXPECT_EQ(ids.size(), driver.Tab(PATTERNS)->rowCount()) << pattern;
-    const int exposure = driver.AddExposure("Later", {seat});
-    ids.clear();
-    for (int row = 0; row < driver.Tab(EXPOSURES)->rowCount(); ++row)
-        ids.insert(driver.LineId(EXPOSURES, row));
-    EXPECT_EQ(ids.size(), driver.Tab(EXPOSURES)->rowCount()) << exposure;
+    driver.AddPattern("Night", {{"a:b", 60}});
+    driver.AddExposure("Later", {seat});
+    const QString again = Path("again.quoriso");
+    {
+        FileChoice choice(again);
+        driver.view->OnSaveAsFile();
+    }
+    for (Table table : {EXPOSURES, PATTERNS}) {
+        const QList<int> ids = IdsInFile(quortest::ReadBytes(again), table);
+        EXPECT_EQ(ids.size(), driver.Rows(table));
+        EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), ids.size()) << table;
+    }
 }
 
 TEST_F(WBISO26315_2018ViewTest, ABreakInANameIsSavedAsABlank)
@@ -891,8 +1301,7 @@ TEST_F(WBISO26315_2018ViewTest, ABreakInANameIsSavedAsABlank)
         ViewDriver driver;
         driver.AddExposure("x", {seat});
         // Pasted text keeps its tab.
-        qobject_cast<QLineEdit*>(driver.Tab(EXPOSURES)->cellWidget(0, 0))->setText("Left\tRight");
-        driver.view->OnExposureChanged();
+        driver.TypeName(EXPOSURES, 0, "Left\tRight");
         driver.AddPattern("Two\nLines", {{"Left\tRight", 10}});
         FileChoice choice(path);
         driver.view->OnSaveAsFile();
@@ -974,8 +1383,9 @@ TEST_F(WBISO26315_2018ViewTest, OpeningAFileLeavesNothingOfTheAddRowsBefore)
     }
 
     ViewDriver driver;
-    ASSERT_TRUE(driver.Selector(0, 0)->SetFilePath(seat));
-    ViewDriver::WaitForLoads();
+    driver.TypeName(PATTERNS, 0, "Waiting");
+    driver.SetCount(PATTERNS, 0, 2, 90);
+    driver.SetYear(0, 1999);
     modals.boxes.clear();
 
     driver.view->OnFileChanged(path);
@@ -987,10 +1397,13 @@ TEST_F(WBISO26315_2018ViewTest, OpeningAFileLeavesNothingOfTheAddRowsBefore)
     EXPECT_EQ(read[0].seatPath, QString());
     EXPECT_EQ(read[0].handsPath, seat);
     EXPECT_EQ(read[1].seatPath, seat);
-    EXPECT_EQ(driver.Selector(driver.Tab(EXPOSURES)->rowCount() - 1, 0)->GetFilePath(), QString());
+    EXPECT_EQ(driver.RecordingPath(driver.Rows(EXPOSURES) - 1, 0), QString());
     const QVector<WBISO26315_2018View::PatternRow> patterns = driver.view->GetPatterns();
     ASSERT_EQ(patterns.size(), 1);
     EXPECT_EQ(patterns[0].exposures, (QVector<QPair<QString, int>>{{"Drill", 60}}));
+    EXPECT_EQ(driver.Name(PATTERNS, 1), QString());
+    EXPECT_EQ(driver.Pairs(PATTERNS, 1).value(0), QString("None/0"));
+    EXPECT_EQ(driver.CountValue(YEARS, 0, 0), ThisYear);
 }
 
 struct BrokenFileCase
@@ -1104,21 +1517,20 @@ TEST_F(WBISO26315_2018ViewTest, NewRowsAfterTheLargestIdGetIdsOfTheirOwn)
     driver.AddExposure("Load", {seat});
     driver.AddExposure("Carry", {seat});
     driver.AddPattern("Night", {{"Load", 30}});
-    for (Table table : {EXPOSURES, PATTERNS}) {
-        QSet<int> ids;
-        for (int row = 0; row < driver.Tab(table)->rowCount(); ++row) {
-            EXPECT_GE(driver.LineId(table, row), 0);
-            ids.insert(driver.LineId(table, row));
-        }
-        EXPECT_EQ(ids.size(), driver.Tab(table)->rowCount()) << table;
-    }
     EXPECT_EQ(driver.view->GetPatterns()[1].exposures, (QVector<QPair<QString, int>>{{"Load", 30}}));
 
-    // Saved, the file reads back with every link.
+    // Saved, the file reads back with every link, and every line has an id of its own.
     const QString again = Path("again.quoriso");
     {
         FileChoice choice(again);
         driver.view->OnSaveAsFile();
+    }
+    for (Table table : {EXPOSURES, PATTERNS}) {
+        const QList<int> ids = IdsInFile(quortest::ReadBytes(again), table);
+        EXPECT_EQ(ids.size(), driver.Rows(table));
+        for (int id : ids)
+            EXPECT_GE(id, 0);
+        EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), ids.size()) << table;
     }
     ViewDriver reopened;
     reopened.view->OnFileChanged(again);
@@ -1226,7 +1638,7 @@ struct RunObjects
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(run.Gone(), 30000);
+    QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
     EXPECT_EQ(view.GetCalculationThread(), nullptr);
     EXPECT_EQ(view.GetCalculator(), nullptr);
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
@@ -1308,8 +1720,8 @@ TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndT
     Modals modals;
     ViewDriver driver;
     EnterReferenceScenario(driver, *this);
-    const int add = driver.Tab(YEARS)->rowCount() - 1;
-    qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(add, 0))->setValue(2013);
+    const int add = driver.Rows(YEARS) - 1;
+    driver.SetYear(add, 2013);
     driver.SetMeasure(add, 1, 100.0);
     driver.SetMeasure(add, 2, 1.75);
     driver.SetCount(YEARS, add, 4, 100);
@@ -1359,7 +1771,7 @@ TEST_F(WBISO26315_2018ViewTest, AFileReadIntoTheAddRowIsInTheFilesUnit)
     WriteAll(path, text);
 
     ViewDriver driver;
-    const int add = driver.Tab(YEARS)->rowCount() - 1;
+    const int add = driver.Rows(YEARS) - 1;
     driver.SetMeasure(add, 1, 100.0); // kilograms
     driver.view->OnFileChanged(path);
     ASSERT_EQ(driver.view->GetYears().size(), 1);
@@ -1417,13 +1829,9 @@ TEST_P(UnitTripTest, ReturnsTheTypedValue)
     QComboBox* units = UnitList(driver, c.unit);
     ASSERT_NE(units, nullptr);
     units->setCurrentIndex(units->findData(QVariant::fromValue(c.unit)));
-    QDoubleSpinBox* cell = driver.Measure(0, c.column);
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, c.typed);
-    QTest::keyClick(cell, Qt::Key_Tab);
-    ASSERT_EQ(cell->value(), c.value);
-    const int decimals = cell->decimals();
+    driver.Type(YEARS, 0, c.column, c.typed);
+    ASSERT_EQ(driver.MeasureShown(0, c.column), c.value);
+    const int decimals = driver.MeasureDecimals(0, c.column);
     const int notches = c.notches >= 0 ? c.notches : units->count() - 1 - units->currentIndex();
     ASSERT_GT(notches, 0);
 
@@ -1431,17 +1839,17 @@ TEST_P(UnitTripTest, ReturnsTheTypedValue)
         Wheel(units, -1);
         const auto now = units->currentData().value<UnitValue::Unit>();
         const double expected = UnitValue(c.value, c.unit).Get(now);
-        QDoubleSpinBox* measure = driver.Measure(0, c.column);
-        EXPECT_NEAR(measure->value(), expected, 0.51 * std::pow(10.0, -measure->decimals()))
+        EXPECT_NEAR(driver.MeasureShown(0, c.column), expected,
+                    0.51 * std::pow(10.0, -driver.MeasureDecimals(0, c.column)))
             << UnitValue::GetSingularName(now).toStdString();
-        EXPECT_GT(measure->value(), 0.0) << UnitValue::GetSingularName(now).toStdString();
+        EXPECT_GT(driver.MeasureShown(0, c.column), 0.0) << UnitValue::GetSingularName(now).toStdString();
     }
     EXPECT_NE(units->currentData().value<UnitValue::Unit>(), c.unit);
     for (int notch = 0; notch < notches; ++notch)
         Wheel(units, 1);
     ASSERT_EQ(units->currentData().value<UnitValue::Unit>(), c.unit);
-    EXPECT_EQ(driver.Measure(0, c.column)->value(), c.value);
-    EXPECT_EQ(driver.Measure(0, c.column)->decimals(), decimals);
+    EXPECT_EQ(driver.MeasureShown(0, c.column), c.value);
+    EXPECT_EQ(driver.MeasureDecimals(0, c.column), decimals);
     const WBISO26315_2018View::YearRow year = driver.view->GetYears()[0];
     EXPECT_EQ(c.column == 1 ? year.weight : year.height, c.value);
 
@@ -1532,7 +1940,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(terminated.wait(30000));
-    QTRY_COMPARE(modals.boxes.size(), 1);
+    QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 5000);
     EXPECT_TRUE(modals.boxes[0].startsWith("Error: ")) << modals.boxes[0].toStdString();
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
@@ -1645,6 +2053,11 @@ TEST_P(ReferenceFileTest, IsWrittenByteForByte)
     Modals modals;
     ViewDriver driver;
     c.enter(driver, *this);
+    // The three tables as the user sees them filled.
+    for (Table table : {EXPOSURES, PATTERNS, YEARS}) {
+        driver.ShowTab(table);
+        quortest::GrabEvidence(driver.view.get(), QString("iso2018-editor-%1-%2").arg(c.name).arg(int(table)));
+    }
     const QString path = Path("reference.quoriso");
     {
         FileChoice choice(path);
@@ -1672,18 +2085,18 @@ INSTANTIATE_TEST_SUITE_P(
                           driver.AddExposure("a:b", {seat, back}, 2);
                           driver.AddExposure("Spare", {seat});
                           driver.AddExposure("Gabelstapler Müller", {seat, "", seat, seat}, 4);
-                          driver.Click(driver.RowButton(EXPOSURES, 1, "Delete"));
+                          driver.ClickButton(EXPOSURES, 1, "Delete");
                           driver.AddPattern("Day", {{"a:b", 3600}, {"Gabelstapler Müller", 1800}});
                           driver.AddPattern("Half:day", {{"Gabelstapler Müller", 900}});
                           driver.AddYear(2001, 72.5, 1.78, {{"Day", 200}, {"Half:day", 20}});
-                          driver.AddYear(2002, 123456.7891, 1.8, {{"Half:day", 100}});
+                          driver.AddYear(2002, 123456.79, 1.8, {{"Half:day", 100}});
                           // What waits in the add rows is saved too.
-                          const int pattern = driver.Tab(PATTERNS)->rowCount() - 1;
+                          const int pattern = driver.Rows(PATTERNS) - 1;
                           driver.TypeName(PATTERNS, pattern, "Night");
                           driver.SetCount(PATTERNS, pattern, 2, 60);
                           driver.Choose(PATTERNS, pattern, 1, "a:b");
-                          const int year = driver.Tab(YEARS)->rowCount() - 1;
-                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2003);
+                          const int year = driver.Rows(YEARS) - 1;
+                          driver.SetYear(year, 2003);
                           driver.SetMeasure(year, 1, 90);
                           driver.SetMeasure(year, 2, 1.9);
                           driver.SetCount(YEARS, year, 4, 7);
@@ -1699,8 +2112,8 @@ INSTANTIATE_TEST_SUITE_P(
                           ChooseUnit(driver, UnitValue::POUND);
                           ChooseUnit(driver, UnitValue::CENTIMETER);
                           driver.AddYear(2011, 180.5, 176.4, {{"Day", 365}});
-                          const int year = driver.Tab(YEARS)->rowCount() - 1;
-                          qobject_cast<QSpinBox*>(driver.Tab(YEARS)->cellWidget(year, 0))->setValue(2012);
+                          const int year = driver.Rows(YEARS) - 1;
+                          driver.SetYear(year, 2012);
                           SetYearOfBirth(driver, 1980);
                       }}),
     [](const auto& info) { return std::string(info.param.name); });

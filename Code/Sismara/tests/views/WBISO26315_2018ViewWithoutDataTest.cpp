@@ -5,6 +5,7 @@
 #include <Sismara/views/WBISO26315_2018View.h>
 
 #include <Evidence.h>
+#include <Eventually.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
@@ -88,7 +89,7 @@ TEST_P(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndO
     // Enabled as a loaded recording enables it; the tables may be empty: the data come first.
     update->setEnabled(true);
     QTest::mouseClick(update, Qt::LeftButton);
-    QTRY_COMPARE(boxes.size(), 1);
+    QUOR_ASSERT_EVENTUALLY_EQ(boxes.size(), 1, 5000);
     EXPECT_EQ(boxes.first(), QStringLiteral("Missing Model Data: ") + notice);
     EXPECT_EQ(view.GetCalculationThread(), nullptr);
 }

@@ -12,7 +12,7 @@
 
 class QProgressDialog;
 class QTabWidget;
-class QTableWidget;
+class QModelIndex;
 class QThread;
 class QwtPlot;
 
@@ -76,7 +76,6 @@ public:
     QVector<YearRow> GetYears() const;
     // Empty when the table has only its add row; else every header but the trailing free pair
     // and "Action".
-    QStringList GetTableHeaders(QTableWidget* table) const;
     QStringList GetPatternHeaders() const;
     QStringList GetYearHeaders() const;
     QString GetFilePath() const;
@@ -112,16 +111,15 @@ public slots:
     void UpdateInterface() override;
     virtual void OnUpdateRelease();
     void OnPropertyChanged();
-    void OnRemoveRow();
+    // "Add row" of each table.
     void OnCreateRowForExposure();
-    void OnExposureChanged();
-    void OnExposureFilePathChanged(QString _newPath, QString _oldPath);
-    void OnPatternChanged();
-    void OnExposureComboChanged(int _currentIndex);
-    void OnPatternComboChanged(int _currentIndex);
     void OnCreateRowForPattern();
     void OnCreateRowForYear();
-    void OnCopyYearRow();
+    // The exposures or patterns the next table may name have changed.
+    void OnExposureChanged();
+    void OnPatternChanged();
+    // A number typed into a cell that its column does not take: a box names the cell.
+    void OnValueRefused(const QModelIndex& index, const QString& text);
     void OnCalculationDone(QString _riskFactor, QString _riskFactorT12L1, QString _riskFactorL1L2,
                            QString _riskFactorL2L3, QString _riskFactorL3L4, QString _riskFactorL4L5,
                            QString _riskFactorL5S1, QString _message);

@@ -1,0 +1,22 @@
+#pragma once
+
+// Waits for what the event loop brings about, in GoogleTest cases. Qt Test's QTRY_ macros only
+// return from the function when they time out, which a GoogleTest case takes as a pass; these
+// fail the case instead:
+//   QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
+//   QUOR_ASSERT_EVENTUALLY_EQ(boxes.size(), 1, 5000);
+// The expressions are evaluated again at every turn of the event loop, until they hold or the
+// time (in milliseconds) is up.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#define QUOR_ASSERT_EVENTUALLY(condition, timeout)                                                                     \
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return static_cast<bool>(condition); }, (timeout)))                   \
+        << "Still false after " << (timeout) << " ms: " #condition
+
+#define QUOR_ASSERT_EVENTUALLY_EQ(actual, expected, timeout)                                                           \
+    do {                                                                                                               \
+        QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeout));                                  \
+        ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                                         \
+    } while (false)
