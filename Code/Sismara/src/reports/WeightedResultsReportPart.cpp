@@ -177,12 +177,21 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
 
     if (IsSectionSelected(sections, {QStringLiteral("Direction Graph")})) {
         for (int d = 1; d <= 3; ++d) {
-            QWidget* graph = m_graphs(d);
-            if (graph == nullptr)
+            // The graph is a widget of the view: pictured on the window's thread.
+            QImage picture;
+            bool shown = false;
+            ExportAlgorithmHandler::OnWindowThread([&] {
+                QWidget* graph = m_graphs(d);
+                shown = graph != nullptr;
+                if (!shown)
+                    return;
+                const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
+                picture = reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height));
+            });
+            if (!shown)
                 continue;
             text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
-            const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
-            text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
+            text += reportpictures::ImageTag(picture);
             if (step)
                 step();
         }
