@@ -118,12 +118,20 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer)
     const QString spectral = GetSpectralDataHTML(printer);
     if (!spectral.isEmpty())
         html += spectral + PAGE_BREAK;
-    return html + GetAlgorithmPartHTML(printer);
+    // The algorithm's part holds a shift's history, tens of megabytes: the short parts go in
+    // front of it rather than it being copied behind them, after a step of the export.
+    QString part = GetAlgorithmPartHTML(printer);
+    CheckProgress();
+    return part.prepend(html);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetText(const QString& separator)
 {
-    return GetRawDataText(separator) + GetSpectralDataText(separator) + GetAlgorithmPartText(separator);
+    const QString front = GetRawDataText(separator) + GetSpectralDataText(separator);
+    // As in GetHTML.
+    QString part = GetAlgorithmPartText(separator);
+    CheckProgress();
+    return part.prepend(front);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmText(const QString&) { return QString(); }
