@@ -965,13 +965,21 @@ TEST_P(LongReportTest, TheWindowHandlesItsEventsBetweenTheWritersSteps)
 
 INSTANTIATE_TEST_SUITE_P(Formats, LongReportTest, ::testing::Values("report.pdf", "report.csv", "report.txt", "report.html"));
 
-// Cancel in the export's dialog, by its button or by Escape, while the PDF of the hour is
-// printed: the export ends, no file is left where there was none, and an earlier report of
-// the same name is left as it was.
+// Cancel in the export's dialog, by its button or by Escape, or the program closed (which
+// cancels the dialog as its button does, and hides it), while the PDF of the hour is printed:
+// the export ends, no file is left where there was none, and an earlier report of the same name
+// is left as it was.
+enum class CancelBy
+{
+    Button,
+    Escape,
+    Closing
+};
+
 struct DialogCancelCase
 {
     const char* name;
-    bool escape;
+    CancelBy by;
     bool earlier;
 };
 
@@ -1023,13 +1031,16 @@ TEST_P(LongReportCancelTest, EndsTheExportAndLeavesNoFile)
             return;
         cancelledAt = progress->value();
         quortest::GrabEvidence(progress, QStringLiteral("long-report-cancel"));
-        if (c.escape) {
+        if (c.by == CancelBy::Escape) {
             progress->activateWindow();
             QTest::keyClick(progress, Qt::Key_Escape);
-        } else {
+        } else if (c.by == CancelBy::Button) {
             QPushButton* cancel = progress->findChild<QPushButton*>();
             ASSERT_NE(cancel, nullptr);
             QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            emit progress->canceled();
+            progress->hide();
         }
     });
     user.start();
@@ -1045,8 +1056,9 @@ TEST_P(LongReportCancelTest, EndsTheExportAndLeavesNoFile)
 }
 
 const DialogCancelCase DIALOG_CANCEL_CASES[] = {
-    {"ButtonOverAnEarlierReport", false, true},
-    {"EscapeWithoutAnEarlierReport", true, false},
+    {"ButtonOverAnEarlierReport", CancelBy::Button, true},
+    {"EscapeWithoutAnEarlierReport", CancelBy::Escape, false},
+    {"ClosingOverAnEarlierReport", CancelBy::Closing, true},
 };
 INSTANTIATE_TEST_SUITE_P(Ways, LongReportCancelTest, ::testing::ValuesIn(DIALOG_CANCEL_CASES),
                          [](const ::testing::TestParamInfo<DialogCancelCase>& info) { return info.param.name; });
