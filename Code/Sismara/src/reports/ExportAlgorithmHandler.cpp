@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QFileInfo>
@@ -64,6 +65,11 @@ public:
     {
         m_Position += (m_End - m_Position) / 16.0;
         return m_GoOn(int(m_Position));
+    }
+    // Whether `percent` of the current share would move the bar to another whole percent.
+    bool Moves(int percent) const
+    {
+        return int(std::max(m_Position, m_Begin + (m_End - m_Begin) * percent / 100.0)) != int(m_Position);
     }
     // `percent` of the current share done.
     bool At(int percent)
@@ -239,8 +245,18 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Pr
                                        : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
             };
             QFile& printed = pdf.File();
-            if (!ReportPdfPrinter(&printer).Print(html,
-                                                  [&bar](int percent) { return AskWindow([&] { return bar.At(percent); }); }) ||
+            // A page that does not move the bar goes on without asking the window's thread (the
+            // question waits for it, and a shift's pages of rows are printed by the thousand),
+            // unless the last question is a fiftieth of a second old: a cancel is heard soon.
+            QElapsedTimer asked;
+            asked.start();
+            const auto printing = [&bar, &cancelled, &asked](int percent) {
+                if (percent < 100 && !bar.Moves(percent) && !asked.hasExpired(20))
+                    return !cancelled;
+                asked.restart();
+                return AskWindow([&] { return bar.At(percent); });
+            };
+            if (!ReportPdfPrinter(&printer).Print(html, printing) ||
                 printer.printerState() == QPrinter::Error) {
                 *reason = unprinted();
                 return false;

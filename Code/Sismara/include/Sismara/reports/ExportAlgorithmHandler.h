@@ -53,8 +53,9 @@ public:
     QMap<QString, SectionSPtr> GetSections() const;
 
     // How far an export has come, 0 to 100; returning false cancels it. Called often enough
-    // (between the long steps of writing the report, every printed page, every few hundred
-    // rows of a long table) to keep a progress dialog responsive.
+    // (between the long steps of writing the report, every printed page that moves the bar and
+    // at least every fiftieth of a second of printing, every few hundred rows of a long table)
+    // for a progress dialog to take a cancel soon.
     typedef std::function<bool(int percent)> Progress;
     // A writer's report parts call it between their long steps: see CheckProgress.
     typedef std::function<void()> Step;
