@@ -10,8 +10,9 @@
 // beside QTextDocument::print of the whole document, the way the export printed it before, in
 // the same run; the whole document is too slow for 288,000 rows (minutes; see the note). Each
 // reports the peak resident memory it added, and the export the longest time the GUI thread
-// went without a progress call (what a Cancel click waits for at most) and how long it took to
-// return after the call that cancelled it.
+// went without a progress call (what a Cancel click waits for at most), the longest the window's
+// events waited (longest_wait_ms, probed every 10 ms), and how long it took to return after the
+// call that cancelled it.
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -167,6 +169,10 @@ public:
     }
     HAISO53491 analysis;
     WeightedResultsReportPart part;
+
+protected:
+    // Off the window's thread, as the weighted-acceleration writers write it.
+    bool WritesOffWindowThread() const override { return true; }
 };
 
 // The analysis of the shift in windows of `window` seconds, computed once.
@@ -240,19 +246,32 @@ static void BM_HistoryPdf(benchmark::State& state)
     QTemporaryDir dir;
     double megabytes = 0;
     qint64 longestGap = 0;
+    qint64 longestWait = 0;
     for (auto _ : state) {
         const quorbench::PeakMemory peak = FreshPeak();
         QElapsedTimer sinceLast;
         sinceLast.start();
+        // The window's events, handled at each progress call as the export's dialog does and
+        // wherever else the export lets the window's thread handle them: a timer every 10 ms
+        // notes the longest it waited.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] { longestWait = qMax(longestWait, sinceEvents.restart()); });
+        beat.start();
         const auto progress = [&sinceLast, &longestGap](int) {
             longestGap = qMax(longestGap, sinceLast.restart());
+            QCoreApplication::processEvents();
             return true;
         };
         benchmark::DoNotOptimize(report.ExportWithProgress(dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
+        longestWait = qMax(longestWait, sinceEvents.elapsed());
         megabytes = peak.Megabytes();
     }
     state.counters["peak_MB"] = megabytes;
     state.counters["longest_gap_ms"] = double(longestGap);
+    state.counters["longest_wait_ms"] = double(longestWait);
 }
 BENCHMARK(BM_HistoryPdf)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 

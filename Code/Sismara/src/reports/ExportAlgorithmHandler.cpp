@@ -5,7 +5,9 @@
 
 #include "UnnamedTemporaryFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QFileInfo>
@@ -15,10 +17,13 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
 
 namespace dorvan {
 namespace quor {
@@ -60,6 +65,11 @@ public:
     {
         m_Position += (m_End - m_Position) / 16.0;
         return m_GoOn(int(m_Position));
+    }
+    // Whether `percent` of the current share would move the bar to another whole percent.
+    bool Moves(int percent) const
+    {
+        return int(std::max(m_Position, m_Begin + (m_End - m_Begin) * percent / 100.0)) != int(m_Position);
     }
     // `percent` of the current share done.
     bool At(int percent)
@@ -110,6 +120,43 @@ Outcome Fail(QString* error, const QString& reason)
     if (error != nullptr)
         *error = reason;
     return Outcome::Failed;
+}
+
+// What `ask` answers on the window's thread: a step of the progress bar, which the caller's
+// dialog shows.
+bool AskWindow(const std::function<bool()>& ask)
+{
+    bool answer = false;
+    ExportAlgorithmHandler::OnWindowThread([&answer, &ask] { answer = ask(); });
+    return answer;
+}
+
+// Runs `job` on a thread of its own while the window's thread goes on with its events and with
+// the work that the job hands it (OnWindowThread); returns once the job has ended, throwing what
+// it threw. The user's clicks wait for the export's own dialog, which the progress steps let
+// through, as while the views compute.
+void OffWindowThread(const std::function<void()>& job)
+{
+    std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(QThread::create([&job, &failure, &ended] {
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    // A loop ended from elsewhere (the program's exit ends every loop) is entered again: the job
+    // still uses what lives on this stack.
+    while (!ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // Writes all of `size` bytes to a file opened unbuffered. The system cuts a write short at the
@@ -198,7 +245,18 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Pr
                                        : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
             };
             QFile& printed = pdf.File();
-            if (!ReportPdfPrinter(&printer).Print(html, [&bar](int percent) { return bar.At(percent); }) ||
+            // A page that does not move the bar goes on without asking the window's thread (the
+            // question waits for it, and a shift's pages of rows are printed by the thousand),
+            // unless the last question is a fiftieth of a second old: a cancel is heard soon.
+            QElapsedTimer asked;
+            asked.start();
+            const auto printing = [&bar, &cancelled, &asked](int percent) {
+                if (percent < 100 && !bar.Moves(percent) && !asked.hasExpired(20))
+                    return !cancelled;
+                asked.restart();
+                return AskWindow([&] { return bar.At(percent); });
+            };
+            if (!ReportPdfPrinter(&printer).Print(html, printing) ||
                 printer.printerState() == QPrinter::Error) {
                 *reason = unprinted();
                 return false;
@@ -275,8 +333,9 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
         return !cancelled;
     };
     ProgressBar bar(goOn);
-    // CheckProgress asks the caller during this export only.
-    m_step = [&bar] { return bar.Step(); };
+    // CheckProgress asks the caller during this export only, on the window's thread whichever
+    // thread the report is written on.
+    m_step = [&bar] { return AskWindow([&bar] { return bar.Step(); }); };
     const auto forget = qScopeGuard([this] { m_step = nullptr; });
     // Shares of the bar, in percent: the views' computations take the first tenth when a view
     // has any to make; a PDF's HTML is written up to the half (on a shift it takes about as
@@ -299,29 +358,66 @@ ExportAlgorithmHandler::Outcome ExportAlgorithmHandler::ExportWithProgress(const
             CheckProgress();
         if (!bar.Enter(written, printed))
             return Outcome::Cancelled;
-        if (csv || txt) {
-            const QString text = GetText(csv ? separator : QStringLiteral("\t"));
-            return bar.Enter(printed, 100) ? WriteUtf8(path, text, error) : Outcome::Cancelled;
+
+        // Made here: a writer that writes on the window's thread reads the page's width.
+        std::unique_ptr<QPrinter> printer;
+        if (pdf || html) {
+            printer.reset(new QPrinter(QPrinter::PrinterResolution));
+            printer->setOutputFormat(pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            printer->setOutputFileName(path);
+            // In the printer's own page-layout unit.
+            printer->setPageMargins(QMarginsF(6, 6, 6, 6));
         }
-
-        QPrinter printer(QPrinter::PrinterResolution);
-        printer.setOutputFormat(pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setOutputFileName(path);
-        // In the printer's own page-layout unit.
-        printer.setPageMargins(QMarginsF(6, 6, 6, 6));
-
-        const QString text = GetHTML(&printer);
-        if (!bar.Enter(printed, 100))
-            return Outcome::Cancelled;
-        if (html)
-            return WriteUtf8(path, text, error);
-        return PrintPdf(path, text, printer, bar, cancelled, error);
+        const QString fieldSeparator = csv ? separator : QStringLiteral("\t");
+        QString text;
+        const auto write = [&] { text = printer ? GetHTML(printer.get()) : GetText(fieldSeparator); };
+        const bool offWindow = WritesOffWindowThread();
+        if (!offWindow)
+            write();
+        // The report's text, the printing and the file are made off the window's thread, which
+        // meanwhile answers: the dialog moves and takes a cancel between any two steps.
+        Outcome outcome = Outcome::Cancelled;
+        OffWindowThread([&] {
+            if (offWindow)
+                write();
+            if (!AskWindow([&bar, printed] { return bar.Enter(printed, 100); }))
+                return;
+            if (pdf)
+                outcome = PrintPdf(path, text, *printer, bar, cancelled, error);
+            else
+                outcome = WriteUtf8(path, text, error);
+        });
+        return outcome;
     } catch (const Cancelled&) {
         return Outcome::Cancelled;
     } catch (const std::exception& e) {
         return Fail(error, QString::fromLocal8Bit(e.what()));
     }
+}
+
+bool ExportAlgorithmHandler::WritesOffWindowThread() const { return false; }
+
+void ExportAlgorithmHandler::OnWindowThread(const std::function<void()>& work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() == application->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        application,
+        [&work, &failure] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }

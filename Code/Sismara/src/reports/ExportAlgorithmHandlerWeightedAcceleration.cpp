@@ -32,6 +32,14 @@ void Refuse(bool refused, const char* message)
         throw DorvanException<std::invalid_argument>(message);
 }
 
+// The text `write` makes on the window's thread: the hooks of a standard read its view's widgets.
+QString OnWindow(const std::function<QString()>& write)
+{
+    QString text;
+    ExportAlgorithmHandler::OnWindowThread([&text, &write] { text = write(); });
+    return text;
+}
+
 } // namespace
 
 class ExportAlgorithmHandlerWeightedAccelerationImpl
@@ -67,7 +75,12 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 
     const SectionSPtr rawSection = RawDataReportPart::CreateSections();
     sections.insert(rawSection->name, rawSection);
-    d->m_rawPart.reset(new RawDataReportPart(rawSection, [raw](int direction) { return raw->GetRawViewData(direction); }));
+    // The views are widgets: read on the window's thread, as the report may be written off it.
+    d->m_rawPart.reset(new RawDataReportPart(rawSection, [raw](int direction) {
+        RawViewDataSPtr data;
+        OnWindowThread([&] { data = raw->GetRawViewData(direction); });
+        return data;
+    }));
 
     const SectionSPtr spectralSection = SpectralDataReportPart::CreateSections();
     sections.insert(spectralSection->name, spectralSection);
@@ -75,7 +88,11 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     // The spectra the FFT view holds, current for the file: not computed again for the report.
     d->m_spectralPart.reset(new SpectralDataReportPart(
         spectralSection, [summaries] { return summaries->GetFileAnalysisData(); },
-        [fft](int direction) { return fft->GetSpectrum(direction); }));
+        [fft](int direction) {
+            QVector<QPointF> spectrum;
+            OnWindowThread([&] { spectrum = fft->GetSpectrum(direction); });
+            return spectrum;
+        }));
 
     const SectionSPtr algorithmSection = WeightedResultsReportPart::CreateSections(d->m_algorithmName);
     sections.insert(algorithmSection->name, algorithmSection);
@@ -84,6 +101,8 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 }
 
 ExportAlgorithmHandlerWeightedAcceleration::~ExportAlgorithmHandlerWeightedAcceleration() = default;
+
+bool ExportAlgorithmHandlerWeightedAcceleration::WritesOffWindowThread() const { return true; }
 
 QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
 {
@@ -99,12 +118,20 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer)
     const QString spectral = GetSpectralDataHTML(printer);
     if (!spectral.isEmpty())
         html += spectral + PAGE_BREAK;
-    return html + GetAlgorithmPartHTML(printer);
+    // The algorithm's part holds a shift's history, tens of megabytes: the short parts go in
+    // front of it rather than it being copied behind them, after a step of the export.
+    QString part = GetAlgorithmPartHTML(printer);
+    CheckProgress();
+    return part.prepend(html);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetText(const QString& separator)
 {
-    return GetRawDataText(separator) + GetSpectralDataText(separator) + GetAlgorithmPartText(separator);
+    const QString front = GetRawDataText(separator) + GetSpectralDataText(separator);
+    // As in GetHTML.
+    QString part = GetAlgorithmPartText(separator);
+    CheckProgress();
+    return part.prepend(front);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmText(const QString&) { return QString(); }
@@ -125,15 +152,21 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter
     const int width = reportpictures::PageWidth(printer);
     PSDDataView* view = d->m_psdView;
     return d->m_spectralPart->GetHTML(width, [view, width](int direction) {
-        // Computes only what changed since the export brought the view up to date.
-        view->RefreshGraphs();
-        QWidget* plot = view->GetDirectionPlot(direction);
-        if (!plot)
-            return QString();
-        // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned along
-        // it) to stand apart: small densities are labelled 0.01, 0.02, ... at close steps.
-        const int height = reportpictures::ReadableHeight(plot, width, 300);
-        const QString png = view->RenderWidgetToBase64Png(plot, width, height);
+        QString png;
+        int height = 0;
+        // The view's plot, pictured on the window's thread.
+        OnWindowThread([&] {
+            // Computes only what changed since the export brought the view up to date.
+            view->RefreshGraphs();
+            QWidget* plot = view->GetDirectionPlot(direction);
+            if (!plot)
+                return;
+            // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned
+            // along it) to stand apart: small densities are labelled 0.01, 0.02, ... at close
+            // steps.
+            height = reportpictures::ReadableHeight(plot, width, 300);
+            png = view->RenderWidgetToBase64Png(plot, width, height);
+        });
         if (png.isEmpty())
             return QString();
         return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='%2' height='%3'/>\n")
@@ -146,14 +179,15 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartHTML(QPrinter* printer)
 {
     return d->m_resultsPart->GetHTML(
-        reportpictures::PageWidth(printer), [this, printer] { return GetAlgorithmHTML(printer); },
-        [this, printer] { return GetAlgorithmExtraHTML(printer); }, ProgressStep());
+        reportpictures::PageWidth(printer), [this, printer] { return OnWindow([=] { return GetAlgorithmHTML(printer); }); },
+        [this, printer] { return OnWindow([=] { return GetAlgorithmExtraHTML(printer); }); }, ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetRawDataText(const QString& separator)
 {
     RawDataView* view = d->m_rawView;
-    return d->m_rawPart->GetText([view](const RawViewDataSPtr&) { return view->GetTitle(); }, separator);
+    return d->m_rawPart->GetText([view](const RawViewDataSPtr&) { return OnWindow([view] { return view->GetTitle(); }); },
+                                 separator);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataText(const QString& separator)
@@ -164,8 +198,8 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataText(const QS
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartText(const QString& separator)
 {
     return d->m_resultsPart->GetText(
-        separator, [this, &separator] { return GetAlgorithmText(separator); },
-        [this, &separator] { return GetAlgorithmExtraText(separator); }, ProgressStep());
+        separator, [this, &separator] { return OnWindow([&] { return GetAlgorithmText(separator); }); },
+        [this, &separator] { return OnWindow([&] { return GetAlgorithmExtraText(separator); }); }, ProgressStep());
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmName() const { return d->m_algorithmName; }

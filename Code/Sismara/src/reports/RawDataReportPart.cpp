@@ -30,21 +30,27 @@ QString StatisticsCell(const QString& label, const QString& value, const QString
     return QStringLiteral("\t\t\t<td>") + label + QStringLiteral("</td>") + valueCell + value + QStringLiteral("</td>\n");
 }
 
-// A plot of `curve` made for the picture only: never shown, deleted once pictured.
+// A plot of `curve` made for the picture only: never shown, deleted once pictured. The plot is
+// a widget: it is made and painted on the window's thread, the picture encoded where the report
+// is written.
 QString PlotPicture(const QString& title, QwtPlotCurve* curve, const QList<QRectF>& selections, int pageWidth)
 {
-    QwtPlot plot;
-    plot.setTitle(title);
-    plot.setMinimumSize(pageWidth, 200);
-    curve->attach(&plot);
-    for (const QRectF& selection : selections) {
-        auto* shape = new QwtPlotShapeItem(QString());
-        shape->setRect(selection);
-        shape->setVisible(true);
-        shape->attach(&plot);
-    }
-    plot.replot();
-    return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
+    QImage image;
+    ExportAlgorithmHandler::OnWindowThread([&] {
+        QwtPlot plot;
+        plot.setTitle(title);
+        plot.setMinimumSize(pageWidth, 200);
+        curve->attach(&plot);
+        for (const QRectF& selection : selections) {
+            auto* shape = new QwtPlotShapeItem(QString());
+            shape->setRect(selection);
+            shape->setVisible(true);
+            shape->attach(&plot);
+        }
+        plot.replot();
+        image = reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
+    });
+    return reportpictures::ImageTag(image);
 }
 
 QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)

@@ -663,15 +663,20 @@ bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
 {
     m_pieceCount = 0;
     m_rowPageCount = 0;
+    // Asked before the text is scanned and again after: on a shift's report each scan is long.
+    if (progress && !progress(0))
+        return false;
     const ProgressScale scale(html);
     const auto goOn = [&progress, &scale](int position) { return !progress || progress(scale.Percent(position)); };
-    if (!goOn(0))
-        return false;
     QPainter painter(m_printer);
     if (!painter.isActive())
         return false;
     const PageGeometry page(m_printer);
+    if (!goOn(0))
+        return false;
     const QVector<Table> tables = ReportHtmlTables::Find(html, m_rowsPerPiece);
+    if (!goOn(0))
+        return false;
 
     Cut start;
     int rows = m_rowsPerPiece;

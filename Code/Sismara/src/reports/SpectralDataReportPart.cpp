@@ -96,30 +96,35 @@ QString PSDRows(PSDData& psd)
 // for the amplitude spectrum, nothing for other styles.
 QString FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pageWidth)
 {
-    QwtPlot plot;
-    plot.setMinimumSize(pageWidth, 200);
-    plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
-    switch (fft.GetGraphStyle()) {
-    case OCTAVE_BAND_GRAPH: {
-        auto* bars = new QwtPlotHistogram(QString());
-        bars->setZ(10);
-        bars->setSamples(BandBars::FromBandSpectrum(spectrum));
-        bars->attach(&plot);
-        break;
-    }
-    case AMPLITUDE_SPECTRUM_GRAPH: {
-        auto* curve = new QwtPlotCurve(QString());
-        curve->setZ(10);
-        curve->setSamples(spectrum);
-        curve->attach(&plot);
-        break;
-    }
-    default:
-        break;
-    }
-    plot.replot();
-    plot.update();
-    return reportpictures::ImageTag(reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200)));
+    // The plot is a widget: made and painted on the window's thread.
+    QImage image;
+    ExportAlgorithmHandler::OnWindowThread([&] {
+        QwtPlot plot;
+        plot.setMinimumSize(pageWidth, 200);
+        plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        switch (fft.GetGraphStyle()) {
+        case OCTAVE_BAND_GRAPH: {
+            auto* bars = new QwtPlotHistogram(QString());
+            bars->setZ(10);
+            bars->setSamples(BandBars::FromBandSpectrum(spectrum));
+            bars->attach(&plot);
+            break;
+        }
+        case AMPLITUDE_SPECTRUM_GRAPH: {
+            auto* curve = new QwtPlotCurve(QString());
+            curve->setZ(10);
+            curve->setSamples(spectrum);
+            curve->attach(&plot);
+            break;
+        }
+        default:
+            break;
+        }
+        plot.replot();
+        plot.update();
+        image = reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
+    });
+    return reportpictures::ImageTag(image);
 }
 
 // The data of a file that the part reads, any of them possibly missing.

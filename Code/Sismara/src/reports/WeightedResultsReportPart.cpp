@@ -124,7 +124,9 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
     if (!m_section || !m_section->selected)
         return QString();
     const auto& sections = m_section->subSections;
-    QString text;
+    // The heading first: the text grows where it stands instead of being copied behind it at
+    // the end, which on a shift's history is tens of megabytes.
+    QString text = QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n");
 
     if (IsSectionSelected(sections, {QStringLiteral("Statistics")})) {
         QMap<int, QString> cells;
@@ -177,19 +179,29 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
 
     if (IsSectionSelected(sections, {QStringLiteral("Direction Graph")})) {
         for (int d = 1; d <= 3; ++d) {
-            QWidget* graph = m_graphs(d);
-            if (graph == nullptr)
+            // The graph is a widget of the view: pictured on the window's thread.
+            QImage picture;
+            bool shown = false;
+            ExportAlgorithmHandler::OnWindowThread([&] {
+                QWidget* graph = m_graphs(d);
+                shown = graph != nullptr;
+                if (!shown)
+                    return;
+                const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
+                picture = reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height));
+            });
+            if (!shown)
                 continue;
             text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
-            const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
-            text += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
+            text += reportpictures::ImageTag(picture);
             if (step)
                 step();
         }
     }
 
     text += extra();
-    return QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n") + text + QStringLiteral("<div>\n");
+    text += QStringLiteral("<div>\n");
+    return text;
 }
 
 QString WeightedResultsReportPart::GetText(const QString& S, const Addition& standard, const Addition& extra,
@@ -199,7 +211,8 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
     if (!m_section || !m_section->selected)
         return QString();
     const auto& sections = m_section->subSections;
-    QString text;
+    // The heading first, as in GetHTML.
+    QString text = ExportAlgorithmHandler::JoinFields({m_section->name}, S);
 
     if (IsSectionSelected(sections, {QStringLiteral("Statistics")}) && !m_columnTitles.isEmpty()) {
         // A column without a value for a direction adds no field to its line; every line ends
@@ -232,7 +245,8 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
 
     text += standard() + QStringLiteral("\n");
     text += extra() + QStringLiteral("\n");
-    return ExportAlgorithmHandler::JoinFields({m_section->name}, S) + text + QStringLiteral("\n");
+    text += QStringLiteral("\n");
+    return text;
 }
 
 } // namespace sismara

@@ -15,6 +15,7 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
 #include <Sismara/reports/ReportHtmlTables.h>
+#include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/views/FFTDataView.h>
@@ -28,9 +29,18 @@
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <Evidence.h>
+#include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QWizard>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -896,5 +906,161 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     EXPECT_EQ(reporttest::Images(writer.GetHTML(&printer)).size(), 6 + 3 + 3 + 3);
     EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
 }
+
+
+// ---- A long recording: the window answers while its report is written ----
+
+// An hour at 200 Hz: a running-RMS history of tens of thousands of rows.
+FileAnalysisDataSPtr HourRecording()
+{
+    return rawviewtest::FileOf(rawviewtest::Recording(200.0, 200 * 3600, [](int direction, int i) {
+        return std::sin(2 * M_PI * (2.0 + direction) * i / 200.0) + 0.1 * std::sin(2 * M_PI * 0.01 * i / 200.0);
+    }));
+}
+
+class LongReportTest : public WeightedReportTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The window handles its events while the report is written, not only when the writer reports
+// a step: an event posted as a step ends is handled before the next step, where a writer on the
+// window's thread would leave it waiting for that step. The report is the one written before
+// (text byte for byte).
+TEST_P(LongReportTest, TheWindowHandlesItsEventsBetweenTheWritersSteps)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    ASSERT_GT(views.Analysis()->GetRMSTimeHistory().first().size(), 20000);
+    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    // Once, so that the views compute what the report reads: the export below only writes.
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const QString first = ReadText(path);
+    ASSERT_TRUE(QFile::remove(path));
+
+    bool inStep = false;
+    int steps = 0;
+    int handledBetweenSteps = 0;
+    QObject context;
+    const ExportAlgorithmHandler::Outcome outcome = writer.ExportWithProgress(path, ";", [&](int) {
+        ++steps;
+        inStep = true;
+        QCoreApplication::processEvents();
+        inStep = false;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                if (!inStep)
+                    ++handledBetweenSteps;
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
+    ASSERT_EQ(outcome, ExportAlgorithmHandler::Outcome::Written);
+    EXPECT_GT(steps, 50);
+    EXPECT_EQ(handledBetweenSteps, steps);
+    if (!QString::fromLatin1(GetParam()).endsWith(".pdf")) {
+        EXPECT_EQ(ReadText(path), first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LongReportTest, ::testing::Values("report.pdf", "report.csv", "report.txt", "report.html"));
+
+// Cancel in the export's dialog, by its button or by Escape, or the program closed (which
+// cancels the dialog as its button does, and hides it), while the PDF of the hour is printed:
+// the export ends, no file is left where there was none, and an earlier report of the same name
+// is left as it was.
+enum class CancelBy
+{
+    Button,
+    Escape,
+    Closing
+};
+
+struct DialogCancelCase
+{
+    const char* name;
+    CancelBy by;
+    bool earlier;
+};
+
+std::ostream& operator<<(std::ostream& os, const DialogCancelCase& c) { return os << c.name; }
+
+class LongReportCancelTest : public WeightedReportTest, public ::testing::WithParamInterface<DialogCancelCase>
+{
+};
+
+TEST_P(LongReportCancelTest, EndsTheExportAndLeavesNoFile)
+{
+    const DialogCancelCase c = GetParam();
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.pdf");
+    // The views compute what the report reads before: the Cancel below falls in the writing.
+    ASSERT_TRUE(writer->Export(dir.filePath("first.pdf"), ";"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("first.pdf")));
+    if (c.earlier) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    ExportWizardDialog wizard(writer);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.next();
+    wizard.page(1)->findChild<QLineEdit*>()->setText(path);
+    {
+        quortest::ModalAnswerer replace([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Yes)->click();
+        });
+        wizard.next();
+        QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    }
+    ASSERT_EQ(wizard.result(), int(QDialog::Accepted));
+
+    // Once the printing has begun (the second half of the bar), the user cancels.
+    int cancelledAt = -1;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (cancelledAt >= 0 || progress == nullptr || !progress->isVisible() || progress->value() <= 50)
+            return;
+        cancelledAt = progress->value();
+        quortest::GrabEvidence(progress, QStringLiteral("long-report-cancel"));
+        if (c.by == CancelBy::Escape) {
+            progress->activateWindow();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        } else if (c.by == CancelBy::Button) {
+            QPushButton* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            emit progress->canceled();
+            progress->hide();
+        }
+    });
+    user.start();
+    EXPECT_FALSE(wizard.Export());
+    user.stop();
+    EXPECT_GT(cancelledAt, 50);
+    EXPECT_LT(cancelledAt, 100);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    if (c.earlier) {
+        EXPECT_EQ(ReadText(path), "earlier report");
+    }
+}
+
+const DialogCancelCase DIALOG_CANCEL_CASES[] = {
+    {"ButtonOverAnEarlierReport", CancelBy::Button, true},
+    {"EscapeWithoutAnEarlierReport", CancelBy::Escape, false},
+    {"ClosingOverAnEarlierReport", CancelBy::Closing, true},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, LongReportCancelTest, ::testing::ValuesIn(DIALOG_CANCEL_CASES),
+                         [](const ::testing::TestParamInfo<DialogCancelCase>& info) { return info.param.name; });
 
 } // namespace

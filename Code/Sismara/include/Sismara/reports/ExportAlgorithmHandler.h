@@ -53,8 +53,9 @@ public:
     QMap<QString, SectionSPtr> GetSections() const;
 
     // How far an export has come, 0 to 100; returning false cancels it. Called often enough
-    // (between the long steps of writing the report, every printed page, every few hundred
-    // rows of a long table) to keep a progress dialog responsive.
+    // (between the long steps of writing the report, every printed page that moves the bar and
+    // at least every fiftieth of a second of printing, every few hundred rows of a long table)
+    // for a progress dialog to take a cancel soon.
     typedef std::function<bool(int percent)> Progress;
     // A writer's report parts call it between their long steps: see CheckProgress.
     typedef std::function<void()> Step;
@@ -74,7 +75,10 @@ public:
     // UTF-8. Every format goes through a temporary file, so an existing file survives a failed
     // or cancelled write and nothing is left behind. Failed, with the reason in `error` when
     // given, for another extension, a file that cannot be written, a printer failure or a
-    // writer that throws; Cancelled, writing nothing, once `progress` returns false.
+    // writer that throws; Cancelled, writing nothing, once `progress` returns false. Called on
+    // the window's thread, which handles its events meanwhile: the printing, the file and, for a
+    // writer that WritesOffWindowThread, the report itself are made on a thread of their own.
+    // `progress` is always called on the window's thread.
     Outcome ExportWithProgress(const QString& path, const QString& separator, const Progress& progress,
                                QString* error = nullptr);
     // The same without progress: true when written.
@@ -83,7 +87,19 @@ public:
     // shift that keeps the export busy for seconds from its start.
     bool HasViewsToUpdate() const;
 
+    // Runs `work` on the window's thread and returns once it has run, throwing what it threw.
+    // During an export a writer that WritesOffWindowThread writes its report on a thread of its
+    // own: whatever there touches a widget (a plot pictured, a view read) goes through here. On
+    // the window's thread `work` simply runs.
+    static void OnWindowThread(const std::function<void()>& work);
+
 protected:
+    // Whether GetHTML and GetText may run off the window's thread during an export, touching
+    // widgets only through OnWindowThread: the window then answers while a long report is
+    // written. False by default: they run on the window's thread, between its events. The PDF
+    // is printed and the file written off the window's thread either way.
+    virtual bool WritesOffWindowThread() const;
+
     // The open views this report reads, in the order they compute (each may read what the one
     // before it computed); none by default. They must outlive the writer.
     virtual QList<BaseView*> GetViews() const;

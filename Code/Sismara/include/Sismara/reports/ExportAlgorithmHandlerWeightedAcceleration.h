@@ -44,6 +44,9 @@ public:
 protected:
     // The raw data, FFT, PSD and result views, in this order.
     QList<BaseView*> GetViews() const override;
+    // The report is written off the window's thread: its views and their plots are read and
+    // pictured on it, and so are the hooks below.
+    bool WritesOffWindowThread() const override;
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
     // followed by a line feed) and after Table 3 and after the direction graphs (HTML).
     virtual QString GetAlgorithmText(const QString& separator);
