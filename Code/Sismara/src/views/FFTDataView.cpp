@@ -1,6 +1,7 @@
 #include <Sismara/views/FFTDataView.h>
 
 #include "ComputationCopy.h"
+#include "EmptyPlotFrame.h"
 #include "SpectrumViewFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
@@ -145,6 +146,7 @@ void FFTDataView::PushParameters()
     if (!fft)
         return;
     PushCommonParameters(*fft, d->panel);
+    d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
 }
 
 } // namespace sismara

@@ -1,6 +1,7 @@
 #include <Sismara/views/PSDDataView.h>
 
 #include "ComputationCopy.h"
+#include "EmptyPlotFrame.h"
 #include "SpectrumAxes.h"
 #include "SpectrumViewFrame.h"
 
@@ -153,6 +154,13 @@ public:
         if (style != 0 && style != 1)
             return;
         const bool logarithmic = style == 0 || decibel;
+        if (plot->axisAutoScale(QwtPlot::xBottom)) {
+            // Neither fitted nor zoomed yet: the empty plot's frame spans the band limit.
+            if (logarithmic != LogarithmicFrequencies(plot))
+                plot->setAxisScaleEngine(QwtPlot::xBottom, logarithmic ? static_cast<QwtScaleEngine*>(new QwtLogScaleEngine(10))
+                                                                       : new QwtLinearScaleEngine(10));
+            return;
+        }
         const QwtInterval shown = plot->axisScaleDiv(QwtPlot::xBottom).interval().normalized();
         if (logarithmic == LogarithmicFrequencies(plot) && (!logarithmic || shown.minValue() > 0.0))
             return;
@@ -556,6 +564,7 @@ void PSDDataView::PushParameters()
         return;
     PushCommonParameters(*psd, d->panel);
     psd->SetPSDMethod(d->panel.GetPSDMethod());
+    d->frame.SetEmptyBand(psd->GetButterworthParameters(), SamplingRateOf(file));
 }
 
 } // namespace sismara

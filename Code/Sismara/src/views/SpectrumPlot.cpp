@@ -1,5 +1,6 @@
 #include "SpectrumPlot.h"
 
+#include "EmptyPlotFrame.h"
 #include "SpectrumCurve.h"
 
 #include <Sismara/views/BandBars.h>
@@ -37,6 +38,7 @@ SpectrumPlot::SpectrumPlot(QWidget* parent, const QString& leftTitle)
     m_Plot->setAxisTitle(QwtPlot::yLeft, leftTitle);
     m_Plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
     m_Plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    m_Frame = EmptyPlotFrame::Attach(m_Plot);
     QWidget* canvas = m_Plot->canvas();
     canvas->setMouseTracking(true);
     // Index factor 0: the read-out finds the point nearest the cursor's frequency.

@@ -16,6 +16,7 @@ namespace sismara {
 
 class HistogramMouseMoveGrabber;
 class MouseMoveGrabber;
+class EmptyPlotFrame;
 class TabInterface;
 class WheelZoomer;
 
@@ -36,6 +37,8 @@ public:
     QwtPlot* Plot() const { return m_Plot; }
     QwtPlotCurve* Curve() const { return m_Curve; }
     QwtPlotHistogram* Bars() const { return m_Bars; }
+    // The axes the plot shows while it holds no spectrum.
+    EmptyPlotFrame* Frame() const { return m_Frame; }
 
     // Takes the read-outs off the canvas and deletes the curve and the bars.
     void Clear();
@@ -52,6 +55,7 @@ private:
     MouseMoveGrabber* m_CurveReadOut = nullptr;
     HistogramMouseMoveGrabber* m_BarReadOut = nullptr;
     WheelZoomer* m_Zoomer = nullptr; // a child of the canvas
+    EmptyPlotFrame* m_Frame = nullptr; // an item of the plot
 };
 
 // The first raw-data page in the main window that holds `view`: the spectrum views take their

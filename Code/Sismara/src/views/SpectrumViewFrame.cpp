@@ -1,5 +1,7 @@
 #include "SpectrumViewFrame.h"
 
+#include "EmptyPlotFrame.h"
+
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/TabInterface.h>
 
@@ -52,6 +54,14 @@ void SpectrumViewFrame::SetNotice(const QString& text)
 {
     m_Notice->setText(text);
     m_Notice->setVisible(!text.isEmpty());
+}
+
+void SpectrumViewFrame::SetEmptyBand(const ButterworthParameters& band, double samplingRate)
+{
+    for (const std::unique_ptr<SpectrumPlot>& plot : m_Plots) {
+        plot->Frame()->SetBand(band, samplingRate);
+        plot->Plot()->replot();
+    }
 }
 
 void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request)

@@ -45,6 +45,9 @@ public:
     // Direction 1, 2 or 3.
     SpectrumPlot& Plot(int direction) const { return *m_Plots[direction - 1]; }
 
+    // The band limit the empty plots' frequency axes span (EmptyPlotFrame).
+    void SetEmptyBand(const ButterworthParameters& band, double samplingRate);
+
     // From now on a change of the file's raw data calls `request` (and the former file's no
     // longer does).
     void FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request);

@@ -1,6 +1,7 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include "ComputationCopy.h"
+#include "EmptyPlotFrame.h"
 
 #include <Sismara/SummaryText.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -54,6 +55,7 @@ public:
     QMap<int, QwtPlot*> plots;
     QMap<int, QwtPlotHistogram*> bars;
     QMap<int, HistogramMouseMoveGrabber*> readOuts;
+    QMap<int, EmptyPlotFrame*> frames;
     QMap<QString, QMap<int, QLabel*>> summaryLabels;
     QStringList columnTitles;
     QTabWidget* rightTabs = nullptr;
@@ -94,10 +96,23 @@ public:
         histogram->setZ(100);
         histogram->attach(plot);
         plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        frames.insert(direction, EmptyPlotFrame::Attach(plot));
         plots.insert(direction, plot);
         bars.insert(direction, histogram);
         readOuts.insert(direction, readOut);
         return plot;
+    }
+
+    // The empty plots span the band limit the analysis is about to compute in.
+    void FrameEmptyPlots(const FileAnalysisDataSPtr& file)
+    {
+        const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+        if (!fft)
+            return;
+        for (int direction = 1; direction <= 3; ++direction) {
+            frames[direction]->SetBand(fft->GetButterworthParameters(), SamplingRateOf(file));
+            plots[direction]->replot();
+        }
     }
 
     QGroupBox* CreateSummaryGroup(QWidget* parent)
@@ -283,6 +298,7 @@ void WeightedAccelerometerBasedView::Compute()
     // After a computation off the window's thread that was not shown.
     d->analysis->blockSignals(false);
     d->analysis->SetWindowLength(GetWindowLength());
+    d->FrameEmptyPlots(file);
     d->analysis->Calculate();
 }
 
@@ -291,6 +307,7 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     if (!d->analysis)
         return Work();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    d->FrameEmptyPlots(file);
     const RawDataSPtr copiedBefore = d->rawCopy.copy;
     const FileAnalysisDataSPtr fresh = CopyForComputation(file, &d->rawCopy);
     if (d->copy && fresh && d->rawCopy.copy == copiedBefore &&

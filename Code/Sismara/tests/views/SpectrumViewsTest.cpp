@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace dorvan::quor::sismara;
@@ -744,6 +745,18 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
     const ButterworthParameters handed = fftView ? analysis.file->GetFFTData()->GetButterworthParameters()
                                                  : analysis.file->GetPSDData()->GetButterworthParameters();
     EXPECT_LT(handed.lowCutOff, handed.highCutOff);
+    // The empty plots span the band limit last handed on (rounded out to decades), their
+    // values 0 to 1: not Qwt's logarithmic axis of an empty plot, from 1e-100.
+    const double nyquist = analysis.file->GetAcquisitionData()->GetSamplingFrequency() * 0.5;
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlot* plot = Plot(view, direction);
+        EXPECT_LE(AxisLow(plot, QwtPlot::xBottom), handed.lowCutOff) << direction;
+        EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), handed.lowCutOff / 10.0) << direction;
+        EXPECT_GE(AxisHigh(plot, QwtPlot::xBottom), std::min(handed.highCutOff, nyquist)) << direction;
+        EXPECT_LE(AxisHigh(plot, QwtPlot::xBottom), std::min(handed.highCutOff, nyquist) * 10.0) << direction;
+        EXPECT_EQ(AxisLow(plot, QwtPlot::yLeft), 0.0) << direction;
+        EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), 1.0) << direction;
+    }
     quortest::GrabEvidence(view, QStringLiteral("%1-view-cutoffs-unordered").arg(QString::fromLatin1(GetParam())));
 
     type(low, QStringLiteral("1"));

@@ -4,10 +4,13 @@
 // what the view computes on the window's thread. The pool's threads are held by a gate, so
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
+#include "EmptyPlotFrame.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
 
+#include <Sismara/FFTData.h>
+#include <Sismara/PSDData.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
@@ -23,17 +26,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qwt_plot.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 #include <qwt_plot_histogram.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -360,6 +367,111 @@ TEST_P(ViewComputationTest, TheProgressStripLiesUnderThePlotsAndLeavesTheirAxesW
     ASSERT_TRUE(Idle(view));
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(view->contentsMargins(), margins);
+}
+
+// The direction plots of a view: the pages of its tabs X, Y and Z.
+QList<QwtPlot*> DirectionPlots(QWidget* view)
+{
+    QList<QwtPlot*> plots;
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (auto* plot = qobject_cast<QwtPlot*>(tabs->widget(i)))
+                    plots.append(plot);
+    return plots;
+}
+
+// Each direction plot of `view` reads as one without data: its frequency axis spans the band
+// limit [low, high] Hz, rounded out to at most a decade beyond each end, its value axis 0 to 1.
+void ExpectEmptyAxes(QWidget* view, double low, double high, const char* when)
+{
+    const QList<QwtPlot*> plots = DirectionPlots(view);
+    EXPECT_EQ(plots.size(), 3) << when;
+    for (QwtPlot* plot : plots) {
+        EXPECT_TRUE(plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty()) << when;
+        const QwtInterval x = plot->axisScaleDiv(QwtPlot::xBottom).interval().normalized();
+        const QwtInterval y = plot->axisScaleDiv(QwtPlot::yLeft).interval().normalized();
+        const std::string axes = QStringLiteral("%1: x %2..%3, y %4..%5")
+                                     .arg(QLatin1String(when))
+                                     .arg(x.minValue())
+                                     .arg(x.maxValue())
+                                     .arg(y.minValue())
+                                     .arg(y.maxValue())
+                                     .toStdString();
+        EXPECT_TRUE(std::isfinite(x.minValue()) && std::isfinite(x.maxValue())) << axes;
+        EXPECT_LE(x.minValue(), low * (1.0 + 1e-9)) << axes;
+        EXPECT_GE(x.minValue(), low / 10.0 * (1.0 - 1e-9)) << axes;
+        EXPECT_GE(x.maxValue(), high * (1.0 - 1e-9)) << axes;
+        EXPECT_LE(x.maxValue(), high * 10.0 * (1.0 + 1e-9)) << axes;
+        EXPECT_DOUBLE_EQ(y.minValue(), 0.0) << axes;
+        EXPECT_DOUBLE_EQ(y.maxValue(), 1.0) << axes;
+    }
+}
+
+// The plots' axes as Qwt scales them from the plots' items: what they read with results.
+std::vector<QwtInterval> Axes(const QList<QwtPlot*>& plots)
+{
+    std::vector<QwtInterval> axes;
+    for (QwtPlot* plot : plots)
+        for (int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)})
+            axes.push_back(plot->axisScaleDiv(axis).interval());
+    return axes;
+}
+
+// A long recording's first showing leaves the plots empty while it computes, and after a
+// Cancel: their axes span the band limit the view computes in, not Qwt's defaults (a
+// logarithmic axis from 1e-100, values up to 1,000). Once the results arrive the frame has no
+// say in the axes.
+TEST_P(ViewComputationTest, EmptyPlotsSpanTheBandLimitWhileComputingAndAfterCancel)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    const auto keep = [&](const char* what) {
+        if (!evidence.isEmpty() && QDir().mkpath(evidence))
+            view->grab().save(QDir(evidence).filePath(
+                QStringLiteral("%1-%2.png").arg(QLatin1String(what), QLatin1String(GetParam().name))));
+    };
+    // The band the view computes in: its own Butterworth filter for the spectra, the FFT
+    // view's for the weighted analysis; no higher than half the sampling rate.
+    const auto band = [&] {
+        const FileAnalysisDataSPtr file = view->GetFileAnalysisData();
+        const ButterworthParameters parameters = view == analysis.psd ? file->GetPSDData()->GetButterworthParameters()
+                                                                      : file->GetFFTData()->GetButterworthParameters();
+        const double nyquist = file->GetAcquisitionData()->GetSamplingFrequency() * 0.5;
+        return std::make_pair(parameters.lowCutOff, std::min(parameters.highCutOff, nyquist));
+    };
+    {
+        PoolGate gate;
+        analysis.Show(view);
+        ASSERT_TRUE(view->IsComputing());
+        const auto [low, high] = band();
+        ASSERT_GT(low, 0.0);
+        ASSERT_GT(high, low);
+        ExpectEmptyAxes(view, low, high, "computing");
+        keep("empty-axes-computing");
+        QTest::mouseClick(CancelButton(view), Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(Idle(view));
+        ExpectEmptyAxes(view, low, high, "cancelled");
+        keep("empty-axes-cancelled");
+    }
+
+    analysis.Show(analysis.raw);
+    analysis.Show(view);
+    ASSERT_TRUE(Idle(view));
+    ASSERT_TRUE(view->IsCurrent());
+    keep("axes-with-results");
+    const QList<QwtPlot*> plots = DirectionPlots(view);
+    const std::vector<QwtInterval> shown = Axes(plots);
+    for (QwtPlot* plot : plots) {
+        for (QwtPlotItem* frame : plot->itemList(EmptyPlotFrame::Rtti))
+            frame->detach();
+        plot->replot();
+    }
+    EXPECT_EQ(Axes(plots), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <Sismara/ButterworthParameters.h>
+#include <Sismara/FileAnalysisData.h>
+
+#include <qwt_plot_item.h>
+
+class QwtPlot;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The axes a plot of spectra or bands shows while it holds nothing: its frequency axis over the
+// band limit the data will be computed in, its value axis from 0 to 1. It draws nothing; it only
+// gives the autoscaled axes of an empty plot their range, and none at all once another item of
+// the plot has a range, so that a plot with data is scaled as if it were not there. An axis the
+// user or the view has set keeps its scale.
+class EmptyPlotFrame : public QwtPlotItem
+{
+public:
+    enum { Rtti = QwtPlotItem::Rtti_PlotUserItem + 49 };
+
+    // A frame attached to `plot`, which owns it.
+    static EmptyPlotFrame* Attach(QwtPlot* plot);
+
+    // The frequency axis of the empty plot: the band limit's cut-offs, the upper one at most
+    // half the sampling rate (none, or 0, where it is unknown). Cut-offs that make no band
+    // give the band limit of a new file.
+    void SetBand(const ButterworthParameters& band, double samplingRate);
+    double LowFrequency() const { return m_Low; }
+    double HighFrequency() const { return m_High; }
+
+    int rtti() const override { return Rtti; }
+    QRectF boundingRect() const override;
+    void draw(QPainter*, const QwtScaleMap&, const QwtScaleMap&, const QRectF&) const override {}
+
+private:
+    EmptyPlotFrame();
+
+    double m_Low;
+    double m_High;
+};
+
+// The sampling rate of the file's recording; 0 without one.
+double SamplingRateOf(const FileAnalysisDataSPtr& file);
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
