@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QtDebug>
 
 #include <boost/weak_ptr.hpp>
@@ -140,8 +141,9 @@ struct AxisInputs
     bool SameBands(const AxisInputs& other) const { return SameSamples(other) && window == other.window; }
 };
 
-// One axis as the last Calculate left it: its weighted signal (absolute values) with the
-// sums it gives, and its unweighted band spectrum. A window-length change only reads them.
+// One axis as the last Calculate left it: the sums its weighted signal gave, and its
+// unweighted band spectrum. The weighted signal (absolute values) is held only while the
+// axis' running values are taken from it.
 struct AxisCache
 {
     AxisInputs signalInputs;
@@ -165,7 +167,6 @@ struct AxisCache
         n = 0;
         peak = squares = fourths = 0.0;
     }
-    double Doubles() const { return weighted ? double(weighted->Length() + 2) : 0.0; }
 };
 
 // The upper band limit that the band spectrum uses: 0 with an order stands for half the
@@ -624,6 +625,10 @@ public:
     QMap<int, double> factors; // k per axis
     double combinedMtvv = 0.0;
 
+    // Per start of a one-second window, the sum of k^2 times each axis' running sum of
+    // squares, added in axis order; held only while Calculate runs.
+    std::vector<double> combinedSums;
+
     // Axes 1 to 3 (index 0 to 2) as the last Calculate left them.
     AxisCache axes[3];
     // Told how far Calculate is and asked whether to go on; none by default.
@@ -736,18 +741,32 @@ void WeightedAccelerationSummaries::CalculateOnce()
         return;
     d->window = static_cast<int>(window);
 
-    // The time histories are made once the axes' buffers have shrunk to what they keep: the
-    // evaluation's peak of memory is while the last band spectrum is worked out.
-    if (d->progress && !d->progress->Report(0))
-        return;
-    CalculateAxes();
-    // The band spectra and weighted signals take about two thirds of the time.
-    if (d->progress && !d->progress->Report(70))
-        return;
     const int points = length / d->window;
     for (int key = 1; key <= SumDirection; ++key)
         d->rmsTimeHistory[key] = QVector<QPointF>(points, QPointF(0.0, 0.0));
-    CalculateRunningValues();
+    for (int direction = 1; direction <= 3; ++direction)
+        d->mtvv[direction] = 0.0;
+    // The combined running sums are not kept past the calculation, cancelled or not.
+    const auto release = qScopeGuard([this] {
+        d->combinedSums.clear();
+        d->combinedSums.shrink_to_fit();
+    });
+    if (d->progress && !d->progress->Report(0))
+        return;
+    // Each axis' time history and running RMS are made from its weighted signal as soon as it
+    // is worked out.
+    CalculateAxes();
+    if (d->progress && !d->progress->Report(70))
+        return;
+    for (int direction = 1; direction <= 3; ++direction) {
+        const AxisCache& axis = d->axes[direction - 1];
+        const double rms = axis.evaluated ? std::sqrt(axis.squares / axis.n) : 0.0;
+        d->peak[direction] = axis.peak;
+        d->vdv[direction] = axis.evaluated ? std::pow(axis.fourths, 0.25) : 0.0;
+        d->crestFactor[direction] = axis.evaluated ? axis.peak / rms : 0.0;
+        d->rms[direction] = rms;
+    }
+    CalculateCombinedMtvv();
     for (int direction = 1; direction <= 3; ++direction) {
         emit DoneCalculating(static_cast<AcquisitionData::ChannelDirection>(direction));
 
@@ -792,7 +811,8 @@ void WeightedAccelerationSummaries::CalculateAxes()
 
     // Memory: the evaluation stays within 3.2 axes of samples. An axis' band spectrum takes a
     // buffer of the next power of two P, its weighted signal one of the next length M with no
-    // prime factor above 5, cut to the N samples it keeps.
+    // prime factor above 5, cut to the N samples its running values read; the combined
+    // running sums take one axis.
     double largestAxis = 0.0;
     for (int i = 0; i < 3; ++i)
         largestAxis = std::max(largestAxis, double(counts[i]));
@@ -803,10 +823,10 @@ void WeightedAccelerationSummaries::CalculateAxes()
     };
 
     // An axis' band spectrum and weighted signal share one band limiting where its buffer of P
-    // fits beside the kept signals of the other axes, whatever the order (a full shift at
-    // 1 kHz: 1.17 + 2 axes; at 5 kHz P is 1.86 axes and does not fit). Its weighted signal is
-    // then always worked out through that transform, computed with the band spectrum or not,
-    // so that it does not depend on what an earlier Calculate kept.
+    // fits beside two more axes within the bound (a full shift at 1 kHz: 1.17 + 2 axes; at
+    // 5 kHz P is 1.86 axes and does not fit); the choice reads only the sample counts. Its
+    // weighted signal is then always worked out through that transform, computed with the band
+    // spectrum or not, so that it does not depend on what an earlier Calculate computed.
     bool fitsTogether[3];
     for (int i = 0; i < 3; ++i) {
         double others = 0.0;
@@ -824,12 +844,15 @@ void WeightedAccelerationSummaries::CalculateAxes()
     for (int i = 0; i < 3; ++i) {
         AxisCache& axis = d->axes[i];
         needsBands[i] = !spectrumWeights[i].isEmpty() && !(axis.bandsKnown && axis.bandInputs.SameBands(inputs[i]));
-        needsSignal[i] = !inputs[i].weights.isEmpty() && !(axis.signalKnown && axis.signalInputs.SameSignal(inputs[i]));
+        // A weighted signal is not kept past its axis' running values: it is worked out again
+        // unless the axis is known not to be evaluated.
+        needsSignal[i] = !inputs[i].weights.isEmpty()
+                         && !(axis.signalKnown && !axis.evaluated && axis.signalInputs.SameSignal(inputs[i]));
         if (needsSignal[i] || inputs[i].weights.isEmpty())
             axis.ForgetSignal();
         // Bands the FFT view (or another analysis of the recording) computed from the same
-        // samples, band limit and window are taken as they are: computing them again would take
-        // a buffer of the band spectrum's length beside the weighted signals kept.
+        // samples, band limit and window are taken as they are: nothing is band-limited for them
+        // again.
         QVector<QPointF> known;
         if (needsBands[i] && counts[i] > 0 && fft->KnownThirdOctaveBands(i + 1, known)) {
             needsBands[i] = false;
@@ -839,80 +862,63 @@ void WeightedAccelerationSummaries::CalculateAxes()
         }
     }
 
-    // A band spectrum on its own takes its buffer beside the weighted signals that are kept: a
-    // kept signal that would push it above the bound is computed again afterwards.
-    double bandBuffer = 0.0;
-    for (int i = 0; i < 3; ++i)
-        if (needsBands[i] && counts[i] > 0)
-            bandBuffer = std::max(bandBuffer, powerOfTwo(i) + 2.0);
-    const auto kept = [this]() {
-        double doubles = 0.0;
-        for (const AxisCache& axis : d->axes)
-            doubles += axis.Doubles();
-        return doubles;
-    };
-    for (int i = 2; i >= 0 && bandBuffer > 0.0 && kept() + bandBuffer > limit; --i) {
-        if (d->axes[i].weighted) {
-            d->axes[i].ForgetSignal();
-            needsSignal[i] = true;
-        }
-    }
-
-    // The work, in the order that keeps within the bound when done one piece after the other:
-    // band spectra on their own (their buffers freed before any signal is kept), the axes that
-    // band-limit once for both, then the weighted signals on their own. The pieces run side by
-    // side, each waiting for its turn and for room; the threads are shared among those running.
-    enum Kind
-    {
-        BandsAlone,
-        Both,
-        SignalAlone
-    };
-    struct Work
-    {
-        int axis;
-        Kind kind;
-    };
-    std::vector<Work> work;
+    // The work: band spectra on their own first, side by side, each waiting for its turn and
+    // for room (the threads are shared among those running); then each axis in turn, its band
+    // spectrum with its weighted signal where they share one band limiting, its running values
+    // taken from the weighted signal, which is then let go: no more than one axis' weighted
+    // signal is ever held. The axes are worked out in order, and the combined running values
+    // add up in that order.
+    std::vector<int> bandsAlone;
     for (int i = 0; i < 3; ++i)
         if (needsBands[i] && !(needsSignal[i] && fitsTogether[i]))
-            work.push_back({i, BandsAlone});
-    for (int i = 0; i < 3; ++i)
-        if (needsBands[i] && needsSignal[i] && fitsTogether[i])
-            work.push_back({i, Both});
-    for (int i = 0; i < 3; ++i)
-        if (needsSignal[i] && !(needsBands[i] && fitsTogether[i]))
-            work.push_back({i, SignalAlone});
+            bandsAlone.push_back(i);
 
     QVector<QPointF> bands[3];
     bool unbuffered[3] = {false, false, false};
-    MemoryGate gate(limit, kept());
     const int threads = tremdex::WorkerThreadCount();
-    ParallelFor(std::min<int>(threads, int(work.size())), qint64(work.size()), [&](qint64 first, qint64 end) {
-        for (qint64 w = first; w < end; ++w) {
-            const int i = work[std::size_t(w)].axis;
-            GateTicket ticket(gate, int(w));
-            switch (work[std::size_t(w)].kind) {
-            case BandsAlone:
-                ticket.Acquire(counts[i] > 0 ? powerOfTwo(i) + 2.0 : 0.0);
-                bands[i] = fft->CalculateThirdOctaveBands(i + 1);
-                break;
-            case Both:
-                unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i],
-                                                               BandWeighting(inputs[i].centres, inputs[i].weights),
-                                                               ticket, threads, d->axes[i], bands[i]);
-                break;
-            case SignalAlone:
-                if (!views[i]) {
-                    d->axes[i].ForgetSignal();
-                    break;
-                }
-                ComputeWeightedSignal(i + 1, *views[i], inputs[i], BandWeighting(inputs[i].centres, inputs[i].weights),
-                                      ticket, threads, d->axes[i]);
-                break;
-            }
+    {
+        MemoryGate gate(limit, 0.0);
+        ParallelFor(std::min<int>(threads, int(bandsAlone.size())), qint64(bandsAlone.size()),
+                    [&](qint64 first, qint64 end) {
+                        for (qint64 w = first; w < end; ++w) {
+                            const int i = bandsAlone[std::size_t(w)];
+                            GateTicket ticket(gate, int(w));
+                            ticket.Acquire(counts[i] > 0 ? powerOfTwo(i) + 2.0 : 0.0);
+                            bands[i] = fft->CalculateThirdOctaveBands(i + 1);
+                        }
+                    });
+    }
+
+    // The sums of the combined one-second running RMS, one per start, as long as the longest
+    // axis that may be evaluated needs.
+    const int second = static_cast<int>(std::trunc(d->fs));
+    qint64 starts = 0;
+    for (int i = 0; i < 3; ++i)
+        if (evaluated(i) && counts[i] >= second)
+            starts = std::max(starts, counts[i] - second + 1);
+    d->combinedSums.clear();
+    d->combinedSums.shrink_to_fit();
+    d->combinedSums.resize(std::size_t(starts), 0.0);
+    for (int i = 0; i < 3; ++i) {
+        if (needsSignal[i]) {
+            MemoryGate gate(limit, double(starts));
+            GateTicket ticket(gate, 0);
+            const BandWeighting weighting(inputs[i].centres, inputs[i].weights);
+            if (!views[i])
+                d->axes[i].ForgetSignal();
+            else if (needsBands[i] && fitsTogether[i])
+                unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i], weighting, ticket, threads,
+                                                               d->axes[i], bands[i]);
+            else
+                ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i]);
         }
-    });
+        if (d->axes[i].evaluated)
+            CalculateRunningValues(i + 1);
+        d->axes[i].weighted.reset();
+        // The axes take about two thirds of the time.
+        if (d->progress && !d->progress->Report(70 * (i + 1) / 3))
+            return;
+    }
 
     for (int direction = 1; direction <= 3; ++direction) {
         const int i = direction - 1;
@@ -952,121 +958,92 @@ void WeightedAccelerationSummaries::CalculateAxes()
     }
 }
 
-void WeightedAccelerationSummaries::CalculateRunningValues()
+void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
 {
+    const AxisCache& axis = d->axes[direction - 1];
+    const double* a = axis.weighted->Samples();
+    const qint64 n = axis.n;
     const double fs = d->fs;
     const int window = d->window;
     const int threads = tremdex::WorkerThreadCount();
-    for (int direction = 1; direction <= 3; ++direction) {
-        const AxisCache& axis = d->axes[direction - 1];
-        const double rms = axis.evaluated ? std::sqrt(axis.squares / axis.n) : 0.0;
-        d->peak[direction] = axis.peak;
-        d->vdv[direction] = axis.evaluated ? std::pow(axis.fourths, 0.25) : 0.0;
-        d->crestFactor[direction] = axis.evaluated ? axis.peak / rms : 0.0;
-        d->rms[direction] = rms;
-        d->mtvv[direction] = 0.0;
-    }
 
     // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ..., every
     // window that ends within the N samples, the last one included. The combined history sums
     // the plain squares of the axes, in axis order.
-    int longest = 0;
-    int points[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const AxisCache& axis = d->axes[i];
-        if (!axis.evaluated)
-            continue;
-        const qint64 n = axis.n;
-        points[i] = window >= 1 && n >= window ? int(n / window) : 0;
-        longest = std::max(longest, points[i]);
-        d->EnsureHistorySize(i + 1, points[i]);
-    }
-    d->EnsureHistorySize(SumDirection, longest);
+    const int points = window >= 1 && n >= window ? int(n / window) : 0;
+    d->EnsureHistorySize(direction, points);
+    d->EnsureHistorySize(SumDirection, points);
     {
-        QPointF* histories[3] = {d->rmsTimeHistory[1].data(), d->rmsTimeHistory[2].data(),
-                                 d->rmsTimeHistory[3].data()};
+        QPointF* history = d->rmsTimeHistory[direction].data();
         QPointF* sumHistory = d->rmsTimeHistory[SumDirection].data();
-        ParallelFor(threads, longest, [&](qint64 first, qint64 end) {
+        ParallelFor(threads, points, [&](qint64 first, qint64 end) {
             for (qint64 index = first; index < end; ++index) {
                 const double t = index * d->windowLength;
-                for (int i = 0; i < 3; ++i) {
-                    if (index >= points[i])
-                        continue;
-                    const double* a = d->axes[i].weighted->Samples();
-                    double s = 0.0;
-                    for (qint64 j = index * window; j < (index + 1) * window; ++j)
-                        s += a[j] * a[j];
-                    sumHistory[index] = QPointF(t, sumHistory[index].y() + s);
-                    histories[i][index] = QPointF(t, std::sqrt(s / window));
-                }
+                double s = 0.0;
+                for (qint64 j = index * window; j < (index + 1) * window; ++j)
+                    s += a[j] * a[j];
+                sumHistory[index] = QPointF(t, sumHistory[index].y() + s);
+                history[index] = QPointF(t, std::sqrt(s / window));
             }
         });
     }
 
     // One-second running RMS, a sliding sum over F = trunc(fs) samples for every start
-    // j <= N - F (every window that ends within the samples, the last one included), per axis
-    // and combined: the combination adds k^2 times each axis' sum, in axis order. The starts
-    // are cut into blocks shared among the threads, each block starting its sums afresh (the
-    // blocks, not the threads, decide where). Long double keeps the sliding sums' rounding
-    // below the data's precision over a full shift.
+    // j <= N - F (every window that ends within the samples, the last one included); the
+    // combination adds k^2 times the axis' sum to the combined sums. The starts are cut into
+    // blocks shared among the threads, each block starting its sum afresh (the blocks, not the
+    // threads, decide where). Long double keeps the sliding sums' rounding below the data's
+    // precision over a full shift.
     const int second = static_cast<int>(std::trunc(fs));
-    qint64 starts[3] = {0, 0, 0};
-    qint64 allStarts = 0;
-    for (int i = 0; i < 3; ++i) {
-        const AxisCache& axis = d->axes[i];
-        if (axis.evaluated && second >= 1 && axis.n >= second)
-            starts[i] = axis.n - second + 1;
-        allStarts = std::max(allStarts, starts[i]);
-    }
-    double k2[3];
-    for (int i = 0; i < 3; ++i) {
-        const double k = d->factors.value(i + 1, 0.0);
-        k2[i] = k * k;
-    }
-    double mtvv[3] = {0.0, 0.0, 0.0};
-    double combinedMtvv = 0.0;
+    const qint64 starts = second >= 1 && n >= second ? n - second + 1 : 0;
+    DorvanAssert(qint64(d->combinedSums.size()) >= starts, "WeightedAccelerationSummaries::Calculate",
+                 "The combined running sums are too short", "", 0);
+    const double k = d->factors.value(direction, 0.0);
+    const double k2 = k * k;
+    double* combined = d->combinedSums.data();
+    double mtvv = 0.0;
     std::mutex merge;
     const auto runBlock = [&](qint64 first, qint64 end) {
-        double partMtvv[3] = {0.0, 0.0, 0.0};
-        double partCombined = 0.0;
-        long double sums[3] = {0.0L, 0.0L, 0.0L};
-        for (int i = 0; i < 3; ++i) {
-            if (first >= starts[i])
-                continue;
-            const double* a = d->axes[i].weighted->Samples();
-            for (qint64 j = first; j < first + second && j < d->axes[i].n; ++j)
-                sums[i] += static_cast<long double>(a[j]) * a[j];
-        }
+        long double sum = 0.0L;
+        for (qint64 j = first; j < first + second && j < n; ++j)
+            sum += static_cast<long double>(a[j]) * a[j];
+        double part = 0.0;
         for (qint64 j = first; j < end; ++j) {
-            double combined = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                if (j >= starts[i])
-                    continue;
-                const double* a = d->axes[i].weighted->Samples();
-                if (j > first) {
-                    const qint64 incoming = j + second - 1;
-                    sums[i] -= static_cast<long double>(a[j - 1]) * a[j - 1];
-                    if (incoming < d->axes[i].n)
-                        sums[i] += static_cast<long double>(a[incoming]) * a[incoming];
-                }
-                const double s = std::max(0.0, static_cast<double>(sums[i]));
-                combined += k2[i] * s;
-                partMtvv[i] = std::max(partMtvv[i], std::sqrt(s / second));
+            if (j > first) {
+                const qint64 incoming = j + second - 1;
+                sum -= static_cast<long double>(a[j - 1]) * a[j - 1];
+                if (incoming < n)
+                    sum += static_cast<long double>(a[incoming]) * a[incoming];
             }
-            partCombined = std::max(partCombined, std::sqrt(combined / second));
+            const double s = std::max(0.0, static_cast<double>(sum));
+            combined[j] += k2 * s;
+            part = std::max(part, std::sqrt(s / second));
         }
         std::lock_guard<std::mutex> lock(merge);
-        for (int i = 0; i < 3; ++i)
-            mtvv[i] = std::max(mtvv[i], partMtvv[i]);
-        combinedMtvv = std::max(combinedMtvv, partCombined);
+        mtvv = std::max(mtvv, part);
     };
-    ParallelFor(threads, tremdex::SumBlockCount(allStarts), [&](qint64 firstBlock, qint64 endBlock) {
+    ParallelFor(threads, tremdex::SumBlockCount(starts), [&](qint64 firstBlock, qint64 endBlock) {
         for (qint64 block = firstBlock; block < endBlock; ++block)
-            runBlock(block * tremdex::SumBlockLength, std::min(allStarts, (block + 1) * tremdex::SumBlockLength));
+            runBlock(block * tremdex::SumBlockLength, std::min(starts, (block + 1) * tremdex::SumBlockLength));
     });
-    for (int i = 0; i < 3; ++i)
-        d->mtvv[i + 1] = mtvv[i];
-    d->combinedMtvv = combinedMtvv;
+    d->mtvv[direction] = mtvv;
+}
+
+void WeightedAccelerationSummaries::CalculateCombinedMtvv()
+{
+    const int second = static_cast<int>(std::trunc(d->fs));
+    const double* combined = d->combinedSums.data();
+    const qint64 starts = qint64(d->combinedSums.size());
+    double largest = 0.0;
+    std::mutex merge;
+    ParallelFor(tremdex::WorkerThreadCount(), starts, [&](qint64 first, qint64 end) {
+        double part = 0.0;
+        for (qint64 j = first; j < end; ++j)
+            part = std::max(part, std::sqrt(combined[j] / second));
+        std::lock_guard<std::mutex> lock(merge);
+        largest = std::max(largest, part);
+    });
+    d->combinedMtvv = largest;
 }
 
 void WeightedAccelerationSummaries::Combine()
@@ -1142,6 +1119,14 @@ QMap<int, double> WeightedAccelerationSummaries::GetVDV() const { return d->vdv;
 QMap<int, double> WeightedAccelerationSummaries::GetMTVV() const { return d->mtvv; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetRMSTimeHistory() const { return d->rmsTimeHistory; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetWeightedSpectrum() const { return d->weightedSpectrum; }
+
+qint64 WeightedAccelerationSummaries::HeldWeightedSamples() const
+{
+    qint64 samples = 0;
+    for (const AxisCache& axis : d->axes)
+        samples += axis.weighted ? axis.weighted->Length() : 0;
+    return samples;
+}
 
 } // namespace sismara
 } // namespace quor

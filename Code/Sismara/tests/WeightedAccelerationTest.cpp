@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -847,7 +848,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-TEST(RecalculationTest, AWindowLengthChangeBandLimitsNothingAgain)
+TEST(RecalculationTest, AWindowLengthChangeBandLimitsNoRefusedAxisAgain)
 {
     // A band limit the filter refuses is logged wherever the samples are band-limited: for
     // each axis' band spectrum and its weighted signal.
@@ -857,6 +858,7 @@ TEST(RecalculationTest, AWindowLengthChangeBandLimitsNothingAgain)
     WBISO26311 analysis(file);
     analysis.Calculate();
     EXPECT_EQ(6, log.Warnings().size());
+    // An axis known to be refused is not worked out again for a new window length.
     analysis.SetWindowLength(2.0);
     analysis.Calculate();
     EXPECT_EQ(6, log.Warnings().size());
@@ -923,6 +925,50 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
     EXPECT_EQ(rms, analysis->GetRMS());
     EXPECT_EQ(history, analysis->GetRMSTimeHistory());
     EXPECT_GT(rms.value(X), 0.0);
+}
+
+// No axis' weighted signal is held once the results are there (three of a full shift weigh as
+// much as the recording): a new window length works each signal out again, band-limiting
+// each axis once for it and none for the band spectra it already has, and gives the results
+// of a new analysis with that window, to the bit.
+TEST_P(BandLimitingTest, AWindowLengthChangeWorksOutEachWeightedSignalAgainFromItsSamples)
+{
+    const BandLimitCase& c = GetParam();
+    const FileAnalysisDataSPtr file = File(Mix(8191, 1024), Tone(8192, 1024, 7.0), Mix(8000, 1024), 1024);
+    c.prepare(file);
+    qint64 selected = 0;
+    for (int axis = X; axis <= Z; ++axis)
+        selected += file->GetRawData()->GetRawViewData(axis)->GetSelectedSampleCount();
+    const auto analysis = Analysis(c.standard, file, 0);
+    analysis->Calculate();
+    EXPECT_EQ(0, analysis->HeldWeightedSamples());
+
+    const double window = 0.375;
+    analysis->SetWindowLength(window);
+    const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
+    analysis->Calculate();
+    EXPECT_EQ(std::min(c.times, 1) * selected,
+              dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
+    EXPECT_EQ(0, analysis->HeldWeightedSamples());
+
+    const auto fresh = Analysis(c.standard, file, 0);
+    fresh->SetWindowLength(window);
+    fresh->Calculate();
+    EXPECT_EQ(fresh->GetPeak(), analysis->GetPeak());
+    EXPECT_EQ(fresh->GetRMS(), analysis->GetRMS());
+    EXPECT_EQ(fresh->GetVDV(), analysis->GetVDV());
+    EXPECT_EQ(fresh->GetMTVV(), analysis->GetMTVV());
+    // The same bits: a combination whose factors are all 0 has no crest factor (not a number).
+    const QMap<int, double> crest = analysis->GetCrestFactor();
+    ASSERT_EQ(fresh->GetCrestFactor().keys(), crest.keys());
+    for (const int key : crest.keys()) {
+        const double expected = fresh->GetCrestFactor().value(key);
+        const double actual = crest.value(key);
+        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(double))) << key;
+    }
+    EXPECT_EQ(fresh->GetRMSTimeHistory(), analysis->GetRMSTimeHistory());
+    EXPECT_EQ(fresh->GetWeightedSpectrum(), analysis->GetWeightedSpectrum());
+    EXPECT_GT(analysis->GetMTVV().value(X), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

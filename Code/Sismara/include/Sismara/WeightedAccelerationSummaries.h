@@ -88,6 +88,10 @@ public:
     // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
     // weighting vector has entries.
     QMap<int, QVector<QPointF>> GetWeightedSpectrum() const;
+    // The samples of the axes' weighted signals held between calculations: none, each being let
+    // go once its axis' running values are taken (a full shift's three would weigh as much as
+    // the recording).
+    qint64 HeldWeightedSamples() const;
 
 signals:
     void DoneCalculating(dorvan::quor::tremdex::AcquisitionData::ChannelDirection _direction);
@@ -100,11 +104,15 @@ protected:
 
 private:
     void CalculateOnce();
-    // The weighted spectrum and the weighted signal of each axis, each computed only when
-    // what it depends on changed since the last Calculate.
+    // The weighted spectrum of each axis, computed only when what it depends on changed since
+    // the last Calculate, and its weighted signal, from which its running values are taken
+    // before it is let go.
     void CalculateAxes();
-    // From the axes' weighted signals: their values, time histories and running RMS.
-    void CalculateRunningValues();
+    // From one axis' weighted signal: its time history and running RMS, added to the
+    // combined ones.
+    void CalculateRunningValues(int direction);
+    // The combined MTVV from the combined running sums.
+    void CalculateCombinedMtvv();
     void Combine();
 
     std::unique_ptr<WeightedAccelerationSummariesImpl> d;

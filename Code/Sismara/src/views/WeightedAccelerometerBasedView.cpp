@@ -64,8 +64,8 @@ public:
     // Shared with a computation running off the window's thread, which may outlive the view.
     std::shared_ptr<WeightedAccelerationSummaries> analysis;
     // What the computations off the window's thread read: kept while the selections stay, so
-    // that the analysis keeps what it computed per axis (a new window length only computes
-    // the running values again).
+    // that the analysis keeps what it computed per axis (a new window length computes
+    // neither the band spectra nor an axis that is not evaluated again).
     FileAnalysisDataSPtr copy;
     RawDataCopy rawCopy;
     QTimer typingPause;
