@@ -15,6 +15,11 @@ Computed with numpy and scipy independently of the C++ code:
     each half-wave, a half-wave ending where two neighbours have opposite signs);
   - Sed and R from the doses and the exposure.
 
+The analysis ("analysis") feeds each model its input less the mean of the samples that model
+reads (horizontal: d[0], d[1], d[1 + k], ... as far as they are written; vertical: d[0], d[k],
+d[2k], ...); the entries of u no sample reaches stay 0. The models' series ("responses") are
+those of the samples as they are.
+
 What the analysis as a whole gives ("analysis") differs from the models' series where the
 rate is not a whole multiple of 160: each axis is then first resampled to 160 Hz, value j at
 j / 160 s, floor((N - 1) 160 / fs) + 1 values, by a Blackman-windowed sinc (cut-off 0.9 x 80
@@ -68,14 +73,25 @@ def recording(seed, count, amplitude):
     return np.array(values)
 
 
-def horizontal(d, k):
+def horizontal_read(d, k):
+    """The samples the horizontal recurrence reads: d[0], then d[1], d[1 + k], ... as written."""
+    n = len(d)
+    read = [d[0]]
+    m = 1
+    while 19 + (m - 1) * k < n:
+        read.append(d[1 + (m - 1) * k])
+        m += 1
+    return np.array(read)
+
+
+def horizontal(d, k, mean=0.0):
     n = len(d)
     c = n // k
     u = np.zeros(c + 20)
-    u[:20] = d[0]
+    u[:20] = d[0] - mean
     m = 1
     while 19 + (m - 1) * k < n:
-        u[m] = d[1 + (m - 1) * k]
+        u[m] = d[1 + (m - 1) * k] - mean
         m += 1
     written = m - 1
     y = np.zeros(max(c + 1, written + 2))
@@ -85,8 +101,8 @@ def horizontal(d, k):
     return y[:c + 1]
 
 
-def vertical(d, k):
-    u = np.concatenate(([d[0]], d[::k]))
+def vertical(d, k, mean=0.0):
+    u = np.concatenate(([d[0]], d[::k])) - mean
     y = np.zeros(len(u))
     for t in range(9, len(u)):
         past_outputs = y[t - 4:t][::-1]        # y[t-1] ... y[t-4]
@@ -174,10 +190,12 @@ def main():
         axes = [recording(seed, count, amplitude) for seed in seeds]
         responses = [horizontal(axes[0], k), horizontal(axes[1], k), vertical(axes[2], k)]
         if rate % 160.0 == 0.0:
-            analysed = responses
+            series, kk = axes, k
         else:
-            series = [resample_to_160(axis, rate) for axis in axes]
-            analysed = [horizontal(series[0], 1), horizontal(series[1], 1), vertical(series[2], 1)]
+            series, kk = [resample_to_160(axis, rate) for axis in axes], 1
+        analysed = [horizontal(series[0], kk, float(np.mean(horizontal_read(series[0], kk)))),
+                    horizontal(series[1], kk, float(np.mean(horizontal_read(series[1], kk)))),
+                    vertical(series[2], kk, float(np.mean(series[2][::kk])))]
         summaries = [summary(r) for r in analysed]
         hours, days, years, age = exposure
         sed, r = sed_and_r([s[3] for s in summaries], hours, days, years, age, count / rate)
@@ -188,16 +206,14 @@ def main():
             "exposure": {"hours": hours, "days": days, "years": years, "age": age},
             "analysis": {"summaries": summaries, "Sed": sed, "R": r},
         })
-        if analysed is not responses:
-            # At whole multiples of 160 the analysis gives the models' series themselves.
-            cases[-1]["analysis"]["responses"] = [list(map(float, resp)) for resp in analysed]
+        cases[-1]["analysis"]["responses"] = [list(map(float, resp)) for resp in analysed]
     with open(FIXTURE, "w") as out:
         json.dump({"generator": "tools/lumbar_spine_2004_reference.py", "cases": cases}, out, indent=0)
         out.write("\n")
     for case in cases:
         analysis = case["analysis"]
         print(case["name"], "k", case["factor"], "lengths",
-              [len(r) for r in analysis.get("responses", case["responses"])],
+              [len(r) for r in analysis["responses"]],
               "Sed", analysis["Sed"], "R", analysis["R"])
         print("   summaries", analysis["summaries"])
 

@@ -37,6 +37,30 @@ constexpr double W[14][8] = {
 // Output weights of the hidden units 1-7, then the output bias.
 constexpr double V[9] = {0, 57.96539, 52.32773, 49.78227, 53.16885, 56.02619, -27.7955, 72.34446, 21.51959};
 
+// The mean of value(0) ... value(n - 1), 0 when n < 1. A second pass over what is left once
+// the first mean is taken out removes the rounding of the first sum, which a large constant
+// (gravity) would otherwise leave in the series as a small one.
+template <typename Value>
+double MeanOf(qint64 n, const Value& value)
+{
+    if (n < 1)
+        return 0.0;
+    double sum = 0.0;
+    for (qint64 i = 0; i < n; ++i)
+        sum += value(i);
+    const double mean = sum / static_cast<double>(n);
+    double rest = 0.0;
+    for (qint64 i = 0; i < n; ++i)
+        rest += value(i) - mean;
+    return mean + rest / static_cast<double>(n);
+}
+
+// Number of samples d[1], d[1 + k], ... the horizontal recurrence overwrites its inputs with.
+int HorizontalWritten(int count, int factor)
+{
+    return count > 19 ? static_cast<int>((static_cast<qint64>(count) - 20) / factor) + 1 : 0;
+}
+
 } // namespace
 
 int DecimationFactor(double samplingFrequency)
@@ -86,14 +110,23 @@ void ResampleToModelRate(const QVector<double>& samples, int count, double sampl
     series.resize(ModelRateLength(count, samplingFrequency));
 }
 
-QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor)
+QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor, double mean)
 {
     QVector<double> response;
-    HorizontalResponse(samples, count, factor, response);
+    HorizontalResponse(samples, count, factor, response, mean);
     return response;
 }
 
-void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response)
+double HorizontalInputMean(const QVector<double>& samples, int count, int factor)
+{
+    if (factor < 1 || count < 1 || samples.size() < count)
+        return 0.0;
+    const double* d = samples.constData();
+    const int written = HorizontalWritten(count, factor);
+    return MeanOf(written + 1, [d, factor](qint64 i) { return i == 0 ? d[0] : d[1 + (i - 1) * factor]; });
+}
+
+void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean)
 {
     if (factor < 1 || count < 0) {
         response.clear();
@@ -107,15 +140,14 @@ void HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
 
     // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1]; the
     // entries after the twentieth that no sample reaches are 0 (the recurrence's last step
-    // reads one of them). Read from the samples with a stride, not copied.
-    int written = 0;
-    if (count > 19)
-        written = static_cast<int>((static_cast<qint64>(count) - 20) / factor) + 1;
+    // reads one of them). Read from the samples with a stride, not copied; `mean` is taken out
+    // of the samples, not of the entries no sample reaches.
+    const int written = HorizontalWritten(count, factor);
     const double* d = samples.constData();
-    const double first = d[0];
-    const auto u = [d, first, written, factor](int m) {
+    const double first = d[0] - mean;
+    const auto u = [d, first, written, factor, mean](int m) {
         if (m >= 1 && m <= written)
-            return d[1 + static_cast<qint64>(m - 1) * factor];
+            return d[1 + static_cast<qint64>(m - 1) * factor] - mean;
         return m < 20 ? first : 0.0;
     };
 
@@ -134,14 +166,23 @@ void HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
     response.resize(length);
 }
 
-QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor)
+QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor, double mean)
 {
     QVector<double> response;
-    VerticalResponse(samples, count, factor, response);
+    VerticalResponse(samples, count, factor, response, mean);
     return response;
 }
 
-bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+double VerticalInputMean(const QVector<double>& samples, int count, int factor)
+{
+    if (factor < 1 || count < 1 || samples.size() < count)
+        return 0.0;
+    const double* d = samples.constData();
+    const qint64 inputs = count / factor + (count % factor != 0 ? 1 : 0);
+    return MeanOf(inputs, [d, factor](qint64 i) { return d[i * factor]; });
+}
+
+bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
                       const std::function<bool()>& goOn)
 {
     if (factor < 1 || count < 0) {
@@ -155,9 +196,12 @@ bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
         return true;
     }
 
-    // u[0] = d[0], u[i + 1] = d[i k]: read from the samples with a stride, not copied.
+    // u[0] = d[0], u[i + 1] = d[i k], less `mean`: read from the samples with a stride, not
+    // copied.
     const double* d = samples.constData();
-    const auto u = [d, factor](int t) { return t == 0 ? d[0] : d[static_cast<qint64>(t - 1) * factor]; };
+    const auto u = [d, factor, mean](int t) {
+        return (t == 0 ? d[0] : d[static_cast<qint64>(t - 1) * factor]) - mean;
+    };
 
     response.fill(0.0, length);
     double* y = response.data();

@@ -82,6 +82,9 @@ bool WBISO26315_2004::Calculate()
     // for the next calculation, the output split across the workers. The models are recurrences,
     // each serial in itself: the vertical one, much the longest, runs on a thread of its own
     // while x and y are resampled and modelled, so the three axes take about as long as it.
+    // Each model is fed its input less the input's mean: a constant in the recording (gravity
+    // on a DC-coupled sensor, an offset) would otherwise pass through both models, and a
+    // response that never crosses zero has no half-wave and a dose of 0.
     const int threads = std::max(1, tremdex::WorkerThreadCount());
     QVector<double> samples[4];
     const auto series = [&](AcquisitionData::ChannelDirection direction, int workers) -> const QVector<double>& {
@@ -109,13 +112,16 @@ bool WBISO26315_2004::Calculate()
             for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
                 if (!goOn(direction == AcquisitionData::X_DIRECTION ? 40 : 60))
                     return;
-                lumbarspine2004::HorizontalResponse(series(direction, std::max(1, threads - 1)), modelCount, modelFactor,
-                                                    *responses[direction]);
+                const QVector<double>& input = series(direction, std::max(1, threads - 1));
+                lumbarspine2004::HorizontalResponse(
+                    input, modelCount, modelFactor, *responses[direction],
+                    lumbarspine2004::HorizontalInputMean(input, modelCount, modelFactor));
                 summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
             }
         }
         if (end == 2) {
             if (!lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION],
+                                                   lumbarspine2004::VerticalInputMean(z, modelCount, modelFactor),
                                                    stillWanted))
                 return;
             summaries[AcquisitionData::Z_DIRECTION] = lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);

@@ -228,7 +228,8 @@ class WholeMultipleTest : public ::testing::TestWithParam<MultipleCase>
 };
 
 // The fingerprints were taken once from the analysis that feeds the models every k-th
-// sample; a change to a single bit of a response, summary, Sed or R shows here.
+// sample, less the mean of the samples each model reads; a change to a single bit of a
+// response, summary, Sed or R shows here.
 TEST_P(WholeMultipleTest, ResultsAreUnchangedToTheBit)
 {
     const MultipleCase& c = GetParam();
@@ -248,14 +249,14 @@ TEST_P(WholeMultipleTest, ResultsAreUnchangedToTheBit)
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, WholeMultipleTest,
-    ::testing::Values(MultipleCase{160, 1601, 0x9d809e87a1e3557bULL, 0x1.07efa82dcfaffp+0, 0x1.d18830a053d9cp-1},
-                      MultipleCase{320, 3203, 0xa5b883725220f04dULL, 0x1.0da47c1914a1bp+0, 0x1.db98ce4557023p-1},
-                      MultipleCase{480, 4805, 0x75f6847fe304956dULL, 0x1.1092d064c12a2p+0, 0x1.e0c43d90b489ap-1},
-                      MultipleCase{640, 2500, 0xe28fdbe9b71bdb09ULL, 0x1.0d2019c612d96p+0, 0x1.daaf4e568c89fp-1},
-                      MultipleCase{800, 8000, 0xca5bee3f4818faadULL, 0x1.0c86223c2a49ap+0, 0x1.d99fbd00bcc6cp-1},
-                      MultipleCase{960, 5767, 0x770434488338b2eaULL, 0x1.1e0645227578ep+0, 0x1.f87dd38e5f7c7p-1},
-                      MultipleCase{1280, 12811, 0x474336b11f424b46ULL, 0x1.1255a239b93c9p+0, 0x1.e3df660931363p-1},
-                      MultipleCase{3200, 20007, 0x080b8209d8f9195dULL, 0x1.03be55471b804p+0, 0x1.ca230e42b268fp-1}));
+    ::testing::Values(MultipleCase{160, 1601, 0xd4cd04718cc7c556ULL, 0x1.072681f4dd13cp+0, 0x1.d02566d84d98fp-1},
+                      MultipleCase{320, 3203, 0x577007a510140d3cULL, 0x1.0f19037dcfffep+0, 0x1.de29dfc867a9p-1},
+                      MultipleCase{480, 4805, 0x050320dc61656f04ULL, 0x1.12428de359bf3p+0, 0x1.e3bdbf040d84ep-1},
+                      MultipleCase{640, 2500, 0x86e9675a0f69d016ULL, 0x1.0fb6ad346bf48p+0, 0x1.df3ff5fc5deecp-1},
+                      MultipleCase{800, 8000, 0x5a26c1542adf3dcaULL, 0x1.0b4bb8b718a3p+0, 0x1.d7752d29bcafdp-1},
+                      MultipleCase{960, 5767, 0x47a286b460b32478ULL, 0x1.1e94673331245p+0, 0x1.f978857d82ceap-1},
+                      MultipleCase{1280, 12811, 0x1ec29c67d8d12409ULL, 0x1.12c8ae921db58p+0, 0x1.e4aa523ceb558p-1},
+                      MultipleCase{3200, 20007, 0x4ef6b943caf5ca70ULL, 0x1.ffd08387f32ddp-1, 0x1.c35edd4eed80bp-1}));
 
 // ---------------------------------------------------------------------------------------
 // Other rates: the models see the recording's real time.
@@ -464,21 +465,26 @@ INSTANTIATE_TEST_SUITE_P(Windows, HorizontalWindowTest,
 
 // The horizontal model as the standard's procedure writes it, step by step: u has N div k
 // + 20 entries, all 0, of which the first twenty take d[0]; then u[1], u[2], ... take d[1],
-// d[1 + k], ... while 19 + (m - 1) k < N.
-QVector<double> HorizontalByTheProcedure(const QVector<double>& d, int k)
+// d[1 + k], ... while 19 + (m - 1) k < N. `lessTheMean`: as the analysis feeds it, each of
+// these samples less the mean of d[0] and the samples written.
+QVector<double> HorizontalByTheProcedure(const QVector<double>& d, int k, bool lessTheMean = false)
 {
     const int N = d.size();
     const int c = N / k;
     QVector<double> u(c + 20, 0.0);
     QVector<double> y(c + 1, 0.0);
-    for (int i = 0; i <= 19; ++i)
-        u[i] = d[0];
     int M = 0;
+    double sum = d[0];
     if (N > 19)
         for (int m = 1; 19 + (m - 1) * k < N; ++m) {
-            u[m] = d[1 + (m - 1) * k];
+            sum += d[1 + (m - 1) * k];
             M = m;
         }
+    const double mean = lessTheMean ? sum / (M + 1) : 0.0;
+    for (int i = 0; i <= 19; ++i)
+        u[i] = d[0] - mean;
+    for (int m = 1; m <= M; ++m)
+        u[m] = d[1 + (m - 1) * k] - mean;
     for (int j = 0; j + 2 < y.size() && j <= M - 1; ++j)
         y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u[j + 2] + 0.00433451 * u[j + 1] -
                    0.0167763 * u[j];
@@ -501,18 +507,19 @@ class FirstSampleTest : public ::testing::TestWithParam<FirstSampleCase>
 // Only the first twenty inputs take d[0]: the last step of the recurrence reads an input
 // that no sample reached, which is 0, so a first sample other than 0 does not leak into
 // the response's last value (0.0192752 d[0] too much otherwise), nor into the peak when
-// that value is the extreme.
+// that value is the extreme. The analysis takes the mean out of the samples, not out of
+// that input: a constant recording gives zeros there.
 TEST_P(FirstSampleTest, OnlyTheFirstTwentyInputsHoldTheFirstSample)
 {
     const FirstSampleCase& c = GetParam();
     const int count = c.samples.size();
     const int k = DecimationFactor(c.rate);
-    const QVector<double> expected = HorizontalByTheProcedure(c.samples, k);
-    ExpectSeries(HorizontalResponse(c.samples, count, k), expected, 1e-12, c.name);
+    ExpectSeries(HorizontalResponse(c.samples, count, k), HorizontalByTheProcedure(c.samples, k), 1e-12, c.name);
 
     QCoreApplication::setApplicationName(QStringLiteral("Quor"));
     WBISO26315_2004 analysis(MakeRecording(c.rate, {{1, c.samples}, {2, c.samples}, {3, c.samples}}));
     analysis.Calculate();
+    const QVector<double> expected = HorizontalByTheProcedure(c.samples, k, true);
     ExpectSeries(analysis.GetLumbarSpineAccelerations().value(1), expected, 1e-12, c.name);
     double peak = 0.0;
     for (double value : expected)
@@ -762,8 +769,10 @@ TEST_F(AnalysisTest, ExactlyOneHundredSixtyIsEvaluatedSampleBySample)
     const auto axes = Axes(320);
     WBISO26315_2004 analysis(MakeRecording(160, axes));
     analysis.Calculate();
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(1), HorizontalResponse(axes[1], 320, 1));
-    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3), VerticalResponse(axes[3], 320, 1));
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(1),
+              HorizontalResponse(axes[1], 320, 1, HorizontalInputMean(axes[1], 320, 1)));
+    EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3),
+              VerticalResponse(axes[3], 320, 1, VerticalInputMean(axes[3], 320, 1)));
     EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(3).size(), 321);
 }
 
@@ -802,8 +811,9 @@ TEST_P(DurationTest, ResponsesLastAsLongAsTheRecording)
         EXPECT_LE(std::abs((values - 1) / 160.0 - duration), 1.0 / 160.0) << direction;
     }
     if (c.rate % 160 == 0) {
+        const int k = DecimationFactor(c.rate);
         EXPECT_EQ(analysis.GetLumbarSpineAccelerations().value(2),
-                  HorizontalResponse(axes[2], c.count, DecimationFactor(c.rate)));
+                  HorizontalResponse(axes[2], c.count, k, HorizontalInputMean(axes[2], c.count, k)));
     }
 }
 
@@ -919,3 +929,95 @@ TEST_F(AnalysisTest, ResultsDoNotDependOnTheThreadsOrOnAnEarlierCalculation)
         ExpectSameBits(evaluate(1, shorter), again, std::to_string(rate) + " Hz after a longer recording");
     }
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// A constant in the recording.
+
+struct ConstantCase
+{
+    const char* name;
+    int rate;
+    // m/s² added to x, y and z.
+    double x, y, z;
+};
+
+void PrintTo(const ConstantCase& c, std::ostream* os)
+{
+    *os << c.name << " at " << c.rate << " Hz: " << c.x << ", " << c.y << ", " << c.z;
+}
+
+class ConstantTest : public ::testing::TestWithParam<ConstantCase>
+{
+protected:
+    void SetUp() override { QCoreApplication::setApplicationName(QStringLiteral("Quor")); }
+};
+
+// 20 s of tones of 1 m/s² RMS, 8 Hz on x, 4 Hz on y, 6.3 Hz on z, plus the case's constants
+// (gravity on a DC-coupled vertical sensor, an offset on another axis).
+AcquisitionDataSPtr TonesWithConstants(int rate, double x, double y, double z)
+{
+    const int count = rate * 20;
+    QMap<int, QVector<double>> axes;
+    const double frequencies[] = {8.0, 4.0, 6.3};
+    const double constants[] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+        QVector<double> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = std::sqrt(2.0) * std::sin(2.0 * M_PI * frequencies[a] * i / rate + 0.3 * a) + constants[a];
+        axes.insert(a + 1, values);
+    }
+    return MakeRecording(rate, axes);
+}
+
+// Both models pass a constant through (the horizontal one with a gain of 1, the vertical one
+// as a large constant output), and a response that never crosses zero has a dose of 0: the
+// constant changes none of the results now. The tolerance is relative 1e-9: the recording
+// with the constant is itself rounded (9.81 + s keeps s to about 2e-15), which the models
+// carry into the responses at that level, far below it.
+TEST_P(ConstantTest, ChangesNoResult)
+{
+    const ConstantCase& c = GetParam();
+    const auto evaluate = [&c](double x, double y, double z) {
+        WBISO26315_2004 analysis(TonesWithConstants(c.rate, x, y, z));
+        analysis.SetHourOfDailyExposure(8);
+        analysis.SetNumberOfDaysPerYear(240);
+        analysis.SetNumberOfYears(10);
+        analysis.SetAgeStart(25);
+        return Evaluate(analysis);
+    };
+    const Evaluation plain = evaluate(0.0, 0.0, 0.0);
+    const Evaluation offset = evaluate(c.x, c.y, c.z);
+    const auto close = [](double expected, double actual) {
+        return std::abs(actual - expected) <= 1e-9 * std::abs(expected);
+    };
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QMap<int, double> expected = plain.summaries.value(direction);
+        const QMap<int, double> actual = offset.summaries.value(direction);
+        ASSERT_GT(expected.value(SUMMARY_DOSE), 0.5) << direction;
+        ASSERT_EQ(actual.keys(), expected.keys()) << direction;
+        for (int key : expected.keys())
+            EXPECT_PRED2(close, expected.value(key), actual.value(key)) << "direction " << direction << " key " << key;
+        const QVector<double> response = offset.responses.value(direction);
+        ASSERT_EQ(response.size(), plain.responses.value(direction).size()) << direction;
+        for (int i = 0; i < response.size(); ++i)
+            ASSERT_NEAR(response[i], plain.responses.value(direction)[i], 1e-9 * expected.value(SUMMARY_PEAK))
+                << "direction " << direction << " [" << i << "]";
+    }
+    EXPECT_PRED2(close, plain.Sed, offset.Sed);
+    EXPECT_PRED2(close, plain.R, offset.R);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, ConstantTest,
+    ::testing::Values(ConstantCase{"XOnly", 1000, 0.5, 0.0, 0.0}, ConstantCase{"YOnly", 1000, 0.0, -0.3, 0.0},
+                      ConstantCase{"Gravity", 1000, 0.0, 0.0, 9.81}, ConstantCase{"AllThree", 1000, 0.5, -0.3, 9.81},
+                      ConstantCase{"Negative", 1000, -2.0, -0.7, -9.81},
+                      ConstantCase{"AllThreeEverySixth", 960, 0.5, -0.3, 9.81},
+                      ConstantCase{"GravityAt160", 160, 0.0, 0.0, 9.81},
+                      ConstantCase{"AllThreeAt160", 160, 0.5, -0.3, 9.81},
+                      ConstantCase{"NegativeAt160", 160, -2.0, -0.7, -9.81}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -48,21 +48,37 @@ SISMARA_EXPORT void ResampleToModelRate(const QVector<double>& samples, int coun
 // then 0 where no sample was written, with the response's first two values 0. The response has count / k + 1 values; a
 // recording of 19 samples or fewer gives zeros only. For factors of 11 and more a few
 // values can fall beyond that length; they are not kept. `samples` shorter than `count`
-// (a direction the recording lacks) gives zeros.
-SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor);
+// (a direction the recording lacks) gives zeros. `mean` is taken out of every sample the
+// recurrence reads (see HorizontalInputMean); the entries no sample reached stay 0.
+SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor,
+                                                  double mean = 0.0);
 // The same into `response`, whose storage is reused.
-SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response);
+SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                                       double mean = 0.0);
+
+// The mean of the samples HorizontalResponse reads, d[0], d[1], d[1 + k], ...: taken out of
+// them, a constant in the recording (an offset, gravity on a DC-coupled sensor) changes no
+// response, where the recurrence would pass it through with a gain of 1 and the response
+// never cross zero. 0 for `samples` shorter than `count` or no sample.
+SISMARA_EXPORT double HorizontalInputMean(const QVector<double>& samples, int count, int factor);
 
 // Lumbar response to the vertical (z) seat acceleration: the recurrent network of the
 // standard (7 hidden units, 4 past outputs, 8 past inputs) over u = d[0], d[0], d[k],
 // d[2k], ...; 1 + ceil(count / k) values, the first nine 0. `samples` shorter than
-// `count` gives zeros.
-SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor);
+// `count` gives zeros. `mean` is taken out of every input (see VerticalInputMean).
+SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor,
+                                                double mean = 0.0);
 // The same into `response`, whose storage is reused. `goOn`, when given, is asked every few
 // thousand values (from the calling thread) whether to go on; false when it said no, the
 // response then incomplete.
 SISMARA_EXPORT bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
-                                     const std::function<bool()>& goOn = {});
+                                     double mean, const std::function<bool()>& goOn = {});
+
+// The mean of the samples VerticalResponse reads, d[0], d[k], d[2k], ...: taken out of them,
+// a constant in the recording changes no response, where the network would turn it into a
+// large constant output that never crosses zero. 0 for `samples` shorter than `count` or no
+// sample.
+SISMARA_EXPORT double VerticalInputMean(const QVector<double>& samples, int count, int factor);
 
 // Acceleration dose D = (sum of |peak|^6 over the response's half-waves)^(1/6). A half-wave
 // ends at j when x[j] and x[j + 1] have opposite signs (a sample of exactly 0 never ends

@@ -34,6 +34,9 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
+#include <cmath>
+#include <tuple>
+
 using namespace dorvan::quor::sismara;
 using dorvan::kel::utils::UnitValue;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
@@ -356,6 +359,56 @@ TEST_F(WBISO26315_2004ViewTest, ARecordingBelow160HzIsRefusedOnceHoweverOftenThe
     EXPECT_EQ(answerer.Count(), 1);
     tabs.Visit(2);
     EXPECT_EQ(answerer.Count(), 2);
+}
+
+// A minute at 1000 samples per second of tones of 1 m/s² RMS, 8 Hz on X, 4 Hz on Y, 6.3 Hz on
+// Z, plus the constants given (gravity and offsets of a DC-coupled sensor).
+FileAnalysisDataSPtr TonesFile(double x, double y, double z)
+{
+    const int rate = 1000;
+    const int count = 60 * rate;
+    auto recording = boost::make_shared<dorvan::quor::tremdex::AcquisitionData>();
+    recording->SetSamplingFrequency(rate);
+    const double frequencies[] = {8.0, 4.0, 6.3};
+    const double constants[] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+        QVector<double> values(count);
+        for (int i = 0; i < count; ++i)
+            values[i] = std::sqrt(2.0) * std::sin(2.0 * M_PI * frequencies[a] * i / rate) + constants[a];
+        recording->AddAccelerationData(a + 1, values,
+                                       static_cast<dorvan::quor::tremdex::AcquisitionData::ChannelDirection>(a + 1));
+    }
+    auto data = boost::make_shared<FileAnalysisData>();
+    data->SetAcquisitionData(recording);
+    return data;
+}
+
+// Gravity on Z and offsets on X and Y change none of the numbers shown: the constant no longer
+// passes through the response models, whose responses then never crossed zero (a dose of
+// "0.00" on X and Z, and a compression dose and R that left them out).
+TEST_F(WBISO26315_2004ViewTest, AConstantInTheRecordingChangesNoNumberShown)
+{
+    const auto shown = [](const FileAnalysisDataSPtr& file, const char* evidence) {
+        WBISO26315_2004View view(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), file, nullptr);
+        view.resize(1100, 700);
+        view.show();
+        Type(Input(&view, 0), "8");
+        Type(Input(&view, 1), "240");
+        Type(Input(&view, 2), "10");
+        Type(Input(&view, 3), "30");
+        QTest::mouseClick(CalculateButton(&view), Qt::LeftButton);
+        quortest::GrabEvidence(&view, evidence);
+        return std::make_tuple(view.GetRFactorText(), view.GetStaticCompressionDoseText(),
+                               view.GetLumbarSpineAccelerationSummaries());
+    };
+    const auto plain = shown(TonesFile(0.0, 0.0, 0.0), "iso2004-view-tones");
+    const auto offset = shown(TonesFile(0.5, -0.3, 9.81), "iso2004-view-tones-gravity");
+    EXPECT_EQ(std::get<0>(offset), std::get<0>(plain));
+    EXPECT_EQ(std::get<1>(offset), std::get<1>(plain));
+    EXPECT_EQ(std::get<2>(offset), std::get<2>(plain));
+    // Summary key 3 is the acceleration dose.
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_NE(std::get<2>(offset).value(3).value(direction), QStringLiteral("0.00")) << direction;
 }
 
 // The R factor's label marked by the test keeps its mark while nothing is computed again.
