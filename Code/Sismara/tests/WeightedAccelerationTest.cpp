@@ -1328,7 +1328,7 @@ TEST(ThreadsTest, OneThreadAndEightGiveTheSameResultsFromOneBandLimiting)
 
 // The FFT, PSD and result computations of one recording touch one transform buffer between
 // them: the bands' buffer serves the periodograms, and the first weighted signal is worked out
-// in it. Each gives the results of a file of its own (buffers of its own) to the bit, whether
+// in it, which then takes it along. Each gives the results of a file of its own (buffers of its own) to the bit, whether
 // the weighted analysis finds the bands known or works them out with the weighted signals from
 // one band limiting.
 TEST(SpectrumWorkspaceTest, TheViewsOfARecordingTouchOneTransformBuffer)
@@ -1373,11 +1373,19 @@ TEST(SpectrumWorkspaceTest, TheViewsOfARecordingTouchOneTransformBuffer)
     for (const Case& c : cases) {
         Results shared;
         const FileAnalysisDataSPtr file = newFile(c);
-        if (c.fft)
+        const auto allocations = [&file] { return file->GetSpectrumWorkspace()->TransformAllocations(); };
+        if (c.fft) {
             shared.fft = fftOf(file);
+            EXPECT_EQ(allocations(), 1) << c.name;
+        }
         shared.psd = psdOf(file);
+        EXPECT_EQ(allocations(), 1) << c.name;
         resultOf(file, shared);
-        EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), 1) << c.name;
+        EXPECT_EQ(allocations(), 1) << c.name;
+        // The first weighted signal kept the buffer, cut to its samples, and let it go: the next
+        // spectrum touches a new one.
+        EXPECT_EQ(psdOf(file), shared.psd) << c.name;
+        EXPECT_EQ(allocations(), 2) << c.name;
 
         Results separate;
         if (c.fft)
