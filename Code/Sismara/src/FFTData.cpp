@@ -74,6 +74,7 @@ public:
     int graphStyle = 0;
     ButterworthParameters butterworth;
     std::shared_ptr<KnownBandsStore> known = std::make_shared<KnownBandsStore>();
+    SharedSpectrumWorkspaceSPtr workspace;
 
     static bool IsAxis(int direction) { return direction >= 1 && direction <= 3; }
 
@@ -142,7 +143,7 @@ QVector<QPointF> FFTData::GetSpectrum(int direction)
 QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
 {
     QVector<QVector<QPointF>> spectra(3);
-    tremdex::SpectrumWorkspace workspace;
+    const SpectrumWorkspaceLoan workspace(d->workspace);
     for (int direction = 1; direction <= 3; ++direction) {
         const int from = 100 * (direction - 1) / 3;
         const int to = 100 * direction / 3;
@@ -160,7 +161,7 @@ QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
                 stopped = !part(done);
                 return !stopped;
             };
-        spectra[direction - 1] = CalculateThirdOctaveBands(direction, &workspace, goOn);
+        spectra[direction - 1] = CalculateThirdOctaveBands(direction, workspace.Get(), goOn);
         if (stopped) {
             spectra[direction - 1].clear();
             break;
@@ -246,6 +247,11 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
 void FFTData::ShareKnownBands(const FFTData& other)
 {
     d->known = other.d->known;
+}
+
+void FFTData::SetSpectrumWorkspace(const SharedSpectrumWorkspaceSPtr& workspace)
+{
+    d->workspace = workspace;
 }
 
 bool FFTData::KnownThirdOctaveBands(int direction, QVector<QPointF>& bands) const

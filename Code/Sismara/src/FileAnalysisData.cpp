@@ -32,6 +32,7 @@ public:
     RawDataSPtr rawData;
     FFTDataSPtr fftData;
     PSDDataSPtr psdData;
+    SharedSpectrumWorkspaceSPtr workspace = std::make_shared<SharedSpectrumWorkspace>();
 };
 
 FileAnalysisData::FileAnalysisData()
@@ -64,6 +65,8 @@ PSDDataSPtr FileAnalysisData::GetPSDData() const
 
 void FileAnalysisData::SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data)
 {
+    if (data != d->recording)
+        d->workspace->Release();
     d->recording = data;
 }
 
@@ -79,8 +82,10 @@ void FileAnalysisData::SetRawData(const RawDataSPtr& data)
 void FileAnalysisData::SetFFTData(const FFTDataSPtr& data)
 {
     d->fftData = data;
-    if (data)
-        data->SetRawData(d->rawData);
+    if (!data)
+        return;
+    data->SetRawData(d->rawData);
+    data->SetSpectrumWorkspace(d->workspace);
 }
 
 void FileAnalysisData::SetPSDData(const PSDDataSPtr& data)
@@ -89,7 +94,27 @@ void FileAnalysisData::SetPSDData(const PSDDataSPtr& data)
     if (!data)
         return;
     data->SetRawData(d->rawData);
+    data->SetSpectrumWorkspace(d->workspace);
     qDebug("FileAnalysisData: PSDData set");
+}
+
+SharedSpectrumWorkspaceSPtr FileAnalysisData::GetSpectrumWorkspace() const
+{
+    return d->workspace;
+}
+
+void FileAnalysisData::ShareSpectrumWorkspace(const FileAnalysisData& other)
+{
+    d->workspace = other.d->workspace;
+    if (d->fftData)
+        d->fftData->SetSpectrumWorkspace(d->workspace);
+    if (d->psdData)
+        d->psdData->SetSpectrumWorkspace(d->workspace);
+}
+
+void FileAnalysisData::ReleaseSpectrumWorkspace()
+{
+    d->workspace->Release();
 }
 
 } // namespace sismara

@@ -22,6 +22,7 @@ public:
     int method = PSDData::PERIODOGRAM;
     int graphStyle = 0;
     ButterworthParameters butterworth;
+    SharedSpectrumWorkspaceSPtr workspace;
     // The panel belongs to the PSD view and may go before these data do: the guard turns
     // a deleted panel into an absent one.
     PSDSpectrumPropertiesIF* panel = nullptr;
@@ -103,7 +104,7 @@ QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, in
                                               const ProgressReport& report)
 {
     QVector<QVector<QPointF>> spectra(3);
-    tremdex::SpectrumWorkspace workspace;
+    const SpectrumWorkspaceLoan workspace(d->workspace);
     for (int direction = 1; direction <= 3; ++direction) {
         const int from = 100 * (direction - 1) / 3;
         if (report && !report(from))
@@ -117,7 +118,7 @@ QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, in
                 return !stopped;
             };
         spectra[direction - 1] =
-            d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, &workspace, goOn);
+            d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, workspace.Get(), goOn);
         if (stopped) {
             spectra[direction - 1].clear();
             break;
@@ -240,6 +241,11 @@ RawDataSPtr PSDData::GetRawData() const
 void PSDData::SetRawData(const RawDataSPtr& data)
 {
     d->rawData = data;
+}
+
+void PSDData::SetSpectrumWorkspace(const SharedSpectrumWorkspaceSPtr& workspace)
+{
+    d->workspace = workspace;
 }
 
 } // namespace sismara

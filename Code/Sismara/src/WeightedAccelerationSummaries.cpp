@@ -4,6 +4,7 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ParallelWork.h>
 #include <Tremdex/SpectrumBuffer.h>
+#include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
 
@@ -475,9 +476,13 @@ void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, 
     axis.evaluated = true;
 }
 
-std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length)
+// A buffer of `length` samples: the transform buffer of `workspace` when there is one (its
+// memory already touched), else a new one. Null when there is no memory for it.
+std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length, tremdex::SpectrumWorkspace* workspace)
 {
     try {
+        if (workspace)
+            return workspace->TakeTransform(length);
         return std::unique_ptr<SpectrumBuffer>(new SpectrumBuffer(length));
     } catch (const std::bad_alloc&) {
         DorvanAssert(false, "WeightedAccelerationSummaries::Calculate",
@@ -494,7 +499,8 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
 // first, as when the band spectrum is computed from the same band limiting, so that the
 // weighted signal does not depend on which was computed with it.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
-                           const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis)
+                           const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
+                           tremdex::SpectrumWorkspace* workspace)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -506,7 +512,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
     const qint64 length = inputs.roundTrip ? std::max(m, tremdex::ThirdOctaveBand::PaddedLength(n)) : m;
     ticket.Acquire(double(length + 2));
-    std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, length);
+    std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, length, workspace);
     if (!buffer)
         return;
     double* a = buffer->Samples();
@@ -540,7 +546,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
 // buffer could not be had: the axis is not evaluated and the bands are left to compute.
 bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& inputs,
                                    const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                                   QVector<QPointF>& bands)
+                                   QVector<QPointF>& bands, tremdex::SpectrumWorkspace* workspace)
 {
     const qint64 n = view.GetSelectedSampleCount();
     const double fs = inputs.fs;
@@ -552,7 +558,10 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
     axis.signalKnown = true;
     std::unique_ptr<SpectrumBuffer> buffer;
     try {
-        buffer.reset(new SpectrumBuffer(p));
+        if (workspace)
+            buffer = workspace->TakeTransform(p);
+        else
+            buffer.reset(new SpectrumBuffer(p));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -876,6 +885,18 @@ void WeightedAccelerationSummaries::CalculateAxes()
     QVector<QPointF> bands[3];
     bool unbuffered[3] = {false, false, false};
     const int threads = tremdex::WorkerThreadCount();
+    // The recording's spectrum workspace, when free: its transform buffer, touched by the
+    // spectrum views already, becomes the first weighted signal's; its other buffers go before
+    // the running sums are made. The band spectra computed on their own would need buffers
+    // beside it: it lets every buffer go first.
+    const SpectrumWorkspaceLoan loan(d->file->GetSpectrumWorkspace());
+    tremdex::SpectrumWorkspace* workspace = loan.Get();
+    if (bandsAlone.empty()) {
+        workspace->ReleaseAllButTransform();
+    } else {
+        workspace->Release();
+        workspace = nullptr;
+    }
     {
         MemoryGate gate(limit, 0.0);
         ParallelFor(std::min<int>(threads, int(bandsAlone.size())), qint64(bandsAlone.size()),
@@ -908,9 +929,14 @@ void WeightedAccelerationSummaries::CalculateAxes()
                 d->axes[i].ForgetSignal();
             else if (needsBands[i] && fitsTogether[i])
                 unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i], weighting, ticket, threads,
-                                                               d->axes[i], bands[i]);
+                                                               d->axes[i], bands[i], workspace);
             else
-                ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i]);
+                ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
+                                      workspace);
+            // Each weighted signal is cut to its samples and let go: the next has a buffer of
+            // its own.
+            if (views[i])
+                workspace = nullptr;
         }
         if (d->axes[i].evaluated)
             CalculateRunningValues(i + 1);

@@ -1324,4 +1324,100 @@ TEST(ThreadsTest, OneThreadAndEightGiveTheSameResultsFromOneBandLimiting)
     EXPECT_GT(std::get<0>(one).value(Sum), 0.0);
 }
 
+// ---- One transform buffer per recording ----------------------------------------------------
+
+// The FFT, PSD and result computations of one recording touch one transform buffer between
+// them: the bands' buffer serves the periodograms, and the first weighted signal is worked out
+// in it, which then takes it along. Each gives the results of a file of its own (buffers of its own) to the bit, whether
+// the weighted analysis finds the bands known or works them out with the weighted signals from
+// one band limiting.
+TEST(SpectrumWorkspaceTest, TheViewsOfARecordingTouchOneTransformBuffer)
+{
+    const int n = 300000;
+    struct Case
+    {
+        const char* name;
+        bool fft; // the FFT view computes first
+        ButterworthParameters band;
+    };
+    const Case cases[] = {
+        {"FFT, PSD then result, the bands known", true, {0.0, 0.0, 0.0}},
+        {"PSD then result, the bands with the weighted signals", false, {2.0, 0.5, 200.0}},
+    };
+    struct Results
+    {
+        QVector<QVector<QPointF>> fft, psd;
+        QMap<int, double> rms, peak, vdv, mtvv;
+        QMap<int, QVector<QPointF>> history, spectrum;
+    };
+    const auto newFile = [n](const Case& c) {
+        const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n, 1024), 1024);
+        file->GetRawData()->AddSelection(QRectF(QPointF(3.0, 0.0), QPointF(280.0, 1.0)));
+        file->GetFFTData()->SetButterworthParameters(c.band);
+        file->GetPSDData()->SetButterworthParameters(c.band);
+        return file;
+    };
+    const auto fftOf = [](const FileAnalysisDataSPtr& file) { return file->GetFFTData()->GetSpectra(); };
+    const auto psdOf = [](const FileAnalysisDataSPtr& file) { return file->GetPSDData()->GetSpectra(0, 0, 0, false); };
+    const auto resultOf = [](const FileAnalysisDataSPtr& file, Results& r) {
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        analysis.Calculate();
+        r.rms = analysis.GetRMS();
+        r.peak = analysis.GetPeak();
+        r.vdv = analysis.GetVDV();
+        r.mtvv = analysis.GetMTVV();
+        r.history = analysis.GetRMSTimeHistory();
+        r.spectrum = analysis.GetWeightedSpectrum();
+    };
+    for (const Case& c : cases) {
+        Results shared;
+        const FileAnalysisDataSPtr file = newFile(c);
+        const auto allocations = [&file] { return file->GetSpectrumWorkspace()->TransformAllocations(); };
+        if (c.fft) {
+            shared.fft = fftOf(file);
+            EXPECT_EQ(allocations(), 1) << c.name;
+        }
+        shared.psd = psdOf(file);
+        EXPECT_EQ(allocations(), 1) << c.name;
+        resultOf(file, shared);
+        EXPECT_EQ(allocations(), 1) << c.name;
+        // The first weighted signal kept the buffer, cut to its samples, and let it go: the next
+        // spectrum touches a new one.
+        EXPECT_EQ(psdOf(file), shared.psd) << c.name;
+        EXPECT_EQ(allocations(), 2) << c.name;
+
+        Results separate;
+        if (c.fft)
+            separate.fft = fftOf(newFile(c));
+        separate.psd = psdOf(newFile(c));
+        resultOf(newFile(c), separate);
+        EXPECT_EQ(shared.fft, separate.fft) << c.name;
+        EXPECT_EQ(shared.psd, separate.psd) << c.name;
+        EXPECT_EQ(shared.rms, separate.rms) << c.name;
+        EXPECT_EQ(shared.peak, separate.peak) << c.name;
+        EXPECT_EQ(shared.vdv, separate.vdv) << c.name;
+        EXPECT_EQ(shared.mtvv, separate.mtvv) << c.name;
+        EXPECT_EQ(shared.history, separate.history) << c.name;
+        EXPECT_EQ(shared.spectrum, separate.spectrum) << c.name;
+        EXPECT_GT(shared.rms.value(Sum), 0.0) << c.name;
+        EXPECT_FALSE(shared.psd[0].isEmpty()) << c.name;
+    }
+}
+
+// While one computation has the recording's workspace, another computes in buffers of its
+// own, with the same results, and the shared buffer is not touched again.
+TEST(SpectrumWorkspaceTest, AComputationWhileTheWorkspaceIsLentHasBuffersOfItsOwn)
+{
+    const int n = 100000;
+    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n, 1024), 1024);
+    const QVector<QVector<QPointF>> alone = file->GetPSDData()->GetSpectra(0, 0, 0, false);
+    file->GetSpectrumWorkspace()->Release();
+    {
+        const SpectrumWorkspaceLoan other(file->GetSpectrumWorkspace());
+        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false), alone);
+    }
+    EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), 1);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <Tremdex/SpectrumBuffer.h>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace tremdex {
@@ -14,6 +16,19 @@ public:
     std::unique_ptr<SpectrumBuffer> kept;
     quint64 keptKey = 0;
     qint64 keptCount = 0; // 0: nothing kept
+    qint64 transformRoom = 0; // the longest length the transform buffer held since allocated
+    int transformAllocations = 0;
+
+    SpectrumBuffer& ResetTransform(qint64 length)
+    {
+        if (!transform || length > transformRoom) {
+            ++transformAllocations;
+            transformRoom = 0;
+        }
+        Reset(transform, length);
+        transformRoom = std::max(transformRoom, length);
+        return *transform;
+    }
 
     static SpectrumBuffer& Reset(std::unique_ptr<SpectrumBuffer>& buffer, qint64 length)
     {
@@ -34,7 +49,7 @@ SpectrumWorkspace::~SpectrumWorkspace() = default;
 
 SpectrumBuffer& SpectrumWorkspace::Transform(qint64 length)
 {
-    return SpectrumWorkspaceImpl::Reset(d->transform, length);
+    return d->ResetTransform(length);
 }
 
 double* SpectrumWorkspace::Values(qint64 count)
@@ -52,6 +67,37 @@ double* SpectrumWorkspace::Kept(quint64 key, qint64 count, bool& kept)
         d->keptCount = count;
     }
     return d->kept->Samples();
+}
+
+std::unique_ptr<SpectrumBuffer> SpectrumWorkspace::TakeTransform(qint64 length)
+{
+    // The other buffers go first, so that they are never held beside a new transform buffer.
+    ReleaseAllButTransform();
+    // Room beyond `length` is handed back, so that the buffer taken is no larger than a new one.
+    const qint64 room = d->transform ? std::max(d->transformRoom, length) : length;
+    SpectrumBuffer& buffer = d->ResetTransform(room);
+    buffer.Shrink(length);
+    d->transformRoom = 0;
+    return std::move(d->transform);
+}
+
+void SpectrumWorkspace::Release()
+{
+    d->transform.reset();
+    d->transformRoom = 0;
+    ReleaseAllButTransform();
+}
+
+void SpectrumWorkspace::ReleaseAllButTransform()
+{
+    d->values.reset();
+    d->kept.reset();
+    d->keptCount = 0;
+}
+
+int SpectrumWorkspace::TransformAllocations() const
+{
+    return d->transformAllocations;
 }
 
 } // namespace tremdex

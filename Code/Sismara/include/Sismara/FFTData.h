@@ -3,6 +3,7 @@
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/ProgressReport.h>
 #include <Sismara/RawData.h>
+#include <Sismara/SharedSpectrumWorkspace.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/WindowFilterCalculator.h>
@@ -36,7 +37,8 @@ public:
     QVector<QPointF> GetSpectrum(int direction);
     // GetSpectra of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
     // bit, but the three axes' bands are computed in one set of long buffers, which a full
-    // shift's three would each take seconds to touch for the first time. `report` hears how far
+    // shift's three would each take seconds to touch for the first time: those of the
+    // spectrum workspace set (SetSpectrumWorkspace) when it is free. `report` hears how far
     // they are between the axes and within each axis' long loops; once it says stop, the axes
     // not finished are left empty and nothing more is computed.
     QVector<QVector<QPointF>> GetSpectra(const ProgressReport& report = ProgressReport());
@@ -60,6 +62,8 @@ public:
     // From now on the bands this computes and knows are those of `other` (and of every FFT data
     // sharing with it): a copy made to compute off the window's thread shares with the file's.
     void ShareKnownBands(const FFTData& other);
+    // The recording's spectrum workspace that GetSpectra borrows (none: one of its own).
+    void SetSpectrumWorkspace(const SharedSpectrumWorkspaceSPtr& workspace);
 
     ButterworthParameters GetButterworthParameters() const;
     void SetButterworthParameters(const ButterworthParameters& parameters);

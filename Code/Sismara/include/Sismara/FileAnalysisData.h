@@ -3,6 +3,7 @@
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
 #include <Sismara/RawData.h>
+#include <Sismara/SharedSpectrumWorkspace.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
 #include <Utils/SharedFromThis.h>
@@ -37,14 +38,27 @@ public:
     FFTDataSPtr GetFFTData() const;
     PSDDataSPtr GetPSDData() const;
 
-    // Replaces the recording only: raw data built from the old one stay as they are.
+    // Replaces the recording only: raw data built from the old one stay as they are. Another
+    // recording lets the spectrum workspace's buffers go.
     void SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data);
     // Stores the raw data and hands them to the FFT data, then to the PSD data, when present.
     void SetRawData(const RawDataSPtr& data);
-    // Stores the FFT data and hands them the raw data held here (possibly none).
+    // Stores the FFT data and hands them the raw data (possibly none) and spectrum workspace
+    // held here.
     void SetFFTData(const FFTDataSPtr& data);
-    // Stores the PSD data and, when not empty, hands them the raw data held here.
+    // Stores the PSD data and, when not empty, hands them the raw data and spectrum workspace
+    // held here.
     void SetPSDData(const PSDDataSPtr& data);
+
+    // The recording's spectrum workspace, made with these data, which its FFT, PSD and
+    // weighted-acceleration computations borrow (SpectrumWorkspaceLoan).
+    SharedSpectrumWorkspaceSPtr GetSpectrumWorkspace() const;
+    // From now on the spectrum workspace is that of `other`, here and in the FFT and PSD data
+    // held here: a copy made to compute off the window's thread shares the file's.
+    void ShareSpectrumWorkspace(const FileAnalysisData& other);
+    // Lets the spectrum workspace's buffers go (SharedSpectrumWorkspace::Release): the views
+    // that computed with them are gone.
+    void ReleaseSpectrumWorkspace();
 
 private:
     std::unique_ptr<FileAnalysisDataImpl> d;

@@ -4,6 +4,7 @@
 #include <Sismara/PSDSpectrumPropertiesIF.h>
 #include <Sismara/ProgressReport.h>
 #include <Sismara/RawData.h>
+#include <Sismara/SharedSpectrumWorkspace.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
@@ -85,6 +86,8 @@ public:
 
     RawDataSPtr GetRawData() const;
     void SetRawData(const RawDataSPtr& data);
+    // The recording's spectrum workspace that GetSpectra borrows (none: one of its own).
+    void SetSpectrumWorkspace(const SharedSpectrumWorkspaceSPtr& workspace);
 
 signals:
     void ChannelsPropertiesChanged();

@@ -82,6 +82,10 @@ BaseView::~BaseView()
 {
     // The worker reads only what its work captured; its outcome goes with the watcher.
     d->Cancel();
+    // The spectrum buffers served the views of the recording; a view that opens later touches
+    // new ones.
+    if (d->data)
+        d->data->ReleaseSpectrumWorkspace();
 }
 
 void BaseView::SetClosing()
@@ -100,6 +104,8 @@ void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data =
 
 void BaseView::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
 {
+    if (d->data && d->data != _fileAnalysisData)
+        d->data->ReleaseSpectrumWorkspace();
     d->data = std::move(_fileAnalysisData);
     UpdateIfShown();
 }

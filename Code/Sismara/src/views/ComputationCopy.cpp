@@ -12,6 +12,7 @@ FileAnalysisDataSPtr CopyForComputation(const FileAnalysisDataSPtr& file, RawDat
         return FileAnalysisDataSPtr();
     auto copy = boost::make_shared<FileAnalysisData>();
     copy->SetAcquisitionData(file->GetAcquisitionData());
+    copy->ShareSpectrumWorkspace(*file);
     if (const RawDataSPtr raw = file->GetRawData()) {
         RawDataSPtr rawCopy;
         if (cache && cache->copy && cache->source.lock() == raw && cache->revision == raw->GetRevision()) {

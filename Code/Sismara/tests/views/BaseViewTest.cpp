@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace dorvan::quor::sismara;
@@ -242,6 +243,45 @@ TEST(BaseViewTest, ReachesTheNewRecordingThroughAStringBasedConnection)
     ASSERT_TRUE(QMetaObject::invokeMethod(&view, "OnNewFileOpened", Qt::DirectConnection,
                                           Q_ARG(FileAnalysisDataSPtr, next)));
     EXPECT_EQ(view.GetFileAnalysisData(), next);
+}
+
+// The spectrum buffers of a recording are kept while its views live, for the next spectrum
+// computed, and let go when the view closes, turns to another file or the file to another
+// recording: the next spectrum then touches a new transform buffer.
+TEST(BaseViewTest, TheSpectrumBuffersGoWithTheViewsOrTheRecording)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<CountingView>&, const FileAnalysisDataSPtr&)> step;
+        int allocations; // of the transform buffer, the spectra computed before and after
+    };
+    const Case cases[] = {
+        {"the view stays", [](std::unique_ptr<CountingView>&, const FileAnalysisDataSPtr&) {}, 1},
+        {"the same recording again",
+         [](std::unique_ptr<CountingView>&, const FileAnalysisDataSPtr& file) {
+             file->SetAcquisitionData(file->GetAcquisitionData());
+         },
+         1},
+        {"the view closed", [](std::unique_ptr<CountingView>& view, const FileAnalysisDataSPtr&) { view.reset(); },
+         2},
+        {"another file",
+         [](std::unique_ptr<CountingView>& view, const FileAnalysisDataSPtr&) { view->OnNewFileOpened(File()); }, 2},
+        {"another recording",
+         [](std::unique_ptr<CountingView>&, const FileAnalysisDataSPtr& file) {
+             file->SetAcquisitionData(Recording());
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        const FileAnalysisDataSPtr file = File();
+        file->SetPSDData(boost::make_shared<PSDData>());
+        std::unique_ptr<CountingView> view(new CountingView(file));
+        const QVector<QVector<QPointF>> before = file->GetPSDData()->GetSpectra(0, 0, 0, false);
+        c.step(view, file);
+        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false), before) << c.name;
+        EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), c.allocations) << c.name;
+    }
 }
 
 TEST(BaseViewTest, ThirdOctaveCentresAreTheNominalValuesOfTheExactBandCentres)

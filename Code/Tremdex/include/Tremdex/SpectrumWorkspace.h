@@ -41,6 +41,18 @@ public:
     // values before it returns. Throws std::bad_alloc.
     double* Kept(quint64 key, qint64 count, bool& kept);
 
+    // The transform buffer handed over for good, reset to `length` samples (its memory when it
+    // has room), the other buffers let go: for a calculation that keeps its buffer beyond its
+    // end. The workspace then holds nothing. Throws std::bad_alloc.
+    std::unique_ptr<SpectrumBuffer> TakeTransform(qint64 length);
+    // Lets every buffer go.
+    void Release();
+    // Lets every buffer but the transform buffer go.
+    void ReleaseAllButTransform();
+    // How many times memory was taken for the transform buffer (Transform and TakeTransform
+    // without room).
+    int TransformAllocations() const;
+
 private:
     std::unique_ptr<SpectrumWorkspaceImpl> d;
 };
