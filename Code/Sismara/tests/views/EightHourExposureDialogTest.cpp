@@ -415,9 +415,13 @@ private slots:
         QCOMPARE(Shown(table, most - 1, 0), QString("Last"));
         QCOMPARE(Shown(table, most, 0), TOTAL);
 
-        ModalScript save({}, dialog.get());
-        Click(*dialog, SAVE);
-        QCOMPARE(save.Unexpected(), 0);
+        {
+            // Gone before the file is opened again: it would take the next file dialog for
+            // one it did not expect.
+            ModalScript save({}, dialog.get());
+            Click(*dialog, SAVE);
+            QCOMPARE(save.Unexpected(), 0);
+        }
         auto reopened = Opened(path);
         QTableView* again = Table(*reopened);
         QCOMPARE(Rows(again), most + 1);
