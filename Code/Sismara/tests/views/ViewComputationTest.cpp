@@ -467,8 +467,9 @@ TEST_P(ViewComputationTest, EmptyPlotsSpanTheBandLimitWhileComputingAndAfterCanc
     const QList<QwtPlot*> plots = DirectionPlots(view);
     const std::vector<QwtInterval> shown = Axes(plots);
     for (QwtPlot* plot : plots) {
+        // An item leaves its plot when it is deleted.
         for (QwtPlotItem* frame : plot->itemList(EmptyPlotFrame::Rtti))
-            frame->detach();
+            delete frame;
         plot->replot();
     }
     EXPECT_EQ(Axes(plots), shown);
