@@ -252,6 +252,29 @@ INSTANTIATE_TEST_SUITE_P(Windows, FftToneBarsTest,
                                            ToneWindowCase{"flattop", 5, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The PSD bars of tones of 1 m/s² RMS (mean square 1): 7.1 Hz on X, just above the edge the 6.3
+// and 8 Hz bands share, 1.12 Hz on Y, where the nominal 1 Hz and 1.25 Hz bands overlapped, 8 Hz on Z.
+// Each bar holds the mean square of its band, and each bin counts for one bar: the bars of an axis
+// add up to the tone's mean square, neither lost in a gap nor counted twice.
+TEST_F(SpectrumViewsTest, PsdBarsAddUpToEachTonesMeanSquare)
+{
+    const double tones[] = {0.0, 7.1, 1.12, 8.0};
+    Analysis analysis(rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    }));
+    analysis.SelectAndShow(analysis.psd);
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotHistogram* bars = Bars(Plot(analysis.psd, direction));
+        ASSERT_TRUE(bars) << direction;
+        EXPECT_EQ(bars->dataSize(), 43u);
+        double sum = 0.0;
+        for (size_t i = 0; i < bars->dataSize(); ++i)
+            sum += bars->sample(i).value;
+        EXPECT_NEAR(1.0, sum, 0.01) << "direction " << direction;
+    }
+    quortest::GrabEvidence(analysis.psd, QStringLiteral("psd-tone-bars"));
+}
+
 // Once a view has the next file, changes of the former file's selections leave it alone.
 TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
 {
