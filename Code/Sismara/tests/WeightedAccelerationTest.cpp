@@ -619,6 +619,24 @@ INSTANTIATE_TEST_SUITE_P(
                           dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP}),
     [](const ::testing::TestParamInfo<WeightedBandsCase>& info) { return std::string(info.param.name); });
 
+class ToneWeightedBandTest : public ::testing::TestWithParam<int>
+{
+};
+
+// An 8 Hz tone of 1 m/s² RMS on z (60 s, ISO 2631-1 health, Wk) at the rate of the parameter:
+// its weighted band reads the weighted RMS within 1 %, whatever the rate and padding.
+TEST_P(ToneWeightedBandTest, TheTonesWeightedBandIsTheWeightedRms)
+{
+    const int fs = GetParam();
+    WBISO26311 analysis(FileOnAxis(Z, Tone(60 * fs, fs, 8.0), fs));
+    analysis.Calculate();
+    const double rms = analysis.GetRMS().value(Z);
+    EXPECT_NEAR(1.0, rms, 0.05); // Wk is 1 at 8 Hz (ISO 2631-1 Table 3)
+    EXPECT_NEAR(rms, analysis.GetWeightedSpectrum().value(Z).value(26).y(), 0.01 * rms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ToneWeightedBandTest, ::testing::Values(100, 160, 1000, 1024));
+
 // ---- Hand-arm -----------------------------------------------------------------------------
 
 struct HandArmToneCase
