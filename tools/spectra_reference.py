@@ -102,29 +102,38 @@ def floats(a):
     return [float(v) for v in a]
 
 
+def band_edge(b):
+    """Lower edge of band b of CENTRES (upper edge of band b - 1): the exact base-ten
+    one-third-octave edge 10^((n - 1/2)/10) Hz of band number n = b - 17, whose exact centre
+    10^(n/10) Hz the nominal centre labels (0.02 Hz is n = -17)."""
+    return 10.0 ** ((b - 17 - 0.5) / 10.0)
+
+
 def density_bands(f, p):
+    """The mean square of each density band: the points in [lower, upper) times the resolution."""
     step = f[1] - f[0] if len(f) >= 2 else None
     out = []
-    for fc in DENSITY_CENTRES:
-        lo, hi = fc / 2 ** (1 / 6), fc * 2 ** (1 / 6)
-        s = float(np.sum(p[(f >= lo) & (f <= hi)]))
+    for b in range(7, len(CENTRES)):
+        s = float(np.sum(p[(f >= band_edge(b)) & (f < band_edge(b + 1))]))
         out.append(s * step if step is not None else s)
     return out
 
 
-def amplitude_bands(x, fs, lower, upper):
-    """The 50 band values: the largest RMS bin amplitude between the nominal edges."""
-    p = next_pow2(len(x))
-    a = np.sqrt(2.0) * np.abs(np.fft.fft(x, p)) / p
+def amplitude_bands(x, fs, lower, upper, window_power=1.0):
+    """The 50 band values: the RMS of the content between the exact edges, the square root of
+    the sum of the one-sided bin powers 2|X_k|^2 / (N P) (not doubled at 0 and fs/2) of the N
+    samples zero-padded to P, over the mean square of the factors the samples were multiplied
+    by (the window over its mean)."""
+    n = len(x)
+    p = next_pow2(n)
+    power = np.abs(np.fft.rfft(x, p)) ** 2 * 2.0
+    power[0] /= 2.0
+    power[-1] /= 2.0
+    power /= n * p * window_power
     f = np.arange(p // 2 + 1) * (fs / p)
     out = []
-    for fc in CENTRES:
-        lo, hi = fc * 2 ** (-1 / 6), fc * 2 ** (1 / 6)
-        idx = np.nonzero((f >= lo) & (f <= hi))[0]
-        v = 0.0
-        # A single bin exactly on the lower edge, or the DC bin alone, values no band.
-        if len(idx) and f[idx[0]] < hi and f[idx[-1]] > lo and idx[-1] != 0:
-            v = max(0.0, float(np.max(a[idx[0]:idx[-1] + 1])))
+    for b, fc in enumerate(CENTRES):
+        v = math.sqrt(float(np.sum(power[(f >= band_edge(b)) & (f < band_edge(b + 1))])))
         if fc < lower or fc > upper:
             v = 0.0
         out.append(v)
@@ -293,10 +302,10 @@ def band_reference():
         x = tones(n, fs, parts) + 0.01 * noise(n, 51)
         if order > 0:
             x = band_pass(x, order, lower, upper, fs)
-        y = x if kind == 0 else x * periodic_window(kind, n) / np.mean(periodic_window(kind, n))
+        window = np.ones(n) if kind == 0 else periodic_window(kind, n) / np.mean(periodic_window(kind, n))
         cases.append({"n": n, "fs": fs, "type": kind, "order": order, "lower": lower, "upper": upper, "seed": 51,
                       "noise": 0.01, "tones": [[f, a] for f, a in parts],
-                      "bands": amplitude_bands(y, fs, lower, upper)})
+                      "bands": amplitude_bands(x * window, fs, lower, upper, float(np.mean(window ** 2)))})
     return {"cases": cases}
 
 

@@ -193,10 +193,15 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
     const QVector<double> amplitudes =
         tremdex::FFTSpectrumCalculator().CalculateAmplitude(samples, fs, resolution, frequencies);
     const int p = amplitudes.size();
+    // CalculateAmplitude divides by the padded length P; a tone of N samples puts N/P of its
+    // amplitude into its bin's neighbourhood, so the amplitudes are scaled to N: a tone at a
+    // bin then reads its RMS whatever the padding. The window is divided by its mean (its
+    // coherent gain) where it is applied.
+    const double toSamples = samples.isEmpty() ? 1.0 : double(p) / double(samples.size());
     // Bin 0 and the bin at half the sampling frequency are left out.
     QVector<QPointF> points;
     for (int k = 1; k < p / 2 && k < frequencies.size(); ++k)
-        points.append(QPointF(frequencies[k], amplitudes[k]));
+        points.append(QPointF(frequencies[k], amplitudes[k] * toSamples));
     return points;
 }
 

@@ -581,8 +581,9 @@ bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& in
         buffer->ZeroFrom(n, ticket.Share(threads));
         buffer->Forward(false, ticket.Share(threads));
     }
+    // No window here (the band spectrum shares this transform only without one): a window power of 1.
     bands = tremdex::ThirdOctaveBand::AmplitudeBands(
-        buffer.get(), static_cast<unsigned int>(fs), inputs.band.lowCutOff,
+        buffer.get(), n, 1.0, static_cast<unsigned int>(fs), inputs.band.lowCutOff,
         BandSpectrumUpper(inputs.band, fs), ticket.Share(threads));
     if (!buffer)
         return true;

@@ -127,6 +127,54 @@ TEST(FFTDataTest, ThirdOctaveBandsFollowTheBandLimit)
     EXPECT_NEAR(std::sqrt(0.5), amplitude[63].y(), 1e-9); // unfiltered: exact at its bin
 }
 
+struct NarrowBandCase
+{
+    const char* name;
+    int count; // samples at 1000 Hz
+    WindowFilterCalculator::FilterWindowType window;
+};
+
+void PrintTo(const NarrowBandCase& c, std::ostream* os) { *os << c.name; }
+
+class NarrowBandTone : public ::testing::TestWithParam<NarrowBandCase>
+{
+};
+
+// A tone of 1 m/s² RMS at a bin of the padded transform (bin 512 of P, near 8 Hz) reads 1 at that
+// bin whatever the padding (P/N from 1 to 1.6) and the window, no band limit applied.
+TEST_P(NarrowBandTone, AToneAtABinReadsItsRms)
+{
+    const NarrowBandCase& c = GetParam();
+    int padded = 1;
+    while (padded < c.count)
+        padded *= 2;
+    const double fs = 1000.0;
+    const double frequency = 512.0 * fs / padded;
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(fs);
+    QVector<double> z(c.count);
+    for (int i = 0; i < c.count; ++i)
+        z[i] = std::sqrt(2.0) * std::sin(2 * M_PI * frequency * i / fs);
+    data->AddAccelerationData(3, z, AcquisitionData::Z_DIRECTION);
+    FFTData fft;
+    fft.SetRawData(boost::make_shared<RawData>(data));
+    fft.SetButterworthParameters({0.0, 0.0, 0.0});
+    fft.SetWindowType(c.window);
+    const QVector<QPointF> points = fft.CalculateAmplitudeSpectrum(3);
+    ASSERT_GT(points.size(), 600);
+    EXPECT_DOUBLE_EQ(frequency, points[511].x());
+    EXPECT_NEAR(1.0, points[511].y(), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NarrowBandTone,
+    ::testing::Values(NarrowBandCase{"power_of_two", 65536, WindowFilterCalculator::NO_WINDOW},
+                      NarrowBandCase{"one_minute", 60000, WindowFilterCalculator::NO_WINDOW},
+                      NarrowBandCase{"one_minute_hanning", 60000, WindowFilterCalculator::HANNING},
+                      NarrowBandCase{"just_above_a_power_of_two_flattop", 40000, WindowFilterCalculator::FLAT_TOP},
+                      NarrowBandCase{"just_above_a_power_of_two", 33000, WindowFilterCalculator::NO_WINDOW}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The PSD view's panel, as far as the PSD data read it.
 class FakePanel : public QObject, public PSDSpectrumPropertiesIF
 {

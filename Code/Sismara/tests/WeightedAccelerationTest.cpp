@@ -553,6 +553,90 @@ TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
     EXPECT_NEAR(std::sqrt(0.5) * Sqrt2, hand.GetWeightedSpectrum()[Z][27].y(), 0.01);
 }
 
+// ---- The weighted band spectrum holds the weighted RMS ----------------------------------------
+
+struct WeightedBandsCase
+{
+    const char* name;
+    Standard standard;
+    int application;
+    dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType window;
+};
+
+void PrintTo(const WeightedBandsCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedBandsTest : public ::testing::TestWithParam<WeightedBandsCase>
+{
+};
+
+// Broadband vibration (white noise of 1 m/s² RMS at 1 kHz for 120 s on each axis): the square
+// root of the sum of the squared weighted bands is the axis' weighted RMS within 5 %, the rest
+// being the weighting's variation inside each band, through any window of the FFT view.
+TEST_P(WeightedBandsTest, RootSumSquareOfTheWeightedBandsIsTheWeightedRms)
+{
+    const WeightedBandsCase& c = GetParam();
+    const int n = 120000;
+    QVector<double> axes[3];
+    std::uint32_t state = 777;
+    for (QVector<double>& axis : axes) {
+        axis.resize(n);
+        for (double& v : axis) {
+            state = 1664525u * state + 1013904223u;
+            v = std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+    }
+    const FileAnalysisDataSPtr file = File(axes[0], axes[1], axes[2], 1000);
+    file->GetFFTData()->SetWindowType(c.window);
+    auto analysis = Analysis(c.standard, file, c.application);
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> spectra = analysis->GetWeightedSpectrum();
+    ASSERT_FALSE(spectra.isEmpty());
+    for (auto axis = spectra.cbegin(); axis != spectra.cend(); ++axis) {
+        double squares = 0.0;
+        for (const QPointF& band : axis.value())
+            squares += band.y() * band.y();
+        const double rms = analysis->GetRMS().value(axis.key());
+        ASSERT_GT(rms, 0.05) << axis.key();
+        EXPECT_NEAR(1.0, std::sqrt(squares) / rms, 0.05) << "axis " << axis.key() << ", RMS " << rms;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weightings, WeightedBandsTest,
+    ::testing::Values(
+        WeightedBandsCase{"iso_health_hanning", ISO2631, WBISO26311::HealthSeatSurface,
+                          dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+        WeightedBandsCase{"iso_health_no_window", ISO2631, WBISO26311::HealthSeatSurface,
+                          dorvan::quor::tremdex::WindowFilterCalculator::NO_WINDOW},
+        WeightedBandsCase{"iso_comfort_back_flattop", ISO2631, WBISO26311::ComfortSeatBack,
+                          dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP},
+        WeightedBandsCase{"acgih_whole_body_hanning", ACGIH_WHOLE_BODY, 0,
+                          dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+        WeightedBandsCase{"bs_discomfort_no_window", BS6841, WBBS6841::DiscomfortSeatSurface,
+                          dorvan::quor::tremdex::WindowFilterCalculator::NO_WINDOW},
+        WeightedBandsCase{"iso5349_hanning", ISO5349, 0, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+        WeightedBandsCase{"acgih_hand_arm_flattop", ACGIH_HAND_ARM, 0,
+                          dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP}),
+    [](const ::testing::TestParamInfo<WeightedBandsCase>& info) { return std::string(info.param.name); });
+
+class ToneWeightedBandTest : public ::testing::TestWithParam<int>
+{
+};
+
+// An 8 Hz tone of 1 m/s² RMS on z (60 s, ISO 2631-1 health, Wk) at the rate of the parameter:
+// its weighted band reads the weighted RMS within 1 %, whatever the rate and padding.
+TEST_P(ToneWeightedBandTest, TheTonesWeightedBandIsTheWeightedRms)
+{
+    const int fs = GetParam();
+    WBISO26311 analysis(FileOnAxis(Z, Tone(60 * fs, fs, 8.0), fs));
+    analysis.Calculate();
+    const double rms = analysis.GetRMS().value(Z);
+    EXPECT_NEAR(1.0, rms, 0.05); // Wk is 1 at 8 Hz (ISO 2631-1 Table 3)
+    EXPECT_NEAR(rms, analysis.GetWeightedSpectrum().value(Z).value(26).y(), 0.01 * rms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ToneWeightedBandTest, ::testing::Values(100, 160, 1000, 1024));
+
 // ---- Hand-arm -----------------------------------------------------------------------------
 
 struct HandArmToneCase

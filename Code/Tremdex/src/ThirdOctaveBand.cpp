@@ -30,8 +30,8 @@ using detail::Complex;
 
 namespace {
 
-// Nominal one-third-octave centre frequencies (Hz). The amplitude spectrum uses all 50;
-// the density bands start at 0.1 Hz, index 7.
+// Nominal one-third-octave centre frequencies (Hz), the labels of the bands. The amplitude
+// spectrum uses all 50; the density bands start at 0.1 Hz, index 7.
 constexpr double kBandCentres[] = {0.02, 0.025, 0.032, 0.04, 0.05, 0.063, 0.08, 0.1,  0.125, 0.16,
                                    0.2,  0.25,  0.315, 0.4,  0.5,  0.63,  0.8,  1,    1.25,  1.6,
                                    2,    2.5,   3.15,  4,    5,    6.3,   8,    10,   12.5,  16,
@@ -40,6 +40,19 @@ constexpr double kBandCentres[] = {0.02, 0.025, 0.032, 0.04, 0.05, 0.063, 0.08, 
 constexpr int kAmplitudeBandCount = 50;
 constexpr int kFirstDensityBand = 7;
 constexpr int kDensityBandCount = kAmplitudeBandCount - kFirstDensityBand; // 43
+// The band number of the first centre: 0.02 Hz is the nominal label of 10^(-17/10) Hz.
+constexpr int kFirstBandNumber = -17;
+
+// The lower edge of band b (0 .. 49) and, for b + 1, its upper edge: the exact base-ten
+// one-third-octave edges of IEC 61260-1, 10^((n - 1/2)/10) Hz for band number n, whose exact
+// centre 10^(n/10) Hz the nominal centre labels. Neighbouring bands share their edge (the same
+// expression gives both), so the bands leave no gap and do not overlap: a band holds the
+// frequencies f with lower <= f < upper. Nominal centres times 2^(+-1/6) would not meet
+// (6.3 Hz ends at 7.07 Hz, 8 Hz starts at 7.13 Hz) and a tone between them would vanish.
+double BandEdge(int b)
+{
+    return std::pow(10.0, (kFirstBandNumber + b - 0.5) / 10.0);
+}
 
 enum GraphStyle
 {
@@ -48,23 +61,21 @@ enum GraphStyle
 };
 
 // Integrates narrow-band density points into the 43 bands: the sum of the values whose
-// frequency lies in [fc / 2^(1/6), fc 2^(1/6)], edges included, times the frequency
-// resolution, which is the mean square in the band. The bands come from the nominal
-// centres, so neighbours overlap or leave gaps in places; a point in an overlap counts
-// for both. The `count` points are read through frequency(k), rising with k, and value(k):
-// they need not be held. Each band's sum is taken in the order of its points, so the bands
-// may be shared among `threads`.
+// frequency lies in [lower, upper) of the band (BandEdge), times the frequency resolution,
+// which is the mean square in the band. Each point counts for one band at most, so the bands
+// add up to the density's mean square over the range they cover. The `count` points are read
+// through frequency(k), rising with k, and value(k): they need not be held. Each band's sum is
+// taken in the order of its points, so the bands may be shared among `threads`.
 template <class Frequency, class Value>
 QVector<QPointF> DensityBands(qint64 count, const Frequency& frequency, const Value& value, int threads)
 {
-    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
     QVector<QPointF> bands(kDensityBandCount);
     QPointF* out = bands.data();
     ParallelFor(threads, kDensityBandCount, [&](qint64 firstBand, qint64 endBand) {
         for (qint64 b = firstBand; b < endBand; ++b) {
-            const double centre = kBandCentres[kFirstDensityBand + b];
-            const double lower = centre / sixthRootOfTwo;
-            const double upper = centre * sixthRootOfTwo;
+            const int band = kFirstDensityBand + int(b);
+            const double lower = BandEdge(band);
+            const double upper = BandEdge(band + 1);
             // The first point not below the lower edge.
             qint64 first = 0;
             qint64 span = count;
@@ -78,11 +89,11 @@ QVector<QPointF> DensityBands(qint64 count, const Frequency& frequency, const Va
                 }
             }
             double sum = 0.0;
-            for (qint64 k = first; k < count && frequency(k) <= upper; ++k)
+            for (qint64 k = first; k < count && frequency(k) < upper; ++k)
                 sum += value(k);
             if (count >= 2)
                 sum *= frequency(1) - frequency(0);
-            out[b] = QPointF(centre, sum);
+            out[b] = QPointF(kBandCentres[band], sum);
         }
     });
     return bands;
@@ -106,9 +117,9 @@ double SquareSum(const double* values, int count)
 }
 
 // The window sums a workspace keeps for the next axis of the same length: the density's
-// symmetric window's energy, the amplitude bands' periodic window's mean. The windows
-// themselves are worked out where they are applied, a value at a time: a window kept beside
-// the samples would take as much memory as an axis.
+// symmetric window's energy, the amplitude bands' periodic window's mean and mean square. The
+// windows themselves are worked out where they are applied, a value at a time: a window kept
+// beside the samples would take as much memory as an axis.
 enum WindowKind
 {
     SYMMETRIC_WINDOW = 1,
@@ -120,37 +131,40 @@ quint64 WindowKey(WindowKind kind, WindowFilterCalculator::FilterWindowType type
     return (quint64(n) << 8) | (quint64(kind) << 4) | quint64(quint32(type) & 0xF);
 }
 
-// A sum over the window kept in the workspace under `key`, or worked out by `compute` (false:
-// stopped) and kept there.
+// `count` sums over the window kept in the workspace under `key`, or worked out by `compute`
+// into `sums` (false: stopped) and kept there.
 template <class Compute>
-bool KeptSum(SpectrumWorkspace* workspace, quint64 key, double& sum, const Compute& compute)
+bool KeptSums(SpectrumWorkspace* workspace, quint64 key, double* sums, int count, const Compute& compute)
 {
     double* room = nullptr;
     bool kept = false;
     if (workspace) {
         try {
-            room = workspace->Kept(key, 1, kept);
+            room = workspace->Kept(key, count, kept);
         } catch (const std::bad_alloc&) {
             room = nullptr; // worked out each time
         }
     }
     if (kept) {
-        sum = room[0];
+        std::copy(room, room + count, sums);
         return true;
     }
-    if (!compute(sum))
+    if (!compute(sums))
         return false;
     if (room)
-        room[0] = sum;
+        std::copy(sums, sums + count, room);
     return true;
 }
 
 // detail::ApplyPeriodicWindowInPlace, to the bit: the window's mean summed block by block,
 // the blocks' sums added in order, then each sample times its window value over the mean.
-// False when stopped.
+// `power` becomes the mean square of the factors the samples were multiplied by (the window
+// over its mean), which the band powers are divided by; 1 when no window applies. False when
+// stopped.
 bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
-                         ThirdOctaveBandImpl& d, double from, double to, int threads)
+                         ThirdOctaveBandImpl& d, double from, double to, int threads, double& power)
 {
+    power = 1.0;
     const detail::CosineSum* coefficients = detail::PeriodicCoefficients(type);
     if (!coefficients || n <= 1)
         return d.GoOn(to);
@@ -158,28 +172,40 @@ bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::Filt
         return detail::PeriodicValue(type, *coefficients, i <= n / 2 ? i : n - i, n);
     };
     const double middle = from + (to - from) / 2;
-    double gain = 0.0;
-    const bool computed = KeptSum(d.workspace, WindowKey(PERIODIC_WINDOW, type, n), gain, [&](double& mean) {
+    double means[2] = {0.0, 0.0}; // of w and of w^2
+    const bool computed = KeptSums(d.workspace, WindowKey(PERIODIC_WINDOW, type, n), means, 2, [&](double* mean) {
         std::vector<double> sums(std::size_t(SumBlockCount(n)), 0.0);
+        std::vector<double> squares(sums.size(), 0.0);
         // Stretches are whole blocks.
         const bool summed = d.InStretches(qint64(sums.size()), from, middle, threads, [&](qint64 first, qint64 end) {
             for (qint64 block = first; block < end; ++block) {
                 double sum = 0.0;
-                for (qint64 i = block * SumBlockLength; i < std::min(n, (block + 1) * SumBlockLength); ++i)
-                    sum += value(i);
+                double square = 0.0;
+                for (qint64 i = block * SumBlockLength; i < std::min(n, (block + 1) * SumBlockLength); ++i) {
+                    const double w = value(i);
+                    sum += w;
+                    square += w * w;
+                }
                 sums[std::size_t(block)] = sum;
+                squares[std::size_t(block)] = square;
             }
         }, SumBlockLength);
         if (!summed)
             return false;
         double sum = 0.0;
-        for (double part : sums)
-            sum += part;
-        mean = sum / n;
+        double square = 0.0;
+        for (std::size_t block = 0; block < sums.size(); ++block) {
+            sum += sums[block];
+            square += squares[block];
+        }
+        mean[0] = sum / n;
+        mean[1] = square / n;
         return true;
     });
     if (!computed)
         return false;
+    const double gain = means[0];
+    power = means[1] / (gain * gain);
     return d.InStretches(n, middle, to, threads, [samples, gain, &value](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             samples[i] = samples[i] * value(i) / gain;
@@ -271,75 +297,67 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
     return points;
 }
 
-// The 50 amplitude bands from the transform in `buffer` (none: every band reads 0).
-// With `d`, the fraction done goes from `from` to `to` as the bins are read, and a stop gives an
-// empty list.
-QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFrequency, double lowerFrequency,
-                       double upperFrequency, int threads, ThirdOctaveBandImpl* d = nullptr, double from = 0.0,
-                       double to = 1.0)
+// The 50 amplitude bands from the transform in `buffer` (none: every band reads 0) of `samples`
+// samples zero-padded to its length P, multiplied by factors whose mean square is
+// `windowPower`. A band reads the RMS of what lies in it: the square root of the power of its
+// bins, 2|X_k|^2 / (N P) (|X_k|^2 / (N P) at 0 and fs/2, which have no mirror image), over the
+// window's power. Padding spreads a tone over P/N times as many bins, each N/P times as
+// strong, so the sum does not depend on it; for broadband content no single bin would (its
+// share of the band falls as the recording grows). With `d`, the fraction done goes from `from`
+// to `to` as the bins are read, and a stop gives an empty list.
+QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double windowPower,
+                       unsigned int samplingFrequency, double lowerFrequency, double upperFrequency, int threads,
+                       ThirdOctaveBandImpl* d = nullptr, double from = 0.0, double to = 1.0)
 {
-    double resolution = 0.0;
-    qint64 binCount = 0;
     const qint64 p = buffer ? buffer->Length() : 0;
-    if (buffer) {
-        resolution = double(samplingFrequency) / p;
-        binCount = p / 2 + 1;
-    }
-    const auto frequency = [resolution](qint64 k) { return k * resolution; };
+    const qint64 binCount = buffer ? p / 2 + 1 : 0;
+    const double resolution = buffer ? double(samplingFrequency) / p : 0.0;
 
-    // Each band reads the largest bin amplitude between its nominal edges; a cursor that only
-    // moves forward finds the first bin of each band, as the lower edges rise. The bins are
-    // found first, band by band, and their amplitudes then read in the order they lie in
-    // the buffer, shared among the threads (a maximum does not depend on the order).
-    const double sixthRootOfTwo = std::pow(2.0, 1.0 / 6.0);
-    const double inverseSixthRootOfTwo = std::pow(2.0, -1.0 / 6.0);
-    qint64 firstBin[kAmplitudeBandCount];
-    qint64 lastBin[kAmplitudeBandCount]; // below firstBin: the band reads no bin
-    qint64 cursor = 0;
-    for (int b = 0; b < kAmplitudeBandCount; ++b) {
-        const double lower = kBandCentres[b] * inverseSixthRootOfTwo;
-        const double upper = kBandCentres[b] * sixthRootOfTwo;
-        while (cursor < binCount && frequency(cursor) < lower)
-            ++cursor;
-        firstBin[b] = cursor;
-        lastBin[b] = cursor - 1;
-        if (cursor < binCount && frequency(cursor) < upper) {
-            qint64 last = cursor;
-            while (last + 1 < binCount && frequency(last + 1) <= upper)
-                ++last;
-            // A single bin exactly on the lower edge, or the DC bin alone, values no band.
-            if (frequency(last) > lower && last != 0)
-                lastBin[b] = last;
-        }
+    // firstBin[b]: the first bin whose frequency k fs / P is not below the band's lower edge;
+    // band b holds the bins firstBin[b] .. firstBin[b + 1] - 1.
+    qint64 firstBin[kAmplitudeBandCount + 1];
+    for (int b = 0; b <= kAmplitudeBandCount; ++b) {
+        const double edge = BandEdge(b);
+        qint64 k = resolution > 0.0 ? std::min<qint64>(binCount, qint64(std::ceil(edge / resolution))) : binCount;
+        while (k > 0 && (k - 1) * resolution >= edge)
+            --k;
+        while (k < binCount && k * resolution < edge)
+            ++k;
+        firstBin[b] = k;
     }
-    std::vector<double> largest(kAmplitudeBandCount, 0.0);
-    if (buffer) {
-        const double factor = std::sqrt(2.0) / p;
+    std::vector<double> power(kAmplitudeBandCount, 0.0);
+    if (buffer && samples > 0) {
         const std::complex<double>* bins = buffer->Bins();
-        std::mutex merge;
-        const auto readBins = [&](qint64 first, qint64 end) {
-            std::vector<double> part(kAmplitudeBandCount, 0.0);
-            for (qint64 position = first; position < end; ++position) {
-                const qint64 k = buffer->BinAt(position);
-                // Bands overlap their neighbours at most: the last band starting at or before k,
-                // and the one before it.
-                const int b = int(std::upper_bound(firstBin, firstBin + kAmplitudeBandCount, k) - firstBin) - 1;
-                if (b < 0)
-                    continue;
-                const std::complex<double> bin = bins[position];
-                const double amplitude = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
-                for (int band = std::max(0, b - 1); band <= b; ++band)
-                    if (k >= firstBin[band] && k <= lastBin[band])
-                        part[std::size_t(band)] = std::max(part[std::size_t(band)], amplitude);
+        // The bins lie out of frequency order. Each block of positions sums its bins' powers per
+        // band in position order, and the blocks' sums are added in block order: the result
+        // does not depend on how many threads share the blocks.
+        constexpr qint64 block = qint64(1) << 16;
+        const qint64 blocks = (binCount + block - 1) / block;
+        std::vector<double> partial(std::size_t(blocks) * kAmplitudeBandCount, 0.0);
+        const auto readBlocks = [&](qint64 firstBlock, qint64 endBlock) {
+            for (qint64 at = firstBlock; at < endBlock; ++at) {
+                double* sums = partial.data() + at * kAmplitudeBandCount;
+                for (qint64 position = at * block; position < std::min(binCount, (at + 1) * block); ++position) {
+                    const qint64 k = buffer->BinAt(position);
+                    const int b = int(std::upper_bound(firstBin, firstBin + kAmplitudeBandCount + 1, k) - firstBin) - 1;
+                    if (b < 0 || b >= kAmplitudeBandCount)
+                        continue;
+                    const std::complex<double> bin = bins[position];
+                    const double square = bin.real() * bin.real() + bin.imag() * bin.imag();
+                    sums[b] += (k == 0 || 2 * k == p) ? square : 2.0 * square;
+                }
             }
-            std::lock_guard<std::mutex> lock(merge);
-            for (int band = 0; band < kAmplitudeBandCount; ++band)
-                largest[std::size_t(band)] = std::max(largest[std::size_t(band)], part[std::size_t(band)]);
         };
         if (!d)
-            ParallelFor(threads, binCount, readBins);
-        else if (!d->InStretches(binCount, from, to, threads, readBins))
+            ParallelFor(threads, blocks, readBlocks);
+        else if (!d->InStretches(blocks, from, to, threads, readBlocks, block))
             return {};
+        for (qint64 at = 0; at < blocks; ++at)
+            for (int b = 0; b < kAmplitudeBandCount; ++b)
+                power[std::size_t(b)] += partial[std::size_t(at * kAmplitudeBandCount + b)];
+        const double scale = 1.0 / (double(samples) * double(p) * windowPower);
+        for (double& value : power)
+            value *= scale;
     }
 
     QVector<QPointF> bands(kAmplitudeBandCount);
@@ -347,7 +365,7 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, unsigned int samplingFreque
         const double centre = kBandCentres[b];
         // Bands outside the band limit read 0; a centre on either edge keeps its value.
         const bool outside = centre < lowerFrequency || centre > upperFrequency;
-        bands[b] = QPointF(centre, outside ? 0.0 : largest[std::size_t(b)]);
+        bands[b] = QPointF(centre, outside ? 0.0 : std::sqrt(power[std::size_t(b)]));
     }
     return bands;
 }
@@ -440,16 +458,18 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
             own.reset();
         }
     }
+    double windowPower = 1.0;
     if (buffer) {
         if (d->windowType != WindowFilterCalculator::NO_WINDOW
-            && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads))
+            && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads, windowPower))
             return {};
         buffer->ZeroFrom(n, threads);
         if (!d->GoOn(0.55))
             return {};
         buffer->Forward(false, threads);
     }
-    QVector<QPointF> bands = Bands(buffer, d->samplingFrequency, d->lowerFrequency, d->upperFrequency, threads, d.get(), 0.9, 1.0);
+    QVector<QPointF> bands = Bands(buffer, n, windowPower, d->samplingFrequency, d->lowerFrequency, d->upperFrequency,
+                                   threads, d.get(), 0.9, 1.0);
     if (d->stopped)
         return {};
     d->bands = bands;
@@ -461,10 +481,11 @@ qint64 ThirdOctaveBand::PaddedLength(qint64 samples)
     return samples > 0 ? detail::NextPowerOfTwo(samples) : 0;
 }
 
-QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transformed, unsigned int samplingFrequency,
+QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transformed, qint64 samples,
+                                                 double windowPower, unsigned int samplingFrequency,
                                                  double lowerFrequency, double upperFrequency, int threads)
 {
-    return Bands(transformed, samplingFrequency, lowerFrequency, upperFrequency, threads);
+    return Bands(transformed, samples, windowPower, samplingFrequency, lowerFrequency, upperFrequency, threads);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
@@ -513,8 +534,8 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 
     const SymmetricValue window(d->windowType, n);
     double windowEnergy = 0.0;
-    const bool summed = KeptSum(d->workspace, WindowKey(SYMMETRIC_WINDOW, d->windowType, n), windowEnergy,
-                                [&](double& energy) { return SymmetricEnergy(window, n, *d, 0.0, 0.15, threads, energy); });
+    const bool summed = KeptSums(d->workspace, WindowKey(SYMMETRIC_WINDOW, d->windowType, n), &windowEnergy, 1,
+                                 [&](double* energy) { return SymmetricEnergy(window, n, *d, 0.0, 0.15, threads, *energy); });
     if (!summed)
         return {};
     if (!(windowEnergy > 0.0))

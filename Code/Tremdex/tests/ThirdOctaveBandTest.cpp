@@ -151,16 +151,21 @@ TEST(AmplitudeBandsClosedForm, ASinusoidOnABinReadsItsRmsValue)
     EXPECT_NEAR(windowed[27].y(), amplitude / std::sqrt(2.0), 1e-12);
 }
 
-TEST(AmplitudeBandsClosedForm, ABinInAGapBetweenNominalBandsCountsForNone)
+TEST(AmplitudeBandsClosedForm, ABinBetweenTheNominalEdgesCountsForTheBandItsExactEdgesGiveIt)
 {
-    // The 6.3 Hz band ends at 7.0715 Hz, the 8 Hz band starts at 7.1272 Hz. 65536 samples at
-    // 1024 Hz give 1/64 Hz bins; bin 455 lies in the gap.
-    QVector<double> x(65536);
-    for (int j = 0; j < x.size(); ++j)
-        x[j] = std::sin(2.0 * M_PI * (455.0 / 64.0) * j / 1024.0); // 7.109375 Hz, inside the gap
-    const QVector<QPointF> result = ThirdOctaveBand(x, 1024, 0, 0.01, 500.0, WindowFilterCalculator::NO_WINDOW).Calculate();
-    EXPECT_LT(result[25].y(), 1e-12); // 6.3 Hz
-    EXPECT_LT(result[26].y(), 1e-12); // 8 Hz
+    // The nominal centres' edges (6.3 Hz up to 7.0715 Hz, 8 Hz from 7.1272 Hz) leave a gap; the
+    // exact edge between the two bands is 10^0.85 = 7.0795 Hz. 65536 samples at 1024 Hz give
+    // 1/64 Hz bins: bin 455 (7.109375 Hz) lies in the 8 Hz band, bin 452 (7.0625 Hz) in the 6.3 Hz
+    // band.
+    for (const int bin : {455, 452}) {
+        QVector<double> x(65536);
+        for (int j = 0; j < x.size(); ++j)
+            x[j] = std::sin(2.0 * M_PI * (bin / 64.0) * j / 1024.0);
+        const QVector<QPointF> result = ThirdOctaveBand(x, 1024, 0, 0.01, 500.0, WindowFilterCalculator::NO_WINDOW).Calculate();
+        const int band = bin == 455 ? 26 : 25; // 8 Hz, 6.3 Hz
+        EXPECT_NEAR(result[band].y(), std::sqrt(0.5), 1e-12) << bin;
+        EXPECT_LT(result[51 - band].y(), 1e-12) << bin;
+    }
 }
 
 TEST(AmplitudeBandsSetting, UpperFrequencyZeroBecomesHalfTheSamplingFrequency)

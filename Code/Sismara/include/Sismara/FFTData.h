@@ -44,10 +44,12 @@ public:
     QVector<QVector<QPointF>> GetSpectra(const ProgressReport& report = ProgressReport());
     // RMS amplitude per bin, (f_k, a_k) for k = 1 .. P/2 - 1 of the power-of-two length P:
     // the selected samples band-limited (when the band limit is complete: order, low and
-    // high above 0 and low below high) and windowed. Empty without raw data or samples.
+    // high above 0 and low below high) and windowed, sqrt(2) |X_k| / N for N samples, so that
+    // a tone at a bin reads its RMS whatever the padding. Empty without raw data or samples.
     QVector<QPointF> CalculateAmplitudeSpectrum(int direction);
-    // The 50 one-third-octave band amplitudes, 0.02 Hz to 1600 Hz; bands outside the band
-    // limit are 0. Empty without raw data or samples.
+    // The 50 one-third-octave band RMS values, 0.02 Hz to 1600 Hz
+    // (tremdex::ThirdOctaveBand::Calculate); bands outside the band limit are 0. Empty without
+    // raw data or samples.
     QVector<QPointF> CalculateThirdOctaveBands(int direction);
     // The same with the long buffers of `workspace` (tremdex::ThirdOctaveBand::SetWorkspace),
     // and told how far it is by `goOn` (tremdex::ThirdOctaveBand::SetProgress): stopped, it

@@ -8,6 +8,7 @@
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBWeightedAccelerationSummaries.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
@@ -19,6 +20,7 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/PSDDataView.h>
@@ -45,6 +47,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -907,6 +910,105 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
 }
 
+
+// ---- Table 3 holds what Table 1 sums up ----
+
+struct BandTableCase
+{
+    const char* name;
+    int windowIndex; // in the FFT view's window list, as the user last chose it
+    bool noise;      // white noise on every axis instead of the tones
+    double tolerance;
+};
+
+void PrintTo(const BandTableCase& c, std::ostream* os) { *os << c.name; }
+
+class BandTableTest : public WeightedReportTest, public ::testing::WithParamInterface<BandTableCase>
+{
+};
+
+// The numbers of a table row in the PDF's text: the row's label, then its values.
+QVector<double> Numbers(const reporttest::PdfLine& line, int from)
+{
+    QVector<double> numbers;
+    for (int i = from; i < line.words.size(); ++i) {
+        bool ok = false;
+        const double value = line.words[i].toDouble(&ok);
+        if (!ok)
+            return {};
+        numbers << value;
+    }
+    return numbers;
+}
+
+// The ISO 2631-1 PDF of tones of 1 m/s² RMS at 8 Hz on X, 4 Hz on Y and 6.3 Hz on Z (or of white
+// noise of 10 m/s² RMS, whose weighted RMS Table 1 shows to more than two digits), 60 s at 1 kHz: per axis, the root-sum-square of the weighted bands of Table 3 is the
+// aRMS of Table 1, within 2 % for the tones, each alone in its band, and within 5 % for noise (the
+// weighting varies inside each band). Table 1 rounds to 0.01.
+TEST_P(BandTableTest, WeightedBandsOfTable3AddUpToTheARmsOfTable1)
+{
+    const BandTableCase& c = GetParam();
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    QSettings().setValue(FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, c.windowIndex);
+    const double tones[] = {0.0, 8.0, 4.0, 6.3};
+    std::uint32_t state = 4242;
+    const bool noise = c.noise;
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::Recording(1000, 60000, [&](int direction, int i) {
+        if (noise) {
+            state = 1664525u * state + 1013904223u;
+            return 10.0 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    }));
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", file);
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("iso.pdf");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    reporttest::KeepPdfPages(path, QStringLiteral("iso26311-band-table-%1").arg(QLatin1String(c.name)));
+
+    const int rmsColumn = views.result->GetColumnTitles().indexOf(WBWeightedAccelerationSummaries::RMS_TITLE);
+    ASSERT_GE(rmsColumn, 0);
+    double table1[4] = {0.0, -1.0, -1.0, -1.0};
+    double squares[4] = {0.0, 0.0, 0.0, 0.0};
+    int bandRows = 0;
+    int table = 0; // the table whose lines are being read
+    const QStringList axes = {"", "X", "Y", "Z"};
+    for (const QVector<reporttest::PdfLine>& page : reporttest::PdfPages(path)) {
+        for (const reporttest::PdfLine& line : page) {
+            const QString text = line.words.join(' ');
+            if (text.startsWith("Table 1:"))
+                table = 1;
+            else if (text.startsWith("Table 2:"))
+                table = 2;
+            else if (text.startsWith("Table 3:"))
+                table = 3;
+            else if (table == 1 && axes.indexOf(line.words.value(0)) > 0) {
+                const QVector<double> row = Numbers(line, 1);
+                if (row.size() > rmsColumn)
+                    table1[axes.indexOf(line.words[0])] = row[rmsColumn];
+            } else if (table == 3 && bandRows < 44) {
+                const QVector<double> row = Numbers(line, 0);
+                if (row.size() != 4)
+                    continue;
+                ++bandRows;
+                for (int d = 1; d <= 3; ++d)
+                    squares[d] += row[d] * row[d];
+            }
+        }
+    }
+    EXPECT_EQ(44, bandRows);
+    for (int d = 1; d <= 3; ++d) {
+        ASSERT_GT(table1[d], 0.1) << d;
+        EXPECT_NEAR(table1[d], std::sqrt(squares[d]), c.tolerance * table1[d] + 0.005) << "axis " << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, BandTableTest,
+                         ::testing::Values(BandTableCase{"tones_hanning", 0, false, 0.02},
+                                           BandTableCase{"tones_flattop", 5, false, 0.02},
+                                           BandTableCase{"noise_hanning", 0, true, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A long recording: the window answers while its report is written ----
 

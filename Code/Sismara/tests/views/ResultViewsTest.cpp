@@ -279,6 +279,62 @@ TEST_F(ResultViewsTest, ResultsThatAreNoNumbersAreSaidAndHugeOnesStayNarrow)
 }
 
 // The "Caution Zone" tab is there exactly while the health assessment on the seat is chosen.
+// Tones of 1 m/s² RMS at 8 Hz on X, 4 Hz on Y and 6.3 Hz on Z (60 s at 1 kHz), through the FFT
+// view's window: each axis' weighted bar in its tone's band reads the aRMS the grid shows (the
+// tone is alone in its band, where the weighting is the band's), so the bars compare with the
+// ACGIH TLV bars as band RMS values do.
+struct ToneBarCase
+{
+    const char* name;
+    bool acgih;
+    dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType window;
+};
+
+void PrintTo(const ToneBarCase& c, std::ostream* os) { *os << c.name; }
+
+class ToneBarsTest : public ResultViewsTest, public ::testing::WithParamInterface<ToneBarCase>
+{
+};
+
+TEST_P(ToneBarsTest, TheTonesWeightedBarReadsTheAxisARms)
+{
+    const ToneBarCase& c = GetParam();
+    const double tones[] = {0.0, 8.0, 4.0, 6.3};
+    const AcquisitionDataSPtr recording = rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    });
+    const FileAnalysisDataSPtr file = FileWithSelection(recording, 0.0, 60.0);
+    file->GetFFTData()->SetWindowType(c.window);
+    viewstest::ControllerStandIn host;
+    WeightedAccelerometerBasedView* view =
+        c.acgih ? static_cast<WeightedAccelerometerBasedView*>(
+                      Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr)))
+                : Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotHistogram* bars = Bars(view, direction, 100);
+        ASSERT_TRUE(bars) << direction;
+        QwtIntervalSample tone;
+        for (size_t i = 0; i < bars->dataSize(); ++i)
+            if (bars->sample(i).interval.contains(tones[direction]))
+                tone = bars->sample(i);
+        const double shown = Summary(view, WBWeightedAccelerationSummaries::RMS_TITLE, direction)->text().toDouble();
+        ASSERT_GT(shown, 0.1) << direction;
+        // The grid rounds to 0.01.
+        EXPECT_NEAR(shown, tone.value, 0.01 * shown + 0.005) << "direction " << direction;
+    }
+    quortest::GrabEvidence(view, QStringLiteral("tone-bars-%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ToneBarsTest,
+    ::testing::Values(ToneBarCase{"iso_hanning", false, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+                      ToneBarCase{"iso_flattop", false, dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP},
+                      ToneBarCase{"acgih_hanning", true, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+                      ToneBarCase{"acgih_blackman_harris", true,
+                                  dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN_HARRIS}),
+    [](const ::testing::TestParamInfo<ToneBarCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ResultViewsTest, CautionZoneFollowsTheApplication)
 {
     viewstest::ControllerStandIn host;

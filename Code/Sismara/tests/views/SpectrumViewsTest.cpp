@@ -190,6 +190,91 @@ TEST_F(SpectrumViewsTest, FftCurveAndItsReadOut)
     EXPECT_TRUE(text.endsWith(QStringLiteral(", %1)").arg(nearest))) << text.toStdString();
 }
 
+// Tones of 1 m/s² RMS at 8 Hz on X, 7.1 Hz on Y (just above the edge the 6.3 and 8 Hz bands
+// share) and 6.3 Hz on Z, 60 s at 1 kHz, 58 s of them selected on the raw page, through the
+// windows the panel offers: the bar of each tone's band reads its RMS, the 7.1 Hz tone is found
+// whole in the two bars beside the edge, and the amplitude curve's peak reads the RMS through
+// the flat-top window (whose peak does not depend on where the tone falls between bins).
+struct ToneWindowCase
+{
+    const char* name;
+    int listIndex; // in the panel's window list
+    bool curve;    // the amplitude curve's peak reads the RMS too
+};
+
+void PrintTo(const ToneWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class FftToneBarsTest : public SpectrumViewsTest, public ::testing::WithParamInterface<ToneWindowCase>
+{
+};
+
+TEST_P(FftToneBarsTest, EachBandBarReadsTheRmsOfItsTone)
+{
+    const ToneWindowCase& c = GetParam();
+    const double tones[] = {0.0, 8.0, 7.1, 6.3};
+    Analysis analysis(rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    }));
+    analysis.SelectAndShow(analysis.fft);
+    Choose(analysis.fft, FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, c.listIndex);
+    Calculate(analysis.fft);
+    const auto barAt = [&analysis](int direction, double frequency) {
+        const QwtPlotHistogram* bars = Bars(Plot(analysis.fft, direction));
+        for (size_t i = 0; bars && i < bars->dataSize(); ++i)
+            if (bars->sample(i).interval.contains(frequency))
+                return bars->sample(i).value;
+        return -1.0;
+    };
+    EXPECT_NEAR(1.0, barAt(1, 8.0), 0.01);
+    EXPECT_NEAR(1.0, std::hypot(barAt(2, 6.3), barAt(2, 8.0)), 0.01);
+    EXPECT_NEAR(1.0, barAt(3, 6.3), 0.01);
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_LT(barAt(direction, 1.0), 0.05) << direction;
+    quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-tone-bars-%1").arg(QLatin1String(c.name)));
+
+    if (!c.curve)
+        return;
+    Choose(analysis.fft, FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Calculate(analysis.fft);
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlotCurve* curve = Curve(Plot(analysis.fft, direction));
+        ASSERT_TRUE(curve) << direction;
+        const QPointF peak = Peak(curve);
+        EXPECT_NEAR(tones[direction], peak.x(), 0.05) << direction;
+        EXPECT_NEAR(1.0, peak.y(), 0.01) << direction;
+    }
+    quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-tone-curve-%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FftToneBarsTest,
+                         ::testing::Values(ToneWindowCase{"hanning", 0, false},
+                                           ToneWindowCase{"blackman_harris", 2, false},
+                                           ToneWindowCase{"flattop", 5, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The PSD bars of tones of 1 m/s² RMS (mean square 1): 7.1 Hz on X, just above the edge the 6.3
+// and 8 Hz bands share, 1.12 Hz on Y, where the nominal 1 Hz and 1.25 Hz bands overlapped, 8 Hz on Z.
+// Each bar holds the mean square of its band, and each bin counts for one bar: the bars of an axis
+// add up to the tone's mean square, neither lost in a gap nor counted twice.
+TEST_F(SpectrumViewsTest, PsdBarsAddUpToEachTonesMeanSquare)
+{
+    const double tones[] = {0.0, 7.1, 1.12, 8.0};
+    Analysis analysis(rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    }));
+    analysis.SelectAndShow(analysis.psd);
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QwtPlotHistogram* bars = Bars(Plot(analysis.psd, direction));
+        ASSERT_TRUE(bars) << direction;
+        EXPECT_EQ(bars->dataSize(), 43u);
+        double sum = 0.0;
+        for (size_t i = 0; i < bars->dataSize(); ++i)
+            sum += bars->sample(i).value;
+        EXPECT_NEAR(1.0, sum, 0.01) << "direction " << direction;
+    }
+    quortest::GrabEvidence(analysis.psd, QStringLiteral("psd-tone-bars"));
+}
+
 // Once a view has the next file, changes of the former file's selections leave it alone.
 TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
 {

@@ -61,22 +61,28 @@ public:
     // (or, with a band limit, the filtering of the samples). Null, as at first: never stopped.
     void SetProgress(std::function<bool(double)> goOn);
 
-    // The 50 amplitude bands, centres 0.02 .. 1600 Hz: the samples band-limited (when the
-    // filter setting is complete), windowed by the normalised periodic window, and each band
-    // valued by the largest RMS bin amplitude between fc 2^(-1/6) and fc 2^(1/6). Bands
-    // whose centre lies outside [lower, upper] are 0. Also kept as the band list.
+    // The 50 amplitude bands, labelled with their nominal centres 0.02 .. 1600 Hz: the samples
+    // band-limited (when the filter setting is complete), windowed by the normalised periodic
+    // window, and each band valued by the RMS of the content between its exact base-ten edges
+    // 10^((n -+ 1/2)/10) Hz (lower edge included, upper excluded): the square root of the
+    // power of the bins in the band, 2|X_k|^2 / (N P) for N samples zero-padded to P, divided by
+    // the window's mean square. A tone alone in its band reads its RMS, and broadband content
+    // reads the same whatever the length, the padding or the window. Bands whose centre lies
+    // outside [lower, upper] are 0. Also kept as the band list.
     QVector<QPointF> Calculate();
 
     // P, the power of two that `Calculate` pads `samples` samples to (0 for none).
     static qint64 PaddedLength(qint64 samples);
-    // The bands of `Calculate` from `transformed`: P samples, band-limited and windowed as
-    // `Calculate` does, zero-padded, after Forward(false); none (a band limit that left no
-    // samples) gives bands that all read 0. `lowerFrequency` and
-    // `upperFrequency` are the band limit as `Calculate` uses it (an upper 0 already replaced),
-    // bands with a centre outside reading 0. For a caller that needs the band-limited samples
-    // for more than the bands: `Calculate` is this on a buffer of its own.
-    static QVector<QPointF> AmplitudeBands(const SpectrumBuffer* transformed, unsigned int samplingFrequency,
-                                           double lowerFrequency, double upperFrequency, int threads);
+    // The bands of `Calculate` from `transformed`: P samples, of which the first `samples` are
+    // the band-limited samples multiplied by factors whose mean square is `windowPower` (1
+    // without a window), zero-padded, after Forward(false); none (a band limit that left no
+    // samples) gives bands that all read 0. `lowerFrequency` and `upperFrequency` are the band
+    // limit as `Calculate` uses it (an upper 0 already replaced), bands with a centre outside
+    // reading 0. For a caller that needs the band-limited samples for more than the bands:
+    // `Calculate` is this on a buffer of its own.
+    static QVector<QPointF> AmplitudeBands(const SpectrumBuffer* transformed, qint64 samples, double windowPower,
+                                           unsigned int samplingFrequency, double lowerFrequency,
+                                           double upperFrequency, int threads);
 
     // Periodogram of the stored, unfiltered samples through the symmetric window of the
     // stored type. `scale` has no effect.
