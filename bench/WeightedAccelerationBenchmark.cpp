@@ -116,6 +116,32 @@ static void BM_Iso2631HealthEvaluationOfASelectionWithOffset(benchmark::State& s
 }
 BENCHMARK(BM_Iso2631HealthEvaluationOfASelectionWithOffset)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same shift with eight sections of 45 minutes, one in every hour, minutes apart: each is
+// weighted with the minute of recording around it, in a segment of its own, and the joined
+// weighted signal is kept in a buffer of the selected samples (the ratio to
+// BM_Iso2631HealthEvaluationOfASelectionWithOffset, whose one section lies in one segment with
+// the whole recording around it, is the cost of cutting the stretches apart).
+static void BM_Iso2631HealthEvaluationOfSectionsApart(benchmark::State& state)
+{
+    const FileAnalysisDataSPtr file = quorbench::FileOf(Shift()->GetAcquisitionData());
+    QList<QRectF> sections;
+    for (int hour = 0; hour < 8; ++hour)
+        sections << QRectF(QPointF(hour * 3600.0 + 300.0, 0.0), QPointF(hour * 3600.0 + 3000.0, 1.0));
+    file->GetRawData()->AddSelections(sections);
+    double peakMB = 0.0;
+    for (auto _ : state) {
+        WBISO26311 analysis(file);
+        analysis.SetApplication(WBISO26311::HealthSeatSurface);
+        const quorbench::PeakMemory memory;
+        analysis.Calculate();
+        peakMB = std::max(peakMB, memory.Megabytes());
+    }
+    const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["axes_in_flight"] = peakMB / axisMB;
+}
+BENCHMARK(BM_Iso2631HealthEvaluationOfSectionsApart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A new window length on an evaluated shift: only the time histories are worked out again
 // (the ratio to BM_Iso2631HealthEvaluation is the saving).
 static void BM_Iso2631WindowLengthChange(benchmark::State& state)

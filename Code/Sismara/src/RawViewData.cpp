@@ -391,6 +391,22 @@ QVector<qint64> RawViewData::GetSelectionSampleCounts() const
     return counts;
 }
 
+QVector<qint64> RawViewData::GetSelectionSampleStarts() const
+{
+    const int size = d->Samples().size();
+    if (d->selections.isEmpty())
+        return {0};
+    const double fs = d->SamplingFrequency();
+    QVector<qint64> starts;
+    for (const QRectF& selection : qAsConst(d->selections)) {
+        int first = 0;
+        int count = 0;
+        RawViewDataImpl::Range(selection, size, fs, first, count);
+        starts.append(first);
+    }
+    return starts;
+}
+
 void RawViewData::ReadSelectedData(double* destination) const
 {
     const double offset = d->offset;

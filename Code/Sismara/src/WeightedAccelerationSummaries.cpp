@@ -20,6 +20,7 @@
 #include <cmath>
 #include <complex>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -123,6 +124,9 @@ struct AxisInputs
     // The weighted signal is worked out from the band-limited samples taken back from their
     // power-of-two transform (see BandLimitsOnce).
     bool roundTrip = false;
+    // The selection leaves samples of the axis out: its weighted signal is worked out with the
+    // samples around its stretches (see SegmentsOf).
+    bool context = false;
 
     bool SameSamples(const AxisInputs& other) const
     {
@@ -136,7 +140,7 @@ struct AxisInputs
     bool SameSignal(const AxisInputs& other) const
     {
         return SameSamples(other) && weights == other.weights && centres == other.centres
-               && roundTrip == other.roundTrip;
+               && roundTrip == other.roundTrip && context == other.context;
     }
     // The band spectrum reads the samples, the band limit and the FFT view's window.
     bool SameBands(const AxisInputs& other) const { return SameSamples(other) && window == other.window; }
@@ -203,6 +207,60 @@ void ReadSelection(const RawViewData& view, double* a, qint64 n, int threads)
 {
     ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n,
                 [&view, a](qint64 first, qint64 end) { view.ReadSelectedData(a + first, first, end - first); });
+}
+
+// The samples of the axis around each selected stretch that its weighted signal is worked out
+// with, on either side, in seconds. A stretch band-limited and weighted on its own starts
+// from rest: a steady vibration would show there a start-up it never had (a sine's crest
+// factor 2 instead of 1.41), and the transform's edges ring into the stretch from both ends.
+// Evaluated as a measurement window on a signal that was band-limited and weighted with the
+// recording around it, as by an instrument already running, the stretch gives what the same
+// stretch cut from the whole recording's weighted signal gives. The weighting is a step
+// function of frequency whose impulse response falls off only as 1/t: 60 s, six periods of
+// the lowest weighted band (0.1 Hz), bring broadband content crowding a band edge within
+// 0.6 % of an endless recording's values, a steady tone within 0.01 %. Where the recording
+// starts or ends there is nothing to settle on.
+const double ContextSeconds = 60.0;
+
+// One stretch of an axis' selection: its first sample and its number of samples in the axis.
+struct Stretch
+{
+    qint64 first;
+    qint64 count;
+};
+
+// Samples [first, end) of an axis, band-limited and weighted as one, and the selected
+// stretches cut out of them afterwards.
+struct Segment
+{
+    qint64 first;
+    qint64 end;
+    std::vector<Stretch> stretches;
+};
+
+// The stretches of the axis' selection, each widened by the context on both sides within the
+// `size` samples of the axis; stretches whose widened ranges meet share one segment, so no
+// sample is weighted twice and the segments together are at most the axis.
+std::vector<Segment> SegmentsOf(const RawViewData& view, qint64 size, double fs)
+{
+    const QVector<qint64> starts = view.GetSelectionSampleStarts();
+    const QVector<qint64> counts = view.GetSelectionSampleCounts();
+    const qint64 context = qint64(std::ceil(ContextSeconds * fs));
+    std::vector<Segment> segments;
+    for (int k = 0; k < starts.size() && k < counts.size(); ++k) {
+        if (counts[k] <= 0)
+            continue;
+        const Stretch stretch{starts[k], counts[k]};
+        const qint64 first = std::max<qint64>(0, stretch.first - context);
+        const qint64 end = std::min(size, stretch.first + stretch.count + context);
+        if (!segments.empty() && first <= segments.back().end) {
+            segments.back().end = std::max(segments.back().end, end);
+            segments.back().stretches.push_back(stretch);
+        } else {
+            segments.push_back({first, end, {stretch}});
+        }
+    }
+    return segments;
 }
 
 // The constant part of an axis' selected samples: the mean of each selected stretch (the
@@ -415,28 +473,31 @@ private:
     double m_Kept = 0.0;
 };
 
-// The weighted signal of an axis from its band-limited samples (times 1/scale) at
-// buffer[0, n), in the buffer: zero-padded to its length M, transformed, every bin weighted
-// (and multiplied by `scale`), transformed back; the first N samples are the weighted signal,
-// kept as absolute values with their peak and sums. The whole selection is one block: the
-// transform pads it from N to M samples, every bin is weighted (the inverse reads bins
-// 0 .. M/2 and takes the upper half as their mirror image), and the first N samples are the
-// weighted signal. Weighting fewer bins or keeping fewer samples would lose part of the
+// Weights the band-limited samples (times 1/scale) at buffer[0, n) in the buffer:
+// zero-padded to its length M, transformed, every bin weighted (and multiplied by `scale`),
+// transformed back; the first N samples are then the weighted signal. The whole of them is
+// one block: every bin is weighted (the inverse reads bins 0 .. M/2 and takes the upper half
+// as their mirror image). Weighting fewer bins or keeping fewer samples would lose part of the
 // signal's energy.
-void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, double scale,
-                   const BandWeighting& weighting, const GateTicket& ticket, int threads, AxisCache& axis)
+void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, double scale, const BandWeighting& weighting,
+                int threads)
 {
-    buffer->ZeroFrom(n, ticket.Share(threads));
-    buffer->Forward(true, ticket.Share(threads));
-    const double resolution = fs / buffer->Length();
-    std::complex<double>* bins = buffer->Bins();
-    const SpectrumBuffer& spectrum = *buffer;
-    ParallelFor(ticket.Share(threads), buffer->BinCount(), [&](qint64 first, qint64 end) {
+    buffer.ZeroFrom(n, threads);
+    buffer.Forward(true, threads);
+    const double resolution = fs / buffer.Length();
+    std::complex<double>* bins = buffer.Bins();
+    const SpectrumBuffer& spectrum = buffer;
+    ParallelFor(threads, buffer.BinCount(), [&](qint64 first, qint64 end) {
         for (qint64 position = first; position < end; ++position)
             bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
     });
-    buffer->Inverse(ticket.Share(threads));
+    buffer.Inverse(threads);
+}
 
+// The axis' weighted signal from the first N samples of `buffer`: kept as absolute values
+// with their peak and sums, the buffer cut to them.
+void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, int threads, AxisCache& axis)
+{
     // Absolute values, peak and the sums of squares and fourth powers, block by block; the
     // blocks' sums are added in order.
     double* a = buffer->Samples();
@@ -444,7 +505,7 @@ void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, 
     std::vector<double> peaks(std::size_t(parts), 0.0);
     std::vector<double> squares(std::size_t(parts), 0.0);
     std::vector<double> fourths(std::size_t(parts), 0.0);
-    ParallelFor(ticket.Share(threads), parts, [&](qint64 firstPart, qint64 endPart) {
+    ParallelFor(threads, parts, [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
             double peak = 0.0;
             double square2 = 0.0;
@@ -474,6 +535,15 @@ void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, 
     buffer->Shrink(n);
     axis.weighted = std::move(buffer);
     axis.evaluated = true;
+}
+
+// The weighted signal of an axis from its band-limited samples (times 1/scale) at
+// buffer[0, n), in the buffer.
+void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, double scale,
+                   const BandWeighting& weighting, const GateTicket& ticket, int threads, AxisCache& axis)
+{
+    WeightBins(*buffer, n, fs, scale, weighting, ticket.Share(threads));
+    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis);
 }
 
 // A buffer of `length` samples: the transform buffer of `workspace` when there is one (its
@@ -536,6 +606,97 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
     WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
     ticket.ShrinkTo(double(n + 2), true);
+}
+
+// Copies the axis' samples x[first, first + count) to `a` with their mean taken out, `threads`
+// sharing the work. A constant (gravity on a DC-coupled vertical axis, a zero offset) must
+// change no result, and a band limit started from rest would turn it into a step. The view's
+// offset is not added: the mean would take it out again.
+void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int threads)
+{
+    const qint64 parts = tremdex::SumBlockCount(count);
+    std::vector<long double> sums(std::size_t(parts), 0.0L);
+    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, parts, [&](qint64 firstPart, qint64 endPart) {
+        for (qint64 part = firstPart; part < endPart; ++part) {
+            long double sum = 0.0L;
+            const qint64 end = std::min(count, (part + 1) * tremdex::SumBlockLength);
+            for (qint64 i = part * tremdex::SumBlockLength; i < end; ++i) {
+                a[i] = x[first + i];
+                sum += a[i];
+            }
+            sums[std::size_t(part)] = sum;
+        }
+    });
+    long double total = 0.0L;
+    for (const long double sum : sums)
+        total += sum;
+    const double mean = count > 0 ? static_cast<double>(total / count) : 0.0;
+    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count, [a, mean](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i)
+            a[i] -= mean;
+    });
+}
+
+// The weighted signal of one axis whose selection leaves samples of the axis out, into `axis`:
+// each segment of the axis (stretches with the context around them, SegmentsOf) has its mean
+// taken out, is band-limited from rest and weighted as one, and its stretches are cut out of
+// it and joined in selection order, as the selected samples are. A single segment is worked
+// out in the buffer that keeps the signal, its stretches moved to its front; several take one
+// more buffer, as long as the longest, in turn.
+void ComputeWeightedSignalInContext(int direction, const RawViewData& view, const AxisInputs& inputs,
+                                    const BandWeighting& weighting, GateTicket& ticket, int threads,
+                                    AxisCache& axis, tremdex::SpectrumWorkspace* workspace)
+{
+    axis.ForgetSignal();
+    axis.signalInputs = inputs;
+    axis.signalKnown = true;
+    const qint64 n = view.GetSelectedSampleCount();
+    if (n < WeightedAccelerationSummaries::MinimumSampleCount)
+        return;
+    const double fs = inputs.fs;
+    // The recording's vector is shared, not copied.
+    const QVector<double> samples = view.GetData();
+    const std::vector<Segment> segments = SegmentsOf(view, samples.size(), fs);
+    qint64 longest = 0;
+    for (const Segment& segment : segments)
+        longest = std::max(longest, tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
+    const bool alone = segments.size() == 1;
+    ticket.Acquire(double(longest + 2) + (alone ? 0.0 : double(n + 2)));
+    std::unique_ptr<SpectrumBuffer> kept = NewBuffer(direction, n, alone ? longest : n, workspace);
+    if (!kept)
+        return;
+    std::unique_ptr<SpectrumBuffer> work;
+    if (!alone) {
+        work = NewBuffer(direction, n, longest, nullptr);
+        if (!work)
+            return;
+    }
+    std::unique_ptr<tremdex::ButterworthFilterCalculator> filter;
+    if (IsComplete(inputs.band))
+        filter.reset(new tremdex::ButterworthFilterCalculator(static_cast<int>(inputs.band.order),
+                                                              inputs.band.lowCutOff, inputs.band.highCutOff));
+    double* out = kept->Samples();
+    qint64 written = 0;
+    for (const Segment& segment : segments) {
+        SpectrumBuffer& buffer = alone ? *kept : *work;
+        const qint64 length = segment.end - segment.first;
+        if (!alone)
+            buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(length));
+        ReadCentred(samples.constData(), segment.first, length, buffer.Samples(), ticket.Share(threads));
+        if (filter && !filter->CalculateInPlace(buffer.Samples(), length, static_cast<int>(fs), 0, 0.0, 0.0))
+            return; // refused by the filter, which has logged why
+        WeightBins(buffer, length, fs, 1.0, weighting, ticket.Share(threads));
+        // Within one buffer each stretch moves towards its front, past what is already there.
+        const double* weighted = buffer.Samples();
+        for (const Stretch& stretch : segment.stretches) {
+            std::memmove(out + written, weighted + (stretch.first - segment.first),
+                         std::size_t(stretch.count) * sizeof(double));
+            written += stretch.count;
+        }
+    }
+    work.reset();
+    KeepWeightedSignal(std::move(kept), written, fs, ticket.Share(threads), axis);
+    ticket.ShrinkTo(double(written + 2), true);
 }
 
 // The band spectrum and the weighted signal of one axis from one band limiting. The samples
@@ -817,12 +978,15 @@ void WeightedAccelerationSummaries::CalculateAxes()
         in.weights = GetWeigtingVector(direction);
         in.centres = d->bands;
         in.fs = d->fs;
+        in.context = view && counts[direction - 1] < qint64(view->GetData().size());
     }
 
     // Memory: the evaluation stays within 3.2 axes of samples. An axis' band spectrum takes a
     // buffer of the next power of two P, its weighted signal one of the next length M with no
     // prime factor above 5, cut to the N samples its running values read; the combined
-    // running sums take one axis.
+    // running sums take one axis. A selection that leaves samples of the axis out is weighted
+    // in segments (its stretches with a minute around each, at most the axis): a buffer of the
+    // longest segment's M, and one of N besides where there are several.
     double largestAxis = 0.0;
     for (int i = 0; i < 3; ++i)
         largestAxis = std::max(largestAxis, double(counts[i]));
@@ -836,14 +1000,17 @@ void WeightedAccelerationSummaries::CalculateAxes()
     // fits beside two more axes within the bound (a full shift at 1 kHz: 1.17 + 2 axes; at
     // 5 kHz P is 1.86 axes and does not fit); the choice reads only the sample counts. Its
     // weighted signal is then always worked out through that transform, computed with the band
-    // spectrum or not, so that it does not depend on what an earlier Calculate computed.
+    // spectrum or not, so that it does not depend on what an earlier Calculate computed. A
+    // selection that leaves samples out is weighted with the samples around it, which its band
+    // spectrum does not read: the two are worked out apart, each always the same way.
     bool fitsTogether[3];
     for (int i = 0; i < 3; ++i) {
         double others = 0.0;
         for (int j = 0; j < 3; ++j)
             if (j != i && evaluated(j))
                 others += double(counts[j]) + 2.0;
-        fitsTogether[i] = evaluated(i) && SharesOneBandLimit(inputs[i]) && powerOfTwo(i) + 2.0 + others <= limit;
+        fitsTogether[i] = evaluated(i) && !inputs[i].context && SharesOneBandLimit(inputs[i])
+                          && powerOfTwo(i) + 2.0 + others <= limit;
         inputs[i].roundTrip = fitsTogether[i] && IsComplete(inputs[i].band);
     }
 
@@ -931,6 +1098,9 @@ void WeightedAccelerationSummaries::CalculateAxes()
             else if (needsBands[i] && fitsTogether[i])
                 unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i], weighting, ticket, threads,
                                                                d->axes[i], bands[i], workspace);
+            else if (inputs[i].context)
+                ComputeWeightedSignalInContext(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
+                                               workspace);
             else
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
                                       workspace);

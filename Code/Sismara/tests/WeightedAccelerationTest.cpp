@@ -1,6 +1,8 @@
 // The frequency-weighted acceleration analyses on whole recordings: closed forms of pure
 // tones, a numpy re-computation of the method (tools/weighted_acceleration_reference.py),
-// combinations, signals and the edge cases of selections and windows.
+// combinations, signals and the edge cases of selections and windows; on selections, the
+// stretches cut from the whole recording's weighted signal (numpy,
+// tools/selection_context_reference.py).
 #include <Sismara/HAACGIH.h>
 #include <Sismara/HAISO53491.h>
 #include <Sismara/WBACGIH.h>
@@ -19,10 +21,13 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -963,7 +968,29 @@ struct BandLimitCase
     // limit, 2 where the band spectrum's power-of-two buffer does not fit beside the other
     // axes' weighted signals within 3.2 axes of samples.
     int times;
+    // A selection that leaves samples out: its weighted signal band-limits the samples around
+    // its stretches besides (here, in a recording of seconds, every sample of the axis), and
+    // the band spectrum its selected samples.
+    bool context = false;
+    // Samples on every axis; 0: 8191, 8192 and 8000 samples on x, y and z.
+    int samples = 0;
 };
+
+FileAnalysisDataSPtr BandLimitFile(const BandLimitCase& c)
+{
+    if (c.samples > 0)
+        return File(Mix(c.samples, 1024), Tone(c.samples, 1024, 7.0), Mix(c.samples, 1024), 1024);
+    return File(Mix(8191, 1024), Tone(8192, 1024, 7.0), Mix(8000, 1024), 1024);
+}
+
+// The samples of the three axes.
+qint64 RecordedSamples(const FileAnalysisDataSPtr& file)
+{
+    qint64 samples = 0;
+    for (int axis = X; axis <= Z; ++axis)
+        samples += file->GetRawData()->GetRawViewData(axis)->GetData().size();
+    return samples;
+}
 
 void PrintTo(const BandLimitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -979,8 +1006,7 @@ class BandLimitingTest : public ::testing::TestWithParam<BandLimitCase>
 TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
 {
     const BandLimitCase& c = GetParam();
-    const int n = 8192;
-    const FileAnalysisDataSPtr file = File(Mix(n - 1, 1024), Tone(n, 1024, 7.0), Mix(8000, 1024), 1024);
+    const FileAnalysisDataSPtr file = BandLimitFile(c);
     c.prepare(file);
     qint64 selected = 0;
     for (int axis = X; axis <= Z; ++axis)
@@ -988,7 +1014,8 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
     const auto analysis = Analysis(c.standard, file, 0);
     const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
     analysis->Calculate();
-    EXPECT_EQ(c.times * selected, dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
+    EXPECT_EQ(c.times * selected + (c.context ? RecordedSamples(file) : 0),
+              dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
 
     for (int axis = X; axis <= Z; ++axis) {
         const QVector<double> weights = analysis->GetWeigtingVector(axis);
@@ -1018,7 +1045,7 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
 TEST_P(BandLimitingTest, AWindowLengthChangeWorksOutEachWeightedSignalAgainFromItsSamples)
 {
     const BandLimitCase& c = GetParam();
-    const FileAnalysisDataSPtr file = File(Mix(8191, 1024), Tone(8192, 1024, 7.0), Mix(8000, 1024), 1024);
+    const FileAnalysisDataSPtr file = BandLimitFile(c);
     c.prepare(file);
     qint64 selected = 0;
     for (int axis = X; axis <= Z; ++axis)
@@ -1031,7 +1058,7 @@ TEST_P(BandLimitingTest, AWindowLengthChangeWorksOutEachWeightedSignalAgainFromI
     analysis->SetWindowLength(window);
     const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
     analysis->Calculate();
-    EXPECT_EQ(std::min(c.times, 1) * selected,
+    EXPECT_EQ(c.context ? RecordedSamples(file) : std::min(c.times, 1) * selected,
               dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
     EXPECT_EQ(0, analysis->HeldWeightedSamples());
 
@@ -1065,7 +1092,7 @@ INSTANTIATE_TEST_SUITE_P(
                           f->GetRawData()->AddSelection(QRectF(QPointF(3.25, 0.0), QPointF(7.9, 1.0)));
                           f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5);
                       },
-                      1},
+                      1, true},
         BandLimitCase{"narrow_band_limit", BS6841,
                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0}); },
                       1},
@@ -1088,11 +1115,13 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       1},
         // 4097 samples on every axis: the power of two, 8192, is two axes.
-        BandLimitCase{"power_of_two_too_long", ISO2631,
+        BandLimitCase{"power_of_two_too_long", ISO2631, [](const FileAnalysisDataSPtr&) {}, 2, false, 4097},
+        // A selection of as many: its weighted signal is apart from its band spectrum anyway.
+        BandLimitCase{"power_of_two_too_long_selected", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetRawData()->AddSelection(QRectF(QPointF(0.0, 0.0), QPointF(4097.0 / 1024, 1.0)));
                       },
-                      2}),
+                      1, true}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
 
 // Taking out the stretches' constants reads the band limit's step response, worked out a
@@ -1193,8 +1222,9 @@ struct ConstantCase
     const char* name;
     Standard standard;
     ButterworthParameters band;
-    // Two selections, the constant of the second another than that of the first (a zero
-    // drift between them).
+    // Two selections minutes apart, the constant of the second another than that of the first
+    // (a zero drift between them, more than a minute from either: each stretch is weighted with
+    // the minute of recording around it, which a step would reach as any vibration does).
     bool twoStretches;
     int application = 0;
 };
@@ -1212,19 +1242,20 @@ TEST_P(ConstantTest, ChangesNoResult)
 {
     const ConstantCase& c = GetParam();
     const int fs = 1000;
-    // 30,011 samples, a prime: the transform pads them, and a constant would be a block there.
-    const int n = 30 * fs + 11;
+    // 30,011 samples, a prime: the transform pads them, and a constant would be a block there;
+    // 200,011 for two stretches minutes apart.
+    const int n = (c.twoStretches ? 200 : 30) * fs + 11;
     const auto file = [&](double x, double y, double z, double drift) {
         QVector<double> axes[] = {Tone(n, fs, 8.0), Tone(n, fs, 4.0), Tone(n, fs, 6.3)};
         const double constants[] = {x, y, z};
         for (int a = 0; a < 3; ++a)
             for (int i = 0; i < n; ++i)
-                axes[a][i] += constants[a] + (i >= 15 * fs ? drift : 0.0);
+                axes[a][i] += constants[a] + (i >= 80 * fs ? drift : 0.0);
         const FileAnalysisDataSPtr f = File(axes[0], axes[1], axes[2], fs);
         f->GetFFTData()->SetButterworthParameters(c.band);
         if (c.twoStretches) {
             f->GetRawData()->AddSelection(QRectF(QPointF(1.0, 0.0), QPointF(12.0, 1.0)));
-            f->GetRawData()->AddSelection(QRectF(QPointF(16.5, 0.0), QPointF(29.0, 1.0)));
+            f->GetRawData()->AddSelection(QRectF(QPointF(145.5, 0.0), QPointF(158.0, 1.0)));
         }
         return f;
     };
@@ -1264,6 +1295,183 @@ INSTANTIATE_TEST_SUITE_P(
                       ConstantCase{"Iso5349", ISO5349, {2.0, 0.1, 500.0}, false},
                       ConstantCase{"AcgihHandArm", ACGIH_HAND_ARM, {2.0, 0.1, 500.0}, true}),
     [](const ::testing::TestParamInfo<ConstantCase>& info) { return std::string(info.param.name); });
+
+// ---- A selection is a measurement window on the vibration around it ---------------------
+
+// The recordings of tools/selection_context_reference.py: "<signal>" at 1 kHz or
+// "<signal>_5k" at 5 kHz, `seconds` long; signal "tones" (1 m/s² RMS, x 8 Hz, y 4 Hz, z 6.3 Hz;
+// at 5 kHz 8, 16 and 63 Hz), "drift" (the tones, a linear drift of 0.3 m/s² over the recording
+// on every axis and gravity on z) or "noise" (200 sines of equal amplitude evenly spaced over
+// 0.5-80 Hz, at 5 kHz 5-1000 Hz, phases from an integer LCG seeded with the axis; 1 m/s² RMS).
+struct ContextRecording
+{
+    int fs;
+    QVector<double> axes[3];
+};
+
+// A sum of sines, each rotated sample by sample and set exactly every 1024 samples: as exact as
+// std::sin to far below the test's tolerance, at a fraction of its cost.
+void AddSine(QVector<double>& samples, double fs, double frequency, double phase, double amplitude)
+{
+    const std::complex<double> step = std::polar(1.0, 2 * M_PI * frequency / fs);
+    for (int start = 0; start < samples.size(); start += 1024) {
+        std::complex<double> rotor = std::polar(amplitude, 2 * M_PI * frequency * start / fs + phase);
+        const int end = std::min(samples.size(), start + 1024);
+        for (int i = start; i < end; ++i) {
+            samples[i] += rotor.imag();
+            rotor *= step;
+        }
+    }
+}
+
+const ContextRecording& ContextRecordingNamed(const QString& name, int seconds)
+{
+    static std::map<std::pair<QString, int>, ContextRecording> made;
+    const auto key = std::make_pair(name, seconds);
+    const auto found = made.find(key);
+    if (found != made.end())
+        return found->second;
+    ContextRecording& r = made[key];
+    r.fs = name.endsWith(QLatin1String("_5k")) ? 5000 : 1000;
+    const int n = seconds * r.fs;
+    const QString kind = name.section('_', 0, 0);
+    for (int axis = 0; axis < 3; ++axis) {
+        r.axes[axis] = QVector<double>(n, 0.0);
+        if (kind == QLatin1String("noise")) {
+            const double low = r.fs == 5000 ? 5.0 : 0.5;
+            const double high = r.fs == 5000 ? 1000.0 : 80.0;
+            const int count = 200;
+            std::uint32_t state = std::uint32_t(axis + 1);
+            for (int k = 0; k < count; ++k) {
+                state = 1664525u * state + 1013904223u;
+                AddSine(r.axes[axis], r.fs, low + (high - low) * (k + 0.5) / count, 2 * M_PI * state / 4294967296.0,
+                        std::sqrt(2.0 / count));
+            }
+            continue;
+        }
+        const double tones5k[] = {8.0, 16.0, 63.0};
+        const double tones1k[] = {8.0, 4.0, 6.3};
+        r.axes[axis] = Tone(n, r.fs, r.fs == 5000 ? tones5k[axis] : tones1k[axis]);
+        if (kind == QLatin1String("drift"))
+            for (int i = 0; i < n; ++i)
+                r.axes[axis][i] += 0.3 * i / n + (axis == 2 ? 9.81 : 0.0);
+    }
+    return r;
+}
+
+// Layout "short": 60 s, the stretches 9.922-19.902 s and 30-40 s (less than a minute of
+// recording before the first and after the last); "long": 300 s, the stretches 70-80.5 s and
+// 220-230 s, each minutes from the recording's ends and from the other.
+FileAnalysisDataSPtr SelectedFile(const QString& layout, const QString& recording)
+{
+    const bool isLong = layout == QLatin1String("long");
+    const ContextRecording& r = ContextRecordingNamed(recording, isLong ? 300 : 60);
+    const FileAnalysisDataSPtr file = File(r.axes[0], r.axes[1], r.axes[2], r.fs);
+    const double sections[2][2][2] = {{{9.922, 19.902}, {30.0, 40.0}}, {{70.0, 80.5}, {220.0, 230.0}}};
+    for (const auto& section : sections[isLong ? 1 : 0])
+        file->GetRawData()->AddSelection(QRectF(QPointF(section[0], 0.0), QPointF(section[1], 1.0)));
+    return file;
+}
+
+Standard StandardNamed(const QString& name)
+{
+    if (name == QLatin1String("bs6841"))
+        return BS6841;
+    if (name == QLatin1String("wbacgih"))
+        return ACGIH_WHOLE_BODY;
+    if (name == QLatin1String("iso5349"))
+        return ISO5349;
+    if (name == QLatin1String("haacgih"))
+        return ACGIH_HAND_ARM;
+    return ISO2631;
+}
+
+// RMS, peak, crest factor, VDV and MTVV of one axis.
+std::array<double, 5> SummariesOf(const WeightedAccelerationSummaries& analysis, int axis)
+{
+    return {analysis.GetRMS().value(axis), analysis.GetPeak().value(axis), analysis.GetCrestFactor().value(axis),
+            analysis.GetVDV().value(axis), analysis.GetMTVV().value(axis)};
+}
+
+const char* const SummaryNames[] = {"aRMS", "peak", "crest factor", "VDV", "MTVV"};
+
+struct ContextCase
+{
+    QString layout;
+    QString analysis;
+    QString recording;
+    std::array<double, 5> axes[3];
+};
+
+void PrintTo(const ContextCase& c, std::ostream* os)
+{
+    *os << (c.layout + '_' + c.analysis + '_' + c.recording).toStdString();
+}
+
+QVector<ContextCase> ContextCases()
+{
+    QVector<ContextCase> cases;
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/SelectionContextReference.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return cases;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (fields.size() != 9 || fields[0].startsWith('#'))
+            continue;
+        const int axis = fields[3].toInt();
+        if (axis == X)
+            cases.append({fields[0], fields[1], fields[2], {}});
+        for (int k = 0; k < 5; ++k)
+            cases.last().axes[axis - 1][std::size_t(k)] = fields[4 + k].toDouble();
+    }
+    return cases;
+}
+
+class SelectionContextTest : public ::testing::TestWithParam<ContextCase>
+{
+};
+
+// Each selected stretch is a measurement window on a signal band-limited and weighted with the
+// recording around it: the two stretches give what they give cut from the whole recording's
+// weighted signal (numpy), within 2 %, for every weighted analysis, on tones (where a start
+// from rest showed a sine's crest factor as 2), with a slow drift, and on broadband noise. A
+// linear drift (and gravity) moves no value by more than 1 %.
+TEST_P(SelectionContextTest, StretchesGiveWhatTheyGiveCutFromTheWholeWeightedSignal)
+{
+    const ContextCase& c = GetParam();
+    const auto analysis = Analysis(StandardNamed(c.analysis), SelectedFile(c.layout, c.recording), 0);
+    analysis->Calculate();
+    for (int axis = X; axis <= Z; ++axis) {
+        const std::array<double, 5> actual = SummariesOf(*analysis, axis);
+        const std::array<double, 5>& expected = c.axes[axis - 1];
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(expected[k], actual[k], 0.02 * expected[k]) << SummaryNames[k] << " of axis " << axis;
+    }
+    if (!c.recording.startsWith(QLatin1String("drift")))
+        return;
+    QString tones = c.recording;
+    tones.replace(QLatin1String("drift"), QLatin1String("tones"));
+    const auto plain = Analysis(StandardNamed(c.analysis), SelectedFile(c.layout, tones), 0);
+    plain->Calculate();
+    for (int axis = X; axis <= Z; ++axis) {
+        const std::array<double, 5> drifting = SummariesOf(*analysis, axis);
+        const std::array<double, 5> steady = SummariesOf(*plain, axis);
+        for (std::size_t k = 0; k < 5; ++k)
+            EXPECT_NEAR(steady[k], drifting[k], 0.01 * steady[k]) << SummaryNames[k] << " of axis " << axis;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectionContextTest, ::testing::ValuesIn(ContextCases()),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) {
+                             return (info.param.layout + '_' + info.param.analysis + '_' + info.param.recording)
+                                 .toStdString();
+                         });
+
+TEST(SelectionContextTest, AllCasesAreRead)
+{
+    EXPECT_EQ(28, ContextCases().size());
+}
 
 // ---- Threads ------------------------------------------------------------------------------
 
@@ -1319,6 +1527,28 @@ TEST(ThreadsTest, OneThreadAndEightGiveTheSameResults)
     EXPECT_EQ(one.periodogram, eight.periodogram);
     EXPECT_FALSE(one.welch.isEmpty());
     EXPECT_GT(one.rms.value(Sum), 0.0);
+}
+
+// Stretches minutes apart are weighted in segments of their own, each with the recording around
+// it, long enough for threaded reads and split transforms: one thread and eight give the same
+// bits.
+TEST(ThreadsTest, OneThreadAndEightGiveTheSameResultsOnStretchesMinutesApart)
+{
+    const int fs = 5000;
+    const int n = 400 * fs;
+    const FileAnalysisDataSPtr file = File(Mix(n, fs), Tone(n, fs, 7.0), Mix(n, fs), fs);
+    file->GetRawData()->AddSelection(QRectF(QPointF(10.0, 0.0), QPointF(200.0, 1.0)));
+    file->GetRawData()->AddSelection(QRectF(QPointF(330.0, 0.0), QPointF(390.0, 1.0)));
+    const auto run = [&file](int threads) {
+        const ThreadCount count(threads);
+        HAISO53491 analysis(file);
+        analysis.Calculate();
+        return std::make_tuple(analysis.GetRMS(), analysis.GetPeak(), analysis.GetVDV(), analysis.GetMTVV(),
+                               analysis.GetRMSTimeHistory());
+    };
+    const auto one = run(1);
+    EXPECT_EQ(one, run(8));
+    EXPECT_GT(std::get<0>(one).value(Sum), 0.0);
 }
 
 // The spectrum views compute their three axes together, in one set of buffers: for each graph

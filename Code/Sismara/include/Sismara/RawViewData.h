@@ -100,6 +100,10 @@ public:
     // How many samples each selection gives GetSelectedData, in selection order (without
     // selections one count, all samples): where each selected stretch begins in them.
     QVector<qint64> GetSelectionSampleCounts() const;
+    // Where each selection's samples lie in the axis' samples (GetData), in selection order: the
+    // index of its first one (without selections one start, 0). An analysis reads the samples
+    // around a selection through them.
+    QVector<qint64> GetSelectionSampleStarts() const;
     // Writes the samples of GetSelectedData to `destination` (room for GetSelectedSampleCount()
     // values), for an analysis that works in a buffer of its own: no vector of them is built.
     void ReadSelectedData(double* destination) const;

@@ -25,6 +25,7 @@
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBBS6841View.h>
 #include <Sismara/views/WBISO2631_1View.h>
@@ -35,7 +36,9 @@
 #include <TestEnvironment.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -629,6 +632,149 @@ TEST_P(EveryWeightedWriterTest, AConstantInTheRecordingChangesNoResult)
 
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),
                          [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
+// ---- Two sections typed in as a user does ----
+
+// The values of a selection of two stretches of TonesWithConstants(0, 0, 0), 9.922-19.902 s and
+// 30-40 s, cut from the whole recording's weighted signal (tools/selection_context_reference.py,
+// layout "short", recording "tones"): per axis aRMS, peak, crest factor, VDV, MTVV.
+QVector<QVector<double>> TwoSectionReference(const QString& analysis)
+{
+    QVector<QVector<double>> axes(3);
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/SelectionContextReference.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(' ');
+        if (fields.size() == 9 && fields[0] == "short" && fields[1] == analysis && fields[2] == "tones")
+            for (int k = 4; k < 9; ++k)
+                axes[fields[3].toInt() - 1] << fields[k].toDouble();
+    }
+    return axes;
+}
+
+// Which of the reference's five values a column title names: 0 aRMS, 1 peak, 2 crest factor,
+// 3 VDV, 4 MTVV; -1 for a column of another kind.
+int SummaryIndex(const QString& title)
+{
+    const char* const starts[] = {"aRMS", "Peak", "Crest", "VDV", "MTVV"};
+    for (int k = 0; k < 5; ++k)
+        if (title.startsWith(QLatin1String(starts[k])))
+            return k;
+    return -1;
+}
+
+// Adds a section through the raw view's "Manage Data Sections" dialog: "Add Section", the start
+// and end typed into the form, OK.
+void TypeSection(TabInterface* page, double start, double end)
+{
+    QDialog* sections = nullptr;
+    for (QDialog* dialog : page->findChildren<QDialog*>())
+        if (dialog->windowTitle() == QStringLiteral("Manage Data Sections"))
+            sections = dialog;
+    ASSERT_NE(sections, nullptr);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : sections->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Add Section"))
+            add = button;
+    ASSERT_NE(add, nullptr);
+    int forms = 0;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        ++forms;
+        const QList<QDoubleSpinBox*> fields = modal->findChildren<QDoubleSpinBox*>();
+        if (fields.size() < 2) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            fields[i]->selectAll();
+            QTest::keyClicks(fields[i], QString::number(i == 0 ? start : end, 'f', 3));
+        }
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    add->click();
+    QTest::qWait(50);
+    EXPECT_EQ(forms, 1);
+}
+
+struct TwoSectionCase
+{
+    const char* name;
+    const char* analysis; // in the reference table
+    const char* title;
+    std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)> view;
+    std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)> writer;
+};
+
+std::ostream& operator<<(std::ostream& os, const TwoSectionCase& c) { return os << c.name; }
+
+class TwoSectionsTest : public WeightedReportTest, public ::testing::WithParamInterface<TwoSectionCase>
+{
+};
+
+// Steady tones, two sections typed into the raw view: each stretch is a window on the running
+// vibration, so the result tab shows, and the report writes, what the two stretches cut from
+// the whole recording's weighted signal give (within 2 % and the half hundredth of the two
+// decimals shown): a sine's crest factor 1.41, not the 2 of a vibration starting at the
+// section's edge.
+TEST_P(TwoSectionsTest, ShowAndWriteTheStretchesCutFromTheWholeWeightedSignal)
+{
+    const TwoSectionCase& c = GetParam();
+    const QVector<QVector<double>> reference = TwoSectionReference(QString::fromLatin1(c.analysis));
+    ASSERT_EQ(reference.size(), 3);
+    ASSERT_EQ(reference[2].size(), 5);
+    WeightedViews views(c.title, c.view, TonesWithConstants(0.0, 0.0, 0.0));
+    views.host.Show(views.raw);
+    TabInterface* page = views.raw->GetPage(1);
+    QPushButton* manage = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Manage Data Sections"))
+            manage = button;
+    ASSERT_NE(manage, nullptr);
+    QTest::mouseClick(manage, Qt::LeftButton);
+    TypeSection(page, 9.922, 19.902);
+    TypeSection(page, 30.0, 40.0);
+    ASSERT_EQ(views.file->GetRawData()->GetRawViewData(3)->GetSelections().size(), 2);
+
+    QSignalSpy computed(views.Analysis(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    views.host.Show(views.result);
+    ASSERT_TRUE(viewstest::WaitFor([&] { return computed.count() > 0 && !views.result->IsComputing(); }, 20000));
+    QTest::qWait(100);
+    quortest::GrabEvidence(views.host.Manager().window(), QStringLiteral("two-sections-%1").arg(c.name));
+
+    const QStringList titles = views.result->GetColumnTitles();
+    const QStringList shown = ShownNumbers(views.result);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    ASSERT_TRUE(writer->Export(dir.filePath("report.csv"), ";"));
+    const QStringList written = WrittenNumbers(ReadText(dir.filePath("report.csv")));
+    int compared = 0;
+    for (const auto& numbers : {std::make_pair("shown", shown), std::make_pair("written", written)}) {
+        ASSERT_GE(numbers.second.size(), 3 * titles.size()) << numbers.first;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int column = 0; column < titles.size(); ++column) {
+                const int k = SummaryIndex(titles[column]);
+                if (k < 0)
+                    continue;
+                const double expected = reference[axis][k];
+                const QString text = numbers.second[axis * titles.size() + column];
+                EXPECT_NEAR(text.toDouble(), expected, 0.02 * expected + 0.005)
+                    << numbers.first << " " << titles[column].toStdString() << " of axis " << axis + 1 << ": "
+                    << text.toStdString();
+                ++compared;
+            }
+    }
+    EXPECT_EQ(compared, 2 * 3 * 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeBody, TwoSectionsTest,
+    ::testing::Values(TwoSectionCase{"Iso26311", "iso2631", "Whole Body ISO 2631 - 1 Data View", Make<WBISO2631_1View>(),
+                                     Write<ExportAlgorithmHandlerWBISO26311>()},
+                      TwoSectionCase{"Bs6841", "bs6841", "Whole Body BS 6841 Data View", Make<WBBS6841View>(),
+                                     Write<ExportAlgorithmHandlerWBBS6841>()},
+                      TwoSectionCase{"WholeBodyAcgih", "wbacgih", "Whole Body ACGIH (2001) Data View",
+                                     Make<WBACGIHView>(), Write<ExportAlgorithmHandlerWBACGIH2001>()}),
+    [](const ::testing::TestParamInfo<TwoSectionCase>& info) { return info.param.name; });
 
 // ---- What each standard adds ----
 
