@@ -231,7 +231,8 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
     OpenBiometricAnd3rdPartyFile opener;
     Events events(opener);
     QStringList rows;
-    quortest::ModalAnswerer answerer(AcceptOptions([&](QWidget* dialog) {
+    QStringList boxes; // a refusal, answered so that the load ends
+    const auto options = AcceptOptions([&](QWidget* dialog) {
         for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
             for (int row = 0; row < form->rowCount(); ++row)
                 if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole))
@@ -244,9 +245,18 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
         QSpinBox* frequency = viewstest::FrequencyBox(dialog);
         frequency->selectAll();
         QTest::keyClicks(frequency, QString::number(rate));
-    }));
+    });
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        options(modal);
+    });
     opener.AsynchronousOpenFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(boxes.join('\n').toStdString(), "");
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
     QStringList expectedRows{"Unit", "What is the frequency?"};
     if (c.timeStamps)
