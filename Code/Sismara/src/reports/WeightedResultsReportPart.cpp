@@ -249,8 +249,8 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
                                                     QStringLiteral("Sum RMS (m/s/s)")},
                                                    S);
         // Numbers only, written bare: no number holds a separator, and the rows are many.
-        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue, {QString(), QStringLiteral("\n"), QString(), QString(), S},
-                   step);
+        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue,
+                   {QString(), QStringLiteral("\n"), QString(), QString(), S}, step);
     }
 
     text += standard() + QStringLiteral("\n");
