@@ -66,6 +66,15 @@ def delimited(folder):
     # A spreadsheet of a country that writes decimal commas.
     w("decimal_commas.csv", "0,05;0,02;0,03\n0,04;0,01;0,02\n")
     w("trailing_separators.csv", "1,2,3,\n,4,,5,6\n")
+    # Loggers that write a separator after every value: the separator that ends a line starts
+    # no cell, with any separator, blanks after it or a CR LF.
+    w("separator_ends_every_line.csv", "0.1,0.2,0.3,\n0.4,0.5,0.6,\n0.7,0.8,0.9,\n")
+    w("separator_ends_every_line_tab.txt", "1\t2\t3\t\r\n4\t5\t6\t\r\n")
+    w("separator_ends_every_line_semicolon_blank.csv", "1;2;3; \n4;5;6; \n")
+    w("time_separator_ends_every_line.csv", "0.000,1,2,3,\n0.001,4,5,6,\n0.002,7,8,9,\n")
+    # Still refused: a value missing at the end of a line of four, and two separators at the end.
+    w("separator_ends_a_shorter_line.csv", "1,2,3,4\n5,6,7,\n")
+    w("two_separators_end_the_line.csv", "1,2,3,,\n4,5,6,,\n")
     w("colon.txt", "1:2:3\n4:5:6\n")
     w("overflow.csv", "1,2,3\n1e400,5,6\n")
     w("underflow.csv", "1,2,3\n4,1e-400,6\n")

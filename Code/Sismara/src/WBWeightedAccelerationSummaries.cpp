@@ -31,6 +31,11 @@ QMap<QString, QMap<int, double>> WBWeightedAccelerationSummaries::GetSummaries()
     return rows;
 }
 
+double WBWeightedAccelerationSummaries::GetUpperFrequency() const
+{
+    return 80.0;
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -1,5 +1,7 @@
 #include <Sismara/WeightedAccelerationSummaries.h>
 
+#include <Sismara/SamplingRateNote.h>
+
 #include <Tremdex/ButterworthFilterCalculator.h>
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ParallelWork.h>
@@ -1250,6 +1252,20 @@ void WeightedAccelerationSummaries::Combine()
         point.setY(std::sqrt(point.y() / window));
 
     const QMap<int, double> factors = GetWeightingValue();
+    bool combined = false;
+    for (int direction = 1; direction <= 3; ++direction)
+        combined = combined || factors.value(direction, 0.0) != 0.0;
+    if (!combined) {
+        // No combined value is defined: a sum of zeros (or the history's plain sum of squares)
+        // would read as a result.
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        for (QPointF& point : d->rmsTimeHistory[SumDirection])
+            point.setY(none);
+        for (QMap<int, double>* values : {&d->rms, &d->peak, &d->crestFactor, &d->vdv, &d->mtvv})
+            values->insert(SumDirection, none);
+        AddCombinedResults();
+        return;
+    }
     double rms = 0.0;
     double peak = 0.0;
     double vdv = 0.0;
@@ -1270,6 +1286,16 @@ void WeightedAccelerationSummaries::Combine()
 
 void WeightedAccelerationSummaries::AddCombinedResults()
 {
+}
+
+double WeightedAccelerationSummaries::GetUpperFrequency() const
+{
+    return d->bands.isEmpty() ? 0.0 : d->bands.last();
+}
+
+QString WeightedAccelerationSummaries::GetSamplingRateNote() const
+{
+    return SamplingRateNote(d->fs, GetUpperFrequency());
 }
 
 void WeightedAccelerationSummaries::SetFileAnalysisData(const FileAnalysisDataSPtr& data)

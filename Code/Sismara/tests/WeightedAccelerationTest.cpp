@@ -405,11 +405,23 @@ TEST_P(CombinationTest, CombinesTheAxesWithTheirFactors)
     const QMap<int, double> peak = analysis->GetPeak();
     const QMap<int, double> vdv = analysis->GetVDV();
     double rms2 = 0, peak2 = 0, vdv4 = 0;
+    bool combined = false;
     for (int d = 1; d <= 3; ++d) {
         const double kd = k.value(d, 0.0);
+        combined = combined || kd != 0.0;
         rms2 += kd * kd * rms.value(d) * rms.value(d);
         peak2 += kd * kd * peak.value(d) * peak.value(d);
         vdv4 += std::pow(kd, 4) * std::pow(vdv.value(d), 4);
+    }
+    if (!combined) {
+        // Every factor 0: the standard defines no combined value, and none is given, not even
+        // in the time history.
+        for (const QMap<int, double>& values : {rms, peak, vdv, analysis->GetCrestFactor(), analysis->GetMTVV()})
+            EXPECT_TRUE(std::isnan(values.value(Sum)));
+        for (const QPointF& point : analysis->GetRMSTimeHistory().value(Sum))
+            EXPECT_TRUE(std::isnan(point.y()));
+        EXPECT_GT(rms.value(3), 0.0);
+        return;
     }
     EXPECT_NEAR(std::sqrt(rms2), rms.value(Sum), 1e-12);
     EXPECT_NEAR(std::sqrt(peak2), peak.value(Sum), 1e-12);
@@ -478,9 +490,10 @@ TEST(CombinationTest, UnknownApplicationWeightsNothing)
     EXPECT_EQ(1, done.count());
     EXPECT_EQ(10, log.Warnings().size());
     EXPECT_EQ(4, log.Warnings().filter("WBISO26311::GetWeightingValue - The application 9 is not recognized.").size());
-    EXPECT_EQ(0.0, analysis->GetRMS().value(Sum));
-    EXPECT_EQ(0.0, analysis->GetVDV().value(Sum));
-    EXPECT_EQ(0.0, analysis->GetMTVV().value(Sum));
+    // No factor: no combined value.
+    EXPECT_TRUE(std::isnan(analysis->GetRMS().value(Sum)));
+    EXPECT_TRUE(std::isnan(analysis->GetVDV().value(Sum)));
+    EXPECT_TRUE(std::isnan(analysis->GetMTVV().value(Sum)));
     EXPECT_TRUE(std::isnan(analysis->GetCrestFactor().value(Sum)));
     EXPECT_NEAR(0.0, analysis->GetRMS().value(X), 1e-9); // every band weighted 0
 }
@@ -549,8 +562,9 @@ TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
     spectra = bs.GetWeightedSpectrum();
     EXPECT_EQ(QList<int>{3}, spectra.keys());
     EXPECT_NEAR(0.8, spectra[Z][27].y(), 0.01); // Wg at 10 Hz
-    EXPECT_EQ(0.0, bs.GetMTVV().value(Sum)); // every factor is 0
-    EXPECT_NEAR(bs.GetRMSTimeHistory().value(Z)[0].y(), bs.GetRMSTimeHistory().value(Sum)[0].y(), 1e-12);
+    // Every factor is 0: no combined value, in the time history neither.
+    EXPECT_TRUE(std::isnan(bs.GetMTVV().value(Sum)));
+    EXPECT_TRUE(std::isnan(bs.GetRMSTimeHistory().value(Sum)[0].y()));
 
     HAACGIH hand(file);
     hand.Calculate();
@@ -994,6 +1008,34 @@ qint64 RecordedSamples(const FileAnalysisDataSPtr& file)
 
 void PrintTo(const BandLimitCase& c, std::ostream* os) { *os << c.name; }
 
+// The same bits, key for key: a combination the application does not define is not a number
+// in both, which == would call different.
+::testing::AssertionResult SameBits(const QMap<int, double>& expected, const QMap<int, double>& actual)
+{
+    if (expected.keys() != actual.keys())
+        return ::testing::AssertionFailure() << "other keys";
+    for (const int key : expected.keys()) {
+        const double e = expected.value(key);
+        const double a = actual.value(key);
+        if (std::memcmp(&e, &a, sizeof(double)) != 0)
+            return ::testing::AssertionFailure() << "key " << key << ": " << e << " and " << a;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameBits(const QMap<int, QVector<QPointF>>& expected, const QMap<int, QVector<QPointF>>& actual)
+{
+    if (expected.keys() != actual.keys())
+        return ::testing::AssertionFailure() << "other keys";
+    for (const int key : expected.keys()) {
+        const QVector<QPointF> e = expected.value(key);
+        const QVector<QPointF> a = actual.value(key);
+        if (e.size() != a.size() || std::memcmp(e.constData(), a.constData(), sizeof(QPointF) * size_t(e.size())) != 0)
+            return ::testing::AssertionFailure() << "key " << key;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class BandLimitingTest : public ::testing::TestWithParam<BandLimitCase>
 {
 };
@@ -1033,8 +1075,8 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
         analysis->SetApplication(changed);
         analysis->Calculate();
     }
-    EXPECT_EQ(rms, analysis->GetRMS());
-    EXPECT_EQ(history, analysis->GetRMSTimeHistory());
+    EXPECT_TRUE(SameBits(rms, analysis->GetRMS()));
+    EXPECT_TRUE(SameBits(history, analysis->GetRMSTimeHistory()));
     EXPECT_GT(rms.value(X), 0.0);
 }
 
@@ -1065,19 +1107,13 @@ TEST_P(BandLimitingTest, AWindowLengthChangeWorksOutEachWeightedSignalAgainFromI
     const auto fresh = Analysis(c.standard, file, 0);
     fresh->SetWindowLength(window);
     fresh->Calculate();
-    EXPECT_EQ(fresh->GetPeak(), analysis->GetPeak());
-    EXPECT_EQ(fresh->GetRMS(), analysis->GetRMS());
-    EXPECT_EQ(fresh->GetVDV(), analysis->GetVDV());
-    EXPECT_EQ(fresh->GetMTVV(), analysis->GetMTVV());
-    // The same bits: a combination whose factors are all 0 has no crest factor (not a number).
-    const QMap<int, double> crest = analysis->GetCrestFactor();
-    ASSERT_EQ(fresh->GetCrestFactor().keys(), crest.keys());
-    for (const int key : crest.keys()) {
-        const double expected = fresh->GetCrestFactor().value(key);
-        const double actual = crest.value(key);
-        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(double))) << key;
-    }
-    EXPECT_EQ(fresh->GetRMSTimeHistory(), analysis->GetRMSTimeHistory());
+    // The same bits: a combination whose factors are all 0 is not a number.
+    EXPECT_TRUE(SameBits(fresh->GetPeak(), analysis->GetPeak()));
+    EXPECT_TRUE(SameBits(fresh->GetRMS(), analysis->GetRMS()));
+    EXPECT_TRUE(SameBits(fresh->GetVDV(), analysis->GetVDV()));
+    EXPECT_TRUE(SameBits(fresh->GetMTVV(), analysis->GetMTVV()));
+    EXPECT_TRUE(SameBits(fresh->GetCrestFactor(), analysis->GetCrestFactor()));
+    EXPECT_TRUE(SameBits(fresh->GetRMSTimeHistory(), analysis->GetRMSTimeHistory()));
     EXPECT_EQ(fresh->GetWeightedSpectrum(), analysis->GetWeightedSpectrum());
     EXPECT_GT(analysis->GetMTVV().value(X), 0.0);
 }

@@ -20,9 +20,11 @@ inline char DetectSeparator(const char* begin, const char* end)
 // Calls piece(begin, end) for every piece of the line between separators, in order, until it
 // returns false. `separator` is `separatorLength` bytes long (at least 1). Blanks separate in
 // runs, so a blank-separated line yields its non-empty pieces only; with any other separator
-// an empty piece ("0.1,,0.3", a separator that ends the line) is a cell of its own, a value
-// that is missing, which must not let the next value slide into its column. An empty line
-// yields no piece. Returns false when a call returned false.
+// an empty piece between two separators ("0.1,,0.3") or before the first is a cell of its
+// own, a value that is missing, which must not let the next value slide into its column. A
+// separator that ends the line (followed by nothing but blanks) ends its last cell and starts
+// none: loggers write one after every value ("0.1,0.2,0.3,"). An empty line yields no piece.
+// Returns false when a call returned false.
 template <class Piece>
 bool ForEachPiece(const char* begin, const char* end, const char* separator, size_t separatorLength, Piece&& piece)
 {
@@ -47,6 +49,13 @@ bool ForEachPiece(const char* begin, const char* end, const char* separator, siz
                     stop = p;
                     break;
                 }
+        }
+        if (stop == end && start > begin && !blank) {
+            const char* p = start;
+            while (p < end && (*p == ' ' || *p == '\t'))
+                ++p;
+            if (p == end)
+                break;
         }
         if ((stop > start || !blank) && !piece(start, stop))
             return false;

@@ -72,8 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVColumnCountTest,
                                          ColumnCase{"blank_runs.txt", 3, true},
                                          ColumnCase{"semicolon_and_comma.csv", 3, true},
                                          ColumnCase{"column_names.csv", 3, true},
-                                         // The separator that ends the line makes an empty cell.
-                                         ColumnCase{"trailing_separators.csv", 4, true},
+                                         // The separator that ends the line starts no cell.
+                                         ColumnCase{"trailing_separators.csv", 3, true},
+                                         ColumnCase{"separator_ends_every_line.csv", 3, true},
+                                         ColumnCase{"separator_ends_every_line_tab.txt", 3, true},
+                                         ColumnCase{"separator_ends_every_line_semicolon_blank.csv", 3, true},
+                                         ColumnCase{"time_separator_ends_every_line.csv", 4, true},
+                                         ColumnCase{"two_separators_end_the_line.csv", 4, true},
                                          ColumnCase{"utf8_bom.csv", 3, true},
                                          ColumnCase{"utf16le_bom.txt", 3, true},
                                          ColumnCase{"five_columns.csv", 5, true},
@@ -219,7 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"colon.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"empty_line_in_middle.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
         ReadCase{"no_line_end.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
-        ReadCase{"five_columns.csv", false, 2, 10, MS2, 10, {2, 12}, {3, 13}, {4, 14}}),
+        ReadCase{"five_columns.csv", false, 2, 10, MS2, 10, {2, 12}, {3, 13}, {4, 14}},
+        // A separator after every value, as some loggers write it, is no missing value.
+        ReadCase{"separator_ends_every_line.csv", false, 0, 10, MS2, 10, {0.1, 0.4, 0.7}, {0.2, 0.5, 0.8}, {0.3, 0.6, 0.9}},
+        ReadCase{"separator_ends_every_line_tab.txt", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"separator_ends_every_line_semicolon_blank.csv", false, 0, 10, MS2, 10, {1, 4}, {2, 5}, {3, 6}},
+        ReadCase{"time_separator_ends_every_line.csv", true, 1, 0, MS2, 1000, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}}),
     [](const testing::TestParamInfo<ReadCase>& info) {
         return std::to_string(info.index) + "_" + QString(info.param.file).replace('.', '_').toStdString();
     });
@@ -309,8 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing_value_tab.txt", false, 0, "Could not convert the element at 0 for line 2",
                     "The file %1 could not be read as delimited numbers: line 2 holds \"\\t0.2\\t0.3\", and its cell 1 "
                     "is empty: a value is missing."},
-        FailureCase{"trailing_separators.csv", false, 0, "Could not convert the element at 3 for line 1",
-                    "The file %1 could not be read as delimited numbers: line 1 holds \"1,2,3,\", and its cell 4 is "
+        // The separator that ends line 1 starts no cell; line 2 begins with an empty one.
+        FailureCase{"trailing_separators.csv", false, 0, "Could not convert the element at 0 for line 2",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \",4,,5,6\", and its cell 1 is "
+                    "empty: a value is missing."},
+        FailureCase{"separator_ends_a_shorter_line.csv", false, 0, "Line 2 has 3 values where the first has 4",
+                    "The file %1 could not be read as delimited numbers: line 2 holds \"5,6,7,\", 3 values where the "
+                    "file's lines hold 4."},
+        FailureCase{"two_separators_end_the_line.csv", false, 0, "Could not convert the element at 3 for line 1",
+                    "The file %1 could not be read as delimited numbers: line 1 holds \"1,2,3,,\", and its cell 4 is "
                     "empty: a value is missing."},
         // Every line holds a value of each column.
         FailureCase{"ragged.csv", false, 0, "Line 2 has 2 values where the first has 3",
@@ -475,8 +492,8 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVCancelTest, testing::Values(0, 90, 94, 9
 
 // The reading as QTextStream, QString::split and QString::toDouble do it, line by line: runs of
 // blanks separate as one, any other separator marks every cell (an empty one is a missing
-// value); every line with cells has as many as the first; a value must be finite and within
-// 1e50.
+// value) but one that ends the line; every line with cells has as many as the first; a value
+// must be finite and within 1e50.
 struct ReferenceRead
 {
     QVector<QVector<double>> columns;
@@ -501,8 +518,11 @@ ReferenceRead ReadWithTextStream(const QString& path)
                 separator = candidate;
                 break;
             }
-        const QStringList cells = line.isEmpty() ? QStringList()
-                                  : line.split(separator, separator == " " ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
+        QStringList cells = line.isEmpty() ? QStringList()
+                            : line.split(separator, separator == " " ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
+        // A separator that ends the line, blanks after it aside, starts no cell.
+        if (separator != " " && cells.size() > 1 && QString(cells.last()).remove(' ').remove('\t').isEmpty())
+            cells.removeLast();
         while (read.columns.size() < cells.size())
             read.columns.append(QVector<double>());
         for (int i = 0; i < cells.size(); ++i)

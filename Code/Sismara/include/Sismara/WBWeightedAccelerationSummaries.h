@@ -29,6 +29,9 @@ public:
 
     // The five titles, each with directions 1 to 4.
     QMap<QString, QMap<int, double>> GetSummaries() override;
+    // 80 Hz: the top of the range ISO 2631-1 and BS 6841 give health, comfort and perception
+    // (0.5 Hz to 80 Hz) and of the ACGIH curves (1 Hz to 80 Hz).
+    double GetUpperFrequency() const override;
 };
 
 } // namespace sismara

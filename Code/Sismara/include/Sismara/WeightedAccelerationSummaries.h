@@ -27,7 +27,10 @@ class WeightedAccelerationSummariesImpl;
 // one-third-octave spectrum. The axes are then combined with the standard's multiplying
 // factors k.
 //
-// Results are keyed by axis, 1 x, 2 y, 3 z, and SumDirection (4) for the combination.
+// Results are keyed by axis, 1 x, 2 y, 3 z, and SumDirection (4) for the combination. Where
+// the application gives every axis the factor 0 (BS 6841's health, hand control, vision and
+// perception) the standard defines no combined value: every combined result, its time history
+// included, is then not a number, which the views and reports show as "n/a".
 // Units: m/s², VDV m/s^1.75, seconds, hertz.
 //
 // Subclasses give the band centres (SetBands), the weighting factor of every band per axis
@@ -62,6 +65,14 @@ public:
     // The weighting factor of every band centre for the axis and the current application;
     // empty when the axis is not assessed.
     virtual QVector<double> GetWeigtingVector(int direction) = 0;
+
+    // The highest one-third-octave band centre of the standard's frequency range, Hz (by
+    // default the last band centre).
+    virtual double GetUpperFrequency() const;
+    // What the user must be told beside the results when the recording of the last Calculate
+    // was sampled too slowly to hold the whole of that range (SamplingRateNote); empty when it
+    // holds it, and before any calculation.
+    QString GetSamplingRateNote() const;
 
     // The results stay as they are until the next Calculate.
     void SetFileAnalysisData(const FileAnalysisDataSPtr& data);

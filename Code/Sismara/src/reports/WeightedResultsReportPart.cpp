@@ -94,6 +94,10 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
     }
 }
 
+// A running RMS as the result view's table shows it: "n/a" for the sum of an application that
+// defines none.
+QString HistoryValue(double value) { return std::isfinite(value) ? F2(value) : SummaryValue(value); }
+
 const RowForm HTML_ROWS = {QStringLiteral("<tr>"), QStringLiteral("</tr>"), QStringLiteral("<td>"), QStringLiteral("</td>"),
                            QString()};
 
@@ -127,6 +131,9 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
     // The heading first: the text grows where it stands instead of being copied behind it at
     // the end, which on a shift's history is tens of megabytes.
     QString text = QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n");
+    const QString rateNote = m_analysis->GetSamplingRateNote();
+    if (!rateNote.isEmpty())
+        text += QStringLiteral("<p>") + rateNote.toHtmlEscaped() + QStringLiteral("</p>\n");
 
     if (IsSectionSelected(sections, {QStringLiteral("Statistics")})) {
         QMap<int, QString> cells;
@@ -159,7 +166,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, m_analysis->GetRMSTimeHistory(), F2, HTML_ROWS, step);
+        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue, HTML_ROWS, step);
         text += QStringLiteral("</table>");
     }
 
@@ -213,6 +220,9 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
     const auto& sections = m_section->subSections;
     // The heading first, as in GetHTML.
     QString text = ExportAlgorithmHandler::JoinFields({m_section->name}, S);
+    const QString rateNote = m_analysis->GetSamplingRateNote();
+    if (!rateNote.isEmpty())
+        text += ExportAlgorithmHandler::JoinFields({rateNote}, S);
 
     if (IsSectionSelected(sections, {QStringLiteral("Statistics")}) && !m_columnTitles.isEmpty()) {
         // A column without a value for a direction adds no field to its line; every line ends
@@ -239,8 +249,8 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
                                                     QStringLiteral("Sum RMS (m/s/s)")},
                                                    S);
         // Numbers only, written bare: no number holds a separator, and the rows are many.
-        AppendRows(text, m_analysis->GetRMSTimeHistory(), F2, {QString(), QStringLiteral("\n"), QString(), QString(), S},
-                   step);
+        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue,
+                   {QString(), QStringLiteral("\n"), QString(), QString(), S}, step);
     }
 
     text += standard() + QStringLiteral("\n");

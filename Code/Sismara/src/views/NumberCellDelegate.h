@@ -10,7 +10,8 @@ namespace sismara {
 // so that what the user types replaces it, whether the cell was reached by Tab, a click or
 // Enter. The editor shows the model's value at full precision. A text that is not a finite
 // number from the minimum to the maximum never reaches the model: Refused names the cell
-// and the text instead. An empty text is 0.
+// and the text instead. An empty text is 0. The locale's decimal separator and a point are
+// both decimal separators; a group separator is refused ("1,500" under English is no 1500).
 class NumberCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

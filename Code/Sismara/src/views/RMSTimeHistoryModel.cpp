@@ -2,6 +2,8 @@
 
 #include <Sismara/WeightedAccelerationSummaries.h>
 
+#include <cmath>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -10,9 +12,10 @@ namespace {
 
 const int ColumnCount = 5;
 
+// A sum the standard does not define is no number: "n/a", as in the summaries.
 QString TwoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("n/a");
 }
 
 } // namespace

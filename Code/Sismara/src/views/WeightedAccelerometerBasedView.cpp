@@ -57,6 +57,8 @@ public:
     QMap<int, HistogramMouseMoveGrabber*> readOuts;
     QMap<int, EmptyPlotFrame*> frames;
     QMap<QString, QMap<int, QLabel*>> summaryLabels;
+    // Under the summaries: what the recording's rate leaves out of the standard's range.
+    QLabel* rateNote = nullptr;
     QStringList columnTitles;
     QTabWidget* rightTabs = nullptr;
     QTableView* historyTable = nullptr;
@@ -195,6 +197,10 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->addWidget(d->CreateSummaryGroup(right));
+    d->rateNote = new QLabel(right);
+    d->rateNote->setWordWrap(true);
+    d->rateNote->hide();
+    rightLayout->addWidget(d->rateNote);
     d->rightTabs = new QTabWidget(right);
     d->rightTabs->addTab(d->CreateHistoryPage(d->rightTabs), QStringLiteral("aRMS Time History"));
     rightLayout->addWidget(d->rightTabs);
@@ -349,6 +355,10 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
         for (auto label = labels.cbegin(); label != labels.cend(); ++label)
             label.value()->setText(SummaryText(title.value().value(label.key(), 0.0)));
     }
+
+    const QString note = d->analysis->GetSamplingRateNote();
+    d->rateNote->setText(note);
+    d->rateNote->setVisible(!note.isEmpty());
 
     d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());
 

@@ -610,6 +610,13 @@ protected:
     int extraCalls = 0;
 };
 
+// What the part says first of the fixture's 1000 samples per second under a hand-arm weighting.
+const QString RATE_NOTE =
+    QStringLiteral("At 1000 samples/sec the recording holds frequencies up to 500 Hz only: the band from 500 Hz to "
+                   "1250 Hz of the frequency weighting is not covered. The standard's range needs a sampling rate of "
+                   "at least 2500 samples/sec.");
+const QString RATE_NOTE_HTML = "<p>" + RATE_NOTE + "</p>\n";
+
 const QString TABLE2_HEADING = QStringLiteral(
     "<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div><br />");
 const QString TABLE3_HEADING = QStringLiteral(
@@ -619,7 +626,7 @@ TEST_F(WeightedResultsPartTest, AllTickedWritesTablesHooksAndGraphs)
 {
     const QSize shown = graphs.plots[0]->size();
     const QString html = Html();
-    ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + Table1() + TABLE2_HEADING + "<table><tr>"));
+    ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING + "<table><tr>"));
     EXPECT_TRUE(html.endsWith("<extra/><div>\n"));
 
     // Table 2: one row per window of the history, time and the four values.
@@ -657,7 +664,7 @@ TEST_F(WeightedResultsPartTest, AllTickedWritesTablesHooksAndGraphs)
 TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
 {
     const auto summaries = analysis.GetSummaries();
-    QString expected = NAME + "\nTitles;aRMS (m/s²);Peak (m/s²);Crest Factor;Exposure Limit (years)\n";
+    QString expected = NAME + "\n" + RATE_NOTE + "\nTitles;aRMS (m/s²);Peak (m/s²);Crest Factor;Exposure Limit (years)\n";
     for (int k = 1; k <= 4; ++k) {
         QStringList fields;
         for (const QString& title : HAND_ARM_TITLES)
@@ -680,10 +687,10 @@ TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
 TEST_F(WeightedResultsPartTest, StatisticsAlone)
 {
     TickOnly(section, {"Statistics"});
-    EXPECT_EQ(Html(), "<h1>" + NAME + "</h1><br />\n" + Table1() + TABLE2_HEADING + TABLE3_HEADING +
+    EXPECT_EQ(Html(), "<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING + TABLE3_HEADING +
                           "<standard/><extra/><div>\n");
     const QString text = part.GetText(";", [] { return QString(); }, [] { return QString(); });
-    EXPECT_TRUE(text.startsWith(NAME + "\nTitles;"));
+    EXPECT_TRUE(text.startsWith(NAME + "\n" + RATE_NOTE + "\nTitles;"));
     EXPECT_TRUE(text.endsWith("\nSum;" + F2(analysis.GetSummaries().value(HAND_ARM_TITLES[0]).value(4)) + ";" +
                               F2(analysis.GetSummaries().value(HAND_ARM_TITLES[1]).value(4)) + ";" +
                               F2(analysis.GetSummaries().value(HAND_ARM_TITLES[2]).value(4)) + ";" +

@@ -9,6 +9,9 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBWeightedAccelerationSummaries.h>
+#include <Sismara/WBBS6841.h>
+#include <Sismara/views/BS6841PropertiesWidgets.h>
+#include <Sismara/HAWeightedAccelerationSummaries.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
@@ -37,6 +40,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QSettings>
+#include <QRegularExpression>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -91,6 +96,12 @@ QString F2(double value) { return reporttest::Fixed(value, 2); }
 // A summary value as the result view shows it: n/a for one that is not a finite number (the
 // fixture's values stay far below a million, which would be written with an exponent).
 QString ShownSummary(double value) { return std::isfinite(value) ? F2(value) : QStringLiteral("n/a"); }
+
+// What a report of a hand-arm analysis says of a recording at 1000 samples per second.
+const QString HAND_ARM_AT_1000 =
+    QStringLiteral("At 1000 samples/sec the recording holds frequencies up to 500 Hz only: the band from 500 Hz to "
+                   "1250 Hz of the frequency weighting is not covered. The standard's range needs a sampling rate of "
+                   "at least 2500 samples/sec.");
 
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
@@ -184,7 +195,11 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
     // field holding the separator is (none holds a double quote).
     for (QString title : titles)
         flat << (title.contains(S) ? '"' + title.replace('\n', ' ') + '"' : title.replace('\n', ' '));
-    QString text = name + "\nTitles" + S + flat.join(S) + "\n";
+    QString text = name + "\n";
+    // The fixture's 1000 samples per second hold nothing of the hand-arm weightings above 500 Hz.
+    if (dynamic_cast<HAWeightedAccelerationSummaries*>(view->GetWeightedAccelerationSummaries()))
+        text += HAND_ARM_AT_1000 + "\n";
+    text += "Titles" + S + flat.join(S) + "\n";
     const QString labels[] = {"X", "Y", "Z", "Sum"};
     for (int k = 1; k <= 4; ++k) {
         QStringList fields;
@@ -198,7 +213,7 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
     for (int i = 0; i < history.first().size(); ++i) {
         text += F2(history.first()[i].x());
         for (int k = 1; k <= 4; ++k)
-            text += S + F2(history.value(k)[i].y());
+            text += S + ShownSummary(history.value(k)[i].y());
         text += "\n";
     }
     return text;
@@ -356,15 +371,16 @@ TEST_F(WeightedReportTest, StatisticsAloneUnderTheAnalysis)
 
     QPrinter printer;
     const QString html = writer.GetHTML(&printer);
-    EXPECT_TRUE(html.startsWith("<h1>" + HA_ISO + "</h1><br />\n<div style='font-weight:bold;"));
+    EXPECT_TRUE(html.startsWith("<h1>" + HA_ISO + "</h1><br />\n<p>" + HAND_ARM_AT_1000.toHtmlEscaped() +
+                                "</p>\n<div style='font-weight:bold;"));
     EXPECT_TRUE(html.endsWith("Table 2: Running aRMS History</div><br /><br /><div style='font-weight:bold; "
                               "font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div><br "
                               "/><div>\n"));
     EXPECT_FALSE(html.contains(PAGE_BREAK));
     const QString text = writer.GetText(";");
-    EXPECT_TRUE(text.startsWith(HA_ISO + "\nTitles;"));
+    EXPECT_TRUE(text.startsWith(HA_ISO + "\n" + HAND_ARM_AT_1000 + "\nTitles;"));
     EXPECT_TRUE(text.endsWith("\n\n\n\n"));
-    EXPECT_EQ(text.count('\n'), 1 + 1 + 4 + 3);
+    EXPECT_EQ(text.count('\n'), 1 + 1 + 1 + 4 + 3);
 }
 
 // ---- Every writer: CSV and PDF ----
@@ -775,6 +791,111 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoSectionCase{"WholeBodyAcgih", "wbacgih", "Whole Body ACGIH (2001) Data View",
                                      Make<WBACGIHView>(), Write<ExportAlgorithmHandlerWBACGIH2001>()}),
     [](const ::testing::TestParamInfo<TwoSectionCase>& info) { return info.param.name; });
+// ---- What a report says beside its numbers ----
+
+struct FormatCase
+{
+    const char* file;
+    const char* separator;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.file; }
+
+class ReportFormatTest : public WeightedReportTest, public ::testing::WithParamInterface<FormatCase>
+{
+protected:
+    // The report as the user reads it: the file's text, or for a PDF its words.
+    QString Written(ExportAlgorithmHandler& writer)
+    {
+        const QString path = dir.filePath(GetParam().file);
+        EXPECT_TRUE(writer.Export(path, GetParam().separator));
+        if (path.endsWith(".pdf"))
+            return reporttest::ReadPdf(path).words;
+        return ReadText(path);
+    }
+    bool IsPdf() const { return QString(GetParam().file).endsWith(".pdf"); }
+    bool IsHtml() const { return QString(GetParam().file).endsWith(".html"); }
+    void SkipWithoutPdfTools()
+    {
+        if (IsPdf() && !reporttest::HavePdfTools())
+            GTEST_SKIP() << "poppler's tools are not installed";
+    }
+};
+
+// BS 6841's health assessment on the seat defines no combined value: the report's Sum row and
+// the Sum column of its running RMS say "n/a", as the tab does, never 0.00 (the summaries)
+// or the plain sum of squares (the history, about 1 m/s² on the fixture).
+TEST_P(ReportFormatTest, SumTheStandardDoesNotDefineIsNotApplicable)
+{
+    SkipWithoutPdfTools();
+    if (IsSkipped())
+        return;
+    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatSurface));
+    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
+    ASSERT_EQ(views.View()->GetApplication(), QStringLiteral("Health (Seat Surface)"));
+    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
+    const QString report = Written(writer);
+    const QString S = GetParam().separator;
+    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
+    const int rows = views.Analysis()->GetRMSTimeHistory().value(1).size();
+    ASSERT_EQ(rows, 600);
+    if (IsPdf()) {
+        EXPECT_TRUE(report.contains("Sum " + na.join(' ') + " ")) << qPrintable(report.left(3000));
+        EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d\\d n/a")), rows);
+    } else if (IsHtml()) {
+        const QString cell = QStringLiteral("<td style='text-align:center; vertical-align:middle;'>n/a</td>\n");
+        EXPECT_TRUE(report.contains("<b>Sum</b></td>" + cell + cell + cell + cell + cell + "</tr>"));
+        EXPECT_EQ(report.count("<td>n/a</td></tr>"), rows);
+    } else {
+        EXPECT_TRUE(report.contains("\nSum" + S + na.join(S) + "\n")) << qPrintable(report.left(3000));
+        EXPECT_EQ(report.count(QRegularExpression("\\n\\d+\\.\\d\\d(" + QRegularExpression::escape(S) +
+                                                  "\\d+\\.\\d\\d){3}" + QRegularExpression::escape(S) + "n/a(?=\\n)")),
+                  rows);
+    }
+    EXPECT_FALSE(report.contains("nan"));
+    if (IsPdf())
+        reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-bs6841-health-sum"));
+}
+
+// A recording at 100 samples per second holds nothing of the whole-body weightings above 50 Hz:
+// the report says so beside its results, in every format, and still gives them.
+TEST_P(ReportFormatTest, RecordingTooSlowForTheRangeIsSaid)
+{
+    SkipWithoutPdfTools();
+    if (IsSkipped())
+        return;
+    const double rate = 100.0;
+    const auto recording = rawviewtest::Recording(rate, 4096, [rate](int direction, int i) {
+        return std::sin(2.0 * M_PI * sinefixture::FREQUENCY[direction] * i / rate);
+    });
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", rawviewtest::FileOf(recording));
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString note = QStringLiteral(
+        "At 100 samples/sec the recording holds frequencies up to 50 Hz only: the band from 50 Hz to 80 Hz of the "
+        "frequency weighting is not covered. The standard's range needs a sampling rate of at least 160 samples/sec.");
+    const QString report = Written(writer);
+    const QString name = QStringLiteral("Whole Body ISO 2631 - 1 Data");
+    const QString aRms = ShownSummary(views.Analysis()->GetRMS().value(1));
+    ASSERT_NE(aRms, QStringLiteral("0.00"));
+    if (IsPdf()) {
+        EXPECT_TRUE(report.contains(name + " " + note + " Table 1")) << qPrintable(report.right(4000));
+        EXPECT_TRUE(report.contains(" X " + aRms + " "));
+        reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-iso2631-rate-note"));
+    } else if (IsHtml()) {
+        EXPECT_TRUE(report.contains("<h1>" + name + "</h1><br />\n<p>" + note.toHtmlEscaped() + "</p>\n"));
+    } else {
+        const QString S = GetParam().separator;
+        EXPECT_TRUE(report.contains("\n" + name + "\n" + note + "\nTitles" + S));
+        EXPECT_TRUE(report.contains("\nX" + S + aRms + S));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReportFormatTest,
+                         ::testing::Values(FormatCase{"report.csv", ";"}, FormatCase{"report.txt", "\t"},
+                                           FormatCase{"report.html", ";"}, FormatCase{"report.pdf", ";"}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                             return QString(info.param.file).remove("report.").toStdString();
+                         });
 
 // ---- What each standard adds ----
 

@@ -20,8 +20,10 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
@@ -378,6 +380,64 @@ private slots:
         QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
         QCOMPARE(Shown(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), QString("0.50"));
         QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), total);
+    }
+
+    // A typed number is read with the locale's decimal separator or a point, never with a group
+    // separator: under German "1.500" is 1.5 (it was 1500), under English "1,500" is refused (it
+    // was 1500). A value taken into the editor again and ended with Enter stays what it was.
+    void typedNumberIsReadWithoutGroupSeparators_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("before"); // typed first, in a cell that held 0.5
+        QTest::addColumn<QString>("typed");  // then typed over it; empty: Enter on the value shown
+        QTest::addColumn<double>("value");   // what the cell then holds
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("de_DE, 1.500") << "de_DE" << "0.5" << "1.500" << 1.5 << false;
+        QTest::newRow("de_DE, 2.000") << "de_DE" << "0.5" << "2.000" << 2.0 << false;
+        QTest::newRow("de_DE, 1,5") << "de_DE" << "0.5" << "1,5" << 1.5 << false;
+        QTest::newRow("de_DE, 1.234,5") << "de_DE" << "0.5" << "1.234,5" << 0.5 << true;
+        QTest::newRow("de_DE, 1500 taken again") << "de_DE" << "1500" << "" << 1500.0 << false;
+        QTest::newRow("de_DE, 2,25 taken again") << "de_DE" << "2,25" << "" << 2.25 << false;
+        QTest::newRow("en_US, 1,500") << "en_US" << "0.5" << "1,500" << 0.5 << true;
+        QTest::newRow("en_US, 1.5") << "en_US" << "0.5" << "1.5" << 1.5 << false;
+        QTest::newRow("en_US, 1500 taken again") << "en_US" << "1500" << "" << 1500.0 << false;
+    }
+    void typedNumberIsReadWithoutGroupSeparators()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(bool, refused);
+        const QLocale original;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([original] { QLocale::setDefault(original); });
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, before);
+        const double held = Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE);
+        BoxSeen box;
+        std::deque<ModalScript::Answer> answers;
+        if (refused)
+            answers.push_back(AnswerBox(&box, QMessageBox::Ok));
+        ModalScript script(answers, dialog.get());
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        if (typed.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); // the value shown, to edit
+        KeyIn(typed);
+        PressEnter();
+        WaitUntilDone(script);
+        QTest::qWait(20);
+        QCOMPARE(script.Unexpected(), 0);
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), refused ? held : value);
+        if (refused)
+            QCOMPARE(box.text, QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"%1\" is not a number from 0 to 999999.")
+                                   .arg(typed));
+        // The daily exposure follows the value held: a(8) = a sqrt(T / 8 h), T = 480 min.
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString::number(value, 'f', 2));
     }
 
     // "nan" in a task file used to show as 999999 m/s² and count in the total.

@@ -195,6 +195,93 @@ INSTANTIATE_TEST_SUITE_P(
                  [](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); }, 1e-8}),
     [](const ::testing::TestParamInfo<SineCase>& info) { return info.param.name; });
 
+// Files written by loggers that put a separator after every value ("0.1,0.2,0.3,"): the options
+// ask what a file of three columns is asked (the rate, the unit; with time stamps, also whether
+// the first column holds them), not where X is among four, and the recording holds the values.
+struct SeparatorEndsLineCase
+{
+    const char* name;
+    const char* separator;
+    const char* lineEnd;
+    bool timeStamps;
+};
+
+void PrintTo(const SeparatorEndsLineCase& c, std::ostream* os) { *os << c.name; }
+
+class SeparatorEndsEveryLineTest : public RecordingOpenerTest, public ::testing::WithParamInterface<SeparatorEndsLineCase>
+{
+};
+
+TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
+{
+    const SeparatorEndsLineCase& c = GetParam();
+    const int rate = 500;
+    const int samples = 2000;
+    const auto value = [](int direction, int i) { return std::round(1e4 * std::sin(0.01 * i + direction)) / 1e4; };
+    QByteArray text;
+    for (int i = 0; i < samples; ++i) {
+        if (c.timeStamps)
+            text += QByteArray::number(double(i) / rate, 'f', 3) + c.separator;
+        for (int direction = 1; direction <= 3; ++direction)
+            text += QByteArray::number(value(direction, i), 'g', 10) + c.separator;
+        text += c.lineEnd;
+    }
+    const QString path = WriteFile(QStringLiteral("separator_ends_every_line_%1.csv").arg(c.name), text);
+
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QStringList rows;
+    QStringList boxes; // a refusal, answered so that the load ends
+    const auto options = AcceptOptions([&](QWidget* dialog) {
+        for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
+            for (int row = 0; row < form->rowCount(); ++row)
+                if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole))
+                    rows << qobject_cast<QLabel*>(label->widget())->text();
+        quortest::GrabEvidence(dialog, QStringLiteral("csv-options-separator-ends-every-line-%1").arg(c.name));
+        if (c.timeStamps) {
+            dialog->findChild<QCheckBox*>()->click();
+            return;
+        }
+        QSpinBox* frequency = viewstest::FrequencyBox(dialog);
+        frequency->selectAll();
+        QTest::keyClicks(frequency, QString::number(rate));
+    });
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        options(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 20000));
+    EXPECT_EQ(boxes.join('\n').toStdString(), "");
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    QStringList expectedRows{"Unit", "What is the frequency?"};
+    if (c.timeStamps)
+        expectedRows = QStringList{"Unit", "Is the first row for frequency/timestamp?", "Which column is the X column?",
+                                   "What is the frequency?"};
+    EXPECT_EQ(rows, expectedRows);
+    ASSERT_TRUE(events.recordingWhenLoaded);
+    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    EXPECT_EQ(recording->GetSamplingFrequency(), rate);
+    ASSERT_EQ(recording->GetDataSize(), unsigned(samples));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<double> read = recording->GetDataByDirection(AcquisitionData::ChannelDirection(direction));
+        for (int i : {0, 1, 777, samples - 1})
+            EXPECT_EQ(read[i], value(direction, i)) << direction << " " << i;
+    }
+    FlushDeletions();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SeparatorEndsEveryLineTest,
+                         ::testing::Values(SeparatorEndsLineCase{"Comma", ",", "\n", false},
+                                           SeparatorEndsLineCase{"TabAndCrLf", "\t", "\r\n", false},
+                                           SeparatorEndsLineCase{"Semicolon", ";", "\n", false},
+                                           SeparatorEndsLineCase{"CommaAfterTimeStamps", ",", "\n", true}),
+                         [](const ::testing::TestParamInfo<SeparatorEndsLineCase>& info) { return info.param.name; });
+
 TEST_F(RecordingOpenerTest, WithoutAMainWindowTheLoadStillSucceeds)
 {
     WindaraModule()->SetMainWindow(nullptr);

@@ -721,4 +721,194 @@ TEST_F(ResultViewsTest, ClosingViewCalculatesNoMore)
     EXPECT_EQ(calculations->count(), 0);
 }
 
+// ---- What the Sum row shows where the application defines no combined value ----
+
+enum class ResultKind
+{
+    ISO2631,
+    BS6841,
+    WB_ACGIH,
+    HA_ISO5349,
+    HA_ACGIH
+};
+
+WeightedAccelerometerBasedView* NewResultView(ResultKind kind, const FileAnalysisDataSPtr& file)
+{
+    switch (kind) {
+    case ResultKind::ISO2631:
+        return new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr);
+    case ResultKind::BS6841:
+        return new WBBS6841View(QStringLiteral("Whole Body BS 6841 Data View"), file, nullptr);
+    case ResultKind::WB_ACGIH:
+        return new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr);
+    case ResultKind::HA_ISO5349:
+        return new HAISO53491View(QStringLiteral("Hand - Arm ISO 5349 - 1 (2001) Data View"), file, nullptr);
+    case ResultKind::HA_ACGIH:
+        break;
+    }
+    return new HAACGIHView(QStringLiteral("Hand - Arm ACGIH (2001) Data View"), file, nullptr);
+}
+
+struct CombinationCase
+{
+    const char* name;
+    ResultKind kind;
+    const char* application; // the radio button clicked; none for the analyses without a choice
+    // Whether the standard combines the axes for this application. BS 6841 gives no combined
+    // value for health, hand control, vision and perception (every multiplying factor 0); the
+    // other applications, ISO 2631-1 and the ACGIH and hand-arm analyses combine.
+    bool combined;
+};
+
+void PrintTo(const CombinationCase& c, std::ostream* os) { *os << c.name; }
+
+class CombinedValueTest : public ResultViewsTest, public ::testing::WithParamInterface<CombinationCase>
+{
+};
+
+// Where the application defines no combined value the Sum row and the Sum column of the
+// running RMS say "n/a": a BS 6841 health assessment showed a Sum of 0.00 / 0.00 / n/a / 0.00 /
+// 0.00 beside a Sum history of about 1 m/s². Every other application shows its sum.
+TEST_P(CombinedValueTest, SumRowAndHistorySayNotApplicableWhereTheApplicationDefinesNone)
+{
+    const CombinationCase& c = GetParam();
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, NewResultView(c.kind, SineFile()));
+    host.Show(view);
+    if (c.application != nullptr) {
+        QRadioButton* button = Application(view, QString::fromLatin1(c.application));
+        ASSERT_NE(button, nullptr);
+        Click(button);
+    }
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+
+    QStringList sums;
+    for (const QString& title : view->GetColumnTitles())
+        sums << Summary(view, title, 4)->text();
+    // The hand-arm ACGIH view writes its threshold into every row of its last column.
+    if (c.kind == ResultKind::HA_ACGIH)
+        sums.removeLast();
+    QAbstractItemModel* table = HistoryTable(view);
+    ASSERT_EQ(table->rowCount(), 600);
+    QStringList history;
+    for (int row : {0, 1, 300, 599})
+        history << table->index(row, 4).data().toString();
+    const QRegularExpression number(QStringLiteral("^\\d+\\.\\d\\d$"));
+    if (!c.combined) {
+        EXPECT_EQ(sums, QStringList(QVector<QString>(sums.size(), QStringLiteral("n/a")).toList()));
+        EXPECT_EQ(history, QStringList(QVector<QString>(4, QStringLiteral("n/a")).toList()));
+    } else {
+        for (const QString& sum : sums.mid(0, 2) + sums.mid(3))
+            EXPECT_TRUE(number.match(sum).hasMatch()) << qPrintable(sums.join(" | "));
+        for (const QString& sum : history)
+            EXPECT_TRUE(number.match(sum).hasMatch()) << qPrintable(history.join(" | "));
+        // The sines of 1 m/s² leave no combined RMS at 0.
+        EXPECT_NE(sums.first(), QStringLiteral("0.00"));
+    }
+    // The rows of the axes show numbers in either case.
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_TRUE(number.match(Summary(view, view->GetColumnTitles().first(), direction)->text()).hasMatch());
+    if (QString(c.name) == QLatin1String("Bs6841HealthSeatSurface") || QString(c.name) == QLatin1String("Iso2631Health"))
+        quortest::GrabEvidence(view, QStringLiteral("sum-%1").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applications, CombinedValueTest,
+    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true},
+                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true},
+                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true},
+                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true},
+                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true},
+                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true},
+                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true},
+                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true},
+                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true},
+                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false},
+                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false},
+                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false},
+                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false},
+                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true},
+                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true},
+                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true},
+                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false},
+                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true},
+                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false},
+                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true},
+                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false},
+                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true},
+                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true},
+                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true}),
+    [](const ::testing::TestParamInfo<CombinationCase>& info) { return std::string(info.param.name); });
+
+// ---- Recordings sampled too slowly for the standard's frequency range ----
+
+struct RateCase
+{
+    const char* name;
+    ResultKind kind;
+    double rate; // samples per second
+    QString note; // what the view says under its summaries; empty: nothing
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class SamplingRateTest : public ResultViewsTest, public ::testing::WithParamInterface<RateCase>
+{
+};
+
+// A recording that holds frequencies only up to half its rate cannot cover the bands of the
+// weighting above it: the whole-body standards' range ends at 80 Hz, the hand-arm weightings'
+// at 1250 Hz. The view says which band is missing and what rate the range needs, beside the
+// results, which stay shown.
+TEST_P(SamplingRateTest, TheViewSaysWhatTheRateLeavesOut)
+{
+    const RateCase& c = GetParam();
+    const int samples = std::max(4096, int(20 * c.rate));
+    const AcquisitionDataSPtr recording = rawviewtest::Recording(c.rate, samples, [&c](int direction, int i) {
+        return std::sin(2.0 * M_PI * sinefixture::FREQUENCY[direction] * i / c.rate);
+    });
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, NewResultView(c.kind, FileWithSelection(recording, 0.0, samples / c.rate)));
+    host.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    QLabel* shown = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("samples/sec")))
+            shown = label;
+    if (c.note.isEmpty()) {
+        EXPECT_EQ(shown, nullptr) << qPrintable(shown->text());
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), c.note);
+    EXPECT_TRUE(shown->isVisible());
+    // Beside the results, which stay shown.
+    EXPECT_NE(Summary(view, view->GetColumnTitles().first(), 1)->text(), QStringLiteral("n/a"));
+    EXPECT_GT(view->GetWeightedAccelerationSummaries()->GetRMS().value(1), 0.0);
+    quortest::GrabEvidence(view, QStringLiteral("rate-note-%1").arg(c.name));
+}
+
+QString Note(const char* rate, const char* half, const char* upper, const char* needed)
+{
+    return QStringLiteral("At %1 samples/sec the recording holds frequencies up to %2 Hz only: the band from %2 Hz to %3 "
+                          "Hz of the frequency weighting is not covered. The standard's range needs a sampling rate of "
+                          "at least %4 samples/sec.")
+        .arg(rate, half, upper, needed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, SamplingRateTest,
+    ::testing::Values(RateCase{"Iso2631At100", ResultKind::ISO2631, 100, Note("100", "50", "80", "160")},
+                      RateCase{"Bs6841At100", ResultKind::BS6841, 100, Note("100", "50", "80", "160")},
+                      RateCase{"WholeBodyAcgihAt100", ResultKind::WB_ACGIH, 100, Note("100", "50", "80", "160")},
+                      RateCase{"HandArmIso5349At100", ResultKind::HA_ISO5349, 100, Note("100", "50", "1250", "2500")},
+                      RateCase{"HandArmAcgihAt100", ResultKind::HA_ACGIH, 100, Note("100", "50", "1250", "2500")},
+                      RateCase{"Iso2631At150", ResultKind::ISO2631, 150, Note("150", "75", "80", "160")},
+                      RateCase{"HandArmIso5349At1000", ResultKind::HA_ISO5349, 1000, Note("1000", "500", "1250", "2500")},
+                      RateCase{"Iso2631At160", ResultKind::ISO2631, 160, QString()},
+                      RateCase{"Iso2631At1000", ResultKind::ISO2631, 1000, QString()},
+                      RateCase{"HandArmAcgihAt2500", ResultKind::HA_ACGIH, 2500, QString()}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -56,6 +56,7 @@
 #include <QTableView>
 #include <QHelpEvent>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
@@ -1126,6 +1127,66 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Duration (s)\": \"86401\" is not a whole number from 0 to 86400."},
         RefusedCase{"DurationInfinite", PATTERNS, 2, "inf",
                     "\"Duration (s)\": \"inf\" is not a whole number from 0 to 86400."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LocaleCase
+{
+    const char* name;
+    const char* locale;
+    Table table;
+    int column;
+    const char* typed;
+    double value; // what the cell holds after the typing, 7 where the typing is refused
+    // What the box says after "Quor: Row 1, "; empty when the value is taken.
+    QString said;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class LocaleNumberTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<LocaleCase>
+{
+};
+
+// A typed number is read with the locale's decimal separator or a point, never with a group
+// separator: under German "1.500" is 1.5 (it was 1500, a weight of a ton and a half), under
+// English "1,500" is refused (it was 1500). A value in a whole-number column that a group
+// separator would have made whole is refused.
+TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
+{
+    const LocaleCase& c = GetParam();
+    const QLocale original;
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const auto restore = qScopeGuard([original] { QLocale::setDefault(original); });
+    Modals modals;
+    ViewDriver driver;
+    driver.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.view.get()));
+    driver.Type(c.table, 0, c.column, "7");
+    ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    driver.Type(c.table, 0, c.column, c.typed);
+    if (!c.said.isEmpty())
+        QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
+    else
+        QTest::qWait(50);
+    EXPECT_EQ(modals.boxes, c.said.isEmpty() ? QStringList() : QStringList({"Quor: Row 1, " + c.said}));
+    EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleNumberTest,
+    ::testing::Values(
+        LocaleCase{"GermanWeightWithAPoint", "de_DE", YEARS, 1, "1.500", 1.5, QString()},
+        LocaleCase{"GermanHeightWithAPoint", "de_DE", YEARS, 2, "2.000", 2.0, QString()},
+        LocaleCase{"GermanWeightWithAComma", "de_DE", YEARS, 1, "1,5", 1.5, QString()},
+        LocaleCase{"GermanWeightGrouped", "de_DE", YEARS, 1, "1.234,5", 7,
+                   "\"Weight\": \"1.234,5\" is not a number from 0 to 999999."},
+        LocaleCase{"GermanDurationGrouped", "de_DE", PATTERNS, 2, "3.600", 7,
+                   "\"Duration (s)\": \"3.600\" is not a whole number from 0 to 86400."},
+        LocaleCase{"EnglishWeightGrouped", "en_US", YEARS, 1, "1,500", 7,
+                   "\"Weight\": \"1,500\" is not a number from 0 to 999999."},
+        LocaleCase{"EnglishDurationGrouped", "en_US", PATTERNS, 2, "3,600", 7,
+                   "\"Duration (s)\": \"3,600\" is not a whole number from 0 to 86400."},
+        LocaleCase{"EnglishWeightWithAPoint", "en_US", YEARS, 1, "1.5", 1.5, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
