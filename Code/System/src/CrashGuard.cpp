@@ -26,6 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace dorvan {
 namespace kel {
 namespace system {
@@ -448,6 +452,32 @@ void FindStackBounds()
 
 void DoNothing() {}
 
+// ThreadSanitizer keeps its own record of each stack's calls and of what the thread is inside
+// of (an uninstrumented library's call, a signal handler): a switch of stacks it was not told
+// of leaves that record to the abandoned frames, and it then misses the locks taken on the new
+// stack. Told, it gives the crash stack a record of its own, ordered after everything before.
+void* EnterTheCrashStackForTheSanitizer()
+{
+#if defined(__SANITIZE_THREAD__)
+    void* left = __tsan_get_current_fiber();
+    __tsan_switch_to_fiber(__tsan_create_fiber(0), 0);
+    return left;
+#else
+    return nullptr;
+#endif
+}
+
+void LeaveTheCrashStackForTheSanitizer(void* left)
+{
+#if defined(__SANITIZE_THREAD__)
+    void* crashStack = __tsan_get_current_fiber();
+    __tsan_switch_to_fiber(left, 0);
+    __tsan_destroy_fiber(crashStack);
+#else
+    (void)left;
+#endif
+}
+
 // Goes to the crash stack and back once, so that the first real switch finds the functions it
 // calls bound already: binding a symbol on first use takes kilobytes of the stack that the
 // switch is meant to leave alone.
@@ -459,7 +489,9 @@ void VisitTheCrashStack()
     s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
     s_CrashStackContext.uc_link = &s_LeftContext;
     ::makecontext(&s_CrashStackContext, &DoNothing, 0);
+    void* left = EnterTheCrashStackForTheSanitizer();
     ::swapcontext(&s_LeftContext, &s_CrashStackContext);
+    LeaveTheCrashStackForTheSanitizer(left);
 }
 
 // The log handlers run under a guard of their own on the guarded thread: a handler that
@@ -647,6 +679,8 @@ void CrashGuard::ContinueOnCrashStack(void (*body)(void*), void* argument)
         s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
         s_CrashStackContext.uc_link = nullptr;
         ::makecontext(&s_CrashStackContext, &RunTheCrashStackBody, 0);
+        // Never left again.
+        EnterTheCrashStackForTheSanitizer();
         ::swapcontext(&s_LeftContext, &s_CrashStackContext);
     }
     // No stack of its own could be had: on this one, at the cost of the frames it overwrites.

@@ -522,8 +522,8 @@ TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
         EXPECT_TRUE(dump.GetContext().contains(text)) << qPrintable(text) << "\n" << qPrintable(dump.GetContext());
     }
 
-    const bool heapLockHeld = QLatin1String(c.configuration) == QLatin1String("DoubleFree");
-#ifdef __SANITIZE_ADDRESS__
+    [[maybe_unused]] const bool heapLockHeld = QLatin1String(c.configuration) == QLatin1String("DoubleFree");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's allocator is not the C library's: its heap stays usable.
     const bool stuck = false;
 #else
