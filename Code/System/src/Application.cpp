@@ -52,6 +52,16 @@ namespace {
 Application* s_Instance = nullptr;
 // The crash that the next crash handling writes; all zero until a guard saves one.
 CrashContext s_SavedCrash;
+// Both read and written on the window's thread only.
+bool s_StopUnattended = false;
+// How often an unattended stop looks for dialogs to withdraw, in milliseconds.
+const int kWithdrawalInterval = 250;
+int s_UnattendedStopDelay = Application::DEFAULT_UNATTENDED_STOP_DELAY;
+
+const char* CloseSignalName(int number)
+{
+    return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP";
+}
 
 const char* const kOrganisationName = "Dorvan";
 // The maker's web domain; "example" is reserved, so it can never name someone else's site.
@@ -229,6 +239,12 @@ void Application::SetExceptionPointers(const CrashContext* context)
     s_SavedCrash = context != nullptr ? *context : CrashContext();
 }
 
+bool Application::IsStopUnattended() { return s_StopUnattended; }
+
+void Application::SetStopUnattended(bool unattended) { s_StopUnattended = unattended; }
+
+void Application::SetUnattendedStopDelay(int milliseconds) { s_UnattendedStopDelay = milliseconds; }
+
 // The guards nest as follows, from the outside in:
 //   outermost: everything below, its handlers included; logs the unrecoverable line;
 //   stop guard: the start-and-execute block and the stop phase that always ends it;
@@ -389,7 +405,9 @@ void Application::ApplicationImpl::ExecuteSystem()
     System* system = System::GetInstance();
     QTimer::singleShot(0, system, [system] { emit system->ApplicationStarted(); });
     // The exit code is the stop phase's, whatever the event loop returns.
+    m_EventLoop = EventLoop::RUNNING;
     QApplication::exec();
+    m_EventLoop = EventLoop::ENDED;
 }
 
 int Application::ApplicationImpl::StopSystem()
@@ -415,19 +433,64 @@ void Application::ApplicationImpl::ListenForCloseSignals()
 {
     m_CloseSignals.reset(new CloseSignals);
     connect(m_CloseSignals.get(), &CloseSignals::CloseRequested, this, &ApplicationImpl::OnCloseSignal);
+    m_UnattendedStop.reset(new QTimer);
+    m_UnattendedStop->setSingleShot(true);
+    connect(m_UnattendedStop.get(), &QTimer::timeout, this, [this] {
+        // The crash handling's dialogs are not the close's questions.
+        if (CrashGuard::HasCaughtFault())
+            return;
+        if (s_StopUnattended)
+            CancelModalWork();
+        else
+            GoUnattended(QStringLiteral("the close's questions were not answered within %1 s")
+                             .arg(m_UnattendedStop->interval() / 1000.0));
+    });
 }
 
-void Application::ApplicationImpl::StopListeningForCloseSignals() { m_CloseSignals.reset(); }
+void Application::ApplicationImpl::StopListeningForCloseSignals()
+{
+    m_CloseSignals.reset();
+    m_UnattendedStop.reset();
+}
 
 void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
 {
-    const char* name = _signalNumber == SIGTERM ? "SIGTERM" : _signalNumber == SIGINT ? "SIGINT" : "SIGHUP";
+    const char* name = CloseSignalName(_signalNumber);
     if (CrashGuard::HasCaughtFault()) {
         // The crash handling ends the run by itself; its dialogs are not the user's work.
         qDebug("APPLICATION: %s received while a crash is handled; the handling goes on.", name);
         return;
     }
+    if (m_SignalledClose) {
+        GoUnattended(QStringLiteral("%1 received again").arg(QLatin1String(name)));
+        return;
+    }
     qDebug("APPLICATION: %s received: closing.", name);
+    m_SignalledClose = true;
+    m_UnattendedStop->start(s_UnattendedStopDelay);
+    CancelModalWork();
+    // Not from here: this may run inside the cancelled work's own event processing.
+    QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
+}
+
+void Application::ApplicationImpl::GoUnattended(const QString& why)
+{
+    if (s_StopUnattended)
+        return;
+    qWarning("APPLICATION: %s: closing unattended; windows keep unsaved work in recovery files.", qUtf8Printable(why));
+    s_StopUnattended = true;
+    CancelModalWork();
+    // A question asked after this one would wait for good as well: every dialog that opens
+    // from now on until the end is withdrawn too.
+    m_UnattendedStop->setSingleShot(false);
+    m_UnattendedStop->start(kWithdrawalInterval);
+    // A close that runs already goes on by itself, once its withdrawn questions have returned.
+    if (!m_ClosingWindows)
+        QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
+}
+
+void Application::ApplicationImpl::CancelModalWork()
+{
     // The work behind a modal dialog is cancelled, as by its Cancel button: a progress dialog
     // is cancelled, any other dialog rejected. The work then discards what it had made.
     for (int tries = 0; tries < 16; ++tries) {
@@ -446,21 +509,54 @@ void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
         if (QApplication::activeModalWidget() == modal)
             break;
     }
-    // Not from here: this may run inside the cancelled work's own event processing.
-    QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
 }
+
+namespace {
+
+// The windows that a close of them all leaves open: they refused to close.
+QStringList OpenWindows()
+{
+    QStringList open;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (window->isVisible() && window->windowType() != Qt::Desktop && !window->testAttribute(Qt::WA_DontShowOnScreen))
+            open << (window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                     : window->windowTitle());
+    return open;
+}
+
+} // namespace
 
 void Application::ApplicationImpl::CloseWhenIdle()
 {
+    // Once the event loop has ended, the run is stopping already.
+    if (!m_SignalledClose || m_ClosingWindows || m_EventLoop == EventLoop::ENDED)
+        return;
     // Before the event loop runs (still starting) or while a nested one runs (a dialog whose
     // exec has not returned yet), ending the loop would end the wrong one, or none.
-    if (QThread::currentThread()->loopLevel() != 1) {
+    if (m_EventLoop == EventLoop::NOT_YET || QThread::currentThread()->loopLevel() != 1) {
         QTimer::singleShot(50, this, &ApplicationImpl::CloseWhenIdle);
         return;
     }
     // The windows close as when the user closes them (the main window keeps its state), and
-    // the run goes on to its stop phase.
+    // the run goes on to its stop phase. A window may ask about unsaved work first, and its
+    // Cancel keeps it open: then the user has kept the program, and it goes on.
+    m_ClosingWindows = true;
     QApplication::closeAllWindows();
+    m_ClosingWindows = false;
+    const QStringList open = OpenWindows();
+    if (!open.isEmpty() && !s_StopUnattended) {
+        qDebug("APPLICATION: the close was cancelled (%s stayed open); the program goes on.",
+               qUtf8Printable(open.join(QStringLiteral(", "))));
+        m_SignalledClose = false;
+        m_UnattendedStop->stop();
+        m_CloseSignals->Rearm();
+        return;
+    }
+    if (!open.isEmpty()) {
+        qWarning("APPLICATION: %s did not close; the unattended stop goes on without it.",
+                 qUtf8Printable(open.join(QStringLiteral(", "))));
+    }
     QCoreApplication::quit();
 }
 
@@ -473,9 +569,12 @@ bool Application::ApplicationImpl::HandleCrash(int phase)
     connect(&heartbeat, &QTimer::timeout, [] { CrashWatchdog::Tick(); });
     heartbeat.start(200);
 
-    // Named after the crash's own time, taken at the crash: the dump written there is replaced
-    // by this one, and nothing here formats a date (the time-zone lock may be held).
-    const QString path = EmergencyDump::PathFor(TemporaryFolder(), m_Name2, phase, s_SavedCrash.time);
+    // Named after the crash's own time and phase, taken at the crash: the dump written there
+    // is replaced by this one, and nothing here formats a date (the time-zone lock may be
+    // held). Another thread's crash is taken over by whichever guard of this thread runs when
+    // it arrives, which may be of the next phase already.
+    const int dumpPhase = s_SavedCrash.phase != 0 ? s_SavedCrash.phase : phase;
+    const QString path = EmergencyDump::PathFor(TemporaryFolder(), m_Name2, dumpPhase, s_SavedCrash.time);
 
     const bool noReport = HasArgument(m_Arguments, "-nocrashreport");
     const bool noDump = HasArgument(m_Arguments, "-nodump");
@@ -546,7 +645,8 @@ bool Application::ApplicationImpl::UploadCrashReport(QFile& dump, const QString&
     // Nobody was asked about this report, so nobody may be there to close a failure box: it
     // would hold the run for good.
     uploader.SetFailuresToLog(unattended);
-    uploader.Upload(dump, QFileInfo(path).fileName());
+    // The dump was opened from a descriptor, which carries no name: where it is kept is told.
+    uploader.Upload(dump, QFileInfo(path).fileName(), path);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 class QFile;
 class QSplashScreen;
+class QTimer;
 
 namespace dorvan {
 namespace kel {
@@ -57,7 +58,8 @@ public:
 public slots:
     void OnModuleStarted(const QString& _moduleName);
     // A close signal arrived: the modal work is cancelled, then the windows close and the
-    // event loop ends, so that the stop phase runs as after the user's own close.
+    // event loop ends, so that the stop phase runs as after the user's own close. A signal
+    // that comes while such a close is under way makes it unattended.
     void OnCloseSignal(int _signalNumber);
 
 public:
@@ -88,10 +90,31 @@ private:
     void EndWithoutStopAfterACrashOfAnotherThread();
     // Closes the log (its STOP banner) and ends the process with the exit code of a crash.
     [[noreturn]] void EndTheProcess();
-    // Closes the windows and ends the event loop once it is the top-level loop that runs.
+    // Closes the windows and ends the event loop once it is the top-level loop that runs;
+    // when a window stays open (its close was cancelled), the program goes on, unless the
+    // stop is unattended.
     void CloseWhenIdle();
+    // The work behind modal dialogs is cancelled as by their Cancel buttons, and their
+    // questions withdrawn.
+    void CancelModalWork();
+    // Nobody answers the close's questions: they are withdrawn, and the close goes on.
+    void GoUnattended(const QString& why);
 
     std::unique_ptr<CloseSignals> m_CloseSignals;
+    // A close asked for by a signal is under way: it has not ended the event loop, nor been
+    // cancelled.
+    bool m_SignalledClose = false;
+    // CloseWhenIdle is closing the windows (their questions may be open inside it).
+    bool m_ClosingWindows = false;
+    // Whether the run's event loop has not run yet, runs, or has ended.
+    enum class EventLoop
+    {
+        NOT_YET,
+        RUNNING,
+        ENDED
+    } m_EventLoop = EventLoop::NOT_YET;
+    // Makes the close unattended when it has not ended in time.
+    std::unique_ptr<QTimer> m_UnattendedStop;
 };
 
 } // namespace system

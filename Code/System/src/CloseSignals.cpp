@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,14 +18,20 @@ namespace {
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction s_Previous[sizeof(kSignals) / sizeof(kSignals[0])];
 
-volatile sig_atomic_t s_WriteEnd = -1;
-// A close was asked for and the program has not ended yet.
-volatile sig_atomic_t s_Asked = 0;
+// Lock-free atomics: the handler runs on whichever thread the system picks, and Rearm on the
+// window's thread.
+std::atomic<int> s_WriteEnd{-1};
+// The signals since the handlers were installed or rearmed.
+std::atomic<int> s_Count{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+
+// The signals passed on before one ends the program as the system would.
+const int kPassedOn = 2;
 
 extern "C" void OnCloseSignal(int number)
 {
-    if (s_Asked != 0) {
-        // The close asked for earlier has not ended the program: end it as the system would.
+    if (s_Count.fetch_add(1) >= kPassedOn) {
+        // The closes asked for earlier have not ended the program: end it as the system would.
         struct sigaction fallback = {};
         fallback.sa_handler = SIG_DFL;
         sigemptyset(&fallback.sa_mask);
@@ -32,11 +39,11 @@ extern "C" void OnCloseSignal(int number)
         raise(number);
         return;
     }
-    s_Asked = 1;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    if (s_WriteEnd >= 0) {
-        const ssize_t written = write(s_WriteEnd, &byte, 1);
+    const int writeEnd = s_WriteEnd.load();
+    if (writeEnd >= 0) {
+        const ssize_t written = write(writeEnd, &byte, 1);
         (void)written;
     }
     errno = saved;
@@ -52,8 +59,8 @@ CloseSignals::CloseSignals(QObject* parent)
         qWarning("APPLICATION: no pipe for the close signals (%s); they end the program at once.", strerror(errno));
         return;
     }
-    s_Asked = 0;
-    s_WriteEnd = m_Pipe[1];
+    s_Count.store(0);
+    s_WriteEnd.store(m_Pipe[1]);
     m_Notifier = new QSocketNotifier(m_Pipe[0], QSocketNotifier::Read, this);
     connect(m_Notifier, &QSocketNotifier::activated, this, &CloseSignals::OnReadable);
 
@@ -72,13 +79,15 @@ CloseSignals::~CloseSignals()
         return;
     for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
         sigaction(kSignals[i], &s_Previous[i], nullptr);
-    s_WriteEnd = -1;
+    s_WriteEnd.store(-1);
     delete m_Notifier;
     close(m_Pipe[0]);
     close(m_Pipe[1]);
 }
 
 bool CloseSignals::IsInstalled() const { return m_Pipe[0] >= 0; }
+
+void CloseSignals::Rearm() { s_Count.store(0); }
 
 void CloseSignals::OnReadable()
 {

@@ -26,6 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace dorvan {
 namespace kel {
 namespace system {
@@ -48,11 +52,21 @@ struct GuardFrame
     GuardFrame* outer;
     // The phase whose dump a crash inside this guard writes at once; 0 for none of its own.
     int phase;
+    // The phase published before this guard began, published again when it ends.
+    int outerPhase;
 };
 
-// Main-thread state. The handler reads it only on the thread whose id it holds.
-GuardFrame* volatile s_Innermost = nullptr;
-volatile pid_t s_GuardedThread = 0;
+// The guard frames live on the guarded thread's stack, and only that thread follows them: in
+// its own code and in the signal handler when it runs on that thread. Atomic for the handler,
+// which may interrupt a push or a pop.
+std::atomic<GuardFrame*> s_Innermost{nullptr};
+// What other threads may know of the guarded thread, published by it: which thread it is,
+// and the phase of its innermost guard that has one (1 start, 3 run; 0 for none). A crash of
+// another thread reads these and nothing else of the guarded thread, whose frames are pushed
+// and popped meanwhile.
+std::atomic<pid_t> s_GuardedThread{0};
+std::atomic<int> s_Phase{0};
+// Written before s_GuardedThread is published, and read only after it was seen.
 pthread_t s_GuardedPthread;
 int s_InstallDepth = 0;
 struct sigaction s_Previous[kSignalCount];
@@ -64,13 +78,20 @@ quint64 s_StackHigh = 0;
 thread_local bool t_Installed = false;
 
 CrashContext s_Last;
-volatile bool s_CaughtFault = false;
+std::atomic<bool> s_CaughtFault{false};
 // Set by the first crash of the process: a thread that faults after it only stops.
 std::atomic<bool> s_CrashClaimed{false};
 // The crash of another thread, recorded there and taken over by the guarded thread when the
 // signal that s_HandingOver announces reaches it.
 CrashContext s_Foreign;
 std::atomic<bool> s_HandingOver{false};
+// A crash signal sent to the process that another thread received and passed on to the
+// guarded thread (which then sees this process as the sender): the sender's process id in the
+// low half, the signal's si_code in the high half; 0 for none.
+std::atomic<quint64> s_Forwarded{0};
+static_assert(std::atomic<quint64>::is_always_lock_free, "the signal handler needs a lock-free hand-over");
+
+quint64 PackForwarded(const siginfo_t& info) { return quint64(quint32(info.si_code)) << 32 | quint32(info.si_pid); }
 void* s_CrashStack = nullptr;
 ucontext_t s_CrashStackContext;
 ucontext_t s_LeftContext;
@@ -163,30 +184,28 @@ void FormatLocalTimeNow(char* text)
     text[position] = '\0';
 }
 
-// The phase of the innermost guard that has one, from `frame` outwards.
-int PhaseOf(const GuardFrame* frame)
+// The phase a crash inside `frame` belongs to: its own, or the one published before it.
+int PhaseInside(const GuardFrame& frame)
 {
-    for (; frame != nullptr; frame = frame->outer)
-        if (frame->phase != 0)
-            return frame->phase == CrashGuard::NO_PHASE ? 0 : frame->phase;
-    return 0;
+    if (frame.phase == 0)
+        return frame.outerPhase;
+    return frame.phase == CrashGuard::NO_PHASE ? 0 : frame.phase;
 }
 
 // Before anything of the crash handling can block: the dump reaches the disk, and the
 // watchdog bounds how long the handling may stay stuck. The dump is left open for Complete.
-void SecureTheCrash(const CrashContext& crash, const GuardFrame* frame)
+void SecureTheCrash(const CrashContext& crash)
 {
-    const int phase = PhaseOf(frame);
-    if (phase != 0)
-        EmergencyDump::Write(crash, phase);
+    if (crash.phase != 0)
+        EmergencyDump::Write(crash, crash.phase);
     CrashWatchdog::Arm();
 }
 
 // Where a fault inside the handler itself goes: back into the handler, which then goes on
 // without what it was gathering. Set only while the handler gathers.
 sigjmp_buf s_GatheringInterrupted;
-volatile bool s_Gathering = false;
-volatile pid_t s_GatheringThread = 0;
+// The thread that gathers; 0 while none does.
+std::atomic<pid_t> s_GatheringThread{0};
 
 // The return addresses of the faulting thread. backtrace() walks the faulting stack by its
 // unwind tables, and a stack that the fault left broken (an overwritten frame, a wild stack
@@ -196,7 +215,7 @@ void GatherBacktrace(CrashContext& crash)
 {
     crash.frameCount = 0;
     if (sigsetjmp(s_GatheringInterrupted, 0) != 0) {
-        s_Gathering = false;
+        s_GatheringThread.store(0);
         crash.frameCount = 0;
         return;
     }
@@ -204,12 +223,11 @@ void GatherBacktrace(CrashContext& crash)
     sigemptyset(&crashSignals);
     for (int signal : kSignals)
         sigaddset(&crashSignals, signal);
-    s_GatheringThread = CurrentThreadId();
-    s_Gathering = true;
+    s_GatheringThread.store(CurrentThreadId());
     ::pthread_sigmask(SIG_UNBLOCK, &crashSignals, nullptr);
     const int count = ::backtrace(crash.frames, CrashContext::MAX_FRAMES);
     ::pthread_sigmask(SIG_BLOCK, &crashSignals, nullptr);
-    s_Gathering = false;
+    s_GatheringThread.store(0);
     crash.frameCount = count;
 }
 
@@ -230,13 +248,33 @@ void LeaveToThePreviousAction(int signal, const siginfo_t* info)
         ::raise(signal);
 }
 
-void RecordSignal(CrashContext& crash, int signal, const siginfo_t* info, const void* context)
+// Whether a process sent the signal (kill, sigqueue, tgkill, raise, abort) rather than the
+// processor raising it: its siginfo then holds the sender, and no address.
+bool SentByAProcess(const siginfo_t* info)
+{
+    return info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL);
+}
+
+// `forwarded`, when not 0, tells who sent the signal to another thread of this process, which
+// passed it on (see s_Forwarded): the signal is recorded as it was first received.
+void RecordSignal(CrashContext& crash, int signal, const siginfo_t* info, const void* context, quint64 forwarded = 0)
 {
     crash = CrashContext();
     crash.kind = CrashContext::SIGNAL_CRASH;
     crash.signal = signal;
     crash.code = info != nullptr ? info->si_code : 0;
-    crash.address = info != nullptr ? quint64(reinterpret_cast<quintptr>(info->si_addr)) : 0;
+    if (forwarded != 0) {
+        crash.code = int(quint32(forwarded >> 32));
+        crash.sent = true;
+        crash.senderProcessId = pid_t(quint32(forwarded));
+    } else if (SentByAProcess(info)) {
+        // si_pid shares its storage with si_addr: read as an address, it is nonsense.
+        crash.sent = true;
+        crash.senderProcessId = info->si_pid;
+    } else {
+        crash.address = info != nullptr ? quint64(reinterpret_cast<quintptr>(info->si_addr)) : 0;
+    }
+    crash.phase = s_Phase.load();
     crash.processId = ::getpid();
     crash.threadId = CurrentThreadId();
     FormatLocalTimeNow(crash.time);
@@ -269,9 +307,11 @@ void RecordSignal(CrashContext& crash, int signal, const siginfo_t* info, const 
 // signal interrupts wherever it is: its guards take the crash as if it had happened there.
 void OnCrashOfAnotherThread(int signal, siginfo_t* info, void* context)
 {
-    if (info != nullptr && info->si_code == SI_USER) {
-        // Sent to the process by kill() and delivered to this thread by chance: nothing
-        // faulted here. The guarded thread takes it, as if it had been delivered there.
+    if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+        // Sent to the process (kill, sigqueue) and delivered to this thread by chance: nothing
+        // faulted here. The guarded thread takes it, as if it had been delivered there, with
+        // the sender it came from.
+        s_Forwarded.store(PackForwarded(*info));
         ::pthread_kill(s_GuardedPthread, signal);
         return;
     }
@@ -282,8 +322,10 @@ void OnCrashOfAnotherThread(int signal, siginfo_t* info, void* context)
         StopThisThread();
     }
     CrashContext& crash = s_Foreign;
+    // The phase comes from what the guarded thread published, not from its guard frames,
+    // which it pushes and pops while this runs.
     RecordSignal(crash, signal, info, context);
-    SecureTheCrash(crash, s_Innermost);
+    SecureTheCrash(crash);
     GatherBacktrace(crash);
     if (crash.frameCount > 0)
         EmergencyDump::Complete(crash);
@@ -297,35 +339,41 @@ void OnCrashOfAnotherThread(int signal, siginfo_t* info, void* context)
 // Async-signal-safe throughout: no allocation, no locks, no stdio.
 void OnCrashSignal(int signal, siginfo_t* info, void* context)
 {
-    if (s_Gathering && s_GatheringThread == CurrentThreadId()) {
+    const pid_t self = CurrentThreadId();
+    if (s_GatheringThread.load() == self) {
         // A fault in the handler's own gathering (see GatherBacktrace): the crash signals are
         // blocked again by the jump, as they were in the handler.
-        s_Gathering = false;
+        s_GatheringThread.store(0);
         siglongjmp(s_GatheringInterrupted, 1);
     }
-    GuardFrame* frame = s_Innermost;
-    const bool guardedThread = s_GuardedThread == CurrentThreadId();
-    if (!guardedThread && s_GuardedThread != 0) {
+    const pid_t guarded = s_GuardedThread.load();
+    if (guarded != 0 && guarded != self) {
         OnCrashOfAnotherThread(signal, info, context);
         return;
     }
-    if (frame == nullptr || !guardedThread) {
+    // From here on this is the guarded thread (or no thread is guarded): its own frames.
+    GuardFrame* frame = guarded != 0 ? s_Innermost.load() : nullptr;
+    if (frame == nullptr) {
         // Not ours to handle: the signal gets the action it had before the guards. A fault
         // re-executes and meets it; a signal sent by kill() or raise() is sent again.
         LeaveToThePreviousAction(signal, info);
         return;
     }
-    if (info != nullptr && info->si_code == SI_TKILL && info->si_pid == ::getpid() && s_HandingOver.exchange(false)) {
-        // Another thread's crash, handed over: it is recorded and its dump written already.
-        s_Last = s_Foreign;
-        s_CaughtFault = true;
-        s_Innermost = frame->outer;
-        siglongjmp(frame->env, 1);
+    quint64 forwarded = 0;
+    if (info != nullptr && info->si_code == SI_TKILL && info->si_pid == ::getpid()) {
+        if (s_HandingOver.exchange(false)) {
+            // Another thread's crash, handed over: it is recorded and its dump written already.
+            s_Last = s_Foreign;
+            s_CaughtFault.store(true);
+            s_Innermost.store(frame->outer);
+            siglongjmp(frame->env, 1);
+        }
+        forwarded = s_Forwarded.exchange(0);
     }
     s_CrashClaimed = true;
 
     CrashContext& crash = s_Last;
-    RecordSignal(crash, signal, info, context);
+    RecordSignal(crash, signal, info, context, forwarded);
     const quint64 sp = crash.stackPointer;
     if (s_StackCopy != nullptr && sp >= s_StackLow && sp < s_StackHigh) {
         std::size_t size = std::size_t(s_StackHigh - sp);
@@ -339,14 +387,14 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context)
 
     // The dump first, with what the registers and the stack copy hold; the extras afterwards,
     // so a second fault while gathering them cannot cost the dump.
-    SecureTheCrash(crash, frame);
+    SecureTheCrash(crash);
     GatherBacktrace(crash);
     if (crash.frameCount > 0)
         EmergencyDump::Complete(crash);
     else
         EmergencyDump::Close();
-    s_CaughtFault = true;
-    s_Innermost = frame->outer;
+    s_CaughtFault.store(true);
+    s_Innermost.store(frame->outer);
     siglongjmp(frame->env, 1);
 }
 
@@ -359,11 +407,12 @@ void UnblockCrashSignals()
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void RecordCurrentException()
+void RecordCurrentException(int phase)
 {
     CrashContext& crash = s_Last;
     crash = CrashContext();
     crash.kind = CrashContext::EXCEPTION_CRASH;
+    crash.phase = phase;
     crash.processId = ::getpid();
     crash.threadId = CurrentThreadId();
     FormatLocalTimeNow(crash.time);
@@ -403,6 +452,32 @@ void FindStackBounds()
 
 void DoNothing() {}
 
+// ThreadSanitizer keeps its own record of each stack's calls and of what the thread is inside
+// of (an uninstrumented library's call, a signal handler): a switch of stacks it was not told
+// of leaves that record to the abandoned frames, and it then misses the locks taken on the new
+// stack. Told, it gives the crash stack a record of its own, ordered after everything before.
+void* EnterTheCrashStackForTheSanitizer()
+{
+#if defined(__SANITIZE_THREAD__)
+    void* left = __tsan_get_current_fiber();
+    __tsan_switch_to_fiber(__tsan_create_fiber(0), 0);
+    return left;
+#else
+    return nullptr;
+#endif
+}
+
+void LeaveTheCrashStackForTheSanitizer(void* left)
+{
+#if defined(__SANITIZE_THREAD__)
+    void* crashStack = __tsan_get_current_fiber();
+    __tsan_switch_to_fiber(left, 0);
+    __tsan_destroy_fiber(crashStack);
+#else
+    (void)left;
+#endif
+}
+
 // Goes to the crash stack and back once, so that the first real switch finds the functions it
 // calls bound already: binding a symbol on first use takes kilobytes of the stack that the
 // switch is meant to leave alone.
@@ -414,7 +489,9 @@ void VisitTheCrashStack()
     s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
     s_CrashStackContext.uc_link = &s_LeftContext;
     ::makecontext(&s_CrashStackContext, &DoNothing, 0);
+    void* left = EnterTheCrashStackForTheSanitizer();
     ::swapcontext(&s_LeftContext, &s_CrashStackContext);
+    LeaveTheCrashStackForTheSanitizer(left);
 }
 
 // The log handlers run under a guard of their own on the guarded thread: a handler that
@@ -448,8 +525,9 @@ CrashGuard::Installation::Installation()
     if (s_InstallDepth++ > 0)
         return;
     t_Installed = true;
-    s_GuardedThread = CurrentThreadId();
     s_GuardedPthread = ::pthread_self();
+    s_Phase.store(0);
+    s_GuardedThread.store(CurrentThreadId());
     const time_t now = ::time(nullptr);
     struct tm local;
     if (::localtime_r(&now, &local) != nullptr)
@@ -503,61 +581,85 @@ CrashGuard::Installation::~Installation()
     if (s_AlternateStack != nullptr)
         ::sigaltstack(&s_PreviousAlternateStack, nullptr);
     utils::Singleton<utils::LogRouter>::GetInstance()->SetHandlerGuard(nullptr);
-    s_GuardedThread = 0;
+    s_GuardedThread.store(0);
     t_Installed = false;
     CrashWatchdog::Stop();
 }
 
+namespace {
+
+// The frame becomes the innermost one, and its phase the published one. The frame is complete
+// before it is reachable: the handler of this thread may follow it at any instruction.
+void Push(GuardFrame& frame)
+{
+    const int inside = PhaseInside(frame);
+    if (inside != frame.outerPhase)
+        s_Phase.store(inside, std::memory_order_release);
+    s_Innermost.store(&frame, std::memory_order_release);
+}
+
+void Pop(const GuardFrame& frame)
+{
+    s_Innermost.store(frame.outer, std::memory_order_release);
+    if (s_Phase.load(std::memory_order_relaxed) != frame.outerPhase)
+        s_Phase.store(frame.outerPhase, std::memory_order_release);
+}
+
+} // namespace
+
 CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catchExceptions, int phase)
 {
     GuardFrame frame;
-    frame.outer = s_Innermost;
+    frame.outer = s_Innermost.load(std::memory_order_relaxed);
     frame.phase = phase;
+    frame.outerPhase = s_Phase.load(std::memory_order_relaxed);
     if (sigsetjmp(frame.env, 0) != 0) {
-        // Back from the signal handler, which has recorded the fault and popped this frame.
-        // The signal mask was not saved (that would cost a system call per guarded event):
-        // the crash signals are still blocked from the handler.
+        // Back from the signal handler, which has recorded the fault and popped this frame;
+        // the phase before it is published again here. The signal mask was not saved (that
+        // would cost a system call per guarded event): the crash signals are still blocked
+        // from the handler.
+        s_Phase.store(frame.outerPhase, std::memory_order_release);
         UnblockCrashSignals();
         return FAULTED;
     }
-    s_Innermost = &frame;
+    Push(frame);
     if (!catchExceptions) {
         try {
             body();
         } catch (...) {
-            s_Innermost = frame.outer;
+            Pop(frame);
             throw;
         }
-        s_Innermost = frame.outer;
+        Pop(frame);
         return COMPLETED;
     }
     try {
         body();
     } catch (const FaultInFlight&) {
-        s_Innermost = frame.outer;
+        Pop(frame);
         return FAULTED;
     } catch (...) {
-        s_Innermost = frame.outer;
-        RecordCurrentException();
-        SecureTheCrash(s_Last, &frame);
+        Pop(frame);
+        RecordCurrentException(PhaseInside(frame));
+        SecureTheCrash(s_Last);
         EmergencyDump::Close();
         return THREW;
     }
-    s_Innermost = frame.outer;
+    Pop(frame);
     return COMPLETED;
 }
 
 bool CrashGuard::IsActive() { return t_Installed; }
 
-int CrashGuard::EnclosingPhase() { return PhaseOf(s_Innermost); }
+int CrashGuard::EnclosingPhase() { return s_Phase.load(std::memory_order_relaxed); }
 
 const CrashContext& CrashGuard::LastCrash() { return s_Last; }
 
-bool CrashGuard::HasCaughtFault() { return s_CaughtFault; }
+bool CrashGuard::HasCaughtFault() { return s_CaughtFault.load(); }
 
 bool CrashGuard::LastCrashCameFromAnotherThread()
 {
-    return s_Last.kind == CrashContext::SIGNAL_CRASH && s_Last.threadId != 0 && s_Last.threadId != s_GuardedThread;
+    return s_Last.kind == CrashContext::SIGNAL_CRASH && s_Last.threadId != 0 && s_Last.threadId != s_GuardedThread.load();
 }
 
 namespace {
@@ -577,6 +679,8 @@ void CrashGuard::ContinueOnCrashStack(void (*body)(void*), void* argument)
         s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
         s_CrashStackContext.uc_link = nullptr;
         ::makecontext(&s_CrashStackContext, &RunTheCrashStackBody, 0);
+        // Never left again.
+        EnterTheCrashStackForTheSanitizer();
         ::swapcontext(&s_LeftContext, &s_CrashStackContext);
     }
     // No stack of its own could be had: on this one, at the cost of the frames it overwrites.

@@ -19,7 +19,9 @@ namespace system {
 // crash (without a stack copy), writes the phase's dump, then hands the crash to the guarded
 // thread, which is interrupted wherever it is and goes on as if it had faulted there itself;
 // the faulting thread stops for good. A thread that faults while a crash is being handled
-// already only stops.
+// already only stops. Of the guarded thread, another thread's crash reads only what that
+// thread publishes in lock-free atomics (which thread it is, the phase it is in), never its
+// guard frames, which it pushes and pops meanwhile.
 class CrashGuard
 {
 public:
@@ -59,7 +61,8 @@ public:
     // As the phase of a guard: a crash inside it belongs to no phase, whatever guards it runs in.
     static const int NO_PHASE = -1;
 
-    // The phase of the innermost running guard that has one (1 start, 3 run); 0 for none.
+    // The phase of the innermost running guard that has one (1 start, 3 run); 0 for none. As
+    // published for the crashes of other threads.
     static int EnclosingPhase();
 
     // True on the thread that installed the guards, while they are installed.

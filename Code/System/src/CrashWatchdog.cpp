@@ -21,7 +21,8 @@ std::atomic<bool> s_Quit{false};
 std::atomic<unsigned> s_Heartbeat{0};
 sem_t s_Wake;
 pthread_t s_Thread;
-bool s_Running = false;
+// Read by Arm in the crash handler of any thread.
+std::atomic<bool> s_Running{false};
 
 void Sleep(long milliseconds)
 {
@@ -75,7 +76,7 @@ void CrashWatchdog::Start()
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     s_Running = ::pthread_create(&s_Thread, nullptr, &Watch, nullptr) == 0;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (!s_Running)
+    if (!s_Running.load())
         ::sem_destroy(&s_Wake);
 }
 

@@ -107,8 +107,16 @@ std::size_t FormatContext(const CrashContext& crash, char* const* symbols, char*
         text.Append(crash.description);
         text.Append("\nCode: ");
         text.AppendDecimal(crash.code);
-        text.Append("\nAddress: ");
-        text.AppendHex(crash.address);
+        if (crash.sent) {
+            // In place of the address, which such a signal does not have.
+            text.Append("\nSent by: process ");
+            text.AppendDecimal(crash.senderProcessId);
+            if (crash.senderProcessId == crash.processId)
+                text.Append(" (this process)");
+        } else {
+            text.Append("\nAddress: ");
+            text.AppendHex(crash.address);
+        }
         text.Append("\nInstruction: ");
         text.AppendHex(crash.instructionPointer);
         text.Append("\nStack pointer: ");

@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,10 +29,9 @@ const std::size_t kContextCapacity = 64 * 1024;
 // Three bytes of the log become four Base64 characters.
 const std::size_t kLogChunk = 3 * 4096;
 
-// Filled by Prepare in normal context; only read by Write.
+// Filled by Prepare in normal context, before `s_Enabled` says so; only read by Write.
 struct Plan
 {
-    bool enabled = false;
     char pathPrefix[kPathCapacity] = {};
     char logFile[kPathCapacity] = {};
     bool hasLogFile = false;
@@ -43,6 +43,8 @@ struct Plan
 };
 
 Plan s_Plan;
+// Read by Write in the crash handler of any thread; Forget clears it on the window's thread.
+std::atomic<bool> s_Enabled{false};
 // Reserved for Write, which may run on the signal handler's own small stack.
 char s_Path[kPathCapacity];
 char s_Context[kContextCapacity];
@@ -159,10 +161,10 @@ void EmergencyDump::Prepare(const QString& folder, const QString& name2, const Q
         return;
     s_Plan.recordHeadSize = std::size_t(head.size()) - 4;
     std::memcpy(s_Plan.recordHead, head.constData(), s_Plan.recordHeadSize);
-    s_Plan.enabled = true;
+    s_Enabled.store(true);
 }
 
-void EmergencyDump::Forget() { s_Plan.enabled = false; }
+void EmergencyDump::Forget() { s_Enabled.store(false); }
 
 QString EmergencyDump::PathFor(const QString& folder, const QString& name2, int phase, const char* time)
 {
@@ -240,9 +242,9 @@ bool WriteDump(int fd, const Plan& plan, const CrashContext& crash)
 
 bool EmergencyDump::Write(const CrashContext& crash, int phase)
 {
-    const Plan& plan = s_Plan;
-    if (!plan.enabled)
+    if (!s_Enabled.load())
         return false;
+    const Plan& plan = s_Plan;
     FixedText path(s_Path, sizeof(s_Path));
     path.Append(plan.pathPrefix);
     path.Append(dumpformat::PhaseWord(phase));

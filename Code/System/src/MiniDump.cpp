@@ -364,6 +364,13 @@ bool MiniDump::Load(const QString& path)
 
 void MiniDump::Print()
 {
+    // The crash context of a loaded dump first, line by line: what interrupted the run.
+    if (!m_Impl->m_LoadedContext.isEmpty()) {
+        const QStringList lines = m_Impl->m_LoadedContext.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            qDebug("%s", qUtf8Printable(line));
+        qDebug("\n\n");
+    }
     for (const auto& record : qAsConst(m_Impl->m_ExtraDatas)) {
         const QByteArray data = record->GetExtraData();
         qDebug("%s", qUtf8Printable(QStringLiteral("ID: ") + record->GetId().toString()));

@@ -133,6 +133,8 @@ public:
     // code 0 when none has failed.
     int m_FailedError = 0;
     QString m_FailedReason;
+    // Where the file of the upload running is kept.
+    QString m_Location;
     QString m_FileFieldName = QStringLiteral("FileName");
     QUrl m_Target;
     NoCloseProgressDialog* m_Progress = nullptr;
@@ -226,12 +228,16 @@ bool SupportFileUploader::Upload(const QString& path)
     });
 }
 
-bool SupportFileUploader::Upload(QIODevice& file, const QString& fileName)
+bool SupportFileUploader::Upload(QIODevice& file, const QString& fileName, const QString& location)
 {
-    // Where the file stays when it could not be sent: the name it was opened under.
+    // Where the file stays when it could not be sent: as told, or the name it was opened
+    // under.
     const auto* opened = qobject_cast<QFile*>(&file);
-    const QString location = opened != nullptr ? QFileInfo(opened->fileName()).absoluteFilePath() : fileName;
-    return Upload(fileName, location, [&file](QByteArray* content) {
+    QString kept = location;
+    if (kept.isEmpty())
+        kept = opened != nullptr && !opened->fileName().isEmpty() ? QFileInfo(opened->fileName()).absoluteFilePath()
+                                                                  : fileName;
+    return Upload(fileName, kept, [&file](QByteArray* content) {
         // The device as it is, whatever its name leads to by now.
         if (!file.isOpen() || !file.isReadable() || !file.seek(0))
             return false;
@@ -246,6 +252,7 @@ bool SupportFileUploader::Upload(const QString& fileName, const QString& locatio
     qDebug("SUPPORT: Support file upload started...");
     m_Impl->m_FailedError = 0;
     m_Impl->m_FailedReason.clear();
+    m_Impl->m_Location = location;
     QByteArray boundary = MakeBoundary(QByteArray());
     for (int number = 0; number < 3; ++number) {
         QByteArray body;
@@ -459,8 +466,19 @@ void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
 {
     m_Impl->m_FailedError = int(_error);
     m_Impl->m_FailedReason = m_Impl->m_PostReason;
-    // Every post's failure is logged; the user is told once, when the upload has ended.
-    qWarning("SUPPORT: %s", qUtf8Printable(FailureText(int(_error))));
+    // Every post's failure is logged, with what the box says, on one line: a log may be all
+    // there is to read when nobody was there to see a box. The user is told once, when the
+    // upload has ended.
+    QString text = FailureText(int(_error));
+    const QString& reason = m_Impl->m_PostReason;
+    if (!reason.isEmpty()) {
+        const bool ended = reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) ||
+                           reason.endsWith(QLatin1Char('?'));
+        text += QLatin1Char(' ') + tr("The network said: %1").arg(reason) + (ended ? QString() : QStringLiteral("."));
+    }
+    if (!m_Impl->m_Location.isEmpty())
+        text += QLatin1Char(' ') + tr("The file is kept at %1").arg(QDir::toNativeSeparators(m_Impl->m_Location));
+    qWarning("SUPPORT: %s", qUtf8Printable(text));
 }
 
 void SupportFileUploader::OnUploadProgress(qint64 _done, qint64 _total)

@@ -9,6 +9,7 @@
 #include <Utils/FileLogger.h>
 #include <System/SupportSettings.h>
 
+#include <LogCapture.h>
 #include <TestEnvironment.h>
 
 #include <QDir>
@@ -458,7 +459,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-c", "JoinedThreadFault", "-nosenddump"}, false, "send:waiting", kCrashed,
                      {"INFO: TestModule: waiting for the worker", "INFO: TestModule: answering the crash report with send",
                       "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
-                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}}),
+                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}},
+        // A thread faults while the window's thread delivers events, each under a guard that it
+        // pushes and pops: the dump, written on the faulting thread and again by the handling,
+        // is named after the phase the window's thread was in.
+        ScenarioCase{"AThreadFaultAmidEventsOfTheStartPhaseIsAStartCrash",
+                     {"-c", "StartThreadFaultAmidEvents", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     {"INFO: TestModule: delivering events while a thread faults", "INFO: MINIDUMP: Done...",
+                      "CRITICAL: APPLICATION FAILED TO START CLEANLY"},
+                     kNoStop + QStringList{"*never reached*", "*EXECUTING*"}, "start", {"log"}, 0x50,
+                     kSignal + QStringList{kSymbols}},
+        ScenarioCase{"AThreadFaultAmidEventsOfTheRunPhaseIsARunCrash",
+                     {"-c", "ThreadFaultAmidEvents", "-nocrashreport", "-nosenddump"}, false, {}, kCrashed,
+                     {"INFO: APPLICATION: EXECUTING SYSTEM", "INFO: TestModule: delivering events while a thread faults",
+                      "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY"},
+                     kNoStop + QStringList{"*never reached*"}, "run", {"log"}, 0x50, kSignal + QStringList{kSymbols}}),
     [](const ::testing::TestParamInfo<ScenarioCase>& info) { return info.param.name; });
 
 // A crash that leaves a lock held: the dump is on the disk before the crash handling takes
@@ -507,8 +522,8 @@ TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
         EXPECT_TRUE(dump.GetContext().contains(text)) << qPrintable(text) << "\n" << qPrintable(dump.GetContext());
     }
 
-    const bool heapLockHeld = QLatin1String(c.configuration) == QLatin1String("DoubleFree");
-#ifdef __SANITIZE_ADDRESS__
+    [[maybe_unused]] const bool heapLockHeld = QLatin1String(c.configuration) == QLatin1String("DoubleFree");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's allocator is not the C library's: its heap stays usable.
     const bool stuck = false;
 #else
@@ -632,6 +647,194 @@ INSTANTIATE_TEST_SUITE_P(
                          "INFO: TestModule: the work was cancelled and its output discarded"}}),
     [](const ::testing::TestParamInfo<CloseSignalCase>& info) { return info.param.name; });
 
+// A crash signal that another process sent (kill -SEGV) is no fault: the dump names the
+// sender where a fault's address would be, whichever thread of the run the system handed
+// the signal to.
+struct SentSignalCase
+{
+    const char* name;
+    const char* configuration;
+    // The log line after which the signal is sent.
+    const char* when;
+};
+
+void PrintTo(const SentSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationSentSignalTest : public ::testing::TestWithParam<SentSignalCase>
+{
+};
+
+TEST_P(ApplicationSentSignalTest, TheDumpNamesTheSenderInsteadOfAnAddress)
+{
+    const SentSignalCase& c = GetParam();
+    const ScenarioRun run = RunScenario(
+        {QStringLiteral("-c"), QLatin1String(c.configuration), QStringLiteral("-nocrashreport"), QStringLiteral("-nosenddump")},
+        false, QString(), false, 0, [&c](QProcess& process, const QString& tempDir) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(30000))
+                process.waitForFinished(20);
+            ASSERT_TRUE(LogSoFar(tempDir).contains(c.when)) << c.when;
+            ::kill(pid_t(process.processId()), SIGSEGV);
+        });
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Done..."), QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
+    ASSERT_EQ(run.dumps.size(), 1) << qPrintable(run.dumps.join(QLatin1Char(' ')));
+    EXPECT_TRUE(Pattern(QStringLiteral("ScenarioDump_run_*.dmp")).match(run.dumps.first()).hasMatch());
+
+    MiniDump dump;
+    ASSERT_TRUE(dump.Load(QDir(run.tempDir).filePath(run.dumps.first())));
+    const QString sender = QStringLiteral("Sent by: process %1").arg(::getpid());
+    const QString context = dump.GetContext();
+    EXPECT_TRUE(context.contains(QStringLiteral("Signal: 11 SIGSEGV"))) << qPrintable(context);
+    // As kill() sent it (SI_USER), also when passed on from thread to thread.
+    EXPECT_TRUE(context.contains(QStringLiteral("\nCode: 0\n"))) << qPrintable(context);
+    EXPECT_TRUE(context.contains(sender + QLatin1Char('\n'))) << qPrintable(context);
+    EXPECT_FALSE(context.contains(QStringLiteral("Address:"))) << qPrintable(context);
+    quortest::ScopedLogCapture capture;
+    dump.Print();
+    EXPECT_TRUE(capture.Texts(QtDebugMsg).contains(sender)) << qPrintable(capture.Texts(QtDebugMsg).join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ApplicationSentSignalTest,
+    ::testing::Values(SentSignalCase{"ToTheWindowsThread", "StayRunning", "waiting to be closed"},
+                      // The window's thread blocks the crash signals: another thread takes the
+                      // signal and passes it on.
+                      SentSignalCase{"ToAnotherThread", "CrashSignalsBlocked", "crash signals blocked on the window's thread"}),
+    [](const ::testing::TestParamInfo<SentSignalCase>& info) { return info.param.name; });
+
+// A stop signal closes the windows as the user's close does, questions about unsaved work
+// included. Cancel keeps the program running with the work; with nobody to answer (a second
+// signal, or no answer in time) the work goes to a recovery file and the program ends in
+// order; a third signal ends a stop that hangs.
+struct StopStep
+{
+    // The log line to wait for; none when empty.
+    const char* waitFor;
+    // How long the program must still run, after that line, before the signal is sent.
+    int stillRunningMs;
+    int signal;
+};
+
+struct StopQuestionCase
+{
+    const char* name;
+    const char* configuration;
+    // QUOR_TEST_UNSAVED_ANSWERS and QUOR_TEST_UNATTENDED_STOP_DELAY.
+    const char* answers;
+    const char* delay;
+    QList<StopStep> steps;
+    // Exit code 0 after the stop phase; otherwise ended by the last signal.
+    bool endsInOrder;
+    QStringList lines;
+    QStringList absent;
+    // Files of the temporary folder that the run leaves, and that it does not.
+    QStringList files;
+    QStringList noFiles;
+};
+
+void PrintTo(const StopQuestionCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationStopQuestionTest : public ::testing::TestWithParam<StopQuestionCase>
+{
+};
+
+TEST_P(ApplicationStopQuestionTest, HonoursTheAnswerAndLosesNothing)
+{
+    const StopQuestionCase& c = GetParam();
+    qputenv("QUOR_TEST_UNSAVED_ANSWERS", c.answers);
+    qputenv("QUOR_TEST_UNATTENDED_STOP_DELAY", c.delay);
+    const ScenarioRun run = RunScenario(
+        {QStringLiteral("-c"), QLatin1String(c.configuration)}, false, QString(), true, 0,
+        [&c](QProcess& process, const QString& tempDir) {
+            // How often each line was waited for already: a step waits for one more.
+            QMap<QByteArray, int> seen;
+            for (const StopStep& step : c.steps) {
+                const QByteArray line(step.waitFor);
+                if (!line.isEmpty()) {
+                    const int wanted = seen.value(line) + 1;
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (LogSoFar(tempDir).count(line) < wanted && !waited.hasExpired(30000))
+                        process.waitForFinished(20);
+                    ASSERT_GE(LogSoFar(tempDir).count(line), wanted) << step.waitFor << "\n" << LogSoFar(tempDir).constData();
+                    seen[line] = wanted;
+                }
+                if (step.stillRunningMs > 0) {
+                    process.waitForFinished(step.stillRunningMs);
+                    ASSERT_EQ(process.state(), QProcess::Running) << "ended before " << step.waitFor;
+                }
+                ::kill(pid_t(process.processId()), step.signal);
+            }
+        });
+    qunsetenv("QUOR_TEST_UNSAVED_ANSWERS");
+    qunsetenv("QUOR_TEST_UNATTENDED_STOP_DELAY");
+    std::cout << "[          ] " << c.name << ": ended after " << run.elapsedMs << " ms" << std::endl;
+    if (c.endsInOrder) {
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 0);
+        ExpectLinesInOrder(run, c.lines + QStringList{QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"),
+                                                      QStringLiteral("INFO: System: SYSTEM STOPPED")});
+        EXPECT_TRUE(run.log.endsWith(dorvan::kel::utils::FileLogger::StopBanner()));
+    } else {
+        EXPECT_EQ(run.exitStatus, QProcess::CrashExit);
+        ExpectLinesInOrder(run, c.lines);
+    }
+    ExpectAbsent(run, c.absent + QStringList{QStringLiteral("CRITICAL: *")});
+    for (const QString& file : c.files)
+        EXPECT_TRUE(QFileInfo::exists(QDir(run.tempDir).filePath(file))) << qPrintable(file);
+    for (const QString& file : c.noFiles)
+        EXPECT_FALSE(QFileInfo::exists(QDir(run.tempDir).filePath(file))) << qPrintable(file);
+    EXPECT_TRUE(run.dumps.isEmpty());
+}
+
+const char* const kHolds = "the editor holds unsaved work";
+const char* const kAsked = "answering the unsaved work question";
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ApplicationStopQuestionTest,
+    ::testing::Values(
+        StopQuestionCase{"CancelKeepsTheProgramWithItsWork", "UnsavedWork", "cancel,discard", "",
+                         {{kHolds, 0, SIGTERM}, {"the close was cancelled", 1000, SIGTERM}}, true,
+                         {"INFO: APPLICATION: SIGTERM received: closing.", "INFO: TestModule: asking about unsaved work",
+                          "INFO: TestModule: answering the unsaved work question with cancel",
+                          "INFO: TestModule: the window stays open with its work",
+                          "INFO: APPLICATION: the close was cancelled (Editor stayed open); the program goes on.",
+                          "INFO: APPLICATION: SIGTERM received: closing.",
+                          "INFO: TestModule: answering the unsaved work question with discard",
+                          "INFO: TestModule: the window closed and kept its settings"},
+                         {"*unattended*"}, {"window-settings.txt"}, {"saved-work.txt", "recovered-work.txt"}},
+        StopQuestionCase{"SaveSavesAndEnds", "UnsavedWork", "save", "", {{kHolds, 0, SIGINT}}, true,
+                         {"INFO: APPLICATION: SIGINT received: closing.",
+                          "INFO: TestModule: answering the unsaved work question with save",
+                          "INFO: TestModule: the window closed and kept its settings"},
+                         {"*unattended*"}, {"saved-work.txt", "window-settings.txt"}, {"recovered-work.txt"}},
+        StopQuestionCase{"ASecondSignalKeepsTheWorkAndEndsInOrder", "UnsavedWork", "none", "",
+                         {{kHolds, 0, SIGTERM}, {kAsked, 0, SIGTERM}}, true,
+                         {"INFO: TestModule: answering the unsaved work question with none",
+                          "WARNING: APPLICATION: SIGTERM received again: closing unattended; windows keep unsaved work in "
+                          "recovery files.",
+                          "INFO: TestModule: the unsaved work was kept in recovered-work.txt",
+                          "INFO: TestModule: the window closed and kept its settings"},
+                         {}, {"recovered-work.txt", "window-settings.txt"}, {"saved-work.txt"}},
+        StopQuestionCase{"AnUnansweredQuestionKeepsTheWorkAndEndsInOrder", "UnsavedWork", "none", "1500",
+                         {{kHolds, 0, SIGHUP}}, true,
+                         {"INFO: TestModule: answering the unsaved work question with none",
+                          "WARNING: APPLICATION: the close's questions were not answered within 1.5 s: closing "
+                          "unattended; windows keep unsaved work in recovery files.",
+                          "INFO: TestModule: the unsaved work was kept in recovered-work.txt",
+                          "INFO: TestModule: the window closed and kept its settings"},
+                         {}, {"recovered-work.txt", "window-settings.txt"}, {"saved-work.txt"}},
+        // The stop itself hangs (in a module's OnStop): the second signal is only a request
+        // for an unattended close, which nothing can read; the third ends the program.
+        StopQuestionCase{"AThirdSignalEndsAStopThatHangs", "HungStop", "", "",
+                         {{"waiting to be closed", 0, SIGTERM}, {"hanging in OnStop", 0, SIGTERM}, {"", 1000, SIGTERM}},
+                         false, {"INFO: APPLICATION: SIGTERM received: closing.", "INFO: TestModule: hanging in OnStop"},
+                         {"*SYSTEM STOPPED*"}, {}, {}}),
+    [](const ::testing::TestParamInfo<StopQuestionCase>& info) { return info.param.name; });
+
 // The crash reports go to a local server named by the setting.
 class ApplicationUploadTest : public ::testing::Test
 {
@@ -724,32 +927,53 @@ TEST_F(ApplicationUploadTest, TheDumpIsSentAsWrittenWhateverItsNameLeadsTo)
     EXPECT_EQ(dump.GetNumExtraData(), 2);
 }
 
-// With "-nocrashreport" nobody is asked, so nobody answers a box: an upload that cannot reach
-// the server logs its failures and the run ends.
-TEST_F(ApplicationUploadTest, AnUnattendedUploadThatFailsLogsInsteadOfWaitingOnABox)
+// A port that was free a moment ago: nothing listens there now, and a post is refused.
+void PointTheScenarioAtARefusingPort()
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    {
-        QSettings settings(QStringLiteral("Dorvan"), QStringLiteral("Scenario"));
-        settings.setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CRASH_REPORT_ADDRESS),
-                          QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(port));
-        settings.sync();
-    }
+    QSettings settings(QStringLiteral("Dorvan"), QStringLiteral("Scenario"));
+    settings.setValue(QLatin1String(dorvan::kel::system::KEY_SUPPORT_CRASH_REPORT_ADDRESS),
+                      QStringLiteral("http://127.0.0.1:%1/Support/UploadCrashReport.php").arg(port));
+    settings.sync();
+}
+
+// With "-nocrashreport" nobody is asked, so nobody answers a box: an upload that cannot reach
+// the server logs its failures, each with what the box would say (how it failed and where the
+// dump is kept), and the run ends.
+TEST_F(ApplicationUploadTest, AnUnattendedUploadThatFailsLogsInsteadOfWaitingOnABox)
+{
+    PointTheScenarioAtARefusingPort();
     // Boxes would be answered (and logged), so that a run that shows them still ends.
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault"), QStringLiteral("-nocrashreport")},
                                         false, QStringLiteral("send:never asked"));
     std::cout << "[          ] unattended failing upload: run ended after " << run.elapsedMs << " ms" << std::endl;
     EXPECT_EQ(run.exitCode, kCrashed);
     ExpectAbsent(run, {QStringLiteral("*answering*")});
-    ExpectLinesInOrder(run, {QStringLiteral("INFO: SUPPORT: Support file upload started..."),
-                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
-                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
-                             QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). *"),
+    ASSERT_EQ(run.dumps.size(), 1);
+    const QString failure = QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). * The network said: "
+                                           "Connection refused. The file is kept at ") +
+                            QDir(run.tempDir).filePath(run.dumps.first());
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: SUPPORT: Support file upload started..."), failure, failure, failure,
                              QStringLiteral("INFO: SUPPORT: Done."),
                              QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
+}
+
+// The user who sent the report is told in one box, which names the folder the dump is in.
+TEST_F(ApplicationUploadTest, AFailedUploadOfAnAcceptedReportSaysWhereTheDumpIsKept)
+{
+    PointTheScenarioAtARefusingPort();
+    const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault")}, false,
+                                        QStringLiteral("send:the upload fails"));
+    EXPECT_EQ(run.exitCode, kCrashed);
+    ASSERT_EQ(run.dumps.size(), 1);
+    ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
+                             QStringLiteral("INFO: TestModule: answering the box Upload failed: The file upload has failed "
+                                            "(error 1). * The network said: Connection refused  The file is kept at ") +
+                                 QDir(run.tempDir).filePath(run.dumps.first()),
+                             QStringLiteral("INFO: SUPPORT: Done.")});
 }
 
 TEST_F(ApplicationUploadTest, ARejectedReportSendsNothing)

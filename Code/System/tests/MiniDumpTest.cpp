@@ -509,6 +509,57 @@ TEST(MiniDumpTest, TheCrashContextTravelsInTheDump)
     EXPECT_TRUE(context.contains(QStringLiteral("#0 0x"))) << qPrintable(context);
 }
 
+// A signal that a process sent carries that process in its siginfo where a fault's address
+// would be: the dump says who sent it, never an address, and reads it back (Load, Print).
+struct SignalOriginCase
+{
+    const char* name;
+    bool sent;
+    qint64 sender;
+    // The line in place of the address.
+    const char* line;
+};
+
+void PrintTo(const SignalOriginCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalOriginTest : public ::testing::TestWithParam<SignalOriginCase>
+{
+};
+
+TEST_P(SignalOriginTest, TheDumpSaysWhereTheSignalCameFrom)
+{
+    const SignalOriginCase& c = GetParam();
+    CrashContext crash;
+    crash.kind = CrashContext::SIGNAL_CRASH;
+    crash.signal = SIGSEGV;
+    crash.code = c.sent ? int(SI_USER) : int(SEGV_MAPERR);
+    crash.address = c.sent ? 0 : 0x10;
+    crash.sent = c.sent;
+    crash.senderProcessId = c.sender;
+    crash.processId = 4242;
+    crash.threadId = 4242;
+    qstrcpy(crash.description, "SIGSEGV (invalid memory access)");
+    const QString path = TempFile(QStringLiteral("origin.dmp"));
+    ASSERT_TRUE(MiniDump(&crash).Write(path));
+
+    MiniDump loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    const QString context = loaded.GetContext();
+    EXPECT_TRUE(context.contains(QLatin1Char('\n') + QLatin1String(c.line) + QLatin1Char('\n'))) << qPrintable(context);
+    EXPECT_EQ(context.contains(QStringLiteral("Address:")), !c.sent) << qPrintable(context);
+    EXPECT_EQ(context.contains(QStringLiteral("Sent by:")), c.sent) << qPrintable(context);
+    quortest::ScopedLogCapture capture;
+    loaded.Print();
+    EXPECT_TRUE(capture.Texts(QtDebugMsg).contains(QLatin1String(c.line))) << qPrintable(capture.Texts(QtDebugMsg).join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, SignalOriginTest,
+    ::testing::Values(SignalOriginCase{"AFaultNamesItsAddress", false, 0, "Address: 0x0000000000000010"},
+                      SignalOriginCase{"ASignalFromAnotherProcessNamesIt", true, 77, "Sent by: process 77"},
+                      SignalOriginCase{"ASignalOfTheProcessToItselfSaysSo", true, 4242, "Sent by: process 4242 (this process)"}),
+    [](const ::testing::TestParamInfo<SignalOriginCase>& info) { return std::string(info.param.name); });
+
 TEST(MiniDumpTest, WritingNeverFollowsALinkOrTakesAnotherName)
 {
     const QString victim = TempFile(QStringLiteral("victim.txt"));

@@ -235,8 +235,13 @@ TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneBoxThatSaysWhereTheF
     EXPECT_EQ(titles, QStringList({QStringLiteral("Upload failed")}));
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], text + QStringLiteral("\n\nThe network said: Connection refused\n\nThe file is kept at ") + path);
-    // Each post's failure is in the log.
+    // Each post's failure is in the log, with what the box says.
     EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3);
+    EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text +
+                                        QStringLiteral(" The network said: Connection refused. The file is kept at ") + path)
+                  .size(),
+              3)
+        << qPrintable(capture.Warnings().join('\n'));
 }
 
 // The memory the process holds now, in bytes.
@@ -446,6 +451,12 @@ TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
                                         "correctly setup in the application settings.")
                              .arg(c.error);
     EXPECT_EQ(capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text).size(), 3) << qPrintable(capture.Warnings().join('\n'));
+    // Each names how it failed and where the file is kept, as the box does: with nobody to
+    // see a box, the log is all there is.
+    for (const QString& warning : capture.Warnings().filter(QStringLiteral("SUPPORT: ") + text)) {
+        EXPECT_TRUE(warning.contains(QStringLiteral(" The network said: "))) << qPrintable(warning);
+        EXPECT_TRUE(warning.endsWith(QStringLiteral(" The file is kept at ") + path)) << qPrintable(warning);
+    }
     if (c.toLog) {
         EXPECT_TRUE(texts.isEmpty());
     } else {

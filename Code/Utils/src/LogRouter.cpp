@@ -3,11 +3,10 @@
 #include <Utils/LogRouter.h>
 
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace dorvan {
 namespace kel {
@@ -18,7 +17,9 @@ class LogRouterImpl
 public:
     QtMessageHandler m_PreviousHandler = nullptr;
     QList<boost::shared_ptr<LogHandlerIF>> m_Handlers;
-    QMutex m_Mutex;
+    // A standard mutex rather than QMutex: ThreadSanitizer sees what it orders (Qt's own locks,
+    // built without the sanitizer, are invisible to it), and every thread that logs takes it.
+    std::mutex m_Mutex;
     bool m_SuppressDebug = false;
     // Not owned; null while no one watches the handlers.
     LogHandlerGuardIF* m_Guard = nullptr;
@@ -48,7 +49,7 @@ void SendMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
                              "LogRouter instance exist.\n");
         return;
     }
-    QMutexLocker lock(&router->m_Mutex);
+    std::unique_lock<std::mutex> lock(router->m_Mutex);
     if (router->m_SuppressDebug && type == QtDebugMsg)
         return;
     // The list cannot change meanwhile (every change takes the mutex); walked in place, so a
@@ -117,7 +118,7 @@ LogRouter::~LogRouter()
 
 bool LogRouter::Register()
 {
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     if (m_Impl->IsRegistered())
         return false;
     if (s_ActiveRouter.load() != nullptr) {
@@ -133,7 +134,7 @@ bool LogRouter::Register()
 
 bool LogRouter::Unregister()
 {
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     if (!m_Impl->IsRegistered())
         return false;
     s_ActiveRouter.store(nullptr);
@@ -144,7 +145,7 @@ bool LogRouter::Unregister()
 
 void LogRouter::AddHandler(boost::shared_ptr<LogHandlerIF> handler)
 {
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     m_Impl->m_Handlers.append(handler);
 }
 
@@ -153,7 +154,7 @@ void LogRouter::RemoveHandler(boost::shared_ptr<LogHandlerIF> handler)
     // The removed entry may be the handler's last owner; it is released after the
     // mutex, so a destructor that logs (a file logger's failed stop banner) cannot deadlock.
     boost::shared_ptr<LogHandlerIF> removed;
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     for (int i = 0; i < m_Impl->m_Handlers.size(); ++i) {
         if (m_Impl->m_Handlers.at(i).get() == handler.get()) {
             removed = m_Impl->m_Handlers.takeAt(i);
@@ -165,13 +166,13 @@ void LogRouter::RemoveHandler(boost::shared_ptr<LogHandlerIF> handler)
 
 void LogRouter::SetHandlerGuard(LogHandlerGuardIF* guard)
 {
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     m_Impl->m_Guard = guard;
 }
 
 void LogRouter::SuppressDebugMessaged(bool suppress)
 {
-    QMutexLocker lock(&m_Impl->m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Impl->m_Mutex);
     m_Impl->m_SuppressDebug = suppress;
 }
 

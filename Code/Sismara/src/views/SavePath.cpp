@@ -1,5 +1,6 @@
 #include "SavePath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -23,6 +24,27 @@ QString CompletedSavePath(QWidget* parent, const QString& title, const QString& 
                != QMessageBox::Yes)
         return QString();
     return completed;
+}
+
+QString RecoveryPath(const QString& path, const QString& untitled, const QString& folder, const QString& extension)
+{
+    const QFileInfo file(path);
+    QString stem;
+    QDir where;
+    if (!path.isEmpty()) {
+        where = file.absoluteDir();
+        stem = file.fileName();
+        if (stem.endsWith(extension))
+            stem.chop(extension.size());
+    } else {
+        where = !folder.isEmpty() && QDir(folder).exists() ? QDir(folder) : QDir::home();
+        stem = untitled;
+    }
+    stem += QStringLiteral(" (unsaved %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
+    QString candidate = where.filePath(stem + QStringLiteral(")") + extension);
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = where.filePath(stem + QStringLiteral(" %1)").arg(number) + extension);
+    return candidate;
 }
 
 void ReportSaveFailure(QWidget* parent, const QString& title, const QString& path, const QString& reason)

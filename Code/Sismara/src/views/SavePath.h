@@ -16,6 +16,12 @@ namespace sismara {
 // gives an empty path. An empty answer stays empty.
 QString CompletedSavePath(QWidget* parent, const QString& title, const QString& path, const QString& extension);
 
+// Where work that nobody could be asked about (the program was stopped unattended) is kept:
+// beside its file `path`, as "<name> (unsaved <yyyy-MM-dd hh-mm-ss>)<extension>", or for work
+// never saved as "<untitled> (unsaved ...)<extension>" in `folder` (the home folder when empty
+// or gone). Never the name of a file that exists.
+QString RecoveryPath(const QString& path, const QString& untitled, const QString& folder, const QString& extension);
+
 // Tells the user in a box under `title`, and the log in the same words, that the file at `path`
 // could not be saved and the system's reason ("No space left on device").
 void ReportSaveFailure(QWidget* parent, const QString& title, const QString& path, const QString& reason);

@@ -19,6 +19,7 @@
 #include <Sismara/RawData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/YearData.h>
+#include <System/Application.h>
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/ISO263152018InputFile.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
@@ -67,6 +68,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::system::Application;
 using kel::utils::DorvanAssert;
 using kel::utils::UnitValue;
 
@@ -164,8 +166,12 @@ public:
     void MarkSaved() { saved = Content(); }
     // Asks, when the tables are not saved, whether to save them first: Save (the save that
     // fails or is cancelled keeps them), Discard or, when `mayStay`, Cancel. True when the
-    // tables may go.
+    // tables may go. When the program is stopped with nobody to answer, unsaved tables are
+    // kept in a recovery file instead (KeepUnattended), before the question or once it was
+    // withdrawn, and may go.
     bool ConfirmDiscard(bool mayStay);
+    bool AskToSave(bool mayStay);
+    void KeepUnattended();
 
     // ---- Run
     // Whether the model data the run reads is there; without it the notice in the view says
@@ -909,6 +915,45 @@ bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
 {
     if (!q->IsModified())
         return true;
+    if (!Application::IsStopUnattended()) {
+        const bool mayGo = AskToSave(mayStay);
+        if (!Application::IsStopUnattended() || !q->IsModified())
+            return mayGo;
+    }
+    KeepUnattended();
+    return true;
+}
+
+// No box here: nobody is there to close one.
+void WBISO26315_2018ViewImpl::KeepUnattended()
+{
+    const QString untitled = QStringLiteral("ISO 2631-5 2018 tables");
+    const QString extension = QStringLiteral(".quoriso");
+    const ISO263152018InputFile::Content content = Content();
+    // Beside their file (for tables never saved, where tables were saved last); when that
+    // folder cannot be written, in the home folder.
+    const QString places[] = {
+        RecoveryPath(pathLabel->text(), untitled, QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
+                     extension),
+        RecoveryPath(QString(), untitled, QDir::homePath(), extension)};
+    for (const QString& path : places) {
+        QString error;
+        if (!ISO263152018InputFile::Write(path, content, &error)) {
+            qCritical("The unsaved exposures, patterns and years could not be kept in %s: %s.",
+                      qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(error));
+            continue;
+        }
+        qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
+                 "in %s.",
+                 qUtf8Printable(QDir::toNativeSeparators(path)));
+        // Kept: not offered again while the view goes.
+        saved = content;
+        return;
+    }
+}
+
+bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
+{
     QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"),
                     QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
                                 "Do you want to save them?"),

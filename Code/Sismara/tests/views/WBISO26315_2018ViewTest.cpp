@@ -13,6 +13,7 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Sismara/views/WBISO26315_2018View.h>
+#include <System/Application.h>
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
@@ -47,6 +48,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
@@ -2292,6 +2294,125 @@ TEST_F(WBISO26315_2018ViewTest, OnlyUnsavedTablesAreAskedAbout)
     EXPECT_TRUE(quortest::ReadBytes(Path("closed.quoriso")).contains("Night:"));
     EXPECT_FALSE(driver.view->IsModified());
 }
+
+// The program is stopped with nobody to answer (a second stop signal, or the question left
+// unanswered; see Application::IsStopUnattended): the question is withdrawn as the
+// application object withdraws it (the dialog rejected), or never asked once the stop is
+// unattended. The window closes, and the tables are kept in a recovery file beside their file,
+// or where tables were saved last; their own file is left as it was.
+enum class Withdrawn
+{
+    BEFORE_ASKING,
+    THE_QUESTION,
+    THE_SAVE_DIALOG
+};
+
+struct UnattendedCase
+{
+    const char* name;
+    // Whether the tables were saved to a file before they changed.
+    bool filed;
+    Withdrawn withdrawn;
+};
+
+void PrintTo(const UnattendedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnattendedStopTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<UnattendedCase>
+{
+protected:
+    void TearDown() override
+    {
+        dorvan::kel::system::Application::SetStopUnattended(false);
+        WBISO26315_2018ViewTest::TearDown();
+    }
+};
+
+TEST_P(UnattendedStopTest, KeepsTheTablesInARecoveryFileAndCloses)
+{
+    using dorvan::kel::system::Application;
+    const UnattendedCase& c = GetParam();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ViewDriver driver;
+    layout->addWidget(driver.view.get());
+    window.resize(1500, 800);
+    window.show();
+    const QString file = Path("shift.quoriso");
+    QByteArray filed;
+    {
+        Modals modals;
+        driver.AddExposure("Loader", {LoaderSeat()});
+        if (c.filed) {
+            FileChoice choice(file);
+            driver.view->OnSaveFile();
+            filed = quortest::ReadBytes(file);
+            ASSERT_FALSE(filed.isEmpty());
+        }
+        driver.AddPattern("Day", {{"Loader", 3600}});
+        ASSERT_TRUE(driver.view->IsModified());
+    }
+
+    int asked = 0;
+    int fileDialogs = 0;
+    const auto withdraw = [](QWidget* modal) {
+        Application::SetStopUnattended(true);
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    };
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Discard)) {
+            ++asked;
+            if (c.withdrawn == Withdrawn::THE_QUESTION)
+                withdraw(box);
+            else
+                box->button(QMessageBox::Save)->click();
+        } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+            ++fileDialogs;
+            withdraw(modal);
+        }
+    });
+    if (c.withdrawn == Withdrawn::BEFORE_ASKING)
+        Application::SetStopUnattended(true);
+    quortest::ScopedLogCapture capture;
+    EXPECT_TRUE(window.close());
+
+    EXPECT_EQ(asked, c.withdrawn == Withdrawn::BEFORE_ASKING ? 0 : 1);
+    EXPECT_EQ(fileDialogs, c.withdrawn == Withdrawn::THE_SAVE_DIALOG ? 1 : 0);
+    const QStringList recovered = QDir(m_Folder.path()).entryList({QStringLiteral("* (unsaved *).quoriso")}, QDir::Files);
+    ASSERT_EQ(recovered.size(), 1) << recovered.join('|').toStdString();
+    const QString stem = c.filed ? QStringLiteral("shift") : QStringLiteral("ISO 2631-5 2018 tables");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 \\(unsaved \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\)\\.quoriso$")
+                                       .arg(QRegularExpression::escape(stem)))
+                    .match(recovered.first())
+                    .hasMatch())
+        << recovered.first().toStdString();
+    const QString recovery = Path(recovered.first());
+    EXPECT_TRUE(quortest::ReadBytes(recovery).contains("Day:0\t0\t3600")) << quortest::ReadBytes(recovery).toStdString();
+    EXPECT_TRUE(capture.Warnings().contains(QStringLiteral("The program was stopped with nobody to answer: the unsaved "
+                                                           "exposures, patterns and years were kept in ") +
+                                            QDir::toNativeSeparators(recovery) + QStringLiteral(".")))
+        << capture.Warnings().join('\n').toStdString();
+    // Their own file is not written without the user's say.
+    EXPECT_EQ(QFileInfo::exists(file) ? quortest::ReadBytes(file) : QByteArray(), filed);
+    // Kept, they are not offered again while the view goes.
+    EXPECT_FALSE(driver.view->IsModified());
+    // The recovery file opens as any other.
+    Modals modals;
+    ViewDriver reopened;
+    reopened.view->OnFileChanged(recovery);
+    ViewDriver::WaitForLoads();
+    ASSERT_EQ(reopened.view->GetPatterns().size(), 1);
+    EXPECT_EQ(reopened.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Loader", 3600}}));
+    layout->removeWidget(driver.view.get());
+    driver.view->setParent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, UnattendedStopTest,
+    ::testing::Values(UnattendedCase{"FiledTablesWhenTheQuestionIsWithdrawn", true, Withdrawn::THE_QUESTION},
+                      UnattendedCase{"FiledTablesOnceTheStopIsUnattended", true, Withdrawn::BEFORE_ASKING},
+                      UnattendedCase{"NewTablesWhenTheQuestionIsWithdrawn", false, Withdrawn::THE_QUESTION},
+                      UnattendedCase{"NewTablesWhenTheirSaveDialogIsWithdrawn", false, Withdrawn::THE_SAVE_DIALOG}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A recording named by a saved file whose reading is cancelled as the file is reopened: the
 // exposure keeps its path and its place in the patterns, so a plain Save writes the same file.

@@ -65,6 +65,18 @@ public:
     // Keeps a copy of the crash that the next crash handling writes into its dump.
     static void SetExceptionPointers(const CrashContext* context);
 
+    // SIGTERM, SIGINT and SIGHUP close the windows as the user's own close does: their
+    // questions about unsaved work are asked, and a window that is not closed (Cancel) keeps
+    // the program running. When nobody answers (a second such signal comes, or the close has
+    // not ended within the unattended-stop delay) the stop goes on unattended: the questions
+    // open are withdrawn, a window that holds unsaved work keeps it in a recovery file and
+    // closes without asking, and the program ends in order. A third signal ends it at once.
+    static bool IsStopUnattended();
+    static void SetStopUnattended(bool unattended);
+    static const int DEFAULT_UNATTENDED_STOP_DELAY = 30000;
+    // In milliseconds; for the closes asked for from then on.
+    static void SetUnattendedStopDelay(int milliseconds);
+
     class ApplicationImpl;
 
 private:

@@ -27,11 +27,18 @@ struct CrashContext
     static const int TIME_SIZE = 18;
 
     int kind = NO_CRASH;
+    // The phase of the run that the crash interrupted (1 start, 3 run), as the thread that
+    // runs the phases had it when the crash happened, on whichever thread; 0 for none.
+    int phase = 0;
     // For SIGNAL_CRASH: the signal, its si_code and the address it names (the faulting
     // address of SIGSEGV and SIGBUS, the instruction of SIGILL and SIGFPE).
     int signal = 0;
     int code = 0;
     quint64 address = 0;
+    // A signal that a process sent (kill, sigqueue, tgkill; raise and abort in this process)
+    // names no address: `sent` is set instead, with the sender's process id.
+    bool sent = false;
+    qint64 senderProcessId = 0;
     // Registers at the fault, where the processor is known (x86-64, AArch64); else 0.
     quint64 instructionPointer = 0;
     quint64 stackPointer = 0;

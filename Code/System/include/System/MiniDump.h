@@ -31,6 +31,12 @@ class MiniDumpImpl;
 // holds the extra-data records: for each record a big-endian uint32 byte count and its
 // serialized form, nothing before or after. The crash context and the memory map are UTF-8
 // text; a full dump adds the faulting stack (its address as uint64, then its bytes).
+//
+// The crash context is one "Name: value" line each: "Kind" (signal or exception), for a signal
+// "Signal", "Code" (its si_code), then "Address" (where the fault was) or, for a signal that a
+// process sent, "Sent by" ("process <pid>", with " (this process)" when it sent it to itself)
+// instead, "Instruction" and "Stack pointer"; for an exception "Exception"; then "Process",
+// "Thread" and "Frames", one return address a line.
 class SYSTEM_EXPORT MiniDump : public QObject
 {
     Q_OBJECT
@@ -67,7 +73,7 @@ public:
     bool Write(const QString& path, QFile& written) const;
     // Reads the records of a ".dmp" (or plain ".zdmp") file back.
     bool Load(const QString& path);
-    // Writes the records to the debug log.
+    // Writes the crash context of a loaded dump, one debug line per line, then the records.
     void Print();
     // Inflates the zlib stream of a ".zdmp" file into the ".dmp" file of the same name.
     bool Uncompressed(const QString& path);

@@ -51,9 +51,10 @@ public:
     // minutes.
     static const int DEFAULT_POST_DEADLINE = 40000;
     void SetPostDeadline(int milliseconds);
-    // Every failed post is logged as a warning. Unless this is set, an upload of which a post
-    // failed then ends with one message box that says how and where the file is kept; with
-    // true there is no box: for an upload that nobody is there to answer.
+    // Every failed post is logged as a warning that says how it failed (the network's words)
+    // and where the file is kept. Unless this is set, an upload of which a post failed then
+    // ends with one message box that says the same; with true there is no box: for an upload
+    // that nobody is there to answer.
     void SetFailuresToLog(bool toLog);
 
     // False only when the file cannot be opened (after the two posts without it); a post that
@@ -62,8 +63,10 @@ public:
     // dropped as it arrives; none of it is kept.
     bool Upload(const QString& path);
     // The same with a file already open for reading, sent from its start under `fileName`;
-    // its name is never opened again.
-    bool Upload(QIODevice& file, const QString& fileName);
+    // its name is never opened again. `location` is where the file is kept, for the failure
+    // messages; when empty, the name a QFile was opened under (a file opened from a
+    // descriptor has none: then `fileName` alone).
+    bool Upload(QIODevice& file, const QString& fileName, const QString& location = QString());
 
     // The request body of one post; `file` is null for the posts without the file.
     QByteArray BuildBody(const QByteArray& boundary, const QString& fileName, const QByteArray* file) const;
@@ -78,7 +81,7 @@ protected slots:
     void OnDownloadProgress(qint64 _bytesReceived, qint64 _bytesTotal);
 
 private:
-    // The text of a failed post's warning, which begins the failure box.
+    // The text that begins a failed post's warning and the failure box.
     static QString FailureText(int error);
     // `location` names where the file stays, for the failure box.
     bool Upload(const QString& fileName, const QString& location, const std::function<bool(QByteArray*)>& readFile);

@@ -52,6 +52,25 @@
 //   modal-work-on-started  once the application has started, a long work behind a modal
 //                          progress dialog writes "work-output.txt" into the temporary folder,
 //                          and removes it when the work is cancelled
+//   unsaved-work           once the application has started, shows a window "Editor" that
+//                          holds unsaved work: closing it asks "Unsaved Work" with Save,
+//                          Discard and Cancel. Save writes "saved-work.txt", Cancel keeps the
+//                          window open; once the stop is unattended the work goes to
+//                          "recovered-work.txt" without asking. A window that closes writes
+//                          "window-settings.txt", as the main window keeps its state. The
+//                          environment variable QUOR_TEST_UNSAVED_ANSWERS lists the answers in
+//                          turn ("save", "discard", "cancel", or "none" to leave the question
+//                          open), and QUOR_TEST_UNATTENDED_STOP_DELAY the unattended-stop delay
+//                          in milliseconds
+//   hang-on-stop           OnStop never returns
+//   thread-fault-amid-events[-on-start]
+//                          once the application has started (or in OnStart), the window's
+//                          thread delivers events one after another, each under a guard of its
+//                          own, while a thread of its own writes through a null pointer
+//   crash-signals-blocked-on-started
+//                          once the application has started, the window's thread blocks the
+//                          crash signals for two seconds, while a thread of its own waits: a
+//                          crash signal sent to the process meanwhile reaches that thread
 // "secret.txt" holds the text "TOP SECRET" and is made by OnStart when one of the link
 // behaviours is asked for.
 // With the environment variable QUOR_TEST_CRASH_REPORT set, OnStart also arranges to answer
@@ -68,6 +87,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,6 +107,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -205,6 +226,126 @@ void ThreadFaultWhileJoined()
     worker.join();
 }
 
+// The window's thread delivers events while a thread of its own faults, until the crash
+// reaches it (ten seconds at most).
+void FaultAThreadAmidEvents()
+{
+    std::thread([] {
+        QThread::msleep(100);
+        WriteThroughNull();
+    }).detach();
+    qDebug("TestModule: delivering events while a thread faults");
+    QObject target;
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(10000)) {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+    qDebug("TestModule: the crash never reached the window's thread");
+}
+
+void BlockCrashSignalsForAWhile()
+{
+    // Started first: a thread inherits the signal mask of the thread that starts it.
+    std::thread([] { QThread::msleep(5000); }).detach();
+    sigset_t crashSignals;
+    sigemptyset(&crashSignals);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaddset(&crashSignals, signal);
+    ::pthread_sigmask(SIG_BLOCK, &crashSignals, nullptr);
+    qDebug("TestModule: crash signals blocked on the window's thread");
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(2000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ::pthread_sigmask(SIG_UNBLOCK, &crashSignals, nullptr);
+    qDebug("TestModule: crash signals unblocked");
+}
+
+QString TempFilePath(const char* name) { return QDir::temp().filePath(QLatin1String(name)); }
+
+void WriteTempFile(const char* name, const QByteArray& content)
+{
+    QFile file(TempFilePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+// The answers to "Unsaved Work", taken in turn.
+QStringList s_UnsavedAnswers;
+
+void AnswerTheUnsavedWorkQuestion()
+{
+    s_UnsavedAnswers = QString::fromLocal8Bit(qgetenv("QUOR_TEST_UNSAVED_ANSWERS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowTitle() != QLatin1String("Unsaved Work") || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        const QString answer = s_UnsavedAnswers.isEmpty() ? QStringLiteral("none") : s_UnsavedAnswers.takeFirst();
+        qDebug("TestModule: answering the unsaved work question with %s", qUtf8Printable(answer));
+        const QMessageBox::StandardButton button = answer == QLatin1String("save")      ? QMessageBox::Save
+                                                   : answer == QLatin1String("discard") ? QMessageBox::Discard
+                                                   : answer == QLatin1String("cancel")  ? QMessageBox::Cancel
+                                                                                        : QMessageBox::NoButton;
+        if (button != QMessageBox::NoButton)
+            box->button(button)->click();
+    });
+    timer->start(20);
+}
+
+// A window with unsaved work, as the ISO 2631-5:2018 editor is in the main window.
+class EditorWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_Unsaved && !Application::IsStopUnattended()) {
+            qDebug("TestModule: asking about unsaved work");
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved Work"), QStringLiteral("Save the work?"),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+            const int answer = box.exec();
+            if (answer == QMessageBox::Save) {
+                WriteTempFile("saved-work.txt", "the work");
+                m_Unsaved = false;
+            } else if (answer == QMessageBox::Discard) {
+                m_Unsaved = false;
+            } else if (!Application::IsStopUnattended()) {
+                qDebug("TestModule: the window stays open with its work");
+                event->ignore();
+                return;
+            }
+        }
+        if (m_Unsaved) {
+            WriteTempFile("recovered-work.txt", "the work");
+            m_Unsaved = false;
+            qDebug("TestModule: the unsaved work was kept in recovered-work.txt");
+        }
+        WriteTempFile("window-settings.txt", "geometry");
+        qDebug("TestModule: the window closed and kept its settings");
+        event->accept();
+    }
+
+private:
+    bool m_Unsaved = true;
+};
+
+void ShowAnEditorWithUnsavedWork()
+{
+    const QByteArray delay = qgetenv("QUOR_TEST_UNATTENDED_STOP_DELAY");
+    if (!delay.isEmpty())
+        Application::SetUnattendedStopDelay(delay.toInt());
+    AnswerTheUnsavedWorkQuestion();
+    auto* editor = new EditorWindow;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowTitle(QStringLiteral("Editor"));
+    editor->resize(320, 200);
+    editor->show();
+    qDebug("TestModule: the editor holds unsaved work");
+}
+
 class FaultingOnDeletion : public QObject
 {
 public:
@@ -298,7 +439,8 @@ void AnswerModalDialogs()
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             modal->setProperty("answered", true);
-            qDebug("TestModule: answering the box %s", qUtf8Printable(box->windowTitle()));
+            qDebug("TestModule: answering the box %s: %s", qUtf8Printable(box->windowTitle()),
+                   qUtf8Printable(QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
             box->accept();
         }
     });
@@ -416,6 +558,12 @@ protected:
                 QTimer::singleShot(0, qApp, [] { qDebug("TestModule: waiting to be closed"); });
             if (Behaves("modal-work-on-started"))
                 QTimer::singleShot(0, qApp, [] { RunModalWork(); });
+            if (Behaves("unsaved-work"))
+                QTimer::singleShot(0, qApp, &ShowAnEditorWithUnsavedWork);
+            if (Behaves("thread-fault-amid-events"))
+                QTimer::singleShot(0, qApp, &FaultAThreadAmidEvents);
+            if (Behaves("crash-signals-blocked-on-started"))
+                QTimer::singleShot(0, qApp, &BlockCrashSignalsForAWhile);
             if (Behaves("null-in-nested-event")) {
                 QTimer::singleShot(0, qApp, [] {
                     // A plain dialog: the answers given to message boxes leave it alone.
@@ -427,6 +575,8 @@ protected:
                 });
             }
         });
+        if (Behaves("thread-fault-amid-events-on-start"))
+            FaultAThreadAmidEvents();
         if (Behaves("null-on-start"))
             WriteThroughNull();
         if (Behaves("broken-stack-on-start"))
@@ -446,6 +596,11 @@ protected:
         Log("OnStop");
         if (Behaves("fault-on-stop"))
             WriteThroughNull();
+        if (Behaves("hang-on-stop")) {
+            qDebug("TestModule: hanging in OnStop");
+            for (;;)
+                QThread::msleep(100);
+        }
         return true;
     }
 
