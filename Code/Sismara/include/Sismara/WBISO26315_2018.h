@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Lumbara/BSK.h>
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/PatternData.h>
 #include <Sismara/SismaraExport.h>
@@ -88,6 +89,11 @@ public:
     void SetAdditionalMassOverPelvis(double kilograms);
     void SetPercentOfMassToUse(double fraction);
     void SetUseSevereConditions(bool use);
+
+    // Where a run is told to stop (null: nowhere but CancelCalculation): the run stops at its
+    // next step once the progress is cancelled, as after CancelCalculation. The progress must
+    // outlive the run.
+    void SetProgress(ComputationProgress* progress);
 
     // Copies the containers; the records stay shared with the caller.
     void SetInputs(const Exposures& exposures, const Patterns& patterns, const Years& years);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Sismara/WBISO26315_2018.h>
 #include <Sismara/views/BaseView.h>
 
 #include <QPair>
@@ -13,7 +14,6 @@
 class QProgressDialog;
 class QTabWidget;
 class QModelIndex;
-class QThread;
 class QwtPlot;
 
 namespace dorvan {
@@ -98,9 +98,12 @@ public:
     // data, at most the X, Y and Z curves each; null when no site has data.
     static QTabWidget* CreateExposurePlots(const ExposureData& exposure);
 
-    // The objects of the run in progress; null when none runs (and once a run is cleaned up).
-    QThread* GetCalculationThread() const;
-    WBISO26315_2018* GetCalculator() const;
+    // Whether a run is in progress (from Update until its end is shown).
+    bool IsCalculating() const;
+    // The years of the last run as the calculation takes them (weights in kilograms, heights in
+    // metres); empty before the first.
+    WBISO26315_2018::Years GetRunYears() const;
+    // The progress dialog of the run in progress; null when none runs.
     QProgressDialog* GetProgressDialog() const;
 
 signals:
