@@ -19,10 +19,15 @@ class Onlooker
 public:
     explicit Onlooker(const SharedSpectrumWorkspaceSPtr& workspace)
         : m_Thread([this, workspace] {
-            while (!m_Stop.load())
+            while (!m_Stop.load()) {
                 workspace->TransformAllocations();
+                ++m_Looks;
+            }
         })
     {
+        // Looking already when the test begins.
+        while (m_Looks.load() == 0)
+            std::this_thread::yield();
     }
     ~Onlooker()
     {
@@ -32,6 +37,7 @@ public:
 
 private:
     std::atomic<bool> m_Stop{false};
+    std::atomic<long> m_Looks{0};
     std::thread m_Thread;
 };
 
@@ -46,7 +52,7 @@ TEST(SharedSpectrumWorkspace, LentOnlyToAComputationWhateverElseHoldsItsLock)
     const Onlooker onlooker(workspace);
     int lentElsewhere = 0;
     int keptAfterRelease = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const int before = workspace->TransformAllocations();
         {
             const SpectrumWorkspaceLoan loan(workspace);
