@@ -91,9 +91,6 @@ QPushButton* IconButton(const QString& icon, const QString& toolTip)
     return button;
 }
 
-// The inputs of one run. The records point at each other and are handed to the calculator by
-// pointer: they live until the run's thread has finished, whoever lets them go first.
-
 } // namespace
 
 class WBISO26315_2018ViewImpl

@@ -27,8 +27,9 @@ class WBISO26315_2018ViewImpl;
 
 // The ISO 2631-5:2018 lumbar-spine assessment of one subject: the subject's properties and
 // three linked tables (exposures with their recordings, daily patterns of exposures, working
-// years with their patterns), kept in ".quoriso" files; Update runs the calculation on a
-// worker thread and shows R, the six disc-level results and the band-limited signals of every
+// years with their patterns), kept in ".quoriso" files; Update runs the calculation as a job
+// off the window's thread (a snapshot of the subject and copies of the recordings in, the result
+// texts out, Cancel through the job's progress) and shows R, the six disc-level results and the band-limited signals of every
 // exposure. Not bound to the opened recording: the view loads the recordings its exposures
 // name.
 class SISMARA_EXPORT WBISO26315_2018View : public BaseView
