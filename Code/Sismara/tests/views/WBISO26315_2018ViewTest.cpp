@@ -1643,6 +1643,9 @@ void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
     QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
     EXPECT_FALSE(view.IsCalculating());
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
+    // The window lays out and draws what the run's end put in it, as it does before the user
+    // sees it.
+    QTest::qWait(50);
 }
 
 // The reference scenario of the calculation's own tests, entered as a user would: two
@@ -1995,10 +1998,10 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
         ASSERT_EQ(pool->activeThreadCount(), 0);
     }
     ASSERT_NE(run.progress, nullptr);
+    quortest::GrabEvidence(run.progress, QStringLiteral("iso2018-run-progress-") + GetParam().name);
     QTest::mouseClick(run.progress->findChild<QPushButton*>(), Qt::LeftButton);
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(run, *driver.view);
-    QTest::qWait(50);
     EXPECT_EQ(terminated.size(), 1);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
