@@ -4,6 +4,7 @@
 #include "ChoiceCellDelegate.h"
 #include "ISO2018TableModels.h"
 #include "Iso2018Job.h"
+#include "PoolJob.h"
 #include "ModalProgressBar.h"
 #include "NumberCellDelegate.h"
 #include "PairedSeries.h"
@@ -52,7 +53,6 @@
 #include <QTableView>
 #include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -206,7 +206,9 @@ public:
     struct Run
     {
         std::shared_ptr<ComputationProgress> progress;
-        std::unique_ptr<QFutureWatcher<Iso2018JobOutcome>> watcher;
+        std::shared_ptr<PoolJobOutcome<Iso2018JobOutcome>> outcome =
+            std::make_shared<PoolJobOutcome<Iso2018JobOutcome>>();
+        std::unique_ptr<QFutureWatcher<void>> watcher;
         QPointer<QProgressDialog> dialog;
         QProgressBar* bar = nullptr;
         QTimer poll;
@@ -1429,15 +1431,13 @@ void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
     started->poll.setInterval(50);
     QObject::connect(&started->poll, &QTimer::timeout, bar, [bar, progress] { bar->setValue(progress->Percent()); });
     started->poll.start();
-    started->watcher = std::make_unique<QFutureWatcher<Iso2018JobOutcome>>();
-    DorvanAssert(static_cast<bool>(QObject::connect(started->watcher.get(),
-                                                    &QFutureWatcher<Iso2018JobOutcome>::finished, q,
+    started->watcher = std::make_unique<QFutureWatcher<void>>();
+    DorvanAssert(static_cast<bool>(QObject::connect(started->watcher.get(), &QFutureWatcher<void>::finished, q,
                                                     [this] { OnRunFinished(); })),
                  where, QStringLiteral("Could not connect the run's end to the view"));
     run = std::move(started);
-    run->watcher->setFuture(QtConcurrent::run(ViewComputations::Pool(), [inputs, progress] {
-        return RunIso2018Job(inputs, *progress);
-    }));
+    run->watcher->setFuture(StartPoolJob<Iso2018JobOutcome>(
+        [inputs, progress] { return RunIso2018Job(inputs, *progress); }, run->outcome));
 }
 
 void WBISO26315_2018ViewImpl::OnRunFinished()
@@ -1446,7 +1446,7 @@ void WBISO26315_2018ViewImpl::OnRunFinished()
         return;
     const std::unique_ptr<Run> ended = std::move(run);
     ended->poll.stop();
-    Iso2018JobOutcome outcome = ended->watcher->result();
+    Iso2018JobOutcome outcome = ended->outcome->Take();
     // A Cancel pressed after the job's last step, before its end was taken here, still cancels.
     if (ended->progress->IsCancelled())
         outcome.ending = Iso2018JobOutcome::CANCELLED;
