@@ -15,6 +15,14 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+// Held while a job is handed to the pool; a job takes it before it reads anything it was given.
+// One for every job, found without reading the job: the job's first access is this lock.
+inline std::mutex& PoolJobHanding()
+{
+    static std::mutex handing;
+    return handing;
+}
+
 // What a job on the views' pool gives back, taken on the window's thread once the job's future
 // has finished.
 template <class Outcome>
@@ -47,13 +55,11 @@ QFuture<void> StartPoolJob(Work work, const std::shared_ptr<PoolJobOutcome<Outco
 {
     QFutureInterface<void> future;
     future.reportStarted();
-    const auto handing = std::make_shared<std::mutex>();
     {
-        // Held while the pool takes the job: the job waits for it before it reads anything.
-        const std::lock_guard<std::mutex> lock(*handing);
-        ViewComputations::Pool()->start([work = std::move(work), outcome, handing, future]() mutable {
+        const std::lock_guard<std::mutex> lock(PoolJobHanding());
+        ViewComputations::Pool()->start([work = std::move(work), outcome, future]() mutable {
             {
-                const std::lock_guard<std::mutex> taken(*handing);
+                const std::lock_guard<std::mutex> taken(PoolJobHanding());
             }
             outcome->Give(work());
             future.reportFinished();

@@ -5,6 +5,7 @@
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
 #include "EmptyPlotFrame.h"
+#include "PoolJob.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
@@ -63,11 +64,15 @@ public:
     PoolGate()
         : m_Threads(ViewComputations::Pool()->maxThreadCount())
     {
+        // Handed to the pool as the views' jobs are, so that the thread sanitizer sees the hand-over.
         for (int i = 0; i < m_Threads; ++i)
-            QtConcurrent::run(ViewComputations::Pool(), [this] {
-                m_Started.release();
-                m_Release.acquire();
-            });
+            StartPoolJob<bool>(
+                [this] {
+                    m_Started.release();
+                    m_Release.acquire();
+                    return true;
+                },
+                std::make_shared<PoolJobOutcome<bool>>());
         m_Started.acquire(m_Threads);
     }
     ~PoolGate()

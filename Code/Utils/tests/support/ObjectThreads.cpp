@@ -1,11 +1,10 @@
 #include "ObjectThreads.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 // Qt's object hooks (qhooks_p.h, exported by QtCore): entry 3 is called as each QObject is
@@ -27,7 +26,8 @@ using ObjectCallback = void (*)(QObject*);
 
 struct Watch
 {
-    QMutex mutex;
+    // A standard-library lock: the thread sanitizer sees it, not Qt's.
+    std::mutex mutex;
     std::unordered_map<const QObject*, Qt::HANDLE> madeOn;
     int offTheirThread = 0;
     ObjectCallback previousAdd = nullptr;
@@ -48,7 +48,7 @@ void OnAdded(QObject* object)
     if (!watch)
         return;
     {
-        QMutexLocker lock(&watch->mutex);
+        const std::lock_guard<std::mutex> lock(watch->mutex);
         watch->madeOn[object] = QThread::currentThreadId();
     }
     if (watch->previousAdd)
@@ -61,7 +61,7 @@ void OnRemoved(QObject* object)
     if (!watch)
         return;
     {
-        QMutexLocker lock(&watch->mutex);
+        const std::lock_guard<std::mutex> lock(watch->mutex);
         const auto made = watch->madeOn.find(object);
         if (made != watch->madeOn.end()) {
             if (made->second != QThread::currentThreadId())
@@ -79,7 +79,7 @@ ObjectThreads::ObjectThreads()
 {
     Watch* watch = &TheWatch();
     {
-        QMutexLocker lock(&watch->mutex);
+        const std::lock_guard<std::mutex> lock(watch->mutex);
         watch->madeOn.clear();
         watch->offTheirThread = 0;
     }
@@ -101,7 +101,7 @@ ObjectThreads::~ObjectThreads()
 int ObjectThreads::DestroyedOffTheirThread() const
 {
     Watch* watch = &TheWatch();
-    QMutexLocker lock(&watch->mutex);
+    const std::lock_guard<std::mutex> lock(watch->mutex);
     return watch->offTheirThread;
 }
 
