@@ -121,8 +121,7 @@ public:
 };
 
 FFTData::FFTData()
-    : QObject(nullptr)
-    , d(new FFTDataImpl)
+    : d(new FFTDataImpl)
 {
 }
 

@@ -82,8 +82,7 @@ public:
 };
 
 PSDData::PSDData()
-    : QObject(nullptr)
-    , d(new PSDDataImpl)
+    : d(new PSDDataImpl)
 {
 }
 

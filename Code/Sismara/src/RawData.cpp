@@ -20,27 +20,39 @@ public:
     // announced once at its end.
     bool mirroring = false;
     bool changedWhileMirroring = false;
+    std::unique_ptr<ChangeAnnouncer> announcer;
 };
 
-RawData::RawData(AcquisitionDataSPtr data)
+RawData::RawData(AcquisitionDataSPtr data, Quiet)
     : d(new RawDataImpl)
 {
     d->data = data;
     d->x.reset(new RawViewData(data, 1));
     d->y.reset(new RawViewData(data, 2));
     d->z.reset(new RawViewData(data, 3));
+}
+
+RawData::RawData(AcquisitionDataSPtr data)
+    : RawData(data, Quiet())
+{
+    d->announcer = std::make_unique<ChangeAnnouncer>();
     for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        connect(view.get(), &RawViewData::PropertyChanged, this, [this]() {
+        QObject::connect(view->Announcer(), &ChangeAnnouncer::PropertyChanged, d->announcer.get(), [this]() {
             if (d->mirroring)
                 d->changedWhileMirroring = true;
             else
-                emit PropertyChanged();
+                emit d->announcer->PropertyChanged();
         });
+}
+
+ChangeAnnouncer* RawData::Announcer() const
+{
+    return d->announcer.get();
 }
 
 boost::shared_ptr<RawData> RawData::Copy() const
 {
-    auto copy = boost::make_shared<RawData>(d->data);
+    boost::shared_ptr<RawData> copy(new RawData(d->data, Quiet()));
     copy->d->x->CopyFrom(*d->x);
     copy->d->y->CopyFrom(*d->y);
     copy->d->z->CopyFrom(*d->z);
@@ -83,8 +95,8 @@ void RawData::Mirror(Edit edit)
     for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
         edit(*view);
     d->mirroring = false;
-    if (d->changedWhileMirroring)
-        emit PropertyChanged();
+    if (d->changedWhileMirroring && d->announcer)
+        emit d->announcer->PropertyChanged();
 }
 
 void RawData::AddSelection(const QRectF& selection)

@@ -34,6 +34,15 @@ public:
     double length = 0.0;
     quint64 revision = 0;
 
+    // The announcer of these data, not of a copy: copying the values leaves it as it is.
+    struct Announcement
+    {
+        Announcement() = default;
+        Announcement(const Announcement&) {}
+        Announcement& operator=(const Announcement&) { return *this; }
+        std::unique_ptr<ChangeAnnouncer> announcer;
+    } announcement;
+
     QVector<double> Samples() const
     {
         if (!data)
@@ -88,6 +97,13 @@ RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
 }
 
 RawViewData::~RawViewData() = default;
+
+ChangeAnnouncer* RawViewData::Announcer()
+{
+    if (!d->announcement.announcer)
+        d->announcement.announcer = std::make_unique<ChangeAnnouncer>();
+    return d->announcement.announcer.get();
+}
 
 void RawViewData::CopyFrom(const RawViewData& other)
 {
@@ -209,7 +225,8 @@ void RawViewData::Changed()
     ++d->revision;
     ComputeRMS();
     UpdateStatistics();
-    emit PropertyChanged();
+    if (d->announcement.announcer)
+        emit d->announcement.announcer->PropertyChanged();
 }
 
 double RawViewData::GetOffset() const

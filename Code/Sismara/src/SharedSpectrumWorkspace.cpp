@@ -6,29 +6,33 @@ namespace sismara {
 
 void SharedSpectrumWorkspace::Release()
 {
-    // Asked before the lock is tried: a computation that has the workspace (never waited for on
-    // the window's thread) sees it once it gives the workspace back, and lets the buffers go.
-    releasing = true;
-    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    if (!lock.owns_lock())
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (lent) {
+        // The computation that has the workspace lets the buffers go when it gives it back.
+        releasing = true;
         return;
+    }
     releasing = false;
     workspace.Release();
 }
 
 int SharedSpectrumWorkspace::TransformAllocations() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return workspace.TransformAllocations();
+    const std::lock_guard<std::mutex> lock(mutex);
+    return lent ? allocationsWhenReturned : workspace.TransformAllocations();
 }
 
 SpectrumWorkspaceLoan::SpectrumWorkspaceLoan(const SharedSpectrumWorkspaceSPtr& sharedWorkspace)
     : shared(sharedWorkspace)
 {
     if (shared) {
-        lock = std::unique_lock<std::mutex>(shared->mutex, std::try_to_lock);
-        if (lock.owns_lock())
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        if (!shared->lent) {
+            shared->lent = true;
+            shared->allocationsWhenReturned = shared->workspace.TransformAllocations();
+            borrowed = true;
             workspace = &shared->workspace;
+        }
     }
     if (!workspace) {
         own.reset(new tremdex::SpectrumWorkspace);
@@ -38,15 +42,18 @@ SpectrumWorkspaceLoan::SpectrumWorkspaceLoan(const SharedSpectrumWorkspaceSPtr& 
 
 SpectrumWorkspaceLoan::~SpectrumWorkspaceLoan()
 {
-    if (!lock.owns_lock())
+    if (!borrowed)
         return;
     // Only the transform buffer is kept between computations: the others are no longer than
     // the samples and cheap to touch beside a transform, and would stand beside the next
-    // computation's own memory.
+    // computation's own memory. Still lent meanwhile: no one else touches the buffers.
     shared->workspace.ReleaseAllButTransform();
-    lock.unlock();
-    if (shared->releasing)
-        shared->Release();
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->releasing) {
+        shared->releasing = false;
+        shared->workspace.Release();
+    }
+    shared->lent = false;
 }
 
 } // namespace sismara

@@ -205,6 +205,7 @@ public:
     // Set from the GUI thread while the worker runs; it only ever goes from false to true, so
     // relaxed ordering suffices.
     std::atomic<bool> cancel{false};
+    ComputationProgress* progress = nullptr;
 };
 
 WBISO26315_2018::WBISO26315_2018(const AcquisitionDataSPtr&)
@@ -286,6 +287,11 @@ void WBISO26315_2018::CancelCalculation()
     d->cancel.store(true, std::memory_order_relaxed);
 }
 
+void WBISO26315_2018::SetProgress(ComputationProgress* progress)
+{
+    d->progress = progress;
+}
+
 WBISO26315_2018::CalculationCancelled::CalculationCancelled()
     : std::runtime_error("The calculation was cancelled.")
 {
@@ -293,7 +299,7 @@ WBISO26315_2018::CalculationCancelled::CalculationCancelled()
 
 void WBISO26315_2018::CheckCancel() const
 {
-    if (d->cancel.load(std::memory_order_relaxed))
+    if (d->cancel.load(std::memory_order_relaxed) || (d->progress && !d->progress->GoOn()))
         throw CalculationCancelled();
 }
 

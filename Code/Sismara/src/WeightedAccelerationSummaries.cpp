@@ -791,6 +791,8 @@ public:
     // remembered and run once the running one has ended.
     bool calculating = false;
     bool calculateAgain = false;
+    // Calculating without signals (CalculateQuietly).
+    bool quiet = false;
 
     // Values of the current Calculate.
     double fs = 0.0;
@@ -882,6 +884,13 @@ void WeightedAccelerationSummaries::Calculate()
     } while (d->calculateAgain);
 }
 
+void WeightedAccelerationSummaries::CalculateQuietly()
+{
+    d->quiet = true;
+    const auto loud = qScopeGuard([this] { d->quiet = false; });
+    Calculate();
+}
+
 void WeightedAccelerationSummaries::CalculateOnce()
 {
     {
@@ -941,7 +950,8 @@ void WeightedAccelerationSummaries::CalculateOnce()
     }
     CalculateCombinedMtvv();
     for (int direction = 1; direction <= 3; ++direction) {
-        emit DoneCalculating(static_cast<AcquisitionData::ChannelDirection>(direction));
+        if (!d->quiet)
+            emit DoneCalculating(static_cast<AcquisitionData::ChannelDirection>(direction));
 
         bool complete = false;
         {
@@ -952,7 +962,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
                 Combine();
         }
         // Emitted without the lock; a Calculate from a receiver runs right after this one.
-        if (complete)
+        if (complete && !d->quiet)
             emit DoneCalculatingWeightedValues();
     }
 }

@@ -151,7 +151,7 @@ TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
         oneByOne.AddSelection(range);
     RawData atOnce(recording);
     int changes = 0;
-    QObject::connect(&atOnce, &RawData::PropertyChanged, [&] { ++changes; });
+    QObject::connect(atOnce.Announcer(), &ChangeAnnouncer::PropertyChanged, [&] { ++changes; });
     atOnce.AddSelections(ranges);
     // One change for the three axes.
     EXPECT_EQ(1, changes);

@@ -87,7 +87,7 @@ TEST_P(AddSelectionTest, MergesOverlappingAndTouchingRanges)
     RawViewData view(Recording(1000, 100), 1);
     for (const auto& range : c.before)
         view.AddSelection(Range(range.first, range.second));
-    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    QSignalSpy changed(view.Announcer(), &ChangeAnnouncer::PropertyChanged);
     const quint64 revision = view.GetRevision();
     view.AddSelection(Range(c.change.first, c.change.second));
     EXPECT_EQ(c.after, Edges(view.GetSelections()));
@@ -123,7 +123,7 @@ TEST_P(RemoveSelectionTest, TrimsSplitsOrRemoves)
     RawViewData view(Recording(1000, 100), 1);
     for (const auto& range : c.before)
         view.AddSelection(Range(range.first, range.second));
-    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    QSignalSpy changed(view.Announcer(), &ChangeAnnouncer::PropertyChanged);
     view.RemoveSelection(Range(c.change.first, c.change.second));
     EXPECT_EQ(c.after, Edges(view.GetSelections()));
     // A removal that changes nothing announces nothing: each announcement makes the spectrum
@@ -151,7 +151,7 @@ TEST(RawViewDataTest, ReversedRangeIsRefused)
 {
     quortest::ScopedLogCapture log;
     RawViewData view(Recording(1000, 100), 1);
-    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    QSignalSpy changed(view.Announcer(), &ChangeAnnouncer::PropertyChanged);
     view.AddSelection(QRectF(3.0, 0.0, -2.0, 1.0)); // left 3, right 1
     EXPECT_TRUE(view.GetSelections().isEmpty());
     EXPECT_EQ(0, changed.count());
@@ -164,7 +164,7 @@ TEST(RawViewDataTest, RemovingWithoutSelectionsDoesNothing)
     view.SetNumberOfAverages(1);
     view.ComputeRMS();
     view.UpdateStatistics();
-    QSignalSpy changed(&view, &RawViewData::PropertyChanged);
+    QSignalSpy changed(view.Announcer(), &ChangeAnnouncer::PropertyChanged);
     view.RemoveSelection(Range(0, 2));
     EXPECT_EQ(0, changed.count());
     EXPECT_TRUE(view.GetSelections().isEmpty());
@@ -406,7 +406,7 @@ TEST(RawDataTest, ThreeAxesShareSelectionsAndSignals)
     EXPECT_EQ(recording, raw.GetAcquisitionData());
     EXPECT_FALSE(raw.GetRawViewData(0));
     EXPECT_FALSE(raw.GetRawViewData(4));
-    QSignalSpy changed(&raw, &RawData::PropertyChanged);
+    QSignalSpy changed(raw.Announcer(), &ChangeAnnouncer::PropertyChanged);
     raw.AddSelection(Range(1.0, 1.02));
     EXPECT_EQ(1, changed.count()); // one edit of three axes, one announcement
     for (int axis = 1; axis <= 3; ++axis) {

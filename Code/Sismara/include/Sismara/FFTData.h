@@ -8,7 +8,6 @@
 #include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
-#include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -25,13 +24,13 @@ class FFTDataImpl;
 
 // The FFT settings of one opened file (window, graph style, band limit) and the per-axis
 // spectra the FFT view draws, computed from the selected samples of the file's raw data.
-class SISMARA_EXPORT FFTData : public QObject
+class SISMARA_EXPORT FFTData
 {
-    Q_OBJECT
-
 public:
     FFTData();
-    ~FFTData() override;
+    ~FFTData();
+    FFTData(const FFTData&) = delete;
+    FFTData& operator=(const FFTData&) = delete;
 
     // Graph style 0: CalculateThirdOctaveBands; 1: CalculateAmplitudeSpectrum; otherwise empty.
     QVector<QPointF> GetSpectrum(int direction);
@@ -79,9 +78,6 @@ public:
 
     RawDataSPtr GetRawData() const;
     void SetRawData(const RawDataSPtr& data);
-
-signals:
-    void ChannelsPropertiesChanged();
 
 private:
     std::unique_ptr<FFTDataImpl> d;

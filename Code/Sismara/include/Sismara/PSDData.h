@@ -8,7 +8,6 @@
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
-#include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -27,10 +26,8 @@ class PSDDataImpl;
 // per-axis power spectral densities the PSD view draws. The four Welch settings come from
 // the view's properties panel, which PSDData watches but does not own: once the panel is
 // deleted it reads as absent.
-class SISMARA_EXPORT PSDData : public QObject
+class SISMARA_EXPORT PSDData
 {
-    Q_OBJECT
-
 public:
     enum PSDMethod
     {
@@ -42,7 +39,9 @@ public:
     PSDData();
     // With the panel attached, without a log line.
     explicit PSDData(PSDSpectrumPropertiesIF* panel);
-    ~PSDData() override;
+    ~PSDData();
+    PSDData(const PSDData&) = delete;
+    PSDData& operator=(const PSDData&) = delete;
 
     // The PSD of the axis's selected samples: PERIODOGRAM or WELCH (segment length and
     // overlap in samples, at most `averages` segments, <= 0 all); graph style 0 gives the 43
@@ -88,9 +87,6 @@ public:
     void SetRawData(const RawDataSPtr& data);
     // The recording's spectrum workspace that GetSpectra borrows (none: one of its own).
     void SetSpectrumWorkspace(const SharedSpectrumWorkspaceSPtr& workspace);
-
-signals:
-    void ChannelsPropertiesChanged();
 
 private:
     std::unique_ptr<PSDDataImpl> d;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <Sismara/ChangeAnnouncer.h>
 #include <Sismara/RawViewData.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
 
-#include <QObject>
 #include <QRectF>
 
 #include <boost/shared_ptr.hpp>
@@ -18,15 +18,20 @@ namespace sismara {
 class RawDataImpl;
 
 // The processed raw data of one opened recording: a RawViewData per axis X, Y and Z, all
-// given the same selections. PropertyChanged relays the PropertyChanged of any axis; an edit
+// given the same selections. Its announcer relays the PropertyChanged of any axis; an edit
 // made here on all three axes announces itself once (and not at all when it changed nothing).
-class SISMARA_EXPORT RawData : public QObject
+// A plain value: a copy (Copy) has no announcer, and nor have its axes.
+class SISMARA_EXPORT RawData
 {
-    Q_OBJECT
-
 public:
     explicit RawData(tremdex::AcquisitionDataSPtr data);
-    ~RawData() override;
+    ~RawData();
+    RawData(const RawData&) = delete;
+    RawData& operator=(const RawData&) = delete;
+
+    // What emits PropertyChanged after a change of any axis, made with the data on the thread
+    // that makes them (the window's); null for a copy.
+    ChangeAnnouncer* Announcer() const;
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
     // New raw data over the same recording with the axes' selections, offsets and statistics
@@ -45,10 +50,13 @@ public:
     // or an offset of any axis.
     quint64 GetRevision() const;
 
-signals:
-    void PropertyChanged();
-
 private:
+    // Data without an announcer, neither for themselves nor their axes.
+    struct Quiet
+    {
+    };
+    RawData(tremdex::AcquisitionDataSPtr data, Quiet);
+
     template <class Edit>
     void Mirror(Edit edit);
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <Sismara/ChangeAnnouncer.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
 
 #include <QList>
-#include <QObject>
 #include <QRectF>
 #include <QVector>
 
@@ -26,19 +26,27 @@ class RawViewDataImpl;
 // in seconds; their vertical extent is carried along and never read. They are kept sorted
 // and apart: a selection that overlaps or touches another is merged with it. Without any
 // selection the whole recording is selected.
-class SISMARA_EXPORT RawViewData : public QObject
+//
+// A plain value: its changes are announced through its announcer (Announcer), which only the
+// data the window watches have.
+class SISMARA_EXPORT RawViewData
 {
-    Q_OBJECT
-
 public:
     // `direction`: the axis, 1 (X), 2 (Y) or 3 (Z).
     RawViewData(tremdex::AcquisitionDataSPtr data, int direction);
-    ~RawViewData() override;
+    ~RawViewData();
+    RawViewData(const RawViewData&) = delete;
+    RawViewData& operator=(const RawViewData&) = delete;
+
+    // What emits PropertyChanged after each change of the selections or the offset: made by the
+    // first call, on the thread that watches (the window's). Data without one announce nothing.
+    ChangeAnnouncer* Announcer();
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
     // Takes the other axis' recording, selections, offset, RMS series and statistics as they
     // stand, without computing them again and without announcing it: the copy a computation
-    // off the window's thread reads while the user goes on editing the original.
+    // off the window's thread reads while the user goes on editing the original. The announcer
+    // is not taken.
     void CopyFrom(const RawViewData& other);
 
     // Adds the range, merges it with the ranges it overlaps or touches, recomputes the RMS
@@ -126,9 +134,6 @@ public:
     double GetStart() const;
     double GetEnd() const;
     double GetLength() const;
-
-signals:
-    void PropertyChanged();
 
 private:
     void MergeSelections();

@@ -3,7 +3,6 @@
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/SpectrumWorkspace.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -19,15 +18,25 @@ class SISMARA_EXPORT SharedSpectrumWorkspace
 {
 public:
     // Lets the buffers go now, or, while a computation has the workspace, when it gives it back.
+    // Never waits for a computation.
     void Release();
-    // tremdex::SpectrumWorkspace::TransformAllocations of the workspace.
+    // tremdex::SpectrumWorkspace::TransformAllocations of the workspace; while a computation has
+    // it, the count as the last computation gave it back.
     int TransformAllocations() const;
 
 private:
     friend class SpectrumWorkspaceLoan;
+    // Guards the state below. Held only for a moment, never while a computation works in the
+    // buffers: whether the workspace is lent is a state of its own, not a lock that is held, so
+    // that a lock taken for a moment elsewhere (or a try_lock that fails spuriously, as
+    // std::mutex allows) is never mistaken for a loan.
     mutable std::mutex mutex;
     tremdex::SpectrumWorkspace workspace;
-    std::atomic<bool> releasing{false};
+    // A computation has the workspace: only it touches the buffers until it gives them back.
+    bool lent = false;
+    // Release was asked while the workspace was lent: the buffers go when it comes back.
+    bool releasing = false;
+    int allocationsWhenReturned = 0;
 };
 
 typedef std::shared_ptr<SharedSpectrumWorkspace> SharedSpectrumWorkspaceSPtr;
@@ -49,7 +58,8 @@ public:
 
 private:
     SharedSpectrumWorkspaceSPtr shared;
-    std::unique_lock<std::mutex> lock;
+    // Whether this loan has the shared workspace (rather than one of its own).
+    bool borrowed = false;
     std::unique_ptr<tremdex::SpectrumWorkspace> own;
     tremdex::SpectrumWorkspace* workspace = nullptr;
 };

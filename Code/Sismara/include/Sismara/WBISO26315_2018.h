@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Lumbara/BSK.h>
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/PatternData.h>
 #include <Sismara/SismaraExport.h>
@@ -33,11 +34,11 @@ class WBISO26315_2018Impl;
 // 9.81 m/s² or severe conditions are asked for, the probability of injury from the seat's
 // vertical acceleration (severe path).
 //
-// How to run it: fill it from the GUI thread (setters, SetInputs), move it to a QThread of
-// its own and connect the thread's `started` to CalculateLumbarSpine. The run emits Progress
-// several times, then exactly one of Done, Cancelled or Error; it never returns to its event
-// loop in between, so CancelCalculation must be called directly from the GUI thread (it only
-// sets an atomic flag), not through a queued connection. A calculator runs once.
+// How to run it: make it, fill it (setters, SetInputs, SetProgress) and call CalculateLumbarSpine
+// on the thread that made it; the view does all of that in one job off the window's thread, and
+// its Cancel reaches the run only through the progress. The run emits Progress several times,
+// then exactly one of Done, Cancelled or Error, directly. CancelCalculation (an atomic flag) may
+// also be called from another thread. A calculator runs once.
 //
 // The records handed to SetInputs belong to the caller, must outlive the run and must not be
 // touched while it runs: the run writes the derived spectra into the ExposureData records and,
@@ -88,6 +89,11 @@ public:
     void SetAdditionalMassOverPelvis(double kilograms);
     void SetPercentOfMassToUse(double fraction);
     void SetUseSevereConditions(bool use);
+
+    // Where a run is told to stop (null: nowhere but CancelCalculation): the run stops at its
+    // next step once the progress is cancelled, as after CancelCalculation. The progress must
+    // outlive the run.
+    void SetProgress(ComputationProgress* progress);
 
     // Copies the containers; the records stay shared with the caller.
     void SetInputs(const Exposures& exposures, const Patterns& patterns, const Years& years);

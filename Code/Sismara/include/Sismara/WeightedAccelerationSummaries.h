@@ -58,6 +58,9 @@ public:
     // data; refused when the window is shorter than one sample. Called from a receiver of
     // these signals it is deferred (with a log line) and runs once the running one has ended.
     virtual void Calculate();
+    // Calculate without emitting a signal: for a computation off the window's thread, whose
+    // results are announced on the window's thread once they are taken there.
+    void CalculateQuietly();
     // Rows of the results table: row title -> values per direction.
     virtual QMap<QString, QMap<int, double>> GetSummaries() = 0;
     // The multiplying factor k of the axes 1 to 3 for the current application.

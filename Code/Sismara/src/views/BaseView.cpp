@@ -3,6 +3,7 @@
 #include "BusyCursor.h"
 #include "ComputationBanner.h"
 #include "FrequencyWeightings.h"
+#include "PoolJob.h"
 
 #include <Sismara/views/ViewComputations.h>
 
@@ -11,7 +12,6 @@
 #include <QIcon>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <exception>
@@ -58,7 +58,8 @@ public:
     {
         ViewInputs inputs;
         std::shared_ptr<ComputationProgress> progress;
-        std::unique_ptr<QFutureWatcher<Outcome>> watcher;
+        std::shared_ptr<PoolJobOutcome<Outcome>> outcome = std::make_shared<PoolJobOutcome<Outcome>>();
+        std::unique_ptr<QFutureWatcher<void>> watcher;
     };
     std::unique_ptr<Running> running;
     ComputationBanner* banner = nullptr;
@@ -162,11 +163,11 @@ void BaseView::StartWork(const ViewInputs& inputs, Work work)
     auto running = std::make_unique<BaseViewImpl::Running>();
     running->inputs = inputs;
     running->progress = std::make_shared<ComputationProgress>();
-    running->watcher = std::make_unique<QFutureWatcher<Outcome>>();
+    running->watcher = std::make_unique<QFutureWatcher<void>>();
     ViewComputations::Register(running->progress);
-    connect(running->watcher.get(), &QFutureWatcher<Outcome>::finished, this, &BaseView::OnWorkFinished);
+    connect(running->watcher.get(), &QFutureWatcher<void>::finished, this, &BaseView::OnWorkFinished);
     const std::shared_ptr<ComputationProgress> progress = running->progress;
-    running->watcher->setFuture(QtConcurrent::run(ViewComputations::Pool(), [work = std::move(work), progress] {
+    running->watcher->setFuture(StartPoolJob<Outcome>([work = std::move(work), progress] {
         // Exceptions stop at the thread's edge: the window reports them.
         Outcome outcome;
         try {
@@ -178,7 +179,7 @@ void BaseView::StartWork(const ViewInputs& inputs, Work work)
             outcome.error = QStringLiteral("unknown error");
         }
         return outcome;
-    }));
+    }, running->outcome));
     d->running = std::move(running);
 
     if (!d->banner) {
@@ -199,7 +200,7 @@ void BaseView::OnWorkFinished()
     const std::unique_ptr<BaseViewImpl::Running> run = std::move(d->running);
     d->poll.stop();
     d->banner->Stop();
-    const Outcome outcome = run->watcher->result();
+    const Outcome outcome = run->outcome->Take();
     const bool cancelled = run->progress->IsCancelled();
     if (!outcome.error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")

@@ -22,6 +22,9 @@ struct RawDataCopy
 // (shared, never changed), a copy of the raw data's selections and offsets and copies of the
 // FFT and PSD settings (without the PSD panel), so that the user's edits meanwhile reach none
 // of it. With `cache` the raw data's copy is reused while the original has not changed.
+// The raw, FFT and PSD data are plain values, which a job may hold and let go on its own thread;
+// the FileAnalysisData around them is a QObject (the view factories' context), made and let go
+// on the window's thread.
 FileAnalysisDataSPtr CopyForComputation(const FileAnalysisDataSPtr& file, RawDataCopy* cache = nullptr);
 
 } // namespace sismara

@@ -67,8 +67,9 @@ void SpectrumViewFrame::SetEmptyBand(const ButterworthParameters& band, double s
 void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request)
 {
     QObject::disconnect(m_RawData);
-    if (const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr())
-        m_RawData = QObject::connect(raw.get(), &RawData::PropertyChanged, m_View, request);
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    if (raw && raw->Announcer())
+        m_RawData = QObject::connect(raw->Announcer(), &ChangeAnnouncer::PropertyChanged, m_View, request);
 }
 
 void SpectrumViewFrame::TakeAmplitudeTitles(const FileAnalysisDataSPtr& file,

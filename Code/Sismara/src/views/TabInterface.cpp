@@ -662,7 +662,7 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     }
     AppendSelection(rect);
     {
-        const QSignalBlocker blocker(d->data.get());
+        const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelection(rect);
     }
     Replot(d->signalPlot);
@@ -694,7 +694,7 @@ int TabInterface::AddSelections(const QList<QRectF>& rects)
     for (const QRectF& rect : qAsConst(added))
         AppendSelection(rect);
     {
-        const QSignalBlocker blocker(d->data.get());
+        const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelections(added);
     }
     Replot(d->signalPlot);
@@ -734,7 +734,7 @@ void TabInterface::RemoveSelectionAt(int index)
     {
         // Announced below, once the other pages removed it too: a listener that recomputed
         // at once would find the axes disagreeing.
-        const QSignalBlocker blocker(d->data.get());
+        const QSignalBlocker blocker(d->data->Announcer());
         RemoveFromData(rect, index);
     }
     const bool changed = d->data->GetSelections() != before;
@@ -766,13 +766,13 @@ void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
     }
     const QList<QRectF> before = d->data->GetSelections();
     {
-        const QSignalBlocker blocker(d->data.get());
+        const QSignalBlocker blocker(d->data->Announcer());
         d->data->RemoveSelection(rect);
         d->data->AddSelections(stillCovered);
     }
     // One change for the two steps (nothing while the caller holds the data's signals).
     if (d->data->GetSelections() != before)
-        emit d->data->PropertyChanged();
+        emit d->data->Announcer()->PropertyChanged();
 }
 
 void TabInterface::OnRemoveAllSelection()
@@ -792,7 +792,7 @@ void TabInterface::OnRemoveAllSelection()
     // one computation of the statistics, where one per selection cost a pass each.
     const QList<QRectF> held = d->data->GetSelections();
     if (!held.isEmpty()) {
-        const QSignalBlocker blocker(d->data.get());
+        const QSignalBlocker blocker(d->data->Announcer());
         d->data->RemoveSelection(QRectF(QPointF(held.first().left(), 0.0), QPointF(held.last().right(), 1.0)));
     }
     emit AllSelectionsRemoved();
@@ -805,7 +805,7 @@ void TabInterface::AnnounceRemoval()
     // One change for the removal this page was asked for; the pages that mirror it are called
     // with their signals blocked and stay silent.
     if (!signalsBlocked())
-        emit d->data->PropertyChanged();
+        emit d->data->Announcer()->PropertyChanged();
 }
 
 // ------------------------------------------------------------------ plot tools

@@ -3,6 +3,8 @@
 #include "ActionButtonsDelegate.h"
 #include "ChoiceCellDelegate.h"
 #include "ISO2018TableModels.h"
+#include "Iso2018Job.h"
+#include "PoolJob.h"
 #include "ModalProgressBar.h"
 #include "NumberCellDelegate.h"
 #include "PairedSeries.h"
@@ -25,6 +27,7 @@
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
+#include <Sismara/views/ViewComputations.h>
 #include <Utils/DorvanAssert.h>
 #include <Utils/UnitValue.h>
 
@@ -49,7 +52,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QThread>
+#include <QFutureWatcher>
+#include <QTimer>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -88,18 +92,6 @@ QPushButton* IconButton(const QString& icon, const QString& toolTip)
     button->setToolTip(toolTip);
     return button;
 }
-
-// The inputs of one run. The records point at each other and are handed to the calculator by
-// pointer: they live until the run's thread has finished, whoever lets them go first.
-struct RunRecords
-{
-    std::deque<ExposureData> exposureStore;
-    std::deque<PatternData> patternStore;
-    std::deque<YearData> yearStore;
-    WBISO26315_2018::Exposures exposures;
-    WBISO26315_2018::Patterns patterns;
-    WBISO26315_2018::Years years;
-};
 
 } // namespace
 
@@ -180,6 +172,11 @@ public:
     bool LoadExposure(RunRecords& records);
     bool BuildPatterns(RunRecords& records);
     bool BuildYears(RunRecords& records);
+    // Runs the calculation of `inputs` off the window's thread under a modal progress dialog.
+    void StartRun(const Iso2018JobInputs& inputs);
+    // The run's outcome, on the window's thread.
+    void OnRunFinished();
+    // Cancels the run in progress and waits for its job to stop (at its next step).
     void StopRun();
 
     WBISO26315_2018View* q;
@@ -210,9 +207,19 @@ public:
     // Whether a loaded seat recording holds severe shocks, by path.
     QMap<QString, bool> severe;
     QPushButton* update = nullptr;
-    QPointer<QThread> thread;
-    QPointer<WBISO26315_2018> calculator;
-    QPointer<QProgressDialog> progress;
+    // The run in progress, if any: its progress (which its Cancel sets), the watcher that brings
+    // its outcome back and the dialog that shows it.
+    struct Run
+    {
+        std::shared_ptr<ComputationProgress> progress;
+        std::shared_ptr<PoolJobOutcome<Iso2018JobOutcome>> outcome =
+            std::make_shared<PoolJobOutcome<Iso2018JobOutcome>>();
+        std::unique_ptr<QFutureWatcher<void>> watcher;
+        QPointer<QProgressDialog> dialog;
+        QProgressBar* bar = nullptr;
+        QTimer poll;
+    };
+    std::unique_ptr<Run> run;
     // The input as last opened, saved or started anew.
     ISO263152018InputFile::Content saved;
     // The recordings named by the file last opened whose first read has not ended: one
@@ -810,11 +817,14 @@ QwtPlot* WBISO26315_2018View::GetGraph(const QString& tab, const QString& subTab
     return found;
 }
 
-QThread* WBISO26315_2018View::GetCalculationThread() const { return d->thread; }
+bool WBISO26315_2018View::IsCalculating() const { return d->run != nullptr; }
 
-WBISO26315_2018* WBISO26315_2018View::GetCalculator() const { return d->calculator; }
+WBISO26315_2018::Years WBISO26315_2018View::GetRunYears() const
+{
+    return d->lastRun ? d->lastRun->years : WBISO26315_2018::Years();
+}
 
-QProgressDialog* WBISO26315_2018View::GetProgressDialog() const { return d->progress; }
+QProgressDialog* WBISO26315_2018View::GetProgressDialog() const { return d->run ? d->run->dialog : nullptr; }
 
 // ---------------------------------------------------------------------------------------
 // Input file
@@ -1428,72 +1438,89 @@ void WBISO26315_2018View::OnUpdateRelease()
         return;
     }
 
-    auto* progress = new QProgressDialog(tr("Calculation progress"), tr("Cancel"), 0, 100, this);
-    progress->setModal(true);
-    progress->show();
-    auto* calculator = new WBISO26315_2018(tremdex::AcquisitionDataSPtr());
-    auto* thread = new QThread;
-    calculator->moveToThread(thread);
-    d->progress = progress;
-    d->calculator = calculator;
-    d->thread = thread;
+    Iso2018JobInputs inputs;
+    inputs.yearOfBirth = d->properties.GetYearOfBirth();
+    inputs.taperingBeginning = d->properties.GetTaperingInSecondsBeginning();
+    inputs.taperingEnd = d->properties.GetTaperingInSecondsEnd();
+    inputs.male = d->properties.IsMale();
+    inputs.additionalMassOverPelvis = d->properties.GetAdditionalMassOverPelvis();
+    inputs.percentOfMassToUse = d->properties.GetPercentOfMassToUse();
+    inputs.useSevereConditions = d->properties.GetUseSevereConditions();
+    // The run reads copies of the loaded recordings: the severe path selects in them, and the
+    // view's own stay as they were loaded.
+    for (ExposureData& exposure : records->exposureStore)
+        for (RawDataSPtr* recording : {&exposure.seat, &exposure.lumbar, &exposure.hands, &exposure.feet})
+            if (*recording)
+                *recording = (*recording)->Copy();
+    inputs.records = records;
+    d->StartRun(inputs);
+}
 
-    calculator->SetYearOfBirth(d->properties.GetYearOfBirth());
-    calculator->SetTaperingInSecondsBeginning(d->properties.GetTaperingInSecondsBeginning());
-    calculator->SetTaperingInSecondsEnd(d->properties.GetTaperingInSecondsEnd());
-    calculator->SetIsMaleOrFemale(d->properties.IsMale());
-    calculator->SetAdditionalMassOverPelvis(d->properties.GetAdditionalMassOverPelvis());
-    calculator->SetPercentOfMassToUse(d->properties.GetPercentOfMassToUse());
-    calculator->SetUseSevereConditions(d->properties.GetUseSevereConditions());
-    calculator->SetInputs(records->exposures, records->patterns, records->years);
-
+void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
+{
+    auto started = std::make_unique<Run>();
+    started->progress = std::make_shared<ComputationProgress>();
+    ViewComputations::Register(started->progress);
+    started->dialog = new QProgressDialog(QObject::tr("Calculation progress"), QObject::tr("Cancel"), 0, 100, q);
+    // Its own bar: the dialog's setValue would let events run while it is modal.
+    started->bar = ModalProgressBar(started->dialog);
+    started->dialog->setModal(true);
+    started->dialog->show();
     const QString where = QStringLiteral("WBISO26315_2018View::OnUpdateRelease");
-    const auto check = [&where](const QMetaObject::Connection& connection, const char* text) {
-        DorvanAssert(static_cast<bool>(connection), where, QString::fromLatin1(text));
-    };
-    check(connect(thread, &QThread::finished, calculator, &QObject::deleteLater),
-          "Could not connect the worker thread finished to calculator deleteLater");
-    check(connect(thread, &QThread::finished, thread, &QObject::deleteLater),
-          "Could not connect the worker thread finished to workerThread deleteLater");
-    check(connect(thread, &QThread::finished, progress, &QObject::deleteLater),
-          "Could not connect the worker thread finished to progressDialog deleteLater");
-    // The records of this run go once its calculator is gone (the thread object holds them until
-    // it is deleted, after `finished`).
-    check(connect(thread, &QThread::finished, thread, [records] {}),
-          "Could not connect the worker thread finished to the release of the run's records");
-    check(connect(thread, &QThread::started, calculator, &WBISO26315_2018::CalculateLumbarSpine),
-          "Could not connect the worker thread started to calculator CalculateLumbarSpine");
-    check(connect(calculator, &WBISO26315_2018::Done, this, &WBISO26315_2018View::OnCalculationDone),
-          "Could not connect calculator Done to this OnCalculationDone");
-    check(connect(calculator, &WBISO26315_2018::Cancelled, this, &WBISO26315_2018View::OnCalculationCancelled),
-          "Could not connect calculator Cancelled to this OnCalculationCancelled");
-    check(connect(calculator, &WBISO26315_2018::Error, this, &WBISO26315_2018View::OnCalculationError),
-          "Could not connect calculator Error to this OnCalculationError");
-    check(connect(this, &WBISO26315_2018View::CalculationTerminated, thread, &QThread::quit, Qt::DirectConnection),
-          "Could not connect this CalculationTerminated to workerthread quit");
-    check(connect(calculator, &WBISO26315_2018::Progress, ModalProgressBar(progress), &QProgressBar::setValue),
-          "Could not connect calculator Progress to progressDialog setValue");
-    QPointer<WBISO26315_2018> guarded = calculator;
-    check(connect(progress, &QProgressDialog::canceled, this,
-                  [guarded] {
-                      // A direct call: the run never returns to its event loop before it ends.
-                      if (guarded)
-                          guarded->CancelCalculation();
-                  }),
-          "Could not connect progressDialog canceled to calculator CancelCalculation");
-    thread->start(QThread::InheritPriority);
+    const std::shared_ptr<ComputationProgress> progress = started->progress;
+    // Cancel reaches only the progress, which the job holds as long as it runs.
+    DorvanAssert(static_cast<bool>(QObject::connect(started->dialog, &QProgressDialog::canceled, q,
+                                                    [progress] { progress->Cancel(); })),
+                 where, QStringLiteral("Could not connect progressDialog canceled to the run's progress"));
+    QProgressBar* bar = started->bar;
+    started->poll.setInterval(50);
+    QObject::connect(&started->poll, &QTimer::timeout, bar, [bar, progress] { bar->setValue(progress->Percent()); });
+    started->poll.start();
+    started->watcher = std::make_unique<QFutureWatcher<void>>();
+    DorvanAssert(static_cast<bool>(QObject::connect(started->watcher.get(), &QFutureWatcher<void>::finished, q,
+                                                    [this] { OnRunFinished(); })),
+                 where, QStringLiteral("Could not connect the run's end to the view"));
+    run = std::move(started);
+    run->watcher->setFuture(StartPoolJob<Iso2018JobOutcome>(
+        [inputs, progress] { return RunIso2018Job(inputs, *progress); }, run->outcome));
+}
+
+void WBISO26315_2018ViewImpl::OnRunFinished()
+{
+    if (!run)
+        return;
+    const std::unique_ptr<Run> ended = std::move(run);
+    ended->poll.stop();
+    Iso2018JobOutcome outcome = ended->outcome->Take();
+    // A Cancel pressed after the job's last step, before its end was taken here, still cancels.
+    if (ended->progress->IsCancelled())
+        outcome.ending = Iso2018JobOutcome::CANCELLED;
+    delete ended->dialog.data();
+    switch (outcome.ending) {
+    case Iso2018JobOutcome::DONE:
+        q->OnCalculationDone(outcome.texts.value(0), outcome.texts.value(1), outcome.texts.value(2),
+                             outcome.texts.value(3), outcome.texts.value(4), outcome.texts.value(5),
+                             outcome.texts.value(6), outcome.texts.value(7));
+        break;
+    case Iso2018JobOutcome::CANCELLED:
+        q->OnCalculationCancelled();
+        break;
+    case Iso2018JobOutcome::FAILED:
+        q->OnCalculationError(outcome.error);
+        break;
+    }
 }
 
 void WBISO26315_2018ViewImpl::StopRun()
 {
-    if (!thread)
+    if (!run)
         return;
-    if (calculator)
-        calculator->CancelCalculation();
-    thread->quit();
-    thread->wait();
-    // Its deferred deletion would need an event loop that may not run again.
-    delete thread.data();
+    const std::unique_ptr<Run> stopped = std::move(run);
+    stopped->progress->Cancel();
+    // Not an event loop: the job stops at its next step, and nothing it computed is shown.
+    stopped->watcher->disconnect();
+    stopped->watcher->waitForFinished();
+    delete stopped->dialog.data();
 }
 
 } // namespace sismara

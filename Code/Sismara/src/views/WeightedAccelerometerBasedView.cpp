@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QThread>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -220,7 +221,14 @@ void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries*
     if (d->analysis)
         disconnect(d->analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                    &WeightedAccelerometerBasedView::OnCalculationDone);
-    d->analysis.reset(analysis);
+    // The analysis is lent to the computations off the window's thread, which may hold it last:
+    // it goes on the thread it was made on (the window's), never on theirs.
+    d->analysis.reset(analysis, [](WeightedAccelerationSummaries* gone) {
+        if (gone->thread() == QThread::currentThread())
+            delete gone;
+        else
+            gone->deleteLater();
+    });
     if (analysis)
         connect(analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                 &WeightedAccelerometerBasedView::OnCalculationDone);
@@ -301,8 +309,6 @@ void WeightedAccelerometerBasedView::Compute()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     if (d->analysis->GetFileAnalysisData() != file)
         d->analysis->SetFileAnalysisData(file);
-    // After a computation off the window's thread that was not shown.
-    d->analysis->blockSignals(false);
     d->analysis->SetWindowLength(GetWindowLength());
     d->FrameEmptyPlots(file);
     d->analysis->Calculate();
@@ -326,20 +332,18 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
         d->analysis->SetFileAnalysisData(d->copy);
     }
     d->analysis->SetWindowLength(GetWindowLength());
-    // Its signals would reach the window from the worker, before it is known whether the
-    // results are still wanted: they are given on the window's thread when they are shown.
-    d->analysis->blockSignals(true);
     const std::shared_ptr<WeightedAccelerationSummaries> analysis = d->analysis;
     return [this, analysis](ComputationProgress& progress) -> Show {
         analysis->SetProgress(&progress);
         const auto forget = qScopeGuard([&analysis] { analysis->SetProgress(nullptr); });
-        analysis->Calculate();
+        // Its signals are given on the window's thread, once it is known there that the results
+        // are still wanted.
+        analysis->CalculateQuietly();
         if (!progress.Report(100))
             return Show();
         return [this, analysis] {
             if (analysis != d->analysis)
                 return;
-            analysis->blockSignals(false);
             emit analysis->DoneCalculatingWeightedValues();
         };
     };

@@ -195,7 +195,7 @@ protected:
         QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
         QTest::mouseClick(update, Qt::LeftButton);
         ASSERT_TRUE(terminated.wait(30000));
-        QUOR_ASSERT_EVENTUALLY(view->GetCalculationThread() == nullptr, 30000);
+        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), 30000);
         ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     }
 

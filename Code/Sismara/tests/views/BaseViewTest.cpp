@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CountingView& v, const FileAnalysisDataSPtr& file) {
                      v.UpdateInterface();
                      const RawViewDataSPtr y = file->GetRawData()->GetRawViewData(2);
-                     const QSignalBlocker blocker(y.get());
+                     const QSignalBlocker blocker(y->Announcer());
                      y->AddSelection(TenToFifteen);
                  },
                  2},

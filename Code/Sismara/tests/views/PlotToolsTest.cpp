@@ -323,7 +323,7 @@ TEST_P(OverlapRemovalTest, TheDataKeepWhatTheOtherSelectionsCover)
     const OverlapCase& c = GetParam();
     for (const QRectF& rect : c.added)
         page->RawDataWasPicked(rect);
-    QSignalSpy changes(page->GetRawViewData().get(), &RawViewData::PropertyChanged);
+    QSignalSpy changes(page->GetRawViewData()->Announcer(), &ChangeAnnouncer::PropertyChanged);
     const QRectF last = c.added.last();
     if (c.throughTable) {
         ManageButton(page)->click();
@@ -384,7 +384,7 @@ TEST_P(RemovalOnEveryPageTest, EveryAxisKeepsTheSameStretches)
     page->RawDataWasPicked(QRectF(5, 0, 5, 1));
     page->RawDataWasPicked(QRectF(20, 0, 10, 1));
     page->RawDataWasPicked(QRectF(40, 0, 5, 1));
-    QSignalSpy announced(view->GetFileAnalysisData()->GetRawData().get(), &RawData::PropertyChanged);
+    QSignalSpy announced(view->GetFileAnalysisData()->GetRawData()->Announcer(), &ChangeAnnouncer::PropertyChanged);
     QList<QRectF> expected{QRectF(5, 0, 5, 1), QRectF(40, 0, 5, 1)};
     QStringList offered;
     quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),

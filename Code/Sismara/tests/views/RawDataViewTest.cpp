@@ -351,7 +351,7 @@ TEST_F(RawDataViewTest, AMirroredRemovalIsAnnouncedOnceWhenEveryAxisHasIt)
     view->GetPage(1)->RawDataWasPicked(QRectF(40, 0, 5, 1));
     int announcements = 0;
     QList<int> selectionsSeen;
-    QObject::connect(file->GetRawData().get(), &RawData::PropertyChanged, [&] {
+    QObject::connect(file->GetRawData()->Announcer(), &ChangeAnnouncer::PropertyChanged, [&] {
         ++announcements;
         for (int direction = 1; direction <= 3; ++direction)
             selectionsSeen << file->GetRawData()->GetRawViewData(direction)->GetSelections().size();

@@ -5,9 +5,12 @@
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
 #include "EmptyPlotFrame.h"
+#include "PoolJob.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
+
+#include <ObjectThreads.h>
 
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
@@ -61,11 +64,15 @@ public:
     PoolGate()
         : m_Threads(ViewComputations::Pool()->maxThreadCount())
     {
+        // Handed to the pool as the views' jobs are, so that the thread sanitizer sees the hand-over.
         for (int i = 0; i < m_Threads; ++i)
-            QtConcurrent::run(ViewComputations::Pool(), [this] {
-                m_Started.release();
-                m_Release.acquire();
-            });
+            StartPoolJob<bool>(
+                [this] {
+                    m_Started.release();
+                    m_Release.acquire();
+                    return true;
+                },
+                std::make_shared<PoolJobOutcome<bool>>());
         m_Started.acquire(m_Threads);
     }
     ~PoolGate()
@@ -324,6 +331,42 @@ TEST_P(ViewComputationTest, ClosingTheViewWhileItComputesShowsNothingAndLeavesNo
     EXPECT_TRUE(ViewComputations::Stop(5000));
     QCoreApplication::processEvents();
     analysis.Show(analysis.raw);
+}
+
+// A computation off the window's thread reads plain copies: no QObject it touches is destroyed
+// off the thread that made it, neither when its results are shown nor when its view is closed
+// while it runs (the computation then holds the last of what it read). What it shows is what
+// the view computes on the window's thread.
+TEST_P(ViewComputationTest, NoObjectOfAComputationIsDestroyedOffTheThreadThatMadeIt)
+{
+    const std::string expected = OnTheWindowsThread();
+    BaseView::SetBackgroundFromSamples(0);
+    const quortest::ObjectThreads threads;
+    {
+        const std::unique_ptr<Analysis> opened = Opened();
+        Analysis& analysis = *opened;
+        QPointer<BaseView> view = GetParam().view(analysis);
+        analysis.Show(view);
+        ASSERT_TRUE(Idle(view));
+        EXPECT_EQ(Shown(view), expected);
+
+        analysis.Select(10.0, 50.0);
+        {
+            PoolGate gate;
+            analysis.Show(analysis.raw);
+            analysis.Show(view);
+            ASSERT_TRUE(view->IsComputing());
+            view->SetClosing();
+            delete view.data();
+            gate.Open();
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        analysis.Show(analysis.raw);
+    }
+    EXPECT_EQ(threads.DestroyedOffTheirThread(), 0);
 }
 
 // The rectangle of `widget` in the coordinates of `view`.

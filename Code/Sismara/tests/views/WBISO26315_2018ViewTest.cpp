@@ -12,6 +12,7 @@
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Sismara/views/ViewComputations.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 #include <System/Application.h>
 #include <Utils/UnitValue.h>
@@ -59,6 +60,7 @@
 #include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
@@ -1684,27 +1686,29 @@ TEST_F(WBISO26315_2018ViewTest, AFailedSaveDoesNotBecomeTheViewsFile)
 
 struct RunObjects
 {
-    QPointer<QThread> thread;
-    QPointer<WBISO26315_2018> calculator;
+    QPointer<const WBISO26315_2018View> view;
     QPointer<QProgressDialog> progress;
+    bool calculating = false;
 
-    explicit RunObjects(const WBISO26315_2018View& view)
-        : thread(view.GetCalculationThread())
-        , calculator(view.GetCalculator())
-        , progress(view.GetProgressDialog())
+    explicit RunObjects(const WBISO26315_2018View& shown)
+        : view(&shown)
+        , progress(shown.GetProgressDialog())
+        , calculating(shown.IsCalculating())
     {
     }
 
-    bool Started() const { return thread && calculator && progress; }
-    bool Gone() const { return !thread && !calculator && !progress; }
+    bool Started() const { return calculating && progress; }
+    bool Gone() const { return !progress && (!view || !view->IsCalculating()); }
 };
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
     QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
-    EXPECT_EQ(view.GetCalculationThread(), nullptr);
-    EXPECT_EQ(view.GetCalculator(), nullptr);
+    EXPECT_FALSE(view.IsCalculating());
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
+    // The window lays out and draws what the run's end put in it, as it does before the user
+    // sees it.
+    QTest::qWait(50);
 }
 
 // The reference scenario of the calculation's own tests, entered as a user would: two
@@ -1809,11 +1813,11 @@ TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndT
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
-    QVector<double> weights;
-    for (const YearData* year : run.calculator->GetYears())
-        weights.append(year->weight);
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(run, *driver.view);
+    QVector<double> weights;
+    for (const YearData* year : driver.view->GetRunYears())
+        weights.append(year->weight);
     ASSERT_EQ(weights.size(), 3);
     // Shown in pounds, every weight is still the one typed in kilograms.
     EXPECT_EQ(weights[0], 70.0);
@@ -1929,11 +1933,11 @@ TEST_P(UnitTripTest, ReturnsTheTypedValue)
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
-    const YearData* first = run.calculator->GetYears().value(0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(c.column == 1 ? first->weight : first->height, c.value);
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(run, *driver.view);
+    const YearData* first = driver.view->GetRunYears().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(c.column == 1 ? first->weight : first->height, c.value);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 
@@ -2022,6 +2026,62 @@ TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
     EXPECT_TRUE(run.Gone());
 }
 
+// When Cancel is pressed: the run's job may still be working, or may have ended with its results
+// while the window has not yet taken them.
+struct LateCancelCase
+{
+    const char* name;
+    // Whether to wait, without letting the window take the end, until the job has returned.
+    bool afterTheJobEnded;
+};
+
+void PrintTo(const LateCancelCase& c, std::ostream* os) { *os << c.name; }
+
+class LateCancelTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<LateCancelCase>
+{
+};
+
+// A Cancel pressed while the dialog shows ends the run as cancelled, however late: nothing of
+// it is shown, no box, the dialog goes, and the view can run again (and under the address
+// sanitizer, nothing freed is touched).
+TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    if (GetParam().afterTheJobEnded) {
+        // No event is let through meanwhile: the window takes the job's end only after the click.
+        QThreadPool* pool = ViewComputations::Pool();
+        for (int waited = 0; pool->activeThreadCount() > 0 && waited < 30000; waited += 5)
+            QThread::msleep(5);
+        ASSERT_EQ(pool->activeThreadCount(), 0);
+    }
+    ASSERT_NE(run.progress, nullptr);
+    quortest::GrabEvidence(run.progress, QStringLiteral("iso2018-run-progress-") + GetParam().name);
+    QTest::mouseClick(run.progress->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(run, *driver.view);
+    EXPECT_EQ(terminated.size(), 1);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    EXPECT_EQ(driver.view->GetRFactorText(), QString());
+    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+
+    // The next run is not disturbed by the cancelled one.
+    driver.Click(driver.Update());
+    ASSERT_TRUE(terminated.wait(30000));
+    WaitUntilGone(RunObjects(*driver.view), *driver.view);
+    EXPECT_NE(driver.view->GetRFactorText(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LateCancelTest,
+                         ::testing::Values(LateCancelCase{"WhileTheJobWorks", false},
+                                           LateCancelCase{"AsTheJobEnds", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct InputCase
 {
     const char* name;
@@ -2042,7 +2102,7 @@ TEST_P(InvalidInputTest, UpdateSaysWhatIsMissingAndRunsNothing)
     GetParam().enter(driver, *this);
     driver.Update()->setEnabled(true);
     driver.Click(driver.Update());
-    EXPECT_EQ(driver.view->GetCalculationThread(), nullptr);
+    EXPECT_FALSE(driver.view->IsCalculating());
     EXPECT_EQ(modals.boxes, GetParam().boxes);
 }
 

@@ -91,7 +91,7 @@ TEST_P(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndO
     QTest::mouseClick(update, Qt::LeftButton);
     QUOR_ASSERT_EVENTUALLY_EQ(boxes.size(), 1, 5000);
     EXPECT_EQ(boxes.first(), QStringLiteral("Missing Model Data: ") + notice);
-    EXPECT_EQ(view.GetCalculationThread(), nullptr);
+    EXPECT_FALSE(view.IsCalculating());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Sismara/WBISO26315_2018.h>
 #include <Sismara/views/BaseView.h>
 
 #include <QPair>
@@ -13,7 +14,6 @@
 class QProgressDialog;
 class QTabWidget;
 class QModelIndex;
-class QThread;
 class QwtPlot;
 
 namespace dorvan {
@@ -27,8 +27,9 @@ class WBISO26315_2018ViewImpl;
 
 // The ISO 2631-5:2018 lumbar-spine assessment of one subject: the subject's properties and
 // three linked tables (exposures with their recordings, daily patterns of exposures, working
-// years with their patterns), kept in ".quoriso" files; Update runs the calculation on a
-// worker thread and shows R, the six disc-level results and the band-limited signals of every
+// years with their patterns), kept in ".quoriso" files; Update runs the calculation as a job
+// off the window's thread (a snapshot of the subject and copies of the recordings in, the result
+// texts out, Cancel through the job's progress) and shows R, the six disc-level results and the band-limited signals of every
 // exposure. Not bound to the opened recording: the view loads the recordings its exposures
 // name.
 class SISMARA_EXPORT WBISO26315_2018View : public BaseView
@@ -98,9 +99,12 @@ public:
     // data, at most the X, Y and Z curves each; null when no site has data.
     static QTabWidget* CreateExposurePlots(const ExposureData& exposure);
 
-    // The objects of the run in progress; null when none runs (and once a run is cleaned up).
-    QThread* GetCalculationThread() const;
-    WBISO26315_2018* GetCalculator() const;
+    // Whether a run is in progress (from Update until its end is shown).
+    bool IsCalculating() const;
+    // The years of the last run as the calculation takes them (weights in kilograms, heights in
+    // metres); empty before the first.
+    WBISO26315_2018::Years GetRunYears() const;
+    // The progress dialog of the run in progress; null when none runs.
     QProgressDialog* GetProgressDialog() const;
 
 signals:
