@@ -51,6 +51,7 @@ from scipy import signal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import frequency_weightings as fw  # noqa: E402
+from weighted_acceleration_reference import next_235, step_weights  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURE = os.path.join(ROOT, "Code", "Sismara", "tests", "fixtures", "SelectionContextReference.txt")
@@ -107,32 +108,6 @@ ANALYSES = {
     "haacgih": (HAND_ARM_CENTRES, [[0.0] * 23 + ACGIH_HAND_ARM] * 3),
 }
 HAND_ARM = ("iso5349", "haacgih")
-
-
-def next_235(n):
-    m = n
-    while True:
-        k = m
-        for p in (2, 3, 5):
-            while k % p == 0:
-                k //= p
-        if k == 1:
-            return m
-        m += 1
-
-
-def step_weights(freqs, centres, weights):
-    bands = [(c, w) for c, w in list(zip(centres, weights))[7:] if c > 0]
-    lowers = [max(0.1, bands[0][0] * 2 ** (-1 / 6))]
-    for (c0, _), (c1, _) in zip(bands, bands[1:]):
-        lowers.append(math.sqrt(c0 * c1))
-    top = bands[-1][0]
-    lowers = np.array(lowers)
-    factors = np.array([w for _, w in bands])
-    index = np.searchsorted(lowers, freqs, side="right") - 1
-    result = factors[np.clip(index, 0, len(factors) - 1)]
-    result[(index < 0) | (freqs > top)] = 0.0
-    return result
 
 
 def band_limit(x, fs):
