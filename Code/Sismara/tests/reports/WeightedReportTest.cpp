@@ -45,6 +45,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,6 +76,8 @@
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::WindowFilterCalculator;
+
+using dorvan::quor::sismara::ReportExport;
 
 namespace {
 
@@ -497,10 +501,9 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
-// While the report is written the export reports progress after every direction's plots and
-// spectra and every direction graph, and a cancel there ends it with nothing written; the
-// writer writes the whole report again afterwards.
-TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
+// A cancel at the export's start or once its snapshot is taken ends it with nothing written;
+// the writer writes the whole report again afterwards.
+TEST_P(EveryWeightedWriterTest, TakesACancelAtEveryStage)
 {
     const WriterCase c = GetParam();
     WeightedViews views(c.title, c.view);
@@ -509,22 +512,21 @@ TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
     // The first export brings the FFT and PSD views, never shown, up to date; the ones below
     // only write.
     ASSERT_TRUE(writer->Export(path, ";"));
-    ASSERT_TRUE(QFile::remove(path));
-    int calls = 0;
-    ASSERT_EQ(writer->ExportWithProgress(path, ";", [&calls](int) { return ++calls > 0; }),
-              ExportAlgorithmHandler::Outcome::Written);
     const QString whole = ReadText(path);
     ASSERT_TRUE(QFile::remove(path));
-    // Before and after the writing, and three directions of raw plots, spectra and graphs.
-    EXPECT_GE(calls, 2 + 9);
 
-    for (int stopAt : {2, 5, calls - 1}) {
-        int asked = 0;
-        EXPECT_EQ(writer->ExportWithProgress(path, ";", [&asked, stopAt](int) { return ++asked < stopAt; }),
-                  ExportAlgorithmHandler::Outcome::Cancelled)
-            << stopAt;
-        EXPECT_EQ(asked, stopAt);
-        EXPECT_FALSE(QFileInfo::exists(path)) << stopAt;
+    for (const bool atSnapshot : {false, true}) {
+        ReportExport run(writer.get(), path, ";");
+        QEventLoop loop;
+        QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+        if (atSnapshot)
+            QObject::connect(&run, &ReportExport::SnapshotTaken, &run, &ReportExport::Cancel);
+        run.Start();
+        if (!atSnapshot)
+            run.Cancel();
+        loop.exec();
+        EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Cancelled) << atSnapshot;
+        EXPECT_FALSE(QFileInfo::exists(path)) << atSnapshot;
     }
     ASSERT_TRUE(writer->Export(path, ";"));
     // The pictures left out: a direction graph rendered a second time differs in its pixels
@@ -937,27 +939,22 @@ TEST_P(LongReportTest, TheWindowHandlesItsEventsBetweenTheWritersSteps)
     const QString first = ReadText(path);
     ASSERT_TRUE(QFile::remove(path));
 
-    bool inStep = false;
-    int steps = 0;
-    int handledBetweenSteps = 0;
-    QObject context;
-    const ExportAlgorithmHandler::Outcome outcome = writer.ExportWithProgress(path, ";", [&](int) {
-        ++steps;
-        inStep = true;
-        QCoreApplication::processEvents();
-        inStep = false;
-        QMetaObject::invokeMethod(
-            &context,
-            [&] {
-                if (!inStep)
-                    ++handledBetweenSteps;
-            },
-            Qt::QueuedConnection);
-        return true;
+    // From the snapshot to the end, the report is written off the window's thread: the window
+    // turns its event loop throughout, and never inside another loop.
+    bool writing = false;
+    int turnsWhileWriting = 0;
+    int deepestLoop = 0;
+    const ExportAlgorithmHandler::Outcome outcome = reporttest::ExportWatching(writer, path, ";", [&](ReportExport& run) {
+        if (!writing) {
+            writing = run.Percent() > 0;
+            return;
+        }
+        ++turnsWhileWriting;
+        deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
     });
     ASSERT_EQ(outcome, ExportAlgorithmHandler::Outcome::Written);
-    EXPECT_GT(steps, 50);
-    EXPECT_EQ(handledBetweenSteps, steps);
+    EXPECT_GT(turnsWhileWriting, 50);
+    EXPECT_EQ(deepestLoop, 1);
     if (!QString::fromLatin1(GetParam()).endsWith(".pdf")) {
         EXPECT_EQ(ReadText(path), first);
     }
@@ -1044,7 +1041,7 @@ TEST_P(LongReportCancelTest, EndsTheExportAndLeavesNoFile)
         }
     });
     user.start();
-    EXPECT_FALSE(wizard.Export());
+    EXPECT_FALSE(reporttest::ExportAndWait(wizard));
     user.stop();
     EXPECT_GT(cancelledAt, 50);
     EXPECT_LT(cancelledAt, 100);
