@@ -45,6 +45,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <Sismara/views/ViewComputations.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <QEventLoop>
 #include <QThread>
 #include <QSignalSpy>
@@ -78,6 +87,7 @@ using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::WindowFilterCalculator;
 
 using dorvan::quor::sismara::ReportExport;
+using dorvan::quor::sismara::ViewComputations;
 
 namespace {
 
@@ -1059,5 +1069,176 @@ const DialogCancelCase DIALOG_CANCEL_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ways, LongReportCancelTest, ::testing::ValuesIn(DIALOG_CANCEL_CASES),
                          [](const ::testing::TestParamInfo<DialogCancelCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// ---- The export as one job ----
+
+// The wizard's export of the hour's PDF, from the window's own event loop: the export returns at
+// once and the window turns that one loop until the report is written (a probe every 5 ms sees
+// it at loop level 1 only, never inside a loop the export entered), the progress dialog is up
+// meanwhile, and the report is the one a waiting export writes.
+TEST_F(WeightedReportTest, TheExportLeavesTheWindowInItsOwnLoop)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(dir.filePath("first.pdf"), ";"));
+
+    ExportWizardDialog wizard(writer);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.next();
+    wizard.page(1)->findChild<QLineEdit*>()->setText(path);
+    wizard.next();
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard.result(), int(QDialog::Accepted));
+
+    QEventLoop window;
+    bool written = false;
+    bool ended = false;
+    QObject::connect(&wizard, &ExportWizardDialog::ExportFinished, [&](bool ok) {
+        written = ok;
+        ended = true;
+        window.quit();
+    });
+    int deepest = 0;
+    int probes = 0;
+    bool dialogSeen = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++probes;
+        deepest = std::max(deepest, QThread::currentThread()->loopLevel());
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress != nullptr && progress->isVisible() && !dialogSeen) {
+            dialogSeen = true;
+            quortest::GrabEvidence(progress, QStringLiteral("export-job-progress"));
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        probe.start();
+        wizard.StartExport();
+    });
+    QTimer::singleShot(120000, &window, &QEventLoop::quit);
+    window.exec();
+    probe.stop();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GT(probes, 5);
+    EXPECT_TRUE(dialogSeen);
+    if (reporttest::HavePdfTools()) {
+        EXPECT_EQ(reporttest::ReadPdf(path).text, reporttest::ReadPdf(dir.filePath("first.pdf")).text);
+    }
+}
+
+// Once the snapshot is taken the job reads no view: the raw data's offset changed and every view
+// deleted while the report is written change nothing in the file.
+TEST_F(WeightedReportTest, TheJobReadsNoViewAfterItsSnapshot)
+{
+    for (const char* file : {"report.csv", "report.pdf"}) {
+        std::unique_ptr<Views<WBISO2631_1View>> views(
+            new Views<WBISO2631_1View>("Whole Body ISO 2631 - 1 Data View", HourRecording()));
+        ExportAlgorithmHandlerWBISO26311 writer(views->raw, views->fft, views->psd, views->result);
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        const QString reference = dir.filePath(QStringLiteral("reference-") + QString::fromLatin1(file));
+        ASSERT_TRUE(writer.Export(reference, ";"));
+
+        ReportExport run(&writer, path, ";");
+        QEventLoop loop;
+        QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+        QObject::connect(&run, &ReportExport::SnapshotTaken, [&] {
+            views->raw->GetRawViewData(1)->SetOffset(3.5);
+            views.reset();
+        });
+        run.Start();
+        loop.exec();
+        ASSERT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Written) << file;
+        EXPECT_EQ(views, nullptr);
+        if (QString::fromLatin1(file).endsWith(".csv")) {
+            EXPECT_EQ(ReadText(path), ReadText(reference));
+        } else if (reporttest::HavePdfTools()) {
+            EXPECT_EQ(reporttest::ReadPdf(path).text, reporttest::ReadPdf(reference).text);
+        }
+    }
+}
+
+// The program closes while the hour's PDF is printed: its event loop ends (the close of every
+// window and the quit of the application, as a close request does once the export's dialog is
+// cancelled), then its modules stop and the controller's wizard goes. The export ends there,
+// cancelled: no report where there was none, nothing left in the folder or the temporary
+// folder, no thread of the pool still at work, and all within a few seconds.
+TEST_F(WeightedReportTest, AProgramClosedDuringTheExportEndsInOrder)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(dir.filePath("first.pdf"), ";"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("first.pdf")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList temporaryBefore =
+        QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // A run that hangs fails here rather than holding the test for ever.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 600 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            std::fprintf(stderr, "The program did not end within a minute of its close.\n");
+            std::_Exit(3);
+        }
+    });
+
+    auto* wizard = new ExportWizardDialog(writer);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->next();
+    wizard->page(1)->findChild<QLineEdit*>()->setText(path);
+    wizard->next();
+    QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->result(), int(QDialog::Accepted));
+
+    QEventLoop program;
+    bool closedWhilePrinting = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (closedWhilePrinting || progress == nullptr || progress->value() <= 50)
+            return;
+        closedWhilePrinting = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, [&] {
+        user.start();
+        wizard->StartExport();
+    });
+    program.exec();
+    user.stop();
+    QElapsedTimer stopping;
+    stopping.start();
+    delete wizard;
+    const qint64 stopped = stopping.elapsed();
+    done = true;
+    watchdog.join();
+
+    EXPECT_TRUE(closedWhilePrinting);
+    EXPECT_LT(stopped, 5000);
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount() + ViewComputations::Pool()->activeThreadCount(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              temporaryBefore);
+    // The application's quit holds every later event loop of the thread until the application's
+    // own loop has run: it runs once, for the tests that follow.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
 
 } // namespace
