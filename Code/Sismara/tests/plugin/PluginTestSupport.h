@@ -36,7 +36,10 @@
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <Sismara/reports/ExportWizardDialog.h>
 #include <QLayout>
 #include <QPair>
 #include <QStringList>
@@ -295,7 +298,8 @@ inline QString WriteDataLog(const QString& name, int samples, int microseconds)
 }
 
 // Presses "Export to file" and goes through the wizard as a user does, the report's path
-// typed into its file page; other boxes are left to the caller's answerer.
+// typed into its file page, and returns once the report is written (the window goes on with
+// its events meanwhile); other boxes are left to the caller's answerer.
 inline void ExportTo(const QString& path)
 {
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
@@ -313,6 +317,12 @@ inline void ExportTo(const QString& path)
         QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
     });
     QTest::mouseClick(Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")), Qt::LeftButton);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* wizard = qobject_cast<dorvan::quor::sismara::ExportWizardDialog*>(widget)) {
+            QSignalSpy finished(wizard, &dorvan::quor::sismara::ExportWizardDialog::ExportFinished);
+            finished.wait(600000);
+            return;
+        }
 }
 
 } // namespace plugintest
