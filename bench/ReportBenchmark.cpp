@@ -172,7 +172,7 @@ public:
     }
     // The values taken on the window's thread, the rows written off it with the export's
     // progress between them, as the weighted-acceleration writers do.
-    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator) override
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures&) override
     {
         return std::make_shared<Snapshot>(part.Take(0), printer != nullptr, separator);
     }

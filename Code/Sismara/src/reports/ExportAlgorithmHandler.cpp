@@ -46,9 +46,17 @@ QString ExportAlgorithmHandler::JoinFields(const QStringList& fields, const QStr
     return quoted.join(separator) + QLatin1Char('\n');
 }
 
-ReportSnapshotSPtr ExportAlgorithmHandler::TakeSnapshot(QPrinter* printer, const QString& separator)
+ReportSnapshotSPtr ExportAlgorithmHandler::TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures&)
 {
     return ReportSnapshot::OfText(printer != nullptr ? GetHTML(printer) : GetText(separator));
+}
+
+QString ExportAlgorithmHandler::WriteAtOnce(QPrinter* printer, const QString& separator)
+{
+    SnapshotPictures pictures;
+    const ReportSnapshotSPtr snapshot = TakeSnapshot(printer, separator, pictures);
+    pictures.TakeAll();
+    return snapshot->Write(nullptr, 0, 100);
 }
 
 QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }

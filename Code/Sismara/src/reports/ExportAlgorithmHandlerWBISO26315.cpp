@@ -220,7 +220,8 @@ bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
     return IsSectionSelected(sections, {ALGORITHM, name});
 }
 
-ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* printer, const QString& separator)
+ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                  SnapshotPictures& pictures)
 {
     d->ThrowIfRefused();
     auto snapshot = std::make_shared<Iso26315Snapshot>();
@@ -230,16 +231,20 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     const WBISO26315_2004View* view = d->m_algorithmView;
     if (snapshot->html) {
         const int width = reportpictures::PageWidth(printer);
-        snapshot->raw = d->m_rawPart->Take(width);
+        d->m_rawPart->Take(snapshot->raw, width, pictures);
         const QSize size(width, 200);
+        WBISO26315_2004View* algorithm = d->m_algorithmView;
         for (int direction = 1; direction <= 3; ++direction) {
-            QWidget* graph = d->m_algorithmView->GetDirectionGraph(direction);
-            if (graph != nullptr)
-                snapshot->graphs[direction - 1] = reportpictures::RenderWidgetAt(graph, size);
+            QImage* picture = &snapshot->graphs[direction - 1];
+            pictures.Add([algorithm, direction, size, picture] {
+                QWidget* graph = algorithm->GetDirectionGraph(direction);
+                if (graph != nullptr)
+                    *picture = reportpictures::RenderWidgetAt(graph, size);
+            });
         }
     } else {
         // Each direction's raw block is headed by the recording's title.
-        snapshot->raw = d->m_rawPart->Take(0, [](const RawViewDataSPtr& data) {
+        d->m_rawPart->Take(snapshot->raw, 0, pictures, [](const RawViewDataSPtr& data) {
             return data->GetAcquisitionData() ? data->GetAcquisitionData()->GetTitle() : QString();
         });
     }
@@ -259,15 +264,9 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     return snapshot;
 }
 
-QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer)
-{
-    return TakeSnapshot(printer, QString())->Write(nullptr, 0, 100);
-}
+QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
-QString ExportAlgorithmHandlerWBISO26315::GetText(const QString& separator)
-{
-    return TakeSnapshot(nullptr, separator)->Write(nullptr, 0, 100);
-}
+QString ExportAlgorithmHandlerWBISO26315::GetText(const QString& separator) { return WriteAtOnce(nullptr, separator); }
 
 } // namespace sismara
 } // namespace quor

@@ -7,6 +7,7 @@
 #include <Sismara/views/WBISO26315_2018View.h>
 #include <Utils/DorvanException.h>
 
+#include <QPointer>
 #include <QPrinter>
 
 #include <qwt_plot.h>
@@ -290,7 +291,8 @@ private:
 
 } // namespace
 
-ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* printer, const QString& separator)
+ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                      SnapshotPictures& pictures)
 {
     auto snapshot = std::make_shared<Iso263152018Snapshot>();
     snapshot->html = printer != nullptr;
@@ -325,24 +327,30 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
             for (int site = 0; site < 4; ++site) {
                 if (paths[site].isEmpty())
                     continue;
-                QWidget* plot = m_view->GetGraph(row.name, plots[site]);
-                if (plot != nullptr)
-                    snapshot->pictures.insert(row.name + QLatin1Char('/') + plots[site],
-                                              reportpictures::RenderWidgetAt(plot, size));
+                // The view is not among the views the export watches: a view closed before its
+                // picture's turn fails the export rather than leave a graph out.
+                const QPointer<WBISO26315_2018View> view(m_view);
+                Iso263152018Snapshot* taken = snapshot.get();
+                const QString name = row.name;
+                const QString graph = plots[site];
+                pictures.Add([view, taken, name, graph, size] {
+                    if (view == nullptr)
+                        throw DorvanException<std::runtime_error>("The analysis was closed before its report was written.");
+                    QWidget* plot = view->GetGraph(name, graph);
+                    if (plot != nullptr)
+                        taken->pictures.insert(name + QLatin1Char('/') + graph, reportpictures::RenderWidgetAt(plot, size));
+                });
             }
         }
     }
     return snapshot;
 }
 
-QString ExportAlgorithmHandlerWBISO263152018::GetHTML(QPrinter* printer)
-{
-    return TakeSnapshot(printer, QString())->Write(nullptr, 0, 100);
-}
+QString ExportAlgorithmHandlerWBISO263152018::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
 QString ExportAlgorithmHandlerWBISO263152018::GetText(const QString& separator)
 {
-    return TakeSnapshot(nullptr, separator)->Write(nullptr, 0, 100);
+    return WriteAtOnce(nullptr, separator);
 }
 
 } // namespace sismara

@@ -131,16 +131,17 @@ QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
     return {d->m_rawView, d->m_fftView, d->m_psdView, d->m_algorithmView};
 }
 
-ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPrinter* printer, const QString& separator)
+ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                            SnapshotPictures& pictures)
 {
     auto snapshot = std::make_shared<WeightedAccelerationSnapshot>();
     snapshot->html = printer != nullptr;
     snapshot->separator = separator;
     const int width = reportpictures::PageWidth(printer);
     if (snapshot->html) {
-        snapshot->raw = d->m_rawPart->Take(width);
+        d->m_rawPart->Take(snapshot->raw, width, pictures);
         PSDDataView* view = d->m_psdView;
-        snapshot->spectral = d->m_spectralPart->Take(width, [view, width](int direction) {
+        d->m_spectralPart->Take(snapshot->spectral, width, pictures, [view, width](int direction) {
             // Computes only what changed since the export brought the view up to date.
             view->RefreshGraphs();
             QWidget* plot = view->GetDirectionPlot(direction);
@@ -158,16 +159,21 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPri
                 .arg(width)
                 .arg(height);
         });
-        snapshot->results = d->m_resultsPart->Take(width);
+        d->m_resultsPart->Take(snapshot->results, width, pictures);
         if (snapshot->results.selected) {
-            snapshot->standard = GetAlgorithmHTML(printer);
-            snapshot->extra = GetAlgorithmExtraHTML(printer);
+            // A standard's lines may picture its view's widgets: taken in their turn, after the
+            // direction graphs.
+            WeightedAccelerationSnapshot* taken = snapshot.get();
+            pictures.Add([this, printer, taken] {
+                taken->standard = GetAlgorithmHTML(printer);
+                taken->extra = GetAlgorithmExtraHTML(printer);
+            });
         }
     } else {
         RawDataView* raw = d->m_rawView;
-        snapshot->raw = d->m_rawPart->Take(0, [raw](const RawViewDataSPtr&) { return raw->GetTitle(); });
-        snapshot->spectral = d->m_spectralPart->Take(0);
-        snapshot->results = d->m_resultsPart->Take(0);
+        d->m_rawPart->Take(snapshot->raw, 0, pictures, [raw](const RawViewDataSPtr&) { return raw->GetTitle(); });
+        d->m_spectralPart->Take(snapshot->spectral, 0, pictures);
+        d->m_resultsPart->Take(snapshot->results, 0, pictures);
         if (snapshot->results.selected) {
             snapshot->standard = GetAlgorithmText(separator);
             snapshot->extra = GetAlgorithmExtraText(separator);
@@ -176,14 +182,11 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPri
     return snapshot;
 }
 
-QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer)
-{
-    return TakeSnapshot(printer, QString())->Write(nullptr, 0, 100);
-}
+QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetText(const QString& separator)
 {
-    return TakeSnapshot(nullptr, separator)->Write(nullptr, 0, 100);
+    return WriteAtOnce(nullptr, separator);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmText(const QString&) { return QString(); }

@@ -93,8 +93,9 @@ void ExportWizardDialog::StartExport()
     d->m_run.reset(new ReportExport(handler.get(), d->m_path, separator));
 
     // A long report (a shift's running RMS in a PDF) takes a while: the dialog comes up when it
-    // does, and its Cancel button stops the export. Without views to update, the snapshot is
-    // taken at the window's next turn, before any click of the user.
+    // does, and its Cancel button stops the export. It is up at once while the export reads the
+    // views between the window's events (their computations, the pictures of their plots): the
+    // user cannot change them under it meanwhile.
     d->m_progress.reset(new QProgressDialog(tr("Writing the report..."), tr("Cancel"), 0, 100));
     d->m_bar = new QProgressBar(d->m_progress.get());
     d->m_bar->setRange(0, 100);
@@ -112,14 +113,14 @@ void ExportWizardDialog::StartExport()
     connect(&d->m_poll, &QTimer::timeout, this, [this] { d->m_bar->setValue(d->m_run->Percent()); },
             Qt::UniqueConnection);
     d->m_show.setSingleShot(true);
-    connect(&d->m_show, &QTimer::timeout, this,
-            [this] {
-                if (d->m_run && !d->m_run->IsFinished() && !d->m_progress->wasCanceled()) {
-                    d->m_bar->setValue(d->m_run->Percent());
-                    d->m_progress->show();
-                }
-            },
-            Qt::UniqueConnection);
+    const auto showNow = [this] {
+        if (d->m_run && !d->m_run->IsFinished() && !d->m_progress->wasCanceled() && !d->m_progress->isVisible()) {
+            d->m_bar->setValue(d->m_run->Percent());
+            d->m_progress->show();
+        }
+    };
+    connect(&d->m_show, &QTimer::timeout, this, showNow, Qt::UniqueConnection);
+    connect(d->m_run.get(), &ReportExport::TakingPictures, this, showNow);
     // Views that compute first keep the export busy from the start: the dialog is up at once.
     if (handler->HasViewsToUpdate())
         d->m_progress->show();

@@ -10,6 +10,7 @@
 #include <Sismara/reports/ReportSnapshot.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <qwt_plot.h>
@@ -59,27 +60,34 @@ QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
     return curve;
 }
 
-// Every tenth selected sample, placed by its index within the selected data. A shift holds
-// millions of them for a picture a few hundred pixels wide: the curve draws each pixel column
-// as the line from the smallest to the largest of its points, as the raw view does. The
-// samples are read a block at a time (blocks of whole tens, so that every tenth stays in
-// step), not as one vector of a shift's selected samples.
-QwtPlotCurve* VibrationCurve(const RawViewData& data, double samplingFrequency)
+// Samples of the raw data read for its plot in one picture: a shift's 28.8 million are read
+// in a few pictures, so that the window handles its events between them. Whole blocks of tens,
+// so that every tenth stays in step.
+const qint64 READ_BLOCK = 10 * 65536;
+const qint64 SAMPLES_PER_PICTURE = 8 * READ_BLOCK;
+
+// Appends every tenth of the selected samples `first` to `first + count` to `tenths`, read a
+// block at a time (not as one vector of a shift's selected samples). `first` is a multiple of
+// ten.
+void AppendTenths(const RawViewData& data, qint64 first, qint64 count, QVector<double>& tenths)
 {
-    auto* curve = new SampledCurve;
-    const qint64 count = data.GetSelectedSampleCount();
-    if (samplingFrequency <= 0 || count == 0)
-        return curve;
-    QVector<double> tenths;
-    tenths.reserve(int(count / 10 + 1));
-    const qint64 BLOCK = 10 * 65536;
-    std::vector<double> block(size_t(std::min(BLOCK, count)));
-    for (qint64 first = 0; first < count; first += BLOCK) {
-        const qint64 length = std::min(BLOCK, count - first);
-        data.ReadSelectedData(block.data(), first, length);
+    std::vector<double> block(size_t(std::min(READ_BLOCK, count)));
+    for (qint64 at = first; at < first + count; at += READ_BLOCK) {
+        const qint64 length = std::min(READ_BLOCK, first + count - at);
+        data.ReadSelectedData(block.data(), at, length);
         for (qint64 i = 0; i < length; i += 10)
             tenths.append(block[size_t(i)]);
     }
+}
+
+// Every tenth selected sample, placed by its index within the selected data. A shift holds
+// millions of them for a picture a few hundred pixels wide: the curve draws each pixel column
+// as the line from the smallest to the largest of its points, as the raw view does.
+QwtPlotCurve* VibrationCurve(const QVector<double>& tenths, double samplingFrequency)
+{
+    auto* curve = new SampledCurve;
+    if (samplingFrequency <= 0 || tenths.isEmpty())
+        return curve;
     curve->SetSeries(new SampledSeries(tenths, samplingFrequency / 10));
     return curve;
 }
@@ -128,12 +136,12 @@ SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
     return section;
 }
 
-RawDataReportPart::Values RawDataReportPart::Take(int pageWidth, const TextHeading& heading) const
+void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading) const
 {
-    Values values;
+    values = Values();
     values.selected = m_section && m_section->selected;
     if (!values.selected)
-        return values;
+        return;
     for (int d = 1; d <= 3; ++d) {
         Direction& direction = values.directions[d - 1];
         const RawViewDataSPtr data = m_data(d);
@@ -157,20 +165,43 @@ RawDataReportPart::Values RawDataReportPart::Take(int pageWidth, const TextHeadi
         if (pageWidth <= 0)
             continue;
         const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
-        if (direction.VG)
-            direction.vibration = PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(*data, f),
-                                              data->GetSelections(), pageWidth);
+        if (direction.VG) {
+            const qint64 count = data->GetSelectedSampleCount();
+            const auto tenths = std::make_shared<QVector<double>>();
+            if (f > 0)
+                tenths->reserve(int(count / 10 + 1));
+            for (qint64 first = 0; f > 0 && first < count; first += SAMPLES_PER_PICTURE)
+                pictures.Add([data, tenths, first, count] {
+                    AppendTenths(*data, first, std::min(SAMPLES_PER_PICTURE, count - first), *tenths);
+                });
+            const QList<QRectF> selections = data->GetSelections();
+            QImage* picture = &direction.vibration;
+            pictures.Add([tenths, f, selections, pageWidth, picture] {
+                *picture = PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(*tenths, f), selections, pageWidth);
+            });
+        }
         if (direction.RG) {
-            const qint64 N = data->GetRMSBlockSize();
-            QVector<QPointF> points;
-            if (f > 0) {
-                for (const QVector<double>& series : data->GetRMSData())
-                    for (int k = 0; k < series.size(); ++k)
-                        points.append(QPointF((k * N) / f, series[k]));
-            }
-            direction.rmsPlot = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
+            QImage* picture = &direction.rmsPlot;
+            pictures.Add([data, f, pageWidth, picture] {
+                const qint64 N = data->GetRMSBlockSize();
+                QVector<QPointF> points;
+                if (f > 0) {
+                    for (const QVector<double>& series : data->GetRMSData())
+                        for (int k = 0; k < series.size(); ++k)
+                            points.append(QPointF((k * N) / f, series[k]));
+                }
+                *picture = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
+            });
         }
     }
+}
+
+RawDataReportPart::Values RawDataReportPart::Take(int pageWidth, const TextHeading& heading) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures, heading);
+    pictures.TakeAll();
     return values;
 }
 

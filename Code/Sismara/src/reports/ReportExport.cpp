@@ -170,6 +170,13 @@ public:
     QPointer<BaseView> computing;
     QMetaObject::Connection ended;
 
+    // The snapshot while its pictures are taken, and the printer it was taken for.
+    ReportSnapshotSPtr snapshot;
+    SnapshotPictures pictures;
+    std::shared_ptr<QPrinter> printer;
+    // The share of the bar the pictures take, from `written`; the job starts at its end.
+    int pictured = 0;
+
     std::shared_ptr<ComputationProgress> progress = std::make_shared<ComputationProgress>();
     QFutureWatcher<JobResult> watcher;
     bool started = false;
@@ -260,27 +267,72 @@ void ReportExport::NextView()
 
 void ReportExport::Snapshot()
 {
-    std::shared_ptr<QPrinter> printer;
     if (d->pdf || d->html) {
-        printer = std::make_shared<QPrinter>(QPrinter::PrinterResolution);
-        printer->setOutputFormat(d->pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setOutputFileName(d->path);
+        d->printer = std::make_shared<QPrinter>(QPrinter::PrinterResolution);
+        d->printer->setOutputFormat(d->pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
+        d->printer->setPageSize(QPageSize(QPageSize::A4));
+        d->printer->setOutputFileName(d->path);
         // In the printer's own page-layout unit.
-        printer->setPageMargins(QMarginsF(6, 6, 6, 6));
+        d->printer->setPageMargins(QMarginsF(6, 6, 6, 6));
     }
-    ReportSnapshotSPtr snapshot;
     try {
-        snapshot = d->handler->TakeSnapshot(printer.get(), d->csv ? d->separator : QStringLiteral("\t"));
+        d->snapshot = d->handler->TakeSnapshot(d->printer.get(), d->csv ? d->separator : QStringLiteral("\t"), d->pictures);
     } catch (const std::exception& e) {
         Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
         return;
     }
-    if (!snapshot) {
+    if (!d->snapshot) {
         Finish(Outcome::Failed, QStringLiteral("There is no report to write."));
         return;
     }
     d->progress->Report(d->written);
+    // A tenth of what is left before the text is made, when there are pictures to take.
+    d->pictured = d->pictures.Count() > 0 ? d->written + (d->printed - d->written) / 10 : d->written;
+    if (d->pictures.Count() > 0) {
+        emit TakingPictures();
+        if (d->finished)
+            return;
+        QMetaObject::invokeMethod(this, &ReportExport::NextPicture, Qt::QueuedConnection);
+        return;
+    }
+    RunJob();
+}
+
+void ReportExport::NextPicture()
+{
+    if (d->finished)
+        return;
+    if (d->progress->IsCancelled()) {
+        Finish(Outcome::Cancelled);
+        return;
+    }
+    // The pictures read the views: one that is gone (closed with its analysis) fails the
+    // export, rather than leave its plots out.
+    for (const QPointer<BaseView>& view : qAsConst(d->views))
+        if (view == nullptr) {
+            Finish(Outcome::Failed, QStringLiteral("The analysis was closed before its report was written."));
+            return;
+        }
+    try {
+        if (d->pictures.TakeNext()) {
+            const int count = d->pictures.Count();
+            d->progress->Report(d->written + (d->pictured - d->written) * d->pictures.Taken() / count);
+            // The next at the window's next turn: its events are handled in between.
+            QMetaObject::invokeMethod(this, &ReportExport::NextPicture, Qt::QueuedConnection);
+            return;
+        }
+    } catch (const std::exception& e) {
+        Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    RunJob();
+}
+
+void ReportExport::RunJob()
+{
+    const ReportSnapshotSPtr snapshot = d->snapshot;
+    d->snapshot.reset();
+    d->pictures = SnapshotPictures();
     emit SnapshotTaken();
     if (d->finished)
         return;
@@ -288,11 +340,13 @@ void ReportExport::Snapshot()
     ViewComputations::Register(d->progress);
     const std::shared_ptr<ComputationProgress> progress = d->progress;
     const QString path = d->path;
-    const int from = d->written;
+    const int from = d->pictured;
     const int printed = d->printed;
     // The printer only for a PDF: the HTML's was used for its page width.
-    if (!d->pdf)
-        printer.reset();
+    std::shared_ptr<QPrinter> printer;
+    if (d->pdf)
+        printer = d->printer;
+    d->printer.reset();
     d->watcher.setFuture(QtConcurrent::run(ViewComputations::Pool(), [snapshot, printer, progress, path, from, printed] {
         // Exceptions stop at the thread's edge: the window reports them.
         JobResult result;
@@ -361,6 +415,10 @@ void ReportExport::Finish(Outcome outcome, const QString& error)
         return;
     QObject::disconnect(d->ended);
     d->finished = true;
+    // What the pictures not taken hold (a shift's samples for a plot) goes now.
+    d->pictures = SnapshotPictures();
+    d->snapshot.reset();
+    d->printer.reset();
     d->outcome = outcome;
     d->error = outcome == Outcome::Failed ? error : QString();
     emit Finished();

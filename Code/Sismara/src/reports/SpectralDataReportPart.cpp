@@ -177,12 +177,13 @@ SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direc
     return section;
 }
 
-SpectralDataReportPart::Values SpectralDataReportPart::Take(int pageWidth, const PictureSource& psdPicture) const
+void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures,
+                                  const PictureSource& psdPicture) const
 {
-    Values values;
+    values = Values();
     values.selected = m_section && m_section->selected;
     if (!values.selected)
-        return values;
+        return;
     const Sources sources(m_file());
     values.fft = bool(sources.fft);
     values.psd = bool(sources.psd);
@@ -203,12 +204,27 @@ SpectralDataReportPart::Values SpectralDataReportPart::Take(int pageWidth, const
         direction.windowSize = SelectedSampleCount(sources.raw, d);
         if (pageWidth <= 0 || !direction.GR)
             continue;
-        if (sources.fft)
-            direction.fftPicture =
-                FFTPicture(*sources.fft, m_fftSpectrum ? m_fftSpectrum(d) : sources.fft->GetSpectrum(d), pageWidth);
-        if (sources.psd && psdPicture)
-            direction.psdPicture = psdPicture(d);
+        if (sources.fft) {
+            const FFTDataSPtr fft = sources.fft;
+            const SpectrumSource spectrum = m_fftSpectrum;
+            QImage* picture = &direction.fftPicture;
+            pictures.Add([fft, spectrum, d, pageWidth, picture] {
+                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), pageWidth);
+            });
+        }
+        if (sources.psd && psdPicture) {
+            QString* picture = &direction.psdPicture;
+            pictures.Add([psdPicture, d, picture] { *picture = psdPicture(d); });
+        }
     }
+}
+
+SpectralDataReportPart::Values SpectralDataReportPart::Take(int pageWidth, const PictureSource& psdPicture) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures, psdPicture);
+    pictures.TakeAll();
     return values;
 }
 

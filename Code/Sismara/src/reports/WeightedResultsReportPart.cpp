@@ -118,15 +118,15 @@ SectionSPtr WeightedResultsReportPart::CreateSections(const QString& name)
     return section;
 }
 
-WeightedResultsReportPart::Values WeightedResultsReportPart::Take(int pageWidth) const
+void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures) const
 {
-    Values values;
+    values = Values();
     // The analysis first, as the report always read it: its summaries are brought up to date
     // when asked.
     values.table = m_analysis->GetSummaries();
     values.selected = m_section && m_section->selected;
     if (!values.selected)
-        return values;
+        return;
     const auto& sections = m_section->subSections;
     values.name = m_section->name;
     values.statistics = IsSectionSelected(sections, {QStringLiteral("Statistics")});
@@ -135,15 +135,26 @@ WeightedResultsReportPart::Values WeightedResultsReportPart::Take(int pageWidth)
     values.columnTitles = m_columnTitles;
     values.history = m_analysis->GetRMSTimeHistory();
     values.spectrum = m_analysis->GetWeightedSpectrum();
-    if (pageWidth > 0 && values.directionGraph) {
-        for (int d = 1; d <= 3; ++d) {
-            QWidget* graph = m_graphs(d);
+    if (pageWidth <= 0 || !values.directionGraph)
+        return;
+    QMap<int, QImage>* graphs = &values.graphs;
+    const GraphSource source = m_graphs;
+    for (int d = 1; d <= 3; ++d)
+        pictures.Add([source, d, pageWidth, graphs] {
+            QWidget* graph = source(d);
             if (graph == nullptr)
-                continue;
+                return;
             const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
-            values.graphs.insert(d, reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
-        }
-    }
+            graphs->insert(d, reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
+        });
+}
+
+WeightedResultsReportPart::Values WeightedResultsReportPart::Take(int pageWidth) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures);
+    pictures.TakeAll();
     return values;
 }
 

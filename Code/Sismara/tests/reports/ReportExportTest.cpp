@@ -289,9 +289,10 @@ protected:
 class SteppingHandler : public FakeHandler
 {
 public:
-    dorvan::quor::sismara::ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator) override
+    dorvan::quor::sismara::ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                           dorvan::quor::sismara::SnapshotPictures& pictures) override
     {
-        return std::make_shared<Steps>(FakeHandler::TakeSnapshot(printer, separator));
+        return std::make_shared<Steps>(FakeHandler::TakeSnapshot(printer, separator, pictures));
     }
 
     QList<dorvan::quor::sismara::BaseView*> views;

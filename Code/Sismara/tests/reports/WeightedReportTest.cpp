@@ -1167,6 +1167,72 @@ TEST_F(WeightedReportTest, TheJobReadsNoViewAfterItsSnapshot)
     }
 }
 
+// The report's values are taken at one turn of the window's event loop, the pictures of its
+// plots one per turn after it: from the export's start to its snapshot the window turns its
+// loop at least once per picture the report holds (a shift's plot takes a good part of a second
+// to picture, and a click, a repaint or a Cancel waits for one picture at most, not for all).
+// The report is the one a waiting export writes, its pictures included.
+TEST_F(WeightedReportTest, TheSnapshotTakesOnePicturePerTurnOfTheWindowsLoop)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString reference = dir.filePath("reference.html");
+    ASSERT_TRUE(writer.Export(reference, ";"));
+    const QString referenceHtml = ReadText(reference);
+    const int pictures = reporttest::Images(referenceHtml).size();
+    // Raw signal and RMS, FFT, PSD and direction graph of three directions, and the caution zone.
+    ASSERT_EQ(pictures, 16);
+
+    const QString path = dir.filePath("report.html");
+    ReportExport run(&writer, path, ";");
+    bool snapshotTaken = false;
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!snapshotTaken)
+            ++turns;
+    });
+    QObject::connect(&run, &ReportExport::SnapshotTaken, [&] { snapshotTaken = true; });
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    run.Start();
+    turn.start();
+    loop.exec();
+    ASSERT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Written);
+    EXPECT_GE(turns, pictures);
+    const QString html = ReadText(path);
+    EXPECT_EQ(reporttest::Images(html).size(), pictures);
+    // The pictures left out: a plot pictured a second time may differ in its pixels.
+    static const QRegularExpression image(QStringLiteral("<img src=\"data:image/png;base64,[^\"]*\""));
+    EXPECT_EQ(QString(html).remove(image), QString(referenceHtml).remove(image));
+}
+
+// Behind the export's dialog only the program's own close can take the views away while their
+// plots are pictured: the export then fails with the reason, writes nothing, and reads no view
+// that is gone.
+TEST_F(WeightedReportTest, ViewsClosedBeforeTheirPicturesFailTheExport)
+{
+    std::unique_ptr<Views<WBISO2631_1View>> views(new Views<WBISO2631_1View>("Whole Body ISO 2631 - 1 Data View"));
+    ExportAlgorithmHandlerWBISO26311 writer(views->raw, views->fft, views->psd, views->result);
+    ASSERT_TRUE(writer.Export(dir.filePath("first.pdf"), ";"));
+    const QString path = dir.filePath("report.pdf");
+    ReportExport run(&writer, path, ";");
+    bool pictured = false;
+    QObject::connect(&run, &ReportExport::TakingPictures, [&] {
+        pictured = true;
+        views.reset();
+    });
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    run.Start();
+    loop.exec();
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Failed);
+    EXPECT_EQ(run.GetError(), QStringLiteral("The analysis was closed before its report was written."));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 // The program closes while the hour's PDF is printed: its event loop ends (the close of every
 // window and the quit of the application, as a close request does once the export's dialog is
 // cancelled), then its modules stop and the controller's wizard goes. The export ends there,

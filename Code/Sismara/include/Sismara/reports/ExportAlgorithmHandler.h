@@ -40,11 +40,13 @@ public:
 
     // On the window's thread, with the views current: what the report holds, as plain values
     // and pictures, for the HTML on `printer` (its page width sizes the pictures) or, without
-    // a printer, for the text with `separator`. The report is then written from it on any
-    // thread, while the views and the sections go on changing. By default the report itself,
-    // made here by GetHTML or GetText; a writer whose report is long to make takes its values
-    // instead.
-    virtual ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator);
+    // a printer, for the text with `separator`. The values are taken here; the pictures of the
+    // views' plots are added to `pictures`, to be taken one by one before the snapshot is
+    // written (they read the views and the sections then, and this writer must live until
+    // they are taken). The report is then written from the snapshot on any thread, while the
+    // views and the sections go on changing. By default the report itself, made here by
+    // GetHTML or GetText; a writer whose report is long to make takes its values instead.
+    virtual ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures);
 
     // The open views this report reads, in the order they compute (each may read what the one
     // before it computed); none by default. They must outlive the writer.
@@ -80,6 +82,10 @@ public:
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
 
 protected:
+    // The report of TakeSnapshot, its pictures taken at once: GetHTML and GetText of a writer
+    // that takes snapshots.
+    QString WriteAtOnce(QPrinter* printer, const QString& separator);
+
     // Top-level sections by key.
     QMap<QString, SectionSPtr> sections;
 };

@@ -28,8 +28,8 @@ public:
     // refused the recording: a report without its R factor and dose is not written.
     QString GetHTML(QPrinter* printer) override;
     QString GetText(const QString& separator) override;
-    // The views' values and pictures, read here only; throws as GetHTML does.
-    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator) override;
+    // The views' values, read here, and their pictures; throws as GetHTML does.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
     // The raw data view, then the ISO 2631-5:2004 view.
     QList<BaseView*> GetViews() const override;

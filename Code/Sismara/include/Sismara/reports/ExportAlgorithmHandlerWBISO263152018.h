@@ -23,8 +23,8 @@ public:
     QString GetHTML(QPrinter* printer) override;
     // Empty when nothing is ticked.
     QString GetText(const QString& separator) override;
-    // The view's tables, texts and graphs, read here only.
-    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator) override;
+    // The view's tables and texts, read here, and its graphs' pictures.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
 private:
     void CreateSections();

@@ -40,9 +40,9 @@ public:
     QString GetHTML(QPrinter* printer) override;
     // The three parts one after the other; no pictures.
     QString GetText(const QString& separator) override;
-    // The views' values and pictures (the views' widgets, read here only) with the hooks'
-    // lines below: the report is then written from them on any thread.
-    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator) override;
+    // The views' values and pictures (the views' widgets, read here and in the pictures only)
+    // with the hooks' lines below: the report is then written from them on any thread.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
     // The raw data, FFT, PSD and result views, in this order.
     QList<BaseView*> GetViews() const override;
@@ -50,7 +50,8 @@ public:
 protected:
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
     // followed by a line feed) and after Table 3 and after the direction graphs (HTML). Asked
-    // on the window's thread when the snapshot is taken: they may read the view's widgets.
+    // on the window's thread while the snapshot is taken (the HTML's among its pictures):
+    // they may read the view's widgets.
     virtual QString GetAlgorithmText(const QString& separator);
     virtual QString GetAlgorithmExtraText(const QString& separator);
     virtual QString GetAlgorithmHTML(QPrinter* printer);

@@ -16,6 +16,7 @@ namespace quor {
 namespace sismara {
 
 class ComputationProgress;
+class SnapshotPictures;
 
 // The "Raw Data" part of a report: per direction X, Y, Z the statistics and the plot of the
 // selected signal and of its block-RMS series, each under its own ticked section. Shared by
@@ -56,8 +57,12 @@ public:
     static SectionSPtr CreateSections();
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
-    // On the window's thread: the values as they stand. The plots are pictured `pageWidth`
-    // pixels wide (none when it is 0); `heading` names each direction's block in the text.
+    // On the window's thread: the values as they stand, into `values`; `heading` names each
+    // direction's block in the text. The plots, `pageWidth` pixels wide (none when it is 0),
+    // are added to `pictures`, which picture them into `values` later (a shift's signal is read
+    // for its plot a few million samples per picture).
+    void Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading = TextHeading()) const;
+    // The same with the plots pictured at once.
     Values Take(int pageWidth, const TextHeading& heading = TextHeading()) const;
     // On any thread. Empty when "Raw Data" is not selected or nothing under it is written.
     // `progress` is asked after each picture and each direction.

@@ -19,10 +19,10 @@ class ReportExportImpl;
 
 // One export of a report to a file. On the window's thread, between its events: the views the
 // report reads compute what changed (each off the window's thread, as when it is shown), then
-// the writer takes its snapshot (values and pictures). Then one job on the views' pool, watched
-// by a QFutureWatcher, makes the text, prints the PDF and writes the file from the snapshot
-// alone (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and hears
-// Finished.
+// the writer takes its snapshot: its values at once, then the pictures of its plots one per
+// turn of the window's event loop. Then one job on the views' pool, watched by a
+// QFutureWatcher, makes the text, prints the PDF and writes the file from the snapshot alone
+// (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and hears Finished.
 class SISMARA_EXPORT ReportExport : public QObject
 {
     Q_OBJECT
@@ -44,7 +44,8 @@ public:
     void Cancel();
 
     // How far the export has come, 0 to 100: the views' computations take the first tenth when
-    // there are any; a PDF's HTML is made up to the half, the other formats' text up to 95.
+    // there are any, the pictures a tenth of what is left up to the text; a PDF's HTML is made
+    // up to the half, the other formats' text up to 95.
     int Percent() const;
     bool IsFinished() const;
     // Once finished; Failed with the reason in GetError, for another extension, a file that
@@ -63,6 +64,10 @@ public:
                          ComputationProgress& progress, int from, int printed, QString* error);
 
 signals:
+    // The snapshot's values are taken; its pictures follow, one per turn of the window's event
+    // loop, until SnapshotTaken. Nothing may change the views meanwhile: the caller puts up
+    // its application-modal dialog. Not for a report without pictures (text).
+    void TakingPictures();
     // The writer and its views are read no more: from here the export works on its snapshot.
     void SnapshotTaken();
     void Finished();
@@ -70,6 +75,8 @@ signals:
 private:
     void NextView();
     void Snapshot();
+    void NextPicture();
+    void RunJob();
     void OnJobFinished();
     void Finish(Outcome outcome, const QString& error = QString());
     void FinishLater(Outcome outcome, const QString& error);

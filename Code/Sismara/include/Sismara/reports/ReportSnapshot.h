@@ -2,8 +2,10 @@
 
 #include <Sismara/SismaraExport.h>
 
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -36,6 +38,29 @@ public:
 };
 
 typedef std::shared_ptr<const ReportSnapshot> ReportSnapshotSPtr;
+
+// The pictures of a snapshot's plots, taken after its values, one at a time on the window's
+// thread: a shift's plot takes a good part of a second to picture, and the export lets the
+// window handle its events between two of them (behind its application-modal dialog, so that
+// nothing changes the views meanwhile). Each picture writes into the snapshot it was added for,
+// which must outlive it; all are taken before the snapshot is written.
+class SISMARA_EXPORT SnapshotPictures
+{
+public:
+    typedef std::function<void()> Picture;
+
+    void Add(Picture picture);
+    int Count() const;
+    int Taken() const;
+    // Takes the next picture; false when all were taken. What the picture throws goes on to
+    // the caller.
+    bool TakeNext();
+    void TakeAll();
+
+private:
+    QList<Picture> m_Pictures;
+    int m_Taken = 0;
+};
 
 // Between the long steps of a report's writing: reports `percent` (nothing without progress)
 // and throws ReportCancelled once cancelled.

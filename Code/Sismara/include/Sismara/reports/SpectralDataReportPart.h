@@ -18,6 +18,7 @@ namespace quor {
 namespace sismara {
 
 class ComputationProgress;
+class SnapshotPictures;
 
 // The "Spectral Data" part of a report: per direction the FFT parameters and spectrum plot,
 // the PSD parameters and the PSD view's plot, from the FFT, PSD and raw data of the file.
@@ -66,9 +67,13 @@ public:
     static SectionSPtr CreateSections();
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
-    // On the window's thread: the values as they stand; the pictures (`pageWidth` wide) only
-    // when `pageWidth` is not 0. A file without FFT, PSD or raw data writes no rows and
-    // pictures of the missing kind.
+    // On the window's thread: the values as they stand, into `values`; the pictures
+    // (`pageWidth` wide) only when `pageWidth` is not 0, added to `pictures`, which picture
+    // them into `values` later, one spectrum at a time. A file without FFT, PSD or raw data
+    // writes no rows and pictures of the missing kind.
+    void Take(Values& values, int pageWidth, SnapshotPictures& pictures,
+              const PictureSource& psdPicture = PictureSource()) const;
+    // The same with the pictures taken at once.
     Values Take(int pageWidth, const PictureSource& psdPicture = PictureSource()) const;
     // On any thread. Empty when "Spectral Data" is not selected or nothing under it is written.
     // `progress` is asked after each direction's spectra.

@@ -20,6 +20,7 @@ namespace quor {
 namespace sismara {
 
 class ComputationProgress;
+class SnapshotPictures;
 class WeightedAccelerationSummaries;
 
 // The results part of a frequency-weighted acceleration report: the summary table (Table 1),
@@ -56,8 +57,11 @@ public:
     // `name` with "Statistics", "Direction Graph" and "Weighted Acceleration Summaries".
     static SectionSPtr CreateSections(const QString& name);
 
-    // On the window's thread: the values as they stand, the graphs pictured `pageWidth` wide
-    // (none when it is 0).
+    // On the window's thread: the values as they stand, into `values`; the graphs, pictured
+    // `pageWidth` wide (none when it is 0), added to `pictures`, which picture them into
+    // `values` later, one at a time.
+    void Take(Values& values, int pageWidth, SnapshotPictures& pictures) const;
+    // The same with the graphs pictured at once.
     Values Take(int pageWidth) const;
     // On any thread. Empty when the section is not selected. `standard` follows Table 3,
     // `extra` the graphs. The running RMS history, hundreds of thousands of rows on a shift,
