@@ -61,10 +61,10 @@ QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
 }
 
 // Samples of the raw data read for its plot in one picture: a shift's 28.8 million are read
-// in a few pictures, so that the window handles its events between them. Whole blocks of tens,
-// so that every tenth stays in step.
+// in a few dozen pictures of a few milliseconds each, so that the window handles its events
+// between them. Whole blocks of tens, so that every tenth stays in step.
 const qint64 READ_BLOCK = 10 * 65536;
-const qint64 SAMPLES_PER_PICTURE = 8 * READ_BLOCK;
+const qint64 SAMPLES_PER_PICTURE = 2 * READ_BLOCK;
 
 // Appends every tenth of the selected samples `first` to `first + count` to `tenths`, read a
 // block at a time (not as one vector of a shift's selected samples). `first` is a multiple of

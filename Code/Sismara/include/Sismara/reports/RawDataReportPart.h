@@ -60,7 +60,7 @@ public:
     // On the window's thread: the values as they stand, into `values`; `heading` names each
     // direction's block in the text. The plots, `pageWidth` pixels wide (none when it is 0),
     // are added to `pictures`, which picture them into `values` later (a shift's signal is read
-    // for its plot a few million samples per picture).
+    // for its plot about a million samples per picture).
     void Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading = TextHeading()) const;
     // The same with the plots pictured at once.
     Values Take(int pageWidth, const TextHeading& heading = TextHeading()) const;
