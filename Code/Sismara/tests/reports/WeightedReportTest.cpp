@@ -53,6 +53,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <QEventLoop>
 #include <QThread>
@@ -511,8 +512,8 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
-// A cancel at the export's start or once its snapshot is taken ends it with nothing written;
-// the writer writes the whole report again afterwards.
+// A cancel at the export's start, while the plots are pictured or once its snapshot is taken
+// ends it with nothing written; the writer writes the whole report again afterwards.
 TEST_P(EveryWeightedWriterTest, TakesACancelAtEveryStage)
 {
     const WriterCase c = GetParam();
@@ -525,18 +526,32 @@ TEST_P(EveryWeightedWriterTest, TakesACancelAtEveryStage)
     const QString whole = ReadText(path);
     ASSERT_TRUE(QFile::remove(path));
 
-    for (const bool atSnapshot : {false, true}) {
+    // At the start, between two of the plots' pictures (at the third turn of the window's loop
+    // after they began), and once the snapshot is taken.
+    for (const char* stage : {"start", "pictures", "snapshot"}) {
         ReportExport run(writer.get(), path, ";");
         QEventLoop loop;
         QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
-        if (atSnapshot)
+        bool snapshotTaken = false;
+        QObject::connect(&run, &ReportExport::SnapshotTaken, [&] { snapshotTaken = true; });
+        if (stage == std::string("snapshot"))
             QObject::connect(&run, &ReportExport::SnapshotTaken, &run, &ReportExport::Cancel);
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (++turns == 3)
+                run.Cancel();
+        });
+        if (stage == std::string("pictures"))
+            QObject::connect(&run, &ReportExport::TakingPictures, [&turn] { turn.start(); });
         run.Start();
-        if (!atSnapshot)
+        if (stage == std::string("start"))
             run.Cancel();
         loop.exec();
-        EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Cancelled) << atSnapshot;
-        EXPECT_FALSE(QFileInfo::exists(path)) << atSnapshot;
+        EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Cancelled) << stage;
+        EXPECT_FALSE(QFileInfo::exists(path)) << stage;
+        EXPECT_EQ(snapshotTaken, stage == std::string("snapshot")) << stage;
     }
     ASSERT_TRUE(writer->Export(path, ";"));
     // The pictures left out: a direction graph rendered a second time differs in its pixels
