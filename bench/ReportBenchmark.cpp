@@ -15,7 +15,9 @@
 // call that cancelled it.
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/reports/ReportExport.h>
 #include <Sismara/reports/RawDataReportPart.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QTimer>
@@ -41,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -158,22 +162,67 @@ public:
         analysis.SetWindowLength(window);
         analysis.Calculate();
     }
-    // With the export's progress between rows, as the report writers write it.
     QString GetHTML(QPrinter*) override
     {
-        return part.GetHTML(kPageWidth, [] { return QString(); }, [] { return QString(); }, ProgressStep());
+        return part.GetHTML(kPageWidth, [] { return QString(); }, [] { return QString(); });
     }
     QString GetText(const QString& separator) override
     {
-        return part.GetText(separator, [] { return QString(); }, [] { return QString(); }, ProgressStep());
+        return part.GetText(separator, [] { return QString(); }, [] { return QString(); });
+    }
+    // The values taken on the window's thread, the rows written off it with the export's
+    // progress between them, as the weighted-acceleration writers do.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures&) override
+    {
+        return std::make_shared<Snapshot>(part.Take(0), printer != nullptr, separator);
     }
     HAISO53491 analysis;
     WeightedResultsReportPart part;
 
-protected:
-    // Off the window's thread, as the weighted-acceleration writers write it.
-    bool WritesOffWindowThread() const override { return true; }
+private:
+    class Snapshot : public ReportSnapshot
+    {
+    public:
+        Snapshot(WeightedResultsReportPart::Values values, bool html, QString separator)
+            : m_Values(std::move(values))
+            , m_Html(html)
+            , m_Separator(std::move(separator))
+        {
+        }
+        QString Write(ComputationProgress* progress, int from, int to) const override
+        {
+            return m_Html ? WeightedResultsReportPart::HTML(m_Values, QString(), QString(), progress, from, to)
+                          : WeightedResultsReportPart::Text(m_Values, m_Separator, QString(), QString(), progress,
+                                                            from, to);
+        }
+
+    private:
+        WeightedResultsReportPart::Values m_Values;
+        bool m_Html;
+        QString m_Separator;
+    };
 };
+
+// The export run to its end while the window handles its events; `watch` at every turn of the
+// window's loop, as the export's dialog polls it.
+ExportAlgorithmHandler::Outcome ExportWatching(ExportAlgorithmHandler& handler, const QString& path,
+                                               const std::function<void(ReportExport&)>& watch)
+{
+    ReportExport run(&handler, path, QString());
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!run.IsFinished())
+            watch(run);
+    });
+    run.Start();
+    turn.start();
+    if (!run.IsFinished())
+        loop.exec();
+    return run.GetOutcome();
+}
 
 // The analysis of the shift in windows of `window` seconds, computed once.
 HistoryReport& History(double window)
@@ -260,12 +309,15 @@ static void BM_HistoryPdf(benchmark::State& state)
         beat.setInterval(10);
         QObject::connect(&beat, &QTimer::timeout, [&] { longestWait = qMax(longestWait, sinceEvents.restart()); });
         beat.start();
-        const auto progress = [&sinceLast, &longestGap](int) {
-            longestGap = qMax(longestGap, sinceLast.restart());
-            QCoreApplication::processEvents();
-            return true;
+        // longest_gap_ms: the longest the bar stood still, as the dialog polls it.
+        int lastPercent = -1;
+        const auto progress = [&](ReportExport& run) {
+            if (run.Percent() != lastPercent) {
+                lastPercent = run.Percent();
+                longestGap = qMax(longestGap, sinceLast.restart());
+            }
         };
-        benchmark::DoNotOptimize(report.ExportWithProgress(dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
+        benchmark::DoNotOptimize(ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), progress));
         longestWait = qMax(longestWait, sinceEvents.elapsed());
         megabytes = peak.Megabytes();
     }
@@ -276,7 +328,7 @@ static void BM_HistoryPdf(benchmark::State& state)
 BENCHMARK(BM_HistoryPdf)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A PDF export of 288,000 rows cancelled after `state.range(0)` seconds: how long the export
-// takes to return after the progress call that said stop.
+// takes to end after its Cancel.
 static void BM_HistoryPdfCancel(benchmark::State& state)
 {
     HistoryReport& report = History(0.1);
@@ -286,13 +338,13 @@ static void BM_HistoryPdfCancel(benchmark::State& state)
         QElapsedTimer running;
         QElapsedTimer cancelled;
         running.start();
-        const auto progress = [&](int) {
-            if (running.elapsed() < state.range(0) * 1000)
-                return true;
+        const auto progress = [&](ReportExport& run) {
+            if (running.elapsed() < state.range(0) * 1000 || cancelled.isValid())
+                return;
             cancelled.start();
-            return false;
+            run.Cancel();
         };
-        benchmark::DoNotOptimize(report.ExportWithProgress(dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
+        benchmark::DoNotOptimize(ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), progress));
         afterCancel = cancelled.elapsed();
     }
     state.counters["return_after_cancel_ms"] = double(afterCancel);

@@ -34,6 +34,7 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBISO26311.h>
+#include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
@@ -76,6 +77,18 @@ QString g_Csv;
 QString g_Text;
 // The report the next export writes.
 QString g_Target;
+
+// The report is written after the click has returned, while the window goes on with its
+// events: until the export's wizard says it has ended.
+void WaitForTheExport()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* wizard = qobject_cast<dorvan::quor::sismara::ExportWizardDialog*>(widget)) {
+            QSignalSpy finished(wizard, &dorvan::quor::sismara::ExportWizardDialog::ExportFinished);
+            finished.wait(4 * 3600 * 1000);
+            return;
+        }
+}
 qint64 g_Samples = 0;
 double g_StagesSeconds = 0.0;
 
@@ -259,6 +272,7 @@ void BM_WholeJob(benchmark::State& state)
             quorbench::PeakMemory pdfMemory;
             const double before = timer.nsecsElapsed() / 1e9;
             plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+            WaitForTheExport();
             if (round < 0) {
                 beat.stop();
                 longestWait = std::max(longestWait, sinceEvents.nsecsElapsed() / 1e6);
@@ -284,6 +298,7 @@ void BM_WholeJob(benchmark::State& state)
         for (const QString& text : {g_Csv, g_Text}) {
             g_Target = text;
             plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->click();
+            WaitForTheExport();
             if (QFileInfo(text).size() == 0)
                 state.SkipWithError("no text report");
         }

@@ -64,7 +64,11 @@ ImportExportController::ImportExportController(QObject* parent)
 {
 }
 
-ImportExportController::~ImportExportController() = default;
+ImportExportController::~ImportExportController()
+{
+    // A report still being written is cancelled: its job ends before the wizard goes.
+    delete m_Exporting;
+}
 
 bool ImportExportController::Setup(kel::windara::SystemModeIF*)
 {
@@ -126,13 +130,25 @@ void ImportExportController::OnExport()
     if (!kel::utils::DorvanAssert(m_Handler != nullptr, QStringLiteral("OnExport()"),
                                   QStringLiteral("No analysis to export.")))
         return;
-    ExportWizardDialog wizard(m_Handler, nullptr);
-    if (wizard.exec() != QDialog::Accepted)
+    // The progress dialog keeps the user from a second export meanwhile.
+    if (m_Exporting != nullptr)
         return;
+    auto* wizard = new ExportWizardDialog(m_Handler, nullptr);
+    if (wizard->exec() != QDialog::Accepted) {
+        delete wizard;
+        return;
+    }
     qInfo("Dialog was accepted");
-    // Said only of a report that was written: a failed export has shown its own error.
-    if (wizard.Export())
-        qInfo("File creation done.");
+    m_Exporting = wizard;
+    connect(wizard, &ExportWizardDialog::ExportFinished, this, [this, wizard](bool written) {
+        // Said only of a report that was written: a failed export has shown its own error.
+        if (written)
+            qInfo("File creation done.");
+        if (m_Exporting == wizard)
+            m_Exporting = nullptr;
+        wizard->deleteLater();
+    });
+    wizard->StartExport();
 }
 
 } // namespace sismara

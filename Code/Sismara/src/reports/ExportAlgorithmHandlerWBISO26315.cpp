@@ -4,6 +4,7 @@
 #include "ReportTexts.h"
 
 #include <Sismara/reports/RawDataReportPart.h>
+#include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Utils/DorvanException.h>
@@ -23,6 +24,142 @@ const QString ALGORITHM = QStringLiteral("ISO 2631-5 2004");
 const QString EXPOSURE = QStringLiteral("Exposure");
 const QString SUMMARIES = QStringLiteral("Lumbar Spine Acceleration Summaries");
 const QString ASSESSMENT = QStringLiteral("Assessment Of Adverse Health Effect");
+
+// The report as the snapshot took it from the views.
+class Iso26315Snapshot : public ReportSnapshot
+{
+public:
+    bool html = false;
+    QString separator;
+    QString title;
+    RawDataReportPart::Values raw;
+    bool exposure = false, summaries = false, assessment = false;
+    double hoursOfDailyExposure = 0, numberOfDaysPerYear = 0, numberOfYears = 0, ageAtExposureStart = 0;
+    // Per direction, the summary texts in index order.
+    QMap<int, QStringList> summaryFields;
+    QString rFactor;
+    QString staticCompressionDose;
+    // The response graphs of directions 1 to 3; a null picture where the view has none.
+    QImage graphs[3];
+
+    QString Write(ComputationProgress* progress, int from, int to) const override
+    {
+        ReportStep(progress, from);
+        QString report;
+        if (html) {
+            report = RawDataReportPart::HTML(raw, progress);
+            if (!report.isEmpty())
+                report += PAGE_BREAK;
+            report += AlgorithmPartHTML();
+        } else {
+            report = RawDataReportPart::Text(raw, separator) + AlgorithmPartText();
+        }
+        ReportStep(progress, to);
+        return report;
+    }
+
+private:
+    QString AlgorithmPartHTML() const
+    {
+        QString body = ExposureHTML() + SummariesHTML() + AssessmentHTML();
+        // The response graphs have no section: every HTML report holds them.
+        for (int direction = 1; direction <= 3; ++direction) {
+            body += QStringLiteral("\t<h2>") + DirectionName(direction) + QStringLiteral("</h2><br />\n");
+            if (!graphs[direction - 1].isNull())
+                body += reportpictures::ImageTag(graphs[direction - 1]);
+        }
+        return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + body + QStringLiteral("<div>\n");
+    }
+
+    QString ExposureHTML() const
+    {
+        if (!exposure)
+            return QString();
+        const QString end = QStringLiteral("</td></tr>");
+        return QStringLiteral("<table>") + QStringLiteral("<tr><th colspan='2'>Worker's Exposure</th></tr>\n") +
+               QStringLiteral("<tr><td>Hours of daily exposure</td><td>") + F2(hoursOfDailyExposure) + end +
+               QStringLiteral("<tr><td>Number of days of exposure per year</td><td>") + F2(numberOfDaysPerYear) + end +
+               QStringLiteral("<tr><td>Number of years of exposure</td><td>") + F2(numberOfYears) + end +
+               QStringLiteral("<tr><td>Age at which the exposure start</td><td>") + F2(ageAtExposureStart) + end +
+               QStringLiteral("</table>");
+    }
+
+    QString SummariesHTML() const
+    {
+        if (!summaries)
+            return QString();
+        QString html = QStringLiteral("<table>") +
+                       QStringLiteral("<tr><th colspan='5'>Lumbar Spine Acceleration Summaries</th></tr>\n") +
+                       QStringLiteral("<tr><th></th><th>RMS(m/s/s)</th><th>Peak(m/s/s)</th><th>Crest Factor</th>"
+                                      "<th>Acceleration Dose(m/s/s)</th></tr>");
+        for (auto it = summaryFields.cbegin(); it != summaryFields.cend(); ++it) {
+            html += QStringLiteral("<tr><th>") + DirectionName(it.key()) + QStringLiteral("</th>");
+            for (const QString& field : it.value())
+                html += QStringLiteral("<td>") + field + QStringLiteral("</td>");
+            html += QStringLiteral("</tr>");
+        }
+        return html + QStringLiteral("</table>");
+    }
+
+    QString AssessmentHTML() const
+    {
+        if (!assessment)
+            return QString();
+        return QStringLiteral("<table>") +
+               QStringLiteral("<tr><th colspan='2'>Assessment of adverse health effect</th></tr>") +
+               QStringLiteral("<tr><td>R Factor</td><td>") + rFactor + QStringLiteral("</td></tr>") +
+               QStringLiteral("<tr><td>Static Compression Dose (Mpa)</td><td>") + staticCompressionDose +
+               QStringLiteral("</td></tr>") + QStringLiteral("</table>");
+    }
+
+    QString AlgorithmPartText() const
+    {
+        const QString body = ExposureText() + SummariesText() + AssessmentText();
+        return body.isEmpty() ? QString() : ExportAlgorithmHandler::JoinFields({title}, separator) + body;
+    }
+
+    QString ExposureText() const
+    {
+        if (!exposure)
+            return QString();
+        const QString& S = separator;
+        return ExportAlgorithmHandler::JoinFields({QStringLiteral("Worker's Exposure")}, S) +
+               ExportAlgorithmHandler::JoinFields(
+                   {QStringLiteral("Hours of daily exposure"), QStringLiteral("Number of days of exposure per year"),
+                    QStringLiteral("Number of years of exposure"), QStringLiteral("Age at which the exposure start")},
+                   S) +
+               ExportAlgorithmHandler::JoinFields({F2(hoursOfDailyExposure), F2(numberOfDaysPerYear), F2(numberOfYears),
+                                                   F2(ageAtExposureStart)},
+                                                  S);
+    }
+
+    QString SummariesText() const
+    {
+        if (!summaries)
+            return QString();
+        const QString& S = separator;
+        QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Lumbar Spine Acceleration Summaries")}, S);
+        text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Titles"), QStringLiteral("RMS(m/s/s)"),
+                                                    QStringLiteral("Peak(m/s/s)"), QStringLiteral("Crest Factor"),
+                                                    QStringLiteral("Acceleration Dose(m/s/s)")},
+                                                   S);
+        // Every line ends with a line feed, also when a direction lacks the last summary.
+        for (auto it = summaryFields.cbegin(); it != summaryFields.cend(); ++it)
+            text += ExportAlgorithmHandler::JoinFields(QStringList(DirectionName(it.key())) + it.value(), S);
+        return text;
+    }
+
+    QString AssessmentText() const
+    {
+        if (!assessment)
+            return QString();
+        const QString& S = separator;
+        return ExportAlgorithmHandler::JoinFields({QStringLiteral("Assessment of adverse health effect")}, S) +
+               ExportAlgorithmHandler::JoinFields(
+                   {QStringLiteral("R Factor"), QStringLiteral("Static Compression Dose (Mpa)")}, S) +
+               ExportAlgorithmHandler::JoinFields({rFactor, staticCompressionDose}, S);
+    }
+};
 
 } // namespace
 
@@ -83,128 +220,53 @@ bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
     return IsSectionSelected(sections, {ALGORITHM, name});
 }
 
-QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer)
+ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                  SnapshotPictures& pictures)
 {
     d->ThrowIfRefused();
-    QString html = d->m_rawPart->GetHTML(reportpictures::PageWidth(printer), ProgressStep());
-    if (!html.isEmpty())
-        html += PAGE_BREAK;
-    return html + GetAlgorithmPartHTML(printer);
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetAlgorithmPartHTML(QPrinter* printer)
-{
-    QString body = GetExposureHTML() + GetLumbarSpineAccelerationSummariesHTML() + GetAssessmentHTML();
-    // The response graphs have no section: every HTML report holds them.
-    const QSize size(reportpictures::PageWidth(printer), 200);
-    for (int direction = 1; direction <= 3; ++direction) {
-        body += QStringLiteral("\t<h2>") + DirectionName(direction) + QStringLiteral("</h2><br />\n");
-        QWidget* graph = d->m_algorithmView->GetDirectionGraph(direction);
-        if (graph != nullptr)
-            body += reportpictures::ImageTag(reportpictures::RenderWidgetAt(graph, size));
-    }
-    return QStringLiteral("<h1>") + d->Title() + QStringLiteral("</h1><br />\n") + body + QStringLiteral("<div>\n");
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetExposureHTML()
-{
-    if (!IsSelected(EXPOSURE))
-        return QString();
+    auto snapshot = std::make_shared<Iso26315Snapshot>();
+    snapshot->html = printer != nullptr;
+    snapshot->separator = separator;
+    snapshot->title = d->Title();
     const WBISO26315_2004View* view = d->m_algorithmView;
-    const QString end = QStringLiteral("</td></tr>");
-    return QStringLiteral("<table>") + QStringLiteral("<tr><th colspan='2'>Worker's Exposure</th></tr>\n") +
-           QStringLiteral("<tr><td>Hours of daily exposure</td><td>") + F2(view->GetHoursOfDailyExposure()) + end +
-           QStringLiteral("<tr><td>Number of days of exposure per year</td><td>") + F2(view->GetNumberOfDaysPerYear()) +
-           end + QStringLiteral("<tr><td>Number of years of exposure</td><td>") + F2(view->GetNumberOfYears()) + end +
-           QStringLiteral("<tr><td>Age at which the exposure start</td><td>") + F2(view->GetAgeAtExposureStart()) + end +
-           QStringLiteral("</table>");
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetLumbarSpineAccelerationSummariesHTML()
-{
-    if (!IsSelected(SUMMARIES))
-        return QString();
-    QString html = QStringLiteral("<table>") +
-                   QStringLiteral("<tr><th colspan='5'>Lumbar Spine Acceleration Summaries</th></tr>\n") +
-                   QStringLiteral("<tr><th></th><th>RMS(m/s/s)</th><th>Peak(m/s/s)</th><th>Crest Factor</th>"
-                                  "<th>Acceleration Dose(m/s/s)</th></tr>");
-    const QMap<int, QStringList> fields = d->SummaryFields();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        html += QStringLiteral("<tr><th>") + DirectionName(it.key()) + QStringLiteral("</th>");
-        for (const QString& field : it.value())
-            html += QStringLiteral("<td>") + field + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
-    }
-    return html + QStringLiteral("</table>");
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetAssessmentHTML()
-{
-    if (!IsSelected(ASSESSMENT))
-        return QString();
-    return QStringLiteral("<table>") + QStringLiteral("<tr><th colspan='2'>Assessment of adverse health effect</th></tr>") +
-           QStringLiteral("<tr><td>R Factor</td><td>") + d->m_algorithmView->GetRFactorText() +
-           QStringLiteral("</td></tr>") + QStringLiteral("<tr><td>Static Compression Dose (Mpa)</td><td>") +
-           d->m_algorithmView->GetStaticCompressionDoseText() + QStringLiteral("</td></tr>") + QStringLiteral("</table>");
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetText(const QString& separator)
-{
-    d->ThrowIfRefused();
-    // Each direction's raw block is headed by the recording's title.
-    const QString raw = d->m_rawPart->GetText(
-        [](const RawViewDataSPtr& data) {
+    if (snapshot->html) {
+        const int width = reportpictures::PageWidth(printer);
+        d->m_rawPart->Take(snapshot->raw, width, pictures);
+        const QSize size(width, 200);
+        WBISO26315_2004View* algorithm = d->m_algorithmView;
+        for (int direction = 1; direction <= 3; ++direction) {
+            QImage* picture = &snapshot->graphs[direction - 1];
+            pictures.Add([algorithm, direction, size, picture] {
+                QWidget* graph = algorithm->GetDirectionGraph(direction);
+                if (graph != nullptr)
+                    *picture = reportpictures::RenderWidgetAt(graph, size);
+            });
+        }
+    } else {
+        // Each direction's raw block is headed by the recording's title.
+        d->m_rawPart->Take(snapshot->raw, 0, pictures, [](const RawViewDataSPtr& data) {
             return data->GetAcquisitionData() ? data->GetAcquisitionData()->GetTitle() : QString();
-        },
-        separator);
-    return raw + GetAlgorithmPartText(separator);
+        });
+    }
+    snapshot->exposure = IsSelected(EXPOSURE);
+    snapshot->summaries = IsSelected(SUMMARIES);
+    snapshot->assessment = IsSelected(ASSESSMENT);
+    snapshot->hoursOfDailyExposure = view->GetHoursOfDailyExposure();
+    snapshot->numberOfDaysPerYear = view->GetNumberOfDaysPerYear();
+    snapshot->numberOfYears = view->GetNumberOfYears();
+    snapshot->ageAtExposureStart = view->GetAgeAtExposureStart();
+    if (snapshot->summaries)
+        snapshot->summaryFields = d->SummaryFields();
+    if (snapshot->assessment) {
+        snapshot->rFactor = view->GetRFactorText();
+        snapshot->staticCompressionDose = view->GetStaticCompressionDoseText();
+    }
+    return snapshot;
 }
 
-QString ExportAlgorithmHandlerWBISO26315::GetAlgorithmPartText(const QString& separator)
-{
-    const QString body =
-        GetExposureText(separator) + GetLumbarSpineAccelerationSummariesText(separator) + GetAssessmentText(separator);
-    return body.isEmpty() ? QString() : JoinFields({d->Title()}, separator) + body;
-}
+QString ExportAlgorithmHandlerWBISO26315::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
-QString ExportAlgorithmHandlerWBISO26315::GetExposureText(const QString& S)
-{
-    if (!IsSelected(EXPOSURE))
-        return QString();
-    const WBISO26315_2004View* view = d->m_algorithmView;
-    return JoinFields({QStringLiteral("Worker's Exposure")}, S) +
-           JoinFields({QStringLiteral("Hours of daily exposure"), QStringLiteral("Number of days of exposure per year"),
-                       QStringLiteral("Number of years of exposure"),
-                       QStringLiteral("Age at which the exposure start")},
-                      S) +
-           JoinFields({F2(view->GetHoursOfDailyExposure()), F2(view->GetNumberOfDaysPerYear()),
-                       F2(view->GetNumberOfYears()), F2(view->GetAgeAtExposureStart())},
-                      S);
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetLumbarSpineAccelerationSummariesText(const QString& S)
-{
-    if (!IsSelected(SUMMARIES))
-        return QString();
-    QString text = JoinFields({QStringLiteral("Lumbar Spine Acceleration Summaries")}, S);
-    text += JoinFields({QStringLiteral("Titles"), QStringLiteral("RMS(m/s/s)"), QStringLiteral("Peak(m/s/s)"),
-                        QStringLiteral("Crest Factor"), QStringLiteral("Acceleration Dose(m/s/s)")},
-                       S);
-    // Every line ends with a line feed, also when a direction lacks the last summary.
-    const QMap<int, QStringList> fields = d->SummaryFields();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        text += JoinFields(QStringList(DirectionName(it.key())) + it.value(), S);
-    return text;
-}
-
-QString ExportAlgorithmHandlerWBISO26315::GetAssessmentText(const QString& S)
-{
-    if (!IsSelected(ASSESSMENT))
-        return QString();
-    return JoinFields({QStringLiteral("Assessment of adverse health effect")}, S) +
-           JoinFields({QStringLiteral("R Factor"), QStringLiteral("Static Compression Dose (Mpa)")}, S) +
-           JoinFields({d->m_algorithmView->GetRFactorText(), d->m_algorithmView->GetStaticCompressionDoseText()}, S);
-}
+QString ExportAlgorithmHandlerWBISO26315::GetText(const QString& separator) { return WriteAtOnce(nullptr, separator); }
 
 } // namespace sismara
 } // namespace quor

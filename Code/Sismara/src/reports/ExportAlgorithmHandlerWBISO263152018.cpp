@@ -3,9 +3,11 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
+#include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 #include <Utils/DorvanException.h>
 
+#include <QPointer>
 #include <QPrinter>
 
 #include <qwt_plot.h>
@@ -93,178 +95,262 @@ bool ExportAlgorithmHandlerWBISO263152018::IsSelected(const QStringList& path) c
     return IsSectionSelected(sections, QStringList(ROOT) + path);
 }
 
-QString ExportAlgorithmHandlerWBISO263152018::GetHTML(QPrinter* printer)
+namespace {
+
+// The report as the snapshot took it from the view: its tables and texts, and the graphs of
+// the exposures pictured.
+class Iso263152018Snapshot : public ReportSnapshot
 {
-    const QString parts =
-        GetPropertiesHTML() + GetExposuresHTML(printer) + GetPatternsHTML() + GetYearsHTML() + GetResultsHTML();
-    if (parts.isEmpty())
-        return QString();
-    const QString title = m_view->GetTitle().remove(QStringLiteral(" View"));
-    return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + parts + QStringLiteral("\n");
+public:
+    bool html = false;
+    QString separator;
+    QString title;
+    bool path = false, birth = false, height = false, weight = false;
+    bool exposuresTicked = false, files = false, graphs = false;
+    bool patternsTicked = false, yearsTicked = false, results = false;
+    QString filePath;
+    int yearOfBirth = 0;
+    QString heightUnit;
+    QString weightUnit;
+    QVector<WBISO26315_2018View::ExposureRow> exposures;
+    // By "exposure/plot", the result tabs' plots pictured.
+    QMap<QString, QImage> pictures;
+    QStringList patternHeaders;
+    QVector<WBISO26315_2018View::PatternRow> patterns;
+    QStringList yearHeaders;
+    QVector<WBISO26315_2018View::YearRow> years;
+    QString rFactor;
+
+    QString Write(ComputationProgress* progress, int from, int to) const override
+    {
+        ReportStep(progress, from);
+        QString report;
+        if (html) {
+            const QString parts =
+                GetPropertiesHTML() + GetExposuresHTML() + GetPatternsHTML() + GetYearsHTML() + GetResultsHTML();
+            if (!parts.isEmpty())
+                report = QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + parts + QStringLiteral("\n");
+        } else {
+            const QString& S = separator;
+            const QString parts = GetPropertiesText(S) + GetExposuresText(S) + GetPatternsText(S) + GetYearsText(S) +
+                                  GetResultsText(S);
+            if (!parts.isEmpty())
+                report = ExportAlgorithmHandler::JoinFields({title}, S) + parts;
+        }
+        ReportStep(progress, to);
+        return report;
+    }
+
+private:
+    QString GetPropertiesHTML() const
+    {
+        if (!path && !birth && !height && !weight)
+            return QString();
+        const QString cell = QStringLiteral("</td><td style='border-right: 1px solid;'>");
+        QString html = QStringLiteral("\t<h3>Properties</h3><br />\n\t<table>\n");
+        if (path)
+            html += QStringLiteral("\t\t<tr><td>File path") + cell + Html(filePath) + QStringLiteral("</td></tr>\n");
+        if (birth)
+            html += QStringLiteral("\t\t<tr><td>Year of birth") + cell + QString::number(yearOfBirth) +
+                    QStringLiteral("</td></tr>\n");
+        if (height)
+            html += QStringLiteral("\t\t<tr><td>Height Unit") + cell + Html(heightUnit) +
+                    QStringLiteral("</td></tr>\n");
+        if (weight)
+            html += QStringLiteral("\t\t<tr><td>Weight Unit") + cell + Html(weightUnit) +
+                    QStringLiteral("</td></tr>\n");
+        return html + QStringLiteral("\t</table>\n");
+    }
+
+    QString GetExposuresHTML() const
+    {
+        if (!exposuresTicked && !files && !graphs)
+            return QString();
+        QString html = QStringLiteral("\t<h3>Exposures</h3><br />\n");
+        for (const WBISO26315_2018View::ExposureRow& row : exposures) {
+            html += QStringLiteral("\t<h4>") + Html(row.name) + QStringLiteral("</h4><br />\n");
+            html += QStringLiteral("\t<div>Posture: ") + Html(row.posture) + QStringLiteral("</div><br />\n");
+            if (!files)
+                continue;
+            // The result tabs name their plots after the table's columns.
+            const QString sites[4][2] = {{QStringLiteral("Seat"), QStringLiteral("Ground/Seat")},
+                                         {QStringLiteral("Lumbar"), QStringLiteral("Lumbar/Back")},
+                                         {QStringLiteral("Hands"), QStringLiteral("Hands")},
+                                         {QStringLiteral("Feet"), QStringLiteral("Feet")}};
+            const QString paths[4] = {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
+            for (int site = 0; site < 4; ++site)
+                html += GetFileEntryHTML(sites[site][0], paths[site], pictures.value(row.name + QLatin1Char('/') + sites[site][1]));
+        }
+        return html;
+    }
+
+    QString GetFileEntryHTML(const QString& label, const QString& value, const QImage& picture) const
+    {
+        if (value.isEmpty())
+            return QString();
+        QString html = QStringLiteral("\t<div>") + label + QStringLiteral(": ") + Html(value) + QStringLiteral("</div><br />\n");
+        if (!picture.isNull())
+            html += reportpictures::ImageTag(picture);
+        return html;
+    }
+
+    QString GetPatternsHTML() const
+    {
+        if (!patternsTicked)
+            return QString();
+        QString html = QStringLiteral("\t<h3>Patterns</h3><br />\n\t<table>\n") + HeaderRow(patternHeaders);
+        for (const WBISO26315_2018View::PatternRow& row : patterns)
+            html += QStringLiteral("\t\t<tr><td>") + Html(row.name) + QStringLiteral("</td>") + PairCells(row.exposures) +
+                    QStringLiteral("</tr>\n");
+        return html + QStringLiteral("\t</table>\n");
+    }
+
+    QString GetYearsHTML() const
+    {
+        if (!yearsTicked)
+            return QString();
+        QString html = QStringLiteral("\t<h3>Years</h3><br />\n\t<table>\n") + HeaderRow(yearHeaders);
+        for (const WBISO26315_2018View::YearRow& row : years)
+            html += QStringLiteral("\t\t<tr><td>") + Html(row.year) + QStringLiteral("</td><td>") + F2(row.weight) +
+                    QStringLiteral("</td><td>") + F2(row.height) + QStringLiteral("</td>") + PairCells(row.patterns) +
+                    QStringLiteral("</tr>\n");
+        return html + QStringLiteral("\t</table>\n");
+    }
+
+    QString GetResultsHTML() const
+    {
+        if (!results)
+            return QString();
+        return QStringLiteral("\t<h3>Results</h3><br />\n\t<table>\n") +
+               QStringLiteral("\t\t<tr><td>%1</td><td>%2</td></tr>\n")
+                   .arg(QStringLiteral("R Factor"), Html(rFactor)) +
+               QStringLiteral("\t</table>\n");
+    }
+
+    QString GetPropertiesText(const QString& S) const
+    {
+        if (!path && !birth && !height && !weight)
+            return QString();
+        QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Properties")}, S);
+        if (path)
+            text += ExportAlgorithmHandler::JoinFields({QStringLiteral("File path"), filePath}, S);
+        if (birth)
+            text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Year of birth"), QString::number(yearOfBirth)}, S);
+        if (height)
+            text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Height Unit"), heightUnit}, S);
+        if (weight)
+            text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Weight Unit"), weightUnit}, S);
+        return text;
+    }
+
+    QString GetExposuresText(const QString& S) const
+    {
+        if (!exposuresTicked && !files && !graphs)
+            return QString();
+        QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Exposures")}, S);
+        for (const WBISO26315_2018View::ExposureRow& row : exposures) {
+            text += ExportAlgorithmHandler::JoinFields({row.name}, S) + ExportAlgorithmHandler::JoinFields({QStringLiteral("Posture"), row.posture}, S);
+            if (files)
+                text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Seat"), row.seatPath}, S) +
+                        ExportAlgorithmHandler::JoinFields({QStringLiteral("Lumbar"), row.lumbarPath}, S) +
+                        ExportAlgorithmHandler::JoinFields({QStringLiteral("Hands"), row.handsPath}, S) +
+                        ExportAlgorithmHandler::JoinFields({QStringLiteral("Feet"), row.feetPath}, S);
+        }
+        return text;
+    }
+
+    QString GetPatternsText(const QString& S) const
+    {
+        if (!patternsTicked)
+            return QString();
+        QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Patterns")}, S) + HeaderLine(patternHeaders, S);
+        for (const WBISO26315_2018View::PatternRow& row : patterns)
+            text += ExportAlgorithmHandler::QuoteField(row.name, S) + S + PairFields(row.exposures, S);
+        return text;
+    }
+
+    QString GetYearsText(const QString& S) const
+    {
+        if (!yearsTicked)
+            return QString();
+        QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Years")}, S) + HeaderLine(yearHeaders, S);
+        for (const WBISO26315_2018View::YearRow& row : years)
+            text += ExportAlgorithmHandler::QuoteField(row.year, S) + S + F2(row.weight) + S + F2(row.height) + S + PairFields(row.patterns, S);
+        return text;
+    }
+
+    QString GetResultsText(const QString& S) const
+    {
+        if (!results)
+            return QString();
+        // The last line without its line feed, as the report always ended.
+        return ExportAlgorithmHandler::JoinFields({QStringLiteral("Results")}, S) + ExportAlgorithmHandler::JoinFields({QStringLiteral("T12-L1 R Factor")}, S) +
+               ExportAlgorithmHandler::QuoteField(rFactor, S);
+    }
+};
+
+} // namespace
+
+ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                      SnapshotPictures& pictures)
+{
+    auto snapshot = std::make_shared<Iso263152018Snapshot>();
+    snapshot->html = printer != nullptr;
+    snapshot->separator = separator;
+    snapshot->title = m_view->GetTitle().remove(QStringLiteral(" View"));
+    snapshot->path = IsSelected({"0"});
+    snapshot->birth = IsSelected({"1"});
+    snapshot->height = IsSelected({"2"});
+    snapshot->weight = IsSelected({"3"});
+    snapshot->exposuresTicked = IsSelected({EXPOSURES});
+    snapshot->files = IsSelected({EXPOSURES, FILE_PATH});
+    snapshot->graphs = IsSelected({EXPOSURES, GRAPHS});
+    snapshot->patternsTicked = IsSelected({"5"});
+    snapshot->yearsTicked = IsSelected({"6"});
+    snapshot->results = IsSelected({"7"});
+    snapshot->filePath = m_view->GetFilePath();
+    snapshot->yearOfBirth = m_view->GetYearOfBirth();
+    snapshot->heightUnit = m_view->GetHeightUnit();
+    snapshot->weightUnit = m_view->GetWeightUnit();
+    snapshot->exposures = m_view->GetExposures();
+    snapshot->patternHeaders = m_view->GetPatternHeaders();
+    snapshot->patterns = m_view->GetPatterns();
+    snapshot->yearHeaders = m_view->GetYearHeaders();
+    snapshot->years = m_view->GetYears();
+    snapshot->rFactor = m_view->GetRFactorText();
+    if (snapshot->html && snapshot->files && snapshot->graphs) {
+        const QSize size(reportpictures::PageWidth(printer), 200);
+        for (const WBISO26315_2018View::ExposureRow& row : snapshot->exposures) {
+            const QString paths[4] = {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
+            const QString plots[4] = {QStringLiteral("Ground/Seat"), QStringLiteral("Lumbar/Back"),
+                                      QStringLiteral("Hands"), QStringLiteral("Feet")};
+            for (int site = 0; site < 4; ++site) {
+                if (paths[site].isEmpty())
+                    continue;
+                // The view is not among the views the export watches: a view closed before its
+                // picture's turn fails the export rather than leave a graph out.
+                const QPointer<WBISO26315_2018View> view(m_view);
+                Iso263152018Snapshot* taken = snapshot.get();
+                const QString name = row.name;
+                const QString graph = plots[site];
+                pictures.Add([view, taken, name, graph, size] {
+                    if (view == nullptr)
+                        throw DorvanException<std::runtime_error>("The analysis was closed before its report was written.");
+                    QWidget* plot = view->GetGraph(name, graph);
+                    if (plot != nullptr)
+                        taken->pictures.insert(name + QLatin1Char('/') + graph, reportpictures::RenderWidgetAt(plot, size));
+                });
+            }
+        }
+    }
+    return snapshot;
 }
+
+QString ExportAlgorithmHandlerWBISO263152018::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
 QString ExportAlgorithmHandlerWBISO263152018::GetText(const QString& separator)
 {
-    const QString parts = GetPropertiesText(separator) + GetExposuresText(separator) + GetPatternsText(separator) +
-                          GetYearsText(separator) + GetResultsText(separator);
-    if (parts.isEmpty())
-        return QString();
-    return JoinFields({m_view->GetTitle().remove(QStringLiteral(" View"))}, separator) + parts;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetPropertiesHTML()
-{
-    const bool path = IsSelected({"0"}), birth = IsSelected({"1"}), height = IsSelected({"2"}), weight = IsSelected({"3"});
-    if (!path && !birth && !height && !weight)
-        return QString();
-    const QString cell = QStringLiteral("</td><td style='border-right: 1px solid;'>");
-    QString html = QStringLiteral("\t<h3>Properties</h3><br />\n\t<table>\n");
-    if (path)
-        html += QStringLiteral("\t\t<tr><td>File path") + cell + Html(m_view->GetFilePath()) + QStringLiteral("</td></tr>\n");
-    if (birth)
-        html += QStringLiteral("\t\t<tr><td>Year of birth") + cell + QString::number(m_view->GetYearOfBirth()) +
-                QStringLiteral("</td></tr>\n");
-    if (height)
-        html += QStringLiteral("\t\t<tr><td>Height Unit") + cell + Html(m_view->GetHeightUnit()) +
-                QStringLiteral("</td></tr>\n");
-    if (weight)
-        html += QStringLiteral("\t\t<tr><td>Weight Unit") + cell + Html(m_view->GetWeightUnit()) +
-                QStringLiteral("</td></tr>\n");
-    return html + QStringLiteral("\t</table>\n");
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetExposuresHTML(QPrinter* printer)
-{
-    const bool files = IsSelected({EXPOSURES, FILE_PATH});
-    const bool graphs = IsSelected({EXPOSURES, GRAPHS});
-    if (!IsSelected({EXPOSURES}) && !files && !graphs)
-        return QString();
-    QString html = QStringLiteral("\t<h3>Exposures</h3><br />\n");
-    for (const WBISO26315_2018View::ExposureRow& row : m_view->GetExposures()) {
-        html += QStringLiteral("\t<h4>") + Html(row.name) + QStringLiteral("</h4><br />\n");
-        html += QStringLiteral("\t<div>Posture: ") + Html(row.posture) + QStringLiteral("</div><br />\n");
-        if (!files)
-            continue;
-        // The result tabs name their plots after the table's columns.
-        const QString sites[4][2] = {{QStringLiteral("Seat"), QStringLiteral("Ground/Seat")},
-                                     {QStringLiteral("Lumbar"), QStringLiteral("Lumbar/Back")},
-                                     {QStringLiteral("Hands"), QStringLiteral("Hands")},
-                                     {QStringLiteral("Feet"), QStringLiteral("Feet")}};
-        const QString paths[4] = {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
-        for (int site = 0; site < 4; ++site) {
-            QWidget* plot = graphs ? m_view->GetGraph(row.name, sites[site][1]) : nullptr;
-            html += GetFileEntryHTML(sites[site][0], paths[site], plot, printer);
-        }
-    }
-    return html;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetFileEntryHTML(const QString& label, const QString& value,
-                                                                QWidget* plot, QPrinter* printer)
-{
-    if (value.isEmpty())
-        return QString();
-    QString html = QStringLiteral("\t<div>") + label + QStringLiteral(": ") + Html(value) + QStringLiteral("</div><br />\n");
-    if (plot != nullptr)
-        html += reportpictures::ImageTag(
-            reportpictures::RenderWidgetAt(plot, QSize(reportpictures::PageWidth(printer), 200)));
-    return html;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetPatternsHTML()
-{
-    if (!IsSelected({"5"}))
-        return QString();
-    QString html = QStringLiteral("\t<h3>Patterns</h3><br />\n\t<table>\n") + HeaderRow(m_view->GetPatternHeaders());
-    for (const WBISO26315_2018View::PatternRow& row : m_view->GetPatterns())
-        html += QStringLiteral("\t\t<tr><td>") + Html(row.name) + QStringLiteral("</td>") + PairCells(row.exposures) +
-                QStringLiteral("</tr>\n");
-    return html + QStringLiteral("\t</table>\n");
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetYearsHTML()
-{
-    if (!IsSelected({"6"}))
-        return QString();
-    QString html = QStringLiteral("\t<h3>Years</h3><br />\n\t<table>\n") + HeaderRow(m_view->GetYearHeaders());
-    for (const WBISO26315_2018View::YearRow& row : m_view->GetYears())
-        html += QStringLiteral("\t\t<tr><td>") + Html(row.year) + QStringLiteral("</td><td>") + F2(row.weight) +
-                QStringLiteral("</td><td>") + F2(row.height) + QStringLiteral("</td>") + PairCells(row.patterns) +
-                QStringLiteral("</tr>\n");
-    return html + QStringLiteral("\t</table>\n");
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetResultsHTML()
-{
-    if (!IsSelected({"7"}))
-        return QString();
-    return QStringLiteral("\t<h3>Results</h3><br />\n\t<table>\n") +
-           QStringLiteral("\t\t<tr><td>%1</td><td>%2</td></tr>\n")
-               .arg(QStringLiteral("R Factor"), Html(m_view->GetRFactorText())) +
-           QStringLiteral("\t</table>\n");
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetPropertiesText(const QString& S)
-{
-    const bool path = IsSelected({"0"}), birth = IsSelected({"1"}), height = IsSelected({"2"}), weight = IsSelected({"3"});
-    if (!path && !birth && !height && !weight)
-        return QString();
-    QString text = JoinFields({QStringLiteral("Properties")}, S);
-    if (path)
-        text += JoinFields({QStringLiteral("File path"), m_view->GetFilePath()}, S);
-    if (birth)
-        text += JoinFields({QStringLiteral("Year of birth"), QString::number(m_view->GetYearOfBirth())}, S);
-    if (height)
-        text += JoinFields({QStringLiteral("Height Unit"), m_view->GetHeightUnit()}, S);
-    if (weight)
-        text += JoinFields({QStringLiteral("Weight Unit"), m_view->GetWeightUnit()}, S);
-    return text;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetExposuresText(const QString& S)
-{
-    const bool files = IsSelected({EXPOSURES, FILE_PATH});
-    if (!IsSelected({EXPOSURES}) && !files && !IsSelected({EXPOSURES, GRAPHS}))
-        return QString();
-    QString text = JoinFields({QStringLiteral("Exposures")}, S);
-    for (const WBISO26315_2018View::ExposureRow& row : m_view->GetExposures()) {
-        text += JoinFields({row.name}, S) + JoinFields({QStringLiteral("Posture"), row.posture}, S);
-        if (files)
-            text += JoinFields({QStringLiteral("Seat"), row.seatPath}, S) +
-                    JoinFields({QStringLiteral("Lumbar"), row.lumbarPath}, S) +
-                    JoinFields({QStringLiteral("Hands"), row.handsPath}, S) +
-                    JoinFields({QStringLiteral("Feet"), row.feetPath}, S);
-    }
-    return text;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetPatternsText(const QString& S)
-{
-    if (!IsSelected({"5"}))
-        return QString();
-    QString text = JoinFields({QStringLiteral("Patterns")}, S) + HeaderLine(m_view->GetPatternHeaders(), S);
-    for (const WBISO26315_2018View::PatternRow& row : m_view->GetPatterns())
-        text += QuoteField(row.name, S) + S + PairFields(row.exposures, S);
-    return text;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetYearsText(const QString& S)
-{
-    if (!IsSelected({"6"}))
-        return QString();
-    QString text = JoinFields({QStringLiteral("Years")}, S) + HeaderLine(m_view->GetYearHeaders(), S);
-    for (const WBISO26315_2018View::YearRow& row : m_view->GetYears())
-        text += QuoteField(row.year, S) + S + F2(row.weight) + S + F2(row.height) + S + PairFields(row.patterns, S);
-    return text;
-}
-
-QString ExportAlgorithmHandlerWBISO263152018::GetResultsText(const QString& S)
-{
-    if (!IsSelected({"7"}))
-        return QString();
-    // The last line without its line feed, as the report always ended.
-    return JoinFields({QStringLiteral("Results")}, S) + JoinFields({QStringLiteral("T12-L1 R Factor")}, S) +
-           QuoteField(m_view->GetRFactorText(), S);
+    return WriteAtOnce(nullptr, separator);
 }
 
 } // namespace sismara

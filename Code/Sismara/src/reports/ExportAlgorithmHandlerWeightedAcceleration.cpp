@@ -5,6 +5,7 @@
 
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/RawDataReportPart.h>
+#include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
 #include <Sismara/views/FFTDataView.h>
@@ -32,13 +33,44 @@ void Refuse(bool refused, const char* message)
         throw DorvanException<std::invalid_argument>(message);
 }
 
-// The text `write` makes on the window's thread: the hooks of a standard read its view's widgets.
-QString OnWindow(const std::function<QString()>& write)
+// The report as the snapshot took it: raw part, spectral part, the analysis's part with the
+// standard's lines.
+class WeightedAccelerationSnapshot : public ReportSnapshot
 {
-    QString text;
-    ExportAlgorithmHandler::OnWindowThread([&text, &write] { text = write(); });
-    return text;
-}
+public:
+    bool html = false;
+    QString separator;
+    RawDataReportPart::Values raw;
+    SpectralDataReportPart::Values spectral;
+    WeightedResultsReportPart::Values results;
+    QString standard;
+    QString extra;
+
+    QString Write(ComputationProgress* progress, int from, int to) const override
+    {
+        ReportStep(progress, from);
+        if (html) {
+            QString front;
+            const QString rawPart = RawDataReportPart::HTML(raw, progress);
+            if (!rawPart.isEmpty())
+                front += rawPart + PAGE_BREAK;
+            const QString spectralPart = SpectralDataReportPart::HTML(spectral, progress);
+            if (!spectralPart.isEmpty())
+                front += spectralPart + PAGE_BREAK;
+            // The algorithm's part holds a shift's history, tens of megabytes: the short parts
+            // go in front of it rather than it being copied behind them.
+            QString part = WeightedResultsReportPart::HTML(results, standard, extra, progress, from, to);
+            ReportStep(progress, to);
+            return part.prepend(front);
+        }
+        const QString front =
+            RawDataReportPart::Text(raw, separator) + SpectralDataReportPart::Text(spectral, separator);
+        // As for the HTML.
+        QString part = WeightedResultsReportPart::Text(results, separator, standard, extra, progress, from, to);
+        ReportStep(progress, to);
+        return part.prepend(front);
+    }
+};
 
 } // namespace
 
@@ -75,12 +107,8 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 
     const SectionSPtr rawSection = RawDataReportPart::CreateSections();
     sections.insert(rawSection->name, rawSection);
-    // The views are widgets: read on the window's thread, as the report may be written off it.
-    d->m_rawPart.reset(new RawDataReportPart(rawSection, [raw](int direction) {
-        RawViewDataSPtr data;
-        OnWindowThread([&] { data = raw->GetRawViewData(direction); });
-        return data;
-    }));
+    d->m_rawPart.reset(
+        new RawDataReportPart(rawSection, [raw](int direction) { return raw->GetRawViewData(direction); }));
 
     const SectionSPtr spectralSection = SpectralDataReportPart::CreateSections();
     sections.insert(spectralSection->name, spectralSection);
@@ -88,11 +116,7 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     // The spectra the FFT view holds, current for the file: not computed again for the report.
     d->m_spectralPart.reset(new SpectralDataReportPart(
         spectralSection, [summaries] { return summaries->GetFileAnalysisData(); },
-        [fft](int direction) {
-            QVector<QPointF> spectrum;
-            OnWindowThread([&] { spectrum = fft->GetSpectrum(direction); });
-            return spectrum;
-        }));
+        [fft](int direction) { return fft->GetSpectrum(direction); }));
 
     const SectionSPtr algorithmSection = WeightedResultsReportPart::CreateSections(d->m_algorithmName);
     sections.insert(algorithmSection->name, algorithmSection);
@@ -102,36 +126,67 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 
 ExportAlgorithmHandlerWeightedAcceleration::~ExportAlgorithmHandlerWeightedAcceleration() = default;
 
-bool ExportAlgorithmHandlerWeightedAcceleration::WritesOffWindowThread() const { return true; }
-
 QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
 {
     return {d->m_rawView, d->m_fftView, d->m_psdView, d->m_algorithmView};
 }
 
-QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer)
+ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                                            SnapshotPictures& pictures)
 {
-    QString html;
-    const QString raw = GetRawDataHTML(printer);
-    if (!raw.isEmpty())
-        html += raw + PAGE_BREAK;
-    const QString spectral = GetSpectralDataHTML(printer);
-    if (!spectral.isEmpty())
-        html += spectral + PAGE_BREAK;
-    // The algorithm's part holds a shift's history, tens of megabytes: the short parts go in
-    // front of it rather than it being copied behind them, after a step of the export.
-    QString part = GetAlgorithmPartHTML(printer);
-    CheckProgress();
-    return part.prepend(html);
+    auto snapshot = std::make_shared<WeightedAccelerationSnapshot>();
+    snapshot->html = printer != nullptr;
+    snapshot->separator = separator;
+    const int width = reportpictures::PageWidth(printer);
+    if (snapshot->html) {
+        d->m_rawPart->Take(snapshot->raw, width, pictures);
+        PSDDataView* view = d->m_psdView;
+        d->m_spectralPart->Take(snapshot->spectral, width, pictures, [view, width](int direction) {
+            // Computes only what changed since the export brought the view up to date.
+            view->RefreshGraphs();
+            QWidget* plot = view->GetDirectionPlot(direction);
+            if (!plot)
+                return QString();
+            // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned
+            // along it) to stand apart: small densities are labelled 0.01, 0.02, ... at close
+            // steps.
+            const int height = reportpictures::ReadableHeight(plot, width, 300);
+            const QString png = view->RenderWidgetToBase64Png(plot, width, height);
+            if (png.isEmpty())
+                return QString();
+            return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='%2' height='%3'/>\n")
+                .arg(png)
+                .arg(width)
+                .arg(height);
+        });
+        d->m_resultsPart->Take(snapshot->results, width, pictures);
+        if (snapshot->results.selected) {
+            // A standard's lines may picture its view's widgets: taken in their turn, after the
+            // direction graphs.
+            WeightedAccelerationSnapshot* taken = snapshot.get();
+            pictures.Add([this, printer, taken] {
+                taken->standard = GetAlgorithmHTML(printer);
+                taken->extra = GetAlgorithmExtraHTML(printer);
+            });
+        }
+    } else {
+        RawDataView* raw = d->m_rawView;
+        d->m_rawPart->Take(snapshot->raw, 0, pictures, [raw](const RawViewDataSPtr&) { return raw->GetTitle(); });
+        d->m_spectralPart->Take(snapshot->spectral, 0, pictures);
+        d->m_resultsPart->Take(snapshot->results, 0, pictures);
+        if (snapshot->results.selected) {
+            snapshot->standard = GetAlgorithmText(separator);
+            snapshot->extra = GetAlgorithmExtraText(separator);
+        }
+    }
+    return snapshot;
 }
+
+QString ExportAlgorithmHandlerWeightedAcceleration::GetHTML(QPrinter* printer) { return WriteAtOnce(printer, QString()); }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetText(const QString& separator)
 {
-    const QString front = GetRawDataText(separator) + GetSpectralDataText(separator);
-    // As in GetHTML.
-    QString part = GetAlgorithmPartText(separator);
-    CheckProgress();
-    return part.prepend(front);
+    return WriteAtOnce(nullptr, separator);
 }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmText(const QString&) { return QString(); }
@@ -141,66 +196,6 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmExtraText(const 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmHTML(QPrinter*) { return QString(); }
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmExtraHTML(QPrinter*) { return QString(); }
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetRawDataHTML(QPrinter* printer)
-{
-    return d->m_rawPart->GetHTML(reportpictures::PageWidth(printer), ProgressStep());
-}
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataHTML(QPrinter* printer)
-{
-    const int width = reportpictures::PageWidth(printer);
-    PSDDataView* view = d->m_psdView;
-    return d->m_spectralPart->GetHTML(width, [view, width](int direction) {
-        QString png;
-        int height = 0;
-        // The view's plot, pictured on the window's thread.
-        OnWindowThread([&] {
-            // Computes only what changed since the export brought the view up to date.
-            view->RefreshGraphs();
-            QWidget* plot = view->GetDirectionPlot(direction);
-            if (!plot)
-                return;
-            // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned
-            // along it) to stand apart: small densities are labelled 0.01, 0.02, ... at close
-            // steps.
-            height = reportpictures::ReadableHeight(plot, width, 300);
-            png = view->RenderWidgetToBase64Png(plot, width, height);
-        });
-        if (png.isEmpty())
-            return QString();
-        return QStringLiteral("<img src=\"data:image/png;base64,%1\" width='%2' height='%3'/>\n")
-            .arg(png)
-            .arg(width)
-            .arg(height);
-    }, ProgressStep());
-}
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartHTML(QPrinter* printer)
-{
-    return d->m_resultsPart->GetHTML(
-        reportpictures::PageWidth(printer), [this, printer] { return OnWindow([=] { return GetAlgorithmHTML(printer); }); },
-        [this, printer] { return OnWindow([=] { return GetAlgorithmExtraHTML(printer); }); }, ProgressStep());
-}
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetRawDataText(const QString& separator)
-{
-    RawDataView* view = d->m_rawView;
-    return d->m_rawPart->GetText([view](const RawViewDataSPtr&) { return OnWindow([view] { return view->GetTitle(); }); },
-                                 separator);
-}
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetSpectralDataText(const QString& separator)
-{
-    return d->m_spectralPart->GetText(separator);
-}
-
-QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmPartText(const QString& separator)
-{
-    return d->m_resultsPart->GetText(
-        separator, [this, &separator] { return OnWindow([&] { return GetAlgorithmText(separator); }); },
-        [this, &separator] { return OnWindow([&] { return GetAlgorithmExtraText(separator); }); }, ProgressStep());
-}
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmName() const { return d->m_algorithmName; }
 

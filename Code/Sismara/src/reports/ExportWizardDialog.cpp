@@ -2,12 +2,19 @@
 
 #include <Sismara/reports/ExportDataSelectionPage.h>
 #include <Sismara/reports/ExportFileSelectionPage.h>
+#include <Sismara/reports/ReportExport.h>
 
 #include <QApplication>
+#include <limits>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace dorvan {
 namespace quor {
@@ -31,6 +38,17 @@ public:
     ExportAlgorithmHandlerSPtr m_handler;
     ExportFileSelectionPage* m_fileSelectionPage = nullptr;
     ExportDataSelectionPage* m_dataSelectionPage = nullptr;
+
+    // While a report is written.
+    std::unique_ptr<ReportExport> m_run;
+    std::unique_ptr<QProgressDialog> m_progress;
+    // The dialog's bar, set directly: QProgressDialog::setValue of a modal dialog handles the
+    // window's events from within the call.
+    QProgressBar* m_bar = nullptr;
+    QTimer m_poll;
+    QTimer m_show;
+    bool m_cursor = false;
+    QString m_path;
 };
 
 ExportWizardDialog::ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidget*)
@@ -51,40 +69,84 @@ ExportWizardDialog::ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidg
     addPage(d->m_dataSelectionPage);
 }
 
-ExportWizardDialog::~ExportWizardDialog() = default;
-
-bool ExportWizardDialog::Export()
+ExportWizardDialog::~ExportWizardDialog()
 {
+    // An export still running ends here: its job is cancelled and waited for.
+    if (d->m_cursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void ExportWizardDialog::StartExport()
+{
+    if (d->m_run)
+        return;
     const QString separator = d->m_fileSelectionPage->GetSeparator();
-    const QString path = d->m_fileSelectionPage->GetFilePath();
+    d->m_path = d->m_fileSelectionPage->GetFilePath();
     const ExportAlgorithmHandlerSPtr handler = d->m_dataSelectionPage->GetHandler();
     if (!handler) {
-        ShowExportError(path, QStringLiteral("There is no report to write."));
-        return false;
+        ShowExportError(d->m_path, QStringLiteral("There is no report to write."));
+        QMetaObject::invokeMethod(
+            this, [this] { emit ExportFinished(false); }, Qt::QueuedConnection);
+        return;
     }
+    d->m_handler = handler;
+    d->m_run.reset(new ReportExport(handler.get(), d->m_path, separator));
+
     // A long report (a shift's running RMS in a PDF) takes a while: the dialog comes up when it
-    // does, and its Cancel button stops the export.
-    QProgressDialog progress(tr("Writing the report..."), tr("Cancel"), 0, 100);
-    progress.setWindowTitle(tr("Export"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    // Views that compute first keep the window busy from the start: the dialog is up at once.
-    progress.setMinimumDuration(handler->HasViewsToUpdate() ? 0 : 500);
+    // does, and its Cancel button stops the export. It is up at once while the export reads the
+    // views between the window's events (their computations, the pictures of their plots): the
+    // user cannot change them under it meanwhile.
+    d->m_progress.reset(new QProgressDialog(tr("Writing the report..."), tr("Cancel"), 0, 100));
+    d->m_bar = new QProgressBar(d->m_progress.get());
+    d->m_bar->setRange(0, 100);
+    d->m_progress->setBar(d->m_bar);
+    d->m_progress->setWindowTitle(tr("Export"));
+    d->m_progress->setWindowModality(Qt::ApplicationModal);
+    d->m_progress->setAutoClose(false);
+    d->m_progress->setAutoReset(false);
+    // setValue would show it after its minimum duration: it is shown by the timer below instead.
+    d->m_progress->setMinimumDuration(std::numeric_limits<int>::max());
+    d->m_progress->reset();
+    d->m_progress->hide();
+    connect(d->m_progress.get(), &QProgressDialog::canceled, d->m_run.get(), &ReportExport::Cancel);
+    d->m_poll.setInterval(50);
+    connect(&d->m_poll, &QTimer::timeout, this, [this] { d->m_bar->setValue(d->m_run->Percent()); },
+            Qt::UniqueConnection);
+    d->m_show.setSingleShot(true);
+    const auto showNow = [this] {
+        if (d->m_run && !d->m_run->IsFinished() && !d->m_progress->wasCanceled() && !d->m_progress->isVisible()) {
+            d->m_bar->setValue(d->m_run->Percent());
+            d->m_progress->show();
+        }
+    };
+    connect(&d->m_show, &QTimer::timeout, this, showNow, Qt::UniqueConnection);
+    connect(d->m_run.get(), &ReportExport::TakingPictures, this, showNow);
+    // Views that compute first keep the export busy from the start: the dialog is up at once.
+    if (handler->HasViewsToUpdate())
+        d->m_progress->show();
+    else
+        d->m_show.start(500);
+    d->m_poll.start();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    QString error;
-    const ExportAlgorithmHandler::Outcome outcome =
-        handler->ExportWithProgress(path, separator, [&progress](int percent) {
-            progress.setValue(percent);
-            // Until the modal dialog is up, the user's clicks wait: the window must not change
-            // under the export.
-            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                                 : QEventLoop::ExcludeUserInputEvents);
-            return !progress.wasCanceled();
-        }, &error);
-    QApplication::restoreOverrideCursor();
-    progress.reset();
-    if (outcome == ExportAlgorithmHandler::Outcome::Failed)
-        ShowExportError(path, error);
-    return outcome == ExportAlgorithmHandler::Outcome::Written;
+    d->m_cursor = true;
+    connect(d->m_run.get(), &ReportExport::Finished, this, [this] {
+        d->m_poll.stop();
+        d->m_show.stop();
+        if (d->m_cursor)
+            QApplication::restoreOverrideCursor();
+        d->m_cursor = false;
+        const ReportExport::Outcome outcome = d->m_run->GetOutcome();
+        const QString error = d->m_run->GetError();
+        d->m_progress->hide();
+        // Later: this runs in the progress dialog's own signal when it is cancelled.
+        d->m_progress.release()->deleteLater();
+        d->m_bar = nullptr;
+        d->m_run.release()->deleteLater();
+        if (outcome == ReportExport::Outcome::Failed)
+            ShowExportError(d->m_path, error);
+        emit ExportFinished(outcome == ReportExport::Outcome::Written);
+    });
+    d->m_run->Start();
 }
 
 QWizardPage* ExportWizardDialog::CreateInstructionsPage(const QString& title, const QString& subtitle,

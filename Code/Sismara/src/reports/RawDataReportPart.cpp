@@ -7,6 +7,11 @@
 #include "../views/SampledSeries.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/reports/ReportSnapshot.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -30,27 +35,22 @@ QString StatisticsCell(const QString& label, const QString& value, const QString
     return QStringLiteral("\t\t\t<td>") + label + QStringLiteral("</td>") + valueCell + value + QStringLiteral("</td>\n");
 }
 
-// A plot of `curve` made for the picture only: never shown, deleted once pictured. The plot is
-// a widget: it is made and painted on the window's thread, the picture encoded where the report
-// is written.
-QString PlotPicture(const QString& title, QwtPlotCurve* curve, const QList<QRectF>& selections, int pageWidth)
+// A plot of `curve` made for the picture only: never shown, deleted once pictured. On the
+// window's thread: the plot is a widget.
+QImage PlotPicture(const QString& title, QwtPlotCurve* curve, const QList<QRectF>& selections, int pageWidth)
 {
-    QImage image;
-    ExportAlgorithmHandler::OnWindowThread([&] {
-        QwtPlot plot;
-        plot.setTitle(title);
-        plot.setMinimumSize(pageWidth, 200);
-        curve->attach(&plot);
-        for (const QRectF& selection : selections) {
-            auto* shape = new QwtPlotShapeItem(QString());
-            shape->setRect(selection);
-            shape->setVisible(true);
-            shape->attach(&plot);
-        }
-        plot.replot();
-        image = reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
-    });
-    return reportpictures::ImageTag(image);
+    QwtPlot plot;
+    plot.setTitle(title);
+    plot.setMinimumSize(pageWidth, 200);
+    curve->attach(&plot);
+    for (const QRectF& selection : selections) {
+        auto* shape = new QwtPlotShapeItem(QString());
+        shape->setRect(selection);
+        shape->setVisible(true);
+        shape->attach(&plot);
+    }
+    plot.replot();
+    return reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
 }
 
 QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
@@ -60,44 +60,52 @@ QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
     return curve;
 }
 
+// Samples of the raw data read for its plot in one picture: a shift's 28.8 million are read
+// in a few dozen pictures of a few milliseconds each, so that the window handles its events
+// between them. Whole blocks of tens, so that every tenth stays in step.
+const qint64 READ_BLOCK = 10 * 65536;
+const qint64 SAMPLES_PER_PICTURE = 2 * READ_BLOCK;
+
+// Appends every tenth of the selected samples `first` to `first + count` to `tenths`, read a
+// block at a time (not as one vector of a shift's selected samples). `first` is a multiple of
+// ten.
+void AppendTenths(const RawViewData& data, qint64 first, qint64 count, QVector<double>& tenths)
+{
+    std::vector<double> block(size_t(std::min(READ_BLOCK, count)));
+    for (qint64 at = first; at < first + count; at += READ_BLOCK) {
+        const qint64 length = std::min(READ_BLOCK, first + count - at);
+        data.ReadSelectedData(block.data(), at, length);
+        for (qint64 i = 0; i < length; i += 10)
+            tenths.append(block[size_t(i)]);
+    }
+}
+
 // Every tenth selected sample, placed by its index within the selected data. A shift holds
 // millions of them for a picture a few hundred pixels wide: the curve draws each pixel column
 // as the line from the smallest to the largest of its points, as the raw view does.
-QwtPlotCurve* VibrationCurve(const QVector<double>& samples, double samplingFrequency)
+QwtPlotCurve* VibrationCurve(const QVector<double>& tenths, double samplingFrequency)
 {
     auto* curve = new SampledCurve;
-    if (samplingFrequency <= 0 || samples.isEmpty())
+    if (samplingFrequency <= 0 || tenths.isEmpty())
         return curve;
-    QVector<double> tenths;
-    tenths.reserve(samples.size() / 10 + 1);
-    for (int i = 0; i < samples.size(); i += 10)
-        tenths.append(samples[i]);
     curve->SetSeries(new SampledSeries(tenths, samplingFrequency / 10));
     return curve;
 }
 
 // The leaves ticked under a direction: vibration and RMS, statistics and graph. The flags of
 // "Vibration" and "RMS" themselves decide nothing: the wizard hands a click on them to their
-// leaves. `any` is false for a direction that is not ticked or that the recording lacks.
-struct Ticks
+// leaves. `any` stays false for a direction that is not ticked or that the recording lacks.
+void TakeTicks(RawDataReportPart::Direction& ticks, const SectionSPtr& raw, const RawViewDataSPtr& data, int d)
 {
-    bool any = false;
-    bool VS = false, VG = false, RS = false, RG = false;
-};
-
-Ticks DirectionTicks(const SectionSPtr& raw, const RawViewDataSPtr& data, int d)
-{
-    Ticks ticks;
     const SectionSPtr direction = raw->subSections.value(DirectionName(d));
     if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
-        return ticks;
+        return;
     const auto& sections = direction->subSections;
     ticks.any = true;
     ticks.VS = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Statistics")});
     ticks.VG = IsSectionSelected(sections, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
     ticks.RS = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Statistics")});
     ticks.RG = IsSectionSelected(sections, {QStringLiteral("RMS"), QStringLiteral("Graph")});
-    return ticks;
 }
 
 } // namespace
@@ -128,68 +136,133 @@ SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
     return section;
 }
 
-QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::Step& step) const
+void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading) const
 {
-    if (!m_section || !m_section->selected)
+    values = Values();
+    values.selected = m_section && m_section->selected;
+    if (!values.selected)
+        return;
+    for (int d = 1; d <= 3; ++d) {
+        Direction& direction = values.directions[d - 1];
+        const RawViewDataSPtr data = m_data(d);
+        TakeTicks(direction, m_section, data, d);
+        if (!direction.any)
+            continue;
+        direction.minimum = data->GetMinimum();
+        direction.maximum = data->GetMaximum();
+        direction.average = data->GetAverage();
+        direction.start = data->GetStart();
+        direction.end = data->GetEnd();
+        direction.length = data->GetLength();
+        direction.offset = data->GetOffset();
+        direction.numberOfAverages = data->GetNumberOfAverages();
+        direction.rms = data->GetRMS();
+        direction.rmsStandardDeviation = data->GetRMSStandardDeviation();
+        direction.rmsMinimum = data->GetRMSMinimum();
+        direction.rmsMaximum = data->GetRMSMaximum();
+        if (heading)
+            direction.heading = heading(data);
+        if (pageWidth <= 0)
+            continue;
+        const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+        if (direction.VG) {
+            const qint64 count = data->GetSelectedSampleCount();
+            const auto tenths = std::make_shared<QVector<double>>();
+            if (f > 0)
+                tenths->reserve(int(count / 10 + 1));
+            for (qint64 first = 0; f > 0 && first < count; first += SAMPLES_PER_PICTURE)
+                pictures.Add([data, tenths, first, count] {
+                    AppendTenths(*data, first, std::min(SAMPLES_PER_PICTURE, count - first), *tenths);
+                });
+            const QList<QRectF> selections = data->GetSelections();
+            QImage* picture = &direction.vibration;
+            pictures.Add([tenths, f, selections, pageWidth, picture] {
+                *picture = PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(*tenths, f), selections, pageWidth);
+            });
+        }
+        if (direction.RG) {
+            QImage* picture = &direction.rmsPlot;
+            pictures.Add([data, f, pageWidth, picture] {
+                const qint64 N = data->GetRMSBlockSize();
+                QVector<QPointF> points;
+                if (f > 0) {
+                    for (const QVector<double>& series : data->GetRMSData())
+                        for (int k = 0; k < series.size(); ++k)
+                            points.append(QPointF((k * N) / f, series[k]));
+                }
+                *picture = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
+            });
+        }
+    }
+}
+
+RawDataReportPart::Values RawDataReportPart::Take(int pageWidth, const TextHeading& heading) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures, heading);
+    pictures.TakeAll();
+    return values;
+}
+
+QString RawDataReportPart::GetHTML(int pageWidth) const { return HTML(Take(pageWidth)); }
+
+QString RawDataReportPart::GetText(const TextHeading& heading, const QString& separator) const
+{
+    return Text(Take(0, heading), separator);
+}
+
+QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progress)
+{
+    if (!values.selected)
         return QString();
     QString part;
     bool blockWritten = false;
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
-        const RawViewDataSPtr data = m_data(d);
-        const Ticks ticks = DirectionTicks(m_section, data, d);
-        if (!ticks.any)
+        const Direction& data = values.directions[d - 1];
+        if (!data.any)
             continue;
-        const bool VS = ticks.VS, VG = ticks.VG, RS = ticks.RS, RG = ticks.RG;
-        const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+        const bool VS = data.VS, VG = data.VG, RS = data.RS, RG = data.RG;
 
         QString block;
         if (VS || VG)
             block += QStringLiteral("\t<h3>Vibration</h3><br />\n");
         if (VS) {
             block += STATISTICS_TABLE;
-            block += StatisticsCell(QStringLiteral("Minmum Value"), F2(data->GetMinimum()));
-            block += StatisticsCell(QStringLiteral("Start(in seconds)"), F2(data->GetStart()));
-            block += StatisticsCell(QStringLiteral("Offset"), F2(data->GetOffset()));
+            block += StatisticsCell(QStringLiteral("Minmum Value"), F2(data.minimum));
+            block += StatisticsCell(QStringLiteral("Start(in seconds)"), F2(data.start));
+            block += StatisticsCell(QStringLiteral("Offset"), F2(data.offset));
             block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
-            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data->GetMaximum()));
-            block += StatisticsCell(QStringLiteral("End(in seconds)"), F2(data->GetEnd()));
+            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data.maximum));
+            block += StatisticsCell(QStringLiteral("End(in seconds)"), F2(data.end));
             block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
-            block += StatisticsCell(QStringLiteral("Average Value"), F2(data->GetAverage()));
-            block += StatisticsCell(QStringLiteral("Length (in seconds)"), F2(data->GetLength()));
+            block += StatisticsCell(QStringLiteral("Average Value"), F2(data.average));
+            block += StatisticsCell(QStringLiteral("Length (in seconds)"), F2(data.length));
             block += QStringLiteral("\t\t</tr>\n\t</table>\n");
         }
         if (VG) {
-            block += PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(data->GetSelectedData(), f),
-                                 data->GetSelections(), pageWidth);
-            // Each plot of a shift's samples is long: the export's dialog answers between them.
-            if (step)
-                step();
+            block += reportpictures::ImageTag(data.vibration);
+            // Each picture of a shift's plot is a long PNG to encode: the export's Cancel is
+            // taken between them.
+            ReportStep(progress);
         }
         if (RS || RG)
             block += QStringLiteral("\t<h3>RMS</h3><br />\n");
         if (RS) {
             block += STATISTICS_TABLE;
-            block += StatisticsCell(QStringLiteral("Number of Averages"), F2(data->GetNumberOfAverages()),
+            block += StatisticsCell(QStringLiteral("Number of Averages"), F2(data.numberOfAverages),
                                     QStringLiteral("<td style='border-right: 1px solid;' width='200px'>"));
-            block += StatisticsCell(QStringLiteral("RMS"), F2(data->GetRMS()));
-            block += StatisticsCell(QStringLiteral("SD"), F2(data->GetRMSStandardDeviation()));
+            block += StatisticsCell(QStringLiteral("RMS"), F2(data.rms));
+            block += StatisticsCell(QStringLiteral("SD"), F2(data.rmsStandardDeviation));
             block += QStringLiteral("\t\t</tr>\n\t\t<tr>\n");
-            block += StatisticsCell(QStringLiteral("Minimum Value"), F2(data->GetRMSMinimum()));
-            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data->GetRMSMaximum()));
+            block += StatisticsCell(QStringLiteral("Minimum Value"), F2(data.rmsMinimum));
+            block += StatisticsCell(QStringLiteral("Maximum Value"), F2(data.rmsMaximum));
             block += QStringLiteral("\t\t</tr>\n\t</table>\n");
         }
         if (RG) {
-            const qint64 N = data->GetRMSBlockSize();
-            QVector<QPointF> points;
-            if (f > 0) {
-                for (const QVector<double>& series : data->GetRMSData())
-                    for (int k = 0; k < series.size(); ++k)
-                        points.append(QPointF((k * N) / f, series[k]));
-            }
-            block += PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
-            if (step)
-                step();
+            block += reportpictures::ImageTag(data.rmsPlot);
+            ReportStep(progress);
         }
         if (block.isEmpty())
             continue;
@@ -197,26 +270,24 @@ QString RawDataReportPart::GetHTML(int pageWidth, const ExportAlgorithmHandler::
             part += PAGE_BREAK + QStringLiteral("\n");
         part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
         blockWritten = true;
-        if (step)
-            step();
+        ReportStep(progress);
     }
     if (part.isEmpty())
         return QString();
     return QStringLiteral("<h1>Raw Data</h1><br />\n<div>\n") + part + QStringLiteral("</div>\n");
 }
 
-QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S) const
+QString RawDataReportPart::Text(const Values& values, const QString& S)
 {
     const auto line = [&S](const QStringList& fields) { return ExportAlgorithmHandler::JoinFields(fields, S); };
-    if (!m_section || !m_section->selected)
+    if (!values.selected)
         return QString();
     QString part;
     for (int d = 1; d <= 3; ++d) {
-        const RawViewDataSPtr data = m_data(d);
-        const Ticks ticks = DirectionTicks(m_section, data, d);
-        if (!ticks.any)
+        const Direction& data = values.directions[d - 1];
+        if (!data.any)
             continue;
-        const bool VS = ticks.VS, VG = ticks.VG, RS = ticks.RS, RG = ticks.RG;
+        const bool VS = data.VS, VG = data.VG, RS = data.RS, RG = data.RG;
 
         QString block;
         if (VS || VG)
@@ -225,20 +296,20 @@ QString RawDataReportPart::GetText(const TextHeading& heading, const QString& S)
             block += line({QStringLiteral("Minmum Value"), QStringLiteral("Maximum Value"), QStringLiteral("Average Value"),
                            QStringLiteral("Start(in seconds)"), QStringLiteral("End(in seconds)"),
                            QStringLiteral("Length (in seconds)"), QStringLiteral("Offset")});
-            block += line({F2(data->GetMinimum()), F2(data->GetMaximum()), F2(data->GetAverage()), F2(data->GetStart()),
-                           F2(data->GetEnd()), F2(data->GetLength()), F2(data->GetOffset())});
+            block += line({F2(data.minimum), F2(data.maximum), F2(data.average), F2(data.start), F2(data.end),
+                           F2(data.length), F2(data.offset)});
         }
         if (RS || RG)
             block += line({QStringLiteral("RMS")});
         if (RS) {
             block += line({QStringLiteral("Minimum Value"), QStringLiteral("Maximum Value"),
                            QStringLiteral("Number of Averages"), QStringLiteral("RMS"), QStringLiteral("SD")});
-            block += line({F2(data->GetRMSMinimum()), F2(data->GetRMSMaximum()), F2(data->GetNumberOfAverages()),
-                           F2(data->GetRMS()), F2(data->GetRMSStandardDeviation())});
+            block += line({F2(data.rmsMinimum), F2(data.rmsMaximum), F2(data.numberOfAverages), F2(data.rms),
+                           F2(data.rmsStandardDeviation)});
         }
         // The heading is the recording's title or the view's: it may hold anything.
         if (!block.isEmpty())
-            part += line({heading(data)}) + block;
+            part += line({data.heading}) + block;
     }
     if (part.isEmpty())
         return QString();

@@ -1,5 +1,7 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 
+#include <Sismara/ComputationProgress.h>
+
 #include <Sismara/reports/ReportHtmlTables.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -655,19 +657,29 @@ void ReportPdfPrinter::KeepHeadingsWithWhatTheyHead(QTextDocument* document, QPr
         }
 }
 
+ReportPdfPrinter::~ReportPdfPrinter() = default;
+
+bool ReportPdfPrinter::GoOn(int percent)
+{
+    return m_progress == nullptr || m_progress->Report(m_from + (m_to - m_from) * percent / 100);
+}
+
 int ReportPdfPrinter::GetPieceCount() const { return m_pieceCount; }
 
 int ReportPdfPrinter::GetRowPageCount() const { return m_rowPageCount; }
 
-bool ReportPdfPrinter::Print(const QString& html, const Progress& progress)
+bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress, int from, int to)
 {
     m_pieceCount = 0;
     m_rowPageCount = 0;
     // Asked before the text is scanned and again after: on a shift's report each scan is long.
-    if (progress && !progress(0))
+    m_progress = progress;
+    m_from = from;
+    m_to = to;
+    if (!GoOn(0))
         return false;
     const ProgressScale scale(html);
-    const auto goOn = [&progress, &scale](int position) { return !progress || progress(scale.Percent(position)); };
+    const auto goOn = [this, &scale](int position) { return GoOn(scale.Percent(position)); };
     QPainter painter(m_printer);
     if (!painter.isActive())
         return false;

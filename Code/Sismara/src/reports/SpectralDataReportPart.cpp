@@ -4,6 +4,7 @@
 #include "ReportTexts.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/SpectrumGraphStyle.h>
 #include <Sismara/views/BandBars.h>
 #include <Tremdex/WindowFilterCalculator.h>
@@ -25,13 +26,7 @@ namespace {
 const QString BUTTERWORTH_HEADER =
     QStringLiteral("\t\t\t<tr><th>Butterworth Filter</th><th></th><th>Spectrum Parameters</th><th></th></tr>");
 
-// What both spectra write of their settings.
-struct SpectrumSettings
-{
-    ButterworthParameters filter;
-    QString window;
-    QString graphStyle;
-};
+typedef SpectralDataReportPart::Settings SpectrumSettings;
 
 SpectrumSettings FFTSettings(const FFTData& fft)
 {
@@ -93,12 +88,12 @@ QString PSDRows(PSDData& psd)
 }
 
 // The FFT spectrum drawn by a plot made for the picture: bars for third-octave bands, a curve
-// for the amplitude spectrum, nothing for other styles.
-QString FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pageWidth)
+// for the amplitude spectrum, nothing for other styles. On the window's thread: the plot is a
+// widget.
+QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pageWidth)
 {
-    // The plot is a widget: made and painted on the window's thread.
     QImage image;
-    ExportAlgorithmHandler::OnWindowThread([&] {
+    {
         QwtPlot plot;
         plot.setMinimumSize(pageWidth, 200);
         plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
@@ -123,8 +118,8 @@ QString FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pag
         plot.replot();
         plot.update();
         image = reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
-    });
-    return reportpictures::ImageTag(image);
+    }
+    return image;
 }
 
 // The data of a file that the part reads, any of them possibly missing.
@@ -182,66 +177,117 @@ SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direc
     return section;
 }
 
-QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture,
-                                        const ExportAlgorithmHandler::Step& step) const
+void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures,
+                                  const PictureSource& psdPicture) const
 {
-    if (!m_section || !m_section->selected)
-        return QString();
+    values = Values();
+    values.selected = m_section && m_section->selected;
+    if (!values.selected)
+        return;
     const Sources sources(m_file());
-    const FFTDataSPtr& fft = sources.fft;
-    const PSDDataSPtr& psd = sources.psd;
-    const RawDataSPtr& raw = sources.raw;
+    values.fft = bool(sources.fft);
+    values.psd = bool(sources.psd);
+    if (values.fft)
+        values.fftSettings = FFTSettings(*sources.fft);
+    if (values.psd) {
+        values.psdSettings = PSDSettings(*sources.psd);
+        values.psdRows = PSDRows(*sources.psd);
+    }
+    for (int d = 1; d <= 3; ++d) {
+        Direction& direction = values.directions[d - 1];
+        const SectionSPtr section = sources.Shown(m_section, d);
+        if (!section)
+            continue;
+        direction.shown = true;
+        direction.ST = IsSectionSelected(section->subSections, {QStringLiteral("Statistics")});
+        direction.GR = IsSectionSelected(section->subSections, {QStringLiteral("Graph")});
+        direction.windowSize = SelectedSampleCount(sources.raw, d);
+        if (pageWidth <= 0 || !direction.GR)
+            continue;
+        if (sources.fft) {
+            const FFTDataSPtr fft = sources.fft;
+            const SpectrumSource spectrum = m_fftSpectrum;
+            QImage* picture = &direction.fftPicture;
+            pictures.Add([fft, spectrum, d, pageWidth, picture] {
+                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), pageWidth);
+            });
+        }
+        if (sources.psd && psdPicture) {
+            QString* picture = &direction.psdPicture;
+            pictures.Add([psdPicture, d, picture] { *picture = psdPicture(d); });
+        }
+    }
+}
+
+SpectralDataReportPart::Values SpectralDataReportPart::Take(int pageWidth, const PictureSource& psdPicture) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures, psdPicture);
+    pictures.TakeAll();
+    return values;
+}
+
+QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture) const
+{
+    return HTML(Take(pageWidth, psdPicture));
+}
+
+QString SpectralDataReportPart::GetText(const QString& separator) const { return Text(Take(0), separator); }
+
+QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* progress)
+{
+    if (!values.selected)
+        return QString();
     QString part;
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
-        const SectionSPtr direction = sources.Shown(m_section, d);
-        if (!direction)
+        const Direction& direction = values.directions[d - 1];
+        if (!direction.shown)
             continue;
-        const bool ST = IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")});
-        const bool GR = IsSectionSelected(direction->subSections, {QStringLiteral("Graph")});
-        const int windowSize = ST ? SelectedSampleCount(raw, d) : 0;
+        const bool ST = direction.ST;
+        const bool GR = direction.GR;
+        const int windowSize = ST ? direction.windowSize : 0;
 
         QString block;
-        if (fft && ST)
+        if (values.fft && ST)
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") + QStringLiteral("\t\t\t<tr><th>FFT</th>") +
-                     BUTTERWORTH_HEADER + SettingsRows(FFTSettings(*fft), windowSize, QStringLiteral("<td width=>")) +
+                     BUTTERWORTH_HEADER + SettingsRows(values.fftSettings, windowSize, QStringLiteral("<td width=>")) +
                      QStringLiteral("\t\t\t</table>");
-        if (fft && GR)
-            block += FFTPicture(*fft, m_fftSpectrum ? m_fftSpectrum(d) : fft->GetSpectrum(d), pageWidth);
-        if (psd && ST)
+        if (values.fft && GR)
+            block += reportpictures::ImageTag(direction.fftPicture);
+        if (values.psd && ST)
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") +
                      QStringLiteral("\t\t\t<tr><th>PSD</th></tr>") + BUTTERWORTH_HEADER +
-                     SettingsRows(PSDSettings(*psd), windowSize, QStringLiteral("<td>")) + PSDRows(*psd) +
+                     SettingsRows(values.psdSettings, windowSize, QStringLiteral("<td>")) + values.psdRows +
                      QStringLiteral("\t\t\t</table>");
-        if (psd && GR)
-            block += psdPicture(d);
+        if (values.psd && GR)
+            block += direction.psdPicture;
         if (!block.isEmpty())
             part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
-        if (step)
-            step();
+        ReportStep(progress);
     }
     if (part.isEmpty())
         return QString();
     return QStringLiteral("<h1>Spectral Data</h1><br />\n<div>\n") + part + QStringLiteral("</div>\n");
 }
 
-QString SpectralDataReportPart::GetText(const QString& S) const
+QString SpectralDataReportPart::Text(const Values& values, const QString& S)
 {
-    if (!m_section || !m_section->selected)
+    if (!values.selected)
         return QString();
-    const Sources sources(m_file());
     QString part;
     // The FFT blocks of every direction, then the PSD blocks.
     for (int pass = 0; pass < 2; ++pass) {
-        if ((pass == 0 && !sources.fft) || (pass == 1 && !sources.psd))
+        if ((pass == 0 && !values.fft) || (pass == 1 && !values.psd))
             continue;
         for (int d = 1; d <= 3; ++d) {
-            const SectionSPtr direction = sources.Shown(m_section, d);
-            if (!direction || !IsSectionSelected(direction->subSections, {QStringLiteral("Statistics")}))
+            const Direction& direction = values.directions[d - 1];
+            if (!direction.shown || !direction.ST)
                 continue;
-            const SpectrumSettings settings = pass == 0 ? FFTSettings(*sources.fft) : PSDSettings(*sources.psd);
+            const SpectrumSettings& settings = pass == 0 ? values.fftSettings : values.psdSettings;
             part += ExportAlgorithmHandler::JoinFields({DirectionName(d)}, S) +
-                    SettingsText(settings, SelectedSampleCount(sources.raw, d), S);
+                    SettingsText(settings, direction.windowSize, S);
         }
     }
     if (part.isEmpty())

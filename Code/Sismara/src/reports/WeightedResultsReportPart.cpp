@@ -5,6 +5,7 @@
 
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/reports/ReportSnapshot.h>
 
 #include <QWidget>
 
@@ -69,7 +70,7 @@ int RowsLength(const QMap<int, QVector<QPointF>>& series, QString (*format)(doub
 // one leaves its cell out of the rows past its own end; an empty map gives no rows. Written
 // straight into `text`: a shift's history has hundreds of thousands of rows.
 void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QString (*format)(double), const RowForm& form,
-                const ExportAlgorithmHandler::Step& step)
+                ComputationProgress* progress = nullptr, int from = 0, int to = 100)
 {
     if (series.isEmpty())
         return;
@@ -89,8 +90,8 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
             text += form.cellEnd;
         }
         text += form.rowEnd;
-        if (step && i % ROWS_PER_STEP == ROWS_PER_STEP - 1)
-            step();
+        if (i % ROWS_PER_STEP == ROWS_PER_STEP - 1)
+            ReportStep(progress, from + int((to - from) * qint64(i + 1) / first.size()));
     }
 }
 
@@ -121,23 +122,74 @@ SectionSPtr WeightedResultsReportPart::CreateSections(const QString& name)
     return section;
 }
 
-QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra,
-                                          const ExportAlgorithmHandler::Step& step) const
+void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures) const
 {
-    const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
-    if (!m_section || !m_section->selected)
-        return QString();
+    values = Values();
+    // The analysis first, as the report always read it: its summaries are brought up to date
+    // when asked.
+    values.table = m_analysis->GetSummaries();
+    values.selected = m_section && m_section->selected;
+    if (!values.selected)
+        return;
     const auto& sections = m_section->subSections;
+    values.name = m_section->name;
+    values.statistics = IsSectionSelected(sections, {QStringLiteral("Statistics")});
+    values.directionGraph = IsSectionSelected(sections, {QStringLiteral("Direction Graph")});
+    values.summaries = IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")});
+    values.columnTitles = m_columnTitles;
+    values.rateNote = m_analysis->GetSamplingRateNote();
+    values.history = m_analysis->GetRMSTimeHistory();
+    values.spectrum = m_analysis->GetWeightedSpectrum();
+    if (pageWidth <= 0 || !values.directionGraph)
+        return;
+    QMap<int, QImage>* graphs = &values.graphs;
+    const GraphSource source = m_graphs;
+    for (int d = 1; d <= 3; ++d)
+        pictures.Add([source, d, pageWidth, graphs] {
+            QWidget* graph = source(d);
+            if (graph == nullptr)
+                return;
+            const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
+            graphs->insert(d, reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height)));
+        });
+}
+
+WeightedResultsReportPart::Values WeightedResultsReportPart::Take(int pageWidth) const
+{
+    Values values;
+    SnapshotPictures pictures;
+    Take(values, pageWidth, pictures);
+    pictures.TakeAll();
+    return values;
+}
+
+QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const
+{
+    const Values values = Take(pageWidth);
+    return HTML(values, values.selected ? standard() : QString(), values.selected ? extra() : QString());
+}
+
+QString WeightedResultsReportPart::GetText(const QString& separator, const Addition& standard, const Addition& extra) const
+{
+    const Values values = Take(0);
+    return Text(values, separator, values.selected ? standard() : QString(), values.selected ? extra() : QString());
+}
+
+QString WeightedResultsReportPart::HTML(const Values& values, const QString& standard, const QString& extra,
+                                        ComputationProgress* progress, int from, int to)
+{
+    const QMap<QString, QMap<int, double>>& summaries = values.table;
+    if (!values.selected)
+        return QString();
     // The heading first: the text grows where it stands instead of being copied behind it at
     // the end, which on a shift's history is tens of megabytes.
-    QString text = QStringLiteral("<h1>") + m_section->name + QStringLiteral("</h1><br />\n");
-    const QString rateNote = m_analysis->GetSamplingRateNote();
-    if (!rateNote.isEmpty())
-        text += QStringLiteral("<p>") + rateNote.toHtmlEscaped() + QStringLiteral("</p>\n");
+    QString text = QStringLiteral("<h1>") + values.name + QStringLiteral("</h1><br />\n");
+    if (!values.rateNote.isEmpty())
+        text += QStringLiteral("<p>") + values.rateNote.toHtmlEscaped() + QStringLiteral("</p>\n");
 
-    if (IsSectionSelected(sections, {QStringLiteral("Statistics")})) {
+    if (values.statistics) {
         QMap<int, QString> cells;
-        for (const QString& title : m_columnTitles) {
+        for (const QString& title : values.columnTitles) {
             const QMap<int, double> values = summaries.value(title);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 cells[it.key()] += QStringLiteral("<td ") + CENTRED + QStringLiteral(">") + SummaryValue(it.value()) +
@@ -147,7 +199,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
                                "margin-bottom:20px;'>Table 1: Overall Weighted RMS Acceleration</div>");
         text += QStringLiteral("<br />");
         text += QStringLiteral("<table>\n<tr>\n<th ") + CENTRED + QStringLiteral("></th>\n");
-        for (const QString& title : m_columnTitles)
+        for (const QString& title : values.columnTitles)
             text += QStringLiteral("<th ") + CENTRED + QStringLiteral(">") + title + QStringLiteral("</th>\n");
         text += QStringLiteral("</tr>\n");
         for (int k = 1; k <= 4; ++k)
@@ -156,7 +208,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("</table>\n");
     }
 
-    const bool was = IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")});
+    const bool was = values.summaries;
     const QString th = QStringLiteral("<th style='text-align:left;'>");
     text += QStringLiteral("<br />");
     text += QStringLiteral(
@@ -166,7 +218,7 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue, HTML_ROWS, step);
+        AppendRows(text, values.history, HistoryValue, HTML_ROWS, progress, from, to);
         text += QStringLiteral("</table>");
     }
 
@@ -178,63 +230,47 @@ QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standa
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
                 QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, m_analysis->GetWeightedSpectrum(), F4, HTML_ROWS, step);
+        AppendRows(text, values.spectrum, F4, HTML_ROWS);
         text += QStringLiteral("</table>");
     }
 
-    text += standard();
+    text += standard;
 
-    if (IsSectionSelected(sections, {QStringLiteral("Direction Graph")})) {
-        for (int d = 1; d <= 3; ++d) {
-            // The graph is a widget of the view: pictured on the window's thread.
-            QImage picture;
-            bool shown = false;
-            ExportAlgorithmHandler::OnWindowThread([&] {
-                QWidget* graph = m_graphs(d);
-                shown = graph != nullptr;
-                if (!shown)
-                    return;
-                const int height = reportpictures::ReadableHeight(graph, pageWidth, 200);
-                picture = reportpictures::RenderWidgetAt(graph, QSize(pageWidth, height));
-            });
-            if (!shown)
-                continue;
-            text += QStringLiteral("\t<h2>") + DirectionName(d) + QStringLiteral("</h2><br />\n");
-            text += reportpictures::ImageTag(picture);
-            if (step)
-                step();
+    if (values.directionGraph) {
+        for (auto it = values.graphs.cbegin(); it != values.graphs.cend(); ++it) {
+            text += QStringLiteral("\t<h2>") + DirectionName(it.key()) + QStringLiteral("</h2><br />\n");
+            text += reportpictures::ImageTag(it.value());
+            ReportStep(progress);
         }
     }
 
-    text += extra();
+    text += extra;
     text += QStringLiteral("<div>\n");
     return text;
 }
 
-QString WeightedResultsReportPart::GetText(const QString& S, const Addition& standard, const Addition& extra,
-                                          const ExportAlgorithmHandler::Step& step) const
+QString WeightedResultsReportPart::Text(const Values& values, const QString& S, const QString& standard,
+                                        const QString& extra, ComputationProgress* progress, int from, int to)
 {
-    const QMap<QString, QMap<int, double>> summaries = m_analysis->GetSummaries();
-    if (!m_section || !m_section->selected)
+    const QMap<QString, QMap<int, double>>& summaries = values.table;
+    if (!values.selected)
         return QString();
-    const auto& sections = m_section->subSections;
-    // The heading first, as in GetHTML.
-    QString text = ExportAlgorithmHandler::JoinFields({m_section->name}, S);
-    const QString rateNote = m_analysis->GetSamplingRateNote();
-    if (!rateNote.isEmpty())
-        text += ExportAlgorithmHandler::JoinFields({rateNote}, S);
+    // The heading first, as in HTML.
+    QString text = ExportAlgorithmHandler::JoinFields({values.name}, S);
+    if (!values.rateNote.isEmpty())
+        text += ExportAlgorithmHandler::JoinFields({values.rateNote}, S);
 
-    if (IsSectionSelected(sections, {QStringLiteral("Statistics")}) && !m_columnTitles.isEmpty()) {
+    if (values.statistics && !values.columnTitles.isEmpty()) {
         // A column without a value for a direction adds no field to its line; every line ends
         // with a line feed, also when its last column has no value.
         QMap<int, QStringList> fields;
-        for (const QString& title : m_columnTitles) {
-            const QMap<int, double> values = summaries.value(title);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
+        for (const QString& title : values.columnTitles) {
+            const QMap<int, double> columns = summaries.value(title);
+            for (auto it = columns.cbegin(); it != columns.cend(); ++it)
                 fields[it.key()] << SummaryValue(it.value());
         }
         QStringList titles(QStringLiteral("Titles"));
-        for (QString title : m_columnTitles)
+        for (QString title : values.columnTitles)
             titles << title.replace(QLatin1Char('\n'), QLatin1Char(' '));
         text += ExportAlgorithmHandler::JoinFields(titles, S);
         // A direction without values keeps its separator after the label, as the other lines.
@@ -243,18 +279,18 @@ QString WeightedResultsReportPart::GetText(const QString& S, const Addition& sta
                     ExportAlgorithmHandler::JoinFields(fields.value(k), S);
     }
 
-    if (IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")})) {
+    if (values.summaries) {
         text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Time"), QStringLiteral("X RMS (m/s/s)"),
                                                     QStringLiteral("Y RMS (m/s/s)"), QStringLiteral("Z RMS (m/s/s)"),
                                                     QStringLiteral("Sum RMS (m/s/s)")},
                                                    S);
         // Numbers only, written bare: no number holds a separator, and the rows are many.
-        AppendRows(text, m_analysis->GetRMSTimeHistory(), HistoryValue,
-                   {QString(), QStringLiteral("\n"), QString(), QString(), S}, step);
+        AppendRows(text, values.history, HistoryValue, {QString(), QStringLiteral("\n"), QString(), QString(), S},
+                   progress, from, to);
     }
 
-    text += standard() + QStringLiteral("\n");
-    text += extra() + QStringLiteral("\n");
+    text += standard + QStringLiteral("\n");
+    text += extra + QStringLiteral("\n");
     text += QStringLiteral("\n");
     return text;
 }

@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <Sismara/reports/ExportWizardDialog.h>
 #include <QLayout>
 #include <QPair>
 #include <QStringList>
@@ -294,11 +296,20 @@ inline QString WriteDataLog(const QString& name, int samples, int microseconds)
     return path;
 }
 
-// Presses "Export to file" and goes through the wizard as a user does, the report's path
-// typed into its file page; other boxes are left to the caller's answerer.
-inline void ExportTo(const QString& path)
+// Whether an export is under way: its wizard lives until the report is written.
+inline bool Exporting()
 {
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<dorvan::quor::sismara::ExportWizardDialog*>(widget) != nullptr)
+            return true;
+    return false;
+}
+
+// Goes through the export wizard as a user does, the report's path typed into its file page,
+// up to Finish; other boxes are left alone.
+inline std::function<void(QWidget*)> AnswerExportWizard(const QString& path)
+{
+    return [path](QWidget* modal) {
         auto* wizard = qobject_cast<QWizard*>(modal);
         if (wizard == nullptr)
             return;
@@ -311,8 +322,17 @@ inline void ExportTo(const QString& path)
         while (wizard->currentId() < 2)
             QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
         QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-    });
+    };
+}
+
+// Presses "Export to file" and goes through the wizard (AnswerExportWizard), and returns once
+// the report is written (the window goes on with its events meanwhile): false when it is
+// still under way after ten minutes. Other boxes are left to the caller's answerer.
+inline bool ExportTo(const QString& path)
+{
+    quortest::ModalAnswerer answerer(AnswerExportWizard(path));
     QTest::mouseClick(Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")), Qt::LeftButton);
+    return QTest::qWaitFor([] { return !Exporting(); }, 600000);
 }
 
 } // namespace plugintest

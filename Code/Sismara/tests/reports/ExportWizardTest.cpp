@@ -327,7 +327,7 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
-    ASSERT_TRUE(driver.wizard.Export());
+    ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard));
     // Busy, not waiting: the progress dialog's Cancel button takes clicks while the report is written.
     EXPECT_EQ(handler->cursorWhileWriting, Qt::BusyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -379,7 +379,7 @@ TEST_F(ExportWizardTest, ABareNameGoesIntoTheShownFolder)
         driver.ShowTree();
         driver.Finish();
         EXPECT_EQ(driver.wizard.result(), int(QDialog::Accepted));
-        EXPECT_TRUE(driver.wizard.Export());
+        EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     }
     QDir::setCurrent(formerWorking);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.csv"))));
@@ -423,7 +423,7 @@ TEST_F(ExportWizardTest, AsksBeforeReplacingAnEarlierReport)
     ASSERT_EQ(driver.wizard.currentId(), 2);
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_NE(ReadBytes(path), QByteArray("earlier"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
 }
@@ -454,7 +454,7 @@ TEST_F(ExportWizardTest, ThePathFieldHasTheFocusWheneverThePageIsShown)
     ASSERT_EQ(driver.wizard.currentId(), 2);
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
 }
 
@@ -491,7 +491,7 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
         quortest::GrabEvidence(box, QStringLiteral("wizard-export-error"));
         box->accept();
     });
-    EXPECT_FALSE(driver.wizard.Export());
+    EXPECT_FALSE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_EQ(answerer.Count(), 1);
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(cursorRestored);
@@ -581,7 +581,7 @@ TEST_F(LongExportTest, TheDialogIsUpBeforeTheViewsCompute)
     writer->views = {&view};
     WizardDriver driver(writer);
     Finish(driver);
-    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_EQ(view.computations, 1);
     EXPECT_TRUE(view.dialogUp);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -610,7 +610,7 @@ TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
             }
         });
 
-    EXPECT_TRUE(driver.wizard.Export());
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
     EXPECT_GE(progressSeen, 0);
     EXPECT_GT(window.paints, paintsBefore);
@@ -653,7 +653,7 @@ TEST_F(LongExportTest, CancelStopsItAndKeepsTheEarlierReport)
         }
     });
 
-    EXPECT_FALSE(driver.wizard.Export());
+    EXPECT_FALSE(reporttest::ExportAndWait(driver.wizard));
     EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
     EXPECT_EQ(ReadBytes(path), QByteArray("earlier report"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);

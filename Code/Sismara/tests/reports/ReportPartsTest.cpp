@@ -7,6 +7,7 @@
 
 #include <Sismara/HAISO53491.h>
 #include <Tremdex/WindowFilterCalculator.h>
+#include <Sismara/ComputationProgress.h>
 #include <Sismara/reports/RawDataReportPart.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
@@ -705,24 +706,31 @@ TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
     EXPECT_EQ(standardCalls + extraCalls, 0);
 }
 
-// A history of thousands of rows is written with a step every 512 rows (and after each
-// direction graph), so that the export's Cancel answers while a shift's table is written; the
-// same text as without steps.
+// A history of thousands of rows is written with a step every 512 rows, each further along
+// the bar's share it was given, so that the export's progress moves and its Cancel answers while
+// a shift's table is written; the same text as without progress, and a cancelled progress stops
+// the writing.
 TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
 {
     analysis.SetWindowLength(0.005);
     analysis.Calculate();
     const int rows = analysis.GetRMSTimeHistory().first().size();
     ASSERT_GT(rows, 2 * 4096);
-    auto none = [] { return QString(); };
-    int steps = 0;
-    const auto step = [&steps] { ++steps; };
+    const WeightedResultsReportPart::Values values = part.Take(PAGE_WIDTH);
 
-    EXPECT_EQ(part.GetHTML(PAGE_WIDTH, none, none, step), part.GetHTML(PAGE_WIDTH, none, none));
-    EXPECT_EQ(steps, rows / 512 + 3);
-    steps = 0;
-    EXPECT_EQ(part.GetText(";", none, none, step), part.GetText(";", none, none));
-    EXPECT_EQ(steps, rows / 512);
+    dorvan::quor::sismara::ComputationProgress progress;
+    EXPECT_EQ(WeightedResultsReportPart::HTML(values, QString(), QString(), &progress, 20, 60),
+              WeightedResultsReportPart::HTML(values, QString(), QString()));
+    EXPECT_EQ(progress.Percent(), 20 + 40 * (rows / 512 * 512) / rows);
+    dorvan::quor::sismara::ComputationProgress text;
+    EXPECT_EQ(WeightedResultsReportPart::Text(values, ";", QString(), QString(), &text, 0, 100),
+              WeightedResultsReportPart::Text(values, ";", QString(), QString()));
+    EXPECT_GT(text.Percent(), 90);
+
+    dorvan::quor::sismara::ComputationProgress cancelled;
+    cancelled.Cancel();
+    EXPECT_THROW(WeightedResultsReportPart::HTML(values, QString(), QString(), &cancelled),
+                 dorvan::quor::sismara::ReportCancelled);
 }
 
 // Summary values as the result view shows them: two decimals, a negative value that rounds to

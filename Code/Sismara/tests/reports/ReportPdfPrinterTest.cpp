@@ -12,10 +12,34 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 using dorvan::quor::sismara::ReportHtmlTables;
 using dorvan::quor::sismara::ReportPdfPrinter;
+
+
+namespace {
+
+// The printer with what it reports of its progress seen, and stopped where `goOn` says.
+class ObservedPdfPrinter : public ReportPdfPrinter
+{
+public:
+    ObservedPdfPrinter(QPrinter* printer, int rowsPerPiece, std::function<bool(int)> goOn)
+        : ReportPdfPrinter(printer, rowsPerPiece)
+        , m_GoOn(std::move(goOn))
+    {
+    }
+
+protected:
+    bool GoOn(int percent) override { return m_GoOn(percent); }
+
+private:
+    std::function<bool(int)> m_GoOn;
+};
+
+} // namespace
 
 namespace {
 
@@ -239,10 +263,10 @@ TEST(ReportPdfPrinter, ReportsProgressAndStopsWhenToldTo)
     {
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("all.pdf")));
-        ASSERT_TRUE(ReportPdfPrinter(&printer, 50).Print(html, [&seen](int percent) {
+        ASSERT_TRUE(ObservedPdfPrinter(&printer, 50, [&seen](int percent) {
             seen << percent;
             return true;
-        }));
+        }).Print(html));
     }
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), 0);
@@ -256,7 +280,7 @@ TEST(ReportPdfPrinter, ReportsProgressAndStopsWhenToldTo)
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("part.pdf")));
         int calls = 0;
-        EXPECT_FALSE(ReportPdfPrinter(&printer, 50).Print(html, [&calls, stopAt](int) { return ++calls < stopAt; }));
+        EXPECT_FALSE(ObservedPdfPrinter(&printer, 50, [&calls, stopAt](int) { return ++calls < stopAt; }).Print(html));
         EXPECT_EQ(calls, stopAt);
     }
 }
@@ -296,10 +320,10 @@ TEST(ReportPdfPrinter, ProgressFollowsThePagesNotThePictureCharacters)
     {
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("report.pdf")));
-        ASSERT_TRUE(ReportPdfPrinter(&printer, 50).Print(html, [&seen](int percent) {
+        ASSERT_TRUE(ObservedPdfPrinter(&printer, 50, [&seen](int percent) {
             seen << percent;
             return true;
-        }));
+        }).Print(html));
     }
     const int pages = reporttest::PdfPages(dir.filePath(QStringLiteral("report.pdf"))).size();
     ASSERT_GT(pages, 10);
@@ -527,10 +551,10 @@ TEST(ReportPdfPrinter, FailsOnAFileThatCannotBeWritten)
     QPrinter printer(QPrinter::PrinterResolution);
     reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("missing/report.pdf")));
     int last = -1;
-    EXPECT_FALSE(ReportPdfPrinter(&printer).Print(HistoryTable(10), [&last](int percent) {
+    EXPECT_FALSE(ObservedPdfPrinter(&printer, ReportPdfPrinter::ROWS_PER_PIECE, [&last](int percent) {
         last = percent;
         return true;
-    }));
+    }).Print(HistoryTable(10)));
     EXPECT_EQ(last, 0);
 }
 

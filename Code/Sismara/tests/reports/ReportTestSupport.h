@@ -3,11 +3,16 @@
 // A report writer of fixed output for the export base and the wizard, and the pictures
 // embedded in written reports.
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Sismara/reports/ExportWizardDialog.h>
+#include <Sismara/reports/ReportExport.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
@@ -24,6 +29,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 
 namespace reporttest {
@@ -121,6 +127,45 @@ private:
         return paths;
     }
 };
+
+using dorvan::quor::sismara::ReportExport;
+
+// Runs a ReportExport of `handler` to its end while the window handles its events; `watch` sees
+// the export right after its start and at every turn of the window's event loop until it ends
+// (it may cancel it).
+inline ExportAlgorithmHandler::Outcome ExportWatching(ExportAlgorithmHandler& handler, const QString& path,
+                                                      const QString& separator,
+                                                      const std::function<void(ReportExport&)>& watch,
+                                                      QString* error = nullptr)
+{
+    ReportExport run(&handler, path, separator);
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!run.IsFinished())
+            watch(run);
+    });
+    run.Start();
+    watch(run);
+    turn.start();
+    if (!run.IsFinished())
+        loop.exec();
+    if (error != nullptr)
+        *error = run.GetError();
+    return run.GetOutcome();
+}
+
+// The wizard's export to its end, as the program runs it: true when written.
+inline bool ExportAndWait(dorvan::quor::sismara::ExportWizardDialog& wizard)
+{
+    QSignalSpy finished(&wizard, &dorvan::quor::sismara::ExportWizardDialog::ExportFinished);
+    wizard.StartExport();
+    if (finished.isEmpty() && !finished.wait(600000))
+        return false;
+    return finished.first().first().toBool();
+}
 
 // A picture embedded in a report: the size its tag declares and the decoded PNG.
 struct ReportImage

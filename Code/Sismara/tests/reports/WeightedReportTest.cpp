@@ -56,6 +56,18 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QSettings>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <Sismara/views/ViewComputations.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <QEventLoop>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -85,6 +97,9 @@
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::WindowFilterCalculator;
+
+using dorvan::quor::sismara::ReportExport;
+using dorvan::quor::sismara::ViewComputations;
 
 namespace {
 
@@ -519,10 +534,9 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
-// While the report is written the export reports progress after every direction's plots and
-// spectra and every direction graph, and a cancel there ends it with nothing written; the
-// writer writes the whole report again afterwards.
-TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
+// A cancel at the export's start, while the plots are pictured or once its snapshot is taken
+// ends it with nothing written; the writer writes the whole report again afterwards.
+TEST_P(EveryWeightedWriterTest, TakesACancelAtEveryStage)
 {
     const WriterCase c = GetParam();
     WeightedViews views(c.title, c.view);
@@ -531,22 +545,35 @@ TEST_P(EveryWeightedWriterTest, TakesACancelBetweenItsPlots)
     // The first export brings the FFT and PSD views, never shown, up to date; the ones below
     // only write.
     ASSERT_TRUE(writer->Export(path, ";"));
-    ASSERT_TRUE(QFile::remove(path));
-    int calls = 0;
-    ASSERT_EQ(writer->ExportWithProgress(path, ";", [&calls](int) { return ++calls > 0; }),
-              ExportAlgorithmHandler::Outcome::Written);
     const QString whole = ReadText(path);
     ASSERT_TRUE(QFile::remove(path));
-    // Before and after the writing, and three directions of raw plots, spectra and graphs.
-    EXPECT_GE(calls, 2 + 9);
 
-    for (int stopAt : {2, 5, calls - 1}) {
-        int asked = 0;
-        EXPECT_EQ(writer->ExportWithProgress(path, ";", [&asked, stopAt](int) { return ++asked < stopAt; }),
-                  ExportAlgorithmHandler::Outcome::Cancelled)
-            << stopAt;
-        EXPECT_EQ(asked, stopAt);
-        EXPECT_FALSE(QFileInfo::exists(path)) << stopAt;
+    // At the start, between two of the plots' pictures (at the third turn of the window's loop
+    // after they began), and once the snapshot is taken.
+    for (const char* stage : {"start", "pictures", "snapshot"}) {
+        ReportExport run(writer.get(), path, ";");
+        QEventLoop loop;
+        QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+        bool snapshotTaken = false;
+        QObject::connect(&run, &ReportExport::SnapshotTaken, [&] { snapshotTaken = true; });
+        if (stage == std::string("snapshot"))
+            QObject::connect(&run, &ReportExport::SnapshotTaken, &run, &ReportExport::Cancel);
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (++turns == 3)
+                run.Cancel();
+        });
+        if (stage == std::string("pictures"))
+            QObject::connect(&run, &ReportExport::TakingPictures, [&turn] { turn.start(); });
+        run.Start();
+        if (stage == std::string("start"))
+            run.Cancel();
+        loop.exec();
+        EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Cancelled) << stage;
+        EXPECT_FALSE(QFileInfo::exists(path)) << stage;
+        EXPECT_EQ(snapshotTaken, stage == std::string("snapshot")) << stage;
     }
     ASSERT_TRUE(writer->Export(path, ";"));
     // The pictures left out: a direction graph rendered a second time differs in its pixels
@@ -1306,27 +1333,22 @@ TEST_P(LongReportTest, TheWindowHandlesItsEventsBetweenTheWritersSteps)
     const QString first = ReadText(path);
     ASSERT_TRUE(QFile::remove(path));
 
-    bool inStep = false;
-    int steps = 0;
-    int handledBetweenSteps = 0;
-    QObject context;
-    const ExportAlgorithmHandler::Outcome outcome = writer.ExportWithProgress(path, ";", [&](int) {
-        ++steps;
-        inStep = true;
-        QCoreApplication::processEvents();
-        inStep = false;
-        QMetaObject::invokeMethod(
-            &context,
-            [&] {
-                if (!inStep)
-                    ++handledBetweenSteps;
-            },
-            Qt::QueuedConnection);
-        return true;
+    // From the snapshot to the end, the report is written off the window's thread: the window
+    // turns its event loop throughout, and never inside another loop.
+    bool writing = false;
+    int turnsWhileWriting = 0;
+    int deepestLoop = 0;
+    const ExportAlgorithmHandler::Outcome outcome = reporttest::ExportWatching(writer, path, ";", [&](ReportExport& run) {
+        if (!writing) {
+            writing = run.Percent() > 0;
+            return;
+        }
+        ++turnsWhileWriting;
+        deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
     });
     ASSERT_EQ(outcome, ExportAlgorithmHandler::Outcome::Written);
-    EXPECT_GT(steps, 50);
-    EXPECT_EQ(handledBetweenSteps, steps);
+    EXPECT_GT(turnsWhileWriting, 50);
+    EXPECT_EQ(deepestLoop, 1);
     if (!QString::fromLatin1(GetParam()).endsWith(".pdf")) {
         EXPECT_EQ(ReadText(path), first);
     }
@@ -1413,7 +1435,7 @@ TEST_P(LongReportCancelTest, EndsTheExportAndLeavesNoFile)
         }
     });
     user.start();
-    EXPECT_FALSE(wizard.Export());
+    EXPECT_FALSE(reporttest::ExportAndWait(wizard));
     user.stop();
     EXPECT_GT(cancelledAt, 50);
     EXPECT_LT(cancelledAt, 100);
@@ -1431,5 +1453,242 @@ const DialogCancelCase DIALOG_CANCEL_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ways, LongReportCancelTest, ::testing::ValuesIn(DIALOG_CANCEL_CASES),
                          [](const ::testing::TestParamInfo<DialogCancelCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// ---- The export as one job ----
+
+// The wizard's export of the hour's PDF, from the window's own event loop: the export returns at
+// once and the window turns that one loop until the report is written (a probe every 5 ms sees
+// it at loop level 1 only, never inside a loop the export entered), the progress dialog is up
+// meanwhile, and the report is the one a waiting export writes.
+TEST_F(WeightedReportTest, TheExportLeavesTheWindowInItsOwnLoop)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(dir.filePath("first.pdf"), ";"));
+
+    ExportWizardDialog wizard(writer);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.next();
+    wizard.page(1)->findChild<QLineEdit*>()->setText(path);
+    wizard.next();
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard.result(), int(QDialog::Accepted));
+
+    QEventLoop window;
+    bool written = false;
+    bool ended = false;
+    QObject::connect(&wizard, &ExportWizardDialog::ExportFinished, [&](bool ok) {
+        written = ok;
+        ended = true;
+        window.quit();
+    });
+    int deepest = 0;
+    int probes = 0;
+    bool dialogSeen = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++probes;
+        deepest = std::max(deepest, QThread::currentThread()->loopLevel());
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress != nullptr && progress->isVisible() && !dialogSeen) {
+            dialogSeen = true;
+            quortest::GrabEvidence(progress, QStringLiteral("export-job-progress"));
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        probe.start();
+        wizard.StartExport();
+    });
+    QTimer::singleShot(120000, &window, &QEventLoop::quit);
+    window.exec();
+    probe.stop();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GT(probes, 5);
+    EXPECT_TRUE(dialogSeen);
+    if (reporttest::HavePdfTools()) {
+        EXPECT_EQ(reporttest::ReadPdf(path).text, reporttest::ReadPdf(dir.filePath("first.pdf")).text);
+    }
+}
+
+// Once the snapshot is taken the job reads no view: the raw data's offset changed and every view
+// deleted while the report is written change nothing in the file.
+TEST_F(WeightedReportTest, TheJobReadsNoViewAfterItsSnapshot)
+{
+    for (const char* file : {"report.csv", "report.pdf"}) {
+        std::unique_ptr<Views<WBISO2631_1View>> views(
+            new Views<WBISO2631_1View>("Whole Body ISO 2631 - 1 Data View", HourRecording()));
+        ExportAlgorithmHandlerWBISO26311 writer(views->raw, views->fft, views->psd, views->result);
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        const QString reference = dir.filePath(QStringLiteral("reference-") + QString::fromLatin1(file));
+        ASSERT_TRUE(writer.Export(reference, ";"));
+
+        ReportExport run(&writer, path, ";");
+        QEventLoop loop;
+        QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+        QObject::connect(&run, &ReportExport::SnapshotTaken, [&] {
+            views->raw->GetRawViewData(1)->SetOffset(3.5);
+            views.reset();
+        });
+        run.Start();
+        loop.exec();
+        ASSERT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Written) << file;
+        EXPECT_EQ(views, nullptr);
+        if (QString::fromLatin1(file).endsWith(".csv")) {
+            EXPECT_EQ(ReadText(path), ReadText(reference));
+        } else if (reporttest::HavePdfTools()) {
+            EXPECT_EQ(reporttest::ReadPdf(path).text, reporttest::ReadPdf(reference).text);
+        }
+    }
+}
+
+// The report's values are taken at one turn of the window's event loop, the pictures of its
+// plots one per turn after it: from the export's start to its snapshot the window turns its
+// loop at least once per picture the report holds (a shift's plot takes a good part of a second
+// to picture, and a click, a repaint or a Cancel waits for one picture at most, not for all).
+// The report is the one a waiting export writes, its pictures included.
+TEST_F(WeightedReportTest, TheSnapshotTakesOnePicturePerTurnOfTheWindowsLoop)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString reference = dir.filePath("reference.html");
+    ASSERT_TRUE(writer.Export(reference, ";"));
+    const QString referenceHtml = ReadText(reference);
+    const int pictures = reporttest::Images(referenceHtml).size();
+    // Raw signal and RMS, FFT, PSD and direction graph of three directions, and the caution zone.
+    ASSERT_EQ(pictures, 16);
+
+    const QString path = dir.filePath("report.html");
+    ReportExport run(&writer, path, ";");
+    bool snapshotTaken = false;
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!snapshotTaken)
+            ++turns;
+    });
+    QObject::connect(&run, &ReportExport::SnapshotTaken, [&] { snapshotTaken = true; });
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    run.Start();
+    turn.start();
+    loop.exec();
+    ASSERT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Written);
+    EXPECT_GE(turns, pictures);
+    const QString html = ReadText(path);
+    EXPECT_EQ(reporttest::Images(html).size(), pictures);
+    // The pictures left out: a plot pictured a second time may differ in its pixels.
+    static const QRegularExpression image(QStringLiteral("<img src=\"data:image/png;base64,[^\"]*\""));
+    EXPECT_EQ(QString(html).remove(image), QString(referenceHtml).remove(image));
+}
+
+// Behind the export's dialog only the program's own close can take the views away while their
+// plots are pictured: the export then fails with the reason, writes nothing, and reads no view
+// that is gone.
+TEST_F(WeightedReportTest, ViewsClosedBeforeTheirPicturesFailTheExport)
+{
+    std::unique_ptr<Views<WBISO2631_1View>> views(new Views<WBISO2631_1View>("Whole Body ISO 2631 - 1 Data View"));
+    ExportAlgorithmHandlerWBISO26311 writer(views->raw, views->fft, views->psd, views->result);
+    ASSERT_TRUE(writer.Export(dir.filePath("first.pdf"), ";"));
+    const QString path = dir.filePath("report.pdf");
+    ReportExport run(&writer, path, ";");
+    bool pictured = false;
+    QObject::connect(&run, &ReportExport::TakingPictures, [&] {
+        pictured = true;
+        views.reset();
+    });
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    run.Start();
+    loop.exec();
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(run.GetOutcome(), ExportAlgorithmHandler::Outcome::Failed);
+    EXPECT_EQ(run.GetError(), QStringLiteral("The analysis was closed before its report was written."));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The program closes while the hour's PDF is printed: its event loop ends (the close of every
+// window and the quit of the application, as a close request does once the export's dialog is
+// cancelled), then its modules stop and the controller's wizard goes. The export ends there,
+// cancelled: no report where there was none, nothing left in the folder or the temporary
+// folder, no thread of the pool still at work, and all within a few seconds.
+TEST_F(WeightedReportTest, AProgramClosedDuringTheExportEndsInOrder)
+{
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View", HourRecording());
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_TRUE(writer->Export(dir.filePath("first.pdf"), ";"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("first.pdf")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList temporaryBefore =
+        QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // A run that hangs fails here rather than holding the test for ever.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 600 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            std::fprintf(stderr, "The program did not end within a minute of its close.\n");
+            std::_Exit(3);
+        }
+    });
+
+    auto* wizard = new ExportWizardDialog(writer);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->next();
+    wizard->page(1)->findChild<QLineEdit*>()->setText(path);
+    wizard->next();
+    QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->result(), int(QDialog::Accepted));
+
+    QEventLoop program;
+    bool closedWhilePrinting = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (closedWhilePrinting || progress == nullptr || progress->value() <= 50)
+            return;
+        closedWhilePrinting = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, [&] {
+        user.start();
+        wizard->StartExport();
+    });
+    program.exec();
+    user.stop();
+    QElapsedTimer stopping;
+    stopping.start();
+    delete wizard;
+    const qint64 stopped = stopping.elapsed();
+    done = true;
+    watchdog.join();
+
+    EXPECT_TRUE(closedWhilePrinting);
+    EXPECT_LT(stopped, 5000);
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount() + ViewComputations::Pool()->activeThreadCount(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              temporaryBefore);
+    // The application's quit holds every later event loop of the thread until the application's
+    // own loop has run: it runs once, for the tests that follow.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
 
 } // namespace

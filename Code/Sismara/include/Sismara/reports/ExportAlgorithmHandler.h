@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/reports/Section.h>
 
 #include <QList>
@@ -9,8 +10,6 @@
 #include <QStringList>
 
 #include <boost/shared_ptr.hpp>
-
-#include <functional>
 
 class QPrinter;
 
@@ -33,11 +32,28 @@ public:
     ExportAlgorithmHandler& operator=(const ExportAlgorithmHandler&) = delete;
 
     // The whole report as HTML. The printer sizes the pictures (its page width); nothing is
-    // printed on it.
+    // printed on it. On the window's thread.
     virtual QString GetHTML(QPrinter* printer) = 0;
     // The whole report as text, fields separated by `separator`; every field that is not a
-    // number goes through QuoteField.
+    // number goes through QuoteField. On the window's thread.
     virtual QString GetText(const QString& separator) = 0;
+
+    // On the window's thread, with the views current: what the report holds, as plain values
+    // and pictures, for the HTML on `printer` (its page width sizes the pictures) or, without
+    // a printer, for the text with `separator`. The values are taken here; the pictures of the
+    // views' plots are added to `pictures`, to be taken one by one before the snapshot is
+    // written (they read the views and the sections then, and this writer must live until
+    // they are taken). The report is then written from the snapshot on any thread, while the
+    // views and the sections go on changing. By default the report itself, made here by
+    // GetHTML or GetText; a writer whose report is long to make takes its values instead.
+    virtual ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures);
+
+    // The open views this report reads, in the order they compute (each may read what the one
+    // before it computed); none by default. They must outlive the writer.
+    virtual QList<BaseView*> GetViews() const;
+    // Whether an export would first have views compute what changed (see GetViews): on a
+    // shift that keeps the export busy for seconds from its start.
+    bool HasViewsToUpdate() const;
 
     // A field of the text report as RFC 4180 writes it: wrapped in double quotes, each inner
     // double quote doubled, when it holds the separator, a double quote, a carriage return or
@@ -52,14 +68,6 @@ public:
     static SectionSPtr CreateSection(const QString& name);
     QMap<QString, SectionSPtr> GetSections() const;
 
-    // How far an export has come, 0 to 100; returning false cancels it. Called often enough
-    // (between the long steps of writing the report, every printed page that moves the bar and
-    // at least every fiftieth of a second of printing, every few hundred rows of a long table)
-    // for a progress dialog to take a cancel soon.
-    typedef std::function<bool(int percent)> Progress;
-    // A writer's report parts call it between their long steps: see CheckProgress.
-    typedef std::function<void()> Step;
-
     enum class Outcome
     {
         Written,
@@ -67,57 +75,19 @@ public:
         Failed
     };
 
-    // Writes the report to `path`, its format chosen by the extension (".pdf", ".html", ".csv",
-    // ".txt", case-sensitive): an A4 PDF printed from the HTML, the HTML itself, or the text
-    // with `separator` between fields (".csv") or tabs (".txt"). First the views the report
-    // reads (GetViews) compute what changed since they last did, so that the report holds the
-    // results of the recording, selection and settings it describes. Text files are written in
-    // UTF-8. Every format goes through a temporary file, so an existing file survives a failed
-    // or cancelled write and nothing is left behind. Failed, with the reason in `error` when
-    // given, for another extension, a file that cannot be written, a printer failure or a
-    // writer that throws; Cancelled, writing nothing, once `progress` returns false. Called on
-    // the window's thread, which handles its events meanwhile: the printing, the file and, for a
-    // writer that WritesOffWindowThread, the report itself are made on a thread of their own.
-    // `progress` is always called on the window's thread.
-    Outcome ExportWithProgress(const QString& path, const QString& separator, const Progress& progress,
-                               QString* error = nullptr);
-    // The same without progress: true when written.
+    // Writes the report to `path` as ReportExport does, and returns once it is written: for a
+    // caller that has nothing else to do meanwhile (a test, a tool). The window's export runs a
+    // ReportExport under its progress dialog instead. True when written; the reason of a
+    // failure in `error` when given.
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
-    // Whether an export would first have views compute what changed (see GetViews): on a
-    // shift that keeps the export busy for seconds from its start.
-    bool HasViewsToUpdate() const;
-
-    // Runs `work` on the window's thread and returns once it has run, throwing what it threw.
-    // During an export a writer that WritesOffWindowThread writes its report on a thread of its
-    // own: whatever there touches a widget (a plot pictured, a view read) goes through here. On
-    // the window's thread `work` simply runs.
-    static void OnWindowThread(const std::function<void()>& work);
 
 protected:
-    // Whether GetHTML and GetText may run off the window's thread during an export, touching
-    // widgets only through OnWindowThread: the window then answers while a long report is
-    // written. False by default: they run on the window's thread, between its events. The PDF
-    // is printed and the file written off the window's thread either way.
-    virtual bool WritesOffWindowThread() const;
-
-    // The open views this report reads, in the order they compute (each may read what the one
-    // before it computed); none by default. They must outlive the writer.
-    virtual QList<BaseView*> GetViews() const;
-
-    // For a writer between the long steps of its report (a direction's plots, a few thousand
-    // rows of a table): during an export with progress the caller hears that the export goes
-    // on, so that its dialog repaints and takes a cancel; a cancelled export ends here, by an
-    // exception that the export catches. Does nothing otherwise.
-    void CheckProgress();
-    // CheckProgress for the report parts.
-    Step ProgressStep();
+    // The report of TakeSnapshot, its pictures taken at once: GetHTML and GetText of a writer
+    // that takes snapshots.
+    QString WriteAtOnce(QPrinter* printer, const QString& separator);
 
     // Top-level sections by key.
     QMap<QString, SectionSPtr> sections;
-
-private:
-    // During an export, a step of its progress bar (false once cancelled), for CheckProgress.
-    std::function<bool()> m_step;
 };
 
 typedef boost::shared_ptr<ExportAlgorithmHandler> ExportAlgorithmHandlerSPtr;

@@ -28,20 +28,13 @@ public:
     // refused the recording: a report without its R factor and dose is not written.
     QString GetHTML(QPrinter* printer) override;
     QString GetText(const QString& separator) override;
+    // The views' values, read here, and their pictures; throws as GetHTML does.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
-protected:
     // The raw data view, then the ISO 2631-5:2004 view.
     QList<BaseView*> GetViews() const override;
 
 private:
-    QString GetAlgorithmPartHTML(QPrinter* printer);
-    QString GetExposureHTML();
-    QString GetLumbarSpineAccelerationSummariesHTML();
-    QString GetAssessmentHTML();
-    QString GetAlgorithmPartText(const QString& separator);
-    QString GetExposureText(const QString& separator);
-    QString GetLumbarSpineAccelerationSummariesText(const QString& separator);
-    QString GetAssessmentText(const QString& separator);
     bool IsSelected(const QString& name) const;
 
     std::unique_ptr<ExportAlgorithmHandlerWBISO26315Impl> d;

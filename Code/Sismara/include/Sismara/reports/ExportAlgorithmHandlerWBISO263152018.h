@@ -3,8 +3,6 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 
-class QWidget;
-
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -25,21 +23,12 @@ public:
     QString GetHTML(QPrinter* printer) override;
     // Empty when nothing is ticked.
     QString GetText(const QString& separator) override;
+    // The view's tables and texts, read here, and its graphs' pictures.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
 private:
     void CreateSections();
     bool IsSelected(const QStringList& path) const;
-    QString GetPropertiesHTML();
-    QString GetExposuresHTML(QPrinter* printer);
-    QString GetPatternsHTML();
-    QString GetYearsHTML();
-    QString GetResultsHTML();
-    QString GetPropertiesText(const QString& separator);
-    QString GetExposuresText(const QString& separator);
-    QString GetPatternsText(const QString& separator);
-    QString GetYearsText(const QString& separator);
-    QString GetResultsText(const QString& separator);
-    QString GetFileEntryHTML(const QString& label, const QString& value, QWidget* plot, QPrinter* printer);
 
     WBISO26315_2018View* m_view;
 };

@@ -40,26 +40,22 @@ public:
     QString GetHTML(QPrinter* printer) override;
     // The three parts one after the other; no pictures.
     QString GetText(const QString& separator) override;
+    // The views' values and pictures (the views' widgets, read here and in the pictures only)
+    // with the hooks' lines below: the report is then written from them on any thread.
+    ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
-protected:
     // The raw data, FFT, PSD and result views, in this order.
     QList<BaseView*> GetViews() const override;
-    // The report is written off the window's thread: its views and their plots are read and
-    // pictured on it, and so are the hooks below.
-    bool WritesOffWindowThread() const override;
+
+protected:
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
-    // followed by a line feed) and after Table 3 and after the direction graphs (HTML).
+    // followed by a line feed) and after Table 3 and after the direction graphs (HTML). Asked
+    // on the window's thread while the snapshot is taken (the HTML's among its pictures):
+    // they may read the view's widgets.
     virtual QString GetAlgorithmText(const QString& separator);
     virtual QString GetAlgorithmExtraText(const QString& separator);
     virtual QString GetAlgorithmHTML(QPrinter* printer);
     virtual QString GetAlgorithmExtraHTML(QPrinter* printer);
-
-    QString GetRawDataHTML(QPrinter* printer);
-    QString GetSpectralDataHTML(QPrinter* printer);
-    QString GetAlgorithmPartHTML(QPrinter* printer);
-    QString GetRawDataText(const QString& separator);
-    QString GetSpectralDataText(const QString& separator);
-    QString GetAlgorithmPartText(const QString& separator);
 
     // The result view's title without " View": the key of the analysis's section.
     QString GetAlgorithmName() const;

@@ -14,7 +14,7 @@ namespace sismara {
 class ExportWizardDialogImpl;
 
 // The three-page export wizard: instructions, report file and delimiter, report sections.
-// The caller runs it modally and calls Export after an accepted run.
+// The caller runs it modally and calls StartExport after an accepted run.
 class SISMARA_EXPORT ExportWizardDialog : public QWizard
 {
     Q_OBJECT
@@ -24,11 +24,18 @@ public:
     explicit ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidget* parent = nullptr);
     ~ExportWizardDialog() override;
 
-    // Writes the report with the chosen file, delimiter and sections, under a busy cursor and,
-    // when it takes a while, a modal progress dialog whose Cancel button stops it. Returns true
-    // when written; a failure is shown in a critical message box, a cancelled export writes
-    // nothing and shows none.
-    bool Export();
+    // Starts writing the report with the chosen file, delimiter and sections (a ReportExport)
+    // and returns: the window goes on with its events while the report is written. Meanwhile
+    // a busy cursor and, when it takes a while, an application-modal progress dialog whose
+    // Cancel button stops the export keep the user from changing what the report describes.
+    // ExportFinished follows, true when written; a failure is shown in a critical message box,
+    // a cancelled export writes nothing and shows none. The wizard must live until then.
+    void StartExport();
+
+signals:
+    void ExportFinished(bool written);
+
+public:
 
     static QWizardPage* CreateInstructionsPage(const QString& title, const QString& subtitle, const QString& text);
 

@@ -4,14 +4,14 @@
 
 #include <QString>
 
-#include <functional>
-
 class QPrinter;
 class QTextDocument;
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+class ComputationProgress;
 
 // Prints the HTML of a report on a printer the way QTextDocument::print does (2-cm margins,
 // the page number at the bottom right of every page), with the same text on the same pages,
@@ -39,19 +39,18 @@ namespace sismara {
 class SISMARA_EXPORT ReportPdfPrinter
 {
 public:
-    // How far the printing has come, 0 to 100 (by the text printed, embedded pictures not
-    // counted); returning false stops it.
-    typedef std::function<bool(int percent)> Progress;
-
     // Rows of long tables laid out at a time: a piece takes about a tenth of a second.
     static const int ROWS_PER_PIECE = 400;
 
     // `printer` is set up for the output (file, page size, margins) and outlives the printer.
     explicit ReportPdfPrinter(QPrinter* printer, int rowsPerPiece = ROWS_PER_PIECE);
+    virtual ~ReportPdfPrinter();
 
-    // Prints every page. False when `progress` stopped it or the printer failed (its state
-    // says which); the pages printed until then are on the printer.
-    bool Print(const QString& html, const Progress& progress = Progress());
+    // Prints every page. Reports how far the printing has come on `progress`, from `from` to
+    // `to` percent (by the text printed, embedded pictures not counted), at least once per page
+    // and per piece. False when `progress` was cancelled or the printer failed (its state says
+    // which); the pages printed until then are on the printer.
+    bool Print(const QString& html, ComputationProgress* progress = nullptr, int from = 0, int to = 100);
 
     // Gives the headings of `document` that QTextDocument::print on `printer` would leave at
     // the foot of a page, away from what they head, a page break before them, as Print does:
@@ -64,8 +63,16 @@ public:
     // The pages of rows the last Print drew straight, without laying them out.
     int GetRowPageCount() const;
 
+protected:
+    // Where the printing stands, 0 to 100 of it, at least once per page and per piece: reported
+    // on the progress given to Print, in its share of the bar. False stops the printing.
+    virtual bool GoOn(int percent);
+
 private:
     QPrinter* m_printer;
+    ComputationProgress* m_progress = nullptr;
+    int m_from = 0;
+    int m_to = 100;
     int m_rowsPerPiece;
     int m_pieceCount = 0;
     int m_rowPageCount = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <Sismara/ButterworthParameters.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -14,6 +16,9 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+class ComputationProgress;
+class SnapshotPictures;
 
 // The "Spectral Data" part of a report: per direction the FFT parameters and spectrum plot,
 // the PSD parameters and the PSD view's plot, from the FFT, PSD and raw data of the file.
@@ -27,6 +32,33 @@ public:
     // The FFT spectrum of direction 1, 2 or 3 for the FFT data's settings.
     typedef std::function<QVector<QPointF>(int)> SpectrumSource;
 
+    // The settings of one spectrum as the part writes them.
+    struct Settings
+    {
+        ButterworthParameters filter;
+        QString window;
+        QString graphStyle;
+    };
+    // What the part writes, taken on the window's thread: plain values, written on any thread.
+    struct Direction
+    {
+        // Ticked and present in the recording.
+        bool shown = false;
+        bool ST = false, GR = false;
+        int windowSize = 0;
+        QImage fftPicture;
+        QString psdPicture;
+    };
+    struct Values
+    {
+        bool selected = false;
+        bool fft = false, psd = false;
+        Settings fftSettings, psdSettings;
+        // The PSD's method, scaling and Welch rows of its HTML table.
+        QString psdRows;
+        Direction directions[3];
+    };
+
     // `section`: the "Spectral Data" section made by CreateSections. The FFT spectra come from
     // `fftSpectrum` (an open view that holds them) or, without one, from the FFT data.
     SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum = SpectrumSource());
@@ -35,11 +67,21 @@ public:
     static SectionSPtr CreateSections();
     static SectionSPtr CreateDirectionSections(const QString& direction);
 
-    // Empty when "Spectral Data" is not selected or nothing under it is written. A file
-    // without FFT, PSD or raw data writes no rows and pictures of the missing kind. `step` is
-    // called after each direction's spectra.
-    QString GetHTML(int pageWidth, const PictureSource& psdPicture,
-                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
+    // On the window's thread: the values as they stand, into `values`; the pictures
+    // (`pageWidth` wide) only when `pageWidth` is not 0, added to `pictures`, which picture
+    // them into `values` later, one spectrum at a time. A file without FFT, PSD or raw data
+    // writes no rows and pictures of the missing kind.
+    void Take(Values& values, int pageWidth, SnapshotPictures& pictures,
+              const PictureSource& psdPicture = PictureSource()) const;
+    // The same with the pictures taken at once.
+    Values Take(int pageWidth, const PictureSource& psdPicture = PictureSource()) const;
+    // On any thread. Empty when "Spectral Data" is not selected or nothing under it is written.
+    // `progress` is asked after each direction's spectra.
+    static QString HTML(const Values& values, ComputationProgress* progress = nullptr);
+    static QString Text(const Values& values, const QString& separator);
+
+    // Take and write at once, on the window's thread.
+    QString GetHTML(int pageWidth, const PictureSource& psdPicture) const;
     QString GetText(const QString& separator) const;
 
 private:

@@ -4,8 +4,12 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
 
+#include <QImage>
+#include <QMap>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -15,6 +19,8 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+class ComputationProgress;
+class SnapshotPictures;
 class WeightedAccelerationSummaries;
 
 // The results part of a frequency-weighted acceleration report: the summary table (Table 1),
@@ -28,6 +34,23 @@ public:
     // What a standard adds: called only while the part is written.
     typedef std::function<QString()> Addition;
 
+    // What the part writes, taken from the analysis and its view on the window's thread: plain
+    // values (the series are shared copies, never written), written on any thread.
+    struct Values
+    {
+        bool selected = false;
+        QString name;
+        bool statistics = false, directionGraph = false, summaries = false;
+        QStringList columnTitles;
+        // Said beside the results where the recording's rate leaves part of the weighting out.
+        QString rateNote;
+        QMap<QString, QMap<int, double>> table;
+        QMap<int, QVector<QPointF>> history;
+        QMap<int, QVector<QPointF>> spectrum;
+        // Per direction 1 to 3, the graph pictured; none where the view has no graph.
+        QMap<int, QImage> graphs;
+    };
+
     // `section`: the analysis's section made by CreateSections; `analysis` and the graphs
     // belong to the result view, which must outlive the part.
     WeightedResultsReportPart(SectionSPtr section, WeightedAccelerationSummaries* analysis,
@@ -36,15 +59,25 @@ public:
     // `name` with "Statistics", "Direction Graph" and "Weighted Acceleration Summaries".
     static SectionSPtr CreateSections(const QString& name);
 
-    // Empty when the section is not selected. `standard` follows Table 3, `extra` the graphs.
-    // `step` is called every few thousand rows of the running RMS history and after each
-    // graph: a shift's history has hundreds of thousands.
-    QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra,
-                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
+    // On the window's thread: the values as they stand, into `values`; the graphs, pictured
+    // `pageWidth` wide (none when it is 0), added to `pictures`, which picture them into
+    // `values` later, one at a time.
+    void Take(Values& values, int pageWidth, SnapshotPictures& pictures) const;
+    // The same with the graphs pictured at once.
+    Values Take(int pageWidth) const;
+    // On any thread. Empty when the section is not selected. `standard` follows Table 3,
+    // `extra` the graphs. The running RMS history, hundreds of thousands of rows on a shift,
+    // reports `from` to `to` percent on `progress` every few hundred rows.
+    static QString HTML(const Values& values, const QString& standard, const QString& extra,
+                        ComputationProgress* progress = nullptr, int from = 0, int to = 100);
     // Empty when the section is not selected. `standard` and `extra` follow the history lines,
-    // each ended by a line feed. `step` as for GetHTML.
-    QString GetText(const QString& separator, const Addition& standard, const Addition& extra,
-                    const ExportAlgorithmHandler::Step& step = ExportAlgorithmHandler::Step()) const;
+    // each ended by a line feed.
+    static QString Text(const Values& values, const QString& separator, const QString& standard, const QString& extra,
+                        ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+
+    // Take and write at once, on the window's thread.
+    QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const;
+    QString GetText(const QString& separator, const Addition& standard, const Addition& extra) const;
 
 private:
     SectionSPtr m_section;

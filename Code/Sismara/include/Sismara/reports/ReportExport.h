@@ -1,0 +1,89 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Sismara/reports/ExportAlgorithmHandler.h>
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+class ComputationProgress;
+class ReportExportImpl;
+
+// One export of a report to a file. On the window's thread, between its events: the views the
+// report reads compute what changed (each off the window's thread, as when it is shown), then
+// the writer takes its snapshot: its values at once, then the pictures of its plots one per
+// turn of the window's event loop. Then one job on the views' pool, watched by a
+// QFutureWatcher, makes the text, prints the PDF and writes the file from the snapshot alone
+// (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and hears Finished.
+class SISMARA_EXPORT ReportExport : public QObject
+{
+    Q_OBJECT
+
+public:
+    typedef ExportAlgorithmHandler::Outcome Outcome;
+
+    // `handler` is read until the snapshot is taken (SnapshotTaken), on the window's thread.
+    ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator,
+                 QObject* parent = nullptr);
+    // A job still running is cancelled, and waited for: it writes nothing and leaves no file
+    // behind.
+    ~ReportExport() override;
+
+    // Starts the export; Finished follows, never from within Start. Once only.
+    void Start();
+    // Stops the export wherever it is: it ends Cancelled, writing nothing, and an existing file
+    // of its path stays as it was. A view that computes for it stops too.
+    void Cancel();
+
+    // How far the export has come, 0 to 100: the views' computations take the first tenth when
+    // there are any, the pictures a tenth of what is left up to the text; a PDF's HTML is made
+    // up to the half, the other formats' text up to 95.
+    int Percent() const;
+    bool IsFinished() const;
+    // Once finished; Failed with the reason in GetError, for another extension, a file that
+    // cannot be written, a printer failure or a writer that throws.
+    Outcome GetOutcome() const;
+    QString GetError() const;
+
+    // The job: writes the report of `snapshot` to `path`, its format chosen by the extension
+    // (".pdf", ".html", ".csv", ".txt", case-sensitive): the PDF printed on `printer` (set up
+    // on the window's thread and used here only) from the HTML, the HTML itself, or the text.
+    // Text files are UTF-8. Every format goes through a temporary file, so an existing file
+    // survives a failed or cancelled write and nothing is left behind. Reports `from` to 100
+    // percent on `progress` (the text made up to `printed`) and ends Cancelled, writing
+    // nothing, once `progress` is cancelled. Any thread; reads nothing but its arguments.
+    static Outcome Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
+                         ComputationProgress& progress, int from, int printed, QString* error);
+
+signals:
+    // The snapshot's values are taken; its pictures follow, one per turn of the window's event
+    // loop, until SnapshotTaken. Nothing may change the views meanwhile: the caller puts up
+    // its application-modal dialog. Not for a report without pictures (text).
+    void TakingPictures();
+    // The writer and its views are read no more: from here the export works on its snapshot.
+    void SnapshotTaken();
+    void Finished();
+
+private:
+    void NextView();
+    void Snapshot();
+    void NextPicture();
+    void RunJob();
+    void OnJobFinished();
+    void Finish(Outcome outcome, const QString& error = QString());
+    void FinishLater(Outcome outcome, const QString& error);
+
+    std::unique_ptr<ReportExportImpl> d;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

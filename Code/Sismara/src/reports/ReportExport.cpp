@@ -1,0 +1,435 @@
+#include <Sismara/reports/ReportExport.h>
+
+#include <Sismara/ComputationProgress.h>
+#include <Sismara/reports/ReportPdfPrinter.h>
+#include <Sismara/views/BaseView.h>
+#include <Sismara/views/ViewComputations.h>
+
+#include "UnnamedTemporaryFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <functional>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+typedef ExportAlgorithmHandler::Outcome Outcome;
+
+// What the job hands back to the window's thread.
+struct JobResult
+{
+    Outcome outcome = Outcome::Cancelled;
+    QString error;
+};
+
+Outcome Fail(QString* error, const QString& reason)
+{
+    if (error != nullptr)
+        *error = reason;
+    return Outcome::Failed;
+}
+
+// Writes all of `size` bytes to a file opened unbuffered. The system cuts a write short at the
+// disk's end or the file-size limit without an error, which only the next write gets: the rest
+// is written until one fails, so that the file's error names the cause ("No space left on
+// device", "File too large") instead of being unknown.
+bool WriteAll(QFileDevice& file, const char* data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 part = file.write(data + written, size - written);
+        if (part <= 0)
+            return false;
+        written += part;
+    }
+    return true;
+}
+
+// Why the file at `path` cannot grow (the disk full, the file-size limit), found by writing a
+// few megabytes at its end; empty when they are taken. For a file that a library wrote and
+// that came out cut short, without telling why.
+QString WhyCannotGrow(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
+        return file.errorString();
+    const QByteArray block(1 << 16, '\0');
+    for (int i = 0; i < 64; ++i)
+        if (!WriteAll(file, block.constData(), block.size()))
+            return file.errorString();
+    return QString();
+}
+
+// Writes through a file beside `path` that replaces it only when `write` succeeds, keeping the
+// permissions of the file it replaces. `write` may give the reason of its failure; without one
+// the file's own error is reported. The file is unbuffered: `write` hands it large blocks, and
+// every failure is seen where it happens, with its cause.
+Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString*)>& write, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fail(error, file.errorString());
+    QString reason;
+    if (!write(file, &reason)) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        file.cancelWriting();
+        return Fail(error, reason);
+    }
+    if (!file.commit())
+        return Fail(error, file.errorString());
+    return Outcome::Written;
+}
+
+// UTF-8 whatever the locale: a report written on one desktop must read the same on another.
+Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
+{
+    const QByteArray bytes = text.toUtf8();
+    return Commit(path, [&bytes](QSaveFile& file, QString*) { return WriteAll(file, bytes.constData(), bytes.size()); },
+                  error);
+}
+
+// QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
+// the report's own file. The target's folder is opened first, so that a path that cannot be
+// written fails before the printing.
+Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, ComputationProgress& progress, int from,
+                 QString* error)
+{
+    const Outcome outcome = Commit(
+        path,
+        [&](QSaveFile& file, QString* reason) {
+            // Without a name in the temporary folder: whatever ends the program, a report
+            // cut short in the printing is never left behind there.
+            UnnamedTemporaryFile pdf(QDir::tempPath());
+            if (!pdf.IsOpen()) {
+                *reason = pdf.ErrorString();
+                return false;
+            }
+            printer.setOutputFileName(pdf.Path());
+            // The printer does not report a write that failed (the disk full): a file cut
+            // short lacks the end-of-file mark that closes every PDF. Its cause is found by
+            // writing on at its end.
+            const auto unprinted = [&pdf, &progress] {
+                const QString cause = progress.IsCancelled() ? QString() : WhyCannotGrow(pdf.Path());
+                return cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
+                                       : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
+            };
+            QFile& printed = pdf.File();
+            if (!ReportPdfPrinter(&printer).Print(html, &progress, from, 100) ||
+                printer.printerState() == QPrinter::Error) {
+                *reason = unprinted();
+                return false;
+            }
+            printed.seek(qMax<qint64>(0, printed.size() - 32));
+            if (!printed.read(32).contains("%%EOF") || !printed.seek(0)) {
+                *reason = unprinted();
+                return false;
+            }
+            QByteArray block;
+            while (!(block = printed.read(1 << 20)).isEmpty())
+                if (!WriteAll(file, block.constData(), block.size()))
+                    return false;
+            return printed.atEnd();
+        },
+        error);
+    return progress.IsCancelled() ? Outcome::Cancelled : outcome;
+}
+
+// A view is asked to compute again at most this often when its inputs change while it computes.
+const int ATTEMPTS = 3;
+
+} // namespace
+
+class ReportExportImpl
+{
+public:
+    ExportAlgorithmHandler* handler = nullptr;
+    QString path;
+    QString separator;
+    bool pdf = false, html = false, csv = false, txt = false;
+    // Shares of the bar: the views up to `written`, the text up to `printed`.
+    int written = 0;
+    int printed = 95;
+
+    QList<QPointer<BaseView>> views;
+    int view = 0;
+    int attempts = 0;
+    QPointer<BaseView> computing;
+    QMetaObject::Connection ended;
+
+    // The snapshot while its pictures are taken, and the printer it was taken for.
+    ReportSnapshotSPtr snapshot;
+    SnapshotPictures pictures;
+    std::shared_ptr<QPrinter> printer;
+    // The share of the bar the pictures take, from `written`; the job starts at its end.
+    int pictured = 0;
+
+    std::shared_ptr<ComputationProgress> progress = std::make_shared<ComputationProgress>();
+    QFutureWatcher<JobResult> watcher;
+    bool started = false;
+    bool finished = false;
+    Outcome outcome = Outcome::Cancelled;
+    QString error;
+};
+
+ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator, QObject* parent)
+    : QObject(parent)
+    , d(new ReportExportImpl)
+{
+    d->handler = handler;
+    d->path = path;
+    d->separator = separator;
+    d->pdf = path.endsWith(QLatin1String(".pdf"));
+    d->html = path.endsWith(QLatin1String(".html"));
+    d->csv = path.endsWith(QLatin1String(".csv"));
+    d->txt = path.endsWith(QLatin1String(".txt"));
+    d->printed = d->pdf ? 50 : 95;
+    connect(&d->watcher, &QFutureWatcher<JobResult>::finished, this, &ReportExport::OnJobFinished);
+}
+
+ReportExport::~ReportExport()
+{
+    QObject::disconnect(d->ended);
+    if (d->watcher.isRunning()) {
+        // The job answers its progress within a few hundred rows or a page: a short wait,
+        // after which its temporary file is gone.
+        d->progress->Cancel();
+        d->watcher.waitForFinished();
+    }
+}
+
+void ReportExport::Start()
+{
+    if (d->started)
+        return;
+    d->started = true;
+    if (!d->pdf && !d->html && !d->csv && !d->txt) {
+        FinishLater(Outcome::Failed, QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."));
+        return;
+    }
+    if (QFileInfo(d->path).isDir()) {
+        FinishLater(Outcome::Failed, QStringLiteral("The path names a folder."));
+        return;
+    }
+    if (d->handler == nullptr) {
+        FinishLater(Outcome::Failed, QStringLiteral("There is no report to write."));
+        return;
+    }
+    d->written = d->handler->HasViewsToUpdate() ? 10 : 0;
+    for (BaseView* view : d->handler->GetViews())
+        d->views << QPointer<BaseView>(view);
+    // Later, between the window's events: the caller shows its dialog first.
+    QMetaObject::invokeMethod(this, &ReportExport::NextView, Qt::QueuedConnection);
+}
+
+void ReportExport::NextView()
+{
+    QObject::disconnect(d->ended);
+    d->computing = nullptr;
+    if (d->finished)
+        return;
+    if (d->progress->IsCancelled()) {
+        Finish(Outcome::Cancelled);
+        return;
+    }
+    while (d->view < d->views.size()) {
+        BaseView* view = d->views[d->view];
+        if (view == nullptr || view->IsCurrent() || d->attempts >= ATTEMPTS) {
+            ++d->view;
+            d->attempts = 0;
+            d->progress->Report(d->written * d->view / std::max(1, int(d->views.size())));
+            continue;
+        }
+        ++d->attempts;
+        view->UpdateInterface();
+        if (view->IsComputing()) {
+            // Its end brings the next step; the window's thread goes on meanwhile.
+            d->computing = view;
+            d->ended = connect(view, &BaseView::ComputationEnded, this, &ReportExport::NextView, Qt::QueuedConnection);
+            return;
+        }
+    }
+    Snapshot();
+}
+
+void ReportExport::Snapshot()
+{
+    if (d->pdf || d->html) {
+        d->printer = std::make_shared<QPrinter>(QPrinter::PrinterResolution);
+        d->printer->setOutputFormat(d->pdf ? QPrinter::PdfFormat : QPrinter::NativeFormat);
+        d->printer->setPageSize(QPageSize(QPageSize::A4));
+        d->printer->setOutputFileName(d->path);
+        // In the printer's own page-layout unit.
+        d->printer->setPageMargins(QMarginsF(6, 6, 6, 6));
+    }
+    try {
+        d->snapshot = d->handler->TakeSnapshot(d->printer.get(), d->csv ? d->separator : QStringLiteral("\t"), d->pictures);
+    } catch (const std::exception& e) {
+        Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    if (!d->snapshot) {
+        Finish(Outcome::Failed, QStringLiteral("There is no report to write."));
+        return;
+    }
+    d->progress->Report(d->written);
+    // A tenth of what is left before the text is made, when there are pictures to take.
+    d->pictured = d->pictures.Count() > 0 ? d->written + (d->printed - d->written) / 10 : d->written;
+    if (d->pictures.Count() > 0) {
+        emit TakingPictures();
+        if (d->finished)
+            return;
+        QMetaObject::invokeMethod(this, &ReportExport::NextPicture, Qt::QueuedConnection);
+        return;
+    }
+    RunJob();
+}
+
+void ReportExport::NextPicture()
+{
+    if (d->finished)
+        return;
+    if (d->progress->IsCancelled()) {
+        Finish(Outcome::Cancelled);
+        return;
+    }
+    // The pictures read the views: one that is gone (closed with its analysis) fails the
+    // export, rather than leave its plots out.
+    for (const QPointer<BaseView>& view : qAsConst(d->views))
+        if (view == nullptr) {
+            Finish(Outcome::Failed, QStringLiteral("The analysis was closed before its report was written."));
+            return;
+        }
+    try {
+        if (d->pictures.TakeNext()) {
+            const int count = d->pictures.Count();
+            d->progress->Report(d->written + (d->pictured - d->written) * d->pictures.Taken() / count);
+            // The next at the window's next turn: its events are handled in between.
+            QMetaObject::invokeMethod(this, &ReportExport::NextPicture, Qt::QueuedConnection);
+            return;
+        }
+    } catch (const std::exception& e) {
+        Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    RunJob();
+}
+
+void ReportExport::RunJob()
+{
+    const ReportSnapshotSPtr snapshot = d->snapshot;
+    d->snapshot.reset();
+    d->pictures = SnapshotPictures();
+    emit SnapshotTaken();
+    if (d->finished)
+        return;
+
+    ViewComputations::Register(d->progress);
+    const std::shared_ptr<ComputationProgress> progress = d->progress;
+    const QString path = d->path;
+    const int from = d->pictured;
+    const int printed = d->printed;
+    // The printer only for a PDF: the HTML's was used for its page width.
+    std::shared_ptr<QPrinter> printer;
+    if (d->pdf)
+        printer = d->printer;
+    d->printer.reset();
+    d->watcher.setFuture(QtConcurrent::run(ViewComputations::Pool(), [snapshot, printer, progress, path, from, printed] {
+        // Exceptions stop at the thread's edge: the window reports them.
+        JobResult result;
+        try {
+            result.outcome = Write(*snapshot, path, printer.get(), *progress, from, printed, &result.error);
+        } catch (const std::exception& e) {
+            result.outcome = Outcome::Failed;
+            result.error = QString::fromLocal8Bit(e.what());
+        }
+        return result;
+    }));
+}
+
+ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
+                                          ComputationProgress& progress, int from, int printed, QString* error)
+{
+    QString text;
+    try {
+        text = snapshot.Write(&progress, from, printed);
+    } catch (const ReportCancelled&) {
+        return Outcome::Cancelled;
+    }
+    if (!progress.Report(printed))
+        return Outcome::Cancelled;
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        if (printer == nullptr)
+            return Fail(error, QStringLiteral("The PDF file could not be printed."));
+        return PrintPdf(path, text, *printer, progress, printed, error);
+    }
+    return WriteUtf8(path, text, error);
+}
+
+void ReportExport::OnJobFinished()
+{
+    if (d->finished)
+        return;
+    const JobResult result = d->watcher.result();
+    Finish(d->progress->IsCancelled() ? Outcome::Cancelled : result.outcome, result.error);
+}
+
+void ReportExport::Cancel()
+{
+    if (d->finished)
+        return;
+    d->progress->Cancel();
+    // The job ends at its next step and says so; before it, nothing runs that must end first.
+    if (d->watcher.isRunning())
+        return;
+    if (d->computing)
+        d->computing->CancelComputation();
+    if (d->started)
+        FinishLater(Outcome::Cancelled, QString());
+}
+
+int ReportExport::Percent() const { return d->progress->Percent(); }
+
+bool ReportExport::IsFinished() const { return d->finished; }
+
+ReportExport::Outcome ReportExport::GetOutcome() const { return d->outcome; }
+
+QString ReportExport::GetError() const { return d->error; }
+
+void ReportExport::Finish(Outcome outcome, const QString& error)
+{
+    if (d->finished)
+        return;
+    QObject::disconnect(d->ended);
+    d->finished = true;
+    // What the pictures not taken hold (a shift's samples for a plot) goes now.
+    d->pictures = SnapshotPictures();
+    d->snapshot.reset();
+    d->printer.reset();
+    d->outcome = outcome;
+    d->error = outcome == Outcome::Failed ? error : QString();
+    emit Finished();
+}
+
+void ReportExport::FinishLater(Outcome outcome, const QString& error)
+{
+    QMetaObject::invokeMethod(
+        this, [this, outcome, error] { Finish(outcome, error); }, Qt::QueuedConnection);
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
