@@ -1,6 +1,6 @@
-// The ISO 2631-5:2018 calculator on its own worker thread, wired as the view wires it: every
-// run ends with exactly one final signal, cancellation reaches a busy run through the atomic
-// flag, and the thread and the calculator are gone afterwards.
+// The ISO 2631-5:2018 calculator on a thread of its own, as the view's job runs it: every run
+// ends with exactly one final signal, cancellation reaches a busy run through the atomic flag,
+// and the calculator is gone with its thread.
 //
 // This executable never starts the Lumbara module: the normal path must report that.
 #include "Iso2018TestSupport.h"
@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QSemaphore>
-#include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -23,90 +23,63 @@ using dorvan::quor::tremdex::AcquisitionDataSPtr;
 
 namespace {
 
-// Stands in for the view: receives the results on the GUI thread and ends the thread.
-class View : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList entries;
-
-signals:
-    void CalculationTerminated();
-
-public slots:
-    void OnProgress(int value) { entries.append(QStringLiteral("Progress %1").arg(value)); }
-    void OnCalculationDone(QString riskFactor, QString, QString, QString, QString, QString, QString, QString)
-    {
-        entries.append(QStringLiteral("Done ") + riskFactor);
-        emit CalculationTerminated();
-    }
-    void OnCalculationCancelled()
-    {
-        entries.append(QStringLiteral("Cancelled"));
-        emit CalculationTerminated();
-    }
-    void OnCalculationError(QString text)
-    {
-        entries.append(QStringLiteral("Error ") + text);
-        emit CalculationTerminated();
-    }
-};
-
 struct RunOptions
 {
     bool useSevereConditions = false;
     bool cancelBeforeStart = false;
-    // Called on the worker thread at every Progress, before the view hears of it.
+    // Called on the run's thread at every Progress, before the run goes on.
     std::function<void(WBISO26315_2018*, int)> onProgress;
-    // Called on the GUI thread right after the thread started.
+    // Called on the test's thread once the run has started, while its calculator exists.
     std::function<void(WBISO26315_2018*)> afterStart;
 };
 
-// Runs the calculator on a worker thread and returns what the view saw once the thread, the
-// calculator and everything else are deleted.
+// Runs the calculator as the view's job runs it, on a thread of its own where it is made, run
+// and destroyed, and returns what its signals said once that thread has ended.
 QStringList RunOnWorkerThread(const Scenario& scenario, const RunOptions& options)
 {
-    View view;
-    auto* calculator = new WBISO26315_2018(AcquisitionDataSPtr());
-    auto* thread = new QThread();
-    calculator->moveToThread(thread);
-    calculator->SetYearOfBirth(1975);
-    calculator->SetUseSevereConditions(options.useSevereConditions);
-    calculator->SetInputs(scenario.exposures, scenario.patterns, scenario.years);
-
-    EXPECT_TRUE(QObject::connect(thread, &QThread::finished, calculator, &QObject::deleteLater));
-    EXPECT_TRUE(QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater));
-    EXPECT_TRUE(QObject::connect(thread, &QThread::started, calculator, &WBISO26315_2018::CalculateLumbarSpine));
-    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Done, &view, &View::OnCalculationDone));
-    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Cancelled, &view, &View::OnCalculationCancelled));
-    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Error, &view, &View::OnCalculationError));
-    EXPECT_TRUE(QObject::connect(&view, &View::CalculationTerminated, thread, &QThread::quit));
-    EXPECT_TRUE(QObject::connect(calculator, &WBISO26315_2018::Progress, &view, &View::OnProgress));
-    if (options.onProgress) {
-        const auto onProgress = options.onProgress;
-        QObject::connect(
-            calculator, &WBISO26315_2018::Progress, calculator,
-            [calculator, onProgress](int value) { onProgress(calculator, value); }, Qt::DirectConnection);
-    }
-
-    QPointer<QThread> threadAlive(thread);
-    QPointer<WBISO26315_2018> calculatorAlive(calculator);
-    if (options.cancelBeforeStart)
-        calculator->CancelCalculation();
-    thread->start();
+    std::mutex mutex;
+    QStringList entries;
+    const auto say = [&](const QString& entry) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        entries.append(entry);
+    };
+    std::promise<WBISO26315_2018*> started;
+    std::promise<void> released;
+    std::atomic<bool> destroyed{false};
+    std::thread run([&] {
+        {
+            WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+            QObject::connect(&calculator, &QObject::destroyed, [&destroyed] { destroyed = true; });
+            calculator.SetYearOfBirth(1975);
+            calculator.SetUseSevereConditions(options.useSevereConditions);
+            calculator.SetInputs(scenario.exposures, scenario.patterns, scenario.years);
+            QObject::connect(&calculator, &WBISO26315_2018::Progress, [&](int value) {
+                say(QStringLiteral("Progress %1").arg(value));
+                if (options.onProgress)
+                    options.onProgress(&calculator, value);
+            });
+            QObject::connect(&calculator, &WBISO26315_2018::Done,
+                             [&](QString riskFactor, QString, QString, QString, QString, QString, QString, QString) {
+                                 say(QStringLiteral("Done ") + riskFactor);
+                             });
+            QObject::connect(&calculator, &WBISO26315_2018::Cancelled, [&] { say(QStringLiteral("Cancelled")); });
+            QObject::connect(&calculator, &WBISO26315_2018::Error,
+                             [&](QString text) { say(QStringLiteral("Error ") + text); });
+            if (options.cancelBeforeStart)
+                calculator.CancelCalculation();
+            started.set_value(&calculator);
+            calculator.CalculateLumbarSpine();
+            // The calculator stays until the test's thread is done with it.
+            released.get_future().wait();
+        }
+    });
+    WBISO26315_2018* calculator = started.get_future().get();
     if (options.afterStart)
         options.afterStart(calculator);
-
-    QElapsedTimer timer;
-    timer.start();
-    while ((threadAlive || calculatorAlive) && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    EXPECT_TRUE(threadAlive.isNull()) << "the worker thread is left behind";
-    EXPECT_TRUE(calculatorAlive.isNull()) << "the calculator is left behind";
-    return view.entries;
+    released.set_value();
+    run.join();
+    EXPECT_TRUE(destroyed) << "the calculator is left behind";
+    return entries;
 }
 
 QStringList Finals(const QStringList& entries)
@@ -219,5 +192,3 @@ TEST(CalculationResultsTest, RegisteredUnderBothNames)
 }
 
 } // namespace
-
-#include "Iso2018RunTest.moc"

@@ -3,7 +3,6 @@
 #include <Utils/IPCLogReceiver.h>
 
 #include <QMetaType>
-#include <QMutexLocker>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/ipc/message_queue.hpp>
@@ -36,17 +35,11 @@ IPCLogReceiverImpl::IPCLogReceiverImpl(const QString& queueName)
 {
 }
 
-void IPCLogReceiverImpl::SetStop(bool stop)
-{
-    QMutexLocker lock(&m_Mutex);
-    m_Stop = stop;
-}
+void IPCLogReceiverImpl::SetStop(bool stop) { m_Stop.store(stop); }
 
-bool IPCLogReceiverImpl::IsStopRequested()
-{
-    QMutexLocker lock(&m_Mutex);
-    return m_Stop;
-}
+bool IPCLogReceiverImpl::IsStopRequested() { return m_Stop.load(); }
+
+bool IPCLogReceiverImpl::HasEnded() const { return m_Ended.load(std::memory_order_acquire); }
 
 void IPCLogReceiverImpl::run()
 {
@@ -81,6 +74,7 @@ void IPCLogReceiverImpl::run()
         qWarning("Could not find/open the IPC queue named %s: %s.", m_QueueName.toLocal8Bit().constData(),
                  e.what());
     }
+    m_Ended.store(true, std::memory_order_release);
 }
 
 IPCLogReceiver::IPCLogReceiver(const QString& queueName)
@@ -94,9 +88,9 @@ IPCLogReceiver::IPCLogReceiver(const QString& queueName)
 
 IPCLogReceiver::~IPCLogReceiver()
 {
-    // Destroying a running QThread aborts the process.
-    if (m_Impl->isRunning())
-        Stop();
+    // Destroying a running QThread aborts the process; a thread that has ended on its own is
+    // waited for too, so that its end is seen before its object goes.
+    Stop();
 }
 
 bool IPCLogReceiver::Start()
@@ -111,7 +105,9 @@ bool IPCLogReceiver::Start()
 bool IPCLogReceiver::Stop()
 {
     m_Impl->SetStop(true);
-    return m_Impl->wait();
+    const bool stopped = m_Impl->wait();
+    m_Impl->HasEnded();
+    return stopped;
 }
 
 } // namespace utils

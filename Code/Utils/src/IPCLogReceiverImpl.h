@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QThread>
+
+#include <atomic>
 
 namespace dorvan {
 namespace kel {
@@ -26,6 +27,9 @@ public:
 
     void SetStop(bool stop);
     bool IsStopRequested();
+    // Whether run() has returned, read with the thread's last writes: QThread::wait() says it
+    // through Qt's own locks, which a thread checker does not see.
+    bool HasEnded() const;
 
 signals:
     void HasNewLogMessage(QtMsgType type, const QString& message);
@@ -35,8 +39,9 @@ protected:
 
 private:
     const QString m_QueueName;
-    QMutex m_Mutex;
-    bool m_Stop = false;
+    // Set by the owner's thread, read by this one between two waits for a message.
+    std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Ended{false};
 };
 
 } // namespace utils

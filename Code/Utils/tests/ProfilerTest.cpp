@@ -4,9 +4,10 @@
 
 #include <QRegularExpression>
 #include <QSettings>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using dorvan::kel::utils::Profiler;
 
@@ -158,10 +159,7 @@ TEST_F(ProfilerTest, EachThreadHasItsOwnProfiler)
     auto mine = Profiler::GetProfiler();
     EXPECT_EQ(mine, Profiler::GetProfiler());
     boost::shared_ptr<Profiler> theirs;
-    QThread* thread = QThread::create([&] { theirs = Profiler::GetProfiler(); });
-    thread->start();
-    thread->wait();
-    delete thread;
+    std::thread([&] { theirs = Profiler::GetProfiler(); }).join();
     ASSERT_TRUE(theirs);
     EXPECT_NE(theirs, mine);
 }

@@ -5,6 +5,7 @@
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/ViewComputations.h>
 
+#include "../views/PoolJob.h"
 #include "UnnamedTemporaryFile.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <functional>
@@ -178,7 +178,8 @@ public:
     int pictured = 0;
 
     std::shared_ptr<ComputationProgress> progress = std::make_shared<ComputationProgress>();
-    QFutureWatcher<JobResult> watcher;
+    std::shared_ptr<PoolJobOutcome<JobResult>> result = std::make_shared<PoolJobOutcome<JobResult>>();
+    QFutureWatcher<void> watcher;
     bool started = false;
     bool finished = false;
     Outcome outcome = Outcome::Cancelled;
@@ -197,7 +198,7 @@ ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path,
     d->csv = path.endsWith(QLatin1String(".csv"));
     d->txt = path.endsWith(QLatin1String(".txt"));
     d->printed = d->pdf ? 50 : 95;
-    connect(&d->watcher, &QFutureWatcher<JobResult>::finished, this, &ReportExport::OnJobFinished);
+    connect(&d->watcher, &QFutureWatcher<void>::finished, this, &ReportExport::OnJobFinished);
 }
 
 ReportExport::~ReportExport()
@@ -347,7 +348,7 @@ void ReportExport::RunJob()
     if (d->pdf)
         printer = d->printer;
     d->printer.reset();
-    d->watcher.setFuture(QtConcurrent::run(ViewComputations::Pool(), [snapshot, printer, progress, path, from, printed] {
+    d->watcher.setFuture(StartPoolJob<JobResult>([snapshot, printer, progress, path, from, printed] {
         // Exceptions stop at the thread's edge: the window reports them.
         JobResult result;
         try {
@@ -357,7 +358,7 @@ void ReportExport::RunJob()
             result.error = QString::fromLocal8Bit(e.what());
         }
         return result;
-    }));
+    }, d->result));
 }
 
 ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
@@ -383,7 +384,7 @@ void ReportExport::OnJobFinished()
 {
     if (d->finished)
         return;
-    const JobResult result = d->watcher.result();
+    const JobResult result = d->result->Take();
     Finish(d->progress->IsCancelled() ? Outcome::Cancelled : result.outcome, result.error);
 }
 
