@@ -456,11 +456,19 @@ void DoNothing() {}
 // of (an uninstrumented library's call, a signal handler): a switch of stacks it was not told
 // of leaves that record to the abandoned frames, and it then misses the locks taken on the new
 // stack. Told, it gives the crash stack a record of its own, ordered after everything before.
+// The record is made once, with the crash stack: making it takes the sanitizer kilobytes of the
+// stack it is made on, which at a crash is the stack of the interrupted frames.
+#if defined(__SANITIZE_THREAD__)
+void* s_CrashStackFiber = nullptr;
+#endif
+
 void* EnterTheCrashStackForTheSanitizer()
 {
 #if defined(__SANITIZE_THREAD__)
     void* left = __tsan_get_current_fiber();
-    __tsan_switch_to_fiber(__tsan_create_fiber(0), 0);
+    if (s_CrashStackFiber == nullptr)
+        s_CrashStackFiber = __tsan_create_fiber(0);
+    __tsan_switch_to_fiber(s_CrashStackFiber, 0);
     return left;
 #else
     return nullptr;
@@ -470,9 +478,7 @@ void* EnterTheCrashStackForTheSanitizer()
 void LeaveTheCrashStackForTheSanitizer(void* left)
 {
 #if defined(__SANITIZE_THREAD__)
-    void* crashStack = __tsan_get_current_fiber();
     __tsan_switch_to_fiber(left, 0);
-    __tsan_destroy_fiber(crashStack);
 #else
     (void)left;
 #endif
