@@ -61,7 +61,12 @@ QFuture<void> StartPoolJob(Work work, const std::shared_ptr<PoolJobOutcome<Outco
             {
                 const std::lock_guard<std::mutex> taken(PoolJobHanding());
             }
-            outcome->Give(work());
+            {
+                // What the job was given goes with it, before its end is told: whoever waits for
+                // the end finds the job's inputs let go and its thread all but idle.
+                Work job = std::move(work);
+                outcome->Give(job());
+            }
             future.reportFinished();
         });
     }
