@@ -23,6 +23,7 @@
 #include <Sismara/reports/WeightedResultsReportPart.h>
 
 #include "PeakMemory.h"
+#include "ReportTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,27 +204,6 @@ private:
     };
 };
 
-// The export run to its end while the window handles its events; `watch` at every turn of the
-// window's loop, as the export's dialog polls it.
-ExportAlgorithmHandler::Outcome ExportWatching(ExportAlgorithmHandler& handler, const QString& path,
-                                               const std::function<void(ReportExport&)>& watch)
-{
-    ReportExport run(&handler, path, QString());
-    QEventLoop loop;
-    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
-    QTimer turn;
-    turn.setInterval(0);
-    QObject::connect(&turn, &QTimer::timeout, [&] {
-        if (!run.IsFinished())
-            watch(run);
-    });
-    run.Start();
-    turn.start();
-    if (!run.IsFinished())
-        loop.exec();
-    return run.GetOutcome();
-}
-
 // The analysis of the shift in windows of `window` seconds, computed once.
 HistoryReport& History(double window)
 {
@@ -317,7 +297,7 @@ static void BM_HistoryPdf(benchmark::State& state)
                 longestGap = qMax(longestGap, sinceLast.restart());
             }
         };
-        benchmark::DoNotOptimize(ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), progress));
+        benchmark::DoNotOptimize(reporttest::ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
         longestWait = qMax(longestWait, sinceEvents.elapsed());
         megabytes = peak.Megabytes();
     }
@@ -344,7 +324,7 @@ static void BM_HistoryPdfCancel(benchmark::State& state)
             cancelled.start();
             run.Cancel();
         };
-        benchmark::DoNotOptimize(ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), progress));
+        benchmark::DoNotOptimize(reporttest::ExportWatching(report, dir.filePath(QStringLiteral("history.pdf")), QString(), progress));
         afterCancel = cancelled.elapsed();
     }
     state.counters["return_after_cancel_ms"] = double(afterCancel);

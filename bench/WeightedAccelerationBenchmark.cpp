@@ -71,11 +71,10 @@ FileAnalysisDataSPtr Shift()
     return file;
 }
 
-} // namespace
-
-static void BM_Iso2631HealthEvaluation(benchmark::State& state)
+// The ISO 2631-1 health evaluation of `file` at every iteration, with its peak memory in megabytes
+// and in axes of the shift; returns the last evaluation's combined aRMS.
+double EvaluateHealth(benchmark::State& state, const FileAnalysisDataSPtr& file)
 {
-    const FileAnalysisDataSPtr file = Shift();
     double peakMB = 0.0;
     double rms4 = 0.0;
     for (auto _ : state) {
@@ -89,7 +88,14 @@ static void BM_Iso2631HealthEvaluation(benchmark::State& state)
     const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
     state.counters["peak_MB"] = peakMB;
     state.counters["axes_in_flight"] = peakMB / axisMB;
-    state.counters["rms4"] = rms4;
+    return rms4;
+}
+
+} // namespace
+
+static void BM_Iso2631HealthEvaluation(benchmark::State& state)
+{
+    state.counters["rms4"] = EvaluateHealth(state, Shift());
     state.SetItemsProcessed(int64_t(state.iterations()) * 3 * kShiftSamples);
 }
 BENCHMARK(BM_Iso2631HealthEvaluation)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -102,17 +108,7 @@ static void BM_Iso2631HealthEvaluationOfASelectionWithOffset(benchmark::State& s
     file->GetRawData()->AddSelection(QRectF(QPointF(60.0, 0.0), QPointF(8 * 3600 - 60.0, 1.0)));
     for (int axis = 1; axis <= 3; ++axis)
         file->GetRawData()->GetRawViewData(axis)->SetOffset(0.01 * axis);
-    double peakMB = 0.0;
-    for (auto _ : state) {
-        WBISO26311 analysis(file);
-        analysis.SetApplication(WBISO26311::HealthSeatSurface);
-        const quorbench::PeakMemory memory;
-        analysis.Calculate();
-        peakMB = std::max(peakMB, memory.Megabytes());
-    }
-    const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
-    state.counters["peak_MB"] = peakMB;
-    state.counters["axes_in_flight"] = peakMB / axisMB;
+    EvaluateHealth(state, file);
 }
 BENCHMARK(BM_Iso2631HealthEvaluationOfASelectionWithOffset)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -128,17 +124,7 @@ static void BM_Iso2631HealthEvaluationOfSectionsApart(benchmark::State& state)
     for (int hour = 0; hour < 8; ++hour)
         sections << QRectF(QPointF(hour * 3600.0 + 300.0, 0.0), QPointF(hour * 3600.0 + 3000.0, 1.0));
     file->GetRawData()->AddSelections(sections);
-    double peakMB = 0.0;
-    for (auto _ : state) {
-        WBISO26311 analysis(file);
-        analysis.SetApplication(WBISO26311::HealthSeatSurface);
-        const quorbench::PeakMemory memory;
-        analysis.Calculate();
-        peakMB = std::max(peakMB, memory.Megabytes());
-    }
-    const double axisMB = kShiftSamples * sizeof(double) / 1048576.0;
-    state.counters["peak_MB"] = peakMB;
-    state.counters["axes_in_flight"] = peakMB / axisMB;
+    EvaluateHealth(state, file);
 }
 BENCHMARK(BM_Iso2631HealthEvaluationOfSectionsApart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
