@@ -60,6 +60,25 @@ enum GraphStyle
     NARROW_BAND = 1
 };
 
+// The first of `count` points, read through frequency(k) rising with k, whose frequency is not
+// below `edge` (`count` when there is none).
+template <class Frequency>
+qint64 FirstNotBelow(qint64 count, const Frequency& frequency, double edge)
+{
+    qint64 first = 0;
+    qint64 span = count;
+    while (span > 0) {
+        const qint64 step = span / 2;
+        if (frequency(first + step) < edge) {
+            first += step + 1;
+            span -= step + 1;
+        } else {
+            span = step;
+        }
+    }
+    return first;
+}
+
 // Integrates narrow-band density points into the 43 bands: the sum of the values whose
 // frequency lies in [lower, upper) of the band (BandEdge), times the frequency resolution,
 // which is the mean square in the band. Each point counts for one band at most, so the bands
@@ -76,18 +95,7 @@ QVector<QPointF> DensityBands(qint64 count, const Frequency& frequency, const Va
             const int band = kFirstDensityBand + int(b);
             const double lower = BandEdge(band);
             const double upper = BandEdge(band + 1);
-            // The first point not below the lower edge.
-            qint64 first = 0;
-            qint64 span = count;
-            while (span > 0) {
-                const qint64 step = span / 2;
-                if (frequency(first + step) < lower) {
-                    first += step + 1;
-                    span -= step + 1;
-                } else {
-                    span = step;
-                }
-            }
+            const qint64 first = FirstNotBelow(count, frequency, lower);
             double sum = 0.0;
             for (qint64 k = first; k < count && frequency(k) < upper; ++k)
                 sum += value(k);
@@ -316,15 +324,8 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double wind
     // firstBin[b]: the first bin whose frequency k fs / P is not below the band's lower edge;
     // band b holds the bins firstBin[b] .. firstBin[b + 1] - 1.
     qint64 firstBin[kAmplitudeBandCount + 1];
-    for (int b = 0; b <= kAmplitudeBandCount; ++b) {
-        const double edge = BandEdge(b);
-        qint64 k = resolution > 0.0 ? std::min<qint64>(binCount, qint64(std::ceil(edge / resolution))) : binCount;
-        while (k > 0 && (k - 1) * resolution >= edge)
-            --k;
-        while (k < binCount && k * resolution < edge)
-            ++k;
-        firstBin[b] = k;
-    }
+    for (int b = 0; b <= kAmplitudeBandCount; ++b)
+        firstBin[b] = FirstNotBelow(binCount, [resolution](qint64 k) { return k * resolution; }, BandEdge(b));
     std::vector<double> power(kAmplitudeBandCount, 0.0);
     if (buffer && samples > 0) {
         const std::complex<double>* bins = buffer->Bins();
