@@ -24,11 +24,6 @@ QMap<QString, QMap<int, double>> HAWeightedAccelerationSummaries::GetSummaries()
     return rows;
 }
 
-double HAWeightedAccelerationSummaries::GetUpperFrequency() const
-{
-    return 1250.0;
-}
-
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -1257,10 +1257,6 @@ void WeightedAccelerationSummaries::CalculateCombinedMtvv()
 
 void WeightedAccelerationSummaries::Combine()
 {
-    const int window = d->window;
-    for (QPointF& point : d->rmsTimeHistory[SumDirection])
-        point.setY(std::sqrt(point.y() / window));
-
     const QMap<int, double> factors = GetWeightingValue();
     bool combined = false;
     for (int direction = 1; direction <= 3; ++direction)
@@ -1276,6 +1272,9 @@ void WeightedAccelerationSummaries::Combine()
         AddCombinedResults();
         return;
     }
+    const int window = d->window;
+    for (QPointF& point : d->rmsTimeHistory[SumDirection])
+        point.setY(std::sqrt(point.y() / window));
     double rms = 0.0;
     double peak = 0.0;
     double vdv = 0.0;

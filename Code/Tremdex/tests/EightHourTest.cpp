@@ -625,8 +625,9 @@ TEST_P(BadValueTest, RefusedNamingTheLine)
     }
     EXPECT_EQ(c.error, error);
     EXPECT_EQ(c.error.isEmpty(), loaded);
-    if (!loaded)
+    if (!loaded) {
         EXPECT_EQ(before, equation.GetInputs());
+    }
 }
 
 const QByteArray WHOLE_BODY_HEADER = "8EQ_V2\nTask ID\tMeasured VDV (m/s^1.75)\tMeasured VDVDuration (min)\t"

@@ -24,8 +24,6 @@ public:
 
     // The three titles, each with directions 1 to 4.
     QMap<QString, QMap<int, double>> GetSummaries() override;
-    // 1250 Hz: the top band of the hand-arm weightings (Wh of ISO 5349-1 and the ACGIH curve).
-    double GetUpperFrequency() const override;
 };
 
 } // namespace sismara

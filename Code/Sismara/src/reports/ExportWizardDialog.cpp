@@ -4,6 +4,8 @@
 #include <Sismara/reports/ExportFileSelectionPage.h>
 #include <Sismara/reports/ReportExport.h>
 
+#include "../views/ModalProgressBar.h"
+
 #include <QApplication>
 #include <limits>
 #include <QLabel>
@@ -97,9 +99,7 @@ void ExportWizardDialog::StartExport()
     // views between the window's events (their computations, the pictures of their plots): the
     // user cannot change them under it meanwhile.
     d->m_progress.reset(new QProgressDialog(tr("Writing the report..."), tr("Cancel"), 0, 100));
-    d->m_bar = new QProgressBar(d->m_progress.get());
-    d->m_bar->setRange(0, 100);
-    d->m_progress->setBar(d->m_bar);
+    d->m_bar = ModalProgressBar(d->m_progress.get());
     d->m_progress->setWindowTitle(tr("Export"));
     d->m_progress->setWindowModality(Qt::ApplicationModal);
     d->m_progress->setAutoClose(false);

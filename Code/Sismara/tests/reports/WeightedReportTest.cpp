@@ -614,7 +614,7 @@ QStringList WrittenNumbers(const QString& text)
 {
     QStringList numbers;
     for (const QString& line : text.split('\n'))
-        for (const QString& row : {"X;", "Y;", "Z;", "Sum;"})
+        for (const QString row : {"X;", "Y;", "Z;", "Sum;"})
             if (line.startsWith(row))
                 numbers << line.mid(row.size()).split(';');
     return numbers;
