@@ -270,7 +270,7 @@ bool SupportFileUploader::Upload(const QString& fileName, const QString& locatio
         Post(number, body, boundary);
     }
     if (m_Impl->m_FailedError != 0 && !m_Impl->m_FailuresToLog)
-        ShowFailure(location);
+        ShowFailure();
     qDebug("SUPPORT: Done.");
     return true;
 }
@@ -282,14 +282,28 @@ QString SupportFileUploader::FailureText(int error)
               "application settings.");
 }
 
-void SupportFileUploader::ShowFailure(const QString& location)
+QString SupportFileUploader::FailureMessage(bool oneLine) const
+{
+    // The box sets the reason and the place apart in paragraphs; the log has them on one line,
+    // each a sentence, and leaves out a place it was not given.
+    const QString gap = oneLine ? QStringLiteral(" ") : QStringLiteral("\n\n");
+    QString text = FailureText(m_Impl->m_FailedError);
+    const QString& reason = m_Impl->m_FailedReason;
+    if (!reason.isEmpty()) {
+        const bool ended = reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) ||
+                           reason.endsWith(QLatin1Char('?'));
+        text += gap + tr("The network said: %1").arg(reason) + (oneLine && !ended ? QStringLiteral(".") : QString());
+    }
+    if (!oneLine || !m_Impl->m_Location.isEmpty())
+        text += gap + tr("The file is kept at %1").arg(QDir::toNativeSeparators(m_Impl->m_Location));
+    return text;
+}
+
+void SupportFileUploader::ShowFailure()
 {
     // One box for the upload, however many of its posts failed: they failed the same way.
-    QString text = FailureText(m_Impl->m_FailedError);
-    if (!m_Impl->m_FailedReason.isEmpty())
-        text += QStringLiteral("\n\n") + tr("The network said: %1").arg(m_Impl->m_FailedReason);
-    text += QStringLiteral("\n\n") + tr("The file is kept at %1").arg(QDir::toNativeSeparators(location));
-    QMessageBox box(QMessageBox::Critical, tr("Upload failed"), text, QMessageBox::Ok, nullptr, Qt::WindowStaysOnTopHint);
+    QMessageBox box(QMessageBox::Critical, tr("Upload failed"), FailureMessage(false), QMessageBox::Ok, nullptr,
+                    Qt::WindowStaysOnTopHint);
     box.exec();
 }
 
@@ -469,16 +483,7 @@ void SupportFileUploader::OnUploadError(QNetworkReply::NetworkError _error)
     // Every post's failure is logged, with what the box says, on one line: a log may be all
     // there is to read when nobody was there to see a box. The user is told once, when the
     // upload has ended.
-    QString text = FailureText(int(_error));
-    const QString& reason = m_Impl->m_PostReason;
-    if (!reason.isEmpty()) {
-        const bool ended = reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) ||
-                           reason.endsWith(QLatin1Char('?'));
-        text += QLatin1Char(' ') + tr("The network said: %1").arg(reason) + (ended ? QString() : QStringLiteral("."));
-    }
-    if (!m_Impl->m_Location.isEmpty())
-        text += QLatin1Char(' ') + tr("The file is kept at %1").arg(QDir::toNativeSeparators(m_Impl->m_Location));
-    qWarning("SUPPORT: %s", qUtf8Printable(text));
+    qWarning("SUPPORT: %s", qUtf8Printable(FailureMessage(true)));
 }
 
 void SupportFileUploader::OnUploadProgress(qint64 _done, qint64 _total)

@@ -85,7 +85,10 @@ private:
     static QString FailureText(int error);
     // `location` names where the file stays, for the failure box.
     bool Upload(const QString& fileName, const QString& location, const std::function<bool(QByteArray*)>& readFile);
-    void ShowFailure(const QString& location);
+    void ShowFailure();
+    // What failed, what the network said and where the file is kept: in paragraphs for the box,
+    // on one line for the log.
+    QString FailureMessage(bool oneLine) const;
     bool Post(int number, const QByteArray& body, const QByteArray& boundary);
     // Ends the post in progress by its complete answer's status.
     void EndAnswered(const HttpAnswerReader& answer, const QUrl& target);
