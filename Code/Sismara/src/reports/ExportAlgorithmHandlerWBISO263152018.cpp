@@ -12,6 +12,8 @@
 
 #include <qwt_plot.h>
 
+#include <array>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -61,6 +63,28 @@ QString PairFields(const Pairs& pairs, const QString& S)
 QString HeaderLine(const QStringList& headers, const QString& S)
 {
     return headers.isEmpty() ? QString() : ExportAlgorithmHandler::JoinFields(headers, S);
+}
+
+// The four places an exposure's recordings come from: the report's label, and the name the
+// result tabs give the place's plot (the table's column).
+struct ExposureSite
+{
+    const char* label;
+    const char* plot;
+};
+constexpr ExposureSite kExposureSites[4] = {
+    {"Seat", "Ground/Seat"}, {"Lumbar", "Lumbar/Back"}, {"Hands", "Hands"}, {"Feet", "Feet"}};
+
+// The recording of each place, in the order of kExposureSites; empty where there is none.
+std::array<QString, 4> SitePaths(const WBISO26315_2018View::ExposureRow& row)
+{
+    return {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
+}
+
+// The snapshot's key of an exposure's plot.
+QString PictureKey(const QString& exposure, const ExposureSite& site)
+{
+    return exposure + QLatin1Char('/') + QLatin1String(site.plot);
 }
 
 } // namespace
@@ -172,14 +196,10 @@ private:
             html += QStringLiteral("\t<div>Posture: ") + Html(row.posture) + QStringLiteral("</div><br />\n");
             if (!files)
                 continue;
-            // The result tabs name their plots after the table's columns.
-            const QString sites[4][2] = {{QStringLiteral("Seat"), QStringLiteral("Ground/Seat")},
-                                         {QStringLiteral("Lumbar"), QStringLiteral("Lumbar/Back")},
-                                         {QStringLiteral("Hands"), QStringLiteral("Hands")},
-                                         {QStringLiteral("Feet"), QStringLiteral("Feet")}};
-            const QString paths[4] = {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
+            const std::array<QString, 4> paths = SitePaths(row);
             for (int site = 0; site < 4; ++site)
-                html += GetFileEntryHTML(sites[site][0], paths[site], pictures.value(row.name + QLatin1Char('/') + sites[site][1]));
+                html += GetFileEntryHTML(QLatin1String(kExposureSites[site].label), paths[site],
+                                         pictures.value(PictureKey(row.name, kExposureSites[site])));
         }
         return html;
     }
@@ -321,9 +341,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
     if (snapshot->html && snapshot->files && snapshot->graphs) {
         const QSize size(reportpictures::PageWidth(printer), 200);
         for (const WBISO26315_2018View::ExposureRow& row : snapshot->exposures) {
-            const QString paths[4] = {row.seatPath, row.lumbarPath, row.handsPath, row.feetPath};
-            const QString plots[4] = {QStringLiteral("Ground/Seat"), QStringLiteral("Lumbar/Back"),
-                                      QStringLiteral("Hands"), QStringLiteral("Feet")};
+            const std::array<QString, 4> paths = SitePaths(row);
             for (int site = 0; site < 4; ++site) {
                 if (paths[site].isEmpty())
                     continue;
@@ -332,13 +350,13 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
                 const QPointer<WBISO26315_2018View> view(m_view);
                 Iso263152018Snapshot* taken = snapshot.get();
                 const QString name = row.name;
-                const QString graph = plots[site];
-                pictures.Add([view, taken, name, graph, size] {
+                const ExposureSite& where = kExposureSites[site];
+                pictures.Add([view, taken, name, &where, size] {
                     if (view == nullptr)
                         throw DorvanException<std::runtime_error>("The analysis was closed before its report was written.");
-                    QWidget* plot = view->GetGraph(name, graph);
+                    QWidget* plot = view->GetGraph(name, QLatin1String(where.plot));
                     if (plot != nullptr)
-                        taken->pictures.insert(name + QLatin1Char('/') + graph, reportpictures::RenderWidgetAt(plot, size));
+                        taken->pictures.insert(PictureKey(name, where), reportpictures::RenderWidgetAt(plot, size));
                 });
             }
         }
