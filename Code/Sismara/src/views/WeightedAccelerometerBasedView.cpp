@@ -52,6 +52,8 @@ class WeightedAccelerometerBasedViewImpl
 {
 public:
     QVBoxLayout* leftLayout = nullptr;
+    QTabWidget* directionTabs = nullptr;
+    QGroupBox* summaryGroup = nullptr;
     QLineEdit* windowLength = nullptr;
     QMap<int, QwtPlot*> plots;
     QMap<int, QwtPlotHistogram*> bars;
@@ -188,16 +190,17 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
 
     auto* left = new QWidget(this);
     d->leftLayout = new QVBoxLayout(left);
-    auto* directionTabs = new QTabWidget(left);
+    d->directionTabs = new QTabWidget(left);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int direction = 1; direction <= 3; ++direction)
-        directionTabs->addTab(d->CreateDirectionPlot(directionTabs, direction), names[direction - 1]);
-    d->leftLayout->addWidget(directionTabs);
+        d->directionTabs->addTab(d->CreateDirectionPlot(d->directionTabs, direction), names[direction - 1]);
+    d->leftLayout->addWidget(d->directionTabs);
     mainLayout->addWidget(left);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(d->CreateSummaryGroup(right));
+    d->summaryGroup = d->CreateSummaryGroup(right);
+    rightLayout->addWidget(d->summaryGroup);
     d->rateNote = new QLabel(right);
     d->rateNote->setWordWrap(true);
     d->rateNote->hide();
@@ -347,6 +350,14 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
             emit analysis->DoneCalculatingWeightedValues();
         };
     };
+}
+
+QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const
+{
+    // Every computation shown leaves a running-RMS history.
+    if (d->historyModel->rowCount() == 0)
+        return {};
+    return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable};
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()

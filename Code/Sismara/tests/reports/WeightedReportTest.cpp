@@ -2,6 +2,7 @@
 // hand-arm ISO 5349-1 report as the common writer makes it, and what the hand-arm ACGIH,
 // whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
 // report's literals and the values the views and their data show.
+#include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
@@ -10,6 +11,7 @@
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBWeightedAccelerationSummaries.h>
 #include <Sismara/WBBS6841.h>
+#include <Sismara/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 #include <Sismara/HAWeightedAccelerationSummaries.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -71,6 +73,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -1202,6 +1206,55 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     QPrinter printer;
     EXPECT_EQ(reporttest::Images(writer.GetHTML(&printer)).size(), 6 + 3 + 3 + 3);
     EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
+}
+
+// A report asked for while the view shows the results of the application before, the
+// computation of the one chosen cancelled from the view's strip: the export computes the one
+// chosen as it computes any view not current, writes its results with pictures that carry no
+// mark of the previous ones, and the view then shows them as current.
+TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicationChosen)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    BaseView::SetBackgroundFromSamples(0);
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    const auto click = [&views](const QString& text) {
+        for (QAbstractButton* button : views.result->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto current = [&views] { return views.result->IsCurrent() && !views.result->IsComputing(); };
+    click("Comfort (Seat Back)");
+    ASSERT_TRUE(viewstest::WaitFor(current));
+    const auto comfort = views.Analysis()->GetSummaries();
+    click("Health (Seat Surface)");
+    ASSERT_TRUE(views.result->IsComputing());
+    QPushButton* cancel = viewstest::StripButton(views.result, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(viewstest::WaitFor([&views] { return !views.result->IsComputing(); }));
+    ASSERT_EQ(viewstest::StripOf(views.result).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("health.html");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const QString html = ReadText(path);
+    EXPECT_TRUE(html.contains("<p><b>Application:</b> Health (Seat Surface)</p>"));
+    WBISO26311 health(views.file);
+    health.SetApplication(WBISO26311::HealthSeatSurface);
+    health.SetWindowLength(views.result->GetWindowLength());
+    health.Calculate();
+    EXPECT_EQ(views.Analysis()->GetSummaries(), health.GetSummaries());
+    EXPECT_NE(health.GetSummaries(), comfort);
+    // Every picture has its black lines and labels: none is faded.
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3 + 3 + 1 + 3);
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_LT(quortest::DarkestGrey(images[i].image, images[i].image.rect()), viewstest::UNDIMMED_BELOW) << "picture " << i;
+    quortest::KeepEvidence(images[13].image, "iso26311-report-direction-graph-after-cancel");
+
+    EXPECT_TRUE(views.result->IsCurrent());
+    EXPECT_FALSE(viewstest::StripOf(views.result).shown);
 }
 
 

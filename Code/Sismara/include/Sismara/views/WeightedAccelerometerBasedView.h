@@ -74,6 +74,9 @@ protected:
     // The analysis' Calculate off the window's thread, on a copy of the selections and
     // settings; its results are shown through DoneCalculatingWeightedValues.
     Work PrepareWork() override;
+    // The direction plots, the summaries with their note and the running-RMS table; not the
+    // selectors, the window length or the caution zone's fixed curves.
+    QList<QWidget*> ResultWidgets() const override;
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
