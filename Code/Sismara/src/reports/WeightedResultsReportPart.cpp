@@ -270,8 +270,8 @@ QString WeightedResultsReportPart::Text(const Values& values, const QString& S, 
                 fields[it.key()] << SummaryValue(it.value());
         }
         QStringList titles(QStringLiteral("Titles"));
-        for (QString title : values.columnTitles)
-            titles << title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const QString& title : values.columnTitles)
+            titles << PlainTitle(title);
         text += ExportAlgorithmHandler::JoinFields(titles, S);
         // A direction without values keeps its separator after the label, as the other lines.
         for (int k = 1; k <= 4; ++k)

@@ -200,16 +200,33 @@ QString SpectralText(const FileAnalysisDataSPtr& file, const QString& S)
     return text + "\n";
 }
 
+// The result views' column titles as a text report writes them: plain text on one line (the
+// views' rich text and line breaks would be read as their characters).
+QStringList TextTitles(WeightedAccelerometerBasedView* view)
+{
+    static const QMap<QString, QString> plain{
+        {"aRMS<br />(m/s&sup2;)", "aRMS (m/s²)"},
+        {"Peak<br />(m/s&sup2;)", "Peak (m/s²)"},
+        {"Crest<br />Factor", "Crest Factor"},
+        {"MTVV<br />(m/s&sup2;)", "MTVV (m/s²)"},
+        {"VDV<br />(m/s<sup>1.75</sup>)", "VDV (m/s^1.75)"},
+        {"aRMS\n(m/s²)", "aRMS (m/s²)"},
+        {"Peak\n(m/s²)", "Peak (m/s²)"},
+        {"Crest\nFactor", "Crest Factor"},
+        {"Exposure\nLimit (years)", "Exposure Limit (years)"},
+        {"Acceleration TLV\n(m/s/s)", "Acceleration TLV (m/s/s)"}};
+    QStringList titles;
+    for (const QString& title : view->GetColumnTitles())
+        titles << plain.value(title, "a title this test does not know: " + title);
+    return titles;
+}
+
 // The analysis part's text up to the standard's lines: summaries and running RMS.
 QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, const QString& S)
 {
     const auto summaries = view->GetWeightedAccelerationSummaries()->GetSummaries();
     const QStringList titles = view->GetColumnTitles();
-    QStringList flat;
-    // The whole-body titles hold HTML entities ("m/s&sup2;"): under ";" they are quoted, as a
-    // field holding the separator is (none holds a double quote).
-    for (QString title : titles)
-        flat << (title.contains(S) ? '"' + title.replace('\n', ' ') + '"' : title.replace('\n', ' '));
+    const QStringList flat = TextTitles(view);
     QString text = name + "\n";
     // The fixture's 1000 samples per second hold nothing of the hand-arm weightings above 500 Hz.
     if (dynamic_cast<HAWeightedAccelerationSummaries*>(view->GetWeightedAccelerationSummaries()))
@@ -673,6 +690,26 @@ TEST_P(EveryWeightedWriterTest, AConstantInTheRecordingChangesNoResult)
     EXPECT_GT(std::max({rms.value(1), rms.value(2), rms.value(3)}), 0.1);
 }
 
+// CSV and text files carry the column titles as plain text on one line ("aRMS (m/s²)",
+// "VDV (m/s^1.75)", "Crest Factor"), not the rich text of the result view's grid: no field of
+// either file holds a tag, an entity or a line break.
+TEST_P(EveryWeightedWriterTest, TextFilesHoldNoMarkup)
+{
+    const WriterCase c = GetParam();
+    WeightedViews views(c.title, c.view);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    for (const auto& format : {std::make_pair(QStringLiteral("report.csv"), QChar(';')),
+                               std::make_pair(QStringLiteral("report.txt"), QChar('\t'))}) {
+        const QString path = dir.filePath(format.first);
+        ASSERT_TRUE(writer->Export(path, QString(format.second)));
+        const QString text = ReadText(path);
+        const QList<QStringList> rows = reporttest::ParseDelimited(text, format.second);
+        EXPECT_NE(std::find(rows.cbegin(), rows.cend(), QStringList("Titles") + TextTitles(views.result)), rows.cend())
+            << qPrintable(format.first);
+        EXPECT_EQ(reporttest::MarkupFields(text, format.second).join(" | ").toStdString(), "") << qPrintable(format.first);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),
                          [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
@@ -964,12 +1001,12 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
     EXPECT_TRUE(writer.GetText(";").endsWith("\nTotal Daily Exposure Duration;" +
                                              views.View()->GetTotalDailyExposureDuration() + "\n\n\n"));
 
-    // The titles' entities no longer split their columns: read back, the titles line holds
-    // "Titles" and each title whole, and each direction's line one field more than its values.
+    // Read back, the titles line holds "Titles" and each title whole, in plain text, and each
+    // direction's line one field more than its values.
     const QList<QStringList> rows = reporttest::ParseDelimited(writer.GetText(";"), ';');
-    const QStringList titles = views.result->GetColumnTitles();
-    ASSERT_TRUE(titles.contains("aRMS<br />(m/s&sup2;)"));
-    EXPECT_TRUE(writer.GetText(";").contains("\nTitles;\"aRMS<br />(m/s&sup2;)\";\"Peak<br />(m/s&sup2;)\";"));
+    const QStringList titles = TextTitles(views.result);
+    EXPECT_TRUE(writer.GetText(";").contains(
+        "\nTitles;aRMS (m/s²);Peak (m/s²);Crest Factor;MTVV (m/s²);VDV (m/s^1.75)\n"));
     const auto titlesRow = std::find(rows.cbegin(), rows.cend(), QStringList("Titles") + titles);
     ASSERT_NE(titlesRow, rows.cend());
     for (const char* label : {"X", "Y", "Z"}) {
