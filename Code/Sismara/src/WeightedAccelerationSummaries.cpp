@@ -779,6 +779,8 @@ public:
     QMap<int, double> rms;
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
+    // The band spectrum each weighted spectrum is made of, before its weighting factors.
+    QMap<int, QVector<QPointF>> bandSpectrum;
     FileAnalysisDataSPtr file;
     // The view's application selector sets it on the window's thread while a calculation may
     // read it off that thread; what that calculation computed is then not shown.
@@ -903,6 +905,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
     d->rms.clear();
     d->mtvv.clear();
     d->weightedSpectrum.clear();
+    d->bandSpectrum.clear();
 
     if (!d->file || !d->file->GetFFTData() || !d->file->GetPSDData())
         return;
@@ -1164,6 +1167,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
         for (int b = 0; b < weighted.size(); ++b)
             weighted[b].setY(weighted[b].y() * spectrumWeights[i][b]);
         d->weightedSpectrum[direction] = weighted;
+        d->bandSpectrum[direction] = axis.bands.mid(0, weighted.size());
     }
 }
 
@@ -1351,6 +1355,8 @@ QMap<int, double> WeightedAccelerationSummaries::GetVDV() const { return d->vdv;
 QMap<int, double> WeightedAccelerationSummaries::GetMTVV() const { return d->mtvv; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetRMSTimeHistory() const { return d->rmsTimeHistory; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetWeightedSpectrum() const { return d->weightedSpectrum; }
+QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetBandSpectrum() const { return d->bandSpectrum; }
+
 
 qint64 WeightedAccelerationSummaries::HeldWeightedSamples() const
 {

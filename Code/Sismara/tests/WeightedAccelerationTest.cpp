@@ -498,6 +498,38 @@ TEST(CombinationTest, UnknownApplicationWeightsNothing)
     EXPECT_NEAR(0.0, analysis->GetRMS().value(X), 1e-9); // every band weighted 0
 }
 
+// ---- The band spectrum under the weighted spectrum --------------------------------------------
+
+// Tones of 1 m/s² RMS, each alone in its band, 60 s at 1 kHz (whole periods): the band spectrum
+// reads 1 in the tone's band whatever the weighting, the weighted spectrum the band's weight
+// (ACGIH: 1 at 2 Hz horizontal, 0.25 at 8 Hz horizontal and at 31.5 Hz vertical).
+TEST(BandSpectrumTest, TheBandsBeforeTheirWeighting)
+{
+    const double tones[] = {0.0, 2.0, 8.0, 31.5};
+    const double weights[] = {0.0, 1.0, 0.25, 0.25};
+    const int band[] = {0, 20, 26, 32};
+    auto analysis = Analysis(ACGIH_WHOLE_BODY, File(Tone(60000, 1000, tones[X]), Tone(60000, 1000, tones[Y]),
+                                                    Tone(60000, 1000, tones[Z]), 1000));
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> bands = analysis->GetBandSpectrum();
+    const QMap<int, QVector<QPointF>> weighted = analysis->GetWeightedSpectrum();
+    EXPECT_EQ((QList<int>{X, Y, Z}), bands.keys());
+    for (int axis : {X, Y, Z}) {
+        ASSERT_EQ(44, bands[axis].size());
+        ASSERT_EQ(44, weighted[axis].size());
+        EXPECT_DOUBLE_EQ(tones[axis], bands[axis][band[axis]].x());
+        EXPECT_NEAR(1.0, bands[axis][band[axis]].y(), 0.005) << "axis " << axis;
+        EXPECT_NEAR(weights[axis], weighted[axis][band[axis]].y(), 0.005 * weights[axis]) << "axis " << axis;
+        // The bands hold the whole tone, its RMS of 1.
+        double squares = 0.0;
+        for (int b = 0; b < 44; ++b) {
+            EXPECT_EQ(bands[axis][b].x(), weighted[axis][b].x());
+            squares += bands[axis][b].y() * bands[axis][b].y();
+        }
+        EXPECT_NEAR(1.0, std::sqrt(squares), 0.01) << "axis " << axis;
+    }
+}
+
 // ---- Time histories and weighted spectra --------------------------------------------------
 
 // Every window that ends within the samples is a point, the last one included: 8 s of samples
@@ -561,6 +593,7 @@ TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
     bs.Calculate();
     spectra = bs.GetWeightedSpectrum();
     EXPECT_EQ(QList<int>{3}, spectra.keys());
+    EXPECT_EQ(QList<int>{3}, bs.GetBandSpectrum().keys());
     EXPECT_NEAR(0.8, spectra[Z][27].y(), 0.01); // Wg at 10 Hz
     // Every factor is 0: no combined value, in the time history neither.
     EXPECT_TRUE(std::isnan(bs.GetMTVV().value(Sum)));

@@ -102,6 +102,10 @@ public:
     // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
     // weighting vector has entries.
     QMap<int, QVector<QPointF>> GetWeightedSpectrum() const;
+    // The one-third-octave band spectrum that GetWeightedSpectrum weights, before its weighting
+    // factors: the band RMS values of the selection, the same axes and bands. What a limit set
+    // on band accelerations (the ACGIH whole-body TLVs) is compared with.
+    QMap<int, QVector<QPointF>> GetBandSpectrum() const;
     // The samples of the axes' weighted signals held between calculations: none, each being let
     // go once its axis' running values are taken (a full shift's three would weigh as much as
     // the recording).

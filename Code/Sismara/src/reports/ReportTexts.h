@@ -40,6 +40,10 @@ inline QString F4(double value) { return Fixed(value, 4); }
 inline QString SummaryValue(double value) { return SummaryText(value); }
 inline QString G(double value) { return QString::number(value); }
 
+// A value that may be no number: four decimals, or "n/a" for one (a band or an axis without a
+// value), as in the summaries.
+inline QString F4OrNotApplicable(double value) { return std::isfinite(value) ? F4(value) : SummaryValue(value); }
+
 // A column title of the result views as a text report writes it, on one line of plain text:
 // the whole-body titles are rich text, "aRMS<br />(m/s&sup2;)" and "VDV<br />(m/s<sup>1.75</sup>)"
 // become "aRMS (m/s²)" and "VDV (m/s^1.75)"; the hand-arm ones have lines, "aRMS\n(m/s²)" becomes

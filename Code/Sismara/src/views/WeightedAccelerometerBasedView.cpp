@@ -366,14 +366,19 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
 
     d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());
 
-    const QMap<int, QVector<QPointF>> spectra = d->analysis->GetWeightedSpectrum();
     for (int direction = 1; direction <= 3; ++direction) {
-        const QVector<QwtIntervalSample> bars = BandBars::FromInnerPoints(spectra.value(direction));
+        const QVector<QwtIntervalSample> bars = DirectionBars(direction);
         d->readOuts[direction]->SetSamples(bars);
         d->bars[direction]->setSamples(bars);
     }
     for (QwtPlot* plot : qAsConst(d->plots))
         plot->replot();
+}
+
+QVector<QwtIntervalSample> WeightedAccelerometerBasedView::DirectionBars(int direction) const
+{
+    return d->analysis ? BandBars::FromInnerPoints(d->analysis->GetWeightedSpectrum().value(direction))
+                       : QVector<QwtIntervalSample>();
 }
 
 void WeightedAccelerometerBasedView::OnValueChanged()

@@ -63,6 +63,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -990,9 +991,12 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
     EXPECT_FALSE(html.contains("Total Daily Exposure Duration:"));
     EXPECT_TRUE(html.contains("Table 4: ACGIH 1/3 Octave Band Acceleration TLVs (8 hours)"));
     const QString table4 = html.mid(html.indexOf("Table 4:"));
-    EXPECT_EQ(table4.count(QRegularExpression("<tr><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td></tr>")), 20);
-    EXPECT_TRUE(html.contains("<tr><td>1.000</td><td>0.2240</td><td>0.2240</td><td>0.6300</td></tr>"));
-    EXPECT_TRUE(html.contains("<tr><td>80.000</td><td>9.0000</td><td>9.0000</td><td>3.1500</td></tr></table>"));
+    // Per band the frequency, then per axis the TLV and the band value it limits.
+    EXPECT_EQ(table4.count(QRegularExpression("<tr>(<td>[0-9.]+</td>){7}</tr>")), 20);
+    EXPECT_TRUE(html.contains(QRegularExpression(
+        "<tr><td>1.000</td><td>0.2240</td><td>[0-9.]+</td><td>0.2240</td><td>[0-9.]+</td><td>0.6300</td><td>[0-9.]+</td></tr>")));
+    EXPECT_TRUE(html.contains(QRegularExpression("<tr><td>80.000</td><td>9.0000</td><td>[0-9.]+</td><td>9.0000</td><td>[0-9.]+</td>"
+                                                 "<td>3.1500</td><td>[0-9.]+</td></tr></table>")));
     // An empty line where the duration would be.
     EXPECT_EQ(writer.GetText(";"), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
                                        ResultsText(name, views.result, ";") + "\n\n\n");
@@ -1031,8 +1035,10 @@ TEST_F(WeightedReportTest, ThresholdTableIsTheEightHourCurve)
         for (int band = 0; band < 20; ++band) {
             // Column 2 of the nine durations is 8 hours.
             const double value = lines[band].split('\t', Qt::SkipEmptyParts).value(2).toDouble();
-            const int column = QString(name) == "tlvwhvz.dat" ? 3 : 1;
-            const QRegularExpression row("<tr><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td></tr>");
+            // Columns: frequency, then TLV and band value of X, Y and Z.
+            const int column = QString(name) == "tlvwhvz.dat" ? 5 : 1;
+            const QRegularExpression row("<tr><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td>"
+                                         "<td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td></tr>");
             auto it = row.globalMatch(html);
             QList<double> cells;
             for (int r = 0; it.hasNext(); ++r) {
@@ -1339,6 +1345,106 @@ INSTANTIATE_TEST_SUITE_P(Recordings, BandTableTest,
                          ::testing::Values(BandTableCase{"tones_hanning", 0, false, 0.02},
                                            BandTableCase{"tones_flattop", 5, false, 0.02},
                                            BandTableCase{"noise_hanning", 0, true, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Table 4: each whole-body ACGIH limit beside the band value it limits ----
+
+struct LimitTableCase
+{
+    const char* name;
+    // Per direction 1 to 3, a tone's band (Hz) that must read 1 m/s²; none for broadband.
+    double tones[4];
+};
+
+void PrintTo(const LimitTableCase& c, std::ostream* os) { *os << c.name; }
+
+class LimitTableTest : public WeightedReportTest, public ::testing::WithParamInterface<LimitTableCase>
+{
+};
+
+// The recording of a case: tones of 1 m/s² RMS (whole periods), or broadband noise of 1 m/s² RMS
+// from the tests' LCG on every axis; 60 s at 1 kHz.
+FileAnalysisDataSPtr LimitTableRecording(const LimitTableCase& c)
+{
+    QVector<double> axes[3];
+    for (int a = 0; a < 3; ++a) {
+        std::uint32_t state = 11u * std::uint32_t(a + 1);
+        axes[a].resize(60000);
+        for (int i = 0; i < axes[a].size(); ++i) {
+            state = 1664525u * state + 1013904223u;
+            axes[a][i] = c.tones[a + 1] > 0.0 ? std::sqrt(2.0) * std::sin(2.0 * M_PI * c.tones[a + 1] * i / 1000.0)
+                                              : std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+    }
+    return rawviewtest::FileOf(
+        rawviewtest::Recording(1000, 60000, [&axes](int direction, int i) { return axes[direction - 1][i]; }));
+}
+
+// The PDF's Table 4, read with pdftotext: per band the frequency, then per axis the 8-hour TLV
+// and beside it the unweighted band RMS of the selection, the value the chart's bar shows over
+// the TLV bar. Tones of 1 m/s² read 1.0000 in their bands (not their weighted 1, 0.25 and
+// 0.25). The TLVs are those of the 8-hour curve, as before.
+TEST_P(LimitTableTest, EachLimitStandsBesideTheBandValueItLimits)
+{
+    const LimitTableCase& c = GetParam();
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    Views<WBACGIHView> views("Whole Body ACGIH (2001) Data View", LimitTableRecording(c));
+    ExportAlgorithmHandlerWBACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("acgih.pdf");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    reporttest::KeepPdfPages(path, QStringLiteral("wb-acgih-table-4-%1").arg(QLatin1String(c.name)));
+
+    QVector<QVector<double>> curves[2];
+    for (int f = 0; f < 2; ++f) {
+        QFile file(quortest::SourceDir() + QStringLiteral("/data/TVL/") + (f == 0 ? "tlvwhvxy.dat" : "tlvwhvz.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+            curves[f] << QVector<double>{line.split('\t', Qt::SkipEmptyParts).value(2).toDouble()};
+    }
+    const QMap<int, QVector<QPointF>> bands = views.Analysis()->GetBandSpectrum();
+    const auto bandValue = [&bands](int direction, double centre) {
+        for (const QPointF& band : bands.value(direction))
+            if (std::abs(band.x() - centre) < 1e-9)
+                return band.y();
+        return -1.0;
+    };
+
+    QVector<QVector<double>> rows;
+    bool inTable = false;
+    for (const QVector<reporttest::PdfLine>& page : reporttest::PdfPages(path))
+        for (const reporttest::PdfLine& line : page) {
+            if (line.words.join(' ').startsWith("Table 4:"))
+                inTable = true;
+            else if (inTable && rows.size() < 20 && Numbers(line, 0).size() == 7)
+                rows << Numbers(line, 0);
+        }
+    ASSERT_EQ(rows.size(), 20);
+    for (int j = 0; j < 20; ++j) {
+        const QVector<double>& row = rows[j];
+        EXPECT_NEAR(row[1], curves[0][j][0], 5e-5) << "band " << row[0];
+        EXPECT_NEAR(row[3], curves[0][j][0], 5e-5) << "band " << row[0];
+        EXPECT_NEAR(row[5], curves[1][j][0], 5e-5) << "band " << row[0];
+        for (int direction = 1; direction <= 3; ++direction) {
+            const double band = row[2 * direction];
+            EXPECT_NEAR(band, bandValue(direction, row[0]), 5e-5) << "direction " << direction << " band " << row[0];
+            if (c.tones[direction] == row[0]) {
+                EXPECT_NEAR(band, 1.0, 0.005) << "direction " << direction << " band " << row[0];
+            }
+        }
+    }
+    // Broadband vibration reaches every band; the tones, their own.
+    for (int direction = 1; direction <= 3; ++direction) {
+        int reached = 0;
+        for (const QVector<double>& row : rows)
+            reached += row[2 * direction] > 0.01 ? 1 : 0;
+        EXPECT_EQ(reached, c.tones[direction] > 0.0 ? 1 : 20) << "direction " << direction;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, LimitTableTest,
+                         ::testing::Values(LimitTableCase{"tones", {0.0, 2.0, 8.0, 31.5}},
+                                           LimitTableCase{"broadband", {0.0, 0.0, 0.0, 0.0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A long recording: the window answers while its report is written ----

@@ -3,6 +3,8 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 
+#include <qwt_samples.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,9 @@ protected:
     QwtPlot* GetDirectionPlot(int direction) const;
     // Sets the texts of the summary labels of one column, directions 1 to 4.
     void SetColumnText(const QString& columnTitle, const QString& text);
+    // The bars the plot of direction 1, 2 or 3 shows once the analysis is done, which the
+    // cursor read-out reads: by default one per inner band of the weighted spectrum.
+    virtual QVector<QwtIntervalSample> DirectionBars(int direction) const;
 
 private:
     std::unique_ptr<WeightedAccelerometerBasedViewImpl> d;
