@@ -43,6 +43,10 @@ namespace {
 
 const int SumDirection = WeightedAccelerationSummaries::SumDirection;
 
+// What the plot of a direction says where the application does not weight it: an empty plot
+// would read as no vibration.
+const QString NOT_ASSESSED = QStringLiteral("Not assessed: the application does not weight this axis");
+
 // The window when none is typed, seconds.
 const double DefaultWindowLength = 0.1;
 
@@ -370,6 +374,7 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
         const QVector<QwtIntervalSample> bars = DirectionBars(direction);
         d->readOuts[direction]->SetSamples(bars);
         d->bars[direction]->setSamples(bars);
+        d->frames[direction]->SetNote(d->analysis->IsAxisWeighted(direction) ? QString() : NOT_ASSESSED);
     }
     for (QwtPlot* plot : qAsConst(d->plots))
         plot->replot();

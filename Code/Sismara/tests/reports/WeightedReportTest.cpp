@@ -922,6 +922,54 @@ TEST_P(ReportFormatTest, SumTheStandardDoesNotDefineIsNotApplicable)
         reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-bs6841-health-sum"));
 }
 
+// BS 6841's health assessment on the seat back weights x alone: the rows of Y and Z say "n/a" in
+// every cell, as do their columns of the running RMS and of the weighted bands (HTML and PDF),
+// never 0.00 as if measured without vibration; X keeps its numbers, each column under its own
+// heading.
+TEST_P(ReportFormatTest, AxesTheApplicationDoesNotWeightAreNotApplicable)
+{
+    SkipWithoutPdfTools();
+    if (IsSkipped())
+        return;
+    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatBack));
+    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
+    ASSERT_EQ(views.View()->GetApplication(), QStringLiteral("Health (Seat Back)"));
+    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
+    const QString report = Written(writer);
+    const QString S = GetParam().separator;
+    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
+    const int rows = views.Analysis()->GetRMSTimeHistory().value(1).size();
+    ASSERT_EQ(rows, 600);
+    const QString x = ShownSummary(views.Analysis()->GetRMS().value(1));
+    ASSERT_NE(x, QStringLiteral("0.00"));
+    if (IsPdf()) {
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains(QString(" ") + axis + " " + na.join(' ') + " ")) << axis;
+        EXPECT_TRUE(report.contains(" X " + x + " "));
+        EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d\\d \\d+\\.\\d\\d n/a n/a n/a")), rows);
+        EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d{4} \\d+\\.\\d{4} n/a n/a")), 44);
+        reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-bs6841-seat-back"));
+    } else if (IsHtml()) {
+        const QString cell = QStringLiteral("<td style='text-align:center; vertical-align:middle;'>n/a</td>\n");
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains(QString("<b>") + axis + "</b></td>" + cell + cell + cell + cell + cell + "</tr>"))
+                << axis;
+        EXPECT_EQ(report.count(QRegularExpression("<td>\\d+\\.\\d\\d</td><td>n/a</td><td>n/a</td><td>n/a</td></tr>")),
+                  rows);
+        EXPECT_EQ(report.count(QRegularExpression("<tr><td>\\d+\\.\\d{4}</td><td>\\d+\\.\\d{4}</td><td>n/a</td>"
+                                                  "<td>n/a</td></tr>")),
+                  44);
+    } else {
+        const QString s = QRegularExpression::escape(S);
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains("\n" + QString(axis) + S + na.join(S) + "\n")) << axis;
+        EXPECT_TRUE(report.contains("\nX" + S + x + S));
+        EXPECT_EQ(report.count(QRegularExpression("\\n\\d+\\.\\d\\d" + s + "\\d+\\.\\d\\d(" + s + "n/a){3}(?=\\n)")),
+                  rows);
+    }
+    EXPECT_FALSE(report.contains("nan"));
+}
+
 // A recording at 100 samples per second holds nothing of the whole-body weightings above 50 Hz:
 // the report says so beside its results, in every format, and still gives them.
 TEST_P(ReportFormatTest, RecordingTooSlowForTheRangeIsSaid)

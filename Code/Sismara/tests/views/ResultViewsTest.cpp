@@ -5,6 +5,7 @@
 // dragged on the raw page makes of the ISO 2631-1 results.
 #include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
+#include "EmptyPlotFrame.h"
 #include "Evidence.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
@@ -931,6 +932,9 @@ struct CombinationCase
     // value for health, hand control, vision and perception (every multiplying factor 0); the
     // other applications, ISO 2631-1 and the ACGIH and hand-arm analyses combine.
     bool combined;
+    // The axes the application weights, "x", "y", "z": BS 6841's seat back weights x alone,
+    // vision z alone, both recumbent assessments x and z.
+    const char* weighted;
 };
 
 void PrintTo(const CombinationCase& c, std::ostream* os) { *os << c.name; }
@@ -979,39 +983,78 @@ TEST_P(CombinedValueTest, SumRowAndHistorySayNotApplicableWhereTheApplicationDef
         // The sines of 1 m/s² leave no combined RMS at 0.
         EXPECT_NE(sums.first(), QStringLiteral("0.00"));
     }
-    // The rows of the axes show numbers in either case.
-    for (int direction = 1; direction <= 3; ++direction)
-        EXPECT_TRUE(number.match(Summary(view, view->GetColumnTitles().first(), direction)->text()).hasMatch());
-    if (QString(c.name) == QLatin1String("Bs6841HealthSeatSurface") || QString(c.name) == QLatin1String("Iso2631Health"))
+    // The row and the running RMS of an axis the application weights show numbers in either case;
+    // those of an axis it does not weight say "n/a" in every cell, as if never measured rather
+    // than measured still, and its plot has no bars but says why.
+    QStringList titles = view->GetColumnTitles();
+    if (c.kind == ResultKind::HA_ACGIH)
+        titles.removeLast();
+    for (int direction = 1; direction <= 3; ++direction) {
+        const bool weighted = QString::fromLatin1(c.weighted).contains(QStringLiteral("xyz")[direction - 1]);
+        QStringList cells;
+        for (const QString& title : titles)
+            cells << Summary(view, title, direction)->text();
+        for (int row : {0, 1, 300, 599})
+            cells << table->index(row, direction).data().toString();
+        for (const QString& cell : cells) {
+            if (weighted) {
+                EXPECT_TRUE(number.match(cell).hasMatch()) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            } else {
+                EXPECT_EQ(cell, QStringLiteral("n/a")) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            }
+        }
+        const QwtPlotHistogram* bars = Bars(view, direction, 100);
+        ASSERT_TRUE(bars);
+        QString note;
+        for (QwtPlotItem* item : Plot(view, direction)->itemList(EmptyPlotFrame::Rtti))
+            note = static_cast<EmptyPlotFrame*>(item)->Note();
+        if (weighted) {
+            EXPECT_GT(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QString()) << direction;
+        } else {
+            EXPECT_EQ(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QStringLiteral("Not assessed: the application does not weight this axis")) << direction;
+        }
+    }
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("Bs6841HealthSeatSurface") || name == QLatin1String("Iso2631Health"))
         quortest::GrabEvidence(view, QStringLiteral("sum-%1").arg(c.name));
+    if (name == QLatin1String("Bs6841HealthSeatBack")) {
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1").arg(c.name));
+        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+            if (tabs->indexOf(Plot(view, 2)) >= 0)
+                tabs->setCurrentWidget(Plot(view, 2));
+        QCoreApplication::processEvents();
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1-y").arg(c.name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Applications, CombinedValueTest,
-    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true},
-                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true},
-                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true},
-                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true},
-                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true},
-                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true},
-                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false},
-                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false},
-                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false},
-                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false},
-                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true},
-                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true},
-                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true},
-                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false},
-                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true},
-                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false},
-                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true},
-                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false},
-                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true},
-                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true},
-                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true}),
+    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false, "x"},
+                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false, "z"},
+                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false, "xyz"},
+                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true, "xyz"}),
     [](const ::testing::TestParamInfo<CombinationCase>& info) { return std::string(info.param.name); });
 
 // ---- Recordings sampled too slowly for the standard's frequency range ----
