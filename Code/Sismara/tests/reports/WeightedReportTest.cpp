@@ -885,6 +885,20 @@ protected:
         if (IsPdf() && !reporttest::HavePdfTools())
             GTEST_SKIP() << "poppler's tools are not installed";
     }
+    // The BS 6841 report of the sine fixture with `application` chosen (its caption
+    // `caption`), as the user reads it; `views` keeps the views it was written from.
+    QString WrittenBs6841(int application, const QString& caption, std::unique_ptr<Views<WBBS6841View>>& views)
+    {
+        QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, application);
+        views.reset(new Views<WBBS6841View>("Whole Body BS 6841 Data View"));
+        EXPECT_EQ(views->View()->GetApplication(), caption);
+        // 60 s in windows of 0.1 s.
+        EXPECT_EQ(views->Analysis()->GetRMSTimeHistory().value(1).size(), 600);
+        ExportAlgorithmHandlerWBBS6841 writer(views->raw, views->fft, views->psd, views->result);
+        return Written(writer);
+    }
+    const int rows = 600;
+    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
 };
 
 // BS 6841's health assessment on the seat defines no combined value: the report's Sum row and
@@ -895,15 +909,9 @@ TEST_P(ReportFormatTest, SumTheStandardDoesNotDefineIsNotApplicable)
     SkipWithoutPdfTools();
     if (IsSkipped())
         return;
-    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatSurface));
-    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
-    ASSERT_EQ(views.View()->GetApplication(), QStringLiteral("Health (Seat Surface)"));
-    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
-    const QString report = Written(writer);
+    std::unique_ptr<Views<WBBS6841View>> views;
+    const QString report = WrittenBs6841(WBBS6841::HealthSeatSurface, "Health (Seat Surface)", views);
     const QString S = GetParam().separator;
-    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
-    const int rows = views.Analysis()->GetRMSTimeHistory().value(1).size();
-    ASSERT_EQ(rows, 600);
     if (IsPdf()) {
         EXPECT_TRUE(report.contains("Sum " + na.join(' ') + " ")) << qPrintable(report.left(3000));
         EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d\\d n/a")), rows);
@@ -931,16 +939,10 @@ TEST_P(ReportFormatTest, AxesTheApplicationDoesNotWeightAreNotApplicable)
     SkipWithoutPdfTools();
     if (IsSkipped())
         return;
-    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatBack));
-    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
-    ASSERT_EQ(views.View()->GetApplication(), QStringLiteral("Health (Seat Back)"));
-    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
-    const QString report = Written(writer);
+    std::unique_ptr<Views<WBBS6841View>> views;
+    const QString report = WrittenBs6841(WBBS6841::HealthSeatBack, "Health (Seat Back)", views);
     const QString S = GetParam().separator;
-    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
-    const int rows = views.Analysis()->GetRMSTimeHistory().value(1).size();
-    ASSERT_EQ(rows, 600);
-    const QString x = ShownSummary(views.Analysis()->GetRMS().value(1));
+    const QString x = ShownSummary(views->Analysis()->GetRMS().value(1));
     ASSERT_NE(x, QStringLiteral("0.00"));
     if (IsPdf()) {
         for (const char* axis : {"Y", "Z"})
