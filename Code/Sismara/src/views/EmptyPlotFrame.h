@@ -15,10 +15,9 @@ namespace sismara {
 
 // The axes a plot of spectra or bands shows while it holds nothing: its frequency axis over the
 // band limit the data will be computed in, its value axis from 0 to 1. It draws nothing but its
-// note, when it has one; it only
-// gives the autoscaled axes of an empty plot their range, and none at all once another item of
-// the plot has a range, so that a plot with data is scaled as if it were not there. An axis the
-// user or the view has set keeps its scale.
+// note, when it has one; it only gives the autoscaled axes of an empty plot their range, and
+// none at all once another item of the plot has a range, so that a plot with data is scaled as
+// if it were not there. An axis the user or the view has set keeps its scale.
 class EmptyPlotFrame : public QwtPlotItem
 {
 public:

@@ -23,10 +23,11 @@ class WeightedAccelerometerBasedViewImpl;
 
 // The result view of a frequency-weighted acceleration analysis (whole body or hand-arm) of
 // one opened recording: per direction a tab with the weighted one-third-octave spectrum as
-// bars (a direction the application does not weight says so instead), the summary grid "Weighted Acceleration Summaries" (one row per direction and
-// "Sum", one column per summary title the subclass passes; under it the analysis' note when the
-// recording is sampled too slowly for the standard's frequency range), and the tab "aRMS Time
-// History" with the running-RMS window length and table.
+// bars (a direction the application does not weight says so instead), the summary grid
+// "Weighted Acceleration Summaries" (one row per direction and "Sum", one column per summary
+// title the subclass passes; under it the analysis' note when the recording is sampled too
+// slowly for the standard's frequency range), and the tab "aRMS Time History" with the
+// running-RMS window length and table.
 //
 // The analysis runs on the GUI thread by the rule of BaseView: its own inputs are the window
 // length, the analysis' application and the band limit of the file's FFT data. A new file or a
