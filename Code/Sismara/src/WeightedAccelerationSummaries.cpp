@@ -779,6 +779,10 @@ public:
     QMap<int, double> rms;
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
+    // The band spectrum each weighted spectrum is made of, before its weighting factors.
+    QMap<int, QVector<QPointF>> bandSpectrum;
+    // Per axis 1 to 3 (index 0 to 2), whether the last Calculate's application weights it.
+    bool weighted[3] = {true, true, true};
     FileAnalysisDataSPtr file;
     // The view's application selector sets it on the window's thread while a calculation may
     // read it off that thread; what that calculation computed is then not shown.
@@ -903,6 +907,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
     d->rms.clear();
     d->mtvv.clear();
     d->weightedSpectrum.clear();
+    d->bandSpectrum.clear();
 
     if (!d->file || !d->file->GetFFTData() || !d->file->GetPSDData())
         return;
@@ -941,6 +946,16 @@ void WeightedAccelerationSummaries::CalculateOnce()
     if (d->progress && !d->progress->Report(70))
         return;
     for (int direction = 1; direction <= 3; ++direction) {
+        if (!d->weighted[direction - 1]) {
+            // Not a measurement of no vibration: no value at all, which is said "n/a".
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            for (QMap<int, double>* values : {&d->peak, &d->vdv, &d->crestFactor, &d->rms, &d->mtvv})
+                values->insert(direction, none);
+            QVector<QPointF>& history = d->rmsTimeHistory[direction];
+            for (int i = 0; i < history.size(); ++i)
+                history[i] = QPointF(i * d->windowLength, none);
+            continue;
+        }
         const AxisCache& axis = d->axes[direction - 1];
         const double rms = axis.evaluated ? std::sqrt(axis.squares / axis.n) : 0.0;
         d->peak[direction] = axis.peak;
@@ -991,6 +1006,13 @@ void WeightedAccelerationSummaries::CalculateAxes()
         in.centres = d->bands;
         in.fs = d->fs;
         in.context = view && counts[direction - 1] < qint64(view->GetData().size());
+        // A weighting of zeros (ISO 2631-1's y under the pelvis) assesses the axis no more than
+        // none does: the axis is not evaluated, and has no spectrum and no values.
+        d->weighted[direction - 1] = WeightsAnything(in.weights);
+        if (!d->weighted[direction - 1]) {
+            in.weights.clear();
+            spectrumWeights[direction - 1].clear();
+        }
     }
 
     // Memory: the evaluation stays within 3.2 axes of samples. An axis' band spectrum takes a
@@ -1164,6 +1186,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
         for (int b = 0; b < weighted.size(); ++b)
             weighted[b].setY(weighted[b].y() * spectrumWeights[i][b]);
         d->weightedSpectrum[direction] = weighted;
+        d->bandSpectrum[direction] = axis.bands.mid(0, weighted.size());
     }
 }
 
@@ -1279,6 +1302,9 @@ void WeightedAccelerationSummaries::Combine()
     double peak = 0.0;
     double vdv = 0.0;
     for (int direction = 1; direction <= 3; ++direction) {
+        // An axis the application does not weight adds nothing (its values are no numbers).
+        if (!d->weighted[direction - 1])
+            continue;
         const double k = factors.value(direction, 0.0);
         const double k2 = k * k;
         rms += k2 * d->rms.value(direction) * d->rms.value(direction);
@@ -1351,6 +1377,17 @@ QMap<int, double> WeightedAccelerationSummaries::GetVDV() const { return d->vdv;
 QMap<int, double> WeightedAccelerationSummaries::GetMTVV() const { return d->mtvv; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetRMSTimeHistory() const { return d->rmsTimeHistory; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetWeightedSpectrum() const { return d->weightedSpectrum; }
+QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetBandSpectrum() const { return d->bandSpectrum; }
+
+bool WeightedAccelerationSummaries::IsAxisWeighted(int direction) const
+{
+    return direction < 1 || direction > 3 || d->weighted[direction - 1];
+}
+
+bool WeightedAccelerationSummaries::WeightsAnything(const QVector<double>& weighting)
+{
+    return std::any_of(weighting.cbegin(), weighting.cend(), [](double weight) { return weight != 0.0; });
+}
 
 qint64 WeightedAccelerationSummaries::HeldWeightedSamples() const
 {

@@ -409,6 +409,10 @@ TEST_P(CombinationTest, CombinesTheAxesWithTheirFactors)
     for (int d = 1; d <= 3; ++d) {
         const double kd = k.value(d, 0.0);
         combined = combined || kd != 0.0;
+        // An axis without a factor is not part of the combination (one the application does
+        // not weight has no values at all).
+        if (kd == 0.0)
+            continue;
         rms2 += kd * kd * rms.value(d) * rms.value(d);
         peak2 += kd * kd * peak.value(d) * peak.value(d);
         vdv4 += std::pow(kd, 4) * std::pow(vdv.value(d), 4);
@@ -466,18 +470,18 @@ TEST(CombinationTest, MtvvCombinesWithSquaredFactorsLikeTheRms)
 
 TEST(CombinationTest, AxisWithoutFactorContributesNothing)
 {
-    // ISO 2631-1 recumbent comfort: y has neither weighting nor factor.
+    // ISO 2631-1 recumbent comfort: y has neither weighting (a vector of zeros) nor factor. It
+    // is not assessed: no value, no spectrum; the sum of x and z, both still, is 0.
     quortest::ScopedLogCapture log;
     auto analysis = Analysis(ISO2631, FileOnAxis(Y, Tone(8192, 1024, 10.0), 1024), WBISO26311::ComfortUnderPelvis);
     analysis->Calculate();
+    EXPECT_FALSE(analysis->IsAxisWeighted(Y));
     for (const QMap<int, double>& values : {analysis->GetRMS(), analysis->GetPeak(), analysis->GetVDV(), analysis->GetMTVV()}) {
-        EXPECT_EQ(0.0, values.value(Y));
+        EXPECT_TRUE(std::isnan(values.value(Y)));
         EXPECT_EQ(0.0, values.value(Sum));
     }
-    const QVector<QPointF> spectrumY = analysis->GetWeightedSpectrum().value(Y);
-    ASSERT_EQ(44, spectrumY.size());
-    for (const QPointF& band : spectrumY)
-        EXPECT_EQ(0.0, band.y());
+    EXPECT_FALSE(analysis->GetWeightedSpectrum().contains(Y));
+    EXPECT_FALSE(analysis->GetBandSpectrum().contains(Y));
     EXPECT_TRUE(log.Warnings().isEmpty());
 }
 
@@ -495,7 +499,166 @@ TEST(CombinationTest, UnknownApplicationWeightsNothing)
     EXPECT_TRUE(std::isnan(analysis->GetVDV().value(Sum)));
     EXPECT_TRUE(std::isnan(analysis->GetMTVV().value(Sum)));
     EXPECT_TRUE(std::isnan(analysis->GetCrestFactor().value(Sum)));
-    EXPECT_NEAR(0.0, analysis->GetRMS().value(X), 1e-9); // every band weighted 0
+    // Every band weighted 0: no axis is assessed.
+    for (int axis : {X, Y, Z}) {
+        EXPECT_FALSE(analysis->IsAxisWeighted(axis));
+        EXPECT_TRUE(std::isnan(analysis->GetRMS().value(axis)));
+    }
+}
+
+// ---- Axes an application does not weight ----------------------------------------------------
+
+struct AxesCase
+{
+    const char* name;
+    Standard standard;
+    int application;
+    const char* weighted; // the axes the standard weights for the application, "x", "y", "z"
+};
+
+void PrintTo(const AxesCase& c, std::ostream* os) { *os << c.name; }
+
+class AxesTest : public ::testing::TestWithParam<AxesCase>
+{
+};
+
+bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// Tones on every axis, each in a band every weighting passes: an axis the application weights
+// has its numbers, one it does not weight (BS 6841's seat back y and z, ISO 2631-1's y under
+// the pelvis) has none at all, rather than the 0.00 of no vibration: every value and every
+// point of its time history is no number, and it has no weighted or band spectrum. Its motion
+// changes no combined value: silenced, the combination is the same to the last bit.
+TEST_P(AxesTest, AnAxisTheApplicationDoesNotWeightHasNoValues)
+{
+    const AxesCase& c = GetParam();
+    const QString weighted = QString::fromLatin1(c.weighted);
+    const int count = 6144;
+    const QVector<double> tones[] = {Tone(count, 1024, 10.0, 1.0), Tone(count, 1024, 20.0, 0.7),
+                                     Tone(count, 1024, 12.5, 1.3)};
+    const QVector<double> silence(count, 0.0);
+    const QString names = QStringLiteral("xyz");
+    QVector<double> kept[3];
+    for (int i = 0; i < 3; ++i)
+        kept[i] = weighted.contains(names[i]) ? tones[i] : silence;
+
+    quortest::ScopedLogCapture log;
+    auto analysis = Analysis(c.standard, File(tones[0], tones[1], tones[2], 1024), c.application);
+    analysis->Calculate();
+    auto silenced = Analysis(c.standard, File(kept[0], kept[1], kept[2], 1024), c.application);
+    silenced->Calculate();
+
+    const auto values = [](const WeightedAccelerationSummaries& a) {
+        return std::vector<QMap<int, double>>{a.GetRMS(), a.GetPeak(), a.GetCrestFactor(), a.GetVDV(), a.GetMTVV()};
+    };
+    for (int axis : {X, Y, Z}) {
+        const bool expected = weighted.contains(names[axis - 1]);
+        EXPECT_EQ(expected, analysis->IsAxisWeighted(axis)) << "axis " << axis;
+        const QVector<QPointF> history = analysis->GetRMSTimeHistory().value(axis);
+        ASSERT_EQ(6, history.size()) << axis; // 6 s in windows of 1 s
+        if (expected) {
+            for (const QMap<int, double>& value : values(*analysis))
+                EXPECT_TRUE(std::isfinite(value.value(axis, std::nan("")))) << "axis " << axis;
+            EXPECT_GT(analysis->GetRMS().value(axis), 0.05) << "axis " << axis;
+            EXPECT_TRUE(std::all_of(history.cbegin(), history.cend(), [](const QPointF& p) { return std::isfinite(p.y()); }));
+            EXPECT_FALSE(analysis->GetWeightedSpectrum().value(axis).isEmpty()) << "axis " << axis;
+            EXPECT_EQ(analysis->GetWeightedSpectrum().value(axis).size(),
+                      analysis->GetBandSpectrum().value(axis).size()) << "axis " << axis;
+        } else {
+            for (const QMap<int, double>& value : values(*analysis)) {
+                ASSERT_TRUE(value.contains(axis)) << "axis " << axis;
+                EXPECT_TRUE(std::isnan(value.value(axis))) << "axis " << axis << ": " << value.value(axis);
+            }
+            for (int i = 0; i < history.size(); ++i) {
+                EXPECT_TRUE(std::isnan(history[i].y())) << "axis " << axis << " point " << i;
+                EXPECT_DOUBLE_EQ(1.0 * i, history[i].x());
+            }
+            EXPECT_FALSE(analysis->GetWeightedSpectrum().contains(axis)) << "axis " << axis;
+            EXPECT_FALSE(analysis->GetBandSpectrum().contains(axis)) << "axis " << axis;
+        }
+    }
+    const std::vector<QMap<int, double>> moving = values(*analysis);
+    const std::vector<QMap<int, double>> still = values(*silenced);
+    for (std::size_t v = 0; v < moving.size(); ++v)
+        EXPECT_TRUE(SameValue(moving[v].value(Sum), still[v].value(Sum)))
+            << "value " << v << ": " << moving[v].value(Sum) << " against " << still[v].value(Sum);
+    const QVector<QPointF> sum = analysis->GetRMSTimeHistory().value(Sum);
+    const QVector<QPointF> stillSum = silenced->GetRMSTimeHistory().value(Sum);
+    ASSERT_EQ(sum.size(), stillSum.size());
+    for (int i = 0; i < sum.size(); ++i)
+        EXPECT_TRUE(SameValue(sum[i].y(), stillSum[i].y())) << "point " << i;
+    // Where the standard combines weighted axes, one it does not weight leaves the sum a number.
+    bool combines = false;
+    for (int axis : {X, Y, Z})
+        combines = combines || (weighted.contains(names[axis - 1]) && analysis->GetWeightingValue().value(axis) != 0.0);
+    if (combines) {
+        EXPECT_TRUE(std::isfinite(analysis->GetRMS().value(Sum)));
+        EXPECT_TRUE(std::isfinite(analysis->GetVDV().value(Sum)));
+        EXPECT_TRUE(std::isfinite(analysis->GetMTVV().value(Sum)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applications, AxesTest,
+    ::testing::Values(
+        AxesCase{"iso_health_seat", ISO2631, WBISO26311::HealthSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_seat", ISO2631, WBISO26311::ComfortSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_back", ISO2631, WBISO26311::ComfortSeatBack, "xyz"},
+        AxesCase{"iso_comfort_feet", ISO2631, WBISO26311::ComfortAtTheFeet, "xyz"},
+        AxesCase{"iso_perception_seat", ISO2631, WBISO26311::PerceptionSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_floor", ISO2631, WBISO26311::ComfortFloorVibration, "xyz"},
+        AxesCase{"iso_perception_floor", ISO2631, WBISO26311::PerceptionFloorVibration, "xyz"},
+        AxesCase{"iso_comfort_pelvis", ISO2631, WBISO26311::ComfortUnderPelvis, "xz"},
+        AxesCase{"iso_perception_on_floor", ISO2631, WBISO26311::PerceptionOnTheFloor, "xyz"},
+        AxesCase{"iso_unknown", ISO2631, 9, ""},
+        AxesCase{"bs_health_seat", BS6841, WBBS6841::HealthSeatSurface, "xyz"},
+        AxesCase{"bs_health_back", BS6841, WBBS6841::HealthSeatBack, "x"},
+        AxesCase{"bs_hand_control", BS6841, WBBS6841::HandControlSeatSurface, "xyz"},
+        AxesCase{"bs_vision", BS6841, WBBS6841::Vision, "z"},
+        AxesCase{"bs_discomfort_seat", BS6841, WBBS6841::DiscomfortSeatSurface, "xyz"},
+        AxesCase{"bs_discomfort_back", BS6841, WBBS6841::DiscomfortSeatBack, "xyz"},
+        AxesCase{"bs_discomfort_feet", BS6841, WBBS6841::DiscomfortAtTheFeet, "xyz"},
+        AxesCase{"bs_perception_seat", BS6841, WBBS6841::PerceptionSeatSurface, "xyz"},
+        AxesCase{"bs_discomfort_floor", BS6841, WBBS6841::DiscomfortFloorVibration, "xyz"},
+        AxesCase{"bs_perception_floor", BS6841, WBBS6841::PerceptionFloorVibration, "xyz"},
+        AxesCase{"bs_discomfort_pelvis", BS6841, WBBS6841::DiscomfortUnderPelvis, "xz"},
+        AxesCase{"bs_perception_on_floor", BS6841, WBBS6841::PerceptionOnTheFloor, "xyz"},
+        AxesCase{"bs_unknown", BS6841, 12, ""},
+        AxesCase{"acgih", ACGIH_WHOLE_BODY, 0, "xyz"},
+        AxesCase{"iso5349", ISO5349, 0, "xyz"},
+        AxesCase{"acgih_hand", ACGIH_HAND_ARM, 0, "xyz"}),
+    [](const ::testing::TestParamInfo<AxesCase>& info) { return std::string(info.param.name); });
+
+// ---- The band spectrum under the weighted spectrum --------------------------------------------
+
+// Tones of 1 m/s² RMS, each alone in its band, 60 s at 1 kHz (whole periods): the band spectrum
+// reads 1 in the tone's band whatever the weighting, the weighted spectrum the band's weight
+// (ACGIH: 1 at 2 Hz horizontal, 0.25 at 8 Hz horizontal and at 31.5 Hz vertical).
+TEST(BandSpectrumTest, TheBandsBeforeTheirWeighting)
+{
+    const double tones[] = {0.0, 2.0, 8.0, 31.5};
+    const double weights[] = {0.0, 1.0, 0.25, 0.25};
+    const int band[] = {0, 20, 26, 32};
+    auto analysis = Analysis(ACGIH_WHOLE_BODY, File(Tone(60000, 1000, tones[X]), Tone(60000, 1000, tones[Y]),
+                                                    Tone(60000, 1000, tones[Z]), 1000));
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> bands = analysis->GetBandSpectrum();
+    const QMap<int, QVector<QPointF>> weighted = analysis->GetWeightedSpectrum();
+    EXPECT_EQ((QList<int>{X, Y, Z}), bands.keys());
+    for (int axis : {X, Y, Z}) {
+        ASSERT_EQ(44, bands[axis].size());
+        ASSERT_EQ(44, weighted[axis].size());
+        EXPECT_DOUBLE_EQ(tones[axis], bands[axis][band[axis]].x());
+        EXPECT_NEAR(1.0, bands[axis][band[axis]].y(), 0.005) << "axis " << axis;
+        EXPECT_NEAR(weights[axis], weighted[axis][band[axis]].y(), 0.005 * weights[axis]) << "axis " << axis;
+        // The bands hold the whole tone, its RMS of 1.
+        double squares = 0.0;
+        for (int b = 0; b < 44; ++b) {
+            EXPECT_EQ(bands[axis][b].x(), weighted[axis][b].x());
+            squares += bands[axis][b].y() * bands[axis][b].y();
+        }
+        EXPECT_NEAR(1.0, std::sqrt(squares), 0.01) << "axis " << axis;
+    }
 }
 
 // ---- Time histories and weighted spectra --------------------------------------------------
@@ -561,6 +724,7 @@ TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
     bs.Calculate();
     spectra = bs.GetWeightedSpectrum();
     EXPECT_EQ(QList<int>{3}, spectra.keys());
+    EXPECT_EQ(QList<int>{3}, bs.GetBandSpectrum().keys());
     EXPECT_NEAR(0.8, spectra[Z][27].y(), 0.01); // Wg at 10 Hz
     // Every factor is 0: no combined value, in the time history neither.
     EXPECT_TRUE(std::isnan(bs.GetMTVV().value(Sum)));

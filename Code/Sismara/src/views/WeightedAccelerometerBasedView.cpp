@@ -43,6 +43,10 @@ namespace {
 
 const int SumDirection = WeightedAccelerationSummaries::SumDirection;
 
+// What the plot of a direction says where the application does not weight it: an empty plot
+// would read as no vibration.
+const QString NOT_ASSESSED = QStringLiteral("Not assessed: the application does not weight this axis");
+
 // The window when none is typed, seconds.
 const double DefaultWindowLength = 0.1;
 
@@ -377,14 +381,20 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
 
     d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());
 
-    const QMap<int, QVector<QPointF>> spectra = d->analysis->GetWeightedSpectrum();
     for (int direction = 1; direction <= 3; ++direction) {
-        const QVector<QwtIntervalSample> bars = BandBars::FromInnerPoints(spectra.value(direction));
+        const QVector<QwtIntervalSample> bars = DirectionBars(direction);
         d->readOuts[direction]->SetSamples(bars);
         d->bars[direction]->setSamples(bars);
+        d->frames[direction]->SetNote(d->analysis->IsAxisWeighted(direction) ? QString() : NOT_ASSESSED);
     }
     for (QwtPlot* plot : qAsConst(d->plots))
         plot->replot();
+}
+
+QVector<QwtIntervalSample> WeightedAccelerometerBasedView::DirectionBars(int direction) const
+{
+    return d->analysis ? BandBars::FromInnerPoints(d->analysis->GetWeightedSpectrum().value(direction))
+                       : QVector<QwtIntervalSample>();
 }
 
 void WeightedAccelerometerBasedView::OnValueChanged()

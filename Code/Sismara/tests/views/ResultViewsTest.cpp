@@ -5,6 +5,7 @@
 // dragged on the raw page makes of the ISO 2631-1 results.
 #include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
+#include "EmptyPlotFrame.h"
 #include "Evidence.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
@@ -28,6 +29,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,7 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -278,15 +282,12 @@ TEST_F(ResultViewsTest, ResultsThatAreNoNumbersAreSaidAndHugeOnesStayNarrow)
     quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view-not-numbers"));
 }
 
-// The "Caution Zone" tab is there exactly while the health assessment on the seat is chosen.
 // Tones of 1 m/s² RMS at 8 Hz on X, 4 Hz on Y and 6.3 Hz on Z (60 s at 1 kHz), through the FFT
 // view's window: each axis' weighted bar in its tone's band reads the aRMS the grid shows (the
-// tone is alone in its band, where the weighting is the band's), so the bars compare with the
-// ACGIH TLV bars as band RMS values do.
+// tone is alone in its band, where the weighting is the band's).
 struct ToneBarCase
 {
     const char* name;
-    bool acgih;
     dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType window;
 };
 
@@ -307,9 +308,7 @@ TEST_P(ToneBarsTest, TheTonesWeightedBarReadsTheAxisARms)
     file->GetFFTData()->SetWindowType(c.window);
     viewstest::ControllerStandIn host;
     WeightedAccelerometerBasedView* view =
-        c.acgih ? static_cast<WeightedAccelerometerBasedView*>(
-                      Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr)))
-                : Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+        Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
     ASSERT_TRUE(ShowsResults(view));
     for (int direction = 1; direction <= 3; ++direction) {
         const QwtPlotHistogram* bars = Bars(view, direction, 100);
@@ -328,12 +327,187 @@ TEST_P(ToneBarsTest, TheTonesWeightedBarReadsTheAxisARms)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ToneBarsTest,
-    ::testing::Values(ToneBarCase{"iso_hanning", false, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
-                      ToneBarCase{"iso_flattop", false, dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP},
-                      ToneBarCase{"acgih_hanning", true, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
-                      ToneBarCase{"acgih_blackman_harris", true,
-                                  dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN_HARRIS}),
+    ::testing::Values(ToneBarCase{"iso_hanning", dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+                      ToneBarCase{"iso_flattop", dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP}),
     [](const ::testing::TestParamInfo<ToneBarCase>& info) { return std::string(info.param.name); });
+
+// ---- The whole-body ACGIH chart: limits on band accelerations beside the band accelerations ----
+
+// The TLV curves limit the unweighted band RMS accelerations (their shape is the inverse of the
+// weighting): the bars beside them are those, never the weighted bands, which would count the
+// weighting twice and overstate the margin to the limit by the inverse of the weight.
+class AcgihChartTest : public ResultViewsTest,
+                       public ::testing::WithParamInterface<dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType>
+{
+};
+
+// The bars over the bands 1 Hz to 80 Hz of a direction: (band centre, value) from the bars of
+// z value 100, which stand over the TLV bars.
+QVector<QPointF> ChartBars(WeightedAccelerometerBasedView* view, int direction)
+{
+    QVector<QPointF> bars;
+    const QwtPlotHistogram* histogram = Bars(view, direction, 100);
+    for (size_t i = 0; histogram && i < histogram->dataSize(); ++i) {
+        const QwtIntervalSample bar = histogram->sample(i);
+        for (double centre : THIRD_OCTAVE_CENTRE_FREQUENCIES)
+            if (bar.interval.contains(centre))
+                bars << QPointF(centre, bar.value);
+    }
+    return bars;
+}
+
+// Tones of 1 m/s² RMS at 2 Hz on X, 8 Hz on Y and 31.5 Hz on Z, 60 s at 1 kHz (whole periods),
+// through each of the six windows the FFT panel offers: the bar in each tone's band reads 1.00, not its
+// weighted value (1, 0.25 and 0.25: the weighted spectrum still holds those), one bar stands
+// over each of the twenty TLV bars, which are the curve of the chosen duration as before, and
+// the cursor read-out and the axis title say what the bars are.
+TEST_P(AcgihChartTest, BarsBesideTheLimitsAreTheUnweightedBands)
+{
+    const double tones[] = {0.0, 2.0, 8.0, 31.5};
+    const double weights[] = {0.0, 1.0, 0.25, 0.25};
+    const AcquisitionDataSPtr recording = rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    });
+    const FileAnalysisDataSPtr file = FileWithSelection(recording, 0.0, 60.0);
+    file->GetFFTData()->SetWindowType(GetParam());
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
+    host.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+
+    const QVector<QVector<double>> xy =
+        ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
+    const QVector<QVector<double>> z = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::Z_FILE));
+    const QMap<int, QVector<QPointF>> weighted = view->GetWeightedAccelerationSummaries()->GetWeightedSpectrum();
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Plot(view, direction)->axisTitle(QwtPlot::yLeft).text().toStdString(), "Unweighted aRMS and TLV (m/s²)");
+        const QwtPlotHistogram* tlv = Bars(view, direction, 0);
+        ASSERT_TRUE(tlv);
+        ASSERT_EQ(tlv->dataSize(), 20u);
+        const QVector<double>& curve = (direction == 3 ? z : xy)[0];
+        const QVector<QPointF> bars = ChartBars(view, direction);
+        EXPECT_EQ(bars.size(), 20) << direction;
+        for (int j = 0; j < 20; ++j) {
+            EXPECT_EQ(tlv->sample(size_t(j)).value, curve[j]) << direction << " " << j;
+            if (bars.size() == 20) {
+                EXPECT_EQ(Bars(view, direction, 100)->sample(size_t(j)).interval, tlv->sample(size_t(j)).interval);
+            }
+        }
+        QPointF tone;
+        for (const QPointF& bar : bars)
+            if (bar.x() == tones[direction])
+                tone = bar;
+        ASSERT_EQ(tone.x(), tones[direction]) << direction;
+        EXPECT_NEAR(tone.y(), 1.0, 0.005) << "direction " << direction;
+        // What the chart showed: the band's weighted value.
+        double shown = 0.0;
+        for (const QPointF& band : weighted.value(direction))
+            if (band.x() == tones[direction])
+                shown = band.y();
+        EXPECT_NEAR(shown, weights[direction], 0.005) << "direction " << direction;
+    }
+
+    // The read-out of the Y bar at 8 Hz.
+    const QwtPlotHistogram* y = Bars(view, 2, 100);
+    QwtIntervalSample eight;
+    for (size_t i = 0; i < y->dataSize(); ++i)
+        if (y->sample(i).interval.contains(8.0))
+            eight = y->sample(i);
+    QTabWidget* directions = nullptr;
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->indexOf(Plot(view, 2)) >= 0)
+            directions = tabs;
+    ASSERT_NE(directions, nullptr);
+    directions->setCurrentWidget(Plot(view, 2));
+    QCoreApplication::processEvents();
+    Plot(view, 2)->replot();
+    quortest::HoverOnPlot(Plot(view, 2), QPointF(8.0, eight.value / 2));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("(%1, %2) -> %3").arg(7.15).arg(9.0).arg(eight.value));
+    EXPECT_NEAR(eight.value, 1.0, 0.005);
+    const int window = int(GetParam());
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-tones-y-window-%1").arg(window));
+    directions->setCurrentWidget(Plot(view, 3));
+    QCoreApplication::processEvents();
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-tones-z-window-%1").arg(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AcgihChartTest,
+                         ::testing::Values(dorvan::quor::tremdex::WindowFilterCalculator::HANNING,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::HAMMING,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN_HARRIS,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::EXACT_BLACKMAN,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP),
+                         [](const ::testing::TestParamInfo<dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType>& info) {
+                             return "window_" + std::to_string(int(info.param));
+                         });
+
+// The unweighted band values of broadband vibration on every axis (tools/unweighted_band_reference.py):
+// (axis, band centre) -> band RMS from the transform padded to a power of two and from the
+// samples' own, which differ where a band holds few bins.
+QMap<QPair<int, double>, QPair<double, double>> UnweightedBandReference()
+{
+    QMap<QPair<int, double>, QPair<double, double>> reference;
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/UnweightedBandReference.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return reference;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(' ');
+        if (fields.size() == 4 && !fields[0].startsWith('#'))
+            reference.insert({fields[0].toInt(), fields[1].toDouble()}, {fields[2].toDouble(), fields[3].toDouble()});
+    }
+    return reference;
+}
+
+// The reference's recording: LCG noise of 1 m/s² RMS, seeds 11, 22 and 33 on X, Y and Z, 60 s
+// at 1 kHz.
+AcquisitionDataSPtr BroadbandRecording()
+{
+    QVector<double> axes[3];
+    const std::uint32_t seeds[] = {11, 22, 33};
+    for (int a = 0; a < 3; ++a) {
+        std::uint32_t state = seeds[a];
+        axes[a].resize(60000);
+        for (double& sample : axes[a]) {
+            state = 1664525u * state + 1013904223u;
+            sample = std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+    }
+    return rawviewtest::Recording(1000, 60000, [&axes](int direction, int i) { return axes[direction - 1][i]; });
+}
+
+// Broadband vibration, no window: every bar beside a TLV bar is the numpy band RMS of the
+// recording within 0.2 % (of its transform padded to a power of two, or of the samples' own),
+// where the weighted band the chart showed is off by the weighting (0.025 at 80 Hz horizontally).
+TEST_F(ResultViewsTest, WholeBodyAcgihBarsOfBroadbandVibrationAreItsBandValues)
+{
+    const QMap<QPair<int, double>, QPair<double, double>> reference = UnweightedBandReference();
+    ASSERT_EQ(reference.size(), 60);
+    const FileAnalysisDataSPtr file = FileWithSelection(BroadbandRecording(), 0.0, 60.0);
+    file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::NO_WINDOW);
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
+    host.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<QPointF> bars = ChartBars(view, direction);
+        EXPECT_EQ(bars.size(), 20) << direction;
+        for (auto band = reference.cbegin(); band != reference.cend(); ++band) {
+            if (band.key().first != direction)
+                continue;
+            const auto bar = std::find_if(bars.cbegin(), bars.cend(), [&band](const QPointF& b) { return b.x() == band.key().second; });
+            ASSERT_NE(bar, bars.cend()) << "direction " << direction << " band " << band.key().second;
+            const double low = std::min(band.value().first, band.value().second) * 0.998;
+            const double high = std::max(band.value().first, band.value().second) * 1.002;
+            EXPECT_TRUE(bar->y() >= low && bar->y() <= high)
+                << "direction " << direction << " band " << bar->x() << ": " << bar->y() << " outside " << low << " .. "
+                << high;
+        }
+    }
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-broadband-x"));
+}
 
 TEST_F(ResultViewsTest, CautionZoneFollowsTheApplication)
 {
@@ -758,6 +932,9 @@ struct CombinationCase
     // value for health, hand control, vision and perception (every multiplying factor 0); the
     // other applications, ISO 2631-1 and the ACGIH and hand-arm analyses combine.
     bool combined;
+    // The axes the application weights, "x", "y", "z": BS 6841's seat back weights x alone,
+    // vision z alone, both recumbent assessments x and z.
+    const char* weighted;
 };
 
 void PrintTo(const CombinationCase& c, std::ostream* os) { *os << c.name; }
@@ -806,39 +983,78 @@ TEST_P(CombinedValueTest, SumRowAndHistorySayNotApplicableWhereTheApplicationDef
         // The sines of 1 m/s² leave no combined RMS at 0.
         EXPECT_NE(sums.first(), QStringLiteral("0.00"));
     }
-    // The rows of the axes show numbers in either case.
-    for (int direction = 1; direction <= 3; ++direction)
-        EXPECT_TRUE(number.match(Summary(view, view->GetColumnTitles().first(), direction)->text()).hasMatch());
-    if (QString(c.name) == QLatin1String("Bs6841HealthSeatSurface") || QString(c.name) == QLatin1String("Iso2631Health"))
+    // The row and the running RMS of an axis the application weights show numbers in either case;
+    // those of an axis it does not weight say "n/a" in every cell, as if never measured rather
+    // than measured still, and its plot has no bars but says why.
+    QStringList titles = view->GetColumnTitles();
+    if (c.kind == ResultKind::HA_ACGIH)
+        titles.removeLast();
+    for (int direction = 1; direction <= 3; ++direction) {
+        const bool weighted = QString::fromLatin1(c.weighted).contains(QStringLiteral("xyz")[direction - 1]);
+        QStringList cells;
+        for (const QString& title : titles)
+            cells << Summary(view, title, direction)->text();
+        for (int row : {0, 1, 300, 599})
+            cells << table->index(row, direction).data().toString();
+        for (const QString& cell : cells) {
+            if (weighted) {
+                EXPECT_TRUE(number.match(cell).hasMatch()) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            } else {
+                EXPECT_EQ(cell, QStringLiteral("n/a")) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            }
+        }
+        const QwtPlotHistogram* bars = Bars(view, direction, 100);
+        ASSERT_TRUE(bars);
+        QString note;
+        for (QwtPlotItem* item : Plot(view, direction)->itemList(EmptyPlotFrame::Rtti))
+            note = static_cast<EmptyPlotFrame*>(item)->Note();
+        if (weighted) {
+            EXPECT_GT(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QString()) << direction;
+        } else {
+            EXPECT_EQ(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QStringLiteral("Not assessed: the application does not weight this axis")) << direction;
+        }
+    }
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("Bs6841HealthSeatSurface") || name == QLatin1String("Iso2631Health"))
         quortest::GrabEvidence(view, QStringLiteral("sum-%1").arg(c.name));
+    if (name == QLatin1String("Bs6841HealthSeatBack")) {
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1").arg(c.name));
+        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+            if (tabs->indexOf(Plot(view, 2)) >= 0)
+                tabs->setCurrentWidget(Plot(view, 2));
+        QCoreApplication::processEvents();
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1-y").arg(c.name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Applications, CombinedValueTest,
-    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true},
-                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true},
-                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true},
-                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true},
-                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true},
-                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true},
-                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false},
-                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false},
-                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false},
-                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false},
-                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true},
-                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true},
-                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true},
-                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false},
-                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true},
-                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false},
-                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true},
-                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false},
-                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true},
-                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true},
-                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true}),
+    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false, "x"},
+                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false, "z"},
+                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false, "xyz"},
+                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true, "xyz"}),
     [](const ::testing::TestParamInfo<CombinationCase>& info) { return std::string(info.param.name); });
 
 // ---- Recordings sampled too slowly for the standard's frequency range ----
