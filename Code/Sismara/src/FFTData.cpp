@@ -117,7 +117,8 @@ public:
         if (!view)
             return false;
         samples = QVector<double>(view->GetSelectedSampleCount());
-        view->ReadMeanFreeData(samples.data(), 0, samples.size(), view->GetSelectionMeans(tremdex::WorkerThreadCount()));
+        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
+        view->ReadMeanFreeData(samples.data(), 0, samples.size(), means);
         fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         return !samples.isEmpty();
     }

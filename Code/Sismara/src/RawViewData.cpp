@@ -480,10 +480,11 @@ QVector<double> RawViewData::GetSelectionMeans(int threads) const
         qint64 end;
     };
     std::vector<Block> blocks;
-    for (int k = 0; k < stretches.size(); ++k)
-        for (qint64 first = stretches[k].first; first < stretches[k].first + stretches[k].count;
-             first += tremdex::SumBlockLength)
-            blocks.push_back({k, first, std::min(stretches[k].first + stretches[k].count, first + tremdex::SumBlockLength)});
+    for (int k = 0; k < stretches.size(); ++k) {
+        const qint64 end = stretches[k].first + stretches[k].count;
+        for (qint64 first = stretches[k].first; first < end; first += tremdex::SumBlockLength)
+            blocks.push_back({k, first, std::min(end, first + tremdex::SumBlockLength)});
+    }
     std::vector<long double> sums(blocks.size(), 0.0L);
     const qint64 total = qint64(blocks.size()) * tremdex::SumBlockLength;
     tremdex::ParallelFor(total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()),

@@ -559,14 +559,55 @@ bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector
     return true;
 }
 
+// The band spectrum of an axis whose selection leaves samples of the axis out: its stretches as
+// its weighted signal cuts them from the band-limited segments (ForEachBandLimitedSegment),
+// joined in selection order in `joined`, zero-padded to M and transformed as one, unwindowed:
+// every selected moment counts alike, as in the weighted RMS. A single segment is band-limited
+// in `joined` itself (room for the segment and for M), its stretches moved to its front;
+// several are band-limited in turn in `work` (room for the longest), `joined` having room for
+// M. False when the filter refuses the band limit (it has logged why): every band then reads 0.
+bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segment>& segments, qint64 n,
+                          const AxisInputs& inputs, SpectrumBuffer& joined, double* work, int threads,
+                          QVector<QPointF>& bands)
+{
+    const bool alone = segments.size() == 1;
+    double* out = joined.Samples();
+    qint64 written = 0;
+    const bool limited = ForEachBandLimitedSegment(
+        samples, segments, inputs, threads, [&](const Segment&) { return alone ? out : work; },
+        [&](const Segment& segment, const double* limitedSamples) {
+            // Within one buffer each stretch moves towards its front, past what is already there.
+            for (const Stretch& stretch : segment.stretches) {
+                std::memmove(out + written, limitedSamples + (stretch.first - segment.first),
+                             std::size_t(stretch.count) * sizeof(double));
+                written += stretch.count;
+            }
+        });
+    if (!limited) {
+        bands = BandsOf(nullptr, n, inputs, threads);
+        return false;
+    }
+    // The joined stretches stay where they are.
+    joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
+    joined.ZeroFrom(written, threads);
+    joined.Forward(false, threads);
+    bands = BandsOf(&joined, written, inputs, threads);
+    return true;
+}
+
 // The weighted signal of one axis whose selection leaves samples of the axis out, into `axis`:
 // each segment is band-limited (ForEachBandLimitedSegment) and weighted as one, and its
 // stretches are cut out of it and joined in selection order, as the selected samples are. A
 // single segment is worked out in the buffer that keeps the signal, its stretches moved to its
-// front; several take one more buffer, as long as the longest, in turn.
+// front; several take one more buffer, as long as the longest, in turn. With `bands`, the band
+// spectrum is gathered first in the same buffers (GatherBandsInContext), which the segments are
+// then read into again: no buffer of the selection's length is held beside them. A band limit
+// the filter refuses leaves every band at 0; a buffer that cannot be had leaves `bands` as it
+// was.
 void ComputeWeightedSignalInContext(int direction, const RawViewData& view, const AxisInputs& inputs,
                                     const BandWeighting& weighting, GateTicket& ticket, int threads,
-                                    AxisCache& axis, tremdex::SpectrumWorkspace* workspace)
+                                    AxisCache& axis, tremdex::SpectrumWorkspace* workspace,
+                                    QVector<QPointF>* bands)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -582,8 +623,11 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     for (const Segment& segment : segments)
         longest = std::max(longest, tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
     const bool alone = segments.size() == 1;
-    ticket.Acquire(double(longest + 2) + (alone ? 0.0 : double(n + 2)));
-    std::unique_ptr<SpectrumBuffer> kept = NewBuffer(direction, n, alone ? longest : n, workspace);
+    // Several segments keep the signal in a buffer that can also hold the joined stretches
+    // padded to M (M of the selection is no longer than that of a single segment around it).
+    const qint64 keptLength = alone ? longest : tremdex::FFTSpectrumCalculator::PaddedLength(n);
+    ticket.Acquire(double(keptLength + 2) + (alone ? 0.0 : double(longest + 2)));
+    std::unique_ptr<SpectrumBuffer> kept = NewBuffer(direction, n, keptLength, workspace);
     if (!kept)
         return;
     std::unique_ptr<SpectrumBuffer> work;
@@ -592,10 +636,15 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
         if (!work)
             return;
     }
+    const int share = ticket.Share(threads);
+    if (bands) {
+        if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands))
+            return;
+        kept->Reset(keptLength);
+    }
     SpectrumBuffer& buffer = alone ? *kept : *work;
     double* out = kept->Samples();
     qint64 written = 0;
-    const int share = ticket.Share(threads);
     const bool limited = ForEachBandLimitedSegment(
         samples, segments, inputs, share,
         [&](const Segment& segment) {
@@ -603,7 +652,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
                 buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
             return buffer.Samples();
         },
-        [&](const Segment& segment, double*) {
+        [&](const Segment& segment, const double*) {
             WeightBins(buffer, segment.end - segment.first, fs, weighting, share);
             // Within one buffer each stretch moves towards its front, past what is already there.
             const double* weighted = buffer.Samples();
@@ -620,10 +669,9 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     ticket.ShrinkTo(double(written + 2), true);
 }
 
-// The band spectrum of an axis whose selection leaves samples of the axis out: its stretches as
-// its weighted signal cuts them from the band-limited segments (ForEachBandLimitedSegment),
-// joined in selection order and transformed as one, unwindowed, zero-padded to M: every
-// selected moment counts alike, as in the weighted RMS. Empty when a buffer cannot be had.
+// The band spectrum of an axis whose selection leaves samples of the axis out, as
+// ComputeWeightedSignalInContext gathers it, for an axis whose weighted signal is not worked out
+// (too few samples, or known to be refused). Empty when a buffer cannot be had.
 QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket,
                                        int threads)
 {
@@ -635,33 +683,22 @@ QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs
     qint64 longest = 0;
     for (const Segment& segment : segments)
         longest = std::max(longest, segment.end - segment.first);
+    const bool alone = segments.size() == 1;
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
-    ticket.Acquire(double(m + 2) + double(longest));
+    const qint64 joinedLength = alone ? std::max(longest, m) : m;
+    ticket.Acquire(double(joinedLength + 2) + (alone ? 0.0 : double(longest)));
     std::unique_ptr<SpectrumBuffer> joined;
     std::unique_ptr<double[]> work;
     try {
-        joined.reset(new SpectrumBuffer(m));
-        work.reset(new double[std::size_t(longest)]);
+        joined.reset(new SpectrumBuffer(joinedLength));
+        if (!alone)
+            work.reset(new double[std::size_t(longest)]);
     } catch (const std::bad_alloc&) {
         return {};
     }
-    double* out = joined->Samples();
-    qint64 written = 0;
-    const int share = ticket.Share(threads);
-    const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, share, [&work](const Segment&) { return work.get(); },
-        [&](const Segment& segment, const double* limitedSamples) {
-            for (const Stretch& stretch : segment.stretches) {
-                std::copy(limitedSamples + (stretch.first - segment.first),
-                          limitedSamples + (stretch.first - segment.first + stretch.count), out + written);
-                written += stretch.count;
-            }
-        });
-    if (!limited)
-        return BandsOf(nullptr, n, inputs, share);
-    joined->ZeroFrom(written, share);
-    joined->Forward(false, share);
-    return BandsOf(joined.get(), written, inputs, share);
+    QVector<QPointF> bands;
+    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands);
+    return bands;
 }
 
 } // namespace
@@ -895,7 +932,8 @@ void WeightedAccelerationSummaries::CalculateAxes()
     // buffer of the next length M with no prime factor above 5, cut to the N samples its running
     // values read; the combined running sums take one axis. A selection that leaves samples of
     // the axis out is weighted in segments (its stretches with a minute around each, at most the
-    // axis): a buffer of the longest segment's M, and one of N besides where there are several.
+    // axis): a buffer of the longest segment's M, and one of N's M besides where there are
+    // several; its band spectrum is gathered in the same buffers first.
     double largestAxis = 0.0;
     for (int i = 0; i < 3; ++i)
         largestAxis = std::max(largestAxis, double(counts[i]));
@@ -904,13 +942,13 @@ void WeightedAccelerationSummaries::CalculateAxes()
         return !inputs[i].weights.isEmpty() && views[i] && counts[i] >= MinimumSampleCount;
     };
 
-    // An axis whose whole is selected reads its band spectrum from the transform its weighted
-    // signal is weighted in: the two come from one band limiting and one transform. A selection
-    // that leaves samples out is weighted in segments with the samples around it, and its band
-    // spectrum is worked out apart, from the same band-limited segments.
+    // An axis' band spectrum comes from the band limiting of its weighted signal, where that is
+    // worked out: an axis whose whole is selected reads it from the transform its weighted signal
+    // is weighted in; a selection that leaves samples out, weighted in segments with the samples
+    // around it, gathers its stretches from the band-limited segments.
     bool bandsWithSignal[3];
     for (int i = 0; i < 3; ++i)
-        bandsWithSignal[i] = evaluated(i) && !inputs[i].context;
+        bandsWithSignal[i] = evaluated(i);
 
     // What is still known from the last Calculate. An axis without weighting is not
     // evaluated and keeps nothing.
@@ -984,10 +1022,10 @@ void WeightedAccelerationSummaries::CalculateAxes()
                 d->axes[i].ForgetSignal();
             else if (inputs[i].context)
                 ComputeWeightedSignalInContext(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
-                                               workspace);
+                                               workspace, needsBands[i] ? &bands[i] : nullptr);
             else
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i], workspace,
-                                      needsBands[i] && bandsWithSignal[i] ? &bands[i] : nullptr);
+                                      needsBands[i] ? &bands[i] : nullptr);
             // Each weighted signal is cut to its samples and let go: the next has a buffer of
             // its own.
             if (views[i])
@@ -1011,7 +1049,8 @@ void WeightedAccelerationSummaries::CalculateAxes()
             if (bands[i].isEmpty() && counts[i] > 0 && needsSignal[i] && bandsWithSignal[i]) {
                 MemoryGate gate(limit, 0.0);
                 GateTicket ticket(gate, 0);
-                bands[i] = ComputeBands(*views[i], inputs[i], ticket, threads);
+                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads)
+                                             : ComputeBands(*views[i], inputs[i], ticket, threads);
             }
             axis.bands = bands[i];
             axis.bandInputs = inputs[i];

@@ -448,7 +448,8 @@ TEST_P(ConstantSpectrumTest, IsThatOfTheSamplesWithoutIt)
     }
 }
 
-QVector<QPointF> FftSpectrum(const RawDataSPtr& raw, int axis, int style, WindowFilterCalculator::FilterWindowType window)
+QVector<QPointF> FftSpectrum(const RawDataSPtr& raw, int axis, int style,
+                             WindowFilterCalculator::FilterWindowType window)
 {
     FFTData fft;
     fft.SetRawData(raw);

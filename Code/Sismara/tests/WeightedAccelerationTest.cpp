@@ -33,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -986,7 +988,7 @@ struct BandLimitCase
     // Samples band-limited over all the selected ones: 1 once per axis, for its weighted signal
     // and its band spectrum together, 0 without a band limit.
     int times;
-    // A selection that leaves samples out: its weighted signal and its band spectrum each
+    // A selection that leaves samples out: its band spectrum and then its weighted signal each
     // band-limit the samples around its stretches instead (here, in a recording of seconds,
     // every sample of the axis).
     bool context = false;
@@ -1525,6 +1527,70 @@ TEST(SelectionContextTest, AllCasesAreRead)
 {
     EXPECT_EQ(28, ContextCases().size());
 }
+
+// Broadband vibration (uniform noise of 1 m/s² RMS from the LCG seeded with the axis) in the
+// first and last 30 s of a recording, quiet between, gravity on z; selections that hold both
+// vibration and quiet: one stretch with the whole recording around it, two stretches in one
+// segment, two stretches minutes apart in segments of their own.
+struct SelectionBandsCase
+{
+    const char* name;
+    int seconds;
+    std::vector<std::pair<double, double>> stretches;
+};
+
+void PrintTo(const SelectionBandsCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionBandsTest : public ::testing::TestWithParam<SelectionBandsCase>
+{
+};
+
+// The band spectrum of a selection is that of its stretches as the weighted signal cuts them:
+// every selected moment counts alike, whatever window the FFT view has, so the root sum of
+// squares of each axis' weighted bands is its aRMS within 5 %, for every weighted analysis.
+TEST_P(SelectionBandsTest, WeightedBandsAddUpToTheARms)
+{
+    const SelectionBandsCase& c = GetParam();
+    const int fs = 1000;
+    const int n = c.seconds * fs;
+    QVector<double> axes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        axes[axis].resize(n);
+        std::uint32_t state = std::uint32_t(axis + 1);
+        for (int i = 0; i < n; ++i) {
+            state = 1664525u * state + 1013904223u;
+            const bool vibrating = i < 30 * fs || i >= n - 30 * fs;
+            axes[axis][i] = (vibrating ? std::sqrt(12.0) * (state / 4294967296.0 - 0.5) : 0.0) + (axis == 2 ? 9.81 : 0.0);
+        }
+    }
+    for (const Standard standard : {ISO2631, ACGIH_WHOLE_BODY, BS6841, ISO5349, ACGIH_HAND_ARM}) {
+        const FileAnalysisDataSPtr file = File(axes[0], axes[1], axes[2], fs);
+        file->GetFFTData()->SetButterworthParameters({2.0, 0.1, 500.0});
+        file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+        for (const auto& stretch : c.stretches)
+            file->GetRawData()->AddSelection(QRectF(QPointF(stretch.first, 0.0), QPointF(stretch.second, 1.0)));
+        const auto analysis = Analysis(standard, file, 0);
+        analysis->Calculate();
+        const QMap<int, QVector<QPointF>> spectra = analysis->GetWeightedSpectrum();
+        ASSERT_EQ(3, spectra.size()) << standard;
+        for (int axis = X; axis <= Z; ++axis) {
+            double squares = 0.0;
+            for (const QPointF& band : spectra.value(axis))
+                squares += band.y() * band.y();
+            const double rms = analysis->GetRMS().value(axis);
+            ASSERT_GT(rms, 0.01) << standard << " axis " << axis;
+            EXPECT_NEAR(1.0, std::sqrt(squares) / rms, 0.05)
+                << "standard " << standard << ", axis " << axis << ": bands " << std::sqrt(squares) << ", aRMS " << rms;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionBandsTest,
+    ::testing::Values(SelectionBandsCase{"one_stretch", 120, {{20.0, 100.0}}},
+                      SelectionBandsCase{"two_stretches_in_one_segment", 120, {{10.0, 40.0}, {80.0, 110.0}}},
+                      SelectionBandsCase{"two_stretches_apart", 300, {{10.0, 40.0}, {260.0, 290.0}}}),
+    [](const ::testing::TestParamInfo<SelectionBandsCase>& info) { return std::string(info.param.name); });
 
 // ---- Threads ------------------------------------------------------------------------------
 

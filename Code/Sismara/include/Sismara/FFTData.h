@@ -59,8 +59,9 @@ public:
                                                const std::function<bool(double)>& goOn = std::function<bool(double)>());
     // The band spectrum of axis 1, 2 or 3 as CalculateThirdOctaveBands last computed it, when
     // the axis' selection, offset and recording and the band limit and window are still those
-    // it was computed from (an offset changes no band, but is still told apart) (CalculateThirdOctaveBands then returns it without computing);
-    // false otherwise. Safe to call while another thread computes bands.
+    // it was computed from (CalculateThirdOctaveBands then returns it without computing);
+    // false otherwise. An offset changes no band, but a new one is still told apart. Safe to
+    // call while another thread computes bands.
     bool KnownThirdOctaveBands(int direction, QVector<QPointF>& bands) const;
     // From now on the bands this computes and knows are those of `other` (and of every FFT data
     // sharing with it): a copy made to compute off the window's thread shares with the file's.
