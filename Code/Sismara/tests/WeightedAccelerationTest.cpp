@@ -11,6 +11,8 @@
 
 #include <LogCapture.h>
 #include <Tremdex/ButterworthFilterCalculator.h>
+#include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ThirdOctaveBand.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -360,9 +364,9 @@ TEST(WeightedAccelerationTest, BandLimitSettings)
     analysis.Calculate();
     EXPECT_EQ(0.0, analysis.GetRMS().value(Z));
     EXPECT_EQ(1, done.count());
-    // Per axis once for its band spectrum and once for its weighted signal.
-    EXPECT_EQ(6, log.Warnings().filter("ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9).").size());
-    EXPECT_EQ(6, log.Warnings().size());
+    // Per axis once: its band spectrum and its weighted signal come from one band limiting.
+    EXPECT_EQ(3, log.Warnings().filter("ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9).").size());
+    EXPECT_EQ(3, log.Warnings().size());
 }
 
 TEST(WeightedAccelerationTest, WindowShorterThanOneSampleIsRefused)
@@ -1117,22 +1121,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecalculationTest, AWindowLengthChangeBandLimitsNoRefusedAxisAgain)
 {
-    // A band limit the filter refuses is logged wherever the samples are band-limited: for
-    // each axis' band spectrum and its weighted signal.
+    // A band limit the filter refuses is logged wherever the samples are band-limited: once per
+    // axis, whose band spectrum and weighted signal come from one band limiting.
     quortest::ScopedLogCapture log;
     const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Mix(8192, 1024), Mix(8192, 1024), 1024);
     file->GetFFTData()->SetButterworthParameters({12.0, 0.01, 500.0});
     WBISO26311 analysis(file);
     analysis.Calculate();
-    EXPECT_EQ(6, log.Warnings().size());
+    EXPECT_EQ(3, log.Warnings().size());
     // An axis known to be refused is not worked out again for a new window length.
     analysis.SetWindowLength(2.0);
     analysis.Calculate();
-    EXPECT_EQ(6, log.Warnings().size());
+    EXPECT_EQ(3, log.Warnings().size());
     // The band limit is read again: its change computes everything again.
     file->GetFFTData()->SetButterworthParameters({11.0, 0.01, 500.0});
     analysis.Calculate();
-    EXPECT_EQ(12, log.Warnings().size());
+    EXPECT_EQ(6, log.Warnings().size());
+    // Every band of a refused band limit reads 0.
+    for (const QPointF& band : analysis.GetWeightedSpectrum().value(Z))
+        EXPECT_EQ(0.0, band.y()) << band.x();
 }
 
 // ---- How often the samples are band-limited --------------------------------------------
@@ -1142,13 +1149,12 @@ struct BandLimitCase
     const char* name;
     Standard standard;
     std::function<void(const FileAnalysisDataSPtr&)> prepare;
-    // Samples band-limited over all the selected ones: 1 once per axis, 0 without a band
-    // limit, 2 where the band spectrum's power-of-two buffer does not fit beside the other
-    // axes' weighted signals within 3.2 axes of samples.
+    // Samples band-limited over all the selected ones: 1 once per axis, for its weighted signal
+    // and its band spectrum together, 0 without a band limit.
     int times;
-    // A selection that leaves samples out: its weighted signal band-limits the samples around
-    // its stretches besides (here, in a recording of seconds, every sample of the axis), and
-    // the band spectrum its selected samples.
+    // A selection that leaves samples out: its band spectrum and then its weighted signal each
+    // band-limit the samples around its stretches instead (here, in a recording of seconds,
+    // every sample of the axis).
     bool context = false;
     // Samples on every axis; 0: 8191, 8192 and 8000 samples on x, y and z.
     int samples = 0;
@@ -1205,10 +1211,11 @@ class BandLimitingTest : public ::testing::TestWithParam<BandLimitCase>
 };
 
 // A first evaluation band-limits each axis' selected samples once for its band spectrum and
-// its weighted signal together, and gives the results of an analysis that band-limits them
-// for each: its weighted spectrum is the FFT data's band spectrum times the weighting, and a
-// second evaluation whose band spectra are kept (only the weighting changed back and forth)
-// gives the same bits.
+// its weighted signal together, whatever window the FFT view has: where the weighted signal's
+// transform length (no prime factor above 5) is the FFT data's power of two, the weighted
+// spectrum is the band spectrum of the FFT data without a window times the weighting, to
+// rounding; and a second evaluation whose band spectra are kept (only the weighting changed
+// back and forth) gives the same bits.
 TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
 {
     const BandLimitCase& c = GetParam();
@@ -1220,18 +1227,33 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
     const auto analysis = Analysis(c.standard, file, 0);
     const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
     analysis->Calculate();
-    EXPECT_EQ(c.times * selected + (c.context ? RecordedSamples(file) : 0),
+    EXPECT_EQ(c.times * selected + (c.context ? 2 * RecordedSamples(file) : 0),
               dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
 
+    FFTData unwindowed;
+    unwindowed.SetRawData(file->GetRawData());
+    unwindowed.SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
     for (int axis = X; axis <= Z; ++axis) {
+        // A selection that leaves samples out is weighted with the samples around its stretches,
+        // which the FFT data does not read.
+        const qint64 n = file->GetRawData()->GetRawViewData(axis)->GetSelectedSampleCount();
+        if (c.context
+            || dorvan::quor::tremdex::FFTSpectrumCalculator::PaddedLength(n)
+                   != dorvan::quor::tremdex::ThirdOctaveBand::PaddedLength(n))
+            continue;
         const QVector<double> weights = analysis->GetWeigtingVector(axis);
-        QVector<QPointF> expected = file->GetFFTData()->CalculateThirdOctaveBands(axis).mid(0, weights.size());
-        for (int b = 0; b < expected.size(); ++b)
+        QVector<QPointF> expected = unwindowed.CalculateThirdOctaveBands(axis).mid(0, weights.size());
+        double largest = 0.0;
+        for (int b = 0; b < expected.size(); ++b) {
             expected[b].setY(expected[b].y() * weights[b]);
+            largest = std::max(largest, expected[b].y());
+        }
         const QVector<QPointF> spectrum = analysis->GetWeightedSpectrum().value(axis);
         ASSERT_EQ(expected.size(), spectrum.size()) << axis;
-        for (int b = 0; b < expected.size(); ++b)
-            EXPECT_EQ(expected[b].y(), spectrum[b].y()) << axis << " band " << b;
+        for (int b = 0; b < expected.size(); ++b) {
+            EXPECT_EQ(expected[b].x(), spectrum[b].x()) << axis << " band " << b;
+            EXPECT_NEAR(expected[b].y(), spectrum[b].y(), 1e-12 * largest) << axis << " band " << b;
+        }
     }
     const QMap<int, double> rms = analysis->GetRMS();
     const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
@@ -1292,7 +1314,7 @@ INSTANTIATE_TEST_SUITE_P(
                           f->GetRawData()->AddSelection(QRectF(QPointF(3.25, 0.0), QPointF(7.9, 1.0)));
                           f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5);
                       },
-                      1, true},
+                      0, true},
         BandLimitCase{"narrow_band_limit", BS6841,
                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0}); },
                       1},
@@ -1300,13 +1322,13 @@ INSTANTIATE_TEST_SUITE_P(
         BandLimitCase{"no_band_limit", ISO2631,
                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({0.0, 0.0, 0.0}); },
                       0},
-        // The band spectrum's window would be in the samples a shared band limit gives back.
+        // The FFT view's window plays no part in the weighted band spectrum.
         BandLimitCase{"spectrum_window", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
                       },
-                      2},
-        // The FFT view has computed the bands with that window: they are taken as they are.
+                      1},
+        // Nor do the bands the FFT view has computed through it.
         BandLimitCase{"spectrum_window_bands_known", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
@@ -1314,32 +1336,16 @@ INSTANTIATE_TEST_SUITE_P(
                               f->GetFFTData()->CalculateThirdOctaveBands(axis);
                       },
                       1},
-        // 4097 samples on every axis: the power of two, 8192, is two axes.
-        BandLimitCase{"power_of_two_too_long", ISO2631, [](const FileAnalysisDataSPtr&) {}, 2, false, 4097},
-        // A selection of as many: its weighted signal is apart from its band spectrum anyway.
+        // 4097 samples on every axis, whose power of two, 8192, is two axes: the band spectrum
+        // takes no buffer of its own.
+        BandLimitCase{"power_of_two_too_long", ISO2631, [](const FileAnalysisDataSPtr&) {}, 1, false, 4097},
+        // A selection of as many: its band spectrum is that of its band-limited stretches.
         BandLimitCase{"power_of_two_too_long_selected", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetRawData()->AddSelection(QRectF(QPointF(0.0, 0.0), QPointF(4097.0 / 1024, 1.0)));
                       },
-                      1, true}),
+                      0, true}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
-
-// Taking out the stretches' constants reads the band limit's step response, worked out a
-// stretch at a time as it is subtracted (a response held whole took as much memory as an axis
-// on a full shift, where at the lowest cut-offs it does not die away): each axis works it out
-// once, as far as it reads it, at most its samples, and never again for a longer length.
-TEST(BandLimitingTest, EachAxisWorksOutTheStepResponseOnceAsFarAsItReadsIt)
-{
-    const int n = 8192;
-    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Mix(n, 1024), Mix(n, 1024), 1024);
-    const auto analysis = Analysis(ISO2631, file, 0);
-    const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount();
-    analysis->Calculate();
-    const qint64 computed = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount() - before;
-    EXPECT_GT(computed, 0);
-    EXPECT_LE(computed, 3 * n);
-    EXPECT_GT(analysis->GetRMS().value(X), 0.0);
-}
 
 // The band spectrum an FFT data has computed is known while the axis' selection and offset,
 // the recording, the band limit and the window stay as they were, to the copies computing off
@@ -1437,7 +1443,7 @@ class ConstantTest : public ::testing::TestWithParam<ConstantCase>
 
 // Every weighting passes nothing at 0 Hz: a constant added to the samples (gravity on a
 // DC-coupled vertical axis, a zero drift, one per selected stretch) changes none of the
-// results, with or without a band limit.
+// results, with or without a band limit, nor any band of the weighted spectrum.
 TEST_P(ConstantTest, ChangesNoResult)
 {
     const ConstantCase& c = GetParam();
@@ -1480,6 +1486,19 @@ TEST_P(ConstantTest, ChangesNoResult)
         ASSERT_EQ(plainHistory.value(key).size(), offsetHistory.value(key).size()) << key;
         for (int i = 0; i < plainHistory.value(key).size(); ++i)
             EXPECT_NEAR(plainHistory.value(key)[i].y(), offsetHistory.value(key)[i].y(), 1e-6) << key << " at " << i;
+    }
+    const auto plainSpectrum = plain->GetWeightedSpectrum();
+    const auto offsetSpectrum = offset->GetWeightedSpectrum();
+    ASSERT_EQ(plainSpectrum.keys(), offsetSpectrum.keys());
+    for (const int key : plainSpectrum.keys()) {
+        const QVector<QPointF> expected = plainSpectrum.value(key);
+        ASSERT_EQ(expected.size(), offsetSpectrum.value(key).size()) << key;
+        double largest = 0.0;
+        for (const QPointF& band : expected)
+            largest = std::max(largest, band.y());
+        for (int b = 0; b < expected.size(); ++b)
+            EXPECT_NEAR(expected[b].y(), offsetSpectrum.value(key)[b].y(), 1e-6 * largest + 1e-12)
+                << "weighted band " << expected[b].x() << " Hz of " << key;
     }
 }
 
@@ -1672,6 +1691,70 @@ TEST(SelectionContextTest, AllCasesAreRead)
 {
     EXPECT_EQ(28, ContextCases().size());
 }
+
+// Broadband vibration (uniform noise of 1 m/s² RMS from the LCG seeded with the axis) in the
+// first and last 30 s of a recording, quiet between, gravity on z; selections that hold both
+// vibration and quiet: one stretch with the whole recording around it, two stretches in one
+// segment, two stretches minutes apart in segments of their own.
+struct SelectionBandsCase
+{
+    const char* name;
+    int seconds;
+    std::vector<std::pair<double, double>> stretches;
+};
+
+void PrintTo(const SelectionBandsCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionBandsTest : public ::testing::TestWithParam<SelectionBandsCase>
+{
+};
+
+// The band spectrum of a selection is that of its stretches as the weighted signal cuts them:
+// every selected moment counts alike, whatever window the FFT view has, so the root sum of
+// squares of each axis' weighted bands is its aRMS within 5 %, for every weighted analysis.
+TEST_P(SelectionBandsTest, WeightedBandsAddUpToTheARms)
+{
+    const SelectionBandsCase& c = GetParam();
+    const int fs = 1000;
+    const int n = c.seconds * fs;
+    QVector<double> axes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        axes[axis].resize(n);
+        std::uint32_t state = std::uint32_t(axis + 1);
+        for (int i = 0; i < n; ++i) {
+            state = 1664525u * state + 1013904223u;
+            const bool vibrating = i < 30 * fs || i >= n - 30 * fs;
+            axes[axis][i] = (vibrating ? std::sqrt(12.0) * (state / 4294967296.0 - 0.5) : 0.0) + (axis == 2 ? 9.81 : 0.0);
+        }
+    }
+    for (const Standard standard : {ISO2631, ACGIH_WHOLE_BODY, BS6841, ISO5349, ACGIH_HAND_ARM}) {
+        const FileAnalysisDataSPtr file = File(axes[0], axes[1], axes[2], fs);
+        file->GetFFTData()->SetButterworthParameters({2.0, 0.1, 500.0});
+        file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+        for (const auto& stretch : c.stretches)
+            file->GetRawData()->AddSelection(QRectF(QPointF(stretch.first, 0.0), QPointF(stretch.second, 1.0)));
+        const auto analysis = Analysis(standard, file, 0);
+        analysis->Calculate();
+        const QMap<int, QVector<QPointF>> spectra = analysis->GetWeightedSpectrum();
+        ASSERT_EQ(3, spectra.size()) << standard;
+        for (int axis = X; axis <= Z; ++axis) {
+            double squares = 0.0;
+            for (const QPointF& band : spectra.value(axis))
+                squares += band.y() * band.y();
+            const double rms = analysis->GetRMS().value(axis);
+            ASSERT_GT(rms, 0.01) << standard << " axis " << axis;
+            EXPECT_NEAR(1.0, std::sqrt(squares) / rms, 0.05)
+                << "standard " << standard << ", axis " << axis << ": bands " << std::sqrt(squares) << ", aRMS " << rms;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionBandsTest,
+    ::testing::Values(SelectionBandsCase{"one_stretch", 120, {{20.0, 100.0}}},
+                      SelectionBandsCase{"two_stretches_in_one_segment", 120, {{10.0, 40.0}, {80.0, 110.0}}},
+                      SelectionBandsCase{"two_stretches_apart", 300, {{10.0, 40.0}, {260.0, 290.0}}}),
+    [](const ::testing::TestParamInfo<SelectionBandsCase>& info) { return std::string(info.param.name); });
 
 // ---- Threads ------------------------------------------------------------------------------
 

@@ -20,12 +20,12 @@ namespace sismara {
 class WeightedAccelerationSummariesImpl;
 
 // A frequency-weighted acceleration analysis of one opened recording. For each axis the
-// selected samples are band-limited with the file's FFT band limit, transformed, weighted
-// bin by bin with the standard's one-third-octave weighting, transformed back, and reduced
-// to peak, RMS, crest factor, vibration dose value (VDV), maximum transient vibration value
-// (MTVV, the largest one-second running RMS), a running-RMS time history and a weighted
-// one-third-octave spectrum. The axes are then combined with the standard's multiplying
-// factors k.
+// selected samples, each stretch's mean taken out, are band-limited with the file's FFT band
+// limit, transformed, weighted bin by bin with the standard's one-third-octave weighting,
+// transformed back, and reduced to peak, RMS, crest factor, vibration dose value (VDV), maximum
+// transient vibration value (MTVV, the largest one-second running RMS), a running-RMS time
+// history and a weighted one-third-octave spectrum. The axes are then combined with the
+// standard's multiplying factors k.
 //
 // Results are keyed by axis, 1 x, 2 y, 3 z, and SumDirection (4) for the combination. Where
 // the application gives every axis the factor 0 (BS 6841's health, hand control, vision and
@@ -101,7 +101,10 @@ public:
     // One point per window: (window start in s, RMS of the window).
     QMap<int, QVector<QPointF>> GetRMSTimeHistory() const;
     // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
-    // weighting vector has entries.
+    // weighting vector has entries. The band spectrum is that of the unwindowed transform of the
+    // band-limited samples the weighted signal is made of, whatever window the FFT view shows its
+    // own spectra through: every selected moment counts alike, as in the RMS, so that the root
+    // sum of squares of the bands is the RMS within the weighting's variation inside each band.
     QMap<int, QVector<QPointF>> GetWeightedSpectrum() const;
     // The one-third-octave band spectrum that GetWeightedSpectrum weights, before its weighting
     // factors: the band RMS values of the selection, the same axes and bands. What a limit set

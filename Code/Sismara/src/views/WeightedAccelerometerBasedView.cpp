@@ -295,15 +295,15 @@ QVariantList WeightedAccelerometerBasedView::OwnInputs() const
 {
     // Everything the analysis reads besides the selected samples: its window length and
     // application, whether the PSD data are there, and of the FFT data the band limit (for the
-    // weighted signal and the band spectrum) and the window (for the band spectrum that the
-    // weighted spectrum is made of).
+    // weighted signal and the band spectrum). Not the FFT view's window: the band spectrum that
+    // the weighted spectrum is made of takes none.
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     const bool psd = file && file->GetPSDData();
     QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
     if (fft) {
         const ButterworthParameters band = fft->GetButterworthParameters();
-        inputs << band.order << band.lowCutOff << band.highCutOff << static_cast<int>(fft->GetWindowType());
+        inputs << band.order << band.lowCutOff << band.highCutOff;
     }
     return inputs;
 }

@@ -7,8 +7,10 @@
 #include "ControllerStandIn.h"
 #include "EmptyPlotFrame.h"
 #include "Evidence.h"
+#include "PanelDriver.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
+#include "ReferenceTable.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
 
@@ -19,6 +21,8 @@
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/ThresholdLimitCurves.h>
@@ -55,6 +59,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::windara::ViewManagerWidget;
@@ -1126,5 +1131,186 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"Iso2631At1000", ResultKind::ISO2631, 1000, QString()},
                       RateCase{"HandArmAcgihAt2500", ResultKind::HA_ACGIH, 2500, QString()}),
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+// ---- The weighted bars count every moment of the selection ----
+
+// tools/weighted_bands_reference.py, by "<recording> <analysis> <axis>": the aRMS, the root sum
+// of squares of the weighted bars, the largest bar and the largest of the others.
+struct BandsReference
+{
+    double rms;
+    double bars;
+    double largest;
+    double other;
+};
+
+const QMap<QString, BandsReference>& WeightedBandsReference()
+{
+    static QMap<QString, BandsReference> rows;
+    if (!rows.isEmpty())
+        return rows;
+    for (const QStringList& fields : viewstest::ReferenceRows(QStringLiteral(SISMARA_FIXTURES "/WeightedBandsReference.txt")))
+        if (fields.size() == 7)
+            rows[fields.mid(0, 3).join(' ')] = {fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble(),
+                                                fields[6].toDouble()};
+    return rows;
+}
+
+// The reference's recordings, from the same formulas: uniform noise from the LCG seeded with
+// the axis number, one value per sample, of 1 m/s² RMS ("bursts": in the first and last 30 s of
+// 120 s, gravity on z; "shock": 0.1 m/s² but 3 m/s² from 3 s to 5 s; "steady"), a tool running
+// 4 s in every 10 ("tool", 5 kHz: a 125 Hz tone of 2 m/s² RMS and the noise), and tones of
+// 1 m/s² RMS each at least 1 Hz from its band's edges ("tones" at 1 kHz, "tones5k" at 5 kHz).
+AcquisitionDataSPtr ChangingVibration(const QString& name)
+{
+    const bool fast = name == QLatin1String("tool") || name == QLatin1String("tones5k");
+    const double fs = fast ? 5000.0 : 1000.0;
+    const int n = int((name == QLatin1String("bursts") ? 120 : 60) * fs);
+    const double tones[2][3] = {{16.01, 31.49, 10.01}, {63.01, 125.01, 250.01}};
+    QVector<double> axes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        axes[axis].resize(n);
+        std::uint32_t state = std::uint32_t(axis + 1);
+        for (int i = 0; i < n; ++i) {
+            state = 1664525u * state + 1013904223u;
+            const double u = std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+            const double t = i / fs;
+            double value = 0.0;
+            if (name.startsWith(QLatin1String("tones")))
+                value = std::sqrt(2.0) * std::sin(2 * M_PI * tones[fast ? 1 : 0][axis] * i / fs);
+            else if (name == QLatin1String("bursts"))
+                value = (t < 30.0 || t >= 90.0 ? u : 0.0) + (axis == 2 ? 9.81 : 0.0);
+            else if (name == QLatin1String("shock"))
+                value = u * (t >= 3.0 && t < 5.0 ? 3.0 : 0.1);
+            else if (name == QLatin1String("steady"))
+                value = u;
+            else if (i % int(10 * fs) < int(4 * fs))
+                value = 2.0 * std::sqrt(2.0) * std::sin(2 * M_PI * 125.0 * i / fs) + u;
+            axes[axis][i] = value;
+        }
+    }
+    return rawviewtest::Recording(fs, n, [&axes](int direction, int i) { return axes[direction - 1][i]; });
+}
+
+struct ChangingCase
+{
+    const char* recording;
+    const char* analysis; // as the reference names it
+    std::function<WeightedAccelerometerBasedView*(const FileAnalysisDataSPtr&)> make;
+};
+
+void PrintTo(const ChangingCase& c, std::ostream* os) { *os << c.recording << '_' << c.analysis; }
+
+class ChangingVibrationTest : public ResultViewsTest, public ::testing::WithParamInterface<ChangingCase>
+{
+};
+
+// Vibration that changes over time (broadband bursts at the start and end with quiet between,
+// a shock in the first seconds, a tool used in bursts) and steady vibration: the root sum of
+// squares of each axis' weighted bars is its aRMS within 5 %, whatever window the FFT view's
+// panel shows its own spectra through; a window counted the middle of the recording alone.
+// The window is no input of the analysis: choosing another computes nothing again. Bars and aRMS
+// are those of numpy within 0.5 %. On tones at least 1 Hz from their band's edges, each tone's
+// bar reads the aRMS within 1 % and no other bar reaches 5 % of it.
+TEST_P(ChangingVibrationTest, WeightedBarsAddUpToTheARmsThroughEveryWindow)
+{
+    const ChangingCase& c = GetParam();
+    const auto& reference = WeightedBandsReference();
+    ASSERT_FALSE(reference.isEmpty());
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(ChangingVibration(QLatin1String(c.recording)));
+    file->SetRawData(boost::make_shared<RawData>(file->GetAcquisitionData()));
+    file->SetPSDData(boost::make_shared<PSDData>());
+    viewstest::ControllerStandIn host;
+    auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+    WeightedAccelerometerBasedView* view = host.Open(c.make(file));
+    host.NewFileOpened(file);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    const auto calculations = Calculations(view);
+    const bool tones = QLatin1String(c.recording).startsWith(QLatin1String("tones"));
+    using dorvan::quor::tremdex::WindowFilterCalculator;
+    // The panel's windows in its order.
+    const WindowFilterCalculator::FilterWindowType windows[] = {
+        WindowFilterCalculator::HANNING,         WindowFilterCalculator::HAMMING,
+        WindowFilterCalculator::BLACKMAN_HARRIS, WindowFilterCalculator::EXACT_BLACKMAN,
+        WindowFilterCalculator::BLACKMAN,        WindowFilterCalculator::FLAT_TOP};
+
+    for (int window = 0; window < 6; ++window) {
+        host.Show(fft);
+        viewstest::Choose(fft, FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, window);
+        viewstest::Calculate(fft);
+        ASSERT_EQ(windows[window], file->GetFFTData()->GetWindowType());
+        host.Show(view);
+        ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+        const QMap<int, double> rms = view->GetWeightedAccelerationSummaries()->GetRMS();
+        for (int direction = 1; direction <= 3; ++direction) {
+            const QString key = QStringLiteral("%1 %2 %3").arg(c.recording, c.analysis).arg(direction);
+            SCOPED_TRACE(QStringLiteral("%1, window %2").arg(key).arg(window).toStdString());
+            ASSERT_TRUE(reference.contains(key));
+            const BandsReference& expected = reference.value(key);
+            const QwtPlotHistogram* bars = Bars(view, direction, 100);
+            ASSERT_TRUE(bars);
+            double squares = 0.0;
+            double largest = 0.0;
+            double other = 0.0;
+            for (size_t i = 0; i < bars->dataSize(); ++i) {
+                const double value = bars->sample(i).value;
+                squares += value * value;
+                other = std::max(other, std::min(largest, value));
+                largest = std::max(largest, value);
+            }
+            const double shown = rms.value(direction);
+            EXPECT_NEAR(expected.rms, shown, 0.005 * expected.rms);
+            EXPECT_NEAR(expected.bars, std::sqrt(squares), 0.005 * expected.bars);
+            EXPECT_NEAR(1.0, std::sqrt(squares) / shown, tones ? 0.01 : 0.05)
+                << "bars " << std::sqrt(squares) << ", aRMS " << shown;
+            if (tones) {
+                EXPECT_NEAR(shown, largest, 0.01 * shown);
+                EXPECT_LT(other, 0.05 * largest);
+            }
+        }
+        if (window == 0) {
+            // z: gravity in the bursts, the tone of 10 Hz or 250 Hz.
+            rawviewtest::ShowDirection(view, 3);
+            quortest::GrabEvidence(view, QStringLiteral("changing-%1-%2").arg(c.recording, c.analysis));
+        }
+    }
+    EXPECT_EQ(0, calculations->count()) << "a window of the FFT view computed the analysis again";
+}
+
+WeightedAccelerometerBasedView* IsoView(const FileAnalysisDataSPtr& f)
+{
+    return new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), f, nullptr);
+}
+WeightedAccelerometerBasedView* BsView(const FileAnalysisDataSPtr& f)
+{
+    return new WBBS6841View(QStringLiteral("BS"), f, nullptr);
+}
+WeightedAccelerometerBasedView* AcgihView(const FileAnalysisDataSPtr& f)
+{
+    return new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), f, nullptr);
+}
+WeightedAccelerometerBasedView* HandIsoView(const FileAnalysisDataSPtr& f)
+{
+    return new HAISO53491View(QStringLiteral("HA"), f, nullptr);
+}
+WeightedAccelerometerBasedView* HandAcgihView(const FileAnalysisDataSPtr& f)
+{
+    return new HAACGIHView(QStringLiteral("HA"), f, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, ChangingVibrationTest,
+    ::testing::Values(ChangingCase{"bursts", "iso2631", IsoView}, ChangingCase{"bursts", "bs6841", BsView},
+                      ChangingCase{"bursts", "wbacgih", AcgihView}, ChangingCase{"shock", "iso2631", IsoView},
+                      ChangingCase{"shock", "bs6841", BsView}, ChangingCase{"shock", "wbacgih", AcgihView},
+                      ChangingCase{"steady", "iso2631", IsoView}, ChangingCase{"steady", "bs6841", BsView},
+                      ChangingCase{"steady", "wbacgih", AcgihView}, ChangingCase{"tool", "iso5349", HandIsoView},
+                      ChangingCase{"tool", "haacgih", HandAcgihView}, ChangingCase{"tones", "iso2631", IsoView},
+                      ChangingCase{"tones", "wbacgih", AcgihView}, ChangingCase{"tones5k", "iso5349", HandIsoView},
+                      ChangingCase{"tones5k", "haacgih", HandAcgihView}),
+    [](const ::testing::TestParamInfo<ChangingCase>& info) {
+        return std::string(info.param.recording) + '_' + info.param.analysis;
+    });
 
 } // namespace
