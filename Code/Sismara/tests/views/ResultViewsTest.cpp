@@ -1248,13 +1248,23 @@ TEST_P(ChangingVibrationTest, WeightedBarsAddUpToTheARmsThroughEveryWindow)
             SCOPED_TRACE(QStringLiteral("%1, window %2").arg(key).arg(window).toStdString());
             ASSERT_TRUE(reference.contains(key));
             const BandsReference& expected = reference.value(key);
-            const QwtPlotHistogram* bars = Bars(view, direction, 100);
-            ASSERT_TRUE(bars);
+            // The whole-body ACGIH chart sets the unweighted band values beside its limits; its
+            // weighted bars are those its report's band table writes, the analysis' own.
+            QVector<double> values;
+            if (qobject_cast<WBACGIHView*>(view)) {
+                for (const QPointF& band : view->GetWeightedAccelerationSummaries()->GetWeightedSpectrum().value(direction))
+                    values << band.y();
+            } else {
+                const QwtPlotHistogram* bars = Bars(view, direction, 100);
+                ASSERT_TRUE(bars);
+                for (size_t i = 0; i < bars->dataSize(); ++i)
+                    values << bars->sample(i).value;
+            }
+            ASSERT_FALSE(values.isEmpty());
             double squares = 0.0;
             double largest = 0.0;
             double other = 0.0;
-            for (size_t i = 0; i < bars->dataSize(); ++i) {
-                const double value = bars->sample(i).value;
+            for (const double value : qAsConst(values)) {
                 squares += value * value;
                 other = std::max(other, std::min(largest, value));
                 largest = std::max(largest, value);
