@@ -10,11 +10,13 @@
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QIcon>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace dorvan {
 namespace quor {
@@ -64,6 +66,11 @@ public:
     std::unique_ptr<Running> running;
     ComputationBanner* banner = nullptr;
     QTimer poll;
+    // The inputs whose results are on show (none before the first are shown); a refused or
+    // failed computation counts for the rule but shows nothing.
+    std::optional<ViewInputs> shown;
+    // The result widgets dimmed as those of previous settings.
+    QList<QPointer<QWidget>> marked;
 
     void Cancel()
     {
@@ -133,6 +140,9 @@ void BaseView::UpdateInterface()
 {
     if (d->closing || d->computing)
         return;
+    // Whatever follows (a computation started, stopped, done, or none needed), the view then
+    // says whether what it shows is of the inputs now.
+    const auto standing = qScopeGuard([this] { ShowResultsStanding(); });
     // Taken before the work: an input edited while it runs makes the view stale again.
     const ViewInputs inputs = CurrentInputs();
     if (d->running) {
@@ -156,6 +166,7 @@ void BaseView::UpdateInterface()
         Compute();
     }
     d->rule.Computed(inputs);
+    d->shown = inputs;
 }
 
 void BaseView::StartWork(const ViewInputs& inputs, Work work)
@@ -185,6 +196,7 @@ void BaseView::StartWork(const ViewInputs& inputs, Work work)
     if (!d->banner) {
         d->banner = new ComputationBanner(this);
         connect(d->banner, &ComputationBanner::CancelClicked, this, &BaseView::CancelComputation);
+        connect(d->banner, &ComputationBanner::ComputeClicked, this, &BaseView::ComputeAgain);
         d->poll.setInterval(50);
         connect(&d->poll, &QTimer::timeout, this, [this] { d->banner->SetPercent(ComputationPercent()); });
     }
@@ -211,12 +223,53 @@ void BaseView::OnWorkFinished()
     } else if (!cancelled && !d->closing && outcome.show && CurrentInputs() == run->inputs) {
         outcome.show();
         d->rule.Computed(run->inputs);
+        d->shown = run->inputs;
     }
     emit ComputationEnded();
     // Inputs changed while it ran: the rule decides again (a cancel by the user with the same
     // inputs leaves the view as it was until it is next asked).
     if (!d->closing && !d->rule.IsCurrent(CurrentInputs()) && CurrentInputs() != run->inputs)
         UpdateIfShown();
+    ShowResultsStanding();
+}
+
+void BaseView::ShowResultsStanding()
+{
+    // Only a computation off the window's thread leaves a view between two settings.
+    if (!d->banner)
+        return;
+    const ViewInputs inputs = CurrentInputs();
+    const bool belong = d->closing || (d->shown && *d->shown == inputs);
+    const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
+    const bool previous = !results.isEmpty();
+    ComputationBanner::Standing standing = ComputationBanner::Standing::None;
+    if (!belong && !d->running) {
+        // The rule holds the inputs of a computation that failed: it is not tried again unasked.
+        standing = d->rule.IsCurrent(inputs) ? ComputationBanner::Standing::Failed
+                                             : ComputationBanner::Standing::NotComputed;
+    }
+    d->banner->SetStanding(standing, previous);
+
+    QList<QWidget*> unmark;
+    for (const QPointer<QWidget>& widget : qAsConst(d->marked))
+        if (widget && !results.contains(widget))
+            unmark << widget;
+    ComputationBanner::MarkAsPrevious(unmark, false);
+    ComputationBanner::MarkAsPrevious(results, true);
+    d->marked.clear();
+    for (QWidget* widget : results)
+        d->marked << widget;
+}
+
+void BaseView::ComputeAgain()
+{
+    if (d->running)
+        return;
+    // A failure of these very inputs is tried again when the user asks for it.
+    const ViewInputs inputs = CurrentInputs();
+    if (d->rule.IsCurrent(inputs) && !(d->shown && *d->shown == inputs))
+        d->rule.Forget();
+    UpdateInterface();
 }
 
 ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }
@@ -224,6 +277,8 @@ ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->d
 QVariantList BaseView::OwnInputs() const { return {}; }
 
 void BaseView::Compute() {}
+
+QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 
 void BaseView::UpdateIfShown()
 {

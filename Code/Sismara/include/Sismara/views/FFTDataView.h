@@ -49,6 +49,8 @@ protected:
     void Compute() override;
     // The same computation off the window's thread, on a copy of the selections and settings.
     Work PrepareWork() override;
+    // The spectra's tabs and the line that says why they are empty.
+    QList<QWidget*> ResultWidgets() const override;
 
 private:
     void PushParameters();

@@ -65,6 +65,8 @@ protected:
     // The analysis off the window's thread, on an analysis of its own; a recording the models
     // refuse is said so on the window's thread through Compute.
     Work PrepareWork() override;
+    // The summaries, the assessment and the response plots, not the exposure typed.
+    QList<QWidget*> ResultWidgets() const override;
 
 private:
     // The exposure typed in the view: hours, days, years, age.
