@@ -35,9 +35,7 @@ constexpr int AXIS = 3600 * 1000;
 
 QVector<double> Axis(double value) { return QVector<double>(AXIS, value); }
 
-// A recording of three axes of an hour, and on it eight computations at once, each on a
-// copy of an axis of its own, as the views' weighted histories are made on threads that end
-// with the computation; false when a sum is wrong.
+// A recording of three axes of an hour, as a loader hands it over.
 boost::shared_ptr<AcquisitionData> Recording()
 {
     auto recording = boost::make_shared<AcquisitionData>();
@@ -47,6 +45,9 @@ boost::shared_ptr<AcquisitionData> Recording()
     return recording;
 }
 
+// Eight computations at once on the recording, each on a copy of an axis of its own, as the
+// views' weighted histories are made on threads that end with the computation; false when a
+// sum is wrong.
 bool Computed(const AcquisitionData& recording)
 {
     std::vector<double> sums(8, 0.0);
