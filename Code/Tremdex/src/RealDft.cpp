@@ -5,7 +5,6 @@
 #include <Tremdex/ParallelWork.h>
 
 #include <opencv2/core.hpp>
-#include <opencv2/core/hal/hal.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -93,37 +92,6 @@ bool SplitLengths(qint64 m, qint64 splitFrom, qint64& l1, qint64& l2)
     return l1 >= 16;
 }
 
-// The transforms of the rows of a panel in place, as cv::dft with DFT_ROWS (and DFT_INVERSE)
-// gives them, for panels of up to `rows` rows of `length` values. cv::dft makes its plan at
-// every call (twiddle tables and buffers from the heap, which all threads share): for a panel
-// of a few rows that cost about as much as the transforms and made threads wait for the heap.
-// A thread keeps one plan per panel height and applies it to all its panels.
-class PanelTransforms
-{
-public:
-    PanelTransforms(qint64 length, int rows, bool inverse)
-        : m_Length(int(length))
-        , m_Flags(CV_HAL_DFT_ROWS | CV_HAL_DFT_IS_CONTINUOUS | CV_HAL_DFT_IS_INPLACE | (inverse ? CV_HAL_DFT_INVERSE : 0))
-        , m_Plans(std::size_t(rows) + 1)
-    {
-    }
-
-    void Apply(Complex* panel, int rows)
-    {
-        cv::Ptr<cv::hal::DFT2D>& plan = m_Plans[std::size_t(rows)];
-        if (!plan)
-            plan = cv::hal::DFT2D::create(m_Length, rows, CV_64F, 2, 2, m_Flags);
-        auto* bytes = reinterpret_cast<uchar*>(panel);
-        const std::size_t step = std::size_t(m_Length) * sizeof(Complex);
-        plan->apply(bytes, step, bytes, step);
-    }
-
-private:
-    int m_Length;
-    int m_Flags;
-    std::vector<cv::Ptr<cv::hal::DFT2D>> m_Plans;
-};
-
 // The transform of length l = l1 l2 in place, unscaled, e^(-2 pi i jk/l) forward and
 // e^(+2 pi i jk/l) inverse. On entry data[j2 l1 + j1] holds z[j1 l2 + j2] (z transposed as
 // an l1 x l2 matrix); on return data[k] holds Z[k]. With j = j1 l2 + j2 and k = k1 + l1 k2,
@@ -146,7 +114,6 @@ void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
     ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
         std::vector<Complex> panel(std::size_t(PanelColumns * l2));
-        PanelTransforms transforms(l2, PanelColumns, inverse);
         for (qint64 first = firstPanel * PanelColumns; first < std::min(l1, endPanel * PanelColumns);
              first += PanelColumns) {
             const int width = int(std::min<qint64>(PanelColumns, l1 - first));
@@ -160,7 +127,8 @@ void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
                         t[q] -= l;
                 }
             }
-            transforms.Apply(panel.data(), width);
+            cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
+            cv::dft(columns, columns, flags);
             for (qint64 k2 = 0; k2 < l2; ++k2) {
                 Complex* row = data + k2 * l1 + first;
                 for (int q = 0; q < width; ++q)
@@ -423,10 +391,10 @@ void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Sto
     constexpr int PanelColumns = 4;
     const qint64 l = l1 * l2;
     const Twiddles twiddle(l, inverse ? 1 : -1);
+    const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
     ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
         std::vector<Complex> panel(std::size_t(PanelColumns * l2));
-        PanelTransforms transforms(l2, PanelColumns, inverse);
         const auto applyTwiddles = [&](qint64 first, int width) {
             for (int q = 0; q < width; ++q) {
                 const qint64 j1 = first + q;
@@ -448,7 +416,8 @@ void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Sto
                     panel[std::size_t(q * l2 + r)] = load(r * l1 + first + q);
             if (inverse)
                 applyTwiddles(first, width);
-            transforms.Apply(panel.data(), width);
+            cv::Mat columns(width, int(l2), CV_64FC2, panel.data());
+            cv::dft(columns, columns, flags);
             if (!inverse)
                 applyTwiddles(first, width);
             for (qint64 r = 0; r < l2; ++r)
