@@ -398,9 +398,11 @@ TEST_P(ViewComputationTest, TheProgressStripLiesUnderThePlotsAndLeavesTheirAxesW
         EXPECT_FALSE(InView(plot->axisWidget(QwtPlot::xBottom), view).intersects(strip));
     }
     EXPECT_GT(plots, 0);
-    for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child != banner && child->isVisibleTo(view))
+    for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != banner && child->isVisibleTo(view)) {
             EXPECT_FALSE(InView(child, view).intersects(strip)) << child->metaObject()->className();
+        }
+    }
     const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
     if (!evidence.isEmpty() && QDir().mkpath(evidence))
         view->grab().save(QDir(evidence).filePath(QStringLiteral("strip-under-%1.png").arg(QLatin1String(GetParam().name))));

@@ -1104,7 +1104,7 @@ TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     // The box comes once the refused edit has ended.
-    QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
     EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
     EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
@@ -1168,10 +1168,11 @@ TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
     driver.Type(c.table, 0, c.column, "7");
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
-    if (!c.said.isEmpty())
-        QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
-    else
+    if (!c.said.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
+    } else {
         QTest::qWait(50);
+    }
     EXPECT_EQ(modals.boxes, c.said.isEmpty() ? QStringList() : QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), c.value);
 }
@@ -2191,8 +2192,9 @@ TEST_P(ReferenceFileTest, IsWrittenByteForByte)
     written.replace(QDir(m_Folder.path()).path().toUtf8(), "FOLDER");
     const QString reference = QStringLiteral(SISMARA_FIXTURES "/iso2018-input/") + c.file;
     // Set to write the references anew from what the editor writes now.
-    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES"))
+    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES")) {
         ASSERT_TRUE(quortest::WriteBytes(reference, written));
+    }
     EXPECT_EQ(written, quortest::ReadBytes(reference)) << written.toStdString();
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
@@ -2299,11 +2301,13 @@ TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
     const bool kept = c.leave == Leave::CLOSE ? !closed : !driver.view->GetPatterns().isEmpty();
     EXPECT_EQ(kept, c.kept);
     EXPECT_EQ(QFileInfo::exists(path), c.saved);
-    if (c.saved)
+    if (c.saved) {
         EXPECT_TRUE(quortest::ReadBytes(path).contains("Day:0\t0\t3600")) << quortest::ReadBytes(path).toStdString();
+    }
     // Cancelled, the file dialog of Open is not shown.
-    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel)
+    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel) {
         EXPECT_EQ(choice.asked, 0);
+    }
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     layout->removeWidget(driver.view.get());
     driver.view->setParent(nullptr);
