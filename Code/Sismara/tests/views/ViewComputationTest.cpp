@@ -33,7 +33,6 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
