@@ -780,9 +780,7 @@ public:
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
     FileAnalysisDataSPtr file;
-    // The view's application selector sets it on the window's thread while a calculation may
-    // read it off that thread; what that calculation computed is then not shown.
-    std::atomic<int> application{0};
+    int application = 0;
     QVector<double> bands;
     double windowLength = 1.0;
     QVector<int> finishedDirections;
@@ -1294,6 +1292,26 @@ void WeightedAccelerationSummaries::Combine()
 }
 
 void WeightedAccelerationSummaries::AddCombinedResults()
+{
+}
+
+void WeightedAccelerationSummaries::TakeResults(const WeightedAccelerationSummaries& computed)
+{
+    // The results only, each as `computed` holds it (a result that its last calculation did not
+    // reach included): the values are shared until either analysis changes them.
+    const WeightedAccelerationSummariesImpl& from = *computed.d;
+    d->peak = from.peak;
+    d->rmsTimeHistory = from.rmsTimeHistory;
+    d->vdv = from.vdv;
+    d->crestFactor = from.crestFactor;
+    d->rms = from.rms;
+    d->mtvv = from.mtvv;
+    d->weightedSpectrum = from.weightedSpectrum;
+    d->fs = from.fs;
+    TakeAddedResults(computed);
+}
+
+void WeightedAccelerationSummaries::TakeAddedResults(const WeightedAccelerationSummaries&)
 {
 }
 

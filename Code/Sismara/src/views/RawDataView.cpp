@@ -221,7 +221,8 @@ BaseView::Work RawDataView::PrepareWork()
 {
     if (!d->recording || d->shown == d->raw)
         return Work();
-    // The axes as they stand, to be prepared off the window's thread.
+    // The axes as they stand, prepared on a copy: the pages take what was prepared once it is
+    // done, if their selections are still those of the copy.
     const RawDataSPtr copy = d->raw->Copy();
     QVector<PreparedAxis> axes;
     for (const auto& axis : d->Axes(copy))
@@ -239,17 +240,6 @@ BaseView::Work RawDataView::PrepareWork()
                 view->d->BuildPages(view, axes);
         };
     };
-}
-
-void RawDataView::Compute()
-{
-    if (!d->recording || d->shown == d->raw)
-        return;
-    QVector<PreparedAxis> axes;
-    for (const auto& axis : d->Axes(d->raw))
-        axes.append({axis.first, axis.second, {}});
-    Prepare(axes, TabInterface::StoredNumberOfAverages(), [] { return true; }, [] {});
-    d->BuildPages(this, axes);
 }
 
 void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)

@@ -277,10 +277,14 @@ public:
 
 protected:
     QVariantList OwnInputs() const override { return {own}; }
-    void Compute() override
+    Work PrepareWork() override
     {
-        ++computations;
-        writtenBefore = handler->htmlCalls + handler->textCalls;
+        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+            return [this] {
+                ++computations;
+                writtenBefore = handler->htmlCalls + handler->textCalls;
+            };
+        };
     }
 };
 

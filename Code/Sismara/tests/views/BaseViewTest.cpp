@@ -57,7 +57,11 @@ public:
 
 protected:
     QVariantList OwnInputs() const override { return {own}; }
-    void Compute() override
+    Work PrepareWork() override
+    {
+        return [this](ComputationProgress&) -> Show { return [this] { Computed(); }; };
+    }
+    virtual void Computed()
     {
         ++computations;
         computedData = GetFileAnalysisData();
@@ -212,11 +216,11 @@ TEST(BaseViewTest, TheWaitCursorShowsWhileAViewComputes)
         Qt::CursorShape during = Qt::ArrowCursor;
 
     protected:
-        void Compute() override
+        void Computed() override
         {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 during = cursor->shape();
-            CountingView::Compute();
+            CountingView::Computed();
         }
     };
     Watching view(File());

@@ -2014,7 +2014,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
 }
 
-TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
+TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsIt)
 {
     Modals modals;
     auto driver = std::make_unique<ViewDriver>();
@@ -2025,6 +2025,8 @@ TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
     driver.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(run.Gone());
+    // The job, cancelled, stops at its next step.
+    EXPECT_TRUE(ViewComputations::Pool()->waitForDone(30000));
 }
 
 // When Cancel is pressed: the run's job may still be working, or may have ended with its results
@@ -2034,6 +2036,8 @@ struct LateCancelCase
     const char* name;
     // Whether to wait, without letting the window take the end, until the job has returned.
     bool afterTheJobEnded;
+    // Whether the run's results are shown: a Cancel after the job's end is refused.
+    bool shown;
 };
 
 void PrintTo(const LateCancelCase& c, std::ostream* os) { *os << c.name; }
@@ -2042,10 +2046,11 @@ class LateCancelTest : public WBISO26315_2018ViewTest, public ::testing::WithPar
 {
 };
 
-// A Cancel pressed while the dialog shows ends the run as cancelled, however late: nothing of
-// it is shown, no box, the dialog goes, and the view can run again (and under the address
-// sanitizer, nothing freed is touched).
-TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
+// A Cancel pressed while the dialog shows ends the run as its job ended: cancelled, with nothing
+// of it shown, while the job works; with its results shown once the job has ended with them
+// (the Cancel comes too late, as for every job). No box either way, the dialog goes, and the view
+// can run again (and under the address sanitizer, nothing freed is touched).
+TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsEndsTheRunAsItsJobEnded)
 {
     Modals modals;
     ViewDriver driver;
@@ -2068,10 +2073,10 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(terminated.size(), 1);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
-    EXPECT_EQ(driver.view->GetRFactorText(), QString());
-    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+    EXPECT_EQ(driver.view->GetRFactorText().isEmpty(), !GetParam().shown);
+    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat") != nullptr, GetParam().shown);
 
-    // The next run is not disturbed by the cancelled one.
+    // The next run is not disturbed by the one before.
     driver.Click(driver.Update());
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(RunObjects(*driver.view), *driver.view);
@@ -2079,8 +2084,8 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, LateCancelTest,
-                         ::testing::Values(LateCancelCase{"WhileTheJobWorks", false},
-                                           LateCancelCase{"AsTheJobEnds", true}),
+                         ::testing::Values(LateCancelCase{"WhileTheJobWorks", false, false},
+                                           LateCancelCase{"AsTheJobEnds", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct InputCase
