@@ -22,14 +22,23 @@ namespace {
 // How often the owner hears how far a job is, in milliseconds.
 const int PercentInterval = 50;
 
-// What the window's thread and a job hand each other: the work on its way to the pool, the end
-// on its way back. Through a lock of the standard library: Qt's hand-overs (the pool's queue, the
-// future's end) go through locks that a thread sanitizer does not see, and a job's snapshot and
-// results would be taken for data shared without a lock.
+// The window's thread and a job hand each other their work and its end through locks of the
+// standard library: Qt's own hand-overs (the pool's queue, the future's end) go through locks
+// that a thread sanitizer does not see, and a job's snapshot and results would be taken for
+// data shared without a lock.
+//
+// Held while a job is handed to the pool. A job takes it before it reads anything it was given:
+// one lock for every job, found without reading the job, so that its first access is this lock.
+std::mutex& Handing()
+{
+    static std::mutex handing;
+    return handing;
+}
+
+// Where a job leaves its end for the window's thread.
 struct Handover
 {
     std::mutex mutex;
-    PoolJob::Work work;
     PoolJob::End end;
 };
 
@@ -101,13 +110,10 @@ void PoolJob::Start(Work work, Ended ended, PercentShown percent)
     const std::shared_ptr<Handover> handover = d->handover;
     const std::shared_ptr<ComputationProgress> progress = d->progress;
     {
-        const std::lock_guard<std::mutex> lock(handover->mutex);
-        handover->work = std::move(work);
-        ViewComputations::Pool()->start([handover, progress, future]() mutable {
-            Work job;
+        const std::lock_guard<std::mutex> lock(Handing());
+        ViewComputations::Pool()->start([job = std::move(work), handover, progress, future]() mutable {
             {
-                const std::lock_guard<std::mutex> taken(handover->mutex);
-                job = std::move(handover->work);
+                const std::lock_guard<std::mutex> taken(Handing());
             }
             End end = Run(job, *progress);
             // What the job was given goes with it, before its end is told: whoever waits for
