@@ -10,9 +10,11 @@
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
 
+#include <QEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtDebug>
 
 #include <boost/weak_ptr.hpp>
@@ -1313,6 +1315,39 @@ void WeightedAccelerationSummaries::TakeResults(const WeightedAccelerationSummar
 
 void WeightedAccelerationSummaries::TakeAddedResults(const WeightedAccelerationSummaries&)
 {
+}
+
+namespace {
+
+// Taken by a thread that lets an analysis go and by the deletion on the analysis' own thread:
+// the deletion is handed over through Qt's event queue, whose lock a thread sanitizer does not
+// see, and the calculation's last writes would be taken for data shared without a lock.
+std::mutex& DeletionHandover()
+{
+    static std::mutex handover;
+    return handover;
+}
+
+} // namespace
+
+void WeightedAccelerationSummaries::DeleteOnItsThread(WeightedAccelerationSummaries* analysis)
+{
+    if (analysis->thread() == QThread::currentThread()) {
+        delete analysis;
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> handing(DeletionHandover());
+    }
+    analysis->deleteLater();
+}
+
+bool WeightedAccelerationSummaries::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete) {
+        const std::lock_guard<std::mutex> taking(DeletionHandover());
+    }
+    return QObject::event(event);
 }
 
 double WeightedAccelerationSummaries::GetUpperFrequency() const

@@ -66,6 +66,10 @@ public:
     // results that `computed` gives. Its own file, application, bands, window length and
     // per-axis intermediate results stay as they are; `computed` keeps its own. Emits nothing.
     void TakeResults(const WeightedAccelerationSummaries& computed);
+    // Deletes `analysis` on the thread it belongs to (the window's), called from any thread: for
+    // the last holder of an analysis lent to a computation off the window's thread. Whatever
+    // that thread wrote into it is seen as written before the deletion.
+    static void DeleteOnItsThread(WeightedAccelerationSummaries* analysis);
     // Rows of the results table: row title -> values per direction.
     virtual QMap<QString, QMap<int, double>> GetSummaries() = 0;
     // The multiplying factor k of the axes 1 to 3 for the current application.
@@ -123,6 +127,8 @@ protected:
     // Called by TakeResults: subclasses take the further results of `computed` (of their own
     // class) that they derived in AddCombinedResults.
     virtual void TakeAddedResults(const WeightedAccelerationSummaries& computed);
+    // A deletion asked for by DeleteOnItsThread takes the lock that the asking thread released.
+    bool event(QEvent* event) override;
 
 private:
     void CalculateOnce();

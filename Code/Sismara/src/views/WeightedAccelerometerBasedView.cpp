@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QThread>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -230,12 +229,7 @@ void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries*
     d->analysis.reset(analysis);
     // Lent to the computations off the window's thread, which may hold it last: it goes on the
     // thread it was made on (the window's), never on theirs.
-    d->computing.reset(computing, [](WeightedAccelerationSummaries* gone) {
-        if (gone->thread() == QThread::currentThread())
-            delete gone;
-        else
-            gone->deleteLater();
-    });
+    d->computing.reset(computing, &WeightedAccelerationSummaries::DeleteOnItsThread);
     // Its per-axis results are of a file the new analysis has not seen.
     d->copy.reset();
     d->rawCopy = RawDataCopy();
