@@ -119,16 +119,17 @@ def density_bands(f, p):
     return out
 
 
-def amplitude_bands(x, fs, lower, upper, window_power=1.0):
+def amplitude_bands(x, fs, lower, upper, window_power=1.0, padded=None):
     """The 50 band values: the RMS of the content between the exact edges, the square root of
     the sum of the one-sided bin powers 2|X_k|^2 / (N P) (not doubled at 0 and fs/2) of the N
-    samples zero-padded to P, over the mean square of the factors the samples were multiplied
-    by (the window over its mean)."""
+    samples zero-padded to P (the next power of two unless `padded` is given), over the mean
+    square of the factors the samples were multiplied by (the window over its mean)."""
     n = len(x)
-    p = next_pow2(n)
+    p = next_pow2(n) if padded is None else padded
     power = np.abs(np.fft.rfft(x, p)) ** 2 * 2.0
     power[0] /= 2.0
-    power[-1] /= 2.0
+    if p % 2 == 0:
+        power[-1] /= 2.0
     power /= n * p * window_power
     f = np.arange(p // 2 + 1) * (fs / p)
     out = []

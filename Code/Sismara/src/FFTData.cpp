@@ -2,6 +2,7 @@
 
 #include <Tremdex/ButterworthFilterCalculator.h>
 #include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
 #include <boost/weak_ptr.hpp>
@@ -106,7 +107,8 @@ public:
         known->axes[direction - 1] = KnownBands{inputs, bands};
     }
 
-    // The selected samples of the axis and their sampling frequency; false when there are none.
+    // The selected samples of the axis, each stretch's mean taken out
+    // (RawViewData::ReadMeanFreeData), and their sampling frequency; false when there are none.
     bool Input(int direction, QVector<double>& samples, double& fs) const
     {
         if (!rawData)
@@ -114,7 +116,9 @@ public:
         const RawViewDataSPtr view = rawData->GetRawViewData(direction);
         if (!view)
             return false;
-        samples = view->GetSelectedData();
+        samples = QVector<double>(view->GetSelectedSampleCount());
+        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
+        view->ReadMeanFreeData(samples.data(), 0, samples.size(), means);
         fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         return !samples.isEmpty();
     }
@@ -223,12 +227,15 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
     if (axis && d->Known(direction, inputs, known))
         return known;
     // The selected samples go straight into the band spectrum's work buffer, a stretch at a
-    // time: a selection of a full shift would otherwise be copied once more beside it.
+    // time, each selected stretch's mean taken out: a selection of a full shift would otherwise
+    // be copied once more beside it.
+    const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
     tremdex::ThirdOctaveBand bands(
         count,
-        std::function<void(double*, qint64, qint64)>([&view](double* destination, qint64 first, qint64 length) {
-            view->ReadSelectedData(destination, first, length);
-        }),
+        std::function<void(double*, qint64, qint64)>(
+            [&view, &means](double* destination, qint64 first, qint64 length) {
+                view->ReadMeanFreeData(destination, first, length, means);
+            }),
         static_cast<unsigned int>(fs), static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff,
         d->butterworth.highCutOff, d->windowType);
     bands.SetWorkspace(workspace);

@@ -1,6 +1,7 @@
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
 
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
@@ -60,12 +61,16 @@ public:
             return {};
         const double fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         // The periodogram reads the selected samples straight into its work buffer, a stretch
-        // at a time; Welch reads them once into a vector of their own.
+        // at a time; Welch reads them once into a vector of their own. Each selected stretch's
+        // mean is taken out: the window and the zero padding would spread a constant over the
+        // lowest bins.
+        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
         tremdex::ThirdOctaveBand bands(
             view->GetSelectedSampleCount(),
-            std::function<void(double*, qint64, qint64)>([&view](double* destination, qint64 first, qint64 length) {
-                view->ReadSelectedData(destination, first, length);
-            }),
+            std::function<void(double*, qint64, qint64)>(
+                [&view, &means](double* destination, qint64 first, qint64 length) {
+                    view->ReadMeanFreeData(destination, first, length, means);
+                }),
             static_cast<unsigned int>(fs), static_cast<int>(butterworth.order), butterworth.lowCutOff,
             butterworth.highCutOff, windowType);
         bands.SetWorkspace(workspace);

@@ -1,9 +1,11 @@
 #include <Sismara/RawViewData.h>
 
+#include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanAssert.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dorvan {
 namespace quor {
@@ -65,6 +67,58 @@ public:
         if (firstIndex < size && endIndex > firstIndex) {
             first = static_cast<int>(firstIndex);
             count = static_cast<int>(endIndex - firstIndex);
+        }
+    }
+
+    // A selected stretch of a recording of `size` samples: [first, first + count).
+    struct Stretch
+    {
+        qint64 first;
+        qint64 count;
+    };
+
+    // The selected stretches in selection order (without selections one, all the samples).
+    QVector<Stretch> Stretches(int size) const
+    {
+        if (selections.isEmpty())
+            return {Stretch{0, size}};
+        const double fs = SamplingFrequency();
+        QVector<Stretch> stretches;
+        stretches.reserve(selections.size());
+        for (const QRectF& selection : selections) {
+            int first = 0;
+            int count = 0;
+            Range(selection, size, fs, first, count);
+            stretches.append(Stretch{first, count});
+        }
+        return stretches;
+    }
+
+    // Writes `count` selected samples from the `first` on to `destination`, each with
+    // added(k) added, k the index of its stretch.
+    template <class Added>
+    void ReadRange(double* destination, qint64 first, qint64 count, const Added& added) const
+    {
+        const QVector<double> all = Samples();
+        const double* x = all.constData();
+        qint64 skip = std::max<qint64>(0, first);
+        qint64 left = count;
+        const QVector<Stretch> stretches = Stretches(all.size());
+        for (int k = 0; k < stretches.size() && left > 0; ++k) {
+            // The stretch's samples once the first `skip` selected ones are passed.
+            const qint64 length = stretches[k].count;
+            if (skip >= length) {
+                skip -= length;
+                continue;
+            }
+            const qint64 taken = std::min(length - skip, left);
+            const double* source = x + stretches[k].first + skip;
+            const double constant = added(k);
+            for (qint64 i = 0; i < taken; ++i)
+                destination[i] = source[i] + constant;
+            destination += taken;
+            left -= taken;
+            skip = 0;
         }
     }
 
@@ -378,49 +432,25 @@ QVector<double> RawViewData::GetSelectedData() const
 int RawViewData::GetSelectedSampleCount() const
 {
     // The recording's vector is shared, not copied.
-    const int size = d->Samples().size();
-    if (d->selections.isEmpty())
-        return size;
-    const double fs = d->SamplingFrequency();
     qint64 total = 0;
-    for (const QRectF& selection : qAsConst(d->selections)) {
-        int first = 0;
-        int count = 0;
-        RawViewDataImpl::Range(selection, size, fs, first, count);
-        total += count;
-    }
+    for (const RawViewDataImpl::Stretch& stretch : d->Stretches(d->Samples().size()))
+        total += stretch.count;
     return static_cast<int>(total);
 }
 
 QVector<qint64> RawViewData::GetSelectionSampleCounts() const
 {
-    const int size = d->Samples().size();
-    if (d->selections.isEmpty())
-        return {qint64(size)};
-    const double fs = d->SamplingFrequency();
     QVector<qint64> counts;
-    for (const QRectF& selection : qAsConst(d->selections)) {
-        int first = 0;
-        int count = 0;
-        RawViewDataImpl::Range(selection, size, fs, first, count);
-        counts.append(count);
-    }
+    for (const RawViewDataImpl::Stretch& stretch : d->Stretches(d->Samples().size()))
+        counts.append(stretch.count);
     return counts;
 }
 
 QVector<qint64> RawViewData::GetSelectionSampleStarts() const
 {
-    const int size = d->Samples().size();
-    if (d->selections.isEmpty())
-        return {0};
-    const double fs = d->SamplingFrequency();
     QVector<qint64> starts;
-    for (const QRectF& selection : qAsConst(d->selections)) {
-        int first = 0;
-        int count = 0;
-        RawViewDataImpl::Range(selection, size, fs, first, count);
-        starts.append(first);
-    }
+    for (const RawViewDataImpl::Stretch& stretch : d->Stretches(d->Samples().size()))
+        starts.append(stretch.first);
     return starts;
 }
 
@@ -433,38 +463,56 @@ void RawViewData::ReadSelectedData(double* destination) const
 void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 count) const
 {
     const double offset = d->offset;
+    d->ReadRange(destination, first, count, [offset](int) { return offset; });
+}
+
+QVector<double> RawViewData::GetSelectionMeans(int threads) const
+{
     const QVector<double> samples = d->Samples();
     const double* x = samples.constData();
-    qint64 skip = std::max<qint64>(0, first);
-    qint64 left = count;
-    // The samples [from, from + length) of the recording, once the first `skip` selected ones
-    // are passed.
-    const auto take = [&](qint64 from, qint64 length) {
-        if (left <= 0)
-            return;
-        if (skip >= length) {
-            skip -= length;
-            return;
-        }
-        const qint64 taken = std::min(length - skip, left);
-        const double* source = x + from + skip;
-        for (qint64 i = 0; i < taken; ++i)
-            destination[i] = source[i] + offset;
-        destination += taken;
-        left -= taken;
-        skip = 0;
+    const QVector<RawViewDataImpl::Stretch> stretches = d->Stretches(samples.size());
+    // Every stretch cut into blocks of tremdex::SumBlockLength, all blocks shared among the
+    // threads at once: a selection of many short stretches (a pattern's) is one parallel pass too.
+    struct Block
+    {
+        int stretch;
+        qint64 first;
+        qint64 end;
     };
-    if (d->selections.isEmpty()) {
-        take(0, samples.size());
+    std::vector<Block> blocks;
+    for (int k = 0; k < stretches.size(); ++k) {
+        const qint64 end = stretches[k].first + stretches[k].count;
+        for (qint64 first = stretches[k].first; first < end; first += tremdex::SumBlockLength)
+            blocks.push_back({k, first, std::min(end, first + tremdex::SumBlockLength)});
+    }
+    std::vector<long double> sums(blocks.size(), 0.0L);
+    const qint64 total = qint64(blocks.size()) * tremdex::SumBlockLength;
+    tremdex::ParallelFor(total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()),
+                         [&blocks, &sums, x](qint64 firstBlock, qint64 endBlock) {
+                             for (qint64 b = firstBlock; b < endBlock; ++b) {
+                                 long double sum = 0.0L;
+                                 for (qint64 i = blocks[std::size_t(b)].first; i < blocks[std::size_t(b)].end; ++i)
+                                     sum += x[i];
+                                 sums[std::size_t(b)] = sum;
+                             }
+                         });
+    QVector<long double> stretchSums(stretches.size(), 0.0L);
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        stretchSums[blocks[b].stretch] += sums[b];
+    QVector<double> means(stretches.size(), 0.0);
+    for (int k = 0; k < stretches.size(); ++k)
+        if (stretches[k].count > 0)
+            means[k] = static_cast<double>(stretchSums[k] / stretches[k].count);
+    return means;
+}
+
+void RawViewData::ReadMeanFreeData(double* destination, qint64 first, qint64 count, const QVector<double>& means) const
+{
+    if (!DorvanAssert(means.size() == std::max(1, d->selections.size()), "RawViewData::ReadMeanFreeData",
+                      "The means are not those of the selections", "", 0))
         return;
-    }
-    const double fs = d->SamplingFrequency();
-    for (const QRectF& selection : qAsConst(d->selections)) {
-        int from = 0;
-        int length = 0;
-        RawViewDataImpl::Range(selection, samples.size(), fs, from, length);
-        take(from, length);
-    }
+    // The offset is not added: the mean would take it out again.
+    d->ReadRange(destination, first, count, [&means](int stretch) { return -means[stretch]; });
 }
 
 QVector<QVector<double>> RawViewData::GetSelectionsTime() const

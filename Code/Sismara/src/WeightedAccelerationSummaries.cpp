@@ -121,15 +121,11 @@ struct AxisInputs
     QList<QRectF> selections;
     double offset = 0.0;
     ButterworthParameters band;
-    tremdex::WindowFilterCalculator::FilterWindowType window = tremdex::WindowFilterCalculator::NO_WINDOW;
     QVector<double> weights;
     QVector<double> centres;
     double fs = 0.0;
-    // The weighted signal is worked out from the band-limited samples taken back from their
-    // power-of-two transform (see BandLimitsOnce).
-    bool roundTrip = false;
-    // The selection leaves samples of the axis out: its weighted signal is worked out with the
-    // samples around its stretches (see SegmentsOf).
+    // The selection leaves samples of the axis out: its weighted signal and band spectrum are
+    // worked out with the samples around its stretches (see SegmentsOf).
     bool context = false;
 
     bool SameSamples(const AxisInputs& other) const
@@ -143,11 +139,10 @@ struct AxisInputs
     // The weighted signal reads the samples, the band limit and the weighting.
     bool SameSignal(const AxisInputs& other) const
     {
-        return SameSamples(other) && weights == other.weights && centres == other.centres
-               && roundTrip == other.roundTrip && context == other.context;
+        return SameSamples(other) && weights == other.weights && centres == other.centres && context == other.context;
     }
-    // The band spectrum reads the samples, the band limit and the FFT view's window.
-    bool SameBands(const AxisInputs& other) const { return SameSamples(other) && window == other.window; }
+    // The band spectrum reads the samples and the band limit; never the FFT view's window.
+    bool SameBands(const AxisInputs& other) const { return SameSamples(other) && context == other.context; }
 };
 
 // One axis as the last Calculate left it: the sums its weighted signal gave, and its
@@ -186,31 +181,34 @@ double BandSpectrumUpper(const ButterworthParameters& band, double fs)
                                                                         : band.highCutOff;
 }
 
-// Whether the band spectrum and the weighted signal of an axis can be computed from one band
-// limiting: the band spectrum takes no window (a windowed transform cannot give the samples
-// back), and both band-limit with the same filter, or neither does. A band limit the filter
-// refuses is reported by each, as it always was.
-bool SharesOneBandLimit(const AxisInputs& inputs)
+// The band spectrum of `samples` band-limited samples in `transformed` (their unscaled,
+// unwindowed transform zero-padded to its length; null: a band limit that left none, and every
+// band reads 0), as the FFT view values its bands: bands outside the band limit read 0.
+QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, const AxisInputs& inputs, int threads)
 {
-    if (inputs.window != tremdex::WindowFilterCalculator::NO_WINDOW)
-        return false;
-    const ButterworthParameters& band = inputs.band;
-    const int order = static_cast<int>(band.order);
-    const double upper = BandSpectrumUpper(band, inputs.fs);
-    const bool bandsFilter = order > 0 && band.lowCutOff > 0.0 && upper > 0.0 && band.lowCutOff < upper;
-    if (IsComplete(band) != bandsFilter)
-        return false;
-    return !bandsFilter
-           || (upper == band.highCutOff
-               && tremdex::ButterworthFilterCalculator::Accepts(order, band.lowCutOff, band.highCutOff));
+    return tremdex::ThirdOctaveBand::AmplitudeBands(transformed, samples, 1.0, static_cast<unsigned int>(inputs.fs),
+                                                    inputs.band.lowCutOff, BandSpectrumUpper(inputs.band, inputs.fs),
+                                                    threads);
 }
 
-// The selected samples of `view` into `a`, `threads` reading a part each: a full shift's buffer
-// is fresh memory, whose first writing costs more than the copy.
-void ReadSelection(const RawViewData& view, double* a, qint64 n, int threads)
+// The selected samples of `view` into `a`, each selected stretch's mean taken out
+// (RawViewData::ReadMeanFreeData), then band-limited from rest when the band limit is complete.
+// Every weighting passes nothing at 0 Hz, so a constant (gravity on a DC-coupled sensor's
+// vertical axis, a zero drift, the offset) must change no result; left in, the band limit would
+// turn it into a step, and the zero-padded transform into edges, which the weighting passes.
+// `threads` read a part each: a full shift's buffer is fresh memory, whose first writing costs
+// more than the copy. False when the filter refuses the band limit (it has logged why).
+bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads)
 {
-    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n,
-                [&view, a](qint64 first, qint64 end) { view.ReadSelectedData(a + first, first, end - first); });
+    const QVector<double> means = view.GetSelectionMeans(threads);
+    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n, [&view, &means, a](qint64 first, qint64 end) {
+        view.ReadMeanFreeData(a + first, first, end - first, means);
+    });
+    if (!IsComplete(inputs.band))
+        return true;
+    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
+                                                      inputs.band.highCutOff);
+    return filter.CalculateInPlace(a, n, static_cast<int>(inputs.fs), 0, 0.0, 0.0);
 }
 
 // The samples of the axis around each selected stretch that its weighted signal is worked out
@@ -265,119 +263,6 @@ std::vector<Segment> SegmentsOf(const RawViewData& view, qint64 size, double fs)
         }
     }
     return segments;
-}
-
-// The constant part of an axis' selected samples: the mean of each selected stretch (the
-// view's offset included), in selection order, with its number of samples.
-struct StretchConstants
-{
-    QVector<qint64> lengths;
-    QVector<double> means;
-};
-
-StretchConstants ConstantsOf(const RawViewData& view, const double* a, qint64 n)
-{
-    StretchConstants constants;
-    constants.lengths = view.GetSelectionSampleCounts();
-    qint64 start = 0;
-    for (const qint64 length : qAsConst(constants.lengths)) {
-        const qint64 end = std::min(n, start + length);
-        long double sum = 0.0L;
-        for (qint64 i = start; i < end; ++i)
-            sum += a[i];
-        constants.means.append(end > start ? static_cast<double>(sum / (end - start)) : 0.0);
-        start += length;
-    }
-    return constants;
-}
-
-// Takes out of an axis' band-limited samples (times `factor`) what the constants of its
-// stretches gave them. Every weighting passes nothing at 0 Hz, so a constant (gravity on a
-// DC-coupled sensor's vertical axis, a zero drift) must change no result; but a band limit
-// started from rest turns it into a step at each stretch's start, and the zero-padded
-// transform into edges at both ends, which the weighting passes. The filter being linear, its
-// output for the samples less their stretches' means is its output for the samples less that
-// for the means: a sum of steps, one per stretch (its mean less the previous one's), each
-// giving the band limit's step response from the stretch's start. Done after the band limit,
-// the same band-limited samples give the band spectrum, which keeps what the FFT view shows.
-//
-// The step response is read up to where it has died away: at a length of at least 4 s (4096
-// samples at least) and doubled until its last quarter stays below 1e-13 of its largest value
-// (what is cut off is far below the data's precision), and at most the axis' samples. Its
-// length is that of the high-pass' transient, seconds at the lowest cut-offs, or the whole axis
-// where rounding keeps the tail above that. The response is worked out a stretch at a time as
-// it is subtracted, for each stretch of the selection in turn: it is never held, where a
-// response of the axis' length took as much memory as the axis.
-void RemoveConstants(double* a, qint64 n, const StretchConstants& constants, const AxisInputs& inputs, double factor)
-{
-    if (!IsComplete(inputs.band)) {
-        qint64 start = 0;
-        for (int k = 0; k < constants.lengths.size(); ++k) {
-            const qint64 end = std::min(n, start + constants.lengths[k]);
-            const double mean = factor * constants.means[k];
-            for (qint64 i = start; i < end; ++i)
-                a[i] -= mean;
-            start += constants.lengths[k];
-        }
-        return;
-    }
-    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
-                                                      inputs.band.highCutOff);
-    // No more values at a time than the axis has samples.
-    const qint64 stretch = std::min<qint64>(n, qint64(1) << 16);
-    qint64 length = -1; // found while the first stretch of the selection takes the response
-    qint64 start = 0;
-    double previous = 0.0;
-    for (int k = 0; k < constants.lengths.size(); ++k) {
-        const double step = factor * (constants.means[k] - previous);
-        previous = constants.means[k];
-        double* out = a + start;
-        const qint64 available = n - start;
-        start += constants.lengths[k];
-        if (available <= 0)
-            continue;
-        if (length >= 0) {
-            const qint64 used = std::min(length, available);
-            filter.StepResponseInStretches(static_cast<int>(inputs.fs), stretch,
-                                           [out, step, used](const double* values, qint64 first, qint64 count) {
-                                               const qint64 end = std::min(used, first + count);
-                                               for (qint64 j = first; j < end; ++j)
-                                                   out[j] -= step * values[j - first];
-                                               return end < used;
-                                           });
-            continue;
-        }
-        // The first stretch starts at 0 and reads the response up to its length, found on the way:
-        // at each candidate length below n, its largest value so far against that of its last
-        // quarter.
-        qint64 candidate = std::min<qint64>(n, std::max<qint64>(4096, qint64(4.0 * inputs.fs)));
-        double largest = 0.0;
-        double tail = 0.0;
-        qint64 found = -1;
-        const bool designed = filter.StepResponseInStretches(
-            static_cast<int>(inputs.fs), stretch, [&](const double* values, qint64 first, qint64 count) {
-                for (qint64 j = first; j < first + count; ++j) {
-                    const double value = values[j - first];
-                    out[j] -= step * value;
-                    const double size = std::abs(value);
-                    largest = std::max(largest, size);
-                    if (j >= candidate - candidate / 4)
-                        tail = std::max(tail, size);
-                    if (j + 1 < candidate)
-                        continue;
-                    if (candidate >= n || tail <= 1e-13 * largest) {
-                        found = candidate;
-                        return false;
-                    }
-                    candidate = std::min(n, 2 * candidate);
-                    tail = 0.0;
-                }
-                return true;
-            });
-        if (!designed)
-            return; // refused: as the band limit itself, which has logged why
-        length = found;
-    }
 }
 
 // Memory of the evaluation's work, in doubles: each piece of work waits for its turn (the
@@ -477,17 +362,13 @@ private:
     double m_Kept = 0.0;
 };
 
-// Weights the band-limited samples (times 1/scale) at buffer[0, n) in the buffer:
-// zero-padded to its length M, transformed, every bin weighted (and multiplied by `scale`),
-// transformed back; the first N samples are then the weighted signal. The whole of them is
-// one block: every bin is weighted (the inverse reads bins 0 .. M/2 and takes the upper half
-// as their mirror image). Weighting fewer bins or keeping fewer samples would lose part of the
-// signal's energy.
-void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, double scale, const BandWeighting& weighting,
-                int threads)
+// Weights the transform in `buffer` (bins of its length M, times 1/scale) bin by bin, each
+// multiplied by its weight and `scale`, and transforms it back: its first N samples are then
+// the weighted signal. The whole of them is one block: every bin is weighted (the inverse reads
+// bins 0 .. M/2 and takes the upper half as their mirror image). Weighting fewer bins or
+// keeping fewer samples would lose part of the signal's energy.
+void WeightTransform(SpectrumBuffer& buffer, double fs, double scale, const BandWeighting& weighting, int threads)
 {
-    buffer.ZeroFrom(n, threads);
-    buffer.Forward(true, threads);
     const double resolution = fs / buffer.Length();
     std::complex<double>* bins = buffer.Bins();
     const SpectrumBuffer& spectrum = buffer;
@@ -496,6 +377,15 @@ void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, double scale, const
             bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
     });
     buffer.Inverse(threads);
+}
+
+// Weights the band-limited samples at buffer[0, n) in the buffer: zero-padded to its length,
+// transformed (scaled), weighted and transformed back.
+void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, const BandWeighting& weighting, int threads)
+{
+    buffer.ZeroFrom(n, threads);
+    buffer.Forward(true, threads);
+    WeightTransform(buffer, fs, 1.0, weighting, threads);
 }
 
 // The axis' weighted signal from the first N samples of `buffer`: kept as absolute values
@@ -541,15 +431,6 @@ void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double
     axis.evaluated = true;
 }
 
-// The weighted signal of an axis from its band-limited samples (times 1/scale) at
-// buffer[0, n), in the buffer.
-void WeightInPlace(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, double scale,
-                   const BandWeighting& weighting, const GateTicket& ticket, int threads, AxisCache& axis)
-{
-    WeightBins(*buffer, n, fs, scale, weighting, ticket.Share(threads));
-    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis);
-}
-
 // A buffer of `length` samples: the transform buffer of `workspace` when there is one (its
 // memory already touched), else a new one. Null when there is no memory for it.
 std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length, tremdex::SpectrumWorkspace* workspace)
@@ -568,13 +449,16 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
     }
 }
 
-// The weighted signal of one axis into `axis`, from a band limiting of its own. With
-// `inputs.roundTrip` the band-limited samples go through the power-of-two transform and back
-// first, as when the band spectrum is computed from the same band limiting, so that the
-// weighted signal does not depend on which was computed with it.
+// The weighted signal of one axis whose whole is selected into `axis`: its samples, their mean
+// taken out, band-limited, transformed zero-padded to M, weighted bin by bin and transformed
+// back. With `bands`, the band spectrum is read from that transform before the weighting: the
+// unwindowed transform of the whole selection, in which every selected moment counts alike as
+// it does in the weighted RMS (a window, the FFT view's for instance, would weigh the middle of
+// the recording and all but ignore its ends). A band limit the filter refuses leaves the axis
+// not evaluated and every band at 0; a buffer that cannot be had leaves `bands` as it was.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
                            const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                           tremdex::SpectrumWorkspace* workspace)
+                           tremdex::SpectrumWorkspace* workspace, QVector<QPointF>* bands)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -584,32 +468,44 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
         return;
     const double fs = inputs.fs;
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
-    const qint64 length = inputs.roundTrip ? std::max(m, tremdex::ThirdOctaveBand::PaddedLength(n)) : m;
-    ticket.Acquire(double(length + 2));
-    std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, length, workspace);
+    ticket.Acquire(double(m + 2));
+    std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, m, workspace);
     if (!buffer)
         return;
-    double* a = buffer->Samples();
-    ReadSelection(view, a, n, ticket.Share(threads));
-    const StretchConstants constants = ConstantsOf(view, a, n);
-    if (IsComplete(inputs.band)) {
-        const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
-                                                          inputs.band.highCutOff);
-        if (!filter.CalculateInPlace(a, n, static_cast<int>(fs), 0, 0.0, 0.0))
-            return; // refused by the filter, which has logged why
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads))) {
+        if (bands)
+            *bands = BandsOf(nullptr, n, inputs, ticket.Share(threads));
+        return;
     }
-    double scale = 1.0;
-    if (inputs.roundTrip) {
-        buffer->ZeroFrom(n, ticket.Share(threads));
-        buffer->Forward(false, ticket.Share(threads));
-        buffer->Inverse(ticket.Share(threads));
-        scale = 1.0 / double(length); // a power of two: exact
-        buffer->Shrink(m);
-        ticket.ShrinkTo(double(m + 2), false);
-    }
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
-    WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
+    buffer->ZeroFrom(n, ticket.Share(threads));
+    buffer->Forward(false, ticket.Share(threads));
+    if (bands)
+        *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
+    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads));
+    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis);
     ticket.ShrinkTo(double(n + 2), true);
+}
+
+// The band spectrum of an axis whose whole is selected, as ComputeWeightedSignal reads it, for
+// an axis whose weighted signal is not worked out (too few samples, or known to be refused).
+QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket, int threads)
+{
+    const qint64 n = view.GetSelectedSampleCount();
+    if (n <= 0)
+        return {};
+    const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
+    ticket.Acquire(double(m + 2));
+    std::unique_ptr<SpectrumBuffer> buffer;
+    try {
+        buffer.reset(new SpectrumBuffer(m));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads)))
+        return BandsOf(nullptr, n, inputs, ticket.Share(threads));
+    buffer->ZeroFrom(n, ticket.Share(threads));
+    buffer->Forward(false, ticket.Share(threads));
+    return BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
 }
 
 // Copies the axis' samples x[first, first + count) to `a` with their mean taken out, `threads`
@@ -641,15 +537,79 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
     });
 }
 
+// An axis whose selection leaves samples of the axis out, worked out a segment at a time (its
+// stretches with the context around them, SegmentsOf): each segment has its mean taken out and
+// is band-limited from rest in the buffer that `buffer(segment)` gives (room for its samples),
+// then `use(segment, samples)` takes what it needs of it. False when the filter refuses the
+// band limit (it has logged why).
+template <class Buffer, class Use>
+bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector<Segment>& segments,
+                               const AxisInputs& inputs, int threads, const Buffer& buffer, const Use& use)
+{
+    std::unique_ptr<tremdex::ButterworthFilterCalculator> filter;
+    if (IsComplete(inputs.band))
+        filter.reset(new tremdex::ButterworthFilterCalculator(static_cast<int>(inputs.band.order),
+                                                              inputs.band.lowCutOff, inputs.band.highCutOff));
+    for (const Segment& segment : segments) {
+        const qint64 length = segment.end - segment.first;
+        double* a = buffer(segment);
+        ReadCentred(samples.constData(), segment.first, length, a, threads);
+        if (filter && !filter->CalculateInPlace(a, length, static_cast<int>(inputs.fs), 0, 0.0, 0.0))
+            return false;
+        use(segment, a);
+    }
+    return true;
+}
+
+// The band spectrum of an axis whose selection leaves samples of the axis out: its stretches as
+// its weighted signal cuts them from the band-limited segments (ForEachBandLimitedSegment),
+// joined in selection order in `joined`, zero-padded to M and transformed as one, unwindowed:
+// every selected moment counts alike, as in the weighted RMS. A single segment is band-limited
+// in `joined` itself (room for the segment and for M), its stretches moved to its front;
+// several are band-limited in turn in `work` (room for the longest), `joined` having room for
+// M. False when the filter refuses the band limit (it has logged why): every band then reads 0.
+bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segment>& segments, qint64 n,
+                          const AxisInputs& inputs, SpectrumBuffer& joined, double* work, int threads,
+                          QVector<QPointF>& bands)
+{
+    const bool alone = segments.size() == 1;
+    double* out = joined.Samples();
+    qint64 written = 0;
+    const bool limited = ForEachBandLimitedSegment(
+        samples, segments, inputs, threads, [&](const Segment&) { return alone ? out : work; },
+        [&](const Segment& segment, const double* limitedSamples) {
+            // Within one buffer each stretch moves towards its front, past what is already there.
+            for (const Stretch& stretch : segment.stretches) {
+                std::memmove(out + written, limitedSamples + (stretch.first - segment.first),
+                             std::size_t(stretch.count) * sizeof(double));
+                written += stretch.count;
+            }
+        });
+    if (!limited) {
+        bands = BandsOf(nullptr, n, inputs, threads);
+        return false;
+    }
+    // The joined stretches stay where they are.
+    joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
+    joined.ZeroFrom(written, threads);
+    joined.Forward(false, threads);
+    bands = BandsOf(&joined, written, inputs, threads);
+    return true;
+}
+
 // The weighted signal of one axis whose selection leaves samples of the axis out, into `axis`:
-// each segment of the axis (stretches with the context around them, SegmentsOf) has its mean
-// taken out, is band-limited from rest and weighted as one, and its stretches are cut out of
-// it and joined in selection order, as the selected samples are. A single segment is worked
-// out in the buffer that keeps the signal, its stretches moved to its front; several take one
-// more buffer, as long as the longest, in turn.
+// each segment is band-limited (ForEachBandLimitedSegment) and weighted as one, and its
+// stretches are cut out of it and joined in selection order, as the selected samples are. A
+// single segment is worked out in the buffer that keeps the signal, its stretches moved to its
+// front; several take one more buffer, as long as the longest, in turn. With `bands`, the band
+// spectrum is gathered first in the same buffers (GatherBandsInContext), which the segments are
+// then read into again: no buffer of the selection's length is held beside them. A band limit
+// the filter refuses leaves every band at 0; a buffer that cannot be had leaves `bands` as it
+// was.
 void ComputeWeightedSignalInContext(int direction, const RawViewData& view, const AxisInputs& inputs,
                                     const BandWeighting& weighting, GateTicket& ticket, int threads,
-                                    AxisCache& axis, tremdex::SpectrumWorkspace* workspace)
+                                    AxisCache& axis, tremdex::SpectrumWorkspace* workspace,
+                                    QVector<QPointF>* bands)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -665,8 +625,11 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     for (const Segment& segment : segments)
         longest = std::max(longest, tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
     const bool alone = segments.size() == 1;
-    ticket.Acquire(double(longest + 2) + (alone ? 0.0 : double(n + 2)));
-    std::unique_ptr<SpectrumBuffer> kept = NewBuffer(direction, n, alone ? longest : n, workspace);
+    // Several segments keep the signal in a buffer that can also hold the joined stretches
+    // padded to M (M of the selection is no longer than that of a single segment around it).
+    const qint64 keptLength = alone ? longest : tremdex::FFTSpectrumCalculator::PaddedLength(n);
+    ticket.Acquire(double(keptLength + 2) + (alone ? 0.0 : double(longest + 2)));
+    std::unique_ptr<SpectrumBuffer> kept = NewBuffer(direction, n, keptLength, workspace);
     if (!kept)
         return;
     std::unique_ptr<SpectrumBuffer> work;
@@ -675,96 +638,69 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
         if (!work)
             return;
     }
-    std::unique_ptr<tremdex::ButterworthFilterCalculator> filter;
-    if (IsComplete(inputs.band))
-        filter.reset(new tremdex::ButterworthFilterCalculator(static_cast<int>(inputs.band.order),
-                                                              inputs.band.lowCutOff, inputs.band.highCutOff));
+    const int share = ticket.Share(threads);
+    if (bands) {
+        if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands))
+            return;
+        kept->Reset(keptLength);
+    }
+    SpectrumBuffer& buffer = alone ? *kept : *work;
     double* out = kept->Samples();
     qint64 written = 0;
-    for (const Segment& segment : segments) {
-        SpectrumBuffer& buffer = alone ? *kept : *work;
-        const qint64 length = segment.end - segment.first;
-        if (!alone)
-            buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(length));
-        ReadCentred(samples.constData(), segment.first, length, buffer.Samples(), ticket.Share(threads));
-        if (filter && !filter->CalculateInPlace(buffer.Samples(), length, static_cast<int>(fs), 0, 0.0, 0.0))
-            return; // refused by the filter, which has logged why
-        WeightBins(buffer, length, fs, 1.0, weighting, ticket.Share(threads));
-        // Within one buffer each stretch moves towards its front, past what is already there.
-        const double* weighted = buffer.Samples();
-        for (const Stretch& stretch : segment.stretches) {
-            std::memmove(out + written, weighted + (stretch.first - segment.first),
-                         std::size_t(stretch.count) * sizeof(double));
-            written += stretch.count;
-        }
-    }
+    const bool limited = ForEachBandLimitedSegment(
+        samples, segments, inputs, share,
+        [&](const Segment& segment) {
+            if (!alone)
+                buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
+            return buffer.Samples();
+        },
+        [&](const Segment& segment, const double*) {
+            WeightBins(buffer, segment.end - segment.first, fs, weighting, share);
+            // Within one buffer each stretch moves towards its front, past what is already there.
+            const double* weighted = buffer.Samples();
+            for (const Stretch& stretch : segment.stretches) {
+                std::memmove(out + written, weighted + (stretch.first - segment.first),
+                             std::size_t(stretch.count) * sizeof(double));
+                written += stretch.count;
+            }
+        });
+    if (!limited)
+        return;
     work.reset();
-    KeepWeightedSignal(std::move(kept), written, fs, ticket.Share(threads), axis);
+    KeepWeightedSignal(std::move(kept), written, fs, share, axis);
     ticket.ShrinkTo(double(written + 2), true);
 }
 
-// The band spectrum and the weighted signal of one axis from one band limiting. The samples
-// are band-limited in a buffer of the band spectrum's power-of-two length P, transformed
-// (unscaled) and read into bands; the inverse transform gives them back times P, and the
-// buffer, cut to M, then gives the weighted signal with the weights divided by P (a power of
-// two: exact). Without a band limit the samples are read again instead. False when the
-// buffer could not be had: the axis is not evaluated and the bands are left to compute.
-bool ComputeBandsAndWeightedSignal(const RawViewData& view, const AxisInputs& inputs,
-                                   const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                                   QVector<QPointF>& bands, tremdex::SpectrumWorkspace* workspace)
+// The band spectrum of an axis whose selection leaves samples of the axis out, as
+// ComputeWeightedSignalInContext gathers it, for an axis whose weighted signal is not worked out
+// (too few samples, or known to be refused). Empty when a buffer cannot be had.
+QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket,
+                                       int threads)
 {
     const qint64 n = view.GetSelectedSampleCount();
-    const double fs = inputs.fs;
+    if (n <= 0)
+        return {};
+    const QVector<double> samples = view.GetData();
+    const std::vector<Segment> segments = SegmentsOf(view, samples.size(), inputs.fs);
+    qint64 longest = 0;
+    for (const Segment& segment : segments)
+        longest = std::max(longest, segment.end - segment.first);
+    const bool alone = segments.size() == 1;
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
-    const qint64 p = std::max(m, tremdex::ThirdOctaveBand::PaddedLength(n));
-    ticket.Acquire(double(p + 2));
-    axis.ForgetSignal();
-    axis.signalInputs = inputs;
-    axis.signalKnown = true;
-    std::unique_ptr<SpectrumBuffer> buffer;
+    const qint64 joinedLength = alone ? std::max(longest, m) : m;
+    ticket.Acquire(double(joinedLength + 2) + (alone ? 0.0 : double(longest)));
+    std::unique_ptr<SpectrumBuffer> joined;
+    std::unique_ptr<double[]> work;
     try {
-        if (workspace)
-            buffer = workspace->TakeTransform(p);
-        else
-            buffer.reset(new SpectrumBuffer(p));
+        joined.reset(new SpectrumBuffer(joinedLength));
+        if (!alone)
+            work.reset(new double[std::size_t(longest)]);
     } catch (const std::bad_alloc&) {
-        return false;
+        return {};
     }
-    ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
-    const StretchConstants constants = ConstantsOf(view, buffer->Samples(), n);
-    const bool filtered = IsComplete(inputs.band);
-    if (filtered) {
-        const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
-                                                          inputs.band.highCutOff);
-        if (!filter.CalculateInPlace(buffer->Samples(), n, static_cast<int>(fs), 0, 0.0, 0.0)) {
-            // Refused all the same (logged): no band is valued and the axis is not evaluated,
-            // as when each is computed on its own.
-            buffer.reset();
-        }
-    }
-    if (buffer) {
-        buffer->ZeroFrom(n, ticket.Share(threads));
-        buffer->Forward(false, ticket.Share(threads));
-    }
-    // No window here (the band spectrum shares this transform only without one): a window power of 1.
-    bands = tremdex::ThirdOctaveBand::AmplitudeBands(
-        buffer.get(), n, 1.0, static_cast<unsigned int>(fs), inputs.band.lowCutOff,
-        BandSpectrumUpper(inputs.band, fs), ticket.Share(threads));
-    if (!buffer)
-        return true;
-    double scale = 1.0;
-    if (filtered) {
-        buffer->Inverse(ticket.Share(threads));
-        scale = 1.0 / double(p);
-    }
-    buffer->Shrink(m);
-    ticket.ShrinkTo(double(m + 2), false);
-    if (!filtered)
-        ReadSelection(view, buffer->Samples(), n, ticket.Share(threads));
-    RemoveConstants(buffer->Samples(), n, constants, inputs, 1.0 / scale);
-    WeightInPlace(std::move(buffer), n, fs, scale, weighting, ticket, threads, axis);
-    ticket.ShrinkTo(double(n + 2), true);
-    return true;
+    QVector<QPointF> bands;
+    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands);
+    return bands;
 }
 
 } // namespace
@@ -781,6 +717,10 @@ public:
     QMap<int, double> rms;
     QMap<int, double> mtvv;
     QMap<int, QVector<QPointF>> weightedSpectrum;
+    // The band spectrum each weighted spectrum is made of, before its weighting factors.
+    QMap<int, QVector<QPointF>> bandSpectrum;
+    // Per axis 1 to 3 (index 0 to 2), whether the last Calculate's application weights it.
+    bool weighted[3] = {true, true, true};
     FileAnalysisDataSPtr file;
     int application = 0;
     QVector<double> bands;
@@ -903,6 +843,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
     d->rms.clear();
     d->mtvv.clear();
     d->weightedSpectrum.clear();
+    d->bandSpectrum.clear();
 
     if (!d->file || !d->file->GetFFTData() || !d->file->GetPSDData())
         return;
@@ -941,6 +882,16 @@ void WeightedAccelerationSummaries::CalculateOnce()
     if (d->progress && !d->progress->Report(70))
         return;
     for (int direction = 1; direction <= 3; ++direction) {
+        if (!d->weighted[direction - 1]) {
+            // Not a measurement of no vibration: no value at all, which is said "n/a".
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            for (QMap<int, double>* values : {&d->peak, &d->vdv, &d->crestFactor, &d->rms, &d->mtvv})
+                values->insert(direction, none);
+            QVector<QPointF>& history = d->rmsTimeHistory[direction];
+            for (int i = 0; i < history.size(); ++i)
+                history[i] = QPointF(i * d->windowLength, none);
+            continue;
+        }
         const AxisCache& axis = d->axes[direction - 1];
         const double rms = axis.evaluated ? std::sqrt(axis.squares / axis.n) : 0.0;
         d->peak[direction] = axis.peak;
@@ -986,45 +937,40 @@ void WeightedAccelerationSummaries::CalculateAxes()
         in.selections = view ? view->GetSelections() : QList<QRectF>();
         in.offset = view ? view->GetOffset() : 0.0;
         in.band = fft->GetButterworthParameters();
-        in.window = fft->GetWindowType();
         in.weights = GetWeigtingVector(direction);
         in.centres = d->bands;
         in.fs = d->fs;
         in.context = view && counts[direction - 1] < qint64(view->GetData().size());
+        // A weighting of zeros (ISO 2631-1's y under the pelvis) assesses the axis no more than
+        // none does: the axis is not evaluated, and has no spectrum and no values.
+        d->weighted[direction - 1] = WeightsAnything(in.weights);
+        if (!d->weighted[direction - 1]) {
+            in.weights.clear();
+            spectrumWeights[direction - 1].clear();
+        }
     }
 
-    // Memory: the evaluation stays within 3.2 axes of samples. An axis' band spectrum takes a
-    // buffer of the next power of two P, its weighted signal one of the next length M with no
-    // prime factor above 5, cut to the N samples its running values read; the combined
-    // running sums take one axis. A selection that leaves samples of the axis out is weighted
-    // in segments (its stretches with a minute around each, at most the axis): a buffer of the
-    // longest segment's M, and one of N besides where there are several.
+    // Memory: the evaluation stays within 3.2 axes of samples. An axis' weighted signal takes a
+    // buffer of the next length M with no prime factor above 5, cut to the N samples its running
+    // values read; the combined running sums take one axis. A selection that leaves samples of
+    // the axis out is weighted in segments (its stretches with a minute around each, at most the
+    // axis): a buffer of the longest segment's M, and one of N's M besides where there are
+    // several; its band spectrum is gathered in the same buffers first.
     double largestAxis = 0.0;
     for (int i = 0; i < 3; ++i)
         largestAxis = std::max(largestAxis, double(counts[i]));
     const double limit = 3.2 * largestAxis;
-    const auto powerOfTwo = [&counts](int i) { return double(tremdex::ThirdOctaveBand::PaddedLength(counts[i])); };
     const auto evaluated = [&](int i) {
         return !inputs[i].weights.isEmpty() && views[i] && counts[i] >= MinimumSampleCount;
     };
 
-    // An axis' band spectrum and weighted signal share one band limiting where its buffer of P
-    // fits beside two more axes within the bound (a full shift at 1 kHz: 1.17 + 2 axes; at
-    // 5 kHz P is 1.86 axes and does not fit); the choice reads only the sample counts. Its
-    // weighted signal is then always worked out through that transform, computed with the band
-    // spectrum or not, so that it does not depend on what an earlier Calculate computed. A
-    // selection that leaves samples out is weighted with the samples around it, which its band
-    // spectrum does not read: the two are worked out apart, each always the same way.
-    bool fitsTogether[3];
-    for (int i = 0; i < 3; ++i) {
-        double others = 0.0;
-        for (int j = 0; j < 3; ++j)
-            if (j != i && evaluated(j))
-                others += double(counts[j]) + 2.0;
-        fitsTogether[i] = evaluated(i) && !inputs[i].context && SharesOneBandLimit(inputs[i])
-                          && powerOfTwo(i) + 2.0 + others <= limit;
-        inputs[i].roundTrip = fitsTogether[i] && IsComplete(inputs[i].band);
-    }
+    // An axis' band spectrum comes from the band limiting of its weighted signal, where that is
+    // worked out: an axis whose whole is selected reads it from the transform its weighted signal
+    // is weighted in; a selection that leaves samples out, weighted in segments with the samples
+    // around it, gathers its stretches from the band-limited segments.
+    bool bandsWithSignal[3];
+    for (int i = 0; i < 3; ++i)
+        bandsWithSignal[i] = evaluated(i);
 
     // What is still known from the last Calculate. An axis without weighting is not
     // evaluated and keeps nothing.
@@ -1039,31 +985,20 @@ void WeightedAccelerationSummaries::CalculateAxes()
                          && !(axis.signalKnown && !axis.evaluated && axis.signalInputs.SameSignal(inputs[i]));
         if (needsSignal[i] || inputs[i].weights.isEmpty())
             axis.ForgetSignal();
-        // Bands the FFT view (or another analysis of the recording) computed from the same
-        // samples, band limit and window are taken as they are: nothing is band-limited for them
-        // again.
-        QVector<QPointF> known;
-        if (needsBands[i] && counts[i] > 0 && fft->KnownThirdOctaveBands(i + 1, known)) {
-            needsBands[i] = false;
-            axis.bands = known;
-            axis.bandInputs = inputs[i];
-            axis.bandsKnown = true;
-        }
     }
 
     // The work: band spectra on their own first, side by side, each waiting for its turn and
     // for room (the threads are shared among those running); then each axis in turn, its band
-    // spectrum with its weighted signal where they share one band limiting, its running values
+    // spectrum with its weighted signal where they share one transform, its running values
     // taken from the weighted signal, which is then let go: no more than one axis' weighted
     // signal is ever held. The axes are worked out in order, and the combined running values
     // add up in that order.
     std::vector<int> bandsAlone;
     for (int i = 0; i < 3; ++i)
-        if (needsBands[i] && !(needsSignal[i] && fitsTogether[i]))
+        if (needsBands[i] && views[i] && !(needsSignal[i] && bandsWithSignal[i]))
             bandsAlone.push_back(i);
 
     QVector<QPointF> bands[3];
-    bool unbuffered[3] = {false, false, false};
     const int threads = tremdex::WorkerThreadCount();
     // The recording's spectrum workspace, when free: its transform buffer, touched by the
     // spectrum views already, becomes the first weighted signal's; its other buffers go before
@@ -1084,8 +1019,8 @@ void WeightedAccelerationSummaries::CalculateAxes()
                         for (qint64 w = first; w < end; ++w) {
                             const int i = bandsAlone[std::size_t(w)];
                             GateTicket ticket(gate, int(w));
-                            ticket.Acquire(counts[i] > 0 ? powerOfTwo(i) + 2.0 : 0.0);
-                            bands[i] = fft->CalculateThirdOctaveBands(i + 1);
+                            bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads)
+                                                         : ComputeBands(*views[i], inputs[i], ticket, threads);
                         }
                     });
     }
@@ -1107,15 +1042,12 @@ void WeightedAccelerationSummaries::CalculateAxes()
             const BandWeighting weighting(inputs[i].centres, inputs[i].weights);
             if (!views[i])
                 d->axes[i].ForgetSignal();
-            else if (needsBands[i] && fitsTogether[i])
-                unbuffered[i] = !ComputeBandsAndWeightedSignal(*views[i], inputs[i], weighting, ticket, threads,
-                                                               d->axes[i], bands[i], workspace);
             else if (inputs[i].context)
                 ComputeWeightedSignalInContext(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
-                                               workspace);
+                                               workspace, needsBands[i] ? &bands[i] : nullptr);
             else
-                ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
-                                      workspace);
+                ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i], workspace,
+                                      needsBands[i] ? &bands[i] : nullptr);
             // Each weighted signal is cut to its samples and let go: the next has a buffer of
             // its own.
             if (views[i])
@@ -1132,23 +1064,21 @@ void WeightedAccelerationSummaries::CalculateAxes()
     for (int direction = 1; direction <= 3; ++direction) {
         const int i = direction - 1;
         AxisCache& axis = d->axes[i];
-        if (unbuffered[i]) {
-            // No buffer for both: the band spectrum is tried on its own, the axis not evaluated.
-            DorvanAssert(false, "WeightedAccelerationSummaries::Calculate",
-                         QStringLiteral("Axis %1 is not evaluated: its %2 selected samples are too many to transform")
-                             .arg(direction)
-                             .arg(counts[i]),
-                         "", 0);
-            bands[i] = fft->CalculateThirdOctaveBands(direction);
-        }
         if (spectrumWeights[i].isEmpty())
             continue;
         if (needsBands[i]) {
+            // A weighted signal that could not be had gave no band spectrum: it is tried on its own.
+            if (bands[i].isEmpty() && counts[i] > 0 && needsSignal[i] && bandsWithSignal[i]) {
+                MemoryGate gate(limit, 0.0);
+                GateTicket ticket(gate, 0);
+                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads)
+                                             : ComputeBands(*views[i], inputs[i], ticket, threads);
+            }
             axis.bands = bands[i];
             axis.bandInputs = inputs[i];
             axis.bandsKnown = true;
             if (axis.bands.isEmpty()) {
-                // No samples, or samples the band spectrum refused.
+                // No samples, or too many to transform.
                 DorvanAssert(counts[i] == 0, "WeightedAccelerationSummaries::Calculate",
                              QStringLiteral("Axis %1 has no weighted spectrum: the band spectrum of its %2 selected "
                                             "samples could not be computed")
@@ -1157,13 +1087,15 @@ void WeightedAccelerationSummaries::CalculateAxes()
                              "", 0);
             }
         }
-        // Bands beyond the weighting vector have no weight and are left out.
+        // Bands beyond the weighting vector have no weight and are left out; the unweighted band
+        // spectrum stays in the axis' cache.
         QVector<QPointF> weighted = axis.bands;
         if (weighted.size() > spectrumWeights[i].size())
             weighted.resize(spectrumWeights[i].size());
         for (int b = 0; b < weighted.size(); ++b)
             weighted[b].setY(weighted[b].y() * spectrumWeights[i][b]);
         d->weightedSpectrum[direction] = weighted;
+        d->bandSpectrum[direction] = axis.bands.mid(0, weighted.size());
     }
 }
 
@@ -1279,6 +1211,9 @@ void WeightedAccelerationSummaries::Combine()
     double peak = 0.0;
     double vdv = 0.0;
     for (int direction = 1; direction <= 3; ++direction) {
+        // An axis the application does not weight adds nothing (its values are no numbers).
+        if (!d->weighted[direction - 1])
+            continue;
         const double k = factors.value(direction, 0.0);
         const double k2 = k * k;
         rms += k2 * d->rms.value(direction) * d->rms.value(direction);
@@ -1309,6 +1244,8 @@ void WeightedAccelerationSummaries::TakeResults(const WeightedAccelerationSummar
     d->rms = from.rms;
     d->mtvv = from.mtvv;
     d->weightedSpectrum = from.weightedSpectrum;
+    d->bandSpectrum = from.bandSpectrum;
+    std::copy(std::begin(from.weighted), std::end(from.weighted), std::begin(d->weighted));
     d->fs = from.fs;
     TakeAddedResults(computed);
 }
@@ -1404,6 +1341,17 @@ QMap<int, double> WeightedAccelerationSummaries::GetVDV() const { return d->vdv;
 QMap<int, double> WeightedAccelerationSummaries::GetMTVV() const { return d->mtvv; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetRMSTimeHistory() const { return d->rmsTimeHistory; }
 QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetWeightedSpectrum() const { return d->weightedSpectrum; }
+QMap<int, QVector<QPointF>> WeightedAccelerationSummaries::GetBandSpectrum() const { return d->bandSpectrum; }
+
+bool WeightedAccelerationSummaries::IsAxisWeighted(int direction) const
+{
+    return direction < 1 || direction > 3 || d->weighted[direction - 1];
+}
+
+bool WeightedAccelerationSummaries::WeightsAnything(const QVector<double>& weighting)
+{
+    return std::any_of(weighting.cbegin(), weighting.cend(), [](double weight) { return weight != 0.0; });
+}
 
 qint64 WeightedAccelerationSummaries::HeldWeightedSamples() const
 {

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -207,29 +210,63 @@ TEST_P(SelectedSamplesTest, SelectionsCutTheirSamples)
     EXPECT_EQ(-7.0, written.last());
 }
 
-// Threads each read a part of the selected samples: parts cut anywhere, across the ends of
-// selections too, give the samples of GetSelectedData there, offset included, and write
-// nothing outside their part.
-TEST_P(SelectedSamplesTest, PartsGiveTheSelectedSamplesThere)
+// The axis X of Recording(1000, 100) with the case's selections and an offset.
+std::unique_ptr<RawViewData> SelectedView(const SegmentCase& c, double offset)
 {
-    const SegmentCase& c = GetParam();
-    RawViewData view(Recording(1000, 100), 1);
+    auto view = std::make_unique<RawViewData>(Recording(1000, 100), 1);
     for (const auto& range : c.selections)
-        view.AddSelection(Range(range.first, range.second));
-    view.SetOffset(0.25);
-    const QVector<double> selected = view.GetSelectedData();
-    const qint64 n = selected.size();
+        view->AddSelection(Range(range.first, range.second));
+    view->SetOffset(offset);
+    return view;
+}
+
+// `read(destination, first, count)` called for parts cut anywhere (1, 2, 3, 7 parts, and one a
+// sample) gives `expected`, and writes nothing outside the parts.
+void ExpectReadInParts(const QVector<double>& expected, const std::function<void(double*, qint64, qint64)>& read)
+{
+    const qint64 n = expected.size();
     for (const qint64 parts : {qint64(1), qint64(2), qint64(3), qint64(7), n}) {
         QVector<double> written(int(n) + 2, -7.0);
         for (qint64 part = 0; part < parts; ++part) {
             const qint64 first = n * part / std::max<qint64>(1, parts);
             const qint64 end = n * (part + 1) / std::max<qint64>(1, parts);
-            view.ReadSelectedData(written.data() + 1 + first, first, end - first);
+            read(written.data() + 1 + first, first, end - first);
         }
-        EXPECT_EQ(selected, written.mid(1, int(n))) << parts << " parts";
+        EXPECT_EQ(expected, written.mid(1, int(n))) << parts << " parts";
         EXPECT_EQ(-7.0, written.first());
         EXPECT_EQ(-7.0, written.last());
     }
+}
+
+// Threads each read a part of the selected samples: parts cut anywhere, across the ends of
+// selections too, give the samples of GetSelectedData there, offset included, and write
+// nothing outside their part.
+TEST_P(SelectedSamplesTest, PartsGiveTheSelectedSamplesThere)
+{
+    const std::unique_ptr<RawViewData> view = SelectedView(GetParam(), 0.25);
+    ExpectReadInParts(view->GetSelectedData(), [&view](double* destination, qint64 first, qint64 count) {
+        view->ReadSelectedData(destination, first, count);
+    });
+}
+
+// What every spectrum reads: each selected stretch less its own mean, the offset gone with it,
+// in parts cut anywhere (across the ends of selections too), nothing written outside a part.
+TEST_P(SelectedSamplesTest, MeanFreePartsGiveEachStretchLessItsMean)
+{
+    const SegmentCase& c = GetParam();
+    const std::unique_ptr<RawViewData> view = SelectedView(c, 9.81);
+    QVector<double> expected;
+    for (const QVector<double>& segment : c.segments) {
+        double sum = 0.0;
+        for (const double value : segment)
+            sum += value;
+        for (const double value : segment)
+            expected.append(value - sum / segment.size());
+    }
+    const QVector<double> means = view->GetSelectionMeans();
+    ExpectReadInParts(expected, [&view, &means](double* destination, qint64 first, qint64 count) {
+        view->ReadMeanFreeData(destination, first, count, means);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,6 +311,36 @@ TEST(RawViewDataTest, ThreadsReadTheSelectedSamplesWhileTheSelectionsAreShared)
         ASSERT_EQ(std::vector<qint64>(threads, n), counts) << round;
         ASSERT_EQ(expected, written) << round;
         ASSERT_EQ(held, view.GetSelections());
+    }
+}
+
+// The stretches' means are summed block by block in a fixed order: one thread and eight give
+// the same bits, for the whole of a long axis and for a selection of two stretches, and each is
+// the stretch's mean.
+TEST(RawViewDataTest, SelectionMeansAreTheSameOnAnyNumberOfThreads)
+{
+    const int count = 3000000;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = 9.81 + 0.5 * std::sin(0.001 * i) + 1e-3 * (i % 7);
+    RawViewData view(RecordingOf(samples, 1000), 1);
+    const auto mean = [&samples](int first, int end) {
+        long double sum = 0.0L;
+        for (int i = first; i < end; ++i)
+            sum += samples[i];
+        return double(sum / (end - first));
+    };
+    for (const QVector<QPair<int, int>>& stretches :
+         {QVector<QPair<int, int>>{{0, count}}, QVector<QPair<int, int>>{{1000, 2500000}, {2600500, 2999000}}}) {
+        if (stretches.size() > 1)
+            for (const auto& stretch : stretches)
+                view.AddSelection(Range(stretch.first / 1000.0, stretch.second / 1000.0));
+        const QVector<double> one = view.GetSelectionMeans(1);
+        const QVector<double> eight = view.GetSelectionMeans(8);
+        ASSERT_EQ(stretches.size(), one.size());
+        ASSERT_EQ(0, std::memcmp(one.constData(), eight.constData(), sizeof(double) * size_t(one.size())));
+        for (int k = 0; k < stretches.size(); ++k)
+            EXPECT_NEAR(mean(stretches[k].first, stretches[k].second), one[k], 1e-12) << k;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -91,8 +92,13 @@ TEST(FFTDataTest, WindowIsAppliedToTheBandLimitedSamples)
     data.SetWindowType(WindowFilterCalculator::HANNING);
     const QVector<QPointF> points = data.CalculateAmplitudeSpectrum(1);
 
-    // Band limit, then window, then transform.
-    const QVector<double> samples = raw->GetRawViewData(1)->GetSelectedData();
+    // The samples' mean out (X holds a constant of 0.5), band limit, then window, then transform.
+    QVector<double> samples = raw->GetRawViewData(1)->GetSelectedData();
+    double sum = 0.0;
+    for (const double sample : samples)
+        sum += sample;
+    for (double& sample : samples)
+        sample -= sum / samples.size();
     dorvan::quor::tremdex::ButterworthFilterCalculator filter(2, 0.01, 500.0);
     const QVector<double> windowed = WindowFilterCalculator().Calculate(filter.Calculate(samples, 1024, 0, 0, 0),
                                                                         WindowFilterCalculator::HANNING);
@@ -375,5 +381,126 @@ INSTANTIATE_TEST_SUITE_P(
                             return psd.GetSpectra(1024, 512, 0, false, report);
                         }}),
     [](const ::testing::TestParamInfo<StopSpectraCase>& info) { return std::string(info.param.name); });
+
+// ---- A constant in the samples ----
+
+// Uniform noise of 0.5 m/s² RMS and an 8 Hz tone of 1 m/s² RMS, 20 s at 1 kHz on every axis,
+// plus `constant` throughout and `drift` from 10 s on; the stretches 1-8.5 s and 11-19 s
+// selected, so that each holds a constant of its own, and the axes' offset set to `offset`.
+RawDataSPtr SelectedWithConstants(double constant, double drift, double offset)
+{
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    const int fs = 1000;
+    data->SetSamplingFrequency(fs);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> values(20 * fs);
+        std::uint32_t state = std::uint32_t(axis);
+        for (int i = 0; i < values.size(); ++i) {
+            state = 1664525u * state + 1013904223u;
+            values[i] = 0.5 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5) +
+                        std::sqrt(2.0) * std::sin(2 * M_PI * 8.0 * i / fs) + constant + (i >= 10 * fs ? drift : 0.0);
+        }
+        data->AddAccelerationData(axis, values, static_cast<AcquisitionData::ChannelDirection>(axis));
+    }
+    RawDataSPtr raw = boost::make_shared<RawData>(data);
+    raw->AddSelection(QRectF(QPointF(1.0, 0.0), QPointF(8.5, 1.0)));
+    raw->AddSelection(QRectF(QPointF(11.0, 0.0), QPointF(19.0, 1.0)));
+    for (int axis = 1; axis <= 3; ++axis)
+        raw->GetRawViewData(axis)->SetOffset(offset);
+    return raw;
+}
+
+struct ConstantSpectrumCase
+{
+    const char* name;
+    std::function<QVector<QPointF>(const RawDataSPtr&, int)> spectrum;
+};
+
+void PrintTo(const ConstantSpectrumCase& c, std::ostream* os) { *os << c.name; }
+
+class ConstantSpectrumTest : public ::testing::TestWithParam<ConstantSpectrumCase>
+{
+};
+
+// A constant is no vibration: each selected stretch's mean comes out before the band limit,
+// the window and the transform, so that gravity, a zero that drifts between the stretches and
+// the axis' offset change no value of any spectrum (its 0 Hz point aside) by more than
+// rounding does.
+TEST_P(ConstantSpectrumTest, IsThatOfTheSamplesWithoutIt)
+{
+    const ConstantSpectrumCase& c = GetParam();
+    const RawDataSPtr plain = SelectedWithConstants(0.0, 0.0, 0.0);
+    const RawDataSPtr shifted = SelectedWithConstants(9.81, -2.0, 0.75);
+    for (int axis = 1; axis <= 3; ++axis) {
+        const QVector<QPointF> expected = c.spectrum(plain, axis);
+        const QVector<QPointF> actual = c.spectrum(shifted, axis);
+        ASSERT_EQ(expected.size(), actual.size()) << axis;
+        ASSERT_FALSE(expected.isEmpty()) << axis;
+        double largest = 0.0;
+        for (const QPointF& point : expected)
+            largest = std::max(largest, point.y());
+        int off = 0;
+        for (int i = 0; i < expected.size(); ++i)
+            if (expected[i].x() > 0.0 && !(std::abs(expected[i].y() - actual[i].y()) <= 1e-9 * largest) && off++ < 5)
+                ADD_FAILURE() << "axis " << axis << " at " << expected[i].x() << " Hz: " << actual[i].y()
+                              << " instead of " << expected[i].y() << " (largest " << largest << ")";
+        EXPECT_EQ(0, off) << "axis " << axis;
+    }
+}
+
+QVector<QPointF> FftSpectrum(const RawDataSPtr& raw, int axis, int style,
+                             WindowFilterCalculator::FilterWindowType window)
+{
+    FFTData fft;
+    fft.SetRawData(raw);
+    fft.SetButterworthParameters({2.0, 0.1, 500.0});
+    fft.SetGraphStyle(style);
+    fft.SetWindowType(window);
+    return fft.GetSpectrum(axis);
+}
+
+QVector<QPointF> Density(const RawDataSPtr& raw, int axis, int method, int style,
+                         WindowFilterCalculator::FilterWindowType window)
+{
+    PSDData psd;
+    psd.SetRawData(raw);
+    psd.SetPSDMethod(method);
+    psd.SetGraphStyle(style);
+    psd.SetWindowType(window);
+    return psd.GetSpectrum(axis, 1024, 512, 0, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spectra, ConstantSpectrumTest,
+    ::testing::Values(
+        ConstantSpectrumCase{"fft_bands",
+                             [](const RawDataSPtr& r, int a) { return FftSpectrum(r, a, 0, WindowFilterCalculator::NO_WINDOW); }},
+        ConstantSpectrumCase{"fft_bands_hanning",
+                             [](const RawDataSPtr& r, int a) { return FftSpectrum(r, a, 0, WindowFilterCalculator::HANNING); }},
+        ConstantSpectrumCase{"fft_bands_flattop",
+                             [](const RawDataSPtr& r, int a) { return FftSpectrum(r, a, 0, WindowFilterCalculator::FLAT_TOP); }},
+        ConstantSpectrumCase{"fft_amplitude",
+                             [](const RawDataSPtr& r, int a) { return FftSpectrum(r, a, 1, WindowFilterCalculator::NO_WINDOW); }},
+        ConstantSpectrumCase{"fft_amplitude_blackman_harris",
+                             [](const RawDataSPtr& r, int a) {
+                                 return FftSpectrum(r, a, 1, WindowFilterCalculator::BLACKMAN_HARRIS);
+                             }},
+        ConstantSpectrumCase{"periodogram",
+                             [](const RawDataSPtr& r, int a) {
+                                 return Density(r, a, PSDData::PERIODOGRAM, 1, WindowFilterCalculator::NO_WINDOW);
+                             }},
+        ConstantSpectrumCase{"periodogram_hanning_bands",
+                             [](const RawDataSPtr& r, int a) {
+                                 return Density(r, a, PSDData::PERIODOGRAM, 0, WindowFilterCalculator::HANNING);
+                             }},
+        ConstantSpectrumCase{"welch_hanning",
+                             [](const RawDataSPtr& r, int a) {
+                                 return Density(r, a, PSDData::WELCH, 1, WindowFilterCalculator::HANNING);
+                             }},
+        ConstantSpectrumCase{"welch_hamming_bands",
+                             [](const RawDataSPtr& r, int a) {
+                                 return Density(r, a, PSDData::WELCH, 0, WindowFilterCalculator::HAMMING);
+                             }}),
+    [](const ::testing::TestParamInfo<ConstantSpectrumCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <LogCapture.h>
 #include <Tremdex/ButterworthFilterCalculator.h>
+#include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ThirdOctaveBand.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -360,9 +364,9 @@ TEST(WeightedAccelerationTest, BandLimitSettings)
     analysis.Calculate();
     EXPECT_EQ(0.0, analysis.GetRMS().value(Z));
     EXPECT_EQ(1, done.count());
-    // Per axis once for its band spectrum and once for its weighted signal.
-    EXPECT_EQ(6, log.Warnings().filter("ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9).").size());
-    EXPECT_EQ(6, log.Warnings().size());
+    // Per axis once: its band spectrum and its weighted signal come from one band limiting.
+    EXPECT_EQ(3, log.Warnings().filter("ButterworthFilterCalculator::Calculate - The _order is invalid (greater than 9).").size());
+    EXPECT_EQ(3, log.Warnings().size());
 }
 
 TEST(WeightedAccelerationTest, WindowShorterThanOneSampleIsRefused)
@@ -409,6 +413,10 @@ TEST_P(CombinationTest, CombinesTheAxesWithTheirFactors)
     for (int d = 1; d <= 3; ++d) {
         const double kd = k.value(d, 0.0);
         combined = combined || kd != 0.0;
+        // An axis without a factor is not part of the combination (one the application does
+        // not weight has no values at all).
+        if (kd == 0.0)
+            continue;
         rms2 += kd * kd * rms.value(d) * rms.value(d);
         peak2 += kd * kd * peak.value(d) * peak.value(d);
         vdv4 += std::pow(kd, 4) * std::pow(vdv.value(d), 4);
@@ -466,18 +474,18 @@ TEST(CombinationTest, MtvvCombinesWithSquaredFactorsLikeTheRms)
 
 TEST(CombinationTest, AxisWithoutFactorContributesNothing)
 {
-    // ISO 2631-1 recumbent comfort: y has neither weighting nor factor.
+    // ISO 2631-1 recumbent comfort: y has neither weighting (a vector of zeros) nor factor. It
+    // is not assessed: no value, no spectrum; the sum of x and z, both still, is 0.
     quortest::ScopedLogCapture log;
     auto analysis = Analysis(ISO2631, FileOnAxis(Y, Tone(8192, 1024, 10.0), 1024), WBISO26311::ComfortUnderPelvis);
     analysis->Calculate();
+    EXPECT_FALSE(analysis->IsAxisWeighted(Y));
     for (const QMap<int, double>& values : {analysis->GetRMS(), analysis->GetPeak(), analysis->GetVDV(), analysis->GetMTVV()}) {
-        EXPECT_EQ(0.0, values.value(Y));
+        EXPECT_TRUE(std::isnan(values.value(Y)));
         EXPECT_EQ(0.0, values.value(Sum));
     }
-    const QVector<QPointF> spectrumY = analysis->GetWeightedSpectrum().value(Y);
-    ASSERT_EQ(44, spectrumY.size());
-    for (const QPointF& band : spectrumY)
-        EXPECT_EQ(0.0, band.y());
+    EXPECT_FALSE(analysis->GetWeightedSpectrum().contains(Y));
+    EXPECT_FALSE(analysis->GetBandSpectrum().contains(Y));
     EXPECT_TRUE(log.Warnings().isEmpty());
 }
 
@@ -495,7 +503,166 @@ TEST(CombinationTest, UnknownApplicationWeightsNothing)
     EXPECT_TRUE(std::isnan(analysis->GetVDV().value(Sum)));
     EXPECT_TRUE(std::isnan(analysis->GetMTVV().value(Sum)));
     EXPECT_TRUE(std::isnan(analysis->GetCrestFactor().value(Sum)));
-    EXPECT_NEAR(0.0, analysis->GetRMS().value(X), 1e-9); // every band weighted 0
+    // Every band weighted 0: no axis is assessed.
+    for (int axis : {X, Y, Z}) {
+        EXPECT_FALSE(analysis->IsAxisWeighted(axis));
+        EXPECT_TRUE(std::isnan(analysis->GetRMS().value(axis)));
+    }
+}
+
+// ---- Axes an application does not weight ----------------------------------------------------
+
+struct AxesCase
+{
+    const char* name;
+    Standard standard;
+    int application;
+    const char* weighted; // the axes the standard weights for the application, "x", "y", "z"
+};
+
+void PrintTo(const AxesCase& c, std::ostream* os) { *os << c.name; }
+
+class AxesTest : public ::testing::TestWithParam<AxesCase>
+{
+};
+
+bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// Tones on every axis, each in a band every weighting passes: an axis the application weights
+// has its numbers, one it does not weight (BS 6841's seat back y and z, ISO 2631-1's y under
+// the pelvis) has none at all, rather than the 0.00 of no vibration: every value and every
+// point of its time history is no number, and it has no weighted or band spectrum. Its motion
+// changes no combined value: silenced, the combination is the same to the last bit.
+TEST_P(AxesTest, AnAxisTheApplicationDoesNotWeightHasNoValues)
+{
+    const AxesCase& c = GetParam();
+    const QString weighted = QString::fromLatin1(c.weighted);
+    const int count = 6144;
+    const QVector<double> tones[] = {Tone(count, 1024, 10.0, 1.0), Tone(count, 1024, 20.0, 0.7),
+                                     Tone(count, 1024, 12.5, 1.3)};
+    const QVector<double> silence(count, 0.0);
+    const QString names = QStringLiteral("xyz");
+    QVector<double> kept[3];
+    for (int i = 0; i < 3; ++i)
+        kept[i] = weighted.contains(names[i]) ? tones[i] : silence;
+
+    quortest::ScopedLogCapture log;
+    auto analysis = Analysis(c.standard, File(tones[0], tones[1], tones[2], 1024), c.application);
+    analysis->Calculate();
+    auto silenced = Analysis(c.standard, File(kept[0], kept[1], kept[2], 1024), c.application);
+    silenced->Calculate();
+
+    const auto values = [](const WeightedAccelerationSummaries& a) {
+        return std::vector<QMap<int, double>>{a.GetRMS(), a.GetPeak(), a.GetCrestFactor(), a.GetVDV(), a.GetMTVV()};
+    };
+    for (int axis : {X, Y, Z}) {
+        const bool expected = weighted.contains(names[axis - 1]);
+        EXPECT_EQ(expected, analysis->IsAxisWeighted(axis)) << "axis " << axis;
+        const QVector<QPointF> history = analysis->GetRMSTimeHistory().value(axis);
+        ASSERT_EQ(6, history.size()) << axis; // 6 s in windows of 1 s
+        if (expected) {
+            for (const QMap<int, double>& value : values(*analysis))
+                EXPECT_TRUE(std::isfinite(value.value(axis, std::nan("")))) << "axis " << axis;
+            EXPECT_GT(analysis->GetRMS().value(axis), 0.05) << "axis " << axis;
+            EXPECT_TRUE(std::all_of(history.cbegin(), history.cend(), [](const QPointF& p) { return std::isfinite(p.y()); }));
+            EXPECT_FALSE(analysis->GetWeightedSpectrum().value(axis).isEmpty()) << "axis " << axis;
+            EXPECT_EQ(analysis->GetWeightedSpectrum().value(axis).size(),
+                      analysis->GetBandSpectrum().value(axis).size()) << "axis " << axis;
+        } else {
+            for (const QMap<int, double>& value : values(*analysis)) {
+                ASSERT_TRUE(value.contains(axis)) << "axis " << axis;
+                EXPECT_TRUE(std::isnan(value.value(axis))) << "axis " << axis << ": " << value.value(axis);
+            }
+            for (int i = 0; i < history.size(); ++i) {
+                EXPECT_TRUE(std::isnan(history[i].y())) << "axis " << axis << " point " << i;
+                EXPECT_DOUBLE_EQ(1.0 * i, history[i].x());
+            }
+            EXPECT_FALSE(analysis->GetWeightedSpectrum().contains(axis)) << "axis " << axis;
+            EXPECT_FALSE(analysis->GetBandSpectrum().contains(axis)) << "axis " << axis;
+        }
+    }
+    const std::vector<QMap<int, double>> moving = values(*analysis);
+    const std::vector<QMap<int, double>> still = values(*silenced);
+    for (std::size_t v = 0; v < moving.size(); ++v)
+        EXPECT_TRUE(SameValue(moving[v].value(Sum), still[v].value(Sum)))
+            << "value " << v << ": " << moving[v].value(Sum) << " against " << still[v].value(Sum);
+    const QVector<QPointF> sum = analysis->GetRMSTimeHistory().value(Sum);
+    const QVector<QPointF> stillSum = silenced->GetRMSTimeHistory().value(Sum);
+    ASSERT_EQ(sum.size(), stillSum.size());
+    for (int i = 0; i < sum.size(); ++i)
+        EXPECT_TRUE(SameValue(sum[i].y(), stillSum[i].y())) << "point " << i;
+    // Where the standard combines weighted axes, one it does not weight leaves the sum a number.
+    bool combines = false;
+    for (int axis : {X, Y, Z})
+        combines = combines || (weighted.contains(names[axis - 1]) && analysis->GetWeightingValue().value(axis) != 0.0);
+    if (combines) {
+        EXPECT_TRUE(std::isfinite(analysis->GetRMS().value(Sum)));
+        EXPECT_TRUE(std::isfinite(analysis->GetVDV().value(Sum)));
+        EXPECT_TRUE(std::isfinite(analysis->GetMTVV().value(Sum)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applications, AxesTest,
+    ::testing::Values(
+        AxesCase{"iso_health_seat", ISO2631, WBISO26311::HealthSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_seat", ISO2631, WBISO26311::ComfortSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_back", ISO2631, WBISO26311::ComfortSeatBack, "xyz"},
+        AxesCase{"iso_comfort_feet", ISO2631, WBISO26311::ComfortAtTheFeet, "xyz"},
+        AxesCase{"iso_perception_seat", ISO2631, WBISO26311::PerceptionSeatSurface, "xyz"},
+        AxesCase{"iso_comfort_floor", ISO2631, WBISO26311::ComfortFloorVibration, "xyz"},
+        AxesCase{"iso_perception_floor", ISO2631, WBISO26311::PerceptionFloorVibration, "xyz"},
+        AxesCase{"iso_comfort_pelvis", ISO2631, WBISO26311::ComfortUnderPelvis, "xz"},
+        AxesCase{"iso_perception_on_floor", ISO2631, WBISO26311::PerceptionOnTheFloor, "xyz"},
+        AxesCase{"iso_unknown", ISO2631, 9, ""},
+        AxesCase{"bs_health_seat", BS6841, WBBS6841::HealthSeatSurface, "xyz"},
+        AxesCase{"bs_health_back", BS6841, WBBS6841::HealthSeatBack, "x"},
+        AxesCase{"bs_hand_control", BS6841, WBBS6841::HandControlSeatSurface, "xyz"},
+        AxesCase{"bs_vision", BS6841, WBBS6841::Vision, "z"},
+        AxesCase{"bs_discomfort_seat", BS6841, WBBS6841::DiscomfortSeatSurface, "xyz"},
+        AxesCase{"bs_discomfort_back", BS6841, WBBS6841::DiscomfortSeatBack, "xyz"},
+        AxesCase{"bs_discomfort_feet", BS6841, WBBS6841::DiscomfortAtTheFeet, "xyz"},
+        AxesCase{"bs_perception_seat", BS6841, WBBS6841::PerceptionSeatSurface, "xyz"},
+        AxesCase{"bs_discomfort_floor", BS6841, WBBS6841::DiscomfortFloorVibration, "xyz"},
+        AxesCase{"bs_perception_floor", BS6841, WBBS6841::PerceptionFloorVibration, "xyz"},
+        AxesCase{"bs_discomfort_pelvis", BS6841, WBBS6841::DiscomfortUnderPelvis, "xz"},
+        AxesCase{"bs_perception_on_floor", BS6841, WBBS6841::PerceptionOnTheFloor, "xyz"},
+        AxesCase{"bs_unknown", BS6841, 12, ""},
+        AxesCase{"acgih", ACGIH_WHOLE_BODY, 0, "xyz"},
+        AxesCase{"iso5349", ISO5349, 0, "xyz"},
+        AxesCase{"acgih_hand", ACGIH_HAND_ARM, 0, "xyz"}),
+    [](const ::testing::TestParamInfo<AxesCase>& info) { return std::string(info.param.name); });
+
+// ---- The band spectrum under the weighted spectrum --------------------------------------------
+
+// Tones of 1 m/s² RMS, each alone in its band, 60 s at 1 kHz (whole periods): the band spectrum
+// reads 1 in the tone's band whatever the weighting, the weighted spectrum the band's weight
+// (ACGIH: 1 at 2 Hz horizontal, 0.25 at 8 Hz horizontal and at 31.5 Hz vertical).
+TEST(BandSpectrumTest, TheBandsBeforeTheirWeighting)
+{
+    const double tones[] = {0.0, 2.0, 8.0, 31.5};
+    const double weights[] = {0.0, 1.0, 0.25, 0.25};
+    const int band[] = {0, 20, 26, 32};
+    auto analysis = Analysis(ACGIH_WHOLE_BODY, File(Tone(60000, 1000, tones[X]), Tone(60000, 1000, tones[Y]),
+                                                    Tone(60000, 1000, tones[Z]), 1000));
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> bands = analysis->GetBandSpectrum();
+    const QMap<int, QVector<QPointF>> weighted = analysis->GetWeightedSpectrum();
+    EXPECT_EQ((QList<int>{X, Y, Z}), bands.keys());
+    for (int axis : {X, Y, Z}) {
+        ASSERT_EQ(44, bands[axis].size());
+        ASSERT_EQ(44, weighted[axis].size());
+        EXPECT_DOUBLE_EQ(tones[axis], bands[axis][band[axis]].x());
+        EXPECT_NEAR(1.0, bands[axis][band[axis]].y(), 0.005) << "axis " << axis;
+        EXPECT_NEAR(weights[axis], weighted[axis][band[axis]].y(), 0.005 * weights[axis]) << "axis " << axis;
+        // The bands hold the whole tone, its RMS of 1.
+        double squares = 0.0;
+        for (int b = 0; b < 44; ++b) {
+            EXPECT_EQ(bands[axis][b].x(), weighted[axis][b].x());
+            squares += bands[axis][b].y() * bands[axis][b].y();
+        }
+        EXPECT_NEAR(1.0, std::sqrt(squares), 0.01) << "axis " << axis;
+    }
 }
 
 // ---- Time histories and weighted spectra --------------------------------------------------
@@ -561,6 +728,7 @@ TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
     bs.Calculate();
     spectra = bs.GetWeightedSpectrum();
     EXPECT_EQ(QList<int>{3}, spectra.keys());
+    EXPECT_EQ(QList<int>{3}, bs.GetBandSpectrum().keys());
     EXPECT_NEAR(0.8, spectra[Z][27].y(), 0.01); // Wg at 10 Hz
     // Every factor is 0: no combined value, in the time history neither.
     EXPECT_TRUE(std::isnan(bs.GetMTVV().value(Sum)));
@@ -953,22 +1121,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecalculationTest, AWindowLengthChangeBandLimitsNoRefusedAxisAgain)
 {
-    // A band limit the filter refuses is logged wherever the samples are band-limited: for
-    // each axis' band spectrum and its weighted signal.
+    // A band limit the filter refuses is logged wherever the samples are band-limited: once per
+    // axis, whose band spectrum and weighted signal come from one band limiting.
     quortest::ScopedLogCapture log;
     const FileAnalysisDataSPtr file = File(Mix(8192, 1024), Mix(8192, 1024), Mix(8192, 1024), 1024);
     file->GetFFTData()->SetButterworthParameters({12.0, 0.01, 500.0});
     WBISO26311 analysis(file);
     analysis.Calculate();
-    EXPECT_EQ(6, log.Warnings().size());
+    EXPECT_EQ(3, log.Warnings().size());
     // An axis known to be refused is not worked out again for a new window length.
     analysis.SetWindowLength(2.0);
     analysis.Calculate();
-    EXPECT_EQ(6, log.Warnings().size());
+    EXPECT_EQ(3, log.Warnings().size());
     // The band limit is read again: its change computes everything again.
     file->GetFFTData()->SetButterworthParameters({11.0, 0.01, 500.0});
     analysis.Calculate();
-    EXPECT_EQ(12, log.Warnings().size());
+    EXPECT_EQ(6, log.Warnings().size());
+    // Every band of a refused band limit reads 0.
+    for (const QPointF& band : analysis.GetWeightedSpectrum().value(Z))
+        EXPECT_EQ(0.0, band.y()) << band.x();
 }
 
 // ---- How often the samples are band-limited --------------------------------------------
@@ -978,13 +1149,12 @@ struct BandLimitCase
     const char* name;
     Standard standard;
     std::function<void(const FileAnalysisDataSPtr&)> prepare;
-    // Samples band-limited over all the selected ones: 1 once per axis, 0 without a band
-    // limit, 2 where the band spectrum's power-of-two buffer does not fit beside the other
-    // axes' weighted signals within 3.2 axes of samples.
+    // Samples band-limited over all the selected ones: 1 once per axis, for its weighted signal
+    // and its band spectrum together, 0 without a band limit.
     int times;
-    // A selection that leaves samples out: its weighted signal band-limits the samples around
-    // its stretches besides (here, in a recording of seconds, every sample of the axis), and
-    // the band spectrum its selected samples.
+    // A selection that leaves samples out: its band spectrum and then its weighted signal each
+    // band-limit the samples around its stretches instead (here, in a recording of seconds,
+    // every sample of the axis).
     bool context = false;
     // Samples on every axis; 0: 8191, 8192 and 8000 samples on x, y and z.
     int samples = 0;
@@ -1041,10 +1211,11 @@ class BandLimitingTest : public ::testing::TestWithParam<BandLimitCase>
 };
 
 // A first evaluation band-limits each axis' selected samples once for its band spectrum and
-// its weighted signal together, and gives the results of an analysis that band-limits them
-// for each: its weighted spectrum is the FFT data's band spectrum times the weighting, and a
-// second evaluation whose band spectra are kept (only the weighting changed back and forth)
-// gives the same bits.
+// its weighted signal together, whatever window the FFT view has: where the weighted signal's
+// transform length (no prime factor above 5) is the FFT data's power of two, the weighted
+// spectrum is the band spectrum of the FFT data without a window times the weighting, to
+// rounding; and a second evaluation whose band spectra are kept (only the weighting changed
+// back and forth) gives the same bits.
 TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
 {
     const BandLimitCase& c = GetParam();
@@ -1056,18 +1227,33 @@ TEST_P(BandLimitingTest, AFirstEvaluationBandLimitsEachAxisOnce)
     const auto analysis = Analysis(c.standard, file, 0);
     const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount();
     analysis->Calculate();
-    EXPECT_EQ(c.times * selected + (c.context ? RecordedSamples(file) : 0),
+    EXPECT_EQ(c.times * selected + (c.context ? 2 * RecordedSamples(file) : 0),
               dorvan::quor::tremdex::ButterworthFilterCalculator::FilteredSampleCount() - before);
 
+    FFTData unwindowed;
+    unwindowed.SetRawData(file->GetRawData());
+    unwindowed.SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
     for (int axis = X; axis <= Z; ++axis) {
+        // A selection that leaves samples out is weighted with the samples around its stretches,
+        // which the FFT data does not read.
+        const qint64 n = file->GetRawData()->GetRawViewData(axis)->GetSelectedSampleCount();
+        if (c.context
+            || dorvan::quor::tremdex::FFTSpectrumCalculator::PaddedLength(n)
+                   != dorvan::quor::tremdex::ThirdOctaveBand::PaddedLength(n))
+            continue;
         const QVector<double> weights = analysis->GetWeigtingVector(axis);
-        QVector<QPointF> expected = file->GetFFTData()->CalculateThirdOctaveBands(axis).mid(0, weights.size());
-        for (int b = 0; b < expected.size(); ++b)
+        QVector<QPointF> expected = unwindowed.CalculateThirdOctaveBands(axis).mid(0, weights.size());
+        double largest = 0.0;
+        for (int b = 0; b < expected.size(); ++b) {
             expected[b].setY(expected[b].y() * weights[b]);
+            largest = std::max(largest, expected[b].y());
+        }
         const QVector<QPointF> spectrum = analysis->GetWeightedSpectrum().value(axis);
         ASSERT_EQ(expected.size(), spectrum.size()) << axis;
-        for (int b = 0; b < expected.size(); ++b)
-            EXPECT_EQ(expected[b].y(), spectrum[b].y()) << axis << " band " << b;
+        for (int b = 0; b < expected.size(); ++b) {
+            EXPECT_EQ(expected[b].x(), spectrum[b].x()) << axis << " band " << b;
+            EXPECT_NEAR(expected[b].y(), spectrum[b].y(), 1e-12 * largest) << axis << " band " << b;
+        }
     }
     const QMap<int, double> rms = analysis->GetRMS();
     const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
@@ -1128,7 +1314,7 @@ INSTANTIATE_TEST_SUITE_P(
                           f->GetRawData()->AddSelection(QRectF(QPointF(3.25, 0.0), QPointF(7.9, 1.0)));
                           f->GetRawData()->GetRawViewData(Y)->SetOffset(0.5);
                       },
-                      1, true},
+                      0, true},
         BandLimitCase{"narrow_band_limit", BS6841,
                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({4.0, 1.0, 80.0}); },
                       1},
@@ -1136,13 +1322,13 @@ INSTANTIATE_TEST_SUITE_P(
         BandLimitCase{"no_band_limit", ISO2631,
                       [](const FileAnalysisDataSPtr& f) { f->GetFFTData()->SetButterworthParameters({0.0, 0.0, 0.0}); },
                       0},
-        // The band spectrum's window would be in the samples a shared band limit gives back.
+        // The FFT view's window plays no part in the weighted band spectrum.
         BandLimitCase{"spectrum_window", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
                       },
-                      2},
-        // The FFT view has computed the bands with that window: they are taken as they are.
+                      1},
+        // Nor do the bands the FFT view has computed through it.
         BandLimitCase{"spectrum_window_bands_known", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
@@ -1150,32 +1336,16 @@ INSTANTIATE_TEST_SUITE_P(
                               f->GetFFTData()->CalculateThirdOctaveBands(axis);
                       },
                       1},
-        // 4097 samples on every axis: the power of two, 8192, is two axes.
-        BandLimitCase{"power_of_two_too_long", ISO2631, [](const FileAnalysisDataSPtr&) {}, 2, false, 4097},
-        // A selection of as many: its weighted signal is apart from its band spectrum anyway.
+        // 4097 samples on every axis, whose power of two, 8192, is two axes: the band spectrum
+        // takes no buffer of its own.
+        BandLimitCase{"power_of_two_too_long", ISO2631, [](const FileAnalysisDataSPtr&) {}, 1, false, 4097},
+        // A selection of as many: its band spectrum is that of its band-limited stretches.
         BandLimitCase{"power_of_two_too_long_selected", ISO2631,
                       [](const FileAnalysisDataSPtr& f) {
                           f->GetRawData()->AddSelection(QRectF(QPointF(0.0, 0.0), QPointF(4097.0 / 1024, 1.0)));
                       },
-                      1, true}),
+                      0, true}),
     [](const ::testing::TestParamInfo<BandLimitCase>& info) { return std::string(info.param.name); });
-
-// Taking out the stretches' constants reads the band limit's step response, worked out a
-// stretch at a time as it is subtracted (a response held whole took as much memory as an axis
-// on a full shift, where at the lowest cut-offs it does not die away): each axis works it out
-// once, as far as it reads it, at most its samples, and never again for a longer length.
-TEST(BandLimitingTest, EachAxisWorksOutTheStepResponseOnceAsFarAsItReadsIt)
-{
-    const int n = 8192;
-    const FileAnalysisDataSPtr file = File(Mix(n, 1024), Mix(n, 1024), Mix(n, 1024), 1024);
-    const auto analysis = Analysis(ISO2631, file, 0);
-    const qint64 before = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount();
-    analysis->Calculate();
-    const qint64 computed = dorvan::quor::tremdex::ButterworthFilterCalculator::StepResponseSampleCount() - before;
-    EXPECT_GT(computed, 0);
-    EXPECT_LE(computed, 3 * n);
-    EXPECT_GT(analysis->GetRMS().value(X), 0.0);
-}
 
 // The band spectrum an FFT data has computed is known while the axis' selection and offset,
 // the recording, the band limit and the window stay as they were, to the copies computing off
@@ -1273,7 +1443,7 @@ class ConstantTest : public ::testing::TestWithParam<ConstantCase>
 
 // Every weighting passes nothing at 0 Hz: a constant added to the samples (gravity on a
 // DC-coupled vertical axis, a zero drift, one per selected stretch) changes none of the
-// results, with or without a band limit.
+// results, with or without a band limit, nor any band of the weighted spectrum.
 TEST_P(ConstantTest, ChangesNoResult)
 {
     const ConstantCase& c = GetParam();
@@ -1316,6 +1486,19 @@ TEST_P(ConstantTest, ChangesNoResult)
         ASSERT_EQ(plainHistory.value(key).size(), offsetHistory.value(key).size()) << key;
         for (int i = 0; i < plainHistory.value(key).size(); ++i)
             EXPECT_NEAR(plainHistory.value(key)[i].y(), offsetHistory.value(key)[i].y(), 1e-6) << key << " at " << i;
+    }
+    const auto plainSpectrum = plain->GetWeightedSpectrum();
+    const auto offsetSpectrum = offset->GetWeightedSpectrum();
+    ASSERT_EQ(plainSpectrum.keys(), offsetSpectrum.keys());
+    for (const int key : plainSpectrum.keys()) {
+        const QVector<QPointF> expected = plainSpectrum.value(key);
+        ASSERT_EQ(expected.size(), offsetSpectrum.value(key).size()) << key;
+        double largest = 0.0;
+        for (const QPointF& band : expected)
+            largest = std::max(largest, band.y());
+        for (int b = 0; b < expected.size(); ++b)
+            EXPECT_NEAR(expected[b].y(), offsetSpectrum.value(key)[b].y(), 1e-6 * largest + 1e-12)
+                << "weighted band " << expected[b].x() << " Hz of " << key;
     }
 }
 
@@ -1508,6 +1691,70 @@ TEST(SelectionContextTest, AllCasesAreRead)
 {
     EXPECT_EQ(28, ContextCases().size());
 }
+
+// Broadband vibration (uniform noise of 1 m/s² RMS from the LCG seeded with the axis) in the
+// first and last 30 s of a recording, quiet between, gravity on z; selections that hold both
+// vibration and quiet: one stretch with the whole recording around it, two stretches in one
+// segment, two stretches minutes apart in segments of their own.
+struct SelectionBandsCase
+{
+    const char* name;
+    int seconds;
+    std::vector<std::pair<double, double>> stretches;
+};
+
+void PrintTo(const SelectionBandsCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionBandsTest : public ::testing::TestWithParam<SelectionBandsCase>
+{
+};
+
+// The band spectrum of a selection is that of its stretches as the weighted signal cuts them:
+// every selected moment counts alike, whatever window the FFT view has, so the root sum of
+// squares of each axis' weighted bands is its aRMS within 5 %, for every weighted analysis.
+TEST_P(SelectionBandsTest, WeightedBandsAddUpToTheARms)
+{
+    const SelectionBandsCase& c = GetParam();
+    const int fs = 1000;
+    const int n = c.seconds * fs;
+    QVector<double> axes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        axes[axis].resize(n);
+        std::uint32_t state = std::uint32_t(axis + 1);
+        for (int i = 0; i < n; ++i) {
+            state = 1664525u * state + 1013904223u;
+            const bool vibrating = i < 30 * fs || i >= n - 30 * fs;
+            axes[axis][i] = (vibrating ? std::sqrt(12.0) * (state / 4294967296.0 - 0.5) : 0.0) + (axis == 2 ? 9.81 : 0.0);
+        }
+    }
+    for (const Standard standard : {ISO2631, ACGIH_WHOLE_BODY, BS6841, ISO5349, ACGIH_HAND_ARM}) {
+        const FileAnalysisDataSPtr file = File(axes[0], axes[1], axes[2], fs);
+        file->GetFFTData()->SetButterworthParameters({2.0, 0.1, 500.0});
+        file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::HANNING);
+        for (const auto& stretch : c.stretches)
+            file->GetRawData()->AddSelection(QRectF(QPointF(stretch.first, 0.0), QPointF(stretch.second, 1.0)));
+        const auto analysis = Analysis(standard, file, 0);
+        analysis->Calculate();
+        const QMap<int, QVector<QPointF>> spectra = analysis->GetWeightedSpectrum();
+        ASSERT_EQ(3, spectra.size()) << standard;
+        for (int axis = X; axis <= Z; ++axis) {
+            double squares = 0.0;
+            for (const QPointF& band : spectra.value(axis))
+                squares += band.y() * band.y();
+            const double rms = analysis->GetRMS().value(axis);
+            ASSERT_GT(rms, 0.01) << standard << " axis " << axis;
+            EXPECT_NEAR(1.0, std::sqrt(squares) / rms, 0.05)
+                << "standard " << standard << ", axis " << axis << ": bands " << std::sqrt(squares) << ", aRMS " << rms;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionBandsTest,
+    ::testing::Values(SelectionBandsCase{"one_stretch", 120, {{20.0, 100.0}}},
+                      SelectionBandsCase{"two_stretches_in_one_segment", 120, {{10.0, 40.0}, {80.0, 110.0}}},
+                      SelectionBandsCase{"two_stretches_apart", 300, {{10.0, 40.0}, {260.0, 290.0}}}),
+    [](const ::testing::TestParamInfo<SelectionBandsCase>& info) { return std::string(info.param.name); });
 
 // ---- Threads ------------------------------------------------------------------------------
 

@@ -23,7 +23,9 @@ namespace sismara {
 class FFTDataImpl;
 
 // The FFT settings of one opened file (window, graph style, band limit) and the per-axis
-// spectra the FFT view draws, computed from the selected samples of the file's raw data.
+// spectra the FFT view draws, computed from the selected samples of the file's raw data, each
+// selected stretch's mean taken out before anything else (RawViewData::ReadMeanFreeData): a
+// constant in the samples or the axis' offset changes no spectrum.
 class SISMARA_EXPORT FFTData
 {
 public:
@@ -58,7 +60,8 @@ public:
     // The band spectrum of axis 1, 2 or 3 as CalculateThirdOctaveBands last computed it, when
     // the axis' selection, offset and recording and the band limit and window are still those
     // it was computed from (CalculateThirdOctaveBands then returns it without computing);
-    // false otherwise. Safe to call while another thread computes bands.
+    // false otherwise. An offset changes no band, but a new one is still told apart. Safe to
+    // call while another thread computes bands.
     bool KnownThirdOctaveBands(int direction, QVector<QPointF>& bands) const;
     // From now on the bands this computes and knows are those of `other` (and of every FFT data
     // sharing with it): a copy made to compute off the window's thread shares with the file's.

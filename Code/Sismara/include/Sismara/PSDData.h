@@ -43,11 +43,12 @@ public:
     PSDData(const PSDData&) = delete;
     PSDData& operator=(const PSDData&) = delete;
 
-    // The PSD of the axis's selected samples: PERIODOGRAM or WELCH (segment length and
-    // overlap in samples, at most `averages` segments, <= 0 all); graph style 0 gives the 43
-    // bands 0.1 Hz to 1600 Hz, 1 the narrow-band points. Empty without raw data or samples,
-    // for another method or style, and for Welch settings that do not fit. The band limit
-    // plays no part; `scale` has no effect.
+    // The PSD of the axis's selected samples, each selected stretch's mean taken out (a
+    // constant in the samples or the offset changes no density): PERIODOGRAM or WELCH
+    // (segment length and overlap in samples, at most `averages` segments, <= 0 all); graph
+    // style 0 gives the 43 bands 0.1 Hz to 1600 Hz, 1 the narrow-band points. Empty without
+    // raw data or samples, for another method or style, and for Welch settings that do not
+    // fit. The band limit plays no part; `scale` has no effect.
     QVector<QPointF> GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale);
     // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
     // bit, but the three axes' periodograms are computed in one set of long buffers, which a

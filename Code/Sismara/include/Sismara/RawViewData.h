@@ -118,6 +118,18 @@ public:
     // Writes `count` of them from the `first` on (0 <= first, first + count <= the selected
     // count): threads can each read a part.
     void ReadSelectedData(double* destination, qint64 first, qint64 count) const;
+    // The mean of each selection's samples without the offset, in selection order (without
+    // selections one, of every sample; 0 for a selection that holds none): one pass over the
+    // selected samples, `threads` sharing it, each mean summed block by block in a fixed order
+    // (the same bits on any number of threads).
+    QVector<double> GetSelectionMeans(int threads = 1) const;
+    // ReadSelectedData(destination, first, count) with the mean of each selected stretch taken
+    // out of its samples (the offset with it), `means` being GetSelectionMeans(): what every
+    // spectrum of the axis reads. A constant in the samples (gravity on the vertical axis of a
+    // DC-coupled sensor, a sensor's zero, the offset) is no vibration and must change no
+    // spectrum; left in, a band limit started from rest turns it into a step, and a window or
+    // the zero padding into edges, which every spectrum shows.
+    void ReadMeanFreeData(double* destination, qint64 first, qint64 count, const QVector<double>& means) const;
     // One time axis (s) per selection, one entry per sample period from its start; without
     // selections one axis over the whole recording.
     QVector<QVector<double>> GetSelectionsTime() const;

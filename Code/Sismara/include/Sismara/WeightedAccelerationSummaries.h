@@ -20,17 +20,18 @@ namespace sismara {
 class WeightedAccelerationSummariesImpl;
 
 // A frequency-weighted acceleration analysis of one opened recording. For each axis the
-// selected samples are band-limited with the file's FFT band limit, transformed, weighted
-// bin by bin with the standard's one-third-octave weighting, transformed back, and reduced
-// to peak, RMS, crest factor, vibration dose value (VDV), maximum transient vibration value
-// (MTVV, the largest one-second running RMS), a running-RMS time history and a weighted
-// one-third-octave spectrum. The axes are then combined with the standard's multiplying
-// factors k.
+// selected samples, each stretch's mean taken out, are band-limited with the file's FFT band
+// limit, transformed, weighted bin by bin with the standard's one-third-octave weighting,
+// transformed back, and reduced to peak, RMS, crest factor, vibration dose value (VDV), maximum
+// transient vibration value (MTVV, the largest one-second running RMS), a running-RMS time
+// history and a weighted one-third-octave spectrum. The axes are then combined with the
+// standard's multiplying factors k.
 //
 // Results are keyed by axis, 1 x, 2 y, 3 z, and SumDirection (4) for the combination. Where
 // the application gives every axis the factor 0 (BS 6841's health, hand control, vision and
 // perception) the standard defines no combined value: every combined result, its time history
-// included, is then not a number, which the views and reports show as "n/a".
+// included, is then not a number, which the views and reports show as "n/a". So are the
+// results of an axis the application does not weight (IsAxisWeighted).
 // Units: m/s², VDV m/s^1.75, seconds, hertz.
 //
 // Subclasses give the band centres (SetBands), the weighting factor of every band per axis
@@ -109,8 +110,23 @@ public:
     // One point per window: (window start in s, RMS of the window).
     QMap<int, QVector<QPointF>> GetRMSTimeHistory() const;
     // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
-    // weighting vector has entries.
+    // weighting vector has entries. The band spectrum is that of the unwindowed transform of the
+    // band-limited samples the weighted signal is made of, whatever window the FFT view shows its
+    // own spectra through: every selected moment counts alike, as in the RMS, so that the root
+    // sum of squares of the bands is the RMS within the weighting's variation inside each band.
     QMap<int, QVector<QPointF>> GetWeightedSpectrum() const;
+    // The one-third-octave band spectrum that GetWeightedSpectrum weights, before its weighting
+    // factors: the band RMS values of the selection, the same axes and bands. What a limit set
+    // on band accelerations (the ACGIH whole-body TLVs) is compared with.
+    QMap<int, QVector<QPointF>> GetBandSpectrum() const;
+    // Whether the last Calculate's application weights axis 1, 2 or 3 (true before any, and for
+    // any other key). An axis it does not weight (its weighting empty or all zeros: BS 6841's
+    // seat back y and z, ISO 2631-1's y under the pelvis) is not assessed: its values and its
+    // time history are not a number, which the views and reports say "n/a", it has no band or
+    // weighted spectrum, and it adds nothing to the combined values.
+    bool IsAxisWeighted(int direction) const;
+    // Whether a weighting vector weights anything: not empty, not all zeros.
+    static bool WeightsAnything(const QVector<double>& weighting);
     // The samples of the axes' weighted signals held between calculations: none, each being let
     // go once its axis' running values are taken (a full shift's three would weigh as much as
     // the recording).

@@ -1,10 +1,21 @@
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
 
+#include "ReportTexts.h"
+
+#include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/WBACGIHView.h>
+
+#include <QPointF>
+#include <QVector>
+
+#include <cmath>
+#include <limits>
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using namespace reporttexts;
 
 namespace {
 
@@ -19,24 +30,40 @@ const double TLV_8_HOURS[20][3] = {
     {31.5, 3.55, 1.25}, {40, 4.5, 1.6},      {50, 5.6, 2.0},    {63, 7.1, 2.5},    {80, 9.0, 3.15},
 };
 
-QString ThresholdTable()
+// The value of the band centred on `centre` (Hz) in a band spectrum; NaN where it has none.
+double BandValue(const QVector<QPointF>& bands, double centre)
+{
+    for (const QPointF& band : bands)
+        if (std::abs(band.x() - centre) <= 1e-6 * centre)
+            return band.y();
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// The 8-hour TLVs, each beside the band value it limits: the unweighted band RMS of the
+// selection (per axis 1 to 3 in `bands`). The TLV curves have the inverse shape of the
+// weighting, so a weighted band value would count the weighting twice.
+QString ThresholdTable(const QMap<int, QVector<QPointF>>& bands)
 {
     QString table = QStringLiteral("<br />");
     table += QStringLiteral("<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 4: ACGIH "
                             "1/3 Octave Band Acceleration TLVs (8 hours)</div>");
-    table += QStringLiteral("<br />");
-    table += QStringLiteral("<table style='border-collapse: collapse;'>");
-    table += QStringLiteral("<tr><th style='text-align:left;'>Freq<br />(Hz)</th><th style='text-align:left;'>X-axis<br />"
-                            "(m/s&sup2;)</th><th style='text-align:left;'>Y-axis<br />(m/s&sup2;)</th><th "
-                            "style='text-align:left;'>Z-axis<br />(m/s&sup2;)</th></tr>");
-    for (const auto& row : TLV_8_HOURS)
-        table += QStringLiteral("<tr>") +
-                 QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td>%4</td>")
-                     .arg(row[0], 0, 'f', 3)
-                     .arg(row[1], 0, 'f', 4)
-                     .arg(row[1], 0, 'f', 4)
-                     .arg(row[2], 0, 'f', 4) +
-                 QStringLiteral("</tr>");
+    table += QStringLiteral("<p>Beside each TLV, the unweighted 1/3 octave band RMS acceleration of the selection "
+                            "that it limits.</p>");
+    // Seven columns of numbers: a little room between them keeps each heading apart.
+    table += QStringLiteral("<table style='border-collapse: collapse;' cellpadding='3'>");
+    const QString th = QStringLiteral("<th style='text-align:left;'>");
+    table += QStringLiteral("<tr>") + th + QStringLiteral("Freq<br />(Hz)</th>");
+    for (const QString& axis : DirectionNames())
+        table += th + axis + QStringLiteral("-axis<br />TLV<br />(m/s&sup2;)</th>") + th + axis +
+                 QStringLiteral("-axis<br />band<br />(m/s&sup2;)</th>");
+    table += QStringLiteral("</tr>");
+    for (const auto& row : TLV_8_HOURS) {
+        table += QStringLiteral("<tr><td>") + QString::number(row[0], 'f', 3) + QStringLiteral("</td>");
+        for (int direction = 1; direction <= 3; ++direction)
+            table += QStringLiteral("<td>") + F4(direction == 3 ? row[2] : row[1]) + QStringLiteral("</td><td>") +
+                     F4OrNotApplicable(BandValue(bands.value(direction), row[0])) + QStringLiteral("</td>");
+        table += QStringLiteral("</tr>");
+    }
     return table + QStringLiteral("</table>");
 }
 
@@ -68,7 +95,10 @@ QString ExportAlgorithmHandlerWBACGIH2001::GetAlgorithmHTML(QPrinter*)
         html += QStringLiteral("<p><b>Total Daily Exposure Duration:</b> ") + view->GetTotalDailyExposureDuration() +
                 QStringLiteral("</p>");
     // The 8-hour values whatever the chosen duration: the table has no section of its own.
-    return html + ThresholdTable();
+    // Its band values are taken with the snapshot, on the window's thread, as the view shows
+    // them.
+    const WeightedAccelerationSummaries* analysis = GetAlgorithmView()->GetWeightedAccelerationSummaries();
+    return html + ThresholdTable(analysis ? analysis->GetBandSpectrum() : QMap<int, QVector<QPointF>>());
 }
 
 } // namespace sismara

@@ -3,6 +3,7 @@
 #include <Sismara/SummaryText.h>
 #include <Tremdex/AcquisitionData.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,36 @@ inline QString F4(double value) { return Fixed(value, 4); }
 // A value of the summary table as the result view shows it (SummaryText).
 inline QString SummaryValue(double value) { return SummaryText(value); }
 inline QString G(double value) { return QString::number(value); }
+
+// A value that may be no number: four decimals, or "n/a" for one (a band or an axis without a
+// value), as in the summaries.
+inline QString F4OrNotApplicable(double value) { return std::isfinite(value) ? F4(value) : SummaryValue(value); }
+
+// A column title of the result views as a text report writes it, on one line of plain text:
+// the whole-body titles are rich text, "aRMS<br />(m/s&sup2;)" and "VDV<br />(m/s<sup>1.75</sup>)"
+// become "aRMS (m/s²)" and "VDV (m/s^1.75)"; the hand-arm ones have lines, "aRMS\n(m/s²)" becomes
+// "aRMS (m/s²)". A spreadsheet would show a tag or an entity as its letters, and a line break
+// inside a field splits the row for many readers.
+inline QString PlainTitle(const QString& title)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression superscript(QStringLiteral("<sup>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const struct
+    {
+        const char* entity;
+        const char* text;
+    } ENTITIES[] = {{"&sup2;", "²"}, {"&sup3;", "³"}, {"&nbsp;", " "}, {"&lt;", "<"},
+                    {"&gt;", ">"},   {"&quot;", "\""}, {"&#39;", "'"},  {"&amp;", "&"}};
+    QString text = title;
+    text.replace(lineBreak, QStringLiteral(" "));
+    text.replace(superscript, QStringLiteral("^"));
+    text.remove(tag);
+    // "&amp;" last: what it gives is text, not the start of another entity.
+    for (const auto& entity : ENTITIES)
+        text.replace(QLatin1String(entity.entity), QString::fromUtf8(entity.text));
+    return text.simplified();
+}
 
 // "X", "Y", "Z" for 1, 2, 3; empty otherwise.
 inline QString DirectionName(int direction)

@@ -99,6 +99,23 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
 // defines none.
 QString HistoryValue(double value) { return std::isfinite(value) ? F2(value) : SummaryValue(value); }
 
+// The weighted spectrum with a column for each axis, X, Y and Z: an axis the application does
+// not weight has none of its own, and its cells say "n/a" rather than the next axis' values
+// moving under its heading.
+QMap<int, QVector<QPointF>> EveryAxis(const QMap<int, QVector<QPointF>>& spectrum)
+{
+    if (spectrum.isEmpty())
+        return spectrum;
+    QVector<QPointF> none = spectrum.first();
+    for (QPointF& band : none)
+        band.setY(std::numeric_limits<double>::quiet_NaN());
+    QMap<int, QVector<QPointF>> axes = spectrum;
+    for (int direction = 1; direction <= 3; ++direction)
+        if (!axes.contains(direction))
+            axes.insert(direction, none);
+    return axes;
+}
+
 const RowForm HTML_ROWS = {QStringLiteral("<tr>"), QStringLiteral("</tr>"), QStringLiteral("<td>"), QStringLiteral("</td>"),
                            QString()};
 
@@ -230,7 +247,7 @@ QString WeightedResultsReportPart::HTML(const Values& values, const QString& sta
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
                 QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, values.spectrum, F4, HTML_ROWS);
+        AppendRows(text, EveryAxis(values.spectrum), F4OrNotApplicable, HTML_ROWS);
         text += QStringLiteral("</table>");
     }
 
@@ -270,8 +287,8 @@ QString WeightedResultsReportPart::Text(const Values& values, const QString& S, 
                 fields[it.key()] << SummaryValue(it.value());
         }
         QStringList titles(QStringLiteral("Titles"));
-        for (QString title : values.columnTitles)
-            titles << title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const QString& title : values.columnTitles)
+            titles << PlainTitle(title);
         text += ExportAlgorithmHandler::JoinFields(titles, S);
         // A direction without values keeps its separator after the label, as the other lines.
         for (int k = 1; k <= 4; ++k)

@@ -43,6 +43,8 @@ QVector<QwtIntervalSample> BandBars::FromInnerPoints(const QVector<QPointF>& poi
 {
     QVector<QwtIntervalSample> bars;
     for (int m = 1; m + 1 < points.size(); ++m) {
+        if (std::isnan(points[m].y()))
+            continue;
         const double x = points[m].x();
         bars.append(Bar(points[m].y(), Midpoint(x, points[m - 1].x()), Midpoint(x, points[m + 1].x())));
     }

@@ -9,10 +9,12 @@
 
 #include <QDebug>
 #include <QIcon>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 namespace dorvan {
 namespace quor {
@@ -47,6 +49,11 @@ public:
     PoolJob job;
     ViewInputs jobInputs;
     ComputationBanner* banner = nullptr;
+    // The inputs whose results are on show (none before the first are shown); a refused or
+    // failed computation counts for the rule but shows nothing.
+    std::optional<ViewInputs> shown;
+    // The result widgets dimmed as those of previous settings.
+    QList<QPointer<QWidget>> marked;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -59,6 +66,7 @@ public:
         if (!banner) {
             banner = new ComputationBanner(q);
             QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
+            QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
         }
         job.Start(
             std::move(work), [this, inputs](PoolJob::End end) { OnWorkFinished(inputs, std::move(end)); },
@@ -79,12 +87,14 @@ public:
         } else if (end.ending == PoolJob::Ending::DONE && !closing && q->CurrentInputs() == inputs) {
             TakeEnd(std::move(end));
             rule.Computed(inputs);
+            shown = inputs;
         }
         emit q->ComputationEnded();
         // Inputs changed while it ran: the rule decides again (a cancel by the user with the
         // same inputs leaves the view as it was until it is next asked).
         if (!closing && !rule.IsCurrent(q->CurrentInputs()) && q->CurrentInputs() != inputs)
             q->UpdateIfShown();
+        q->ShowResultsStanding();
     }
 
     // Shows what a computation gave, or says why it gave nothing.
@@ -161,6 +171,9 @@ void BaseView::UpdateInterface()
 {
     if (d->closing || d->computing)
         return;
+    // Whatever follows (a computation started, stopped, done, or none needed), the view then
+    // says whether what it shows is of the inputs now.
+    const auto standing = qScopeGuard([this] { ShowResultsStanding(); });
     // Taken before the work: an input edited while it runs makes the view stale again.
     const ViewInputs inputs = CurrentInputs();
     if (d->job.IsRunning()) {
@@ -176,19 +189,65 @@ void BaseView::UpdateInterface()
         d->StartWork(inputs, std::move(work));
         return;
     }
+    bool failed = false;
     if (work) {
         const BusyCursor busy;
         d->computing = true;
         const auto done = qScopeGuard([this] { d->computing = false; });
         ComputationProgress progress;
-        d->TakeEnd(PoolJob::Run(work, progress));
+        PoolJob::End end = PoolJob::Run(work, progress);
+        failed = end.ending == PoolJob::Ending::FAILED;
+        d->TakeEnd(std::move(end));
     }
     d->rule.Computed(inputs);
+    if (!failed)
+        d->shown = inputs;
+}
+
+void BaseView::ShowResultsStanding()
+{
+    // Only a computation off the window's thread leaves a view between two settings.
+    if (!d->banner)
+        return;
+    const ViewInputs inputs = CurrentInputs();
+    const bool belong = d->closing || (d->shown && *d->shown == inputs);
+    const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
+    const bool previous = !results.isEmpty();
+    ComputationBanner::Standing standing = ComputationBanner::Standing::None;
+    if (!belong && !d->job.IsRunning()) {
+        // The rule holds the inputs of a computation that failed: it is not tried again unasked.
+        standing = d->rule.IsCurrent(inputs) ? ComputationBanner::Standing::Failed
+                                             : ComputationBanner::Standing::NotComputed;
+    }
+    d->banner->SetStanding(standing, previous);
+
+    QList<QWidget*> unmark;
+    for (const QPointer<QWidget>& widget : qAsConst(d->marked))
+        if (widget && !results.contains(widget))
+            unmark << widget;
+    ComputationBanner::MarkAsPrevious(unmark, false);
+    ComputationBanner::MarkAsPrevious(results, true);
+    d->marked.clear();
+    for (QWidget* widget : results)
+        d->marked << widget;
+}
+
+void BaseView::ComputeAgain()
+{
+    if (d->job.IsRunning())
+        return;
+    // A failure of these very inputs is tried again when the user asks for it.
+    const ViewInputs inputs = CurrentInputs();
+    if (d->rule.IsCurrent(inputs) && !(d->shown && *d->shown == inputs))
+        d->rule.Forget();
+    UpdateInterface();
 }
 
 ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }
 
 QVariantList BaseView::OwnInputs() const { return {}; }
+
+QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 
 void BaseView::UpdateIfShown()
 {

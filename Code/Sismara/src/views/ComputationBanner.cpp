@@ -1,14 +1,26 @@
 #include "ComputationBanner.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+namespace {
+
+// Marks the effect as the one MarkAsPrevious put on, so that it takes off no other.
+const char* const PREVIOUS_MARK = "PreviousResultsMark";
+// Dim enough that the values read as set aside, light enough that they can still be read.
+const qreal PREVIOUS_OPACITY = 0.35;
+
+} // namespace
 
 ComputationBanner::ComputationBanner(QWidget* view)
     : QFrame(view)
@@ -18,13 +30,19 @@ ComputationBanner::ComputationBanner(QWidget* view)
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     m_Text = new QLabel(tr("Calculating..."), this);
+    // A narrow view gets the whole sentence on two lines rather than half of it.
+    m_Text->setWordWrap(true);
     m_Bar = new QProgressBar(this);
     m_Bar->setRange(0, 100);
     m_Cancel = new QPushButton(tr("Cancel"), this);
+    m_Compute = new QPushButton(tr("Compute"), this);
+    m_Compute->hide();
     row->addWidget(m_Text);
     row->addWidget(m_Bar, 1);
     row->addWidget(m_Cancel);
+    row->addWidget(m_Compute);
     connect(m_Cancel, &QPushButton::clicked, this, &ComputationBanner::CancelClicked);
+    connect(m_Compute, &QPushButton::clicked, this, &ComputationBanner::ComputeClicked);
     view->installEventFilter(this);
     hide();
 }
@@ -33,17 +51,8 @@ void ComputationBanner::Start()
 {
     // Busy until the computation says how far it is.
     m_Bar->setRange(0, 0);
-    auto* view = parentWidget();
-    if (!m_Holding) {
-        m_ViewMargins = view->contentsMargins();
-        m_Holding = true;
-        QMargins margins = m_ViewMargins;
-        margins.setBottom(margins.bottom() + sizeHint().height());
-        view->setContentsMargins(margins);
-    }
-    Place();
-    show();
-    raise();
+    m_Running = true;
+    Hold();
 }
 
 void ComputationBanner::SetPercent(int percent)
@@ -58,8 +67,63 @@ void ComputationBanner::SetPercent(int percent)
 
 void ComputationBanner::Stop()
 {
+    m_Running = false;
+    if (m_Standing != Standing::None) {
+        Hold();
+        return;
+    }
     hide();
     Release();
+}
+
+void ComputationBanner::SetStanding(Standing standing, bool previousOnShow)
+{
+    if (standing == m_Standing && previousOnShow == m_PreviousOnShow)
+        return;
+    m_Standing = standing;
+    m_PreviousOnShow = previousOnShow;
+    if (m_Running || m_Standing != Standing::None) {
+        Hold();
+    } else {
+        hide();
+        Release();
+    }
+}
+
+void ComputationBanner::ShowText()
+{
+    QString text = m_Running                       ? tr("Calculating...")
+                   : m_Standing == Standing::Failed ? tr("The calculation for the current settings failed.")
+                                                    : tr("Not computed for the current settings.");
+    if (m_PreviousOnShow)
+        text += QLatin1Char(' ') + tr("The values shown are those of the previous settings.");
+    m_Text->setText(text);
+    // The bar takes the width while it shows, else the text: "Compute" keeps its own.
+    if (auto* row = qobject_cast<QBoxLayout*>(layout()))
+        row->setStretchFactor(m_Text, m_Running ? 0 : 1);
+    m_Bar->setVisible(m_Running);
+    m_Cancel->setVisible(m_Running);
+    m_Compute->setVisible(!m_Running);
+}
+
+void ComputationBanner::Hold()
+{
+    ShowText();
+    auto* view = parentWidget();
+    if (!m_Holding) {
+        m_ViewMargins = view->contentsMargins();
+        m_Holding = true;
+    }
+    Place();
+    show();
+    raise();
+}
+
+int ComputationBanner::Height() const
+{
+    // The text wraps in a narrow view: as high as it needs at the view's width.
+    const int width = parentWidget()->width();
+    return hasHeightForWidth() ? std::max(heightForWidth(width), minimumSizeHint().height()) : sizeHint().height();
 }
 
 void ComputationBanner::Release()
@@ -72,7 +136,8 @@ void ComputationBanner::Release()
 
 bool ComputationBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+    // Also while the view is hidden behind another tab: it is shown again at its new size.
+    if (watched == parent() && event->type() == QEvent::Resize && !isHidden())
         Place();
     return QFrame::eventFilter(watched, event);
 }
@@ -80,9 +145,32 @@ bool ComputationBanner::eventFilter(QObject* watched, QEvent* event)
 void ComputationBanner::Place()
 {
     // In the room the view's bottom margin gives it, below everything the view lays out.
-    const QWidget* view = parentWidget();
-    const int height = sizeHint().height();
+    // Taken again each time: the text, the bar and "Compute" need not be of one height.
+    QWidget* view = parentWidget();
+    const int height = Height();
+    QMargins margins = m_ViewMargins;
+    margins.setBottom(margins.bottom() + height);
+    if (view->contentsMargins() != margins)
+        view->setContentsMargins(margins);
     setGeometry(0, view->height() - m_ViewMargins.bottom() - height, view->width(), height);
+}
+
+void ComputationBanner::MarkAsPrevious(const QList<QWidget*>& results, bool marked)
+{
+    for (QWidget* widget : results) {
+        if (widget == nullptr)
+            continue;
+        QGraphicsEffect* effect = widget->graphicsEffect();
+        if (marked && effect == nullptr) {
+            auto* mark = new QGraphicsOpacityEffect(widget);
+            mark->setObjectName(QLatin1String(PREVIOUS_MARK));
+            mark->setOpacity(PREVIOUS_OPACITY);
+            widget->setGraphicsEffect(mark);
+        } else if (!marked && effect != nullptr && effect->objectName() == QLatin1String(PREVIOUS_MARK)) {
+            // Deletes the effect.
+            widget->setGraphicsEffect(nullptr);
+        }
+    }
 }
 
 } // namespace sismara

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <QMargins>
 
 class QLabel;
@@ -15,6 +16,10 @@ namespace sismara {
 // "Cancel". It lies under the view's own widgets, not over them: while it shows, the view's
 // bottom contents margin grows by its height, so the view's layout (which belongs to the view)
 // lays the plots out above it with their axes whole. It follows the view's size.
+//
+// It also says when the results on show are not those of the settings on show: while a
+// computation runs with the former results still drawn, and after a computation that ended
+// without results (cancelled or failed), when it stays with "Compute" in place of the bar.
 class ComputationBanner : public QFrame
 {
     Q_OBJECT
@@ -26,23 +31,56 @@ public:
     void SetPercent(int percent);
     void Stop();
 
+    // What the view shows besides a running computation; none hides the strip when no
+    // computation runs.
+    enum class Standing
+    {
+        None,
+        // Nothing computed for the settings now: the last computation was cancelled, or
+        // discarded because the settings changed while it ran.
+        NotComputed,
+        // The computation for the settings now ended in an error.
+        Failed
+    };
+    // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
+    // None; `previousOnShow` adds that the values shown belong to the previous settings (also
+    // while a computation runs).
+    void SetStanding(Standing standing, bool previousOnShow);
+
     QProgressBar* Bar() const { return m_Bar; }
     QPushButton* CancelButton() const { return m_Cancel; }
+    QPushButton* ComputeButton() const { return m_Compute; }
+
+    // Dims the widgets that show results, or gives them back their look: results that
+    // are not those of the settings on show read as such at a glance. The mark is a graphics
+    // effect on these widgets only, so a picture taken of a widget inside them (a report's
+    // plot) never carries it.
+    static void MarkAsPrevious(const QList<QWidget*>& results, bool marked);
 
 signals:
     void CancelClicked();
+    void ComputeClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the strip in the room it takes from the view's bottom margin.
+    void Hold();
+    // Also gives the strip its room in the view's bottom margin.
     void Place();
+    int Height() const;
     // Gives the view's contents back their whole height.
     void Release();
+    void ShowText();
 
     QLabel* m_Text = nullptr;
     QProgressBar* m_Bar = nullptr;
     QPushButton* m_Cancel = nullptr;
+    QPushButton* m_Compute = nullptr;
+    bool m_Running = false;
+    Standing m_Standing = Standing::None;
+    bool m_PreviousOnShow = false;
     // The view's contents margins before the strip took its room; whether it holds it.
     QMargins m_ViewMargins;
     bool m_Holding = false;

@@ -2,6 +2,8 @@
 
 #include <qwt_plot.h>
 
+#include <QPainter>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -57,6 +59,24 @@ QRectF EmptyPlotFrame::boundingRect() const
             return none;
     }
     return QRectF(QPointF(m_Low, NeutralLow), QPointF(m_High, NeutralHigh));
+}
+
+void EmptyPlotFrame::SetNote(const QString& note)
+{
+    if (note == m_Note)
+        return;
+    m_Note = note;
+    itemChanged();
+}
+
+void EmptyPlotFrame::draw(QPainter* painter, const QwtScaleMap&, const QwtScaleMap&, const QRectF& canvas) const
+{
+    if (m_Note.isEmpty())
+        return;
+    painter->save();
+    painter->setPen(Qt::darkGray);
+    painter->drawText(canvas.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_Note);
+    painter->restore();
 }
 
 double SamplingRateOf(const FileAnalysisDataSPtr& file)

@@ -3,6 +3,8 @@
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/FileAnalysisData.h>
 
+#include <QString>
+
 #include <qwt_plot_item.h>
 
 class QwtPlot;
@@ -12,10 +14,10 @@ namespace quor {
 namespace sismara {
 
 // The axes a plot of spectra or bands shows while it holds nothing: its frequency axis over the
-// band limit the data will be computed in, its value axis from 0 to 1. It draws nothing; it only
-// gives the autoscaled axes of an empty plot their range, and none at all once another item of
-// the plot has a range, so that a plot with data is scaled as if it were not there. An axis the
-// user or the view has set keeps its scale.
+// band limit the data will be computed in, its value axis from 0 to 1. It draws nothing but its
+// note, when it has one; it only gives the autoscaled axes of an empty plot their range, and
+// none at all once another item of the plot has a range, so that a plot with data is scaled as
+// if it were not there. An axis the user or the view has set keeps its scale.
 class EmptyPlotFrame : public QwtPlotItem
 {
 public:
@@ -30,16 +32,21 @@ public:
     void SetBand(const ButterworthParameters& band, double samplingRate);
     double LowFrequency() const { return m_Low; }
     double HighFrequency() const { return m_High; }
+    // A line said in the middle of the plot, for a plot that holds nothing for a reason the
+    // reader must know (an axis that is not assessed); none when empty.
+    void SetNote(const QString& note);
+    QString Note() const { return m_Note; }
 
     int rtti() const override { return Rtti; }
     QRectF boundingRect() const override;
-    void draw(QPainter*, const QwtScaleMap&, const QwtScaleMap&, const QRectF&) const override {}
+    void draw(QPainter* painter, const QwtScaleMap&, const QwtScaleMap&, const QRectF& canvas) const override;
 
 private:
     EmptyPlotFrame();
 
     double m_Low;
     double m_High;
+    QString m_Note;
 };
 
 // The sampling rate of the file's recording; 0 without one.

@@ -108,6 +108,8 @@ void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int styl
     d->frame.TakeAmplitudeTitles(GetFileAnalysisData(), [](const QString& amplitude) { return amplitude; });
 }
 
+QList<QWidget*> FFTDataView::ResultWidgets() const { return d->frame.Results(); }
+
 QVariantList FFTDataView::OwnInputs() const
 {
     return CommonParameters(d->panel);

@@ -288,6 +288,8 @@ void PSDDataView::UpdateGraphs()
     UpdateInterface();
 }
 
+QList<QWidget*> PSDDataView::ResultWidgets() const { return d->frame.Results(); }
+
 QVariantList PSDDataView::OwnInputs() const
 {
     return CommonParameters(d->panel) + QVariantList{d->panel.GetPSDMethod(), d->panel.GetScalingUnit(),

@@ -14,6 +14,8 @@
 
 #include <qwt_plot.h>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -41,13 +43,23 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
     m_Notice->hide();
     layout->addWidget(m_Notice);
 
-    auto* tabs = new QTabWidget(view);
+    m_Tabs = new QTabWidget(view);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int i = 0; i < 3; ++i) {
         m_Plots[i].reset(new SpectrumPlot(view, leftTitle));
-        tabs->addTab(m_Plots[i]->Plot(), names[i]);
+        m_Tabs->addTab(m_Plots[i]->Plot(), names[i]);
     }
-    layout->addWidget(tabs);
+    layout->addWidget(m_Tabs);
+}
+
+QList<QWidget*> SpectrumViewFrame::Results() const
+{
+    const bool drawn = std::any_of(m_Plots.cbegin(), m_Plots.cend(), [](const std::unique_ptr<SpectrumPlot>& plot) {
+        return plot->Curve() != nullptr || plot->Bars() != nullptr;
+    });
+    if (!drawn && m_Notice->isHidden())
+        return {};
+    return {m_Tabs, m_Notice};
 }
 
 void SpectrumViewFrame::SetNotice(const QString& text)

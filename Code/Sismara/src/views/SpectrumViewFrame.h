@@ -17,6 +17,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 
 namespace dorvan {
 namespace quor {
@@ -42,6 +43,9 @@ public:
     // in the view rather than in a box, which every redraw would raise again.
     void SetNotice(const QString& text);
     QLabel* Notice() const { return m_Notice; }
+    // What shows the spectra, the tabs of the plots and the notice; none while no spectrum is
+    // drawn and no notice says why.
+    QList<QWidget*> Results() const;
     // Direction 1, 2 or 3.
     SpectrumPlot& Plot(int direction) const { return *m_Plots[direction - 1]; }
 
@@ -60,6 +64,7 @@ private:
     BaseView* m_View = nullptr;
     QPushButton* m_Calculate = nullptr;
     QLabel* m_Notice = nullptr;
+    QTabWidget* m_Tabs = nullptr;
     std::array<std::unique_ptr<SpectrumPlot>, 3> m_Plots;
     QMetaObject::Connection m_RawData;
 };

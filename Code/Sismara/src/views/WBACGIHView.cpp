@@ -8,6 +8,8 @@
 #include <qwt_plot.h>
 #include <qwt_plot_histogram.h>
 
+#include <limits>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -29,6 +31,7 @@ WBACGIHView::WBACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->xyCurves = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
     d->zCurves = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::Z_FILE));
     for (int direction = 1; direction <= 3; ++direction) {
+        GetDirectionPlot(direction)->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Unweighted aRMS and TLV (m/s²)"));
         auto* bars = new QwtPlotHistogram(QString());
         bars->setZ(0); // under the weighted bars
         bars->setPen(QPen(Qt::green, 0, Qt::SolidLine));
@@ -44,6 +47,23 @@ WBACGIHView::~WBACGIHView() = default;
 QString WBACGIHView::GetTotalDailyExposureDuration() const
 {
     return d->properties.GetThresholdText();
+}
+
+QVector<QwtIntervalSample> WBACGIHView::DirectionBars(int direction) const
+{
+    // The TLVs limit the band accelerations as they are (their curves have the inverse shape of
+    // the weighting): beside them stand the band RMS values before the weighting, over the
+    // bands the standard weights. The weighted ones would count the weighting twice and
+    // overstate the margin to the limit by the inverse of the weight (4-fold on x at 8 Hz).
+    WeightedAccelerationSummaries* analysis = GetWeightedAccelerationSummaries();
+    if (analysis == nullptr)
+        return {};
+    QVector<QPointF> bands = analysis->GetBandSpectrum().value(direction);
+    const QVector<double> weights = analysis->GetWeigtingVector(direction);
+    for (int i = 0; i < bands.size(); ++i)
+        if (weights.value(i) == 0.0)
+            bands[i].setY(std::numeric_limits<double>::quiet_NaN());
+    return BandBars::FromInnerPoints(bands);
 }
 
 void WBACGIHView::OnTLVChanged()

@@ -59,6 +59,8 @@ public:
     void Plot(const QMap<int, QVector<double>>& responses);
 
     QVBoxLayout* mainLayout = nullptr;
+    // What shows the results: summaries, assessment, the plots' tabs.
+    QList<QWidget*> results;
     ISO263152004PropertiesWidgets exposure;
     QLabel* rFactor = nullptr;
     QLabel* dose = nullptr;
@@ -157,10 +159,13 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
     // "Calculate": computes when the exposure typed differs from the one calculated.
     connect(&d->exposure, &ISO263152004PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2004View::UpdateInterface);
-    rowLayout->addWidget(d->CreateSummaries());
-    rowLayout->addWidget(d->CreateAssessment());
+    QGroupBox* summaries = d->CreateSummaries();
+    QGroupBox* assessment = d->CreateAssessment();
+    rowLayout->addWidget(summaries);
+    rowLayout->addWidget(assessment);
 
     auto* tabs = new QTabWidget;
+    d->results = {summaries, assessment, tabs};
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int direction = 1; direction <= 3; ++direction) {
         d->plots[direction] = d->CreatePlot(&d->curves[direction]);
@@ -233,6 +238,12 @@ void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
     d->refusal = file && file->GetAcquisitionData() ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW
                                                     : QStringLiteral("No recording to evaluate.");
     d->Clear();
+}
+
+QList<QWidget*> WBISO26315_2004View::ResultWidgets() const
+{
+    // Every calculation shown gives an R factor; a refusal clears the results.
+    return d->rFactor->text().isEmpty() ? QList<QWidget*>() : d->results;
 }
 
 QVector<double> WBISO26315_2004View::TypedExposure() const

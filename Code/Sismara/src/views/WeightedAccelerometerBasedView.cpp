@@ -42,6 +42,10 @@ namespace {
 
 const int SumDirection = WeightedAccelerationSummaries::SumDirection;
 
+// What the plot of a direction says where the application does not weight it: an empty plot
+// would read as no vibration.
+const QString NOT_ASSESSED = QStringLiteral("Not assessed: the application does not weight this axis");
+
 // The window when none is typed, seconds.
 const double DefaultWindowLength = 0.1;
 
@@ -51,6 +55,8 @@ class WeightedAccelerometerBasedViewImpl
 {
 public:
     QVBoxLayout* leftLayout = nullptr;
+    QTabWidget* directionTabs = nullptr;
+    QGroupBox* summaryGroup = nullptr;
     QLineEdit* windowLength = nullptr;
     QMap<int, QwtPlot*> plots;
     QMap<int, QwtPlotHistogram*> bars;
@@ -192,16 +198,17 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
 
     auto* left = new QWidget(this);
     d->leftLayout = new QVBoxLayout(left);
-    auto* directionTabs = new QTabWidget(left);
+    d->directionTabs = new QTabWidget(left);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int direction = 1; direction <= 3; ++direction)
-        directionTabs->addTab(d->CreateDirectionPlot(directionTabs, direction), names[direction - 1]);
-    d->leftLayout->addWidget(directionTabs);
+        d->directionTabs->addTab(d->CreateDirectionPlot(d->directionTabs, direction), names[direction - 1]);
+    d->leftLayout->addWidget(d->directionTabs);
     mainLayout->addWidget(left);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(d->CreateSummaryGroup(right));
+    d->summaryGroup = d->CreateSummaryGroup(right);
+    rightLayout->addWidget(d->summaryGroup);
     d->rateNote = new QLabel(right);
     d->rateNote->setWordWrap(true);
     d->rateNote->hide();
@@ -291,15 +298,15 @@ QVariantList WeightedAccelerometerBasedView::OwnInputs() const
 {
     // Everything the analysis reads besides the selected samples: its window length and
     // application, whether the PSD data are there, and of the FFT data the band limit (for the
-    // weighted signal and the band spectrum) and the window (for the band spectrum that the
-    // weighted spectrum is made of).
+    // weighted signal and the band spectrum). Not the FFT view's window: the band spectrum that
+    // the weighted spectrum is made of takes none.
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     const bool psd = file && file->GetPSDData();
     QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
     if (fft) {
         const ButterworthParameters band = fft->GetButterworthParameters();
-        inputs << band.order << band.lowCutOff << band.highCutOff << static_cast<int>(fft->GetWindowType());
+        inputs << band.order << band.lowCutOff << band.highCutOff;
     }
     return inputs;
 }
@@ -344,6 +351,14 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     };
 }
 
+QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const
+{
+    // Every computation shown leaves a running-RMS history.
+    if (d->historyModel->rowCount() == 0)
+        return {};
+    return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable};
+}
+
 void WeightedAccelerometerBasedView::OnCalculationDone()
 {
     if (!d->analysis)
@@ -361,14 +376,20 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
 
     d->historyModel->SetHistory(d->analysis->GetRMSTimeHistory());
 
-    const QMap<int, QVector<QPointF>> spectra = d->analysis->GetWeightedSpectrum();
     for (int direction = 1; direction <= 3; ++direction) {
-        const QVector<QwtIntervalSample> bars = BandBars::FromInnerPoints(spectra.value(direction));
+        const QVector<QwtIntervalSample> bars = DirectionBars(direction);
         d->readOuts[direction]->SetSamples(bars);
         d->bars[direction]->setSamples(bars);
+        d->frames[direction]->SetNote(d->analysis->IsAxisWeighted(direction) ? QString() : NOT_ASSESSED);
     }
     for (QwtPlot* plot : qAsConst(d->plots))
         plot->replot();
+}
+
+QVector<QwtIntervalSample> WeightedAccelerometerBasedView::DirectionBars(int direction) const
+{
+    return d->analysis ? BandBars::FromInnerPoints(d->analysis->GetWeightedSpectrum().value(direction))
+                       : QVector<QwtIntervalSample>();
 }
 
 void WeightedAccelerometerBasedView::OnValueChanged()

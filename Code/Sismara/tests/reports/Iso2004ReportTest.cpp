@@ -157,6 +157,21 @@ TEST_F(Iso2004ReportTest, TextHoldsRawPartThenTheAnalysis)
 
 // What the ticks leave: without the analysis's sections the text loses its title too, but the
 // HTML keeps the heading and the graphs; without the raw part both start with the analysis.
+// The text files hold plain text: no tag, no entity, no field over a line break.
+TEST_F(Iso2004ReportTest, TextFilesHoldNoMarkup)
+{
+    for (const auto& format : {std::make_pair(QStringLiteral("report.csv"), QChar(';')),
+                               std::make_pair(QStringLiteral("report.txt"), QChar('\t'))}) {
+        const QString path = dir.filePath(format.first);
+        ASSERT_TRUE(writer->Export(path, QString(format.second)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ASSERT_TRUE(text.contains("\nTitles" + QString(format.second) + "RMS(m/s/s)")) << qPrintable(format.first);
+        EXPECT_EQ(reporttest::MarkupFields(text, format.second).join(" | ").toStdString(), "") << qPrintable(format.first);
+    }
+}
+
 TEST_F(Iso2004ReportTest, UntickedSections)
 {
     for (const QString name : {"Exposure", "Lumbar Spine Acceleration Summaries", "Assessment Of Adverse Health Effect"})

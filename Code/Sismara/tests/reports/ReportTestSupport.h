@@ -395,6 +395,20 @@ inline QList<QStringList> ParseDelimited(const QString& text, QChar separator)
     return rows;
 }
 
+// The fields of a text report, read as ParseDelimited reads them, that carry markup: a tag's
+// '<', an HTML entity ("&sup2;"), or a line break inside the field (a title's "\n"). None in a
+// report of plain text.
+inline QStringList MarkupFields(const QString& text, QChar separator)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    QStringList found;
+    for (const QStringList& row : ParseDelimited(text, separator))
+        for (const QString& field : row)
+            if (field.contains(QLatin1Char('<')) || field.contains(entity) || field.contains(QLatin1Char('\n')))
+                found << field;
+    return found;
+}
+
 // The number of fields of each row of ParseDelimited.
 inline QVector<int> FieldCounts(const QList<QStringList>& rows)
 {

@@ -2,6 +2,7 @@
 // hand-arm ISO 5349-1 report as the common writer makes it, and what the hand-arm ACGIH,
 // whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
 // report's literals and the values the views and their data show.
+#include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
@@ -10,6 +11,7 @@
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WBWeightedAccelerationSummaries.h>
 #include <Sismara/WBBS6841.h>
+#include <Sismara/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 #include <Sismara/HAWeightedAccelerationSummaries.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -63,6 +65,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -71,6 +74,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -200,16 +205,33 @@ QString SpectralText(const FileAnalysisDataSPtr& file, const QString& S)
     return text + "\n";
 }
 
+// The result views' column titles as a text report writes them: plain text on one line (the
+// views' rich text and line breaks would be read as their characters).
+QStringList TextTitles(WeightedAccelerometerBasedView* view)
+{
+    static const QMap<QString, QString> plain{
+        {"aRMS<br />(m/s&sup2;)", "aRMS (m/s²)"},
+        {"Peak<br />(m/s&sup2;)", "Peak (m/s²)"},
+        {"Crest<br />Factor", "Crest Factor"},
+        {"MTVV<br />(m/s&sup2;)", "MTVV (m/s²)"},
+        {"VDV<br />(m/s<sup>1.75</sup>)", "VDV (m/s^1.75)"},
+        {"aRMS\n(m/s²)", "aRMS (m/s²)"},
+        {"Peak\n(m/s²)", "Peak (m/s²)"},
+        {"Crest\nFactor", "Crest Factor"},
+        {"Exposure\nLimit (years)", "Exposure Limit (years)"},
+        {"Acceleration TLV\n(m/s/s)", "Acceleration TLV (m/s/s)"}};
+    QStringList titles;
+    for (const QString& title : view->GetColumnTitles())
+        titles << plain.value(title, "a title this test does not know: " + title);
+    return titles;
+}
+
 // The analysis part's text up to the standard's lines: summaries and running RMS.
 QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, const QString& S)
 {
     const auto summaries = view->GetWeightedAccelerationSummaries()->GetSummaries();
     const QStringList titles = view->GetColumnTitles();
-    QStringList flat;
-    // The whole-body titles hold HTML entities ("m/s&sup2;"): under ";" they are quoted, as a
-    // field holding the separator is (none holds a double quote).
-    for (QString title : titles)
-        flat << (title.contains(S) ? '"' + title.replace('\n', ' ') + '"' : title.replace('\n', ' '));
+    const QStringList flat = TextTitles(view);
     QString text = name + "\n";
     // The fixture's 1000 samples per second hold nothing of the hand-arm weightings above 500 Hz.
     if (dynamic_cast<HAWeightedAccelerationSummaries*>(view->GetWeightedAccelerationSummaries()))
@@ -673,6 +695,26 @@ TEST_P(EveryWeightedWriterTest, AConstantInTheRecordingChangesNoResult)
     EXPECT_GT(std::max({rms.value(1), rms.value(2), rms.value(3)}), 0.1);
 }
 
+// CSV and text files carry the column titles as plain text on one line ("aRMS (m/s²)",
+// "VDV (m/s^1.75)", "Crest Factor"), not the rich text of the result view's grid: no field of
+// either file holds a tag, an entity or a line break.
+TEST_P(EveryWeightedWriterTest, TextFilesHoldNoMarkup)
+{
+    const WriterCase c = GetParam();
+    WeightedViews views(c.title, c.view);
+    std::unique_ptr<ExportAlgorithmHandler> writer(c.writer(views.raw, views.fft, views.psd, views.result));
+    for (const auto& format : {std::make_pair(QStringLiteral("report.csv"), QChar(';')),
+                               std::make_pair(QStringLiteral("report.txt"), QChar('\t'))}) {
+        const QString path = dir.filePath(format.first);
+        ASSERT_TRUE(writer->Export(path, QString(format.second)));
+        const QString text = ReadText(path);
+        const QList<QStringList> rows = reporttest::ParseDelimited(text, format.second);
+        EXPECT_NE(std::find(rows.cbegin(), rows.cend(), QStringList("Titles") + TextTitles(views.result)), rows.cend())
+            << qPrintable(format.first);
+        EXPECT_EQ(reporttest::MarkupFields(text, format.second).join(" | ").toStdString(), "") << qPrintable(format.first);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWeightedWriterTest, ::testing::ValuesIn(WRITER_CASES),
                          [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
 
@@ -847,6 +889,20 @@ protected:
         if (IsPdf() && !reporttest::HavePdfTools())
             GTEST_SKIP() << "poppler's tools are not installed";
     }
+    // The BS 6841 report of the sine fixture with `application` chosen (its caption
+    // `caption`), as the user reads it; `views` keeps the views it was written from.
+    QString WrittenBs6841(int application, const QString& caption, std::unique_ptr<Views<WBBS6841View>>& views)
+    {
+        QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, application);
+        views.reset(new Views<WBBS6841View>("Whole Body BS 6841 Data View"));
+        EXPECT_EQ(views->View()->GetApplication(), caption);
+        // 60 s in windows of 0.1 s.
+        EXPECT_EQ(views->Analysis()->GetRMSTimeHistory().value(1).size(), 600);
+        ExportAlgorithmHandlerWBBS6841 writer(views->raw, views->fft, views->psd, views->result);
+        return Written(writer);
+    }
+    const int rows = 600;
+    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
 };
 
 // BS 6841's health assessment on the seat defines no combined value: the report's Sum row and
@@ -857,15 +913,9 @@ TEST_P(ReportFormatTest, SumTheStandardDoesNotDefineIsNotApplicable)
     SkipWithoutPdfTools();
     if (IsSkipped())
         return;
-    QSettings().setValue(BS6841PropertiesWidgets::APPLICATION_KEY, int(WBBS6841::HealthSeatSurface));
-    Views<WBBS6841View> views("Whole Body BS 6841 Data View");
-    ASSERT_EQ(views.View()->GetApplication(), QStringLiteral("Health (Seat Surface)"));
-    ExportAlgorithmHandlerWBBS6841 writer(views.raw, views.fft, views.psd, views.result);
-    const QString report = Written(writer);
+    std::unique_ptr<Views<WBBS6841View>> views;
+    const QString report = WrittenBs6841(WBBS6841::HealthSeatSurface, "Health (Seat Surface)", views);
     const QString S = GetParam().separator;
-    const QStringList na{"n/a", "n/a", "n/a", "n/a", "n/a"};
-    const int rows = views.Analysis()->GetRMSTimeHistory().value(1).size();
-    ASSERT_EQ(rows, 600);
     if (IsPdf()) {
         EXPECT_TRUE(report.contains("Sum " + na.join(' ') + " ")) << qPrintable(report.left(3000));
         EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d\\d n/a")), rows);
@@ -882,6 +932,48 @@ TEST_P(ReportFormatTest, SumTheStandardDoesNotDefineIsNotApplicable)
     EXPECT_FALSE(report.contains("nan"));
     if (IsPdf())
         reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-bs6841-health-sum"));
+}
+
+// BS 6841's health assessment on the seat back weights x alone: the rows of Y and Z say "n/a" in
+// every cell, as do their columns of the running RMS and of the weighted bands (HTML and PDF),
+// never 0.00 as if measured without vibration; X keeps its numbers, each column under its own
+// heading.
+TEST_P(ReportFormatTest, AxesTheApplicationDoesNotWeightAreNotApplicable)
+{
+    SkipWithoutPdfTools();
+    if (IsSkipped())
+        return;
+    std::unique_ptr<Views<WBBS6841View>> views;
+    const QString report = WrittenBs6841(WBBS6841::HealthSeatBack, "Health (Seat Back)", views);
+    const QString S = GetParam().separator;
+    const QString x = ShownSummary(views->Analysis()->GetRMS().value(1));
+    ASSERT_NE(x, QStringLiteral("0.00"));
+    if (IsPdf()) {
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains(QString(" ") + axis + " " + na.join(' ') + " ")) << axis;
+        EXPECT_TRUE(report.contains(" X " + x + " "));
+        EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d\\d \\d+\\.\\d\\d n/a n/a n/a")), rows);
+        EXPECT_EQ(report.count(QRegularExpression(" \\d+\\.\\d{4} \\d+\\.\\d{4} n/a n/a")), 44);
+        reporttest::KeepPdfPages(dir.filePath(GetParam().file), QStringLiteral("report-bs6841-seat-back"));
+    } else if (IsHtml()) {
+        const QString cell = QStringLiteral("<td style='text-align:center; vertical-align:middle;'>n/a</td>\n");
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains(QString("<b>") + axis + "</b></td>" + cell + cell + cell + cell + cell + "</tr>"))
+                << axis;
+        EXPECT_EQ(report.count(QRegularExpression("<td>\\d+\\.\\d\\d</td><td>n/a</td><td>n/a</td><td>n/a</td></tr>")),
+                  rows);
+        EXPECT_EQ(report.count(QRegularExpression("<tr><td>\\d+\\.\\d{4}</td><td>\\d+\\.\\d{4}</td><td>n/a</td>"
+                                                  "<td>n/a</td></tr>")),
+                  44);
+    } else {
+        const QString s = QRegularExpression::escape(S);
+        for (const char* axis : {"Y", "Z"})
+            EXPECT_TRUE(report.contains("\n" + QString(axis) + S + na.join(S) + "\n")) << axis;
+        EXPECT_TRUE(report.contains("\nX" + S + x + S));
+        EXPECT_EQ(report.count(QRegularExpression("\\n\\d+\\.\\d\\d" + s + "\\d+\\.\\d\\d(" + s + "n/a){3}(?=\\n)")),
+                  rows);
+    }
+    EXPECT_FALSE(report.contains("nan"));
 }
 
 // A recording at 100 samples per second holds nothing of the whole-body weightings above 50 Hz:
@@ -953,9 +1045,12 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
     EXPECT_FALSE(html.contains("Total Daily Exposure Duration:"));
     EXPECT_TRUE(html.contains("Table 4: ACGIH 1/3 Octave Band Acceleration TLVs (8 hours)"));
     const QString table4 = html.mid(html.indexOf("Table 4:"));
-    EXPECT_EQ(table4.count(QRegularExpression("<tr><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td><td>[0-9.]+</td></tr>")), 20);
-    EXPECT_TRUE(html.contains("<tr><td>1.000</td><td>0.2240</td><td>0.2240</td><td>0.6300</td></tr>"));
-    EXPECT_TRUE(html.contains("<tr><td>80.000</td><td>9.0000</td><td>9.0000</td><td>3.1500</td></tr></table>"));
+    // Per band the frequency, then per axis the TLV and the band value it limits.
+    EXPECT_EQ(table4.count(QRegularExpression("<tr>(<td>[0-9.]+</td>){7}</tr>")), 20);
+    EXPECT_TRUE(html.contains(QRegularExpression(
+        "<tr><td>1.000</td><td>0.2240</td><td>[0-9.]+</td><td>0.2240</td><td>[0-9.]+</td><td>0.6300</td><td>[0-9.]+</td></tr>")));
+    EXPECT_TRUE(html.contains(QRegularExpression("<tr><td>80.000</td><td>9.0000</td><td>[0-9.]+</td><td>9.0000</td><td>[0-9.]+</td>"
+                                                 "<td>3.1500</td><td>[0-9.]+</td></tr></table>")));
     // An empty line where the duration would be.
     EXPECT_EQ(writer.GetText(";"), RawText(*views.raw, ";") + SpectralText(views.file, ";") +
                                        ResultsText(name, views.result, ";") + "\n\n\n");
@@ -964,12 +1059,12 @@ TEST_F(WeightedReportTest, WholeBodyAcgihWritesTheThresholdTableWhateverIsTicked
     EXPECT_TRUE(writer.GetText(";").endsWith("\nTotal Daily Exposure Duration;" +
                                              views.View()->GetTotalDailyExposureDuration() + "\n\n\n"));
 
-    // The titles' entities no longer split their columns: read back, the titles line holds
-    // "Titles" and each title whole, and each direction's line one field more than its values.
+    // Read back, the titles line holds "Titles" and each title whole, in plain text, and each
+    // direction's line one field more than its values.
     const QList<QStringList> rows = reporttest::ParseDelimited(writer.GetText(";"), ';');
-    const QStringList titles = views.result->GetColumnTitles();
-    ASSERT_TRUE(titles.contains("aRMS<br />(m/s&sup2;)"));
-    EXPECT_TRUE(writer.GetText(";").contains("\nTitles;\"aRMS<br />(m/s&sup2;)\";\"Peak<br />(m/s&sup2;)\";"));
+    const QStringList titles = TextTitles(views.result);
+    EXPECT_TRUE(writer.GetText(";").contains(
+        "\nTitles;aRMS (m/s²);Peak (m/s²);Crest Factor;MTVV (m/s²);VDV (m/s^1.75)\n"));
     const auto titlesRow = std::find(rows.cbegin(), rows.cend(), QStringList("Titles") + titles);
     ASSERT_NE(titlesRow, rows.cend());
     for (const char* label : {"X", "Y", "Z"}) {
@@ -994,8 +1089,10 @@ TEST_F(WeightedReportTest, ThresholdTableIsTheEightHourCurve)
         for (int band = 0; band < 20; ++band) {
             // Column 2 of the nine durations is 8 hours.
             const double value = lines[band].split('\t', Qt::SkipEmptyParts).value(2).toDouble();
-            const int column = QString(name) == "tlvwhvz.dat" ? 3 : 1;
-            const QRegularExpression row("<tr><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td></tr>");
+            // Columns: frequency, then TLV and band value of X, Y and Z.
+            const int column = QString(name) == "tlvwhvz.dat" ? 5 : 1;
+            const QRegularExpression row("<tr><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td>"
+                                         "<td>([0-9.]+)</td><td>([0-9.]+)</td><td>([0-9.]+)</td></tr>");
             auto it = row.globalMatch(html);
             QList<double> cells;
             for (int r = 0; it.hasNext(); ++r) {
@@ -1204,6 +1301,55 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
 }
 
+// A report asked for while the view shows the results of the application before, the
+// computation of the one chosen cancelled from the view's strip: the export computes the one
+// chosen as it computes any view not current, writes its results with pictures that carry no
+// mark of the previous ones, and the view then shows them as current.
+TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicationChosen)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    BaseView::SetBackgroundFromSamples(0);
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    const auto click = [&views](const QString& text) {
+        for (QAbstractButton* button : views.result->findChildren<QAbstractButton*>())
+            if (button->text() == text)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto current = [&views] { return views.result->IsCurrent() && !views.result->IsComputing(); };
+    click("Comfort (Seat Back)");
+    ASSERT_TRUE(viewstest::WaitFor(current));
+    const auto comfort = views.Analysis()->GetSummaries();
+    click("Health (Seat Surface)");
+    ASSERT_TRUE(views.result->IsComputing());
+    QPushButton* cancel = viewstest::StripButton(views.result, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(viewstest::WaitFor([&views] { return !views.result->IsComputing(); }));
+    ASSERT_EQ(viewstest::StripOf(views.result).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("health.html");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    const QString html = ReadText(path);
+    EXPECT_TRUE(html.contains("<p><b>Application:</b> Health (Seat Surface)</p>"));
+    WBISO26311 health(views.file);
+    health.SetApplication(WBISO26311::HealthSeatSurface);
+    health.SetWindowLength(views.result->GetWindowLength());
+    health.Calculate();
+    EXPECT_EQ(views.Analysis()->GetSummaries(), health.GetSummaries());
+    EXPECT_NE(health.GetSummaries(), comfort);
+    // Every picture has its black lines and labels: none is faded.
+    const QList<reporttest::ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 6 + 3 + 3 + 1 + 3);
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_LT(quortest::DarkestGrey(images[i].image, images[i].image.rect()), viewstest::UNDIMMED_BELOW) << "picture " << i;
+    quortest::KeepEvidence(images[13].image, "iso26311-report-direction-graph-after-cancel");
+
+    EXPECT_TRUE(views.result->IsCurrent());
+    EXPECT_FALSE(viewstest::StripOf(views.result).shown);
+}
+
 
 // ---- Table 3 holds what Table 1 sums up ----
 
@@ -1302,6 +1448,106 @@ INSTANTIATE_TEST_SUITE_P(Recordings, BandTableTest,
                          ::testing::Values(BandTableCase{"tones_hanning", 0, false, 0.02},
                                            BandTableCase{"tones_flattop", 5, false, 0.02},
                                            BandTableCase{"noise_hanning", 0, true, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Table 4: each whole-body ACGIH limit beside the band value it limits ----
+
+struct LimitTableCase
+{
+    const char* name;
+    // Per direction 1 to 3, a tone's band (Hz) that must read 1 m/s²; none for broadband.
+    double tones[4];
+};
+
+void PrintTo(const LimitTableCase& c, std::ostream* os) { *os << c.name; }
+
+class LimitTableTest : public WeightedReportTest, public ::testing::WithParamInterface<LimitTableCase>
+{
+};
+
+// The recording of a case: tones of 1 m/s² RMS (whole periods), or broadband noise of 1 m/s² RMS
+// from the tests' LCG on every axis; 60 s at 1 kHz.
+FileAnalysisDataSPtr LimitTableRecording(const LimitTableCase& c)
+{
+    QVector<double> axes[3];
+    for (int a = 0; a < 3; ++a) {
+        std::uint32_t state = 11u * std::uint32_t(a + 1);
+        axes[a].resize(60000);
+        for (int i = 0; i < axes[a].size(); ++i) {
+            state = 1664525u * state + 1013904223u;
+            axes[a][i] = c.tones[a + 1] > 0.0 ? std::sqrt(2.0) * std::sin(2.0 * M_PI * c.tones[a + 1] * i / 1000.0)
+                                              : std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+    }
+    return rawviewtest::FileOf(
+        rawviewtest::Recording(1000, 60000, [&axes](int direction, int i) { return axes[direction - 1][i]; }));
+}
+
+// The PDF's Table 4, read with pdftotext: per band the frequency, then per axis the 8-hour TLV
+// and beside it the unweighted band RMS of the selection, the value the chart's bar shows over
+// the TLV bar. Tones of 1 m/s² read 1.0000 in their bands (not their weighted 1, 0.25 and
+// 0.25). The TLVs are those of the 8-hour curve, as before.
+TEST_P(LimitTableTest, EachLimitStandsBesideTheBandValueItLimits)
+{
+    const LimitTableCase& c = GetParam();
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    Views<WBACGIHView> views("Whole Body ACGIH (2001) Data View", LimitTableRecording(c));
+    ExportAlgorithmHandlerWBACGIH2001 writer(views.raw, views.fft, views.psd, views.result);
+    const QString path = dir.filePath("acgih.pdf");
+    ASSERT_TRUE(writer.Export(path, ";"));
+    reporttest::KeepPdfPages(path, QStringLiteral("wb-acgih-table-4-%1").arg(QLatin1String(c.name)));
+
+    QVector<QVector<double>> curves[2];
+    for (int f = 0; f < 2; ++f) {
+        QFile file(quortest::SourceDir() + QStringLiteral("/data/TVL/") + (f == 0 ? "tlvwhvxy.dat" : "tlvwhvz.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+            curves[f] << QVector<double>{line.split('\t', Qt::SkipEmptyParts).value(2).toDouble()};
+    }
+    const QMap<int, QVector<QPointF>> bands = views.Analysis()->GetBandSpectrum();
+    const auto bandValue = [&bands](int direction, double centre) {
+        for (const QPointF& band : bands.value(direction))
+            if (std::abs(band.x() - centre) < 1e-9)
+                return band.y();
+        return -1.0;
+    };
+
+    QVector<QVector<double>> rows;
+    bool inTable = false;
+    for (const QVector<reporttest::PdfLine>& page : reporttest::PdfPages(path))
+        for (const reporttest::PdfLine& line : page) {
+            if (line.words.join(' ').startsWith("Table 4:"))
+                inTable = true;
+            else if (inTable && rows.size() < 20 && Numbers(line, 0).size() == 7)
+                rows << Numbers(line, 0);
+        }
+    ASSERT_EQ(rows.size(), 20);
+    for (int j = 0; j < 20; ++j) {
+        const QVector<double>& row = rows[j];
+        EXPECT_NEAR(row[1], curves[0][j][0], 5e-5) << "band " << row[0];
+        EXPECT_NEAR(row[3], curves[0][j][0], 5e-5) << "band " << row[0];
+        EXPECT_NEAR(row[5], curves[1][j][0], 5e-5) << "band " << row[0];
+        for (int direction = 1; direction <= 3; ++direction) {
+            const double band = row[2 * direction];
+            EXPECT_NEAR(band, bandValue(direction, row[0]), 5e-5) << "direction " << direction << " band " << row[0];
+            if (c.tones[direction] == row[0]) {
+                EXPECT_NEAR(band, 1.0, 0.005) << "direction " << direction << " band " << row[0];
+            }
+        }
+    }
+    // Broadband vibration reaches every band; the tones, their own.
+    for (int direction = 1; direction <= 3; ++direction) {
+        int reached = 0;
+        for (const QVector<double>& row : rows)
+            reached += row[2 * direction] > 0.01 ? 1 : 0;
+        EXPECT_EQ(reached, c.tones[direction] > 0.0 ? 1 : 20) << "direction " << direction;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, LimitTableTest,
+                         ::testing::Values(LimitTableCase{"tones", {0.0, 2.0, 8.0, 31.5}},
+                                           LimitTableCase{"broadband", {0.0, 0.0, 0.0, 0.0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A long recording: the window answers while its report is written ----

@@ -1,16 +1,28 @@
+#include "ComputationStrip.h"
+#include "Evidence.h"
+
 #include <Sismara/views/BaseView.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTest>
+#include <QThread>
+#include <QVBoxLayout>
 
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace dorvan::quor::sismara;
@@ -287,6 +299,179 @@ TEST(BaseViewTest, TheSpectrumBuffersGoWithTheViewsOrTheRecording)
         EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), c.allocations) << c.name;
     }
 }
+
+// A view whose one input, typed into a box, is its result, computed off the window's thread
+// when the recording is long enough; a test holds its computations or has the next one fail.
+class StandingView : public BaseView
+{
+public:
+    explicit StandingView(FileAnalysisDataSPtr data)
+        : BaseView(QStringLiteral("Standing"), nullptr, std::move(data))
+    {
+        auto* layout = new QVBoxLayout(this);
+        input = new QSpinBox(this);
+        result = new QLabel(this);
+        layout->addWidget(input);
+        layout->addWidget(result);
+        resize(600, 240);
+    }
+
+    QSpinBox* input = nullptr;
+    QLabel* result = nullptr;
+    // Shared with the computations, which may end after the view.
+    std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
+    bool failNext = false;
+    int started = 0;
+
+protected:
+    QVariantList OwnInputs() const override { return {input->value()}; }
+    QList<QWidget*> ResultWidgets() const override { return {result}; }
+    Work PrepareWork() override
+    {
+        ++started;
+        const int value = input->value();
+        const bool fail = std::exchange(failNext, false);
+        QLabel* shown = result;
+        return [hold = hold, value, fail, shown](ComputationProgress& progress) -> Show {
+            while (*hold && progress.GoOn())
+                QThread::msleep(1);
+            if (fail)
+                throw std::runtime_error("no memory left");
+            if (!progress.GoOn())
+                return Show();
+            return [shown, value] { shown->setText(QString::number(value)); };
+        };
+    }
+};
+
+bool Idle(BaseView& view) { return QTest::qWaitFor([&view] { return !view.IsComputing(); }, 5000); }
+
+// Types a value as the user does; the view is then asked to update, as the controllers ask.
+void Enter(StandingView& view, int value)
+{
+    view.input->setValue(value);
+    view.UpdateInterface();
+}
+
+void Press(StandingView& view, const char* button)
+{
+    QPushButton* pressed = viewstest::StripButton(&view, QLatin1String(button));
+    ASSERT_NE(pressed, nullptr) << button;
+    ASSERT_TRUE(pressed->isVisible()) << button;
+    QTest::mouseClick(pressed, Qt::LeftButton);
+}
+
+// How a view stands after the steps: the strip's text (empty when none shows), whether its
+// result is dimmed, the result on show and how many computations started (on either thread:
+// a view computes by one function wherever it runs).
+struct StandingCase
+{
+    const char* name;
+    bool offTheWindowsThread;
+    std::function<void(StandingView&)> steps;
+    std::string strip;
+    bool dimmed;
+    QString result;
+    int started;
+};
+
+void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultsStandingTest : public ::testing::TestWithParam<StandingCase>
+{
+protected:
+    void SetUp() override { m_Threshold = BaseView::BackgroundFromSamples(); }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+
+private:
+    qint64 m_Threshold = 0;
+};
+
+// Each case starts from the results of input 1 on show.
+TEST_P(ResultsStandingTest, SaysWhetherTheResultsOnShowAreThoseOfTheInputsOnShow)
+{
+    const StandingCase& c = GetParam();
+    BaseView::SetBackgroundFromSamples(c.offTheWindowsThread ? 0 : std::numeric_limits<qint64>::max());
+    StandingView view(File());
+    view.input->setValue(1);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.IsCurrent() && !view.IsComputing(); }, 5000));
+    ASSERT_EQ(view.result->text(), QStringLiteral("1"));
+    const auto release = qScopeGuard([&view] {
+        *view.hold = false;
+        Idle(view);
+    });
+    c.steps(view);
+    ASSERT_TRUE(Idle(view));
+
+    const viewstest::Strip strip = viewstest::StripOf(&view);
+    EXPECT_EQ(strip.shown ? strip.text : std::string(), c.strip);
+    EXPECT_EQ(strip.compute, !c.strip.empty());
+    const QImage picture = quortest::GrabEvidence(&view, QStringLiteral("standing-%1").arg(QLatin1String(c.name)));
+    const int result = quortest::DarkestGrey(picture, view.result->geometry());
+    if (c.dimmed) {
+        EXPECT_GE(result, viewstest::DIMMED_FROM);
+    } else {
+        EXPECT_LT(result, viewstest::UNDIMMED_BELOW);
+    }
+    // The input is the current one: never dimmed.
+    EXPECT_LT(quortest::DarkestGrey(picture, view.input->geometry()), viewstest::UNDIMMED_BELOW);
+    EXPECT_EQ(view.result->text(), c.result);
+    EXPECT_EQ(view.started, c.started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultsStandingTest,
+    ::testing::Values(
+        // A computation of the inputs now that ends in an error leaves the results of the
+        // previous ones on show: said so, and "Compute" tries again.
+        StandingCase{"Failed", true,
+                     [](StandingView& v) {
+                         v.failNext = true;
+                         Enter(v, 2);
+                     },
+                     viewstest::FAILED_OVER_PREVIOUS, true, QStringLiteral("1"), 2},
+        StandingCase{"FailedThenComputedAgain", true,
+                     [](StandingView& v) {
+                         v.failNext = true;
+                         Enter(v, 2);
+                         ASSERT_TRUE(Idle(v));
+                         Press(v, "Compute");
+                     },
+                     "", false, QStringLiteral("2"), 3},
+        // Back to the inputs of the results on show after a Cancel: they are current again,
+        // and nothing is computed.
+        StandingCase{"CancelledThenBackToTheInputsShown", true,
+                     [](StandingView& v) {
+                         *v.hold = true;
+                         Enter(v, 2);
+                         Press(v, "Cancel");
+                         ASSERT_TRUE(Idle(v));
+                         EXPECT_EQ(viewstest::StripOf(&v).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+                         Enter(v, 1);
+                     },
+                     "", false, QStringLiteral("1"), 2},
+        // Back to them while the computation of others runs: what is on show is current
+        // again, also while the stopped computation ends.
+        StandingCase{"BackToTheInputsShownWhileComputing", true,
+                     [](StandingView& v) {
+                         *v.hold = true;
+                         Enter(v, 2);
+                         EXPECT_EQ(viewstest::StripOf(&v).text, viewstest::CALCULATING_OVER_PREVIOUS);
+                         Enter(v, 1);
+                         EXPECT_EQ(viewstest::StripOf(&v).text, "Calculating...");
+                     },
+                     "", false, QStringLiteral("1"), 2},
+        // A short recording computes on the window's thread: never between two inputs.
+        StandingCase{"OnTheWindowsThread", false,
+                     [](StandingView& v) {
+                         Enter(v, 2);
+                         EXPECT_FALSE(viewstest::StripOf(&v).shown);
+                         Enter(v, 3);
+                     },
+                     "", false, QStringLiteral("3"), 3}),
+    [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.name); });
 
 TEST(BaseViewTest, ThirdOctaveCentresAreTheNominalValuesOfTheExactBandCentres)
 {

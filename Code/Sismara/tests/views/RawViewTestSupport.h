@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -134,6 +135,16 @@ inline QwtPlot* DirectionPlot(QWidget* view, int direction)
         if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
             return qobject_cast<QwtPlot*>(tabs->widget(direction - 1));
     return nullptr;
+}
+
+// Brings the plot of `direction` to the front of a view's X, Y, Z tabs, as a click on its tab does.
+inline void ShowDirection(QWidget* view, int direction)
+{
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X")) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(direction - 1).center());
+        }
 }
 
 } // namespace rawviewtest

@@ -5,9 +5,12 @@
 // dragged on the raw page makes of the ISO 2631-1 results.
 #include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
+#include "EmptyPlotFrame.h"
 #include "Evidence.h"
+#include "PanelDriver.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
+#include "ReferenceTable.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
 
@@ -18,6 +21,8 @@
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/ThresholdLimitCurves.h>
@@ -28,6 +33,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,9 +54,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::windara::ViewManagerWidget;
@@ -278,15 +287,12 @@ TEST_F(ResultViewsTest, ResultsThatAreNoNumbersAreSaidAndHugeOnesStayNarrow)
     quortest::GrabEvidence(view, QStringLiteral("iso2631-1-view-not-numbers"));
 }
 
-// The "Caution Zone" tab is there exactly while the health assessment on the seat is chosen.
 // Tones of 1 m/s² RMS at 8 Hz on X, 4 Hz on Y and 6.3 Hz on Z (60 s at 1 kHz), through the FFT
 // view's window: each axis' weighted bar in its tone's band reads the aRMS the grid shows (the
-// tone is alone in its band, where the weighting is the band's), so the bars compare with the
-// ACGIH TLV bars as band RMS values do.
+// tone is alone in its band, where the weighting is the band's).
 struct ToneBarCase
 {
     const char* name;
-    bool acgih;
     dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType window;
 };
 
@@ -307,9 +313,7 @@ TEST_P(ToneBarsTest, TheTonesWeightedBarReadsTheAxisARms)
     file->GetFFTData()->SetWindowType(c.window);
     viewstest::ControllerStandIn host;
     WeightedAccelerometerBasedView* view =
-        c.acgih ? static_cast<WeightedAccelerometerBasedView*>(
-                      Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr)))
-                : Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+        Opened(host, new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
     ASSERT_TRUE(ShowsResults(view));
     for (int direction = 1; direction <= 3; ++direction) {
         const QwtPlotHistogram* bars = Bars(view, direction, 100);
@@ -328,12 +332,187 @@ TEST_P(ToneBarsTest, TheTonesWeightedBarReadsTheAxisARms)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ToneBarsTest,
-    ::testing::Values(ToneBarCase{"iso_hanning", false, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
-                      ToneBarCase{"iso_flattop", false, dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP},
-                      ToneBarCase{"acgih_hanning", true, dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
-                      ToneBarCase{"acgih_blackman_harris", true,
-                                  dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN_HARRIS}),
+    ::testing::Values(ToneBarCase{"iso_hanning", dorvan::quor::tremdex::WindowFilterCalculator::HANNING},
+                      ToneBarCase{"iso_flattop", dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP}),
     [](const ::testing::TestParamInfo<ToneBarCase>& info) { return std::string(info.param.name); });
+
+// ---- The whole-body ACGIH chart: limits on band accelerations beside the band accelerations ----
+
+// The TLV curves limit the unweighted band RMS accelerations (their shape is the inverse of the
+// weighting): the bars beside them are those, never the weighted bands, which would count the
+// weighting twice and overstate the margin to the limit by the inverse of the weight.
+class AcgihChartTest : public ResultViewsTest,
+                       public ::testing::WithParamInterface<dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType>
+{
+};
+
+// The bars over the bands 1 Hz to 80 Hz of a direction: (band centre, value) from the bars of
+// z value 100, which stand over the TLV bars.
+QVector<QPointF> ChartBars(WeightedAccelerometerBasedView* view, int direction)
+{
+    QVector<QPointF> bars;
+    const QwtPlotHistogram* histogram = Bars(view, direction, 100);
+    for (size_t i = 0; histogram && i < histogram->dataSize(); ++i) {
+        const QwtIntervalSample bar = histogram->sample(i);
+        for (double centre : THIRD_OCTAVE_CENTRE_FREQUENCIES)
+            if (bar.interval.contains(centre))
+                bars << QPointF(centre, bar.value);
+    }
+    return bars;
+}
+
+// Tones of 1 m/s² RMS at 2 Hz on X, 8 Hz on Y and 31.5 Hz on Z, 60 s at 1 kHz (whole periods),
+// through each of the six windows the FFT panel offers: the bar in each tone's band reads 1.00, not its
+// weighted value (1, 0.25 and 0.25: the weighted spectrum still holds those), one bar stands
+// over each of the twenty TLV bars, which are the curve of the chosen duration as before, and
+// the cursor read-out and the axis title say what the bars are.
+TEST_P(AcgihChartTest, BarsBesideTheLimitsAreTheUnweightedBands)
+{
+    const double tones[] = {0.0, 2.0, 8.0, 31.5};
+    const double weights[] = {0.0, 1.0, 0.25, 0.25};
+    const AcquisitionDataSPtr recording = rawviewtest::Recording(1000, 60000, [&tones](int direction, int i) {
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * tones[direction] * i / 1000.0);
+    });
+    const FileAnalysisDataSPtr file = FileWithSelection(recording, 0.0, 60.0);
+    file->GetFFTData()->SetWindowType(GetParam());
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
+    host.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+
+    const QVector<QVector<double>> xy =
+        ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
+    const QVector<QVector<double>> z = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::Z_FILE));
+    const QMap<int, QVector<QPointF>> weighted = view->GetWeightedAccelerationSummaries()->GetWeightedSpectrum();
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Plot(view, direction)->axisTitle(QwtPlot::yLeft).text().toStdString(), "Unweighted aRMS and TLV (m/s²)");
+        const QwtPlotHistogram* tlv = Bars(view, direction, 0);
+        ASSERT_TRUE(tlv);
+        ASSERT_EQ(tlv->dataSize(), 20u);
+        const QVector<double>& curve = (direction == 3 ? z : xy)[0];
+        const QVector<QPointF> bars = ChartBars(view, direction);
+        EXPECT_EQ(bars.size(), 20) << direction;
+        for (int j = 0; j < 20; ++j) {
+            EXPECT_EQ(tlv->sample(size_t(j)).value, curve[j]) << direction << " " << j;
+            if (bars.size() == 20) {
+                EXPECT_EQ(Bars(view, direction, 100)->sample(size_t(j)).interval, tlv->sample(size_t(j)).interval);
+            }
+        }
+        QPointF tone;
+        for (const QPointF& bar : bars)
+            if (bar.x() == tones[direction])
+                tone = bar;
+        ASSERT_EQ(tone.x(), tones[direction]) << direction;
+        EXPECT_NEAR(tone.y(), 1.0, 0.005) << "direction " << direction;
+        // What the chart showed: the band's weighted value.
+        double shown = 0.0;
+        for (const QPointF& band : weighted.value(direction))
+            if (band.x() == tones[direction])
+                shown = band.y();
+        EXPECT_NEAR(shown, weights[direction], 0.005) << "direction " << direction;
+    }
+
+    // The read-out of the Y bar at 8 Hz.
+    const QwtPlotHistogram* y = Bars(view, 2, 100);
+    QwtIntervalSample eight;
+    for (size_t i = 0; i < y->dataSize(); ++i)
+        if (y->sample(i).interval.contains(8.0))
+            eight = y->sample(i);
+    QTabWidget* directions = nullptr;
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->indexOf(Plot(view, 2)) >= 0)
+            directions = tabs;
+    ASSERT_NE(directions, nullptr);
+    directions->setCurrentWidget(Plot(view, 2));
+    QCoreApplication::processEvents();
+    Plot(view, 2)->replot();
+    quortest::HoverOnPlot(Plot(view, 2), QPointF(8.0, eight.value / 2));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("(%1, %2) -> %3").arg(7.15).arg(9.0).arg(eight.value));
+    EXPECT_NEAR(eight.value, 1.0, 0.005);
+    const int window = int(GetParam());
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-tones-y-window-%1").arg(window));
+    directions->setCurrentWidget(Plot(view, 3));
+    QCoreApplication::processEvents();
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-tones-z-window-%1").arg(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AcgihChartTest,
+                         ::testing::Values(dorvan::quor::tremdex::WindowFilterCalculator::HANNING,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::HAMMING,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN_HARRIS,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::EXACT_BLACKMAN,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::BLACKMAN,
+                                           dorvan::quor::tremdex::WindowFilterCalculator::FLAT_TOP),
+                         [](const ::testing::TestParamInfo<dorvan::quor::tremdex::WindowFilterCalculator::FilterWindowType>& info) {
+                             return "window_" + std::to_string(int(info.param));
+                         });
+
+// The unweighted band values of broadband vibration on every axis (tools/unweighted_band_reference.py):
+// (axis, band centre) -> band RMS from the transform padded to a power of two and from the
+// samples' own, which differ where a band holds few bins.
+QMap<QPair<int, double>, QPair<double, double>> UnweightedBandReference()
+{
+    QMap<QPair<int, double>, QPair<double, double>> reference;
+    QFile file(QStringLiteral(SISMARA_FIXTURES "/UnweightedBandReference.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return reference;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(' ');
+        if (fields.size() == 4 && !fields[0].startsWith('#'))
+            reference.insert({fields[0].toInt(), fields[1].toDouble()}, {fields[2].toDouble(), fields[3].toDouble()});
+    }
+    return reference;
+}
+
+// The reference's recording: LCG noise of 1 m/s² RMS, seeds 11, 22 and 33 on X, Y and Z, 60 s
+// at 1 kHz.
+AcquisitionDataSPtr BroadbandRecording()
+{
+    QVector<double> axes[3];
+    const std::uint32_t seeds[] = {11, 22, 33};
+    for (int a = 0; a < 3; ++a) {
+        std::uint32_t state = seeds[a];
+        axes[a].resize(60000);
+        for (double& sample : axes[a]) {
+            state = 1664525u * state + 1013904223u;
+            sample = std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+        }
+    }
+    return rawviewtest::Recording(1000, 60000, [&axes](int direction, int i) { return axes[direction - 1][i]; });
+}
+
+// Broadband vibration, no window: every bar beside a TLV bar is the numpy band RMS of the
+// recording within 0.2 % (of its transform padded to a power of two, or of the samples' own),
+// where the weighted band the chart showed is off by the weighting (0.025 at 80 Hz horizontally).
+TEST_F(ResultViewsTest, WholeBodyAcgihBarsOfBroadbandVibrationAreItsBandValues)
+{
+    const QMap<QPair<int, double>, QPair<double, double>> reference = UnweightedBandReference();
+    ASSERT_EQ(reference.size(), 60);
+    const FileAnalysisDataSPtr file = FileWithSelection(BroadbandRecording(), 0.0, 60.0);
+    file->GetFFTData()->SetWindowType(dorvan::quor::tremdex::WindowFilterCalculator::NO_WINDOW);
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
+    host.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<QPointF> bars = ChartBars(view, direction);
+        EXPECT_EQ(bars.size(), 20) << direction;
+        for (auto band = reference.cbegin(); band != reference.cend(); ++band) {
+            if (band.key().first != direction)
+                continue;
+            const auto bar = std::find_if(bars.cbegin(), bars.cend(), [&band](const QPointF& b) { return b.x() == band.key().second; });
+            ASSERT_NE(bar, bars.cend()) << "direction " << direction << " band " << band.key().second;
+            const double low = std::min(band.value().first, band.value().second) * 0.998;
+            const double high = std::max(band.value().first, band.value().second) * 1.002;
+            EXPECT_TRUE(bar->y() >= low && bar->y() <= high)
+                << "direction " << direction << " band " << bar->x() << ": " << bar->y() << " outside " << low << " .. "
+                << high;
+        }
+    }
+    quortest::GrabEvidence(view, QStringLiteral("wb-acgih-broadband-x"));
+}
 
 TEST_F(ResultViewsTest, CautionZoneFollowsTheApplication)
 {
@@ -758,6 +937,9 @@ struct CombinationCase
     // value for health, hand control, vision and perception (every multiplying factor 0); the
     // other applications, ISO 2631-1 and the ACGIH and hand-arm analyses combine.
     bool combined;
+    // The axes the application weights, "x", "y", "z": BS 6841's seat back weights x alone,
+    // vision z alone, both recumbent assessments x and z.
+    const char* weighted;
 };
 
 void PrintTo(const CombinationCase& c, std::ostream* os) { *os << c.name; }
@@ -806,39 +988,78 @@ TEST_P(CombinedValueTest, SumRowAndHistorySayNotApplicableWhereTheApplicationDef
         // The sines of 1 m/s² leave no combined RMS at 0.
         EXPECT_NE(sums.first(), QStringLiteral("0.00"));
     }
-    // The rows of the axes show numbers in either case.
-    for (int direction = 1; direction <= 3; ++direction)
-        EXPECT_TRUE(number.match(Summary(view, view->GetColumnTitles().first(), direction)->text()).hasMatch());
-    if (QString(c.name) == QLatin1String("Bs6841HealthSeatSurface") || QString(c.name) == QLatin1String("Iso2631Health"))
+    // The row and the running RMS of an axis the application weights show numbers in either case;
+    // those of an axis it does not weight say "n/a" in every cell, as if never measured rather
+    // than measured still, and its plot has no bars but says why.
+    QStringList titles = view->GetColumnTitles();
+    if (c.kind == ResultKind::HA_ACGIH)
+        titles.removeLast();
+    for (int direction = 1; direction <= 3; ++direction) {
+        const bool weighted = QString::fromLatin1(c.weighted).contains(QStringLiteral("xyz")[direction - 1]);
+        QStringList cells;
+        for (const QString& title : titles)
+            cells << Summary(view, title, direction)->text();
+        for (int row : {0, 1, 300, 599})
+            cells << table->index(row, direction).data().toString();
+        for (const QString& cell : cells) {
+            if (weighted) {
+                EXPECT_TRUE(number.match(cell).hasMatch()) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            } else {
+                EXPECT_EQ(cell, QStringLiteral("n/a")) << "direction " << direction << ": " << qPrintable(cells.join(" | "));
+            }
+        }
+        const QwtPlotHistogram* bars = Bars(view, direction, 100);
+        ASSERT_TRUE(bars);
+        QString note;
+        for (QwtPlotItem* item : Plot(view, direction)->itemList(EmptyPlotFrame::Rtti))
+            note = static_cast<EmptyPlotFrame*>(item)->Note();
+        if (weighted) {
+            EXPECT_GT(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QString()) << direction;
+        } else {
+            EXPECT_EQ(bars->dataSize(), 0u) << direction;
+            EXPECT_EQ(note, QStringLiteral("Not assessed: the application does not weight this axis")) << direction;
+        }
+    }
+    const QString name = QString::fromLatin1(c.name);
+    if (name == QLatin1String("Bs6841HealthSeatSurface") || name == QLatin1String("Iso2631Health"))
         quortest::GrabEvidence(view, QStringLiteral("sum-%1").arg(c.name));
+    if (name == QLatin1String("Bs6841HealthSeatBack")) {
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1").arg(c.name));
+        for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+            if (tabs->indexOf(Plot(view, 2)) >= 0)
+                tabs->setCurrentWidget(Plot(view, 2));
+        QCoreApplication::processEvents();
+        quortest::GrabEvidence(view, QStringLiteral("axes-not-weighted-%1-y").arg(c.name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Applications, CombinedValueTest,
-    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true},
-                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true},
-                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true},
-                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true},
-                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true},
-                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true},
-                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true},
-                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false},
-                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false},
-                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false},
-                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false},
-                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true},
-                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true},
-                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true},
-                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false},
-                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true},
-                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false},
-                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true},
-                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false},
-                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true},
-                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true},
-                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true}),
+    ::testing::Values(CombinationCase{"Iso2631Health", ResultKind::ISO2631, "Health (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatSurface", ResultKind::ISO2631, "Comfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortSeatBack", ResultKind::ISO2631, "Comfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortAtTheFeet", ResultKind::ISO2631, "Comfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionSeatSurface", ResultKind::ISO2631, "Perception (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortFloor", ResultKind::ISO2631, "Comfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631PerceptionFloor", ResultKind::ISO2631, "Perception (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Iso2631ComfortUnderPelvis", ResultKind::ISO2631, "Comfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Iso2631PerceptionOnTheFloor", ResultKind::ISO2631, "Perception (On The Floor)", true, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatSurface", ResultKind::BS6841, "Health (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841HealthSeatBack", ResultKind::BS6841, "Health (Seat Back)", false, "x"},
+                      CombinationCase{"Bs6841HandControl", ResultKind::BS6841, "Hand Control (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841Vision", ResultKind::BS6841, "Vision", false, "z"},
+                      CombinationCase{"Bs6841DiscomfortSeatSurface", ResultKind::BS6841, "Discomfort (Seat Surface)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortSeatBack", ResultKind::BS6841, "Discomfort (Seat Back)", true, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortAtTheFeet", ResultKind::BS6841, "Discomfort (At The Feet)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionSeatSurface", ResultKind::BS6841, "Perception (Seat Surface)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortFloor", ResultKind::BS6841, "Discomfort (Floor Vibration)", true, "xyz"},
+                      CombinationCase{"Bs6841PerceptionFloor", ResultKind::BS6841, "Perception (Floor Vibration)", false, "xyz"},
+                      CombinationCase{"Bs6841DiscomfortUnderPelvis", ResultKind::BS6841, "Discomfort (Under Pelvis)", true, "xz"},
+                      CombinationCase{"Bs6841PerceptionOnTheFloor", ResultKind::BS6841, "Perception (On The Floor)", false, "xyz"},
+                      CombinationCase{"WholeBodyAcgih", ResultKind::WB_ACGIH, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmIso5349", ResultKind::HA_ISO5349, nullptr, true, "xyz"},
+                      CombinationCase{"HandArmAcgih", ResultKind::HA_ACGIH, nullptr, true, "xyz"}),
     [](const ::testing::TestParamInfo<CombinationCase>& info) { return std::string(info.param.name); });
 
 // ---- Recordings sampled too slowly for the standard's frequency range ----
@@ -910,5 +1131,196 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"Iso2631At1000", ResultKind::ISO2631, 1000, QString()},
                       RateCase{"HandArmAcgihAt2500", ResultKind::HA_ACGIH, 2500, QString()}),
     [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+// ---- The weighted bars count every moment of the selection ----
+
+// tools/weighted_bands_reference.py, by "<recording> <analysis> <axis>": the aRMS, the root sum
+// of squares of the weighted bars, the largest bar and the largest of the others.
+struct BandsReference
+{
+    double rms;
+    double bars;
+    double largest;
+    double other;
+};
+
+const QMap<QString, BandsReference>& WeightedBandsReference()
+{
+    static QMap<QString, BandsReference> rows;
+    if (!rows.isEmpty())
+        return rows;
+    for (const QStringList& fields : viewstest::ReferenceRows(QStringLiteral(SISMARA_FIXTURES "/WeightedBandsReference.txt")))
+        if (fields.size() == 7)
+            rows[fields.mid(0, 3).join(' ')] = {fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble(),
+                                                fields[6].toDouble()};
+    return rows;
+}
+
+// The reference's recordings, from the same formulas: uniform noise from the LCG seeded with
+// the axis number, one value per sample, of 1 m/s² RMS ("bursts": in the first and last 30 s of
+// 120 s, gravity on z; "shock": 0.1 m/s² but 3 m/s² from 3 s to 5 s; "steady"), a tool running
+// 4 s in every 10 ("tool", 5 kHz: a 125 Hz tone of 2 m/s² RMS and the noise), and tones of
+// 1 m/s² RMS each at least 1 Hz from its band's edges ("tones" at 1 kHz, "tones5k" at 5 kHz).
+AcquisitionDataSPtr ChangingVibration(const QString& name)
+{
+    const bool fast = name == QLatin1String("tool") || name == QLatin1String("tones5k");
+    const double fs = fast ? 5000.0 : 1000.0;
+    const int n = int((name == QLatin1String("bursts") ? 120 : 60) * fs);
+    const double tones[2][3] = {{16.01, 31.49, 10.01}, {63.01, 125.01, 250.01}};
+    QVector<double> axes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        axes[axis].resize(n);
+        std::uint32_t state = std::uint32_t(axis + 1);
+        for (int i = 0; i < n; ++i) {
+            state = 1664525u * state + 1013904223u;
+            const double u = std::sqrt(12.0) * (state / 4294967296.0 - 0.5);
+            const double t = i / fs;
+            double value = 0.0;
+            if (name.startsWith(QLatin1String("tones")))
+                value = std::sqrt(2.0) * std::sin(2 * M_PI * tones[fast ? 1 : 0][axis] * i / fs);
+            else if (name == QLatin1String("bursts"))
+                value = (t < 30.0 || t >= 90.0 ? u : 0.0) + (axis == 2 ? 9.81 : 0.0);
+            else if (name == QLatin1String("shock"))
+                value = u * (t >= 3.0 && t < 5.0 ? 3.0 : 0.1);
+            else if (name == QLatin1String("steady"))
+                value = u;
+            else if (i % int(10 * fs) < int(4 * fs))
+                value = 2.0 * std::sqrt(2.0) * std::sin(2 * M_PI * 125.0 * i / fs) + u;
+            axes[axis][i] = value;
+        }
+    }
+    return rawviewtest::Recording(fs, n, [&axes](int direction, int i) { return axes[direction - 1][i]; });
+}
+
+struct ChangingCase
+{
+    const char* recording;
+    const char* analysis; // as the reference names it
+    std::function<WeightedAccelerometerBasedView*(const FileAnalysisDataSPtr&)> make;
+};
+
+void PrintTo(const ChangingCase& c, std::ostream* os) { *os << c.recording << '_' << c.analysis; }
+
+class ChangingVibrationTest : public ResultViewsTest, public ::testing::WithParamInterface<ChangingCase>
+{
+};
+
+// Vibration that changes over time (broadband bursts at the start and end with quiet between,
+// a shock in the first seconds, a tool used in bursts) and steady vibration: the root sum of
+// squares of each axis' weighted bars is its aRMS within 5 %, whatever window the FFT view's
+// panel shows its own spectra through; a window counted the middle of the recording alone.
+// The window is no input of the analysis: choosing another computes nothing again. Bars and aRMS
+// are those of numpy within 0.5 %. On tones at least 1 Hz from their band's edges, each tone's
+// bar reads the aRMS within 1 % and no other bar reaches 5 % of it.
+TEST_P(ChangingVibrationTest, WeightedBarsAddUpToTheARmsThroughEveryWindow)
+{
+    const ChangingCase& c = GetParam();
+    const auto& reference = WeightedBandsReference();
+    ASSERT_FALSE(reference.isEmpty());
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(ChangingVibration(QLatin1String(c.recording)));
+    file->SetRawData(boost::make_shared<RawData>(file->GetAcquisitionData()));
+    file->SetPSDData(boost::make_shared<PSDData>());
+    viewstest::ControllerStandIn host;
+    auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+    WeightedAccelerometerBasedView* view = host.Open(c.make(file));
+    host.NewFileOpened(file);
+    ASSERT_TRUE(ShowsResults(view));
+    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    const auto calculations = Calculations(view);
+    const bool tones = QLatin1String(c.recording).startsWith(QLatin1String("tones"));
+    using dorvan::quor::tremdex::WindowFilterCalculator;
+    // The panel's windows in its order.
+    const WindowFilterCalculator::FilterWindowType windows[] = {
+        WindowFilterCalculator::HANNING,         WindowFilterCalculator::HAMMING,
+        WindowFilterCalculator::BLACKMAN_HARRIS, WindowFilterCalculator::EXACT_BLACKMAN,
+        WindowFilterCalculator::BLACKMAN,        WindowFilterCalculator::FLAT_TOP};
+
+    for (int window = 0; window < 6; ++window) {
+        host.Show(fft);
+        viewstest::Choose(fft, FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, window);
+        viewstest::Calculate(fft);
+        ASSERT_EQ(windows[window], file->GetFFTData()->GetWindowType());
+        host.Show(view);
+        ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+        const QMap<int, double> rms = view->GetWeightedAccelerationSummaries()->GetRMS();
+        for (int direction = 1; direction <= 3; ++direction) {
+            const QString key = QStringLiteral("%1 %2 %3").arg(c.recording, c.analysis).arg(direction);
+            SCOPED_TRACE(QStringLiteral("%1, window %2").arg(key).arg(window).toStdString());
+            ASSERT_TRUE(reference.contains(key));
+            const BandsReference& expected = reference.value(key);
+            // The whole-body ACGIH chart sets the unweighted band values beside its limits; its
+            // weighted bars are those its report's band table writes, the analysis' own.
+            QVector<double> values;
+            if (qobject_cast<WBACGIHView*>(view)) {
+                for (const QPointF& band : view->GetWeightedAccelerationSummaries()->GetWeightedSpectrum().value(direction))
+                    values << band.y();
+            } else {
+                const QwtPlotHistogram* bars = Bars(view, direction, 100);
+                ASSERT_TRUE(bars);
+                for (size_t i = 0; i < bars->dataSize(); ++i)
+                    values << bars->sample(i).value;
+            }
+            ASSERT_FALSE(values.isEmpty());
+            double squares = 0.0;
+            double largest = 0.0;
+            double other = 0.0;
+            for (const double value : qAsConst(values)) {
+                squares += value * value;
+                other = std::max(other, std::min(largest, value));
+                largest = std::max(largest, value);
+            }
+            const double shown = rms.value(direction);
+            EXPECT_NEAR(expected.rms, shown, 0.005 * expected.rms);
+            EXPECT_NEAR(expected.bars, std::sqrt(squares), 0.005 * expected.bars);
+            EXPECT_NEAR(1.0, std::sqrt(squares) / shown, tones ? 0.01 : 0.05)
+                << "bars " << std::sqrt(squares) << ", aRMS " << shown;
+            if (tones) {
+                EXPECT_NEAR(shown, largest, 0.01 * shown);
+                EXPECT_LT(other, 0.05 * largest);
+            }
+        }
+        if (window == 0) {
+            // z: gravity in the bursts, the tone of 10 Hz or 250 Hz.
+            rawviewtest::ShowDirection(view, 3);
+            quortest::GrabEvidence(view, QStringLiteral("changing-%1-%2").arg(c.recording, c.analysis));
+        }
+    }
+    EXPECT_EQ(0, calculations->count()) << "a window of the FFT view computed the analysis again";
+}
+
+WeightedAccelerometerBasedView* IsoView(const FileAnalysisDataSPtr& f)
+{
+    return new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), f, nullptr);
+}
+WeightedAccelerometerBasedView* BsView(const FileAnalysisDataSPtr& f)
+{
+    return new WBBS6841View(QStringLiteral("BS"), f, nullptr);
+}
+WeightedAccelerometerBasedView* AcgihView(const FileAnalysisDataSPtr& f)
+{
+    return new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), f, nullptr);
+}
+WeightedAccelerometerBasedView* HandIsoView(const FileAnalysisDataSPtr& f)
+{
+    return new HAISO53491View(QStringLiteral("HA"), f, nullptr);
+}
+WeightedAccelerometerBasedView* HandAcgihView(const FileAnalysisDataSPtr& f)
+{
+    return new HAACGIHView(QStringLiteral("HA"), f, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, ChangingVibrationTest,
+    ::testing::Values(ChangingCase{"bursts", "iso2631", IsoView}, ChangingCase{"bursts", "bs6841", BsView},
+                      ChangingCase{"bursts", "wbacgih", AcgihView}, ChangingCase{"shock", "iso2631", IsoView},
+                      ChangingCase{"shock", "bs6841", BsView}, ChangingCase{"shock", "wbacgih", AcgihView},
+                      ChangingCase{"steady", "iso2631", IsoView}, ChangingCase{"steady", "bs6841", BsView},
+                      ChangingCase{"steady", "wbacgih", AcgihView}, ChangingCase{"tool", "iso5349", HandIsoView},
+                      ChangingCase{"tool", "haacgih", HandAcgihView}, ChangingCase{"tones", "iso2631", IsoView},
+                      ChangingCase{"tones", "wbacgih", AcgihView}, ChangingCase{"tones5k", "iso5349", HandIsoView},
+                      ChangingCase{"tones5k", "haacgih", HandAcgihView}),
+    [](const ::testing::TestParamInfo<ChangingCase>& info) {
+        return std::string(info.param.recording) + '_' + info.param.analysis;
+    });
 
 } // namespace

@@ -6,13 +6,16 @@
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "ModalAnswerer.h"
+#include "PanelDriver.h"
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
+#include "ReferenceTable.h"
 #include "SpectrumAxes.h"
 #include "TestEnvironment.h"
 
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
+#include <Sismara/RawData.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>
@@ -38,14 +41,23 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 using namespace dorvan::quor::sismara;
 using rawviewtest::FileOf;
 using rawviewtest::SineRecording;
 using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using viewstest::Analysis;
+using viewstest::Calculate;
+using viewstest::Choose;
 
 namespace {
 
@@ -80,27 +92,6 @@ QPointF Peak(const QwtPlotCurve* curve)
         if (curve->sample(i).y() > peak.y())
             peak = curve->sample(i);
     return peak;
-}
-
-// The list of a panel with this settings key, selected at `index` with the keyboard.
-void Choose(QWidget* view, const QString& key, int index)
-{
-    for (QComboBox* list : view->findChildren<QComboBox*>()) {
-        if (list->property("SETTING_PATH").toString() != key)
-            continue;
-        list->setFocus();
-        while (list->currentIndex() < index)
-            QTest::keyClick(list, Qt::Key_Down);
-        while (list->currentIndex() > index)
-            QTest::keyClick(list, Qt::Key_Up);
-        return;
-    }
-    ADD_FAILURE() << "no list " << key.toStdString();
-}
-
-void Calculate(QWidget* view)
-{
-    QTest::mouseClick(view->findChild<QPushButton*>(), Qt::LeftButton);
 }
 
 double AxisLow(QwtPlot* plot, int axis) { return plot->axisScaleDiv(axis).lowerBound(); }
@@ -1031,5 +1022,232 @@ TEST(PSDDataViewZoom, FitsBarsAndCurves)
     EXPECT_DOUBLE_EQ(AxisLow(&plot, QwtPlot::yLeft), 1.8);
     EXPECT_DOUBLE_EQ(AxisHigh(&plot, QwtPlot::yLeft), 4.2);
 }
+
+// ---- A constant in the recording changes no spectrum ----
+
+// tools/mean_free_spectra_reference.py: the spectra of its recording without its mean, by
+// "<spectrum> <window>" (the window as the panel names it, spaces as underscores).
+struct ReferencePoint
+{
+    int index; // of the band or point
+    double frequency;
+    double value;
+};
+
+const QMap<QString, QVector<ReferencePoint>>& MeanFreeReference()
+{
+    static QMap<QString, QVector<ReferencePoint>> spectra;
+    if (!spectra.isEmpty())
+        return spectra;
+    for (const QStringList& fields : viewstest::ReferenceRows(QStringLiteral(SISMARA_FIXTURES "/MeanFreeSpectraReference.txt")))
+        if (fields.size() == 5)
+            spectra[fields[0] + ' ' + fields[1]].append({fields[2].toInt(), fields[3].toDouble(), fields[4].toDouble()});
+    return spectra;
+}
+
+// The reference's recording: 60 s at 1 kHz of uniform noise of 0.5 m/s² RMS (the LCG seeded
+// with 59) and an 8 Hz tone of 1 m/s² RMS, the same on every axis, and each axis' constant.
+AcquisitionDataSPtr NoiseAndTone(const std::array<double, 3>& constants)
+{
+    QVector<double> base(60000);
+    std::uint32_t state = 59;
+    for (int i = 0; i < base.size(); ++i) {
+        state = 1664525u * state + 1013904223u;
+        base[i] = 0.5 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5) + std::sqrt(2.0) * std::sin(2.0 * M_PI * 8.0 * i / 1000.0);
+    }
+    return rawviewtest::Recording(1000, base.size(),
+                                  [&](int direction, int i) { return base[i] + constants[std::size_t(direction - 1)]; });
+}
+
+// The value of the bar whose band holds `frequency`; -1 without one.
+double BarAt(const QwtPlotHistogram* bars, double frequency)
+{
+    for (size_t i = 0; bars && i < bars->dataSize(); ++i)
+        if (bars->sample(i).interval.contains(frequency))
+            return bars->sample(i).value;
+    return -1.0;
+}
+
+// The points of a plot's curve.
+QVector<QPointF> CurvePoints(QwtPlot* plot)
+{
+    QVector<QPointF> points;
+    if (const QwtPlotCurve* curve = Curve(plot))
+        for (size_t i = 0; i < curve->dataSize(); ++i)
+            points.append(curve->sample(i));
+    return points;
+}
+
+// The reference's largest value.
+double Largest(const QVector<ReferencePoint>& reference)
+{
+    double largest = 0.0;
+    for (const ReferencePoint& point : reference)
+        largest = std::max(largest, point.value);
+    return largest;
+}
+
+// The bar of each band of the reference within 0.5 % of the reference's largest value.
+void ExpectBars(QwtPlot* plot, const QVector<ReferencePoint>& reference, const std::string& what)
+{
+    ASSERT_FALSE(reference.isEmpty()) << what;
+    const QwtPlotHistogram* bars = Bars(plot);
+    ASSERT_TRUE(bars) << what;
+    const double largest = Largest(reference);
+    for (const ReferencePoint& point : reference) {
+        // The outermost weighted bands only bound their neighbours' bars: no bar, as if 0.
+        const double shown = std::max(0.0, BarAt(bars, point.frequency));
+        EXPECT_NEAR(point.value, shown, 0.005 * largest) << what << " at " << point.frequency << " Hz";
+    }
+}
+
+// Each point of the reference within 0.5 % of the reference's largest value, found by its
+// index among the curve's points (the 0 Hz point aside).
+void ExpectCurve(const QVector<QPointF>& shown, const QVector<ReferencePoint>& reference, const std::string& what)
+{
+    ASSERT_FALSE(reference.isEmpty()) << what;
+    const double largest = Largest(reference);
+    for (const ReferencePoint& point : reference) {
+        if (point.frequency == 0.0)
+            continue;
+        ASSERT_LT(point.index, shown.size()) << what;
+        ASSERT_NEAR(point.frequency, shown[point.index].x(), 1e-7 * point.frequency) << what;
+        EXPECT_NEAR(point.value, shown[point.index].y(), 0.005 * largest) << what << " at " << point.frequency << " Hz";
+    }
+}
+
+// Every value of `shown` within 0.5 % of the largest value of `expected`, point for point.
+void ExpectSameSpectrum(const QVector<QPointF>& expected, const QVector<QPointF>& shown, const std::string& what)
+{
+    ASSERT_EQ(expected.size(), shown.size()) << what;
+    double largest = 0.0;
+    for (const QPointF& point : expected)
+        largest = std::max(largest, point.y());
+    ASSERT_GT(largest, 0.0) << what;
+    int off = 0;
+    for (int i = 0; i < expected.size(); ++i)
+        if (expected[i].x() > 0.0 && std::abs(expected[i].y() - shown[i].y()) > 0.005 * largest && off++ < 5)
+            ADD_FAILURE() << what << " at " << expected[i].x() << " Hz: " << shown[i].y() << " instead of "
+                          << expected[i].y() << " (largest " << largest << ")";
+    EXPECT_EQ(0, off) << what << ": values off";
+}
+
+// Each axis' plot of a spectrum view against the reference; a curve also point for point against
+// `without(direction)`, the spectrum of the recording without its constant.
+void ExpectPlots(QWidget* view, bool bars, const QVector<ReferencePoint>& reference, const QString& spectrum,
+                 const std::function<QVector<QPointF>(int)>& without)
+{
+    for (int direction = 1; direction <= 3; ++direction) {
+        const std::string what = spectrum.toStdString() + " of axis " + std::to_string(direction);
+        if (bars) {
+            ExpectBars(Plot(view, direction), reference, what);
+            continue;
+        }
+        const QVector<QPointF> shown = CurvePoints(Plot(view, direction));
+        ExpectCurve(shown, reference, what);
+        ExpectSameSpectrum(without(direction), shown, what + " against no constant");
+    }
+}
+
+struct ConstantCase
+{
+    const char* name;
+    std::array<double, 3> constants; // m/s² on X, Y, Z
+};
+
+void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
+
+class ConstantSpectraTest : public SpectrumViewsTest, public ::testing::WithParamInterface<ConstantCase>
+{
+};
+
+// A constant in the samples is no vibration: gravity on the vertical axis of a DC-coupled
+// sensor, or a sensor's zero on every axis, changes no value that the FFT view (bands and
+// amplitude curve through each window of its panel), the PSD view (periodogram and Welch
+// densities and their bands) and the ISO 2631-1 tab's weighted bars show. Each value is that of
+// the recording without its mean (numpy, at the bands and the lowest bins, where a constant
+// would show) and that of the same recording without the constant, within 0.5 % of the largest
+// value of its spectrum.
+TEST_P(ConstantSpectraTest, ChangesNoSpectrumValue)
+{
+    const ConstantCase& c = GetParam();
+    const auto& reference = MeanFreeReference();
+    ASSERT_FALSE(reference.isEmpty());
+    Analysis analysis(NoiseAndTone(c.constants));
+    const FileAnalysisDataSPtr plain = FileOf(NoiseAndTone({0.0, 0.0, 0.0}));
+    plain->SetRawData(boost::make_shared<RawData>(plain->GetAcquisitionData()));
+    const char* const windows[] = {"Hanning", "Hamming", "Blackman-Harris", "Exact_Blackman", "Blackman", "Flattop"};
+    // The pictures show the axis with the largest constant.
+    const int shownAxis = int(std::max_element(c.constants.cbegin(), c.constants.cend(),
+                                               [](double a, double b) { return std::abs(a) < std::abs(b); }) -
+                              c.constants.cbegin()) + 1;
+
+    analysis.Show(analysis.fft);
+    for (int style = 0; style < 2; ++style) {
+        Choose(analysis.fft, FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, style);
+        for (int w = 0; w < 6; ++w) {
+            Choose(analysis.fft, FFTSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, w);
+            Calculate(analysis.fft);
+            const FFTDataSPtr settings = analysis.file->GetFFTData();
+            FFTData without;
+            without.SetRawData(plain->GetRawData());
+            without.SetButterworthParameters(settings->GetButterworthParameters());
+            without.SetWindowType(settings->GetWindowType());
+            without.SetGraphStyle(settings->GetGraphStyle());
+            const QString spectrum = QLatin1String(style == 0 ? "fft_bands " : "fft_narrow ") + windows[w];
+            ExpectPlots(analysis.fft, style == 0, reference.value(spectrum), spectrum,
+                        [&without](int direction) { return without.GetSpectrum(direction); });
+            if (w == 0) {
+                rawviewtest::ShowDirection(analysis.fft, shownAxis);
+                quortest::GrabEvidence(analysis.fft, QStringLiteral("constant-%1-fft-%2").arg(c.name).arg(style));
+            }
+        }
+    }
+
+    struct Density
+    {
+        const char* name;
+        int method; // index in the panel's list: 0 periodogram, 1 Welch
+        int window; // index in the panel's window list
+    };
+    analysis.Show(analysis.psd);
+    for (const Density& density : {Density{"periodogram Hanning", 0, 0}, Density{"periodogram Flattop", 0, 5},
+                                   Density{"welch Hanning", 1, 0}}) {
+        Choose(analysis.psd, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, density.method);
+        Choose(analysis.psd, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, density.window);
+        for (int style = 0; style < 2; ++style) {
+            Choose(analysis.psd, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, style);
+            Calculate(analysis.psd);
+            const PSDDataSPtr settings = analysis.file->GetPSDData();
+            PSDData without;
+            without.SetRawData(plain->GetRawData());
+            without.SetWindowType(settings->GetWindowType());
+            without.SetPSDMethod(settings->GetPSDMethod());
+            without.SetGraphStyle(settings->GetGraphStyle());
+            QString spectrum = QLatin1String(density.name);
+            if (style == 0)
+                spectrum.replace(' ', QLatin1String("_bands "));
+            ExpectPlots(analysis.psd, style == 0, reference.value(spectrum), spectrum,
+                        [&without](int direction) { return without.GetSpectrum(direction, 1024, 512, 8, false); });
+        }
+        rawviewtest::ShowDirection(analysis.psd, shownAxis);
+        quortest::GrabEvidence(analysis.psd,
+                               QStringLiteral("constant-%1-psd-%2").arg(c.name).arg(density.method * 10 + density.window));
+    }
+
+    analysis.Show(analysis.iso);
+    ASSERT_TRUE(viewstest::WaitFor([&] { return Bars(Plot(analysis.iso, 3)) && Bars(Plot(analysis.iso, 3))->dataSize() > 0; }));
+    for (int direction = 1; direction <= 3; ++direction)
+        ExpectBars(Plot(analysis.iso, direction), reference.value(direction == 3 ? "weighted_Wk -" : "weighted_Wd -"),
+                   "weighted bars of axis " + std::to_string(direction));
+    rawviewtest::ShowDirection(analysis.iso, shownAxis);
+    quortest::GrabEvidence(analysis.iso, QStringLiteral("constant-%1-iso2631-bars").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ConstantSpectraTest,
+                         ::testing::Values(ConstantCase{"none", {0.0, 0.0, 0.0}},
+                                           ConstantCase{"gravity", {0.0, 0.0, 9.81}},
+                                           ConstantCase{"zero", {-2.0, -2.0, -2.0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

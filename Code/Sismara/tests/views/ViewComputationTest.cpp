@@ -4,6 +4,8 @@
 // what the view computes on the window's thread. The pool's threads are held by a gate, so
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
+#include "ComputationStrip.h"
+#include "Evidence.h"
 #include "EmptyPlotFrame.h"
 #include "PoolJob.h"
 #include "ControllerStandIn.h"
@@ -19,12 +21,17 @@
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/ViewComputations.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTest>
@@ -137,6 +145,15 @@ QPushButton* CancelButton(QWidget* view)
 
 bool Idle(BaseView* view) { return WaitFor([view] { return !view->IsComputing(); }); }
 
+using viewstest::CALCULATING_OVER_PREVIOUS;
+using viewstest::NOT_COMPUTED;
+using viewstest::NOT_COMPUTED_OVER_PREVIOUS;
+using viewstest::Strip;
+using viewstest::StripOf;
+
+QPushButton* ComputeButton(QWidget* view) { return viewstest::StripButton(view, QStringLiteral("Compute")); }
+
+
 // The four tabs opened with the raw page in front and nothing computed: the view in front when
 // the recording arrived began to compute, and is stopped.
 std::unique_ptr<Analysis> Opened()
@@ -238,6 +255,8 @@ TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
         PoolGate gate;
         analysis.Show(view);
         ASSERT_TRUE(view->IsComputing());
+        // Nothing is on show yet: nothing is said of previous settings.
+        EXPECT_EQ(StripOf(view).text, "Calculating...");
         QTest::mouseClick(CancelButton(view), Qt::LeftButton);
         gate.Open();
         ASSERT_TRUE(Idle(view));
@@ -245,11 +264,18 @@ TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
     EXPECT_FALSE(ProgressBar(view)->isVisible());
     EXPECT_FALSE(view->IsCurrent());
     EXPECT_EQ(Shown(view), before);
+    // The strip stays and says so, with a way to compute; nothing computes unasked.
+    const Strip cancelled = StripOf(view);
+    EXPECT_EQ(cancelled.text, NOT_COMPUTED);
+    EXPECT_TRUE(cancelled.compute && !cancelled.cancel);
+    QTest::qWait(100);
+    EXPECT_FALSE(view->IsComputing());
 
     analysis.Show(analysis.raw);
     analysis.Show(view);
     ASSERT_TRUE(Idle(view));
     EXPECT_EQ(Shown(view), expected);
+    EXPECT_FALSE(StripOf(view).shown);
 }
 
 // The selection changes behind the raw page while the view computes: the computation, which
@@ -384,7 +410,11 @@ TEST_P(ViewComputationTest, TheProgressStripLiesUnderThePlotsAndLeavesTheirAxesW
     const std::unique_ptr<Analysis> opened = Opened();
     Analysis& analysis = *opened;
     BaseView* view = GetParam().view(analysis);
-    const QMargins margins = view->contentsMargins();
+    // The view whose computation Opened stopped says so in its strip, in the room the strip
+    // takes: the view's own margins are those without it.
+    QMargins margins = view->contentsMargins();
+    if (QWidget* banner = viewstest::Banner(view); banner != nullptr && banner->isVisibleTo(view))
+        margins.setBottom(margins.bottom() - banner->height());
     PoolGate gate;
     analysis.Show(view);
     ASSERT_TRUE(view->IsComputing());
@@ -533,6 +563,259 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"ISO2631_1", [](Analysis& analysis) -> BaseView* { return analysis.iso; }}),
     [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
+// Where `widget` lies in a picture of `view`.
+QRect InPicture(QWidget* widget, QWidget* view) { return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size()); }
+
+// What a view shows of its results: its plots, its numbers and its tables, as far as they show.
+QList<QWidget*> ResultsOnShow(QWidget* view)
+{
+    QList<QWidget*> results;
+    auto* banner = view->findChild<QWidget*>(QStringLiteral("ComputationBanner"));
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(view) || (banner != nullptr && banner->isAncestorOf(widget)))
+            continue;
+        bool number = false;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            label->text().toDouble(&number);
+        if (number || qobject_cast<QwtPlot*>(widget) != nullptr || qobject_cast<QTableView*>(widget) != nullptr)
+            results << widget;
+    }
+    return results;
+}
+
+// What a view shows of its settings: its choices and the values typed into it (not those that
+// are greyed as not taken, such as a Welch input of the periodogram).
+QList<QWidget*> SettingsOnShow(QWidget* view)
+{
+    QList<QWidget*> settings;
+    for (QWidget* widget : view->findChildren<QWidget*>())
+        if (widget->isVisibleTo(view) && widget->isEnabled() &&
+            (qobject_cast<QRadioButton*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr))
+            settings << widget;
+    return settings;
+}
+
+// Expects every result on show dimmed or none, and never a setting: the settings on show are
+// the current ones.
+void ExpectDimmed(QWidget* view, bool dimmed, const char* when)
+{
+    const QImage picture = view->grab().toImage();
+    const QList<QWidget*> results = ResultsOnShow(view);
+    EXPECT_GE(results.size(), 1) << when;
+    for (QWidget* result : results) {
+        const int darkest = quortest::DarkestGrey(picture, InPicture(result, view));
+        if (dimmed) {
+            EXPECT_GE(darkest, viewstest::DIMMED_FROM) << when << ": " << result->metaObject()->className();
+        } else {
+            EXPECT_LT(darkest, viewstest::UNDIMMED_BELOW) << when << ": " << result->metaObject()->className();
+        }
+    }
+    const QList<QWidget*> settings = SettingsOnShow(view);
+    EXPECT_GE(settings.size(), 1) << when;
+    for (QWidget* setting : settings)
+        EXPECT_LT(quortest::DarkestGrey(picture, InPicture(setting, view)), viewstest::UNDIMMED_BELOW)
+            << when << ": " << setting->metaObject()->className();
+}
+
+QAbstractButton* Button(QWidget* view, const QString& text)
+{
+    for (QAbstractButton* button : view->findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void Click(QWidget* view, const QString& text)
+{
+    QAbstractButton* button = Button(view, text);
+    ASSERT_NE(button, nullptr) << text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QDoubleSpinBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// The high cut-off of a spectrum view's band limit.
+QDoubleSpinBox* HighCutoff(QWidget* view)
+{
+    for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
+        if (box->property("SETTING_PATH").toString().endsWith(QLatin1String("/HighCutoff")))
+            return box;
+    return nullptr;
+}
+
+// Hours, days a year, years and age of the ISO 2631-5:2004 view's "Worker's Exposure".
+QList<QDoubleSpinBox*> Exposure(QWidget* view)
+{
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QLatin1String("Worker's Exposure"))
+            return group->findChildren<QDoubleSpinBox*>();
+    return {};
+}
+
+// A view whose setting the user changes after it showed the results of another.
+struct SettingCase
+{
+    const char* name;
+    // The view, opened beside the analysis' tabs when it is not one of them.
+    std::function<BaseView*(Analysis&)> open;
+    // The setting of the first results, made as the user makes it (nothing for the defaults).
+    std::function<void(QWidget*)> first;
+    // The change as the user makes it, which has the view compute.
+    std::function<void(QWidget*)> change;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsOnShowTest : public ::testing::TestWithParam<SettingCase>
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Threshold = BaseView::BackgroundFromSamples();
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+
+    // The view shown with its first setting, its results computed.
+    BaseView* ShowFirst(Analysis& analysis)
+    {
+        BaseView* view = GetParam().open(analysis);
+        analysis.Show(view);
+        EXPECT_TRUE(Idle(view));
+        if (GetParam().first) {
+            GetParam().first(view);
+            EXPECT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+        }
+        return view;
+    }
+
+    static void Keep(QWidget* view, const char* state)
+    {
+        quortest::GrabEvidence(view, QStringLiteral("settings-%1-%2").arg(QLatin1String(GetParam().name),
+                                                                           QLatin1String(state)));
+    }
+
+private:
+    qint64 m_Threshold = 0;
+};
+
+// The results of the first setting and of the changed one, computed on the window's thread.
+std::pair<std::string, std::string> ComputedOnTheWindowsThread(const SettingCase& c)
+{
+    BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+    Analysis analysis;
+    BaseView* view = c.open(analysis);
+    analysis.Show(view);
+    if (c.first)
+        c.first(view);
+    const std::string first = Shown(view);
+    c.change(view);
+    EXPECT_TRUE(view->IsCurrent());
+    return {first, Shown(view)};
+}
+
+// The setting is changed and its computation cancelled from the strip: the results of the
+// first setting stay on show, dimmed, under a strip that says so, until "Compute" computes those
+// of the setting on show.
+TEST_P(SettingsOnShowTest, ResultsOfThePreviousSettingAreMarkedUntilTheCurrentOnesAreComputed)
+{
+    const auto [first, changed] = ComputedOnTheWindowsThread(GetParam());
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, changed);
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = ShowFirst(analysis);
+    ASSERT_EQ(Shown(view), first);
+    EXPECT_FALSE(StripOf(view).shown);
+    ExpectDimmed(view, false, "first results");
+
+    {
+        PoolGate gate;
+        GetParam().change(view);
+        ASSERT_TRUE(view->IsComputing());
+        const Strip running = StripOf(view);
+        EXPECT_EQ(running.text, CALCULATING_OVER_PREVIOUS);
+        EXPECT_TRUE(running.bar && running.cancel && !running.compute);
+        EXPECT_EQ(Shown(view), first);
+        ExpectDimmed(view, true, "running");
+        Keep(view, "1-running");
+        QTest::mouseClick(CancelButton(view), Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(Idle(view));
+    }
+    const Strip cancelled = StripOf(view);
+    EXPECT_TRUE(cancelled.shown);
+    EXPECT_EQ(cancelled.text, NOT_COMPUTED_OVER_PREVIOUS);
+    EXPECT_TRUE(cancelled.compute && !cancelled.cancel && !cancelled.bar);
+    EXPECT_FALSE(view->IsCurrent());
+    ExpectDimmed(view, true, "cancelled");
+    Keep(view, "2-cancelled");
+    // Nothing of it changes unasked.
+    QTest::qWait(100);
+    EXPECT_FALSE(view->IsComputing());
+    EXPECT_EQ(StripOf(view).text, NOT_COMPUTED_OVER_PREVIOUS);
+
+    ASSERT_NE(ComputeButton(view), nullptr);
+    QTest::mouseClick(ComputeButton(view), Qt::LeftButton);
+    ASSERT_TRUE(Idle(view));
+    EXPECT_TRUE(view->IsCurrent());
+    EXPECT_FALSE(StripOf(view).shown);
+    EXPECT_EQ(Shown(view), changed);
+    ExpectDimmed(view, false, "computed");
+    Keep(view, "3-computed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SettingsOnShowTest,
+    ::testing::Values(
+        SettingCase{"ISO2631_1", [](Analysis& analysis) -> BaseView* { return analysis.iso; },
+                    [](QWidget* view) { Click(view, QStringLiteral("Comfort (Seat Back)")); },
+                    [](QWidget* view) { Click(view, QStringLiteral("Health (Seat Surface)")); }},
+        SettingCase{"FFT", [](Analysis& analysis) -> BaseView* { return analysis.fft; }, {},
+                    [](QWidget* view) {
+                        Type(HighCutoff(view), QStringLiteral("20"));
+                        Click(view, QStringLiteral("Calculate"));
+                    }},
+        // The PSD reads its samples unfiltered: its window changes it.
+        SettingCase{"PSD", [](Analysis& analysis) -> BaseView* { return analysis.psd; }, {},
+                    [](QWidget* view) {
+                        QComboBox* window = nullptr;
+                        for (QComboBox* list : view->findChildren<QComboBox*>())
+                            if (list->property("SETTING_PATH").toString() == PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY)
+                                window = list;
+                        ASSERT_NE(window, nullptr);
+                        window->setFocus();
+                        QTest::keyClick(window, window->currentIndex() + 1 < window->count() ? Qt::Key_Down : Qt::Key_Up);
+                        Click(view, QStringLiteral("Calculate"));
+                    }},
+        SettingCase{"ISO2631_5_2004",
+                    [](Analysis& analysis) -> BaseView* {
+                        auto* view = analysis.host.Open(
+                            new WBISO26315_2004View(QStringLiteral("ISO 2631-5"), analysis.file, nullptr));
+                        view->OnNewFileOpened(analysis.file);
+                        return view;
+                    },
+                    [](QWidget* view) {
+                        const QList<QDoubleSpinBox*> exposure = Exposure(view);
+                        ASSERT_EQ(exposure.size(), 4);
+                        for (int i = 0; i < 4; ++i)
+                            Type(exposure[i], QStringList{"8", "240", "20", "20"}[i]);
+                        Click(view, QStringLiteral("Calculate"));
+                    },
+                    [](QWidget* view) {
+                        Type(Exposure(view).value(0), QStringLiteral("4"));
+                        Click(view, QStringLiteral("Calculate"));
+                    }}),
+    [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
+
 // The ISO 2631-5:2004 view reads the whole recording: off the window's thread it shows the
 // same results, and a stop at exit cancels it between its axes.
 class Iso2004ComputationTest : public ::testing::Test
@@ -657,6 +940,37 @@ TEST_F(RawViewPreparationTest, TheWindowAnswersWhileALongRecordingIsPreparedAndT
     ASSERT_EQ(prepared.plots.size(), onTheWindowsThread.plots.size());
     for (int i = 0; i < prepared.plots.size(); ++i)
         EXPECT_TRUE(prepared.plots[i] == onTheWindowsThread.plots[i]) << "plot " << i;
+}
+
+// A cancelled preparation leaves no page: the strip says that nothing is prepared and its
+// "Compute" prepares the pages.
+TEST_F(RawViewPreparationTest, ACancelledPreparationOffersToPrepareThePages)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    viewstest::ControllerStandIn host;
+    RawDataView* raw = nullptr;
+    {
+        PoolGate gate;
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), rawviewtest::FileOf(rawviewtest::SineRecording()),
+                                        nullptr));
+        host.Show(raw);
+        ASSERT_TRUE(raw->IsComputing());
+        QTest::mouseClick(CancelButton(raw), Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(Idle(raw));
+    }
+    EXPECT_EQ(raw->GetPage(1), nullptr);
+    const Strip cancelled = StripOf(raw);
+    EXPECT_EQ(cancelled.text, NOT_COMPUTED);
+    EXPECT_TRUE(cancelled.compute);
+    quortest::GrabEvidence(raw, QStringLiteral("raw-view-cancelled"));
+
+    ASSERT_NE(ComputeButton(raw), nullptr);
+    QTest::mouseClick(ComputeButton(raw), Qt::LeftButton);
+    ASSERT_TRUE(Idle(raw));
+    EXPECT_TRUE(raw->IsCurrent());
+    EXPECT_NE(raw->GetPage(1), nullptr);
+    EXPECT_FALSE(StripOf(raw).shown);
 }
 
 TEST_F(RawViewPreparationTest, TheFileHandedAgainToTheViewBuiltWithItIsNotPreparedAgain)

@@ -228,9 +228,9 @@ bool ChangeByOneStep(QWidget* input)
 
 // Every input of the FFT and PSD panels, changed by a step and confirmed with the panel's
 // "Calculate": the result view then shows what a new analysis of the recording with the
-// changed spectra's settings gives (its results, and its weighted band spectrum, which reads
-// the FFT view's window), whether the change made it compute again (the input reaches it) or
-// not (the input cannot change its results).
+// changed spectra's settings gives (its results and its weighted band spectrum), whether the
+// change made it compute again (the input reaches it) or not (the input cannot change its
+// results).
 TEST_F(ViewRecomputeTest, EverySpectrumPanelInputReachesTheResultViewOrCannotChangeIt)
 {
     QStringList reaching;
@@ -269,9 +269,10 @@ TEST_F(ViewRecomputeTest, EverySpectrumPanelInputReachesTheResultViewOrCannotCha
         }
     }
     EXPECT_GE(walked, 10);
-    // The band limit and the window of the FFT panel are read by the analysis.
+    // The band limit of the FFT panel is read by the analysis; its window is not: the weighted
+    // band spectrum is the unwindowed one, whatever window the FFT view shows its own through.
     EXPECT_EQ(reaching.filter(QStringLiteral("FFT Butterworth")).size(), 3) << reaching.join(", ").toStdString();
-    EXPECT_GE(reaching.filter(QStringLiteral("FFT ")).size(), 4) << reaching.join(", ").toStdString();
+    EXPECT_EQ(reaching.filter(QStringLiteral("FFT ")).size(), 3) << reaching.join(", ").toStdString();
 }
 
 // A view brought up to date by someone else (a report about to be written) is not computed

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quortest {
 
 QImage GrabEvidence(QWidget* widget, const QString& name)
@@ -31,6 +33,23 @@ int DistinctColours(const QImage& image)
             colours.insert(line[x]);
     }
     return colours.size();
+}
+
+int DarkestGrey(const QImage& image, const QRect& area)
+{
+    // A grab of a widget that fills no background of its own is transparent where nothing
+    // opaque is drawn: each pixel is taken as it shows over white.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRect inside = area & argb.rect();
+    int darkest = 255;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            darkest = std::min(darkest, (qGray(line[x]) * alpha + 255 * (255 - alpha)) / 255);
+        }
+    }
+    return darkest;
 }
 
 } // namespace quortest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -17,5 +18,10 @@ void KeepEvidence(const QImage& image, const QString& name);
 
 // The number of distinct colours in the image: a blank or single-colour grab has 1.
 int DistinctColours(const QImage& image);
+
+// The darkest grey (0 black to 255 white) of the image's pixels within `area`, as they show over
+// white: black text or lines read near 0, the same drawn faded much lighter; 255 for an area
+// outside the image.
+int DarkestGrey(const QImage& image, const QRect& area);
 
 } // namespace quortest

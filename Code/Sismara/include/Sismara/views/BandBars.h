@@ -24,7 +24,8 @@ public:
     static QVector<QwtIntervalSample> FromBandSpectrum(const QVector<QPointF>& points);
 
     // One bar per inner point 1 .. n - 2; the first and last points only bound their
-    // neighbours' bars. Fewer than three points give no bars.
+    // neighbours' bars. Fewer than three points give no bars; a NaN value (a band left out)
+    // gives none either.
     static QVector<QwtIntervalSample> FromInnerPoints(const QVector<QPointF>& points);
 
     // Value j over the band centres[firstBand + j], bounded by the midpoints towards its two

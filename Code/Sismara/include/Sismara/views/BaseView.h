@@ -6,6 +6,7 @@
 #include <Sismara/views/ViewInputs.h>
 #include <Windara/ViewWidget.h>
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -33,6 +34,12 @@ class BaseViewImpl;
 // view that is closing, shows nothing; a Cancel that comes once the computation has ended with
 // its results is refused, as for every job (PoolJob), and they are shown. A short recording is
 // computed by the same function on the window's thread.
+//
+// Results on show belong to the settings on show, or the view says that they do not: while a
+// computation runs, the results of the previous settings are dimmed and the progress strip says
+// whose they are; after one that ended without results (cancelled, discarded, failed) the
+// strip stays, says that nothing is computed for the settings now and offers "Compute". A view
+// computed on the window's thread is never in between.
 //
 // A view is owned by its Qt parent (the view manager); nothing holds it by a shared pointer.
 class SISMARA_EXPORT BaseView : public kel::windara::ViewWidget
@@ -106,6 +113,11 @@ protected:
     virtual Work PrepareWork();
     // Whether the recording is long enough to compute off the window's thread.
     bool ComputesInBackground() const;
+    // The widgets that show results (plots, summaries, tables), not the settings: dimmed while
+    // the results on show are not those of the settings on show. None while they show none,
+    // and by default (a view that clears its results when its inputs change has nothing of
+    // other settings to mark).
+    virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
 
@@ -113,6 +125,11 @@ protected:
 
 private:
     friend class BaseViewImpl;
+    // Says whether the results on show belong to the inputs now (the strip, the dimming).
+    void ShowResultsStanding();
+    // "Compute" in the strip: computes the inputs now, also after a failure for them.
+    void ComputeAgain();
+
     std::unique_ptr<BaseViewImpl> d;
 };
 

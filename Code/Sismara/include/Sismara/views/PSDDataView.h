@@ -65,6 +65,8 @@ protected:
     // Hands the parameters to the PSD data, computes the three spectra on a copy of the
     // selections and settings and draws them.
     Work PrepareWork() override;
+    // The spectra's tabs and the line that says why they are empty.
+    QList<QWidget*> ResultWidgets() const override;
 
 private:
     struct Request;

@@ -45,6 +45,8 @@ class SISMARA_EXPORT RecomputeRule
 public:
     bool IsCurrent(const ViewInputs& now) const { return m_Computed && *m_Computed == now; }
     void Computed(const ViewInputs& inputs) { m_Computed = inputs; }
+    // The last computation no longer counts: the next request computes whatever the inputs.
+    void Forget() { m_Computed.reset(); }
 
 private:
     std::optional<ViewInputs> m_Computed;

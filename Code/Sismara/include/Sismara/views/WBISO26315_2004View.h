@@ -64,6 +64,8 @@ protected:
     // The analysis on an analysis object of its own, which the view takes with its results; a
     // recording the models refuse is said so on the window's thread.
     Work PrepareWork() override;
+    // The summaries, the assessment and the response plots, not the exposure typed.
+    QList<QWidget*> ResultWidgets() const override;
 
 private:
     // The analysis refuses the recording, in a message box, and the view shows no result.

@@ -3,6 +3,8 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 
+#include <qwt_samples.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +23,11 @@ class WeightedAccelerometerBasedViewImpl;
 
 // The result view of a frequency-weighted acceleration analysis (whole body or hand-arm) of
 // one opened recording: per direction a tab with the weighted one-third-octave spectrum as
-// bars, the summary grid "Weighted Acceleration Summaries" (one row per direction and
-// "Sum", one column per summary title the subclass passes; under it the analysis' note when the
-// recording is sampled too slowly for the standard's frequency range), and the tab "aRMS Time
-// History" with the running-RMS window length and table.
+// bars (a direction the application does not weight says so instead), the summary grid
+// "Weighted Acceleration Summaries" (one row per direction and "Sum", one column per summary
+// title the subclass passes; under it the analysis' note when the recording is sampled too
+// slowly for the standard's frequency range), and the tab "aRMS Time History" with the
+// running-RMS window length and table.
 //
 // The analysis runs by the rule of BaseView: its own inputs are the window length, the
 // analysis' application and the band limit of the file's FFT data. A new file or a subclass's
@@ -75,6 +78,9 @@ protected:
     // settings; the analysis on show takes its results and announces them through
     // DoneCalculatingWeightedValues, which OnCalculationDone shows.
     Work PrepareWork() override;
+    // The direction plots, the summaries with their note and the running-RMS table; not the
+    // selectors, the window length or the caution zone's fixed curves.
+    QList<QWidget*> ResultWidgets() const override;
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
@@ -85,6 +91,9 @@ protected:
     QwtPlot* GetDirectionPlot(int direction) const;
     // Sets the texts of the summary labels of one column, directions 1 to 4.
     void SetColumnText(const QString& columnTitle, const QString& text);
+    // The bars the plot of direction 1, 2 or 3 shows once the analysis is done, which the
+    // cursor read-out reads: by default one per inner band of the weighted spectrum.
+    virtual QVector<QwtIntervalSample> DirectionBars(int direction) const;
 
 private:
     std::unique_ptr<WeightedAccelerometerBasedViewImpl> d;
