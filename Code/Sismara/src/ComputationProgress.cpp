@@ -12,13 +12,22 @@ bool ComputationProgress::Report(int percent)
     return GoOn();
 }
 
-bool ComputationProgress::GoOn() const { return !m_Cancelled.load(std::memory_order_acquire); }
+bool ComputationProgress::GoOn() const { return m_State.load(std::memory_order_acquire) != CANCELLED; }
 
-void ComputationProgress::Cancel() { m_Cancelled.store(true, std::memory_order_release); }
+bool ComputationProgress::Commit() { return Become(COMMITTED); }
 
-bool ComputationProgress::IsCancelled() const { return m_Cancelled.load(std::memory_order_acquire); }
+bool ComputationProgress::Cancel() { return Become(CANCELLED); }
+
+bool ComputationProgress::IsCancelled() const { return m_State.load(std::memory_order_acquire) == CANCELLED; }
 
 int ComputationProgress::Percent() const { return m_Percent.load(std::memory_order_relaxed); }
+
+bool ComputationProgress::Become(State to)
+{
+    int state = RUNNING;
+    return m_State.compare_exchange_strong(state, to, std::memory_order_acq_rel, std::memory_order_acquire) ||
+           state == to;
+}
 
 } // namespace sismara
 } // namespace quor

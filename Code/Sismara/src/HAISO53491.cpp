@@ -58,6 +58,12 @@ void HAISO53491::AddCombinedResults()
     }
 }
 
+void HAISO53491::TakeAddedResults(const WeightedAccelerationSummaries& computed)
+{
+    if (const auto* same = dynamic_cast<const HAISO53491*>(&computed))
+        d->exposureLimits = same->d->exposureLimits;
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -10,9 +10,11 @@
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
 
+#include <QEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtDebug>
 
 #include <boost/weak_ptr.hpp>
@@ -720,9 +722,7 @@ public:
     // Per axis 1 to 3 (index 0 to 2), whether the last Calculate's application weights it.
     bool weighted[3] = {true, true, true};
     FileAnalysisDataSPtr file;
-    // The view's application selector sets it on the window's thread while a calculation may
-    // read it off that thread; what that calculation computed is then not shown.
-    std::atomic<int> application{0};
+    int application = 0;
     QVector<double> bands;
     double windowLength = 1.0;
     QVector<int> finishedDirections;
@@ -1230,6 +1230,61 @@ void WeightedAccelerationSummaries::Combine()
 
 void WeightedAccelerationSummaries::AddCombinedResults()
 {
+}
+
+void WeightedAccelerationSummaries::TakeResults(const WeightedAccelerationSummaries& computed)
+{
+    // The results only, each as `computed` holds it (a result that its last calculation did not
+    // reach included): the values are shared until either analysis changes them.
+    const WeightedAccelerationSummariesImpl& from = *computed.d;
+    d->peak = from.peak;
+    d->rmsTimeHistory = from.rmsTimeHistory;
+    d->vdv = from.vdv;
+    d->crestFactor = from.crestFactor;
+    d->rms = from.rms;
+    d->mtvv = from.mtvv;
+    d->weightedSpectrum = from.weightedSpectrum;
+    d->bandSpectrum = from.bandSpectrum;
+    std::copy(std::begin(from.weighted), std::end(from.weighted), std::begin(d->weighted));
+    d->fs = from.fs;
+    TakeAddedResults(computed);
+}
+
+void WeightedAccelerationSummaries::TakeAddedResults(const WeightedAccelerationSummaries&)
+{
+}
+
+namespace {
+
+// Taken by a thread that lets an analysis go and by the deletion on the analysis' own thread:
+// the deletion is handed over through Qt's event queue, whose lock a thread sanitizer does not
+// see, and the calculation's last writes would be taken for data shared without a lock.
+std::mutex& DeletionHandover()
+{
+    static std::mutex handover;
+    return handover;
+}
+
+} // namespace
+
+void WeightedAccelerationSummaries::DeleteOnItsThread(WeightedAccelerationSummaries* analysis)
+{
+    if (analysis->thread() == QThread::currentThread()) {
+        delete analysis;
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> handing(DeletionHandover());
+    }
+    analysis->deleteLater();
+}
+
+bool WeightedAccelerationSummaries::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete) {
+        const std::lock_guard<std::mutex> taking(DeletionHandover());
+    }
+    return QObject::event(event);
 }
 
 double WeightedAccelerationSummaries::GetUpperFrequency() const

@@ -105,8 +105,13 @@ pid_t CurrentThreadId() { return pid_t(::syscall(SYS_gettid)); }
 
 // Copies raw stack memory. Byte by byte through a volatile source, so no memcpy call is made
 // of it, and outside AddressSanitizer's checks: the stack holds its poisoned red zones, which
-// belong in a copy of the stack as much as anything else.
-__attribute__((no_sanitize_address)) void CopyStack(unsigned char* target, const unsigned char* source, std::size_t size)
+// belong in a copy of the stack as much as anything else. Outside ThreadSanitizer's checks too:
+// the interrupted frames may hold data that other threads go on writing while the crash is
+// handled (a computation's buffers and its workers), and the copy takes the bytes as they are at
+// that moment, as any dump of a running process does.
+__attribute__((no_sanitize_address, no_sanitize_thread, noinline)) void CopyStack(unsigned char* target,
+                                                                                   const unsigned char* source,
+                                                                                   std::size_t size)
 {
     const volatile unsigned char* from = source;
     for (std::size_t i = 0; i < size; ++i)

@@ -49,7 +49,16 @@ struct ScenarioRun
     QString tempDir;
     // From the start of the process to its end.
     qint64 elapsedMs = 0;
+    // What the process wrote to its standard error (a sanitizer's report, for one).
+    QByteArray errors;
 };
+
+// The exit code, and with a wrong one what the process said on its standard error: a run that
+// a sanitizer ended has its report there, not in the log.
+void ExpectExitCode(const ScenarioRun& run, int code)
+{
+    EXPECT_EQ(run.exitCode, code) << "standard error of the run:\n" << run.errors.toStdString();
+}
 
 // With `fileSizeBlocks`, no file of the run may grow beyond that many 512-byte blocks (a
 // write past it fails as on a full disk, instead of ending the process). `whileRunning` is
@@ -110,6 +119,7 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     }
     run.exitStatus = process.exitStatus();
     run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
 
     const QDir folder(run.tempDir);
     const QStringList logs = folder.entryList({QStringLiteral("Scenario_*.log")}, QDir::Files);
@@ -209,8 +219,8 @@ TEST_P(ApplicationScenarioTest, Runs)
     const ScenarioRun run = RunScenario(c.arguments, c.alone, c.answer);
     std::cout << "[          ] " << c.name << " ended after " << run.elapsedMs << " ms with exit code " << run.exitCode
               << std::endl;
-    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+    ExpectExitCode(run, c.exitCode);
     ExpectLinesInOrder(run, c.lines);
     ExpectAbsent(run, c.absent);
 
@@ -501,7 +511,7 @@ TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
                     QStringLiteral("send:after the crash"));
     std::cout << "[          ] " << c.name << " ended after " << run.elapsedMs << " ms with exit code "
               << run.exitCode << std::endl;
-    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
     // The bound without progress, and time enough to start and stop the program.
     EXPECT_LT(run.elapsedMs, 1000 * (10 + 30));
 
@@ -531,11 +541,11 @@ TEST_P(ApplicationStuckCrashTest, LeavesADumpAndEndsInTime)
 #endif
     if (stuck) {
         // Nothing could be allocated after the fault: no dialog, no further log line.
-        EXPECT_EQ(run.exitCode, 70);
+        ExpectExitCode(run, 70);
         EXPECT_GE(run.elapsedMs, 1000 * 10);
         ExpectAbsent(run, {QStringLiteral("*answering*"), QStringLiteral("*MINIDUMP*")});
     } else {
-        EXPECT_EQ(run.exitCode, kCrashed);
+        ExpectExitCode(run, kCrashed);
         ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
                                  QStringLiteral("INFO: MINIDUMP: Done..."),
                                  QStringLiteral("CRITICAL: APPLICATION FAILED TO START CLEANLY"),
@@ -562,7 +572,7 @@ TEST_P(ApplicationDumpSpaceTest, ADumpThatCannotBeWrittenIsRemoved)
     const ScenarioRun run = RunScenario(
         {QStringLiteral("-c"), QLatin1String(GetParam()), QStringLiteral("-nocrashreport"), QStringLiteral("-nosenddump")},
         false, QString(), false, 24);
-    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectExitCode(run, kCrashed);
     ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Writing..."),
                              QStringLiteral("WARNING: Write() - Failed to write minidump file"),
                              QStringLiteral("WARNING: WriteMiniDump() - Failed to write mini dump")});
@@ -622,8 +632,8 @@ TEST_P(ApplicationCloseSignalTest, EndsTheRunAsAnOrdinaryClose)
         });
     std::cout << "[          ] " << c.name << ": ended " << signalToEnd << " ms after the signal with exit code "
               << run.exitCode << std::endl;
-    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+    ExpectExitCode(run, 0);
     ExpectLinesInOrder(run, c.lines + QStringList{QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"),
                                                   QStringLiteral("INFO: TestModule: OnStop *"),
                                                   QStringLiteral("INFO: System: SYSTEM STOPPED")});
@@ -677,8 +687,8 @@ TEST_P(ApplicationSentSignalTest, TheDumpNamesTheSenderInsteadOfAnAddress)
             ASSERT_TRUE(LogSoFar(tempDir).contains(c.when)) << c.when;
             ::kill(pid_t(process.processId()), SIGSEGV);
         });
-    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, kCrashed);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+    ExpectExitCode(run, kCrashed);
     ExpectLinesInOrder(run, {QStringLiteral("INFO: MINIDUMP: Done..."), QStringLiteral("CRITICAL: APPLICATION TERMINATED ABNORMALLY")});
     ASSERT_EQ(run.dumps.size(), 1) << qPrintable(run.dumps.join(QLatin1Char(' ')));
     EXPECT_TRUE(Pattern(QStringLiteral("ScenarioDump_run_*.dmp")).match(run.dumps.first()).hasMatch());
@@ -773,8 +783,8 @@ TEST_P(ApplicationStopQuestionTest, HonoursTheAnswerAndLosesNothing)
     qunsetenv("QUOR_TEST_UNATTENDED_STOP_DELAY");
     std::cout << "[          ] " << c.name << ": ended after " << run.elapsedMs << " ms" << std::endl;
     if (c.endsInOrder) {
-        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        ExpectExitCode(run, 0);
         ExpectLinesInOrder(run, c.lines + QStringList{QStringLiteral("INFO: APPLICATION: STOPPING SYSTEM"),
                                                       QStringLiteral("INFO: System: SYSTEM STOPPED")});
         EXPECT_TRUE(run.log.endsWith(dorvan::kel::utils::FileLogger::StopBanner()));
@@ -862,7 +872,7 @@ TEST_F(ApplicationUploadTest, AnAcceptedReportSendsTheDump)
 {
     PointTheScenarioAtTheServer();
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("StartFault")}, false, QStringLiteral("send:it crashed"));
-    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectExitCode(run, kCrashed);
     ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
                              QStringLiteral("INFO: MINIDUMP: Done..."),
                              QStringLiteral("INFO: SUPPORT: Support file upload started..."),
@@ -950,7 +960,7 @@ TEST_F(ApplicationUploadTest, AnUnattendedUploadThatFailsLogsInsteadOfWaitingOnA
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault"), QStringLiteral("-nocrashreport")},
                                         false, QStringLiteral("send:never asked"));
     std::cout << "[          ] unattended failing upload: run ended after " << run.elapsedMs << " ms" << std::endl;
-    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectExitCode(run, kCrashed);
     ExpectAbsent(run, {QStringLiteral("*answering*")});
     ASSERT_EQ(run.dumps.size(), 1);
     const QString failure = QStringLiteral("WARNING: SUPPORT: The file upload has failed (error 1). * The network said: "
@@ -967,7 +977,7 @@ TEST_F(ApplicationUploadTest, AFailedUploadOfAnAcceptedReportSaysWhereTheDumpIsK
     PointTheScenarioAtARefusingPort();
     const ScenarioRun run = RunScenario({QStringLiteral("-c"), QStringLiteral("RunFault")}, false,
                                         QStringLiteral("send:the upload fails"));
-    EXPECT_EQ(run.exitCode, kCrashed);
+    ExpectExitCode(run, kCrashed);
     ASSERT_EQ(run.dumps.size(), 1);
     ExpectLinesInOrder(run, {QStringLiteral("INFO: TestModule: answering the crash report with send"),
                              QStringLiteral("INFO: TestModule: answering the box Upload failed: The file upload has failed "

@@ -41,6 +41,14 @@ bool IPCLogReceiverImpl::IsStopRequested() { return m_Stop.load(); }
 
 bool IPCLogReceiverImpl::HasEnded() const { return m_Ended.load(std::memory_order_acquire); }
 
+QList<QPair<QtMsgType, QString>> IPCLogReceiverImpl::TakeMessages()
+{
+    const std::lock_guard<std::mutex> lock(m_MessagesMutex);
+    QList<QPair<QtMsgType, QString>> taken;
+    taken.swap(m_Messages);
+    return taken;
+}
+
 void IPCLogReceiverImpl::run()
 {
     const std::string name = m_QueueName.toUtf8().toStdString();
@@ -64,7 +72,11 @@ void IPCLogReceiverImpl::run()
             const char* end = std::find(begin, begin + received, '\0');
             const QString text = QString::fromUtf8(begin, int(end - begin));
             qDebug("Message received: %s", text.toLocal8Bit().constData());
-            emit HasNewLogMessage(static_cast<QtMsgType>(priority), text);
+            {
+                const std::lock_guard<std::mutex> lock(m_MessagesMutex);
+                m_Messages.append(qMakePair(static_cast<QtMsgType>(priority), text));
+            }
+            emit HasNewLogMessages();
         }
         bip::message_queue::remove(name.c_str());
     } catch (const bip::interprocess_exception& e) {
@@ -80,10 +92,15 @@ void IPCLogReceiverImpl::run()
 IPCLogReceiver::IPCLogReceiver(const QString& queueName)
     : m_Impl(new IPCLogReceiverImpl(queueName))
 {
-    // The message type crosses threads in a queued connection.
+    // The message type may cross threads in a receiver's queued connection.
     qRegisterMetaType<QtMsgType>("QtMsgType");
-    connect(m_Impl.get(), &IPCLogReceiverImpl::HasNewLogMessage, this, &IPCLogReceiver::HasNewLogMessage,
-            Qt::QueuedConnection);
+    connect(
+        m_Impl.get(), &IPCLogReceiverImpl::HasNewLogMessages, this,
+        [this] {
+            for (const QPair<QtMsgType, QString>& message : m_Impl->TakeMessages())
+                emit HasNewLogMessage(message.first, message.second);
+        },
+        Qt::QueuedConnection);
 }
 
 IPCLogReceiver::~IPCLogReceiver()

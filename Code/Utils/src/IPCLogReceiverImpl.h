@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace dorvan {
 namespace kel {
@@ -30,9 +33,12 @@ public:
     // Whether run() has returned, read with the thread's last writes: QThread::wait() says it
     // through Qt's own locks, which a thread checker does not see.
     bool HasEnded() const;
+    // The messages received since the last call, oldest first; from the owner's thread.
+    QList<QPair<QtMsgType, QString>> TakeMessages();
 
 signals:
-    void HasNewLogMessage(QtMsgType type, const QString& message);
+    // Messages have been received: the owner takes them (TakeMessages).
+    void HasNewLogMessages();
 
 protected:
     void run() override;
@@ -42,6 +48,11 @@ private:
     // Set by the owner's thread, read by this one between two waits for a message.
     std::atomic<bool> m_Stop{false};
     std::atomic<bool> m_Ended{false};
+    // The messages go to the owner's thread under a lock of the standard library, not as the
+    // arguments of a queued signal: Qt hands those over under locks that a thread checker does
+    // not see.
+    std::mutex m_MessagesMutex;
+    QList<QPair<QtMsgType, QString>> m_Messages;
 };
 
 } // namespace utils

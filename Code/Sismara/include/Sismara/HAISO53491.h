@@ -34,6 +34,7 @@ public:
 
 protected:
     void AddCombinedResults() override;
+    void TakeAddedResults(const WeightedAccelerationSummaries& computed) override;
 
 private:
     std::unique_ptr<HAISO53491Impl> d;

@@ -62,6 +62,15 @@ public:
     // Calculate without emitting a signal: for a computation off the window's thread, whose
     // results are announced on the window's thread once they are taken there.
     void CalculateQuietly();
+    // Takes the results of `computed`, an analysis of the same standard that has calculated
+    // (off the window's thread, while this one stayed on show): afterwards this one gives the
+    // results that `computed` gives. Its own file, application, bands, window length and
+    // per-axis intermediate results stay as they are; `computed` keeps its own. Emits nothing.
+    void TakeResults(const WeightedAccelerationSummaries& computed);
+    // Deletes `analysis` on the thread it belongs to (the window's), called from any thread: for
+    // the last holder of an analysis lent to a computation off the window's thread. Whatever
+    // that thread wrote into it is seen as written before the deletion.
+    static void DeleteOnItsThread(WeightedAccelerationSummaries* analysis);
     // Rows of the results table: row title -> values per direction.
     virtual QMap<QString, QMap<int, double>> GetSummaries() = 0;
     // The multiplying factor k of the axes 1 to 3 for the current application.
@@ -131,6 +140,11 @@ protected:
     // Called by Calculate once the combined values exist, before DoneCalculatingWeightedValues:
     // subclasses derive their further results here.
     virtual void AddCombinedResults();
+    // Called by TakeResults: subclasses take the further results of `computed` (of their own
+    // class) that they derived in AddCombinedResults.
+    virtual void TakeAddedResults(const WeightedAccelerationSummaries& computed);
+    // A deletion asked for by DeleteOnItsThread takes the lock that the asking thread released.
+    bool event(QEvent* event) override;
 
 private:
     void CalculateOnce();

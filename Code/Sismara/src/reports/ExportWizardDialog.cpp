@@ -47,7 +47,6 @@ public:
     // The dialog's bar, set directly: QProgressDialog::setValue of a modal dialog handles the
     // window's events from within the call.
     QProgressBar* m_bar = nullptr;
-    QTimer m_poll;
     QTimer m_show;
     bool m_cursor = false;
     QString m_path;
@@ -73,7 +72,7 @@ ExportWizardDialog::ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidg
 
 ExportWizardDialog::~ExportWizardDialog()
 {
-    // An export still running ends here: its job is cancelled and waited for.
+    // An export still running ends here: its job is cancelled.
     if (d->m_cursor)
         QApplication::restoreOverrideCursor();
 }
@@ -109,9 +108,7 @@ void ExportWizardDialog::StartExport()
     d->m_progress->reset();
     d->m_progress->hide();
     connect(d->m_progress.get(), &QProgressDialog::canceled, d->m_run.get(), &ReportExport::Cancel);
-    d->m_poll.setInterval(50);
-    connect(&d->m_poll, &QTimer::timeout, this, [this] { d->m_bar->setValue(d->m_run->Percent()); },
-            Qt::UniqueConnection);
+    connect(d->m_run.get(), &ReportExport::PercentChanged, d->m_bar, &QProgressBar::setValue);
     d->m_show.setSingleShot(true);
     const auto showNow = [this] {
         if (d->m_run && !d->m_run->IsFinished() && !d->m_progress->wasCanceled() && !d->m_progress->isVisible()) {
@@ -126,11 +123,9 @@ void ExportWizardDialog::StartExport()
         d->m_progress->show();
     else
         d->m_show.start(500);
-    d->m_poll.start();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     d->m_cursor = true;
     connect(d->m_run.get(), &ReportExport::Finished, this, [this] {
-        d->m_poll.stop();
         d->m_show.stop();
         if (d->m_cursor)
             QApplication::restoreOverrideCursor();

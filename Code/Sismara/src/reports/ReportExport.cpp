@@ -3,14 +3,12 @@
 #include <Sismara/ComputationProgress.h>
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
-#include <Sismara/views/ViewComputations.h>
 
 #include "../views/PoolJob.h"
 #include "UnnamedTemporaryFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPointer>
@@ -28,12 +26,18 @@ namespace {
 
 typedef ExportAlgorithmHandler::Outcome Outcome;
 
-// What the job hands back to the window's thread.
-struct JobResult
+// Told of every step at the end of a write (tests stop the job there).
+ReportExport::StepSeam& WriteStepSeam()
 {
-    Outcome outcome = Outcome::Cancelled;
-    QString error;
-};
+    static ReportExport::StepSeam seam;
+    return seam;
+}
+
+void Step(ReportExport::WriteStep step)
+{
+    if (const ReportExport::StepSeam& seam = WriteStepSeam())
+        seam(step);
+}
 
 Outcome Fail(QString* error, const QString& reason)
 {
@@ -73,33 +77,59 @@ QString WhyCannotGrow(const QString& path)
     return QString();
 }
 
-// Writes through a file beside `path` that replaces it only when `write` succeeds, keeping the
-// permissions of the file it replaces. `write` may give the reason of its failure; without one
-// the file's own error is reported. The file is unbuffered: `write` hands it large blocks, and
-// every failure is seen where it happens, with its cause.
-Outcome Commit(const QString& path, const std::function<bool(QSaveFile&, QString*)>& write, QString* error)
+// Writes through a file beside `path` that replaces it only when `write` wrote all and the export
+// was not cancelled, keeping the permissions of the file it replaces. Replacing the file is the
+// export's point of no return, taken against a Cancel (ComputationProgress::Commit): a Cancel
+// before it leaves the file as it was and ends the export as cancelled, one after it is refused
+// and the export ends as written. `write` may give the reason of its failure; without one the
+// file's own error is reported. The file is unbuffered: `write` hands it large blocks, and every
+// failure is seen where it happens, with its cause.
+Outcome Commit(const QString& path, ComputationProgress& progress,
+               const std::function<Outcome(QSaveFile&, QString*)>& write, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(error, file.errorString());
     QString reason;
-    if (!write(file, &reason)) {
-        if (reason.isEmpty())
+    const Outcome written = write(file, &reason);
+    if (written != Outcome::Written) {
+        // The file's error before cancelWriting puts its own in its place.
+        if (written == Outcome::Failed && reason.isEmpty())
             reason = file.errorString();
         file.cancelWriting();
-        return Fail(error, reason);
+        return written == Outcome::Cancelled ? Outcome::Cancelled : Fail(error, reason);
+    }
+    Step(ReportExport::WriteStep::COMMIT);
+    if (!progress.Commit()) {
+        file.cancelWriting();
+        return Outcome::Cancelled;
     }
     if (!file.commit())
         return Fail(error, file.errorString());
+    Step(ReportExport::WriteStep::COMMITTED);
     return Outcome::Written;
 }
 
+// Whether the report, made, may be copied into the file beside its path: not once the export is
+// cancelled.
+bool MayCopy(ComputationProgress& progress)
+{
+    Step(ReportExport::WriteStep::COPY);
+    return progress.GoOn();
+}
+
 // UTF-8 whatever the locale: a report written on one desktop must read the same on another.
-Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
+Outcome WriteUtf8(const QString& path, const QString& text, ComputationProgress& progress, QString* error)
 {
     const QByteArray bytes = text.toUtf8();
-    return Commit(path, [&bytes](QSaveFile& file, QString*) { return WriteAll(file, bytes.constData(), bytes.size()); },
-                  error);
+    return Commit(
+        path, progress,
+        [&](QSaveFile& file, QString*) {
+            if (!MayCopy(progress))
+                return Outcome::Cancelled;
+            return WriteAll(file, bytes.constData(), bytes.size()) ? Outcome::Written : Outcome::Failed;
+        },
+        error);
 }
 
 // QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
@@ -108,44 +138,44 @@ Outcome WriteUtf8(const QString& path, const QString& text, QString* error)
 Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, ComputationProgress& progress, int from,
                  QString* error)
 {
-    const Outcome outcome = Commit(
-        path,
+    return Commit(
+        path, progress,
         [&](QSaveFile& file, QString* reason) {
             // Without a name in the temporary folder: whatever ends the program, a report
             // cut short in the printing is never left behind there.
             UnnamedTemporaryFile pdf(QDir::tempPath());
             if (!pdf.IsOpen()) {
                 *reason = pdf.ErrorString();
-                return false;
+                return Outcome::Failed;
             }
             printer.setOutputFileName(pdf.Path());
-            // The printer does not report a write that failed (the disk full): a file cut
-            // short lacks the end-of-file mark that closes every PDF. Its cause is found by
-            // writing on at its end.
-            const auto unprinted = [&pdf, &progress] {
-                const QString cause = progress.IsCancelled() ? QString() : WhyCannotGrow(pdf.Path());
-                return cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
-                                       : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
+            // A printing stopped by a Cancel is cancelled. The printer does not report a write
+            // that failed (the disk full): a file cut short lacks the end-of-file mark that
+            // closes every PDF. Its cause is found by writing on at its end.
+            const auto unprinted = [&pdf, &progress, reason] {
+                if (!progress.GoOn())
+                    return Outcome::Cancelled;
+                const QString cause = WhyCannotGrow(pdf.Path());
+                *reason = cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
+                                          : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
+                return Outcome::Failed;
             };
             QFile& printed = pdf.File();
             if (!ReportPdfPrinter(&printer).Print(html, &progress, from, 100) ||
-                printer.printerState() == QPrinter::Error) {
-                *reason = unprinted();
-                return false;
-            }
+                printer.printerState() == QPrinter::Error)
+                return unprinted();
             printed.seek(qMax<qint64>(0, printed.size() - 32));
-            if (!printed.read(32).contains("%%EOF") || !printed.seek(0)) {
-                *reason = unprinted();
-                return false;
-            }
+            if (!printed.read(32).contains("%%EOF") || !printed.seek(0))
+                return unprinted();
+            if (!MayCopy(progress))
+                return Outcome::Cancelled;
             QByteArray block;
             while (!(block = printed.read(1 << 20)).isEmpty())
                 if (!WriteAll(file, block.constData(), block.size()))
-                    return false;
-            return printed.atEnd();
+                    return Outcome::Failed;
+            return printed.atEnd() ? Outcome::Written : Outcome::Failed;
         },
         error);
-    return progress.IsCancelled() ? Outcome::Cancelled : outcome;
 }
 
 // A view is asked to compute again at most this often when its inputs change while it computes.
@@ -177,9 +207,11 @@ public:
     // The share of the bar the pictures take, from `written`; the job starts at its end.
     int pictured = 0;
 
-    std::shared_ptr<ComputationProgress> progress = std::make_shared<ComputationProgress>();
-    std::shared_ptr<PoolJobOutcome<JobResult>> result = std::make_shared<PoolJobOutcome<JobResult>>();
-    QFutureWatcher<void> watcher;
+    // The steps on the window's thread before the job: how far they are, and a Cancel of them.
+    ComputationProgress steps;
+    // The job that writes the file from the snapshot, and whether it was started.
+    PoolJob job;
+    bool jobStarted = false;
     bool started = false;
     bool finished = false;
     Outcome outcome = Outcome::Cancelled;
@@ -198,18 +230,12 @@ ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path,
     d->csv = path.endsWith(QLatin1String(".csv"));
     d->txt = path.endsWith(QLatin1String(".txt"));
     d->printed = d->pdf ? 50 : 95;
-    connect(&d->watcher, &QFutureWatcher<void>::finished, this, &ReportExport::OnJobFinished);
 }
 
 ReportExport::~ReportExport()
 {
+    // A job still running is cancelled by its teardown.
     QObject::disconnect(d->ended);
-    if (d->watcher.isRunning()) {
-        // The job answers its progress within a few hundred rows or a page: a short wait,
-        // after which its temporary file is gone.
-        d->progress->Cancel();
-        d->watcher.waitForFinished();
-    }
 }
 
 void ReportExport::Start()
@@ -242,7 +268,7 @@ void ReportExport::NextView()
     d->computing = nullptr;
     if (d->finished)
         return;
-    if (d->progress->IsCancelled()) {
+    if (d->steps.IsCancelled()) {
         Finish(Outcome::Cancelled);
         return;
     }
@@ -251,7 +277,7 @@ void ReportExport::NextView()
         if (view == nullptr || view->IsCurrent() || d->attempts >= ATTEMPTS) {
             ++d->view;
             d->attempts = 0;
-            d->progress->Report(d->written * d->view / std::max(1, int(d->views.size())));
+            Advance(d->written * d->view / std::max(1, int(d->views.size())));
             continue;
         }
         ++d->attempts;
@@ -286,7 +312,7 @@ void ReportExport::Snapshot()
         Finish(Outcome::Failed, QStringLiteral("There is no report to write."));
         return;
     }
-    d->progress->Report(d->written);
+    Advance(d->written);
     // A tenth of what is left before the text is made, when there are pictures to take.
     d->pictured = d->pictures.Count() > 0 ? d->written + (d->printed - d->written) / 10 : d->written;
     if (d->pictures.Count() > 0) {
@@ -303,7 +329,7 @@ void ReportExport::NextPicture()
 {
     if (d->finished)
         return;
-    if (d->progress->IsCancelled()) {
+    if (d->steps.IsCancelled()) {
         Finish(Outcome::Cancelled);
         return;
     }
@@ -317,7 +343,7 @@ void ReportExport::NextPicture()
     try {
         if (d->pictures.TakeNext()) {
             const int count = d->pictures.Count();
-            d->progress->Report(d->written + (d->pictured - d->written) * d->pictures.Taken() / count);
+            Advance(d->written + (d->pictured - d->written) * d->pictures.Taken() / count);
             // The next at the window's next turn: its events are handled in between.
             QMetaObject::invokeMethod(this, &ReportExport::NextPicture, Qt::QueuedConnection);
             return;
@@ -335,11 +361,10 @@ void ReportExport::RunJob()
     d->snapshot.reset();
     d->pictures = SnapshotPictures();
     emit SnapshotTaken();
-    if (d->finished)
+    // Cancelled meanwhile: its end is on its way.
+    if (d->finished || d->steps.IsCancelled())
         return;
 
-    ViewComputations::Register(d->progress);
-    const std::shared_ptr<ComputationProgress> progress = d->progress;
     const QString path = d->path;
     const int from = d->pictured;
     const int printed = d->printed;
@@ -348,17 +373,24 @@ void ReportExport::RunJob()
     if (d->pdf)
         printer = d->printer;
     d->printer.reset();
-    d->watcher.setFuture(StartPoolJob<JobResult>([snapshot, printer, progress, path, from, printed] {
-        // Exceptions stop at the thread's edge: the window reports them.
-        JobResult result;
-        try {
-            result.outcome = Write(*snapshot, path, printer.get(), *progress, from, printed, &result.error);
-        } catch (const std::exception& e) {
-            result.outcome = Outcome::Failed;
-            result.error = QString::fromLocal8Bit(e.what());
-        }
-        return result;
-    }, d->result));
+    d->jobStarted = true;
+    d->job.Start(
+        [this, snapshot, printer, path, from, printed](ComputationProgress& progress) -> PoolJob::Finish {
+            QString error;
+            const Outcome outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
+            if (outcome == Outcome::Cancelled)
+                return PoolJob::Finish();
+            return [this, outcome, error] { Finish(outcome, error); };
+        },
+        [this](PoolJob::End end) {
+            if (end.ending == PoolJob::Ending::DONE)
+                end.finish();
+            else if (end.ending == PoolJob::Ending::CANCELLED)
+                Finish(Outcome::Cancelled);
+            else
+                Finish(Outcome::Failed, end.error); // what the writer threw
+        },
+        [this](int percent) { emit PercentChanged(percent); });
 }
 
 ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
@@ -377,38 +409,40 @@ ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const 
             return Fail(error, QStringLiteral("The PDF file could not be printed."));
         return PrintPdf(path, text, *printer, progress, printed, error);
     }
-    return WriteUtf8(path, text, error);
+    return WriteUtf8(path, text, progress, error);
 }
 
-void ReportExport::OnJobFinished()
-{
-    if (d->finished)
-        return;
-    const JobResult result = d->result->Take();
-    Finish(d->progress->IsCancelled() ? Outcome::Cancelled : result.outcome, result.error);
-}
+void ReportExport::SetStepSeam(StepSeam seam) { WriteStepSeam() = std::move(seam); }
 
 void ReportExport::Cancel()
 {
     if (d->finished)
         return;
-    d->progress->Cancel();
-    // The job ends at its next step and says so; before it, nothing runs that must end first.
-    if (d->watcher.isRunning())
+    // The job ends as what it did: cancelled, or written when the file was replaced already.
+    if (d->job.IsRunning()) {
+        d->job.Cancel();
         return;
+    }
+    d->steps.Cancel();
     if (d->computing)
         d->computing->CancelComputation();
     if (d->started)
         FinishLater(Outcome::Cancelled, QString());
 }
 
-int ReportExport::Percent() const { return d->progress->Percent(); }
+int ReportExport::Percent() const { return d->jobStarted ? d->job.Percent() : d->steps.Percent(); }
 
 bool ReportExport::IsFinished() const { return d->finished; }
 
 ReportExport::Outcome ReportExport::GetOutcome() const { return d->outcome; }
 
 QString ReportExport::GetError() const { return d->error; }
+
+void ReportExport::Advance(int percent)
+{
+    d->steps.Report(percent);
+    emit PercentChanged(percent);
+}
 
 void ReportExport::Finish(Outcome outcome, const QString& error)
 {

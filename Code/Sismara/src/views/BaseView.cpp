@@ -8,14 +8,12 @@
 #include <Sismara/views/ViewComputations.h>
 
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QIcon>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <atomic>
-#include <exception>
 #include <optional>
 
 namespace dorvan {
@@ -35,14 +33,6 @@ namespace {
 // window's thread computes, as fast as it would answer anyway.
 std::atomic<qint64> backgroundFromSamples{qint64(1) << 20};
 
-// How a computation off the window's thread ended: what shows its results (empty when it was
-// cancelled), or what went wrong.
-struct Outcome
-{
-    std::function<void()> show;
-    QString error;
-};
-
 } // namespace
 
 class BaseViewImpl
@@ -54,42 +44,83 @@ public:
     // A computation that lets events run (a progress dialog) is not started again inside.
     bool computing = false;
 
-    // The computation running off the window's thread, if any: the inputs it was prepared
-    // from, its progress and the watcher that brings its outcome back.
-    struct Running
-    {
-        ViewInputs inputs;
-        std::shared_ptr<ComputationProgress> progress;
-        std::shared_ptr<PoolJobOutcome<Outcome>> outcome = std::make_shared<PoolJobOutcome<Outcome>>();
-        std::unique_ptr<QFutureWatcher<void>> watcher;
-    };
-    std::unique_ptr<Running> running;
+    // The computation running off the window's thread, if any, and the inputs it was prepared
+    // from.
+    PoolJob job;
+    ViewInputs jobInputs;
     ComputationBanner* banner = nullptr;
-    QTimer poll;
     // The inputs whose results are on show (none before the first are shown); a refused or
     // failed computation counts for the rule but shows nothing.
     std::optional<ViewInputs> shown;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
 
-    void Cancel()
+    explicit BaseViewImpl(BaseView* view)
+        : q(view)
     {
-        if (running)
-            running->progress->Cancel();
     }
+
+    void StartWork(const ViewInputs& inputs, BaseView::Work work)
+    {
+        jobInputs = inputs;
+        if (!banner) {
+            banner = new ComputationBanner(q);
+            QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
+            QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
+        }
+        job.Start(
+            std::move(work), [this, inputs](PoolJob::End end) { OnWorkFinished(inputs, std::move(end)); },
+            [this](int percent) { banner->SetPercent(percent); });
+        banner->Start();
+        emit q->ComputationStarted();
+    }
+
+    // The computation's end, on the window's thread: its results are shown only if the inputs
+    // are still those it was computed from.
+    void OnWorkFinished(const ViewInputs& inputs, PoolJob::End end)
+    {
+        banner->Stop();
+        if (end.ending == PoolJob::Ending::FAILED) {
+            TakeEnd(std::move(end));
+            // The same inputs would fail again.
+            rule.Computed(inputs);
+        } else if (end.ending == PoolJob::Ending::DONE && !closing && q->CurrentInputs() == inputs) {
+            TakeEnd(std::move(end));
+            rule.Computed(inputs);
+            shown = inputs;
+        }
+        emit q->ComputationEnded();
+        // Inputs changed while it ran: the rule decides again (a cancel by the user with the
+        // same inputs leaves the view as it was until it is next asked).
+        if (!closing && !rule.IsCurrent(q->CurrentInputs()) && q->CurrentInputs() != inputs)
+            q->UpdateIfShown();
+        q->ShowResultsStanding();
+    }
+
+    // Shows what a computation gave, or says why it gave nothing.
+    void TakeEnd(PoolJob::End end)
+    {
+        if (end.ending == PoolJob::Ending::FAILED)
+            qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
+                                        .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), end.error);
+        else if (end.ending == PoolJob::Ending::DONE && end.finish)
+            end.finish();
+    }
+
+private:
+    BaseView* q;
 };
 
 BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr data)
     : kel::windara::ViewWidget(title, QIcon(), parent, Qt::WindowFlags(), false)
-    , d(new BaseViewImpl)
+    , d(new BaseViewImpl(this))
 {
     d->data = std::move(data);
 }
 
 BaseView::~BaseView()
 {
-    // The worker reads only what its work captured; its outcome goes with the watcher.
-    d->Cancel();
+    // A computation still running is cancelled by its job, and reads only what its work captured.
     // The spectrum buffers served the views of the recording; a view that opens later touches
     // new ones.
     if (d->data)
@@ -99,7 +130,7 @@ BaseView::~BaseView()
 void BaseView::SetClosing()
 {
     d->closing = true;
-    d->Cancel();
+    d->job.Cancel();
 }
 
 bool BaseView::IsClosing() const { return d->closing; }
@@ -118,11 +149,11 @@ void BaseView::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
     UpdateIfShown();
 }
 
-bool BaseView::IsComputing() const { return d->running != nullptr; }
+bool BaseView::IsComputing() const { return d->job.IsRunning(); }
 
-void BaseView::CancelComputation() { d->Cancel(); }
+void BaseView::CancelComputation() { d->job.Cancel(); }
 
-int BaseView::ComputationPercent() const { return d->running ? d->running->progress->Percent() : 0; }
+int BaseView::ComputationPercent() const { return d->job.IsRunning() ? d->job.Percent() : 0; }
 
 void BaseView::SetBackgroundFromSamples(qint64 samples) { backgroundFromSamples = samples; }
 
@@ -145,92 +176,32 @@ void BaseView::UpdateInterface()
     const auto standing = qScopeGuard([this] { ShowResultsStanding(); });
     // Taken before the work: an input edited while it runs makes the view stale again.
     const ViewInputs inputs = CurrentInputs();
-    if (d->running) {
+    if (d->job.IsRunning()) {
         // One computation at a time: a stale one is stopped, and its end asks the rule again.
-        if (d->running->inputs != inputs)
-            d->Cancel();
+        if (d->jobInputs != inputs)
+            d->job.Cancel();
         return;
     }
     if (d->rule.IsCurrent(inputs))
         return;
-    if (ComputesInBackground()) {
-        if (Work work = PrepareWork()) {
-            StartWork(inputs, std::move(work));
-            return;
-        }
+    Work work = PrepareWork();
+    if (work && ComputesInBackground()) {
+        d->StartWork(inputs, std::move(work));
+        return;
     }
-    {
+    bool failed = false;
+    if (work) {
         const BusyCursor busy;
         d->computing = true;
         const auto done = qScopeGuard([this] { d->computing = false; });
-        Compute();
+        ComputationProgress progress;
+        PoolJob::End end = PoolJob::Run(work, progress);
+        failed = end.ending == PoolJob::Ending::FAILED;
+        d->TakeEnd(std::move(end));
     }
     d->rule.Computed(inputs);
-    d->shown = inputs;
-}
-
-void BaseView::StartWork(const ViewInputs& inputs, Work work)
-{
-    auto running = std::make_unique<BaseViewImpl::Running>();
-    running->inputs = inputs;
-    running->progress = std::make_shared<ComputationProgress>();
-    running->watcher = std::make_unique<QFutureWatcher<void>>();
-    ViewComputations::Register(running->progress);
-    connect(running->watcher.get(), &QFutureWatcher<void>::finished, this, &BaseView::OnWorkFinished);
-    const std::shared_ptr<ComputationProgress> progress = running->progress;
-    running->watcher->setFuture(StartPoolJob<Outcome>([work = std::move(work), progress] {
-        // Exceptions stop at the thread's edge: the window reports them.
-        Outcome outcome;
-        try {
-            if (progress->GoOn())
-                outcome.show = work(*progress);
-        } catch (const std::exception& e) {
-            outcome.error = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            outcome.error = QStringLiteral("unknown error");
-        }
-        return outcome;
-    }, running->outcome));
-    d->running = std::move(running);
-
-    if (!d->banner) {
-        d->banner = new ComputationBanner(this);
-        connect(d->banner, &ComputationBanner::CancelClicked, this, &BaseView::CancelComputation);
-        connect(d->banner, &ComputationBanner::ComputeClicked, this, &BaseView::ComputeAgain);
-        d->poll.setInterval(50);
-        connect(&d->poll, &QTimer::timeout, this, [this] { d->banner->SetPercent(ComputationPercent()); });
-    }
-    d->banner->Start();
-    d->poll.start();
-    emit ComputationStarted();
-}
-
-void BaseView::OnWorkFinished()
-{
-    if (!d->running)
-        return;
-    const std::unique_ptr<BaseViewImpl::Running> run = std::move(d->running);
-    d->poll.stop();
-    d->banner->Stop();
-    const Outcome outcome = run->outcome->Take();
-    const bool cancelled = run->progress->IsCancelled();
-    if (!outcome.error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
-                                    .arg(QLatin1String(Q_FUNC_INFO), GetTitle(), outcome.error);
-        // The same inputs would fail again.
-        if (!cancelled)
-            d->rule.Computed(run->inputs);
-    } else if (!cancelled && !d->closing && outcome.show && CurrentInputs() == run->inputs) {
-        outcome.show();
-        d->rule.Computed(run->inputs);
-        d->shown = run->inputs;
-    }
-    emit ComputationEnded();
-    // Inputs changed while it ran: the rule decides again (a cancel by the user with the same
-    // inputs leaves the view as it was until it is next asked).
-    if (!d->closing && !d->rule.IsCurrent(CurrentInputs()) && CurrentInputs() != run->inputs)
-        UpdateIfShown();
-    ShowResultsStanding();
+    if (!failed)
+        d->shown = inputs;
 }
 
 void BaseView::ShowResultsStanding()
@@ -243,7 +214,7 @@ void BaseView::ShowResultsStanding()
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
-    if (!belong && !d->running) {
+    if (!belong && !d->job.IsRunning()) {
         // The rule holds the inputs of a computation that failed: it is not tried again unasked.
         standing = d->rule.IsCurrent(inputs) ? ComputationBanner::Standing::Failed
                                              : ComputationBanner::Standing::NotComputed;
@@ -263,7 +234,7 @@ void BaseView::ShowResultsStanding()
 
 void BaseView::ComputeAgain()
 {
-    if (d->running)
+    if (d->job.IsRunning())
         return;
     // A failure of these very inputs is tried again when the user asks for it.
     const ViewInputs inputs = CurrentInputs();
@@ -275,8 +246,6 @@ void BaseView::ComputeAgain()
 ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }
 
 QVariantList BaseView::OwnInputs() const { return {}; }
-
-void BaseView::Compute() {}
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 

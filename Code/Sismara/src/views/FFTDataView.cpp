@@ -75,35 +75,23 @@ QVector<QPointF> FFTDataView::GetSpectrum(int direction)
     return direction >= 1 && direction <= 3 ? d->spectra[direction - 1] : QVector<QPointF>();
 }
 
-void FFTDataView::Compute()
-{
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
-    d->spectra = QVector<QVector<QPointF>>(3);
-    if (!fft)
-        return;
-    PushParameters();
-    // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
-    ShowSpectra(d->panel.GetCutoffProblem().isEmpty() ? fft->GetSpectra() : QVector<QVector<QPointF>>(3),
-                fft->GetGraphStyle());
-}
-
 BaseView::Work FFTDataView::PrepareWork()
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    if (!file || !file->GetFFTData())
-        return Work();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    if (!fft)
+        return [this](ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
     PushParameters();
-    // Cut-offs that pass nothing leave nothing to compute: said on the window's thread.
+    const int style = fft->GetGraphStyle();
+    // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
     if (!d->panel.GetCutoffProblem().isEmpty())
-        return Work();
-    const FFTDataSPtr fft = CopyForComputation(file)->GetFFTData();
-    return [this, fft](ComputationProgress& progress) -> Show {
+        return [this, style](ComputationProgress&) -> Show {
+            return [this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); };
+        };
+    const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();
+    return [this, settings, style](ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra =
-            fft->GetSpectra([&progress](int percent) { return progress.Report(percent); });
-        if (!progress.Report(100))
-            return Show();
-        const int style = fft->GetGraphStyle();
+            settings->GetSpectra([&progress](int percent) { return progress.Report(percent); });
         return [this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); };
     };
 }

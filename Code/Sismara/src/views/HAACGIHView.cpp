@@ -29,7 +29,7 @@ HAACGIHView::HAACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidge
                                      parent)
     , d(new HAACGIHViewImpl)
 {
-    SetAlgorithm(new HAACGIH(data));
+    SetAlgorithm(new HAACGIH(data), new HAACGIH(FileAnalysisDataSPtr()));
     // A new duration class changes the threshold only: the analysis is not recalculated.
     connect(&d->properties, &HAACGIHPropertiesWidgets::PropertyChanged, this, [this] { ShowThreshold(); });
     InsertSelector(d->properties.CreateThresholdWidget());

@@ -13,7 +13,7 @@ HAISO53491View::HAISO53491View(const QString& title, FileAnalysisDataSPtr data, 
                                       HAISO53491::EXPOSURE_LIMIT_TITLE},
                                      parent)
 {
-    SetAlgorithm(new HAISO53491(data));
+    SetAlgorithm(new HAISO53491(data), new HAISO53491(FileAnalysisDataSPtr()));
 }
 
 HAISO53491View::~HAISO53491View() = default;

@@ -37,11 +37,6 @@ Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgr
         if (progress.GoOn())
             calculator.CalculateLumbarSpine();
     }
-    if (progress.IsCancelled()) {
-        outcome.ending = Iso2018JobOutcome::CANCELLED;
-        outcome.texts.clear();
-        outcome.error.clear();
-    }
     return outcome;
 }
 

@@ -61,8 +61,8 @@ struct Iso2018JobOutcome
 };
 
 // The whole ISO 2631-5:2018 run as one job off the window's thread: reports how far it is to
-// `progress` and stops at its next step once it is cancelled. A run cancelled after its last
-// step ends as cancelled too: what it computed is not to be shown.
+// `progress` and stops at its next step once it is cancelled. Whether a run that went to its
+// end counts is decided by its job (PoolJob), at its point of no return.
 Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgress& progress);
 
 } // namespace sismara

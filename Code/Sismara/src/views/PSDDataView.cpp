@@ -337,32 +337,20 @@ PSDDataView::Request PSDDataView::TakeRequest()
     return request;
 }
 
-void PSDDataView::Compute()
-{
-    const Request request = TakeRequest();
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const PSDDataSPtr psd = file ? file->GetPSDData() : PSDDataSPtr();
-    QVector<QVector<QPointF>> spectra(3);
-    if (psd && request.Computes())
-        spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel);
-    ShowSpectra(request, spectra, psd != nullptr);
-}
-
 BaseView::Work PSDDataView::PrepareWork()
 {
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    if (!file || !file->GetPSDData())
-        return Work();
     const Request request = TakeRequest();
-    const PSDDataSPtr psd = CopyForComputation(file)->GetPSDData();
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    // Without PSD data (no recording) nothing is computed, and the plots show nothing.
+    const PSDDataSPtr psd = file && file->GetPSDData() ? CopyForComputation(file)->GetPSDData() : PSDDataSPtr();
     return [this, psd, request](ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra(3);
-        if (request.Computes())
+        if (psd && request.Computes())
             spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel,
                                       [&progress](int percent) { return progress.Report(percent); });
-        if (!progress.Report(100))
-            return Show();
-        return [this, request, spectra = std::move(spectra)] { ShowSpectra(request, spectra, true); };
+        return [this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
+            ShowSpectra(request, spectra, withPSD);
+        };
     };
 }
 

@@ -1,77 +1,84 @@
 #pragma once
 
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/ComputationProgress.h>
+#include <Sismara/SismaraExport.h>
 
-#include <QFuture>
-#include <QFutureInterface>
-#include <QThreadPool>
+#include <QString>
 
-#include <exception>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <utility>
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
-// Held while a job is handed to the pool; a job takes it before it reads anything it was given.
-// One for every job, found without reading the job: the job's first access is this lock.
-inline std::mutex& PoolJobHanding()
-{
-    static std::mutex handing;
-    return handing;
-}
+class PoolJobImpl;
 
-// What a job on the views' pool gives back, taken on the window's thread once the job's future
-// has finished.
-template <class Outcome>
-class PoolJobOutcome
+// Long work off the window's thread, on the views' pool (ViewComputations), owned on the
+// window's thread by whoever started it: a view's computation, the export of a report, the
+// ISO 2631-5:2018 run. The work is a function of a snapshot taken on the window's thread
+// (it reads nothing else) and of the job's progress; it returns what to do with its results
+// on the window's thread, where the owner hears the job's end.
+//
+// One rule for every job's end, whatever its owner: the end is what the job did, not whether
+// Cancel was pressed meanwhile. A job passes one point of no return (ComputationProgress::
+// Commit), at the latest when its work has returned, earlier where the work takes it itself
+// (before a file is replaced): a Cancel before it ends the job as cancelled and nothing of it
+// counts; a Cancel after it is refused, and the job ends as done. Every exception stops at the
+// job's edge and ends it as failed, with what was thrown.
+//
+// One teardown: a job still running when its owner goes is cancelled and left to end on its
+// own (at its next step); its end reaches nobody. Whatever its work captured goes on the pool's
+// thread, before the end is told. The program's exit waits for the pool (ViewComputations::Stop).
+class SISMARA_EXPORT PoolJob
 {
 public:
-    Outcome Take()
+    // Run on the window's thread with the job's results: shows them, or takes its outcome.
+    using Finish = std::function<void()>;
+    // Runs on a thread of the pool; reports to the progress and returns what shows its
+    // results, or an empty Finish once it stopped for a cancel.
+    using Work = std::function<Finish(ComputationProgress&)>;
+
+    enum class Ending
     {
-        const std::lock_guard<std::mutex> lock(m_Mutex);
-        return std::move(m_Value);
-    }
-    void Give(Outcome value)
+        DONE,
+        CANCELLED,
+        FAILED
+    };
+    struct End
     {
-        const std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Value = std::move(value);
-    }
+        Ending ending = Ending::CANCELLED;
+        // DONE: what the work returned.
+        Finish finish;
+        // FAILED: what the work threw.
+        QString error;
+    };
+    using Ended = std::function<void(End)>;
+    using PercentShown = std::function<void(int)>;
+
+    PoolJob();
+    ~PoolJob();
+    PoolJob(const PoolJob&) = delete;
+    PoolJob& operator=(const PoolJob&) = delete;
+
+    // Runs `work` on the views' pool. `ended` is called on this thread once the job has ended,
+    // never from within Start; meanwhile `percent`, when given, hears every 50 ms how far the
+    // job is. Refused while a job of this owner runs.
+    void Start(Work work, Ended ended, PercentShown percent = PercentShown());
+    // Runs `work` here and now, with the same edge and the same end as on the pool: a short
+    // computation, which the window's thread does as fast as it would answer anyway.
+    static End Run(const Work& work, ComputationProgress& progress);
+
+    // Cancels the running job: true when it will end as cancelled, false when there is none or
+    // it has passed its point of no return.
+    bool Cancel();
+    bool IsRunning() const;
+    // How far the running job is, or the last one went, 0 to 100; 0 before the first.
+    int Percent() const;
 
 private:
-    std::mutex m_Mutex;
-    Outcome m_Value;
+    std::unique_ptr<PoolJobImpl> d;
 };
-
-// Runs `work` (a function returning an Outcome, which catches what it throws) on the views' pool
-// and returns the future that a QFutureWatcher on the window's thread watches; the outcome is
-// handed over through `outcome`. Both hand-overs, of the job to the pool and of its outcome back,
-// go through locks of the standard library: Qt's own go through locks that a thread sanitizer
-// does not see, and a job's inputs and results would be taken for data shared without a lock.
-template <class Outcome, class Work>
-QFuture<void> StartPoolJob(Work work, const std::shared_ptr<PoolJobOutcome<Outcome>>& outcome)
-{
-    QFutureInterface<void> future;
-    future.reportStarted();
-    {
-        const std::lock_guard<std::mutex> lock(PoolJobHanding());
-        ViewComputations::Pool()->start([work = std::move(work), outcome, future]() mutable {
-            {
-                const std::lock_guard<std::mutex> taken(PoolJobHanding());
-            }
-            {
-                // What the job was given goes with it, before its end is told: whoever waits for
-                // the end finds the job's inputs let go and its thread all but idle.
-                Work job = std::move(work);
-                outcome->Give(job());
-            }
-            future.reportFinished();
-        });
-    }
-    return future.future();
-}
 
 } // namespace sismara
 } // namespace quor

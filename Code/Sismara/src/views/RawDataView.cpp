@@ -5,6 +5,7 @@
 #include <Sismara/RawData.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/TabInterface.h>
+#include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>
 
 #include <QMap>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QVBoxLayout>
 
 #include <boost/make_shared.hpp>
@@ -47,15 +47,19 @@ struct PreparedAxis
 bool Prepare(QVector<PreparedAxis>& axes, int averages, const std::function<bool()>& goOn,
              const std::function<void()>& axisDone)
 {
-    QtConcurrent::blockingMap(axes, [&](PreparedAxis& axis) {
-        if (!goOn())
-            return;
-        axis.data->SetNumberOfAverages(averages);
-        axis.data->ComputeRMS();
-        axis.data->UpdateStatistics();
-        axis.envelope = SampledEnvelope::Of(axis.data->GetData());
-        axisDone();
-    });
+    // Detached here, before the threads write into it.
+    PreparedAxis* const prepared = axes.data();
+    tremdex::ParallelFor(std::min(tremdex::WorkerThreadCount(), std::max(1, axes.size())), axes.size(),
+                         [&](qint64 first, qint64 end) {
+                             for (qint64 i = first; i < end && goOn(); ++i) {
+                                 PreparedAxis& axis = prepared[i];
+                                 axis.data->SetNumberOfAverages(averages);
+                                 axis.data->ComputeRMS();
+                                 axis.data->UpdateStatistics();
+                                 axis.envelope = SampledEnvelope::Of(axis.data->GetData());
+                                 axisDone();
+                             }
+                         });
     return goOn();
 }
 
@@ -217,7 +221,8 @@ BaseView::Work RawDataView::PrepareWork()
 {
     if (!d->recording || d->shown == d->raw)
         return Work();
-    // The axes as they stand, to be prepared off the window's thread.
+    // The axes as they stand, prepared on a copy: the pages take what was prepared once it is
+    // done, if their selections are still those of the copy.
     const RawDataSPtr copy = d->raw->Copy();
     QVector<PreparedAxis> axes;
     for (const auto& axis : d->Axes(copy))
@@ -235,17 +240,6 @@ BaseView::Work RawDataView::PrepareWork()
                 view->d->BuildPages(view, axes);
         };
     };
-}
-
-void RawDataView::Compute()
-{
-    if (!d->recording || d->shown == d->raw)
-        return;
-    QVector<PreparedAxis> axes;
-    for (const auto& axis : d->Axes(d->raw))
-        axes.append({axis.first, axis.second, {}});
-    Prepare(axes, TabInterface::StoredNumberOfAverages(), [] { return true; }, [] {});
-    d->BuildPages(this, axes);
 }
 
 void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)

@@ -27,7 +27,7 @@ WBACGIHView::WBACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidge
     : WBBasedView(title, data, parent)
     , d(new WBACGIHViewImpl)
 {
-    SetAlgorithm(new WBACGIH(data));
+    SetAlgorithm(new WBACGIH(data), new WBACGIH(FileAnalysisDataSPtr()));
     d->xyCurves = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
     d->zCurves = ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::Z_FILE));
     for (int direction = 1; direction <= 3; ++direction) {

@@ -19,7 +19,7 @@ WBBS6841View::WBBS6841View(const QString& title, FileAnalysisDataSPtr data, QWid
     : WBBasedView(title, data, parent)
     , d(new WBBS6841ViewImpl)
 {
-    SetAlgorithm(new WBBS6841(data));
+    SetAlgorithm(new WBBS6841(data), new WBBS6841(FileAnalysisDataSPtr()));
     InsertSelector({d->properties.CreateSeatedGroup(), d->properties.CreateStandingGroup(),
                     d->properties.CreateRecumbentGroup()});
     connect(&d->properties, &BS6841PropertiesWidgets::PropertyChanged, this, &WBBS6841View::OnApplicationChanged);

@@ -199,47 +199,19 @@ QVariantList WBISO26315_2004View::OwnInputs() const
             d->exposure.GetAgeStart()};
 }
 
-void WBISO26315_2004View::Compute()
-{
-    // The recording the inputs name, also when the file took another one since it was handed over.
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    d->analysis->SetAcquisitionData(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
-    d->calculated = TypedExposure();
-    SetExposure(*d->analysis, d->calculated);
-    // Below the models' rate the analysis refuses in a message box, which the user answers
-    // with the normal cursor rather than the wait cursor of the computation.
-    bool calculated = false;
-    if (IsRefused()) {
-        const NormalCursor normal;
-        calculated = d->analysis->Calculate();
-    } else {
-        calculated = d->analysis->Calculate();
-    }
-    if (!calculated) {
-        // Refused (and said so, once: the same inputs are not computed again): nothing of an
-        // earlier recording may stay on show.
-        d->refusal = file && file->GetAcquisitionData() ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW
-                                                        : QStringLiteral("No recording to evaluate.");
-        d->Clear();
-        return;
-    }
-    ShowResults();
-}
-
 BaseView::Work WBISO26315_2004View::PrepareWork()
 {
+    const QVector<double> exposure = TypedExposure();
     // A refusal is said in a message box, on the window's thread.
     if (IsRefused())
-        return Work();
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const QVector<double> exposure = TypedExposure();
-    auto analysis = std::make_shared<WBISO26315_2004>(file->GetAcquisitionData());
+        return [this, exposure](ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
+    auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
     return [this, analysis, exposure](ComputationProgress& progress) -> Show {
         analysis->SetProgress(&progress);
         const bool calculated = analysis->Calculate();
         analysis->SetProgress(nullptr);
-        if (!calculated || !progress.Report(100))
+        if (!calculated)
             return Show();
         return [this, analysis, exposure] {
             d->analysis = analysis;
@@ -247,6 +219,25 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
             ShowResults();
         };
     };
+}
+
+void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
+{
+    // The recording the inputs name, also when the file took another one since it was handed over.
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    d->analysis->SetAcquisitionData(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
+    d->calculated = exposure;
+    SetExposure(*d->analysis, exposure);
+    {
+        // Answered with the normal cursor rather than the wait cursor of the computation.
+        const NormalCursor normal;
+        d->analysis->Calculate();
+    }
+    // Said once (the same inputs are not computed again): nothing of an earlier recording may
+    // stay on show.
+    d->refusal = file && file->GetAcquisitionData() ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW
+                                                    : QStringLiteral("No recording to evaluate.");
+    d->Clear();
 }
 
 QList<QWidget*> WBISO26315_2004View::ResultWidgets() const

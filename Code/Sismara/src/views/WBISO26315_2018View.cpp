@@ -27,7 +27,6 @@
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
-#include <Sismara/views/ViewComputations.h>
 #include <Utils/DorvanAssert.h>
 #include <Utils/UnitValue.h>
 
@@ -52,8 +51,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QFutureWatcher>
-#include <QTimer>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -174,10 +171,9 @@ public:
     bool BuildYears(RunRecords& records);
     // Runs the calculation of `inputs` off the window's thread under a modal progress dialog.
     void StartRun(const Iso2018JobInputs& inputs);
-    // The run's outcome, on the window's thread.
-    void OnRunFinished();
-    // Cancels the run in progress and waits for its job to stop (at its next step).
-    void StopRun();
+    // The run's end, on the window's thread: the dialog goes and the outcome is shown.
+    void OnRunEnded(PoolJob::End end);
+    void ShowOutcome(const Iso2018JobOutcome& outcome);
 
     WBISO26315_2018View* q;
     QGridLayout* mainGrid = nullptr;
@@ -207,19 +203,9 @@ public:
     // Whether a loaded seat recording holds severe shocks, by path.
     QMap<QString, bool> severe;
     QPushButton* update = nullptr;
-    // The run in progress, if any: its progress (which its Cancel sets), the watcher that brings
-    // its outcome back and the dialog that shows it.
-    struct Run
-    {
-        std::shared_ptr<ComputationProgress> progress;
-        std::shared_ptr<PoolJobOutcome<Iso2018JobOutcome>> outcome =
-            std::make_shared<PoolJobOutcome<Iso2018JobOutcome>>();
-        std::unique_ptr<QFutureWatcher<void>> watcher;
-        QPointer<QProgressDialog> dialog;
-        QProgressBar* bar = nullptr;
-        QTimer poll;
-    };
-    std::unique_ptr<Run> run;
+    // The run in progress, if any, and the dialog that shows it.
+    PoolJob run;
+    QPointer<QProgressDialog> runDialog;
     // The input as last opened, saved or started anew.
     ISO263152018InputFile::Content saved;
     // The recordings named by the file last opened whose first read has not ended: one
@@ -436,7 +422,8 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
 
 WBISO26315_2018View::~WBISO26315_2018View()
 {
-    d->StopRun();
+    // A run still going is cancelled by its job, and shows nothing.
+    delete d->runDialog.data();
     if (d->watchedWindow)
         d->watchedWindow->removeEventFilter(this);
     disconnect(&d->properties, nullptr, this, nullptr);
@@ -817,14 +804,14 @@ QwtPlot* WBISO26315_2018View::GetGraph(const QString& tab, const QString& subTab
     return found;
 }
 
-bool WBISO26315_2018View::IsCalculating() const { return d->run != nullptr; }
+bool WBISO26315_2018View::IsCalculating() const { return d->run.IsRunning(); }
 
 WBISO26315_2018::Years WBISO26315_2018View::GetRunYears() const
 {
     return d->lastRun ? d->lastRun->years : WBISO26315_2018::Years();
 }
 
-QProgressDialog* WBISO26315_2018View::GetProgressDialog() const { return d->run ? d->run->dialog : nullptr; }
+QProgressDialog* WBISO26315_2018View::GetProgressDialog() const { return d->run.IsRunning() ? d->runDialog : nullptr; }
 
 // ---------------------------------------------------------------------------------------
 // Input file
@@ -1458,69 +1445,48 @@ void WBISO26315_2018View::OnUpdateRelease()
 
 void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
 {
-    auto started = std::make_unique<Run>();
-    started->progress = std::make_shared<ComputationProgress>();
-    ViewComputations::Register(started->progress);
-    started->dialog = new QProgressDialog(QObject::tr("Calculation progress"), QObject::tr("Cancel"), 0, 100, q);
+    runDialog = new QProgressDialog(QObject::tr("Calculation progress"), QObject::tr("Cancel"), 0, 100, q);
     // Its own bar: the dialog's setValue would let events run while it is modal.
-    started->bar = ModalProgressBar(started->dialog);
-    started->dialog->setModal(true);
-    started->dialog->show();
-    const QString where = QStringLiteral("WBISO26315_2018View::OnUpdateRelease");
-    const std::shared_ptr<ComputationProgress> progress = started->progress;
-    // Cancel reaches only the progress, which the job holds as long as it runs.
-    DorvanAssert(static_cast<bool>(QObject::connect(started->dialog, &QProgressDialog::canceled, q,
-                                                    [progress] { progress->Cancel(); })),
-                 where, QStringLiteral("Could not connect progressDialog canceled to the run's progress"));
-    QProgressBar* bar = started->bar;
-    started->poll.setInterval(50);
-    QObject::connect(&started->poll, &QTimer::timeout, bar, [bar, progress] { bar->setValue(progress->Percent()); });
-    started->poll.start();
-    started->watcher = std::make_unique<QFutureWatcher<void>>();
-    DorvanAssert(static_cast<bool>(QObject::connect(started->watcher.get(), &QFutureWatcher<void>::finished, q,
-                                                    [this] { OnRunFinished(); })),
-                 where, QStringLiteral("Could not connect the run's end to the view"));
-    run = std::move(started);
-    run->watcher->setFuture(StartPoolJob<Iso2018JobOutcome>(
-        [inputs, progress] { return RunIso2018Job(inputs, *progress); }, run->outcome));
+    QProgressBar* bar = ModalProgressBar(runDialog);
+    runDialog->setModal(true);
+    runDialog->show();
+    DorvanAssert(static_cast<bool>(QObject::connect(runDialog, &QProgressDialog::canceled, q, [this] { run.Cancel(); })),
+                 QStringLiteral("WBISO26315_2018View::OnUpdateRelease"),
+                 QStringLiteral("Could not connect progressDialog canceled to the run's progress"));
+    run.Start(
+        [this, inputs](ComputationProgress& progress) -> PoolJob::Finish {
+            Iso2018JobOutcome outcome = RunIso2018Job(inputs, progress);
+            if (outcome.ending == Iso2018JobOutcome::CANCELLED)
+                return PoolJob::Finish();
+            return [this, outcome] { ShowOutcome(outcome); };
+        },
+        [this](PoolJob::End end) { OnRunEnded(std::move(end)); }, [bar](int percent) { bar->setValue(percent); });
 }
 
-void WBISO26315_2018ViewImpl::OnRunFinished()
+void WBISO26315_2018ViewImpl::OnRunEnded(PoolJob::End end)
 {
-    if (!run)
-        return;
-    const std::unique_ptr<Run> ended = std::move(run);
-    ended->poll.stop();
-    Iso2018JobOutcome outcome = ended->outcome->Take();
-    // A Cancel pressed after the job's last step, before its end was taken here, still cancels.
-    if (ended->progress->IsCancelled())
-        outcome.ending = Iso2018JobOutcome::CANCELLED;
-    delete ended->dialog.data();
-    switch (outcome.ending) {
-    case Iso2018JobOutcome::DONE:
-        q->OnCalculationDone(outcome.texts.value(0), outcome.texts.value(1), outcome.texts.value(2),
-                             outcome.texts.value(3), outcome.texts.value(4), outcome.texts.value(5),
-                             outcome.texts.value(6), outcome.texts.value(7));
+    delete runDialog.data();
+    switch (end.ending) {
+    case PoolJob::Ending::DONE:
+        end.finish();
         break;
-    case Iso2018JobOutcome::CANCELLED:
+    case PoolJob::Ending::CANCELLED:
         q->OnCalculationCancelled();
         break;
-    case Iso2018JobOutcome::FAILED:
-        q->OnCalculationError(outcome.error);
+    case PoolJob::Ending::FAILED:
+        q->OnCalculationError(end.error);
         break;
     }
 }
 
-void WBISO26315_2018ViewImpl::StopRun()
+void WBISO26315_2018ViewImpl::ShowOutcome(const Iso2018JobOutcome& outcome)
 {
-    if (!run)
+    if (outcome.ending == Iso2018JobOutcome::FAILED) {
+        q->OnCalculationError(outcome.error);
         return;
-    const std::unique_ptr<Run> stopped = std::move(run);
-    stopped->progress->Cancel();
-    // Not an event loop: the job stops at its next step, and nothing it computed is shown.
-    stopped->watcher->disconnect();
-    stopped->watcher->waitForFinished();
-    delete stopped->dialog.data();
+    }
+    q->OnCalculationDone(outcome.texts.value(0), outcome.texts.value(1), outcome.texts.value(2), outcome.texts.value(3),
+                         outcome.texts.value(4), outcome.texts.value(5), outcome.texts.value(6), outcome.texts.value(7));
 }
 
 } // namespace sismara

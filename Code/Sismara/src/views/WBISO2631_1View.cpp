@@ -73,7 +73,7 @@ WBISO2631_1View::WBISO2631_1View(const QString& title, FileAnalysisDataSPtr data
     : WBBasedView(title, data, parent)
     , d(new WBISO2631_1ViewImpl(parent))
 {
-    SetAlgorithm(new WBISO26311(data));
+    SetAlgorithm(new WBISO26311(data), new WBISO26311(FileAnalysisDataSPtr()));
 
     InsertSelector({d->properties.CreateSeatedGroup(), d->properties.CreateStandingGroup(),
                     d->properties.CreateRecumbentGroup()});

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QThread>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,11 +69,16 @@ public:
     QTabWidget* rightTabs = nullptr;
     QTableView* historyTable = nullptr;
     RMSTimeHistoryModel* historyModel = nullptr;
-    // Shared with a computation running off the window's thread, which may outlive the view.
-    std::shared_ptr<WeightedAccelerationSummaries> analysis;
-    // What the computations off the window's thread read: kept while the selections stay, so
-    // that the analysis keeps what it computed per axis (a new window length computes
-    // neither the band spectra nor an axis that is not evaluated again).
+    // The analysis on show, which the reports read and the selectors set: no computation
+    // touches it. It takes the results of `computing` once they are shown.
+    std::unique_ptr<WeightedAccelerationSummaries> analysis;
+    // The analysis the computations run on, one at a time, whether on the window's thread or off
+    // it: the window never reads or writes it while one runs. Shared with a computation off
+    // the window's thread, which may outlive the view.
+    std::shared_ptr<WeightedAccelerationSummaries> computing;
+    // What the computations read: kept while the selections stay, so that `computing` keeps
+    // what it computed per axis (a new window length computes neither the band spectra nor an
+    // axis that is not evaluated again).
     FileAnalysisDataSPtr copy;
     RawDataCopy rawCopy;
     QTimer typingPause;
@@ -223,19 +227,19 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
 
 WeightedAccelerometerBasedView::~WeightedAccelerometerBasedView() = default;
 
-void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries* analysis)
+void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries* analysis,
+                                                  WeightedAccelerationSummaries* computing)
 {
     if (d->analysis)
         disconnect(d->analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                    &WeightedAccelerometerBasedView::OnCalculationDone);
-    // The analysis is lent to the computations off the window's thread, which may hold it last:
-    // it goes on the thread it was made on (the window's), never on theirs.
-    d->analysis.reset(analysis, [](WeightedAccelerationSummaries* gone) {
-        if (gone->thread() == QThread::currentThread())
-            delete gone;
-        else
-            gone->deleteLater();
-    });
+    d->analysis.reset(analysis);
+    // Lent to the computations off the window's thread, which may hold it last: it goes on the
+    // thread it was made on (the window's), never on theirs.
+    d->computing.reset(computing, &WeightedAccelerationSummaries::DeleteOnItsThread);
+    // Its per-axis results are of a file the new analysis has not seen.
+    d->copy.reset();
+    d->rawCopy = RawDataCopy();
     if (analysis)
         connect(analysis, &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
                 &WeightedAccelerometerBasedView::OnCalculationDone);
@@ -284,9 +288,8 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
     d->TakeRecording(_data);
-    // A computation running off the window's thread reads the analysis: the file reaches it
-    // with the next computation.
-    if (d->analysis && !IsComputing())
+    // The computations read copies of the file, made when they are prepared.
+    if (d->analysis)
         d->analysis->SetFileAnalysisData(_data);
     UpdateIfShown();
 }
@@ -308,50 +311,42 @@ QVariantList WeightedAccelerometerBasedView::OwnInputs() const
     return inputs;
 }
 
-void WeightedAccelerometerBasedView::Compute()
-{
-    if (!DorvanAssert(d->analysis != nullptr, QStringLiteral("WeightedAccelerometerBasedView::UpdateInterface"),
-                      QStringLiteral("The ISO algorithm is NULL.")))
-        return;
-    const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    if (d->analysis->GetFileAnalysisData() != file)
-        d->analysis->SetFileAnalysisData(file);
-    d->analysis->SetWindowLength(GetWindowLength());
-    d->FrameEmptyPlots(file);
-    d->analysis->Calculate();
-}
-
 BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
 {
-    if (!d->analysis)
+    if (!DorvanAssert(d->analysis != nullptr && d->computing != nullptr,
+                      QStringLiteral("WeightedAccelerometerBasedView::UpdateInterface"),
+                      QStringLiteral("The ISO algorithm is NULL.")))
         return Work();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     d->FrameEmptyPlots(file);
+    // What the computation reads: a copy of the selections and settings, the application
+    // chosen on show, the window length typed.
+    WeightedAccelerationSummaries& computing = *d->computing;
     const RawDataSPtr copiedBefore = d->rawCopy.copy;
     const FileAnalysisDataSPtr fresh = CopyForComputation(file, &d->rawCopy);
     if (d->copy && fresh && d->rawCopy.copy == copiedBefore &&
-        d->copy->GetAcquisitionData() == fresh->GetAcquisitionData() && d->analysis->GetFileAnalysisData() == d->copy) {
+        d->copy->GetAcquisitionData() == fresh->GetAcquisitionData() && computing.GetFileAnalysisData() == d->copy) {
         // The same samples: only the settings are new.
         d->copy->SetFFTData(fresh->GetFFTData());
         d->copy->SetPSDData(fresh->GetPSDData());
     } else {
         d->copy = fresh;
-        d->analysis->SetFileAnalysisData(d->copy);
+        computing.SetFileAnalysisData(d->copy);
     }
-    d->analysis->SetWindowLength(GetWindowLength());
-    const std::shared_ptr<WeightedAccelerationSummaries> analysis = d->analysis;
-    return [this, analysis](ComputationProgress& progress) -> Show {
-        analysis->SetProgress(&progress);
-        const auto forget = qScopeGuard([&analysis] { analysis->SetProgress(nullptr); });
-        // Its signals are given on the window's thread, once it is known there that the results
-        // are still wanted.
-        analysis->CalculateQuietly();
-        if (!progress.Report(100))
-            return Show();
-        return [this, analysis] {
-            if (analysis != d->analysis)
-                return;
-            emit analysis->DoneCalculatingWeightedValues();
+    computing.SetApplication(d->analysis->GetApplication());
+    computing.SetWindowLength(GetWindowLength());
+    const std::shared_ptr<WeightedAccelerationSummaries> lent = d->computing;
+    return [this, lent](ComputationProgress& progress) -> Show {
+        lent->SetProgress(&progress);
+        const auto forget = qScopeGuard([&lent] { lent->SetProgress(nullptr); });
+        // Its signals are given on the window's thread, by the analysis on show once it has
+        // taken the results.
+        lent->CalculateQuietly();
+        return [this, lent] {
+            if (lent != d->computing)
+                return; // of an analysis replaced meanwhile
+            d->analysis->TakeResults(*lent);
+            emit d->analysis->DoneCalculatingWeightedValues();
         };
     };
 }

@@ -11,6 +11,7 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/reports/ReportExport.h>
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBISO26315_2004View.h>
@@ -28,6 +29,10 @@
 
 #include <QGroupBox>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -455,6 +460,85 @@ private slots:
         const QStringList infos = m_Log->Texts(QtInfoMsg);
         QVERIFY(infos.contains(QStringLiteral("Dialog was accepted")));
         QVERIFY(!infos.contains(QStringLiteral("File creation done.")));
+        QVERIFY(ExportEnabled());
+    }
+
+    // Cancel pressed in the export's dialog as the writing ends, at each of its last steps:
+    // before the report is copied beside its file, between the copy and the file's replacement,
+    // and once the file is replaced. The writing is held at the step while Cancel is pressed. The
+    // file and the export's end agree every time: the earlier report as it was and nothing said
+    // done, or the new report in its place, said done as any written report, and no error box.
+    void aCancelAsTheWritingEndsAgreesWithTheFile_data()
+    {
+        using Step = dorvan::quor::sismara::ReportExport::WriteStep;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("written");
+        for (const char* name : {"report.pdf", "report.csv"}) {
+            QTest::addRow("%s before the copy", name) << name << int(Step::COPY) << false;
+            QTest::addRow("%s before the replacement", name) << name << int(Step::COMMIT) << false;
+            QTest::addRow("%s once replaced", name) << name << int(Step::COMMITTED) << true;
+        }
+    }
+    void aCancelAsTheWritingEndsAgreesWithTheFile()
+    {
+        using dorvan::quor::sismara::ReportExport;
+        QFETCH(QString, name);
+        QFETCH(int, step);
+        QFETCH(bool, written);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        const QByteArray earlier = "an earlier report";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QSemaphore reached;
+        QSemaphore go;
+        ReportExport::SetStepSeam([&reached, &go, step](ReportExport::WriteStep at) {
+            if (int(at) != step)
+                return;
+            reached.release();
+            go.acquire();
+        });
+        const auto forget = qScopeGuard([&go] {
+            go.release();
+            ReportExport::SetStepSeam(ReportExport::StepSeam());
+        });
+
+        quortest::ModalAnswerer wizard(plugintest::AnswerExportWizard(path));
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&reached] { return reached.available() > 0; }, 600000));
+        // The writing waits at its step; the dialog shows meanwhile, and its Cancel is pressed.
+        QProgressDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&dialog] {
+                dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr && dialog->isVisible();
+            },
+            5000));
+        if (step == int(ReportExport::WriteStep::COMMIT))
+            quortest::GrabEvidence(dialog, QStringLiteral("export-cancel-") + QFileInfo(name).suffix());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        go.release();
+        QVERIFY(QTest::qWaitFor([] { return !plugintest::Exporting(); }, 600000));
+
+        const QByteArray bytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        if (written) {
+            QVERIFY(name.endsWith(QStringLiteral(".pdf")) ? bytes.startsWith("%PDF-") : bytes.contains("Raw Data"));
+        } else {
+            QCOMPARE(bytes, earlier);
+        }
+        QCOMPARE(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")), written);
+        // Only the wizard's question whether to replace the earlier report: no error.
+        QCOMPARE(m_Seen, QStringList{QStringLiteral("box Export|%1 already exists.\nDo you want to replace it?").arg(name)});
+        // Nothing of the writing beside the report.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
         QVERIFY(ExportEnabled());
     }
 

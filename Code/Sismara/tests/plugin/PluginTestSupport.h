@@ -246,8 +246,13 @@ inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, 
                 ->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             *seen << QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text());
-            // A question whether to save unsaved work is answered Discard.
-            box->button(box->button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::Discard)->click();
+            // A question whether to save unsaved work is answered Discard, one whether to
+            // replace a file Yes.
+            for (const QMessageBox::StandardButton answer : {QMessageBox::Ok, QMessageBox::Discard, QMessageBox::Yes})
+                if (QAbstractButton* button = box->button(answer)) {
+                    button->click();
+                    break;
+                }
         }
     };
 }

@@ -197,14 +197,16 @@ private:
             return {QStringLiteral("(no result view)")};
         QStringList summaries;
         // Equal twice in a row: the computation has ended.
-        QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
                 const QStringList now = Summaries(view);
-                const bool settled = !now.isEmpty() && now == summaries;
+                const bool same = !now.isEmpty() && now == summaries;
                 summaries = now;
-                return settled;
+                return same;
             },
             20000);
+        if (!settled)
+            return {QStringLiteral("(still computing)")};
         return summaries;
     }
 

@@ -555,11 +555,15 @@ public:
     int computations = 0;
 
 protected:
-    void Compute() override
+    Work PrepareWork() override
     {
-        ++computations;
-        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        dialogUp = progress != nullptr && progress->isVisible();
+        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+            return [this] {
+                ++computations;
+                auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                dialogUp = progress != nullptr && progress->isVisible();
+            };
+        };
     }
 };
 

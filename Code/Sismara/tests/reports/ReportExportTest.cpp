@@ -27,6 +27,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using dorvan::quor::sismara::ExportAlgorithmHandler;
 using quortest::ReadBytes;
@@ -277,10 +280,14 @@ public:
 
 protected:
     QVariantList OwnInputs() const override { return {own}; }
-    void Compute() override
+    Work PrepareWork() override
     {
-        ++computations;
-        writtenBefore = handler->htmlCalls + handler->textCalls;
+        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+            return [this] {
+                ++computations;
+                writtenBefore = handler->htmlCalls + handler->textCalls;
+            };
+        };
     }
 };
 
@@ -292,32 +299,59 @@ public:
     dorvan::quor::sismara::ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator,
                                                            dorvan::quor::sismara::SnapshotPictures& pictures) override
     {
-        return std::make_shared<Steps>(FakeHandler::TakeSnapshot(printer, separator, pictures));
+        return std::make_shared<Steps>(FakeHandler::TakeSnapshot(printer, separator, pictures), m_Seen);
     }
 
     QList<dorvan::quor::sismara::BaseView*> views;
 
     QList<dorvan::quor::sismara::BaseView*> GetViews() const override { return views; }
 
+    // Told by the window's thread each step it saw; the writing waits for it after each step,
+    // so that every step is seen however busy the machine is.
+    void Saw(int percent)
+    {
+        const std::lock_guard<std::mutex> lock(m_Seen->mutex);
+        m_Seen->percent = std::max(m_Seen->percent, percent);
+        m_Seen->changed.notify_all();
+    }
+    void WaitUntilSeen(bool wait) { m_Seen->waits = wait; }
+
 private:
+    struct Seen
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int percent = -1;
+        bool waits = false;
+    };
+    std::shared_ptr<Seen> m_Seen = std::make_shared<Seen>();
+
     class Steps : public dorvan::quor::sismara::ReportSnapshot
     {
     public:
-        explicit Steps(dorvan::quor::sismara::ReportSnapshotSPtr text)
+        Steps(dorvan::quor::sismara::ReportSnapshotSPtr text, std::shared_ptr<Seen> seen)
             : m_Text(std::move(text))
+            , m_Seen(std::move(seen))
         {
         }
         QString Write(dorvan::quor::sismara::ComputationProgress* progress, int from, int to) const override
         {
             for (int i = 1; i <= 5; ++i) {
-                QThread::msleep(30);
-                dorvan::quor::sismara::ReportStep(progress, from + (to - from) * i / 6);
+                const int percent = from + (to - from) * i / 6;
+                dorvan::quor::sismara::ReportStep(progress, percent);
+                std::unique_lock<std::mutex> lock(m_Seen->mutex);
+                if (m_Seen->waits)
+                    m_Seen->changed.wait_for(lock, std::chrono::seconds(30),
+                                             [this, percent] { return m_Seen->percent >= percent; });
+                else
+                    m_Seen->changed.wait_for(lock, std::chrono::milliseconds(30));
             }
             return m_Text->Write(progress, from, to);
         }
 
     private:
         dorvan::quor::sismara::ReportSnapshotSPtr m_Text;
+        std::shared_ptr<Seen> m_Seen;
     };
 };
 
@@ -332,6 +366,7 @@ TEST_P(ReportStepsTest, ViewsComputeFirstAndTheBarMovesFromTheStart)
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(GetParam()));
     SteppingHandler handler;
+    handler.WaitUntilSeen(true);
     CountingView stale;
     CountingView current;
     stale.handler = current.handler = &handler;
@@ -342,6 +377,7 @@ TEST_P(ReportStepsTest, ViewsComputeFirstAndTheBarMovesFromTheStart)
     ASSERT_EQ(reporttest::ExportWatching(handler, path, QStringLiteral(";"),
                                          [&](ReportExport& run) {
                                              seen << run.Percent();
+                                             handler.Saw(run.Percent());
                                              if (computationsWhenWriting < 0 && run.Percent() > 10)
                                                  computationsWhenWriting = stale.computations;
                                          }),

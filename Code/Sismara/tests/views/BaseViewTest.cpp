@@ -69,7 +69,11 @@ public:
 
 protected:
     QVariantList OwnInputs() const override { return {own}; }
-    void Compute() override
+    Work PrepareWork() override
+    {
+        return [this](ComputationProgress&) -> Show { return [this] { Computed(); }; };
+    }
+    virtual void Computed()
     {
         ++computations;
         computedData = GetFileAnalysisData();
@@ -224,11 +228,11 @@ TEST(BaseViewTest, TheWaitCursorShowsWhileAViewComputes)
         Qt::CursorShape during = Qt::ArrowCursor;
 
     protected:
-        void Compute() override
+        void Computed() override
         {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 during = cursor->shape();
-            CountingView::Compute();
+            CountingView::Computed();
         }
     };
     Watching view(File());
@@ -322,7 +326,6 @@ public:
 protected:
     QVariantList OwnInputs() const override { return {input->value()}; }
     QList<QWidget*> ResultWidgets() const override { return {result}; }
-    void Compute() override { result->setText(QString::number(input->value())); }
     Work PrepareWork() override
     {
         ++started;
@@ -359,7 +362,8 @@ void Press(StandingView& view, const char* button)
 }
 
 // How a view stands after the steps: the strip's text (empty when none shows), whether its
-// result is dimmed, the result on show and how many computations started.
+// result is dimmed, the result on show and how many computations started (on either thread:
+// a view computes by one function wherever it runs).
 struct StandingCase
 {
     const char* name;
@@ -466,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(viewstest::StripOf(&v).shown);
                          Enter(v, 3);
                      },
-                     "", false, QStringLiteral("3"), 0}),
+                     "", false, QStringLiteral("3"), 3}),
     [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.name); });
 
 TEST(BaseViewTest, ThirdOctaveCentresAreTheNominalValuesOfTheExactBandCentres)

@@ -16,5 +16,4 @@ target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOU
 sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
 # The views' computations off the window's thread, with their progress, Cancel and discards.
 sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h RawViewTestSupport.h)
-target_link_libraries(SismaraViewComputationTest PRIVATE Qt5::Concurrent)
 target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")

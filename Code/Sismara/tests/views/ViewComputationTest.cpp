@@ -9,6 +9,7 @@
 #include "EmptyPlotFrame.h"
 #include "PoolJob.h"
 #include "ControllerStandIn.h"
+#include "Evidence.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
+#include <Sismara/WBISO26311.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
@@ -32,6 +34,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,7 +45,6 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
@@ -73,15 +75,17 @@ public:
     PoolGate()
         : m_Threads(ViewComputations::Pool()->maxThreadCount())
     {
-        // Handed to the pool as the views' jobs are, so that the thread sanitizer sees the hand-over.
-        for (int i = 0; i < m_Threads; ++i)
-            StartPoolJob<bool>(
-                [this] {
+        // Jobs as the views' are, so that the thread sanitizer sees the hand-over.
+        for (int i = 0; i < m_Threads; ++i) {
+            m_Jobs.push_back(std::make_unique<PoolJob>());
+            m_Jobs.back()->Start(
+                [this](ComputationProgress&) {
                     m_Started.release();
                     m_Release.acquire();
-                    return true;
+                    return PoolJob::Finish();
                 },
-                std::make_shared<PoolJobOutcome<bool>>());
+                [](PoolJob::End) {});
+        }
         m_Started.acquire(m_Threads);
     }
     ~PoolGate()
@@ -98,6 +102,7 @@ public:
 
 private:
     const int m_Threads;
+    std::vector<std::unique_ptr<PoolJob>> m_Jobs;
     QSemaphore m_Started;
     QSemaphore m_Release;
     bool m_Open = false;
@@ -986,4 +991,69 @@ TEST_F(RawViewPreparationTest, TheFileHandedAgainToTheViewBuiltWithItIsNotPrepar
     EXPECT_FALSE(raw->IsComputing());
     EXPECT_EQ(raw->GetPage(1), page);
     EXPECT_EQ(file->GetRawData(), data);
+}
+
+// While a long weighted computation runs off the window's thread, the user picks another
+// application and types another window length. The computation reads only what it was given
+// (an analysis of its own, set up before it started; under the thread sanitizer nothing the
+// window writes meanwhile is read by it), and what the view shows in the end is what it shows
+// when it computes the new settings on the window's thread.
+class WeightedSettingsTest : public Iso2004ComputationTest
+{
+protected:
+    // Ten minutes at 1 kHz whose axes change with the weighting: tones at 3 to 5 Hz and above 13 Hz.
+    static dorvan::quor::tremdex::AcquisitionDataSPtr Recording()
+    {
+        return rawviewtest::Recording(1000.0, 600000, [](int direction, int i) {
+            const double t = i / 1000.0;
+            return std::sin(2.0 * M_PI * (2.0 + direction) * t) + 0.5 * std::sin(2.0 * M_PI * 40.0 / direction * t);
+        });
+    }
+
+    // The user's new settings: the seat-back comfort, a window of half a second (once the typing
+    // pauses).
+    static void ChangeSettings(Analysis& analysis)
+    {
+        QRadioButton* seatBack = nullptr;
+        for (QRadioButton* button : analysis.iso->findChildren<QRadioButton*>())
+            if (button->text() == QStringLiteral("Comfort (Seat Back)"))
+                seatBack = button;
+        ASSERT_NE(seatBack, nullptr);
+        QTest::mouseClick(seatBack, Qt::LeftButton, Qt::NoModifier, QPoint(5, seatBack->height() / 2));
+        auto* window = analysis.iso->findChild<QLineEdit*>();
+        ASSERT_NE(window, nullptr);
+        window->setFocus();
+        QTest::keyClicks(window, QStringLiteral("0.5"));
+    }
+};
+
+TEST_F(WeightedSettingsTest, TheSettingsChangedWhileItComputesAreThoseShown)
+{
+    const auto recording = Recording();
+    BaseView::SetBackgroundFromSamples(0);
+    std::string shown;
+    {
+        Analysis analysis(recording);
+        analysis.Show(analysis.iso);
+        // Started, and its end not yet taken by the window: the settings change while it runs.
+        ASSERT_TRUE(analysis.iso->IsComputing());
+        ChangeSettings(analysis);
+        ASSERT_TRUE(WaitFor([&analysis] { return analysis.iso->IsCurrent() && !analysis.iso->IsComputing(); }));
+        EXPECT_EQ(analysis.iso->GetWeightedAccelerationSummaries()->GetApplication(), int(WBISO26311::ComfortSeatBack));
+        EXPECT_EQ(analysis.iso->GetWindowLength(), 0.5);
+        shown = Shown(analysis.iso);
+        quortest::GrabEvidence(analysis.iso, QStringLiteral("weighted-settings-changed-while-computing"));
+    }
+
+    quortest::TestEnvironment::ClearSettings();
+    BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+    Analysis here(recording);
+    here.Show(here.iso);
+    ASSERT_FALSE(here.iso->IsComputing());
+    const std::string before = Shown(here.iso);
+    ChangeSettings(here);
+    ASSERT_TRUE(WaitFor([&here] { return here.iso->IsCurrent(); }));
+    ASSERT_FALSE(here.iso->IsComputing());
+    EXPECT_EQ(Shown(here.iso), shown);
+    EXPECT_NE(before, shown) << "the new settings show other values";
 }

@@ -1104,7 +1104,7 @@ TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     // The box comes once the refused edit has ended.
-    QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
     EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
     EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
@@ -1168,10 +1168,11 @@ TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
     driver.Type(c.table, 0, c.column, "7");
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
-    if (!c.said.isEmpty())
-        QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000);
-    else
+    if (!c.said.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
+    } else {
         QTest::qWait(50);
+    }
     EXPECT_EQ(modals.boxes, c.said.isEmpty() ? QStringList() : QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), c.value);
 }
@@ -2013,7 +2014,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
 }
 
-TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
+TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsIt)
 {
     Modals modals;
     auto driver = std::make_unique<ViewDriver>();
@@ -2024,6 +2025,8 @@ TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsAndWaits)
     driver.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(run.Gone());
+    // The job, cancelled, stops at its next step.
+    EXPECT_TRUE(ViewComputations::Pool()->waitForDone(30000));
 }
 
 // When Cancel is pressed: the run's job may still be working, or may have ended with its results
@@ -2033,6 +2036,8 @@ struct LateCancelCase
     const char* name;
     // Whether to wait, without letting the window take the end, until the job has returned.
     bool afterTheJobEnded;
+    // Whether the run's results are shown: a Cancel after the job's end is refused.
+    bool shown;
 };
 
 void PrintTo(const LateCancelCase& c, std::ostream* os) { *os << c.name; }
@@ -2041,10 +2046,11 @@ class LateCancelTest : public WBISO26315_2018ViewTest, public ::testing::WithPar
 {
 };
 
-// A Cancel pressed while the dialog shows ends the run as cancelled, however late: nothing of
-// it is shown, no box, the dialog goes, and the view can run again (and under the address
-// sanitizer, nothing freed is touched).
-TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
+// A Cancel pressed while the dialog shows ends the run as its job ended: cancelled, with nothing
+// of it shown, while the job works; with its results shown once the job has ended with them
+// (the Cancel comes too late, as for every job). No box either way, the dialog goes, and the view
+// can run again (and under the address sanitizer, nothing freed is touched).
+TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsEndsTheRunAsItsJobEnded)
 {
     Modals modals;
     ViewDriver driver;
@@ -2067,10 +2073,10 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(terminated.size(), 1);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
-    EXPECT_EQ(driver.view->GetRFactorText(), QString());
-    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+    EXPECT_EQ(driver.view->GetRFactorText().isEmpty(), !GetParam().shown);
+    EXPECT_EQ(driver.view->GetGraph("Loader", "Ground/Seat") != nullptr, GetParam().shown);
 
-    // The next run is not disturbed by the cancelled one.
+    // The next run is not disturbed by the one before.
     driver.Click(driver.Update());
     ASSERT_TRUE(terminated.wait(30000));
     WaitUntilGone(RunObjects(*driver.view), *driver.view);
@@ -2078,8 +2084,8 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, LateCancelTest,
-                         ::testing::Values(LateCancelCase{"WhileTheJobWorks", false},
-                                           LateCancelCase{"AsTheJobEnds", true}),
+                         ::testing::Values(LateCancelCase{"WhileTheJobWorks", false, false},
+                                           LateCancelCase{"AsTheJobEnds", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct InputCase
@@ -2191,8 +2197,9 @@ TEST_P(ReferenceFileTest, IsWrittenByteForByte)
     written.replace(QDir(m_Folder.path()).path().toUtf8(), "FOLDER");
     const QString reference = QStringLiteral(SISMARA_FIXTURES "/iso2018-input/") + c.file;
     // Set to write the references anew from what the editor writes now.
-    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES"))
+    if (qEnvironmentVariableIsSet("QUOR_WRITE_REFERENCE_FILES")) {
         ASSERT_TRUE(quortest::WriteBytes(reference, written));
+    }
     EXPECT_EQ(written, quortest::ReadBytes(reference)) << written.toStdString();
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
@@ -2299,11 +2306,13 @@ TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
     const bool kept = c.leave == Leave::CLOSE ? !closed : !driver.view->GetPatterns().isEmpty();
     EXPECT_EQ(kept, c.kept);
     EXPECT_EQ(QFileInfo::exists(path), c.saved);
-    if (c.saved)
+    if (c.saved) {
         EXPECT_TRUE(quortest::ReadBytes(path).contains("Day:0\t0\t3600")) << quortest::ReadBytes(path).toStdString();
+    }
     // Cancelled, the file dialog of Open is not shown.
-    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel)
+    if (c.leave == Leave::OPEN && c.answer == QMessageBox::Cancel) {
         EXPECT_EQ(choice.asked, 0);
+    }
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     layout->removeWidget(driver.view.get());
     driver.view->setParent(nullptr);

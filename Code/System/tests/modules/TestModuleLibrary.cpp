@@ -278,7 +278,7 @@ QStringList s_UnsavedAnswers;
 void AnswerTheUnsavedWorkQuestion()
 {
     s_UnsavedAnswers = QString::fromLocal8Bit(qgetenv("QUOR_TEST_UNSAVED_ANSWERS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box->windowTitle() != QLatin1String("Unsaved Work") || box->property("answered").toBool())
@@ -365,7 +365,7 @@ void WriteSecret()
 // to the secret in its place.
 void SwapTheDumpOnceWritten()
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer] {
         const QDir folder(QDir::tempPath());
         for (const QString& name : folder.entryList({QStringLiteral("*.dmp")}, QDir::Files)) {
@@ -417,7 +417,7 @@ void AnswerModalDialogs()
     const QString answer = QString::fromLocal8Bit(qgetenv("QUOR_TEST_CRASH_REPORT"));
     if (answer.isEmpty())
         return;
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [answer] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || modal->property("answered").toBool())

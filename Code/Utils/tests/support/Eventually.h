@@ -17,6 +17,7 @@
 
 #define QUOR_ASSERT_EVENTUALLY_EQ(actual, expected, timeout)                                                           \
     do {                                                                                                               \
-        QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeout));                                  \
-        ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                                         \
+        const bool quorHeld = QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeout));           \
+        ASSERT_EQ(actual, expected) << (quorHeld ? "held, then changed again, " : "") << "after waiting " << (timeout) \
+                                    << " ms";                                                                          \
     } while (false)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -20,9 +21,13 @@ class ReportExportImpl;
 // One export of a report to a file. On the window's thread, between its events: the views the
 // report reads compute what changed (each off the window's thread, as when it is shown), then
 // the writer takes its snapshot: its values at once, then the pictures of its plots one per
-// turn of the window's event loop. Then one job on the views' pool, watched by a
-// QFutureWatcher, makes the text, prints the PDF and writes the file from the snapshot alone
-// (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and hears Finished.
+// turn of the window's event loop. Then one job on the views' pool (PoolJob) makes the text,
+// prints the PDF and writes the file from the snapshot alone (Write). Nothing waits for the job:
+// the caller shows Percent, may Cancel, and hears Finished.
+//
+// A Cancel stops the export before the file is replaced, which leaves an existing file as it was
+// and ends the export as cancelled; once the file is replaced (the job's point of no return) a
+// Cancel is refused and the export ends as written. Never both.
 class SISMARA_EXPORT ReportExport : public QObject
 {
     Q_OBJECT
@@ -33,14 +38,15 @@ public:
     // `handler` is read until the snapshot is taken (SnapshotTaken), on the window's thread.
     ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator,
                  QObject* parent = nullptr);
-    // A job still running is cancelled, and waited for: it writes nothing and leaves no file
-    // behind.
+    // A job still running is cancelled (PoolJob's teardown): unless it had replaced the file
+    // already, it writes nothing and leaves no file behind when it ends.
     ~ReportExport() override;
 
     // Starts the export; Finished follows, never from within Start. Once only.
     void Start();
-    // Stops the export wherever it is: it ends Cancelled, writing nothing, and an existing file
-    // of its path stays as it was. A view that computes for it stops too.
+    // Stops the export wherever it is before its file is replaced: it ends Cancelled, writing
+    // nothing, and an existing file of its path stays as it was. A view that computes for it
+    // stops too. Refused once the file is replaced: the export ends Written.
     void Cancel();
 
     // How far the export has come, 0 to 100: the views' computations take the first tenth when
@@ -59,9 +65,25 @@ public:
     // Text files are UTF-8. Every format goes through a temporary file, so an existing file
     // survives a failed or cancelled write and nothing is left behind. Reports `from` to 100
     // percent on `progress` (the text made up to `printed`) and ends Cancelled, writing
-    // nothing, once `progress` is cancelled. Any thread; reads nothing but its arguments.
+    // nothing, once `progress` is cancelled before the file is replaced; the replacement is
+    // taken as the point of no return of `progress` (ComputationProgress::Commit). Any thread;
+    // reads nothing but its arguments.
     static Outcome Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
                          ComputationProgress& progress, int from, int printed, QString* error);
+
+    // The last steps of Write, in order: the report made and about to be copied into the
+    // temporary file beside its path (COPY), copied and about to replace the file (COMMIT),
+    // the file replaced (COMMITTED).
+    enum class WriteStep
+    {
+        COPY,
+        COMMIT,
+        COMMITTED
+    };
+    using StepSeam = std::function<void(WriteStep)>;
+    // For tests: `seam` is called at each of these steps, on the thread that writes (none: the
+    // default). Set while no export runs.
+    static void SetStepSeam(StepSeam seam);
 
 signals:
     // The snapshot's values are taken; its pictures follow, one per turn of the window's event
@@ -70,6 +92,8 @@ signals:
     void TakingPictures();
     // The writer and its views are read no more: from here the export works on its snapshot.
     void SnapshotTaken();
+    // How far the export has come (Percent), as it moves.
+    void PercentChanged(int percent);
     void Finished();
 
 private:
@@ -77,7 +101,8 @@ private:
     void Snapshot();
     void NextPicture();
     void RunJob();
-    void OnJobFinished();
+    // The steps before the job have come to `percent`.
+    void Advance(int percent);
     void Finish(Outcome outcome, const QString& error = QString());
     void FinishLater(Outcome outcome, const QString& error);
 

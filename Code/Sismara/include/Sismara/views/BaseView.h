@@ -31,7 +31,9 @@ class BaseViewImpl;
 // the view shows its progress with a Cancel button and the window goes on answering. Its
 // result is shown only if, when it arrives, the inputs are still those it was computed for;
 // otherwise it is discarded and the rule decides again. A cancelled computation, or one of a
-// view that is closing, shows nothing.
+// view that is closing, shows nothing; a Cancel that comes once the computation has ended with
+// its results is refused, as for every job (PoolJob), and they are shown. A short recording is
+// computed by the same function on the window's thread.
 //
 // Results on show belong to the settings on show, or the view says that they do not: while a
 // computation runs, the results of the previous settings are dimmed and the progress strip says
@@ -67,7 +69,8 @@ public:
     // Whether a computation of this view runs off the window's thread.
     bool IsComputing() const;
     // Stops the running computation: nothing of it is shown, and the view computes when it is
-    // next asked (its inputs are not those of a computation shown).
+    // next asked (its inputs are not those of a computation shown). Refused once the
+    // computation has ended with its results.
     void CancelComputation();
     // How far the running computation is, 0 to 100.
     int ComputationPercent() const;
@@ -96,17 +99,17 @@ protected:
     virtual ViewInputs CurrentInputs() const;
     // The view's own inputs by value (its parameters as they stand); none by default.
     virtual QVariantList OwnInputs() const;
-    // Computes from the inputs now and shows the results. Nothing by default.
-    virtual void Compute();
 
     // What shows a computation's results; run on the window's thread.
     using Show = std::function<void()>;
-    // A computation: runs on a worker, reads only what it captured (copies of the small
-    // inputs, the recording by shared pointer), reports to the progress and returns what
-    // shows its results, or an empty Show when it was cancelled.
+    // A computation: reads only what it captured (copies of the small inputs, the recording by
+    // shared pointer), reports to the progress and returns what shows its results, or an empty
+    // Show once it stopped for a cancel.
     using Work = std::function<Show(ComputationProgress&)>;
-    // The computation of the inputs now, prepared on the window's thread, to run off it. An
-    // empty Work (the default) computes on the window's thread through Compute.
+    // The view's computation of the inputs now, prepared on the window's thread (the widgets
+    // read, what the computation reads copied): one function, which runs on the window's thread
+    // for a short recording and off it for a long one. An empty Work (the default) computes
+    // nothing.
     virtual Work PrepareWork();
     // Whether the recording is long enough to compute off the window's thread.
     bool ComputesInBackground() const;
@@ -121,9 +124,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void StartWork(const ViewInputs& inputs, Work work);
-    // The computation's outcome, on the window's thread.
-    void OnWorkFinished();
+    friend class BaseViewImpl;
     // Says whether the results on show belong to the inputs now (the strip, the dimming).
     void ShowResultsStanding();
     // "Compute" in the strip: computes the inputs now, also after a failure for them.

@@ -62,9 +62,8 @@ public slots:
 
 protected:
     QVariantList OwnInputs() const override;
-    // Hands the parameters to the PSD data and draws the three spectra.
-    void Compute() override;
-    // The same computation off the window's thread, on a copy of the selections and settings.
+    // Hands the parameters to the PSD data, computes the three spectra on a copy of the
+    // selections and settings and draws them.
     Work PrepareWork() override;
     // The spectra's tabs and the line that says why they are empty.
     QList<QWidget*> ResultWidgets() const override;

@@ -56,8 +56,9 @@ protected:
     QVBoxLayout* GetLayout() const;
     // The recording and the raw data handed to the file for it.
     ViewInputs CurrentInputs() const override;
+    // Prepares the pages of a new recording: each axis' block-RMS series, statistics and
+    // envelope.
     Work PrepareWork() override;
-    void Compute() override;
 
 private:
     std::unique_ptr<RawDataViewImpl> d;

@@ -61,14 +61,15 @@ public slots:
 protected:
     ViewInputs CurrentInputs() const override;
     QVariantList OwnInputs() const override;
-    void Compute() override;
-    // The analysis off the window's thread, on an analysis of its own; a recording the models
-    // refuse is said so on the window's thread through Compute.
+    // The analysis on an analysis object of its own, which the view takes with its results; a
+    // recording the models refuse is said so on the window's thread.
     Work PrepareWork() override;
     // The summaries, the assessment and the response plots, not the exposure typed.
     QList<QWidget*> ResultWidgets() const override;
 
 private:
+    // The analysis refuses the recording, in a message box, and the view shows no result.
+    void Refuse(const QVector<double>& exposure);
     // The exposure typed in the view: hours, days, years, age.
     QVector<double> TypedExposure() const;
     static void SetExposure(WBISO26315_2004& analysis, const QVector<double>& exposure);

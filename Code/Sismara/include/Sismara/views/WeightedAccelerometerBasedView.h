@@ -29,11 +29,13 @@ class WeightedAccelerometerBasedViewImpl;
 // slowly for the standard's frequency range), and the tab "aRMS Time History" with the
 // running-RMS window length and table.
 //
-// The analysis runs on the GUI thread by the rule of BaseView: its own inputs are the window
-// length, the analysis' application and the band limit of the file's FFT data. A new file or a
-// subclass's selector computes at once while the view is shown, else when it is next shown; a
-// window length being typed is taken once the typing pauses. Subclasses create the analysis
-// and hand it to SetAlgorithm.
+// The analysis runs by the rule of BaseView: its own inputs are the window length, the
+// analysis' application and the band limit of the file's FFT data. A new file or a subclass's
+// selector computes at once while the view is shown, else when it is next shown; a window
+// length being typed is taken once the typing pauses. Subclasses create two analyses of their
+// standard and hand them to SetAlgorithm: the one on show, which the selectors set and the
+// reports read, and the one the computations run on, which keeps its per-axis results from one
+// computation to the next and hands its results over to the one on show.
 class SISMARA_EXPORT WeightedAccelerometerBasedView : public BaseView
 {
     Q_OBJECT
@@ -43,8 +45,8 @@ public:
                                    QWidget* parent);
     ~WeightedAccelerometerBasedView() override;
 
-    // Takes ownership of the analysis, deleting the one held before.
-    void SetAlgorithm(WeightedAccelerationSummaries* analysis);
+    // Takes ownership of both analyses (of one standard), deleting those held before.
+    void SetAlgorithm(WeightedAccelerationSummaries* analysis, WeightedAccelerationSummaries* computing);
 
     // The running-RMS window in seconds from the window-length field: 0.1 when the field is
     // empty, zero or not a number; at most the recording's duration; at least one sample.
@@ -52,7 +54,7 @@ public:
 
     // The plot of direction 1, 2 or 3; null for any other.
     QWidget* GetDirectionGraph(int direction) const;
-    // The analysis; null before SetAlgorithm.
+    // The analysis on show; null before SetAlgorithm.
     WeightedAccelerationSummaries* GetWeightedAccelerationSummaries() const;
     QStringList GetColumnTitles() const;
 
@@ -72,10 +74,9 @@ public:
 protected:
     void OnActivatedChild() override;
     QVariantList OwnInputs() const override;
-    // Runs the analysis; OnCalculationDone shows its results.
-    void Compute() override;
-    // The analysis' Calculate off the window's thread, on a copy of the selections and
-    // settings; its results are shown through DoneCalculatingWeightedValues.
+    // The Calculate of the analysis the computations run on, on a copy of the selections and
+    // settings; the analysis on show takes its results and announces them through
+    // DoneCalculatingWeightedValues, which OnCalculationDone shows.
     Work PrepareWork() override;
     // The direction plots, the summaries with their note and the running-RMS table; not the
     // selectors, the window length or the caution zone's fixed curves.

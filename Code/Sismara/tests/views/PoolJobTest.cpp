@@ -1,0 +1,180 @@
+// The one job type of long work: what ends a job (its work's return, a Cancel before or after
+// its point of no return, an exception) and its owner going while it runs. The work is held
+// at a semaphore, so the Cancel comes at a known moment, never by timing.
+#include "PoolJob.h"
+
+#include <Sismara/views/ViewComputations.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+using dorvan::quor::sismara::ComputationProgress;
+using dorvan::quor::sismara::PoolJob;
+using dorvan::quor::sismara::ViewComputations;
+
+namespace {
+
+enum class CancelAt
+{
+    NEVER,
+    // While the work runs, before it returns.
+    WORKING,
+    // Once the work has returned and the job has ended on the pool, before the window has
+    // taken the end.
+    ENDED,
+    // At the work's own point of no return, taken before it returns (a file replaced).
+    COMMITTED
+};
+
+struct EndCase
+{
+    const char* name;
+    CancelAt at;
+    bool throws;
+    bool cancelTaken;
+    PoolJob::Ending ending;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+// Waits, without letting the window's thread handle an event, until the pool is idle.
+bool PoolIdle()
+{
+    for (int waited = 0; waited < 30000; waited += 2) {
+        if (ViewComputations::Pool()->activeThreadCount() == 0)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+class PoolJobEndTest : public ::testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(PoolJobEndTest, IsWhatTheJobDid)
+{
+    const EndCase c = GetParam();
+    QSemaphore working;
+    QSemaphore go;
+    std::atomic<bool> stoppedForCancel{false};
+    int shown = 0;
+    PoolJob job;
+    bool ended = false;
+    PoolJob::End end;
+    job.Start(
+        [&](ComputationProgress& progress) -> PoolJob::Finish {
+            progress.Report(40);
+            if (c.at == CancelAt::COMMITTED && !progress.Commit())
+                return PoolJob::Finish();
+            working.release();
+            go.acquire();
+            if (c.throws)
+                throw std::runtime_error("the disk went away");
+            stoppedForCancel = !progress.GoOn();
+            return [&shown] { ++shown; };
+        },
+        [&](PoolJob::End taken) {
+            ended = true;
+            end = std::move(taken);
+        });
+    EXPECT_TRUE(job.IsRunning());
+    ASSERT_TRUE(working.tryAcquire(1, 30000));
+    EXPECT_EQ(job.Percent(), 40);
+    bool taken = false;
+    if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
+        taken = job.Cancel();
+    go.release();
+    if (c.at == CancelAt::ENDED) {
+        ASSERT_TRUE(PoolIdle());
+        taken = job.Cancel();
+    }
+    EXPECT_EQ(taken, c.cancelTaken);
+    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_EQ(end.ending, c.ending);
+    if (end.ending == PoolJob::Ending::DONE && end.finish)
+        end.finish();
+    EXPECT_EQ(shown, c.ending == PoolJob::Ending::DONE ? 1 : 0);
+    EXPECT_EQ(stoppedForCancel, c.cancelTaken && !c.throws);
+    EXPECT_EQ(end.error, c.throws ? QStringLiteral("the disk went away") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PoolJobEndTest,
+    ::testing::Values(EndCase{"Done", CancelAt::NEVER, false, false, PoolJob::Ending::DONE},
+                      EndCase{"CancelledWhileWorking", CancelAt::WORKING, false, true, PoolJob::Ending::CANCELLED},
+                      EndCase{"ACancelOnceEndedIsRefused", CancelAt::ENDED, false, false, PoolJob::Ending::DONE},
+                      EndCase{"ACancelPastTheWorksOwnPointIsRefused", CancelAt::COMMITTED, false, false,
+                              PoolJob::Ending::DONE},
+                      EndCase{"AThrowingWorkFails", CancelAt::NEVER, true, false, PoolJob::Ending::FAILED},
+                      EndCase{"AThrowingWorkFailsCancelledOrNot", CancelAt::WORKING, true, true,
+                              PoolJob::Ending::FAILED}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// A short computation runs here, with the same end.
+TEST(PoolJobTest, RunsHereWithTheSameEdge)
+{
+    ComputationProgress progress;
+    const PoolJob::End done = PoolJob::Run([](ComputationProgress&) { return PoolJob::Finish([] {}); }, progress);
+    EXPECT_EQ(done.ending, PoolJob::Ending::DONE);
+    EXPECT_FALSE(progress.Cancel()) << "past its point of no return";
+    ComputationProgress other;
+    const PoolJob::End failed =
+        PoolJob::Run([](ComputationProgress&) -> PoolJob::Finish { throw 42; }, other);
+    EXPECT_EQ(failed.ending, PoolJob::Ending::FAILED);
+    EXPECT_FALSE(failed.error.isEmpty());
+}
+
+// The owner goes while its job works: the job is cancelled, goes on to its end on its own, and
+// its end reaches nobody.
+TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
+{
+    QSemaphore working;
+    QSemaphore go;
+    std::atomic<bool> sawCancel{false};
+    bool ended = false;
+    auto job = std::make_unique<PoolJob>();
+    job->Start(
+        [&](ComputationProgress& progress) -> PoolJob::Finish {
+            working.release();
+            go.acquire();
+            sawCancel = !progress.GoOn();
+            return [] {};
+        },
+        [&ended](PoolJob::End) { ended = true; });
+    ASSERT_TRUE(working.tryAcquire(1, 30000));
+    job.reset();
+    go.release();
+    ASSERT_TRUE(PoolIdle());
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_FALSE(ended);
+}
+
+// The next job may start from the end of the one before.
+TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)
+{
+    PoolJob job;
+    int ends = 0;
+    std::function<void(PoolJob::End)> again = [&](PoolJob::End end) {
+        EXPECT_EQ(end.ending, PoolJob::Ending::DONE);
+        if (++ends < 3)
+            job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+    };
+    job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+    EXPECT_TRUE(QTest::qWaitFor([&ends] { return ends == 3; }, 30000));
+    EXPECT_FALSE(job.IsRunning());
+}
+
+} // namespace
