@@ -2,7 +2,7 @@
 
 // The full-shift recording of the reading benchmarks: a seat's accelerations at 1 kHz (gravity
 // on Z, a few hertz of vibration on every axis, a little noise), written as delimited text
-// with a time column.
+// with a time column, or as the three axes alone that the import's options take as they come.
 
 #include <QFile>
 #include <QString>
@@ -50,6 +50,27 @@ inline qint64 WriteDelimitedShift(const QString& path, qint64 lines)
     }
     file.write(block.data(), static_cast<qint64>(block.size()));
     return file.size();
+}
+
+// `lines` lines of tab-separated X, Y and Z without a time column; false when the file could
+// not be written.
+inline bool WriteThreeAxes(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::string block;
+    for (qint64 i = 0; i < lines; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            AppendFixed(block, SeatSample(axis, i), 7);
+            block += axis < 2 ? '\t' : '\n';
+        }
+        if (block.size() > (1u << 22)) {
+            file.write(block.data(), qint64(block.size()));
+            block.clear();
+        }
+    }
+    return file.write(block.data(), qint64(block.size())) == qint64(block.size());
 }
 
 } // namespace quorbench

@@ -27,6 +27,7 @@
 // window's thread) until the first report was written, probed by a timer every 10 ms: what a
 // click, a tab switch, a close or the export's Cancel wait for at most; longest_wait_import_ms,
 // longest_wait_tabs_ms and longest_wait_export_ms the same within each phase.
+#include "IsolatedProgram.h"
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "PluginTestSupport.h"
@@ -51,10 +52,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QWizard>
 
 #include <algorithm>
@@ -91,26 +90,6 @@ void WaitForTheExport()
 }
 qint64 g_Samples = 0;
 double g_StagesSeconds = 0.0;
-
-// Tab-separated X, Y and Z of the reading benchmarks' seat recording, without a time column.
-bool WriteRecording(const QString& path, qint64 lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::string block;
-    for (qint64 i = 0; i < lines; ++i) {
-        for (int axis = 0; axis < 3; ++axis) {
-            quorbench::AppendFixed(block, quorbench::SeatSample(axis, i), 7);
-            block += axis < 2 ? '\t' : '\n';
-        }
-        if (block.size() > (1u << 22)) {
-            file.write(block.data(), qint64(block.size()));
-            block.clear();
-        }
-    }
-    return file.write(block.data(), qint64(block.size())) == qint64(block.size());
-}
 
 // The recording read and analysed without the program around them.
 void BM_LibraryStages(benchmark::State& state)
@@ -321,23 +300,15 @@ BENCHMARK(BM_WholeJob)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Settings and temporary files of the run stay in a folder of their own.
-    QTemporaryDir root;
-    qputenv("TMPDIR", QFile::encodeName(root.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path());
-    QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Dorvan"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quor"));
+    quorbench::IsolatedProgram program(argc, argv);
 
     const double hours = qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qgetenv("QUOR_BENCH_HOURS").toDouble() : 8.0;
     g_Samples = qint64(hours * 3600 * RATE);
-    g_Recording = root.filePath(QStringLiteral("shift.txt"));
-    g_Report = root.filePath(QStringLiteral("report.pdf"));
-    g_Csv = root.filePath(QStringLiteral("report.csv"));
-    g_Text = root.filePath(QStringLiteral("report.txt"));
-    if (!WriteRecording(g_Recording, g_Samples))
+    g_Recording = program.FilePath(QStringLiteral("shift.txt"));
+    g_Report = program.FilePath(QStringLiteral("report.pdf"));
+    g_Csv = program.FilePath(QStringLiteral("report.csv"));
+    g_Text = program.FilePath(QStringLiteral("report.txt"));
+    if (!quorbench::WriteThreeAxes(g_Recording, g_Samples))
         return 1;
 
     benchmark::Initialize(&argc, argv);

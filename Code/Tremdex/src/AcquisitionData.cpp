@@ -2,6 +2,8 @@
 
 #include "AcquisitionDataImpl.h"
 
+#include <System/FreedMemory.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -46,7 +48,14 @@ AcquisitionData::AcquisitionData()
 {
 }
 
-AcquisitionData::~AcquisitionData() = default;
+AcquisitionData::~AcquisitionData()
+{
+    // A recording is let go when another takes its place, and with it much that was computed
+    // from it on the views' threads: the samples go first, then all the allocator keeps of
+    // what was freed goes back to the system.
+    d.reset();
+    kel::system::ReturnFreedMemory();
+}
 
 void AcquisitionData::AddAccelerationData(int id, const QVector<double>& samples, ChannelDirection direction)
 {
