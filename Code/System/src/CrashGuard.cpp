@@ -12,6 +12,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include <alloca.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -45,6 +46,12 @@ const std::size_t kStackCopyCapacity = 512 * 1024;
 // The crash handling's own stack: its dialogs, the dump and the upload run there. Reserved,
 // not committed: only the pages it touches cost memory.
 const std::size_t kCrashStackSize = 8 * 1024 * 1024;
+// The stack a guard leaves free between its own frame and the body's frames. After a fault the
+// jump lands in the guard's frame, and what runs from there until the crash handling has left
+// for its own stack (the guard's return, its caller's choice, the switch of stacks with the
+// sanitizers' hooks, at most a few kilobytes) uses this room, not the interrupted frames below
+// it, which other threads may go on writing (a computation's buffers and its workers).
+const std::size_t kHandlingRoom = 16 * 1024;
 
 struct GuardFrame
 {
@@ -599,6 +606,15 @@ CrashGuard::Installation::~Installation()
 
 namespace {
 
+// Calls `body` below kHandlingRoom bytes of stack that nothing uses.
+__attribute__((noinline)) void CallBelowTheHandlingRoom(const std::function<void()>& body)
+{
+    void* room = alloca(kHandlingRoom);
+    // Kept, though nothing reads it.
+    asm volatile("" : : "r"(room) : "memory");
+    body();
+}
+
 // The frame becomes the innermost one, and its phase the published one. The frame is complete
 // before it is reachable: the handler of this thread may follow it at any instruction.
 void Push(GuardFrame& frame)
@@ -636,7 +652,7 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
     Push(frame);
     if (!catchExceptions) {
         try {
-            body();
+            CallBelowTheHandlingRoom(body);
         } catch (...) {
             Pop(frame);
             throw;
@@ -645,7 +661,7 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
         return COMPLETED;
     }
     try {
-        body();
+        CallBelowTheHandlingRoom(body);
     } catch (const FaultInFlight&) {
         Pop(frame);
         return FAULTED;

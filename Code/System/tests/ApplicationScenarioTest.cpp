@@ -448,12 +448,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
                      kNoStop + QStringList{"*the wizard returned*"}, "run", {"comments", "log"}, 0x50,
                      kSignal + QStringList{kSymbols}},
-        // Workers go on writing into the interrupted frame's data while the crash is handled.
+        // Workers go on writing into the interrupted frame's data while the crash is handled:
+        // the handling's own frames stay clear of it.
         ScenarioCase{"AFaultWhileWorkersRunEndsWithTheReport",
                      {"-c", "WorkersFault", "-nosenddump"}, false, "send:computing", kCrashed,
                      {"INFO: TestModule: workers started", "INFO: TestModule: answering the crash report with send",
                       "INFO: MINIDUMP: Done...", "CRITICAL: APPLICATION TERMINATED ABNORMALLY", kKeptFrames},
-                     kNoStop, "run", {"comments", "log"}, 0x50, kSignal + QStringList{kSymbols}},
+                     kNoStop + QStringList{"*data overwritten*"}, "run", {"comments", "log"}, 0x50,
+                     kSignal + QStringList{kSymbols}},
         // A thread of its own faults while the window is idle.
         ScenarioCase{"AFaultOnAnotherThreadEndsWithTheReport",
                      {"-c", "ThreadFault", "-nosenddump"}, false, "send:in the background", kCrashed,

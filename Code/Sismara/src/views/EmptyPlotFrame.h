@@ -2,6 +2,7 @@
 
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/SismaraExport.h>
 
 #include <QString>
 
@@ -18,7 +19,9 @@ namespace sismara {
 // note, when it has one; it only gives the autoscaled axes of an empty plot their range, and
 // none at all once another item of the plot has a range, so that a plot with data is scaled as
 // if it were not there. An axis the user or the view has set keeps its scale.
-class EmptyPlotFrame : public QwtPlotItem
+// Exported for the tests: the undefined-behaviour sanitizer checks their casts from a plot item
+// against the class's type information, which the library must then make visible.
+class SISMARA_EXPORT EmptyPlotFrame : public QwtPlotItem
 {
 public:
     enum { Rtti = QwtPlotItem::Rtti_PlotUserItem + 49 };

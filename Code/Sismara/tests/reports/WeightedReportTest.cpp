@@ -1920,16 +1920,16 @@ TEST_F(WeightedReportTest, AProgramClosedDuringTheExportEndsInOrder)
     user.stop();
     QElapsedTimer stopping;
     stopping.start();
+    // The modules stop: the views' pool cancels what runs on it, the export's job among them, and
+    // waits for it to end at its next step.
+    const bool jobsEnded = ViewComputations::Stop(5000);
     delete wizard;
-    // The export's job, cancelled with its wizard, ends at its next step; the plug-in's stop
-    // waits for it at most a second, as the program's end does.
-    const bool poolStopped = ViewComputations::Stop(1000);
     const qint64 stopped = stopping.elapsed();
     done = true;
     watchdog.join();
 
     EXPECT_TRUE(closedWhilePrinting);
-    EXPECT_TRUE(poolStopped);
+    EXPECT_TRUE(jobsEnded);
     EXPECT_LT(stopped, 5000);
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount() + ViewComputations::Pool()->activeThreadCount(), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);

@@ -1038,7 +1038,9 @@ TEST_F(WeightedSettingsTest, TheSettingsChangedWhileItComputesAreThoseShown)
         // Started, and its end not yet taken by the window: the settings change while it runs.
         ASSERT_TRUE(analysis.iso->IsComputing());
         ChangeSettings(analysis);
-        ASSERT_TRUE(WaitFor([&analysis] { return analysis.iso->IsCurrent() && !analysis.iso->IsComputing(); }));
+        // Up to two computations of ten minutes of samples (slow under the sanitizers).
+        ASSERT_TRUE(
+            WaitFor([&analysis] { return analysis.iso->IsCurrent() && !analysis.iso->IsComputing(); }, 120000));
         EXPECT_EQ(analysis.iso->GetWeightedAccelerationSummaries()->GetApplication(), int(WBISO26311::ComfortSeatBack));
         EXPECT_EQ(analysis.iso->GetWindowLength(), 0.5);
         shown = Shown(analysis.iso);

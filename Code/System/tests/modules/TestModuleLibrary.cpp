@@ -44,7 +44,9 @@
 //                          null pointer, as a report's printing would
 //   null-while-workers-run an event handler starts workers that keep writing into an array
 //                          on its stack for a second and a half, then writes through a null
-//                          pointer itself before joining them
+//                          pointer itself before joining them; a worker that finds a value of
+//                          its own changed by another hand logs "a worker found its data
+//                          overwritten"
 //   thread-fault-while-joined
 //                          an event handler starts a thread that writes through a null
 //                          pointer after 100 ms, and waits for it to end
@@ -194,18 +196,30 @@ void FaultInAnExport()
 
 void FaultWhileWorkersRun()
 {
-    // The workers' data lives in this frame, as a computation's buffers do.
+    // The workers' data lives in this frame, as a computation's buffers do. Each worker owns
+    // every other value and finds it as it left it, unless the crash handling has put frames of
+    // its own here: then the worker says so once, and goes on writing.
+    const quint64 value = 0xDEADBEEFDEADBEEFull;
     volatile quint64 block[8192];
+    for (int i = 0; i < 8192; ++i)
+        block[i] = value;
     std::atomic<bool> started{false};
     std::vector<std::thread> workers;
     for (int w = 0; w < 2; ++w) {
-        workers.emplace_back([&block, &started, w] {
+        workers.emplace_back([&block, &started, value, w] {
             started = true;
+            bool overwritten = false;
             QElapsedTimer clock;
             clock.start();
-            while (clock.elapsed() < 1500)
-                for (int i = w; i < 8192; i += 2)
-                    block[i] = 0xDEADBEEFDEADBEEFull;
+            while (clock.elapsed() < 1500) {
+                for (int i = w; i < 8192; i += 2) {
+                    if (block[i] != value && !overwritten) {
+                        overwritten = true;
+                        qWarning("TestModule: a worker found its data overwritten");
+                    }
+                    block[i] = value;
+                }
+            }
         });
     }
     while (!started)
