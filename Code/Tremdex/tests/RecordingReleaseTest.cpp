@@ -6,9 +6,10 @@
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/ParallelWork.h>
 
+#include <ProcessMemory.h>
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QVector>
 
 #include <boost/make_shared.hpp>
@@ -18,17 +19,6 @@
 using namespace dorvan::quor::tremdex;
 
 namespace {
-
-double ResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0.0;
-}
 
 // An hour at 1 kHz: 29 MB.
 constexpr int AXIS = 3600 * 1000;
@@ -72,7 +62,7 @@ TEST(RecordingReleaseTest, WhatThreadsFreedFromARecordingGoesBackWithIt)
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
 #endif
     constexpr double axisMB = AXIS * sizeof(double) / (1024.0 * 1024.0);
-    const double before = ResidentMegabytes();
+    const double before = quortest::ResidentMegabytes();
     auto shown = Recording();
     ASSERT_TRUE(Computed(*shown));
     for (int replaced = 1; replaced <= 3; ++replaced) {
@@ -81,11 +71,11 @@ TEST(RecordingReleaseTest, WhatThreadsFreedFromARecordingGoesBackWithIt)
         auto next = Recording();
         shown = next;
         next.reset();
-        EXPECT_LT(ResidentMegabytes() - before, 4 * axisMB) << "after replacement " << replaced;
+        EXPECT_LT(quortest::ResidentMegabytes() - before, 4 * axisMB) << "after replacement " << replaced;
         ASSERT_TRUE(Computed(*shown));
     }
     shown.reset();
-    EXPECT_LT(ResidentMegabytes() - before, axisMB);
+    EXPECT_LT(quortest::ResidentMegabytes() - before, axisMB);
 }
 
 } // namespace

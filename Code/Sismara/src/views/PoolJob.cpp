@@ -1,6 +1,7 @@
 #include "PoolJob.h"
 
 #include <Sismara/views/ViewComputations.h>
+#include <System/FreedMemory.h>
 #include <Utils/DorvanAssert.h>
 
 #include <QFuture>
@@ -119,6 +120,9 @@ void PoolJob::Start(Work work, Ended ended, PercentShown percent)
             // What the job was given goes with it, before its end is told: whoever waits for
             // the end finds the job's inputs let go and its thread all but idle.
             job = Work();
+            // What the work freed on its threads (copies of whole axes, hundreds of MB for a
+            // long recording) goes back to the system here, off the window's thread.
+            kel::system::ReturnFreedMemory();
             {
                 const std::lock_guard<std::mutex> given(handover->mutex);
                 handover->end = std::move(end);
