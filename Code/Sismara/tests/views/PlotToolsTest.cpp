@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rawviewtest;
@@ -509,10 +510,19 @@ TEST_F(PlotToolsTest, TypedTimesReplaceTheFieldsValues)
             RecordAndClose(boxes)(modal);
             return;
         }
-        QTest::qWait(20);
+        // The user types into a field once it shows its time selected, as it does when the
+        // dialog opens and when Tab reaches it.
+        const auto shownSelected = [modal] {
+            return QTest::qWaitFor([modal] {
+                const QList<QLineEdit*> edits = modal->findChildren<QLineEdit*>();
+                return std::any_of(edits.begin(), edits.end(),
+                                   [](const QLineEdit* edit) { return edit->hasFocus() && edit->hasSelectedText(); });
+            });
+        };
+        ASSERT_TRUE(shownSelected());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::qWait(20);
+        ASSERT_TRUE(shownSelected());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
