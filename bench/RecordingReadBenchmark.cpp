@@ -8,6 +8,7 @@
 // Counters: MB/s of file read end to end; peak_MB, the highest resident memory during the
 // read above the memory in use before it; peak_ratio, that peak over the size of the X, Y
 // and Z samples as doubles.
+#include "PeakMemory.h"
 #include "ShiftRecording.h"
 
 #include <Tremdex/CSVDataFile.h>
@@ -24,8 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 using namespace dorvan::quor::tremdex;
@@ -44,28 +43,6 @@ struct Files
 };
 
 Files g_Files;
-
-// The resident-memory peak (VmHWM) restarts from the current size.
-double StatusMB(const char* key);
-extern double g_ResidentBefore;
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    g_ResidentBefore = StatusMB("VmRSS:");
-}
-
-double StatusMB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
-    return 0.0;
-}
-
-double g_ResidentBefore = 0.0;
 
 qint64 WriteDataLOG(const QString& path, qint64 samples)
 {
@@ -90,11 +67,12 @@ qint64 WriteDataLOG(const QString& path, qint64 samples)
     return file.size();
 }
 
-void ReportMemory(benchmark::State& state, qint64 samplesPerAxis)
+// What the read added to the process at its peak (the libraries' own share excluded), from the
+// high-water mark started before the read.
+void ReportMemory(benchmark::State& state, const quorbench::PeakMemory& read, qint64 samplesPerAxis)
 {
     const double samplesMB = 3.0 * double(samplesPerAxis) * sizeof(double) / (1024.0 * 1024.0);
-    // What the read added to the process at its peak (the libraries' own share excluded).
-    const double peak = StatusMB("VmHWM:") - g_ResidentBefore;
+    const double peak = read.Megabytes();
     state.counters["peak_MB"] = peak;
     state.counters["peak_ratio"] = peak / samplesMB;
 }
@@ -104,12 +82,12 @@ void BM_DelimitedShift(benchmark::State& state)
     const qint64 bytes = QFile(g_Files.csv).size();
     for (auto _ : state)
     {
-        ResetPeakMemory();
+        const quorbench::PeakMemory read;
         CSVDataFile file(g_Files.csv);
         if (file.ReadFile(true, 1, 0, UnitValue::METERSECONDSQUARED) != CSVDataFile::OPENING_SUCCESS
             || file.GetData()->GetDataSize() != g_Files.samplesPerAxis)
             state.SkipWithError("the read failed");
-        ReportMemory(state, g_Files.samplesPerAxis);
+        ReportMemory(state, read, g_Files.samplesPerAxis);
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
@@ -143,7 +121,7 @@ void BM_DataLOGShift(benchmark::State& state)
     const qint64 bytes = QFile(g_Files.dataLog).size();
     for (auto _ : state)
     {
-        ResetPeakMemory();
+        const quorbench::PeakMemory read;
         DataLOGFile file;
         const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(g_Files.dataLog);
         if (header.size() != 3)
@@ -156,7 +134,7 @@ void BM_DataLOGShift(benchmark::State& state)
         header[2]->direction = AcquisitionData::Z_DIRECTION;
         if (file.ReadData() != DataLOGFile::OPENING_SUCCESS || file.GetData()->GetDataSize() != g_Files.samplesPerAxis)
             state.SkipWithError("the read failed");
-        ReportMemory(state, g_Files.samplesPerAxis);
+        ReportMemory(state, read, g_Files.samplesPerAxis);
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

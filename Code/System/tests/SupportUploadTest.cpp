@@ -9,6 +9,7 @@
 #include <System/SupportSettings.h>
 
 #include <LogCapture.h>
+#include <ProcessMemory.h>
 #include <TestEnvironment.h>
 
 #include <QDir>
@@ -244,17 +245,6 @@ TEST_F(SupportUploadTest, AServerThatCannotBeReachedGivesOneBoxThatSaysWhereTheF
         << qPrintable(capture.Warnings().join('\n'));
 }
 
-// The memory the process holds now, in bytes.
-qint64 ResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
-}
-
 // A local server that takes each post whole and then never answers, answers with a redirect
 // to another place where nothing listens, or starts an answer and trickles it a byte at a time,
 // often enough never to fall silent, for longer than any post may take; or answers without
@@ -427,10 +417,11 @@ TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
     uploader.SetPostDeadline(1500);
     uploader.SetFailuresToLog(c.toLog);
     quortest::ScopedLogCapture capture;
+    const auto ResidentBytes = [] { return qint64(quortest::ResidentMegabytes() * 1024 * 1024); };
     const qint64 before = ResidentBytes();
     qint64 peak = before;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentBytes()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&peak, ResidentBytes] { peak = qMax(peak, ResidentBytes()); });
     sampler.start(20);
     QElapsedTimer clock;
     clock.start();

@@ -3,6 +3,7 @@
 #include <Tremdex/CSVDataFile.h>
 
 #include <LogCapture.h>
+#include <ProcessMemory.h>
 
 #include <gtest/gtest.h>
 
@@ -925,23 +926,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "1.500000000000000000000000,2.25,-3.125,4.0625\n"}),
     [](const testing::TestParamInfo<ChangedFileCase>& info) { return std::string(info.param.name); });
 
-// The highest resident memory since the last reset, and the reset (Linux 4.0 and later).
-double PeakResidentMB(bool reset)
-{
-    if (reset) {
-        QFile clear("/proc/self/clear_refs");
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-    }
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0.0;
-}
-
 // A line of 500,000 cells makes 500,000 columns of one value. Each column once took a block
 // of 8 MB of address space and touched a page of it: 2 GB and seconds for a 1 MB line.
 TEST(CSVDataFileTest, AVeryWideLineTakesMemoryInProportionToItsCells)
@@ -962,14 +946,14 @@ TEST(CSVDataFileTest, AVeryWideLineTakesMemoryInProportionToItsCells)
             file.write(line + "\n");
         file.close();
 
-        const double before = PeakResidentMB(true);
+        const double before = quortest::PeakResidentMegabytes(true);
         CSVDataFile reader(path);
         ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, reader.ReadFile(false, 0, 100, MS2));
         const QVector<QVector<double>> raw = reader.GetRawData();
         ASSERT_EQ(500000, raw.size());
         EXPECT_EQ(QVector<double>(rows, 7.0), raw[499990]);
         EXPECT_EQ(QVector<double>(rows, 1.0), raw[499999]);
-        EXPECT_LT(PeakResidentMB(false) - before, 100.0) << rows;
+        EXPECT_LT(quortest::PeakResidentMegabytes(false) - before, 100.0) << rows;
     }
 }
 
