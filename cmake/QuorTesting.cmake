@@ -27,8 +27,10 @@ function(_quor_register_test name)
     TIMEOUT 600)
   if(QUOR_SANITIZE OR QUOR_SANITIZE_THREAD)
     # Under a sanitizer the report and view tests run many times slower (with full unwinding
-    # on every allocation a printed report alone takes minutes), so every test gets more time.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    # on every allocation a printed report alone takes minutes; the weighted reports' program,
+    # which prints some ninety reports, takes about 50 minutes in the address-sanitizer build
+    # beside other tests), so every test gets more time.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 5400)
   endif()
   if(QUOR_SANITIZE)
     # Full unwinding on allocation, so the suppressions can name the offscreen plugin.
