@@ -4,6 +4,7 @@
 // report's literals and the values the views and their data show.
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
+#include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
@@ -1320,12 +1321,17 @@ TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicatio
     click("Comfort (Seat Back)");
     ASSERT_TRUE(viewstest::WaitFor(current));
     const auto comfort = views.Analysis()->GetSummaries();
-    click("Health (Seat Surface)");
-    ASSERT_TRUE(views.result->IsComputing());
-    QPushButton* cancel = viewstest::StripButton(views.result, "Cancel");
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    ASSERT_TRUE(viewstest::WaitFor([&views] { return !views.result->IsComputing(); }));
+    {
+        // The pool held, so that the Cancel comes before the computation can end.
+        viewstest::PoolGate gate;
+        click("Health (Seat Surface)");
+        ASSERT_TRUE(views.result->IsComputing());
+        QPushButton* cancel = viewstest::StripButton(views.result, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(viewstest::WaitFor([&views] { return !views.result->IsComputing(); }));
+    }
     ASSERT_EQ(viewstest::StripOf(views.result).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
 
     ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);

@@ -7,6 +7,7 @@
 #include "ComputationStrip.h"
 #include "Evidence.h"
 #include "EmptyPlotFrame.h"
+#include "PoolGate.h"
 #include "PoolJob.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
@@ -63,50 +64,11 @@
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
+using viewstest::PoolGate;
 using viewstest::WaitFor;
 
 namespace {
 
-// Holds every thread of the views' pool until opened: a computation started meanwhile waits
-// in the queue.
-class PoolGate
-{
-public:
-    PoolGate()
-        : m_Threads(ViewComputations::Pool()->maxThreadCount())
-    {
-        // Jobs as the views' are, so that the thread sanitizer sees the hand-over.
-        for (int i = 0; i < m_Threads; ++i) {
-            m_Jobs.push_back(std::make_unique<PoolJob>());
-            m_Jobs.back()->Start(
-                [this](ComputationProgress&) {
-                    m_Started.release();
-                    m_Release.acquire();
-                    return PoolJob::Finish();
-                },
-                [](PoolJob::End) {});
-        }
-        m_Started.acquire(m_Threads);
-    }
-    ~PoolGate()
-    {
-        Open();
-        ViewComputations::Pool()->waitForDone();
-    }
-    void Open()
-    {
-        if (!m_Open)
-            m_Release.release(m_Threads);
-        m_Open = true;
-    }
-
-private:
-    const int m_Threads;
-    std::vector<std::unique_ptr<PoolJob>> m_Jobs;
-    QSemaphore m_Started;
-    QSemaphore m_Release;
-    bool m_Open = false;
-};
 
 // Everything a view shows of its results: the bars of its plots and the texts of its labels.
 std::string Shown(QWidget* view)
