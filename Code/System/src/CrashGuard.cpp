@@ -30,6 +30,9 @@
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace dorvan {
 namespace kel {
@@ -462,20 +465,34 @@ void FindStackBounds()
     ::pthread_attr_destroy(&attributes);
 }
 
-void DoNothing() {}
-
 // ThreadSanitizer keeps its own record of each stack's calls and of what the thread is inside
 // of (an uninstrumented library's call, a signal handler): a switch of stacks it was not told
 // of leaves that record to the abandoned frames, and it then misses the locks taken on the new
 // stack. Told, it gives the crash stack a record of its own, ordered after everything before.
 // The record is made once, with the crash stack: making it takes the sanitizer kilobytes of the
 // stack it is made on, which at a crash is the stack of the interrupted frames.
+//
+// AddressSanitizer keeps the bounds of the stack it believes the thread is on. On a stack it
+// was not told of, the jump back from a fault in the crash handling (a guard's siglongjmp)
+// cannot clear what the abandoned frames left marked there (a guard's room is a dynamic
+// allocation with red zones around it), and the next frames built over those marks read as
+// overflows. Told, it clears them as on any stack.
 #if defined(__SANITIZE_THREAD__)
 void* s_CrashStackFiber = nullptr;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The bounds of the stack that was left, and its frames' fake stack (where the sanitizer keeps
+// locals when it checks for their use after return), kept for the way back.
+const void* s_LeftStackBottom = nullptr;
+std::size_t s_LeftStackSize = 0;
+void* s_LeftFakeStack = nullptr;
 #endif
 
 void* EnterTheCrashStackForTheSanitizer()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(&s_LeftFakeStack, s_CrashStack, kCrashStackSize);
+#endif
 #if defined(__SANITIZE_THREAD__)
     void* left = __tsan_get_current_fiber();
     if (s_CrashStackFiber == nullptr)
@@ -487,13 +504,38 @@ void* EnterTheCrashStackForTheSanitizer()
 #endif
 }
 
+// The first thing on the crash stack.
+void ArriveOnTheCrashStackForTheSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(nullptr, &s_LeftStackBottom, &s_LeftStackSize);
+#endif
+}
+
+// The last thing on the crash stack before its context ends and the left one resumes.
+void DepartFromTheCrashStackForTheSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(nullptr, s_LeftStackBottom, s_LeftStackSize);
+#endif
+}
+
 void LeaveTheCrashStackForTheSanitizer(void* left)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(s_LeftFakeStack, nullptr, nullptr);
+#endif
 #if defined(__SANITIZE_THREAD__)
     __tsan_switch_to_fiber(left, 0);
 #else
     (void)left;
 #endif
+}
+
+void VisitedOnTheCrashStack()
+{
+    ArriveOnTheCrashStackForTheSanitizer();
+    DepartFromTheCrashStackForTheSanitizer();
 }
 
 // Goes to the crash stack and back once, so that the first real switch finds the functions it
@@ -506,7 +548,7 @@ void VisitTheCrashStack()
     s_CrashStackContext.uc_stack.ss_sp = s_CrashStack;
     s_CrashStackContext.uc_stack.ss_size = kCrashStackSize;
     s_CrashStackContext.uc_link = &s_LeftContext;
-    ::makecontext(&s_CrashStackContext, &DoNothing, 0);
+    ::makecontext(&s_CrashStackContext, &VisitedOnTheCrashStack, 0);
     void* left = EnterTheCrashStackForTheSanitizer();
     ::swapcontext(&s_LeftContext, &s_CrashStackContext);
     LeaveTheCrashStackForTheSanitizer(left);
@@ -691,7 +733,11 @@ bool CrashGuard::LastCrashCameFromAnotherThread()
 
 namespace {
 
-void RunTheCrashStackBody() { s_CrashStackBody(s_CrashStackArgument); }
+void RunTheCrashStackBody()
+{
+    ArriveOnTheCrashStackForTheSanitizer();
+    s_CrashStackBody(s_CrashStackArgument);
+}
 
 } // namespace
 
