@@ -31,6 +31,7 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -648,6 +649,28 @@ CrashGuard::Installation::~Installation()
 
 namespace {
 
+// Back in a guard's frame after a fault's jump, the frames below it are gone. AddressSanitizer
+// clears the marks of frames a jump leaves only on the stack the jump starts from, which for a
+// fault is the signal handler's own: what the abandoned frames marked (a guard's room and its
+// red zones) would stay, and frames built there later would read as overflowing into it.
+__attribute__((noinline)) void ForgetTheAbandonedFramesForTheSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    char here = 0;
+    const quint64 top = quint64(reinterpret_cast<quintptr>(&here)) & ~quint64(63);
+    quint64 low = 0;
+    const quint64 crashStack = quint64(reinterpret_cast<quintptr>(s_CrashStack));
+    if (s_CrashStack != nullptr && top > crashStack && top < crashStack + kCrashStackSize)
+        low = crashStack;
+    else if (top > s_StackLow && top < s_StackHigh)
+        low = s_StackLow;
+    // Below this frame's own marks, which its return clears.
+    const quint64 below = top - 256;
+    if (low != 0 && below > low)
+        __asan_unpoison_memory_region(reinterpret_cast<void*>(quintptr(low)), std::size_t(below - low));
+#endif
+}
+
 // Calls `body` below kHandlingRoom bytes of stack that nothing uses.
 __attribute__((noinline)) void CallBelowTheHandlingRoom(const std::function<void()>& body)
 {
@@ -688,6 +711,7 @@ CrashGuard::Outcome CrashGuard::Run(const std::function<void()>& body, bool catc
         // would cost a system call per guarded event): the crash signals are still blocked
         // from the handler.
         s_Phase.store(frame.outerPhase, std::memory_order_release);
+        ForgetTheAbandonedFramesForTheSanitizer();
         UnblockCrashSignals();
         return FAULTED;
     }
