@@ -656,18 +656,16 @@ namespace {
 __attribute__((noinline)) void ForgetTheAbandonedFramesForTheSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    char here = 0;
-    const quint64 top = quint64(reinterpret_cast<quintptr>(&here)) & ~quint64(63);
+    // Up to this call's own frame, which is where the guard's next calls build theirs.
+    const quint64 top = quint64(reinterpret_cast<quintptr>(__builtin_frame_address(0)));
     quint64 low = 0;
     const quint64 crashStack = quint64(reinterpret_cast<quintptr>(s_CrashStack));
     if (s_CrashStack != nullptr && top > crashStack && top < crashStack + kCrashStackSize)
         low = crashStack;
     else if (top > s_StackLow && top < s_StackHigh)
         low = s_StackLow;
-    // Below this frame's own marks, which its return clears.
-    const quint64 below = top - 256;
-    if (low != 0 && below > low)
-        __asan_unpoison_memory_region(reinterpret_cast<void*>(quintptr(low)), std::size_t(below - low));
+    if (low != 0)
+        __asan_unpoison_memory_region(reinterpret_cast<void*>(quintptr(low)), std::size_t(top - low));
 #endif
 }
 
