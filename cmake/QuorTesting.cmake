@@ -33,10 +33,15 @@ function(_quor_register_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 5400)
   endif()
   if(QUOR_SANITIZE)
-    # Full unwinding on allocation, so the suppressions can name the offscreen plugin.
+    # Full unwinding on allocation, so the suppressions can name the offscreen plugin. GLib's
+    # slice allocator hands out pieces of slabs it caches per thread: a slab of a thread that
+    # ends as the process ends reads as a leak, and a real leak of a piece hides in its slab.
+    # With plain malloc for every piece (as GLib advises for memory checkers) each one is
+    # tracked as it is.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1")
+      "UBSAN_OPTIONS=print_stacktrace=1"
+      "G_SLICE=always-malloc")
   endif()
   if(QUOR_SANITIZE_THREAD)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
