@@ -473,11 +473,11 @@ void FindStackBounds()
 // The record is made once, with the crash stack: making it takes the sanitizer kilobytes of the
 // stack it is made on, which at a crash is the stack of the interrupted frames.
 //
-// AddressSanitizer keeps the bounds of the stack it believes the thread is on. On a stack it
-// was not told of, the jump back from a fault in the crash handling (a guard's siglongjmp)
-// cannot clear what the abandoned frames left marked there (a guard's room is a dynamic
-// allocation with red zones around it), and the next frames built over those marks read as
-// overflows. Told, it clears them as on any stack.
+// AddressSanitizer keeps the bounds of the stack it believes the thread is on, and before a
+// throw or a jump it clears the marks of the frames about to be left on that stack. On a stack
+// it was not told of it declines ("ignoring requested __asan_handle_no_return") and the marks
+// stay. A fault's jump is the exception: it starts on the signal handler's stack, so the guard
+// it lands in clears the abandoned frames itself (ForgetTheAbandonedFramesForTheSanitizer).
 #if defined(__SANITIZE_THREAD__)
 void* s_CrashStackFiber = nullptr;
 #endif
