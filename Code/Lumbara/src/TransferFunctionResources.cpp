@@ -9,12 +9,11 @@
 #include <QHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QResource>
 #include <QSettings>
 
 #include <memory>
+#include <mutex>
 
 namespace dorvan {
 namespace quor {
@@ -24,7 +23,9 @@ const QString TransferFunctionResources::ROOT = QStringLiteral(":/Transferfuncti
 
 namespace {
 
-QMutex s_Mutex;
+// Taken by the window's thread (a view's model check) and by the jobs of the views' pool
+// (an ISO 2631-5:2018 run): a lock the thread sanitizer sees.
+std::mutex s_Mutex;
 bool s_Registered = false;
 // A registered resource file without the tables: not registered again at every look.
 QString s_RegisteredWithoutTables;
@@ -81,7 +82,7 @@ QString TransferFunctionResources::DataFilePath()
 
 bool TransferFunctionResources::Ensure(QtMsgType reportAs)
 {
-    QMutexLocker lock(&s_Mutex);
+    const std::lock_guard<std::mutex> lock(s_Mutex);
     s_ReportAs = reportAs;
     if (s_Registered)
         return true;
@@ -151,7 +152,7 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
 
 QString TransferFunctionResources::TableFault(const QString& resourcePath)
 {
-    QMutexLocker lock(&s_Mutex);
+    const std::lock_guard<std::mutex> lock(s_Mutex);
     // Tables compiled into the program (or registered by others) were not read from a file
     // that this class checked.
     if (s_RegisteredFile == nullptr || !resourcePath.startsWith(QStringLiteral(":/")))

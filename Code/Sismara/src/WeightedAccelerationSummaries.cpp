@@ -11,8 +11,6 @@
 #include <Utils/DorvanAssert.h>
 
 #include <QEvent>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtDebug>
@@ -726,7 +724,7 @@ public:
     QVector<double> bands;
     double windowLength = 1.0;
     QVector<int> finishedDirections;
-    QMutex mutex;
+    std::mutex mutex;
     // A Calculate runs; a Calculate called meanwhile (from a receiver of the signals) is
     // remembered and run once the running one has ended.
     bool calculating = false;
@@ -834,7 +832,7 @@ void WeightedAccelerationSummaries::CalculateQuietly()
 void WeightedAccelerationSummaries::CalculateOnce()
 {
     {
-        QMutexLocker lock(&d->mutex);
+        const std::lock_guard<std::mutex> lock(d->mutex);
         d->finishedDirections.clear();
     }
     d->peak.clear();
@@ -906,7 +904,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
 
         bool complete = false;
         {
-            QMutexLocker lock(&d->mutex);
+            const std::lock_guard<std::mutex> lock(d->mutex);
             d->finishedDirections.append(direction);
             complete = d->finishedDirections.size() == 3;
             if (complete)

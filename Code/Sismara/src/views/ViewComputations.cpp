@@ -1,10 +1,9 @@
 #include <Sismara/views/ViewComputations.h>
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace dorvan {
@@ -13,9 +12,9 @@ namespace sismara {
 
 namespace {
 
-QMutex& RegistryLock()
+std::mutex& RegistryLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -43,7 +42,7 @@ QThreadPool* ViewComputations::Pool()
 
 void ViewComputations::Register(const std::shared_ptr<ComputationProgress>& progress)
 {
-    QMutexLocker locker(&RegistryLock());
+    const std::lock_guard<std::mutex> locker(RegistryLock());
     auto& registry = Registry();
     registry.erase(std::remove_if(registry.begin(), registry.end(),
                                   [](const std::weak_ptr<ComputationProgress>& known) { return known.expired(); }),
@@ -54,7 +53,7 @@ void ViewComputations::Register(const std::shared_ptr<ComputationProgress>& prog
 bool ViewComputations::Stop(int milliseconds)
 {
     {
-        QMutexLocker locker(&RegistryLock());
+        const std::lock_guard<std::mutex> locker(RegistryLock());
         for (const std::weak_ptr<ComputationProgress>& known : Registry())
             if (const std::shared_ptr<ComputationProgress> progress = known.lock())
                 progress->Cancel();
