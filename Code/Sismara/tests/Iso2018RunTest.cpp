@@ -4,12 +4,11 @@
 //
 // This executable never starts the Lumbara module: the normal path must report that.
 #include "Iso2018TestSupport.h"
+#include "Semaphore.h"
 
 #include <Sismara/WBISO26315_2018.h>
 
 #include <gtest/gtest.h>
-
-#include <QSemaphore>
 
 #include <atomic>
 #include <functional>
@@ -156,20 +155,20 @@ TEST_P(CancelWhileRunningTest, FlagSetFromTheGuiThreadStopsTheBusyRun)
 {
     // The worker waits at Progress(5) until the GUI thread has pressed Cancel, so the flag is
     // set while the run is busy and its event loop blocked.
-    QSemaphore reached;
-    QSemaphore resume;
+    quortest::Semaphore reached;
+    quortest::Semaphore resume;
     RunOptions options;
     options.useSevereConditions = GetParam();
     options.onProgress = [&](WBISO26315_2018*, int value) {
         if (value == 5) {
-            reached.release();
-            resume.acquire();
+            reached.Release();
+            resume.Acquire();
         }
     };
     options.afterStart = [&](WBISO26315_2018* calculator) {
-        ASSERT_TRUE(reached.tryAcquire(1, 60000));
+        ASSERT_TRUE(reached.TryAcquire(1, 60000)) << "the run did not report 5 %";
         calculator->CancelCalculation();
-        resume.release();
+        resume.Release();
     };
     Scenario scenario;
     BuildScenario(scenario);

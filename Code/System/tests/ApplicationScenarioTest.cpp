@@ -10,6 +10,7 @@
 #include <System/SupportSettings.h>
 
 #include <LogCapture.h>
+#include <OutcomeWait.h>
 #include <TestEnvironment.h>
 
 #include <QDir>
@@ -110,7 +111,7 @@ ScenarioRun RunScenario(const QStringList& arguments, bool alone = false, const 
     if (whileRunning)
         whileRunning(process, run.tempDir);
     if (process.state() != QProcess::NotRunning) {
-        EXPECT_TRUE(process.waitForFinished(120000)) << "the scenario did not finish";
+        EXPECT_TRUE(process.waitForFinished(quortest::OutcomeWait(120000))) << "the scenario did not finish";
     }
     run.elapsedMs = clock.elapsed();
     if (process.state() != QProcess::NotRunning) {

@@ -6,8 +6,10 @@
 #include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
+#include "OutcomeWait.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
+#include "Semaphore.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -32,7 +34,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -494,23 +495,24 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(earlier);
         }
-        QSemaphore reached;
-        QSemaphore go;
+        quortest::Semaphore reached;
+        quortest::Semaphore go;
         ReportExport::SetStepSeam([&reached, &go, step](ReportExport::WriteStep at) {
             if (int(at) != step)
                 return;
-            reached.release();
-            go.acquire();
+            reached.Release();
+            go.Acquire();
         });
         const auto forget = qScopeGuard([&go] {
-            go.release();
+            go.Release();
             ReportExport::SetStepSeam(ReportExport::StepSeam());
         });
 
         quortest::ModalAnswerer wizard(plugintest::AnswerExportWizard(path));
         QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
                           Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&reached] { return reached.available() > 0; }, 600000));
+        QVERIFY2(QTest::qWaitFor([&reached] { return reached.Available() > 0; }, quortest::OutcomeWait(600000)),
+                 "the export did not reach the step");
         // The writing waits at its step; the dialog shows meanwhile, and its Cancel is pressed.
         QProgressDialog* dialog = nullptr;
         QVERIFY(QTest::qWaitFor(
@@ -522,8 +524,9 @@ private slots:
         if (step == int(ReportExport::WriteStep::COMMIT))
             quortest::GrabEvidence(dialog, QStringLiteral("export-cancel-") + QFileInfo(name).suffix());
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-        go.release();
-        QVERIFY(QTest::qWaitFor([] { return !plugintest::Exporting(); }, 600000));
+        go.Release();
+        QVERIFY2(QTest::qWaitFor([] { return !plugintest::Exporting(); }, quortest::OutcomeWait(600000)),
+                 "the export did not end after its Cancel");
 
         const QByteArray bytes = [&path] {
             QFile file(path);

@@ -3,6 +3,7 @@
 // Starts Quor's modules in a test process and finds the ribbon's groups and buttons the way
 // a user sees them.
 #include "ModalAnswerer.h"
+#include "OutcomeWait.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/plugin/Sismara.h>
@@ -337,7 +338,7 @@ inline bool ExportTo(const QString& path)
 {
     quortest::ModalAnswerer answerer(AnswerExportWizard(path));
     QTest::mouseClick(Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")), Qt::LeftButton);
-    return QTest::qWaitFor([] { return !Exporting(); }, 600000);
+    return QTest::qWaitFor([] { return !Exporting(); }, quortest::OutcomeWait(600000));
 }
 
 } // namespace plugintest

@@ -17,6 +17,7 @@
 #include <Evidence.h>
 #include <Eventually.h>
 #include <ModalAnswerer.h>
+#include <OutcomeWait.h>
 #include <TestEnvironment.h>
 
 #include <QDate>
@@ -194,8 +195,8 @@ protected:
         ASSERT_TRUE(update && update->isEnabled());
         QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
         QTest::mouseClick(update, Qt::LeftButton);
-        ASSERT_TRUE(terminated.wait(30000));
-        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), 30000);
+        ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), quortest::OutcomeWait(30000));
         ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     }
 

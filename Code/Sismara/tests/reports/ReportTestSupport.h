@@ -6,6 +6,8 @@
 #include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/reports/ReportExport.h>
 
+#include <OutcomeWait.h>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCursor>
@@ -162,7 +164,7 @@ inline bool ExportAndWait(dorvan::quor::sismara::ExportWizardDialog& wizard)
 {
     QSignalSpy finished(&wizard, &dorvan::quor::sismara::ExportWizardDialog::ExportFinished);
     wizard.StartExport();
-    if (finished.isEmpty() && !finished.wait(600000))
+    if (finished.isEmpty() && !finished.wait(quortest::OutcomeWait(600000)))
         return false;
     return finished.first().first().toBool();
 }

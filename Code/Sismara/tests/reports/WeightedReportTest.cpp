@@ -4,6 +4,7 @@
 // report's literals and the values the views and their data show.
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
+#include "OutcomeWait.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
@@ -1759,10 +1760,10 @@ TEST_F(WeightedReportTest, TheExportLeavesTheWindowInItsOwnLoop)
         probe.start();
         wizard.StartExport();
     });
-    QTimer::singleShot(120000, &window, &QEventLoop::quit);
+    QTimer::singleShot(quortest::OutcomeWait(120000), &window, &QEventLoop::quit);
     window.exec();
     probe.stop();
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(ended) << "the export did not end; the progress dialog was " << (dialogSeen ? "seen" : "not seen");
     EXPECT_TRUE(written);
     EXPECT_EQ(deepest, 1);
     EXPECT_GT(probes, 5);

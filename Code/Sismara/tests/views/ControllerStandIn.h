@@ -7,6 +7,8 @@
 #include <Windara/MainWindow.h>
 #include <Windara/ViewManagerWidget.h>
 
+#include <OutcomeWait.h>
+
 #include <QCoreApplication>
 #include <QList>
 #include <QPointer>
@@ -74,10 +76,11 @@ private:
     QList<QPointer<dorvan::quor::sismara::BaseView>> m_Views;
 };
 
-// Processes events until `done` holds, for at most `milliseconds`; whether it came to hold.
+// Processes events until `done` holds, for at most `milliseconds` (longer under a sanitizer);
+// whether it came to hold.
 inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
 {
-    return QTest::qWaitFor(done, milliseconds);
+    return QTest::qWaitFor(done, quortest::OutcomeWait(milliseconds));
 }
 
 } // namespace viewstest

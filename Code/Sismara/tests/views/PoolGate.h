@@ -2,10 +2,10 @@
 
 // Holds the views' pool, for tests that act while a view's computation waits to run.
 #include "PoolJob.h"
+#include "Semaphore.h"
 
 #include <Sismara/views/ViewComputations.h>
 
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <memory>
@@ -30,13 +30,13 @@ public:
             m_Jobs.push_back(std::make_unique<PoolJob>());
             m_Jobs.back()->Start(
                 [this](ComputationProgress&) {
-                    m_Started.release();
-                    m_Release.acquire();
+                    m_Started.Release();
+                    m_Release.Acquire();
                     return PoolJob::Finish();
                 },
                 [](PoolJob::End) {});
         }
-        m_Started.acquire(m_Threads);
+        m_Started.Acquire(m_Threads);
     }
     ~PoolGate()
     {
@@ -46,15 +46,15 @@ public:
     void Open()
     {
         if (!m_Open)
-            m_Release.release(m_Threads);
+            m_Release.Release(m_Threads);
         m_Open = true;
     }
 
 private:
     const int m_Threads;
     std::vector<std::unique_ptr<PoolJob>> m_Jobs;
-    QSemaphore m_Started;
-    QSemaphore m_Release;
+    quortest::Semaphore m_Started;
+    quortest::Semaphore m_Release;
     bool m_Open = false;
 };
 

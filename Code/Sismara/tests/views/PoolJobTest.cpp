@@ -2,11 +2,11 @@
 // its point of no return, an exception) and its owner going while it runs. The work is held
 // at a semaphore, so the Cancel comes at a known moment, never by timing.
 #include "PoolJob.h"
+#include "Semaphore.h"
 
 #include <Sismara/views/ViewComputations.h>
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -64,8 +64,8 @@ class PoolJobEndTest : public ::testing::TestWithParam<EndCase>
 TEST_P(PoolJobEndTest, IsWhatTheJobDid)
 {
     const EndCase c = GetParam();
-    QSemaphore working;
-    QSemaphore go;
+    quortest::Semaphore working;
+    quortest::Semaphore go;
     std::atomic<bool> stoppedForCancel{false};
     int shown = 0;
     PoolJob job;
@@ -76,8 +76,8 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
             progress.Report(40);
             if (c.at == CancelAt::COMMITTED && !progress.Commit())
                 return PoolJob::Finish();
-            working.release();
-            go.acquire();
+            working.Release();
+            go.Acquire();
             if (c.throws)
                 throw std::runtime_error("the disk went away");
             stoppedForCancel = !progress.GoOn();
@@ -88,12 +88,12 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
             end = std::move(taken);
         });
     EXPECT_TRUE(job.IsRunning());
-    ASSERT_TRUE(working.tryAcquire(1, 30000));
+    ASSERT_TRUE(working.TryAcquire(1, 30000)) << "the job did not reach its work";
     EXPECT_EQ(job.Percent(), 40);
     bool taken = false;
     if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
         taken = job.Cancel();
-    go.release();
+    go.Release();
     if (c.at == CancelAt::ENDED) {
         ASSERT_TRUE(PoolIdle());
         taken = job.Cancel();
@@ -139,22 +139,22 @@ TEST(PoolJobTest, RunsHereWithTheSameEdge)
 // its end reaches nobody.
 TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
 {
-    QSemaphore working;
-    QSemaphore go;
+    quortest::Semaphore working;
+    quortest::Semaphore go;
     std::atomic<bool> sawCancel{false};
     bool ended = false;
     auto job = std::make_unique<PoolJob>();
     job->Start(
         [&](ComputationProgress& progress) -> PoolJob::Finish {
-            working.release();
-            go.acquire();
+            working.Release();
+            go.Acquire();
             sawCancel = !progress.GoOn();
             return [] {};
         },
         [&ended](PoolJob::End) { ended = true; });
-    ASSERT_TRUE(working.tryAcquire(1, 30000));
+    ASSERT_TRUE(working.TryAcquire(1, 30000)) << "the job did not reach its work";
     job.reset();
-    go.release();
+    go.Release();
     ASSERT_TRUE(PoolIdle());
     QCoreApplication::processEvents();
     QTest::qWait(20);

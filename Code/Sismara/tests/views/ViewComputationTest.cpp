@@ -41,7 +41,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QSemaphore>
 #include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
