@@ -23,6 +23,7 @@
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
 #include <ModalAnswerer.h>
+#include <OutcomeWait.h>
 #include <TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -468,7 +469,7 @@ public:
                         return false;
                 return true;
             }(),
-            10000);
+            quortest::OutcomeWait(10000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -1704,7 +1705,7 @@ struct RunObjects
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
-    QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
+    QUOR_ASSERT_EVENTUALLY(run.Gone(), quortest::OutcomeWait(30000));
     EXPECT_FALSE(view.IsCalculating());
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
     // The window lays out and draws what the run's end put in it, as it does before the user
@@ -1742,7 +1743,7 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     EXPECT_TRUE(run.Started());
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(run, *driver.view);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 
@@ -1775,7 +1776,7 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     const QPointer<QwtPlot> first = seat;
     driver.Click(driver.Update());
     const RunObjects second(*driver.view);
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(second, *driver.view);
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
@@ -1814,7 +1815,7 @@ TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndT
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(run, *driver.view);
     QVector<double> weights;
     for (const YearData* year : driver.view->GetRunYears())
@@ -1934,7 +1935,7 @@ TEST_P(UnitTripTest, ReturnsTheTypedValue)
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(run, *driver.view);
     const YearData* first = driver.view->GetRunYears().value(0);
     ASSERT_NE(first, nullptr);
@@ -1990,7 +1991,7 @@ TEST_F(WBISO26315_2018ViewTest, ACancelledRunLeavesNothingBehind)
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
     QTest::mouseClick(run.progress->findChild<QPushButton*>(), Qt::LeftButton);
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(run, *driver.view);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
@@ -2007,7 +2008,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     driver.Click(driver.Update());
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 5000);
     EXPECT_TRUE(modals.boxes[0].startsWith("Error: ")) << modals.boxes[0].toStdString();
     WaitUntilGone(run, *driver.view);
@@ -2026,7 +2027,38 @@ TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(run.Gone());
     // The job, cancelled, stops at its next step.
-    EXPECT_TRUE(ViewComputations::Pool()->waitForDone(30000));
+    EXPECT_TRUE(ViewComputations::Pool()->waitForDone(quortest::OutcomeWait(30000))) << "the cancelled run did not stop";
+}
+
+// A view opened while another view's run works: the new view looks for the model data on the
+// window's thread as it opens, while the run reads the tables on a thread of the pool, and both
+// note how a missing data file is to be reported. Nothing else passes between the two threads
+// until the window takes the run's end, so under the thread sanitizer the data's own lock must
+// order the two looks. The new view finds the data, and the run ends with its results.
+TEST_F(WBISO26315_2018ViewTest, AViewOpenedDuringARunFindsTheModelDataAndTheRunEndsWithItsResults)
+{
+    Modals modals;
+    ViewDriver running;
+    EnterReferenceScenario(running, *this);
+    QSignalSpy terminated(running.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    running.Click(running.Update());
+    const RunObjects run(*running.view);
+    ASSERT_TRUE(run.Started());
+
+    ViewDriver opened;
+    EXPECT_TRUE(running.view->IsCalculating()) << "the run's end was taken before the second view opened";
+    for (QLabel* label : opened.view->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().contains("model data cannot be read"))
+            << label->text().toStdString();
+
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(run, *running.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    const QVector<double> expected = Reference(QStringLiteral("normal_risk_factors"));
+    ASSERT_EQ(expected.size(), 6);
+    EXPECT_EQ(running.view->GetRFactorText(),
+              WBISO26315_2018::FormatRiskFactor(*std::max_element(expected.cbegin(), expected.cend())));
+    EXPECT_EQ(opened.view->GetRFactorText(), QString());
 }
 
 // When Cancel is pressed: the run's job may still be working, or may have ended with its results
@@ -2062,14 +2094,14 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsEndsTheRunAsItsJobEnded)
     if (GetParam().afterTheJobEnded) {
         // No event is let through meanwhile: the window takes the job's end only after the click.
         QThreadPool* pool = ViewComputations::Pool();
-        for (int waited = 0; pool->activeThreadCount() > 0 && waited < 30000; waited += 5)
+        for (int waited = 0; pool->activeThreadCount() > 0 && waited < quortest::OutcomeWait(30000); waited += 5)
             QThread::msleep(5);
         ASSERT_EQ(pool->activeThreadCount(), 0);
     }
     ASSERT_NE(run.progress, nullptr);
     quortest::GrabEvidence(run.progress, QStringLiteral("iso2018-run-progress-") + GetParam().name);
     QTest::mouseClick(run.progress->findChild<QPushButton*>(), Qt::LeftButton);
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(terminated.size(), 1);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
@@ -2078,7 +2110,7 @@ TEST_P(LateCancelTest, ACancelPressedWhileTheDialogShowsEndsTheRunAsItsJobEnded)
 
     // The next run is not disturbed by the one before.
     driver.Click(driver.Update());
-    ASSERT_TRUE(terminated.wait(30000));
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
     WaitUntilGone(RunObjects(*driver.view), *driver.view);
     EXPECT_NE(driver.view->GetRFactorText(), QString());
 }
