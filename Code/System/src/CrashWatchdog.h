@@ -13,8 +13,14 @@ namespace system {
 class CrashWatchdog
 {
 public:
-    // Seconds without progress after which the process ends.
+    // Seconds without progress after which the process ends. A sanitizer build runs the
+    // handling (the backtrace, the dump, the report) many times slower, and on a busy machine
+    // slower still: there the same bound would end a handling that is only slow.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static const int BOUND_SECONDS = 120;
+#else
     static const int BOUND_SECONDS = 10;
+#endif
     // The exit code of a process that the watchdog ends.
     static const int EXIT_CODE = 70;
 
