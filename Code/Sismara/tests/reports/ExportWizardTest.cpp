@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "ReportTestSupport.h"
+#include "Semaphore.h"
 
 #include <Evidence.h>
 
@@ -20,11 +21,13 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <boost/make_shared.hpp>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using dorvan::quor::sismara::ExportWizardDialog;
+using dorvan::quor::sismara::ReportExport;
 using quortest::ReadBytes;
 using reporttest::FakeHandler;
 using reporttest::LongTable;
@@ -591,12 +595,23 @@ TEST_F(LongExportTest, TheDialogIsUpBeforeTheViewsCompute)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// The export brings up a modal progress dialog; the window behind it repaints while the pages
-// are printed; the dialog is gone once the report is written.
+// The export brings up a modal progress dialog; the window behind it repaints while the job
+// writes; the dialog is gone once the report is written.
 TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
 {
-    // Printed for well over the half second after which the dialog shows.
-    handler->html = LongTable(250000);
+    // The dialog shows once the export has run for half a second: the job, its pages printed,
+    // waits before it copies them into the file until the dialog was seen and the window behind
+    // it repainted, however fast or busy the machine.
+    handler->html = LongTable(2000);
+    quortest::Semaphore go;
+    ReportExport::SetStepSeam([&go](ReportExport::WriteStep at) {
+        if (at == ReportExport::WriteStep::COPY)
+            go.Acquire();
+    });
+    const auto forget = qScopeGuard([&go] {
+        go.Release();
+        ReportExport::SetStepSeam(ReportExport::StepSeam());
+    });
     WizardDriver driver(handler);
     Finish(driver);
     QStringList seen;
@@ -613,8 +628,16 @@ TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
                 window.update();
             }
         });
+    QTimer repainted;
+    QObject::connect(&repainted, &QTimer::timeout, [&] {
+        if (paintsBefore >= 0 && window.paints > paintsBefore) {
+            repainted.stop();
+            go.Release();
+        }
+    });
+    repainted.start(5);
 
-    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard)) << "seen: " << seen.join(' ').toStdString();
     EXPECT_EQ(seen, QStringList{QStringLiteral("QProgressDialog")});
     EXPECT_GE(progressSeen, 0);
     EXPECT_GT(window.paints, paintsBefore);
