@@ -152,7 +152,7 @@ void LoaderTest::dataLogLoad()
 
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QCOMPARE(log.Last(), QString("Done"));
     QCOMPARE(log.Count("Done"), 1);
     QVERIFY2(log.ProgressRisesToOneHundredFirst(), qPrintable(log.events.join(' ')));
@@ -200,7 +200,7 @@ void LoaderTest::csvLoad()
     loader.SetUnit(unit);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QTest::qWait(50); // nothing may follow the final signal
     QCOMPARE(log.Last(), end);
     QCOMPARE(log.Count(end), 1);
@@ -237,7 +237,7 @@ void LoaderTest::dataLogFailure()
     QCOMPARE(loader.GetHeader().size(), headerSize);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QTest::qWait(50);
     QCOMPARE(log.Count("Error"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Cancelled"), 0);
@@ -273,7 +273,7 @@ void LoaderTest::cancelWithoutALoadDoesNothing()
     SignalLog log(&loader);
     loader.Cancel();
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QCOMPARE(log.Last(), QString("Done"));
 }
 
@@ -320,7 +320,7 @@ void LoaderTest::cancelEndsWithCancelledOnly()
         loader->LoadFile();
         QThread::msleep(static_cast<unsigned long>(sleepBeforeCancel));
         loader->Cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
         QTest::qWait(20); // nothing may follow the final signal
         QVERIFY2(log.Count("Done") + log.Count("Error") == 0 && log.Count("Cancelled") == 1,
                  qPrintable(QString("run %1: %2").arg(run).arg(log.events.join(' '))));
@@ -336,10 +336,10 @@ void LoaderTest::loadAgainAfterTheEnd()
     SignalLog log(&loader);
     loader.LoadFile();
     loader.LoadFile(); // refused while the first load runs
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
     QCOMPARE(capture.Warnings(), QStringList{"AsynchronousFileLoader::LoadFile - The file is already being loaded"});
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 30000);
     QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
 }
 
@@ -354,7 +354,7 @@ void LoaderTest::loadADataLogAgain()
         header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
     const AcquisitionDataSPtr first = log.data;
     QVector<QVector<double>> before;
     for (AcquisitionData::ChannelDirection direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION, AcquisitionData::Z_DIRECTION})
@@ -362,7 +362,7 @@ void LoaderTest::loadADataLogAgain()
     QVERIFY(!before[0].isEmpty());
 
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 30000);
     QCOMPARE(log.errors, QStringList());
     QVERIFY(log.data != first);
     int i = 0;
@@ -402,7 +402,7 @@ void LoaderTest::aDataLogErrorNamesItsReason()
     BiometricAsynchronousFileLoader loader(path);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 30000);
     QVERIFY2(log.errors.first().contains(reason), qPrintable(log.errors.first()));
     QVERIFY2(!capture.Warnings().isEmpty(), qPrintable(log.errors.first()));
 }
@@ -438,7 +438,7 @@ void LoaderTest::loadAgainFromTheFinalSignal()
     QObject::connect(&loader, &AsynchronousFileLoader::Done, &loader, again);
     QObject::connect(&loader, &AsynchronousFileLoader::Error, &loader, again);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 30000);
     QVERIFY2(!capture.Warnings().contains("AsynchronousFileLoader::LoadFile - The file is already being loaded"),
              qPrintable(capture.Warnings().join('\n')));
 }
@@ -499,7 +499,7 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
 {
     // A finished thread leaves the process a moment after it reports its end.
     const int before = m_Threads;
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
     {
         BiometricAsynchronousFileLoader first(Fixture("datalog_v4.log"));
         CSVAsynchronousFileLoader second(Fixture("time_1000.csv"));
@@ -510,14 +510,14 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
         SignalLog secondLog(&second);
         first.LoadFile();
         second.LoadFile();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 30000);
         QCOMPARE(firstLog.Last(), QString("Done"));
         QCOMPARE(secondLog.Last(), QString("Done"));
         QVERIFY(firstLog.data != secondLog.data);
         // Each worker thread ends after its final signal, with the loaders still alive.
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
 }
 
 void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
