@@ -1,9 +1,9 @@
 // How soon a Cancel ends the reading of a full-shift recording: 8 h at 1 kHz on three axes,
 // as delimited text with a time column (about 1.2 GB) and as a DataLOG file, each read by its
 // reader on the calling thread and by its asynchronous loader under an event loop, as the
-// recording opener runs it. The Cancel falls at a share of the uncancelled read's time (the
-// argument, in percent), from another thread for a reader and from the event loop's thread for
-// a loader, as the progress dialog's Cancel button does.
+// recording opener runs it. The Cancel falls once the read's progress reaches the argument (in
+// percent): from another thread that the progress wakes, for a reader, and from the event
+// loop's thread, for a loader, as the progress dialog's Cancel button does.
 //
 //   build/bench/ReaderCancelBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/ReaderCancelBenchmark     (a shorter recording)
@@ -12,7 +12,7 @@
 // The time of each iteration is the time from the Cancel to the read's end: the reader's
 // return, or the loader's Cancelled (its threads have ended then). Counters: cancel_ms, the
 // longest of them; full_read_ms, the uncancelled read of the same recording in the same run,
-// as the baseline; late, the Cancels that came after the read had ended (not timed).
+// as the baseline; late, the Cancels that came after the read had ended (none expected).
 #include "ShiftRecording.h"
 
 #include <Tremdex/BiometricAsynchronousFileLoader.h>
@@ -26,17 +26,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 using namespace dorvan::quor::tremdex;
 using dorvan::kel::utils::UnitValue;
@@ -57,38 +55,55 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// One read of a recording, cancelled at `cancelAfter` from its start (never when it is
-// negative). `cancelled` is set to the Cancel's time; returns the read's end.
-using Read = std::function<Clock::time_point(Clock::duration cancelAfter, Clock::time_point& cancelled)>;
+// One read of a recording, cancelled once its progress reaches `cancelAt` percent (never
+// when it is above 100). `cancelled` is set to the Cancel's time; returns the read's end.
+using Read = std::function<Clock::time_point(int cancelAt, Clock::time_point& cancelled)>;
 
-// The recording's reader on this thread, cancelled from another.
+// The recording's reader on this thread, cancelled from another that its progress wakes.
 template <class Reader>
 Read ReaderRead(std::function<void(Reader&)> prepare, std::function<void(Reader&)> read,
-                std::function<void(Reader&)> cancel)
+                std::function<void(Reader&)> cancel,
+                std::function<void(Reader&, const std::function<void(int)>&)> onProgress)
 {
-    return [=](Clock::duration cancelAfter, Clock::time_point& cancelled) {
+    return [=](int cancelAt, Clock::time_point& cancelled) {
         Reader reader;
         prepare(reader);
-        const Clock::time_point start = Clock::now();
-        std::thread user;
-        if (cancelAfter >= Clock::duration::zero())
-            user = std::thread([&] {
-                std::this_thread::sleep_until(start + cancelAfter);
-                cancelled = Clock::now();
-                cancel(reader);
-            });
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool reached = false;
+        bool ended = false;
+        onProgress(reader, [&](int percent) {
+            if (percent < cancelAt)
+                return;
+            std::lock_guard<std::mutex> lock(mutex);
+            reached = true;
+            wake.notify_one();
+        });
+        std::thread user([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return reached || ended; });
+            if (!reached)
+                return;
+            cancelled = Clock::now();
+            cancel(reader);
+        });
         read(reader);
         const Clock::time_point end = Clock::now();
-        if (user.joinable())
-            user.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            wake.notify_one();
+        }
+        user.join();
         return end;
     };
 }
 
-// A loader made by `make`, under an event loop on this thread that cancels it.
+// A loader made by `make`, under an event loop on this thread, cancelled from its progress
+// as the progress dialog's Cancel button does.
 Read LoaderRead(std::function<AsynchronousFileLoader*()> make)
 {
-    return [=](Clock::duration cancelAfter, Clock::time_point& cancelled) {
+    return [=](int cancelAt, Clock::time_point& cancelled) {
         std::unique_ptr<AsynchronousFileLoader> loader(make());
         QEventLoop loop;
         Clock::time_point end;
@@ -99,16 +114,13 @@ Read LoaderRead(std::function<AsynchronousFileLoader*()> make)
         QObject::connect(loader.get(), &AsynchronousFileLoader::Done, &loop, ended);
         QObject::connect(loader.get(), &AsynchronousFileLoader::Cancelled, &loop, ended);
         QObject::connect(loader.get(), &AsynchronousFileLoader::Error, &loop, ended);
-        QTimer user;
-        user.setSingleShot(true);
-        user.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&user, &QTimer::timeout, &loop, [&] {
+        QObject::connect(loader.get(), &AsynchronousFileLoader::Progress, &loop, [&](int percent) {
+            if (percent < cancelAt || cancelled != Clock::time_point())
+                return;
             cancelled = Clock::now();
             loader->Cancel();
         });
         loader->LoadFile();
-        if (cancelAfter >= Clock::duration::zero())
-            user.start(int(std::chrono::duration_cast<std::chrono::milliseconds>(cancelAfter).count()));
         loop.exec();
         return end;
     };
@@ -121,9 +133,13 @@ struct CsvReader
 
 Read CsvReaderRead()
 {
-    return ReaderRead<CsvReader>([](CsvReader& r) { r.file.reset(new CSVDataFile(g_Files.csv)); },
-                                 [](CsvReader& r) { r.file->ReadFile(true, 1, 0, UnitValue::METERSECONDSQUARED); },
-                                 [](CsvReader& r) { r.file->Cancel(); });
+    return ReaderRead<CsvReader>(
+        [](CsvReader& r) { r.file.reset(new CSVDataFile(g_Files.csv)); },
+        [](CsvReader& r) { r.file->ReadFile(true, 1, 0, UnitValue::METERSECONDSQUARED); },
+        [](CsvReader& r) { r.file->Cancel(); },
+        [](CsvReader& r, const std::function<void(int)>& progress) {
+            QObject::connect(r.file.get(), &CSVDataFile::Progress, progress);
+        });
 }
 
 struct DataLogReader
@@ -139,9 +155,13 @@ void GiveAxes(const QVector<DataLOGFileChannelDescriptorSPtr>& header)
 
 Read DataLogReaderRead()
 {
-    return ReaderRead<DataLogReader>([](DataLogReader& r) { GiveAxes(r.file.ReadHeader(g_Files.dataLog)); },
-                                     [](DataLogReader& r) { r.file.ReadData(); },
-                                     [](DataLogReader& r) { r.file.CancelReadFile(); });
+    return ReaderRead<DataLogReader>(
+        [](DataLogReader& r) { GiveAxes(r.file.ReadHeader(g_Files.dataLog)); },
+        [](DataLogReader& r) { r.file.ReadData(); },
+        [](DataLogReader& r) { r.file.CancelReadFile(); },
+        [](DataLogReader& r, const std::function<void(int)>& progress) {
+            QObject::connect(&r.file, &DataLOGFile::Progress, progress);
+        });
 }
 
 Read CsvLoaderRead()
@@ -165,28 +185,27 @@ Read DataLogLoaderRead()
 }
 
 // The uncancelled read's time of each kind, measured once in the run.
-Clock::duration FullRead(const char* kind, const Read& read)
+double FullReadMilliseconds(const char* kind, const Read& read)
 {
-    static std::map<std::string, Clock::duration> measured;
+    static std::map<std::string, double> measured;
     auto found = measured.find(kind);
     if (found == measured.end()) {
         Clock::time_point unused;
         const Clock::time_point start = Clock::now();
-        const Clock::time_point end = read(Clock::duration(-1), unused);
-        found = measured.emplace(kind, end - start).first;
+        const Clock::time_point end = read(101, unused);
+        found = measured.emplace(kind, Milliseconds(end - start)).first;
     }
     return found->second;
 }
 
 void CancelAt(benchmark::State& state, const char* kind, const Read& read)
 {
-    const Clock::duration full = FullRead(kind, read);
-    const auto cancelAfter = std::chrono::duration_cast<Clock::duration>(full * (double(state.range(0)) / 100.0));
+    const double full = FullReadMilliseconds(kind, read);
     double longest = 0.0;
     int late = 0;
     for (auto _ : state) {
         Clock::time_point cancelled;
-        const Clock::time_point end = read(cancelAfter, cancelled);
+        const Clock::time_point end = read(int(state.range(0)), cancelled);
         if (cancelled == Clock::time_point() || cancelled > end) {
             ++late;
             state.SetIterationTime(0.0);
@@ -197,7 +216,7 @@ void CancelAt(benchmark::State& state, const char* kind, const Read& read)
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["cancel_ms"] = longest;
-    state.counters["full_read_ms"] = Milliseconds(full);
+    state.counters["full_read_ms"] = full;
     state.counters["late"] = late;
 }
 
@@ -206,7 +225,7 @@ void BM_DataLOGReaderCancel(benchmark::State& state) { CancelAt(state, "datalog 
 void BM_DelimitedLoaderCancel(benchmark::State& state) { CancelAt(state, "csv loader", CsvLoaderRead()); }
 void BM_DataLOGLoaderCancel(benchmark::State& state) { CancelAt(state, "datalog loader", DataLogLoaderRead()); }
 
-// Cancels at 5 % to 90 % of the uncancelled read: its start, the count of lines or the first
+// Cancels at 5 % to 90 % of the read's progress: its start, the count of lines or the first
 // channel, the conversions, and the end where the recording is put together.
 void CancelPoints(benchmark::internal::Benchmark* b)
 {
@@ -227,8 +246,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    const char* hoursText = std::getenv("QUOR_BENCH_HOURS");
-    const double hours = hoursText ? std::atof(hoursText) : 8.0;
+    const double hours = quorbench::ShiftHours();
     const qint64 samplesPerAxis = static_cast<qint64>(hours * 3600 * quorbench::SHIFT_RATE);
 
     QTemporaryDir dir;

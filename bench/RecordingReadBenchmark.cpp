@@ -24,7 +24,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace dorvan::quor::tremdex;
@@ -124,8 +123,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    const char* hoursText = std::getenv("QUOR_BENCH_HOURS");
-    const double hours = hoursText ? std::atof(hoursText) : 8.0;
+    const double hours = quorbench::ShiftHours();
     g_Files.samplesPerAxis = static_cast<qint64>(hours * 3600 * RATE);
 
     QTemporaryDir dir;

@@ -11,12 +11,20 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace quorbench {
 
 constexpr int SHIFT_RATE = 1000;
+
+// The hours of the recording: QUOR_BENCH_HOURS when set (a shorter run), else a full shift.
+inline double ShiftHours()
+{
+    const char* text = std::getenv("QUOR_BENCH_HOURS");
+    return text != nullptr ? std::atof(text) : 8.0;
+}
 
 inline void AppendFixed(std::string& out, double value, int decimals)
 {
