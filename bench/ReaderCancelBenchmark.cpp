@@ -225,11 +225,11 @@ void BM_DataLOGReaderCancel(benchmark::State& state) { CancelAt(state, "datalog 
 void BM_DelimitedLoaderCancel(benchmark::State& state) { CancelAt(state, "csv loader", CsvLoaderRead()); }
 void BM_DataLOGLoaderCancel(benchmark::State& state) { CancelAt(state, "datalog loader", DataLogLoaderRead()); }
 
-// Cancels at 5 % to 90 % of the read's progress: its start, the count of lines or the first
+// Cancels at 5 % to 85 % of the read's progress: its start, the count of lines or the first
 // channel, the conversions, and the end where the recording is put together.
 void CancelPoints(benchmark::internal::Benchmark* b)
 {
-    for (int percent : {5, 25, 50, 75, 90})
+    for (int percent : {5, 25, 50, 75, 85})
         b->Arg(percent);
     b->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 }
