@@ -46,28 +46,6 @@ QString g_File;
 qint64 g_Samples = 0;
 double g_ReadSeconds = 0.0;
 
-bool WriteDataLOG(const QString& path, qint64 samples)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
-                        "Recorded=7\r\n";
-    for (int c = 0; c < 3; ++c)
-        header += QString("CHANNEL %1 = %2 2 0 4000 0 -3 m/s/s\r\nTITLE %1 = Axis %1\r\n").arg(c).arg(samples).toLatin1();
-    header += "NOTES = benchmark\r\n\x1a";
-    file.write(header);
-    std::vector<qint16> block;
-    for (int axis = 0; axis < 3; ++axis)
-        for (qint64 i = 0; i < samples; i += qint64(block.size())) {
-            block.clear();
-            for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
-                block.push_back(static_cast<qint16>(std::lround(quorbench::SeatSample(axis, j) * 1000.0)));
-            file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * sizeof(qint16)));
-        }
-    return true;
-}
-
 AcquisitionDataSPtr Read()
 {
     DataLOGFile file;
@@ -279,11 +257,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const double hours = qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qEnvironmentVariable("QUOR_BENCH_HOURS").toDouble() : 8.0;
+    const double hours = quorbench::ShiftHours();
     g_Samples = qint64(hours * 3600.0 * RATE);
     QTemporaryDir folder;
     g_File = folder.filePath(QStringLiteral("shift.log"));
-    if (!folder.isValid() || !WriteDataLOG(g_File, g_Samples)) {
+    if (!folder.isValid() || quorbench::WriteDataLOGShift(g_File, g_Samples) == 0) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(g_File));
         return 1;
     }

@@ -24,7 +24,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace dorvan::quor::tremdex;
@@ -43,29 +42,6 @@ struct Files
 };
 
 Files g_Files;
-
-qint64 WriteDataLOG(const QString& path, qint64 samples)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
-                        "Recorded=7\r\n";
-    for (int c = 0; c < 3; ++c)
-        header += QString("CHANNEL %1 = %2 2 0 4000 0 -3 m/s/s\r\nTITLE %1 = Axis %1\r\n").arg(c).arg(samples).toLatin1();
-    header += "NOTES = benchmark\r\n\x1a";
-    file.write(header);
-    std::vector<qint16> block;
-    for (int axis = 0; axis < 3; ++axis)
-        for (qint64 i = 0; i < samples; i += block.size())
-        {
-            block.clear();
-            for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
-                block.push_back(static_cast<qint16>(std::lround(quorbench::SeatSample(axis, j) * 1000.0)));
-            file.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size() * sizeof(qint16)));
-        }
-    return file.size();
-}
 
 // What the read added to the process at its peak (the libraries' own share excluded), from the
 // high-water mark started before the read.
@@ -147,8 +123,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    const char* hoursText = std::getenv("QUOR_BENCH_HOURS");
-    const double hours = hoursText ? std::atof(hoursText) : 8.0;
+    const double hours = quorbench::ShiftHours();
     g_Files.samplesPerAxis = static_cast<qint64>(hours * 3600 * RATE);
 
     QTemporaryDir dir;
@@ -160,7 +135,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "Writing %.1f h at %d Hz into %s ...\n", hours, RATE, qPrintable(dir.path()));
     const qint64 csvBytes = quorbench::WriteDelimitedShift(g_Files.csv, g_Files.samplesPerAxis);
     quorbench::WriteDelimitedShift(g_Files.csvHalfHour, std::min<qint64>(g_Files.samplesPerAxis, 1800 * RATE));
-    const qint64 logBytes = WriteDataLOG(g_Files.dataLog, g_Files.samplesPerAxis);
+    const qint64 logBytes = quorbench::WriteDataLOGShift(g_Files.dataLog, g_Files.samplesPerAxis);
     std::fprintf(stderr, "delimited text %.1f MB, DataLOG %.1f MB\n", csvBytes / 1e6, logBytes / 1e6);
 
     benchmark::RunSpecifiedBenchmarks();

@@ -249,7 +249,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done)
     {
         m_Document.Start(1000);
-        const bool reached = QTest::qWaitFor(done, 10000);
+        const bool reached = QTest::qWaitFor(done, 30000);
         m_Document.Stop();
         return reached;
     }

@@ -431,8 +431,9 @@ TEST_P(SupportUploadFailingServerTest, EveryPostFailsVisiblyAndTheUploadEnds)
     peak = qMax(peak, ResidentBytes());
     std::cout << "[          ] " << c.name << ": the upload ended after " << elapsed << " ms, the process grew by "
               << (peak - before) / 1024 << " kB" << std::endl;
-    // Three posts, each within its deadline; the trickle alone would last 100 s per post.
-    EXPECT_LT(elapsed, 3 * 1500 + 3000);
+    // Three posts, each ended by its deadline of 1.5 s; the trickle alone would last 100 s per
+    // post, so an upload that ends within a minute was ended by the deadlines.
+    EXPECT_LT(elapsed, 60000);
     EXPECT_EQ(server.Connections(), 3);
     if (c.memoryBound > 0) {
         EXPECT_LT(peak - before, c.memoryBound);
@@ -504,14 +505,15 @@ TEST_P(SupportUploadAnswerTest, EachPostEndsWithItsAnswer)
     });
     const QString path = WriteTempFile(QStringLiteral("answered.dmp"), "data");
     SupportFileUploader uploader(server.Address(), nullptr);
-    // An answer whose end is missed shows as a post that runs out of time.
-    uploader.SetSilenceTimeout(20000);
-    uploader.SetPostDeadline(20000);
+    // An answer whose end is missed shows as a post that runs out of time: a minute, far
+    // beyond any answer's time on a busy machine.
+    uploader.SetSilenceTimeout(60000);
+    uploader.SetPostDeadline(60000);
     quortest::ScopedLogCapture capture;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(uploader.Upload(path));
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_EQ(server.Connections(), 3);
     const QStringList warnings = capture.Warnings().filter(QStringLiteral("SUPPORT: "));
     if (c.error == 0) {

@@ -210,6 +210,11 @@ void CSVDataFile::Cancel()
     d->progress.Cancel();
 }
 
+qint64 CSVDataFile::GetBytesReadSoFar()
+{
+    return detail::TextSource::BytesReadSoFar();
+}
+
 AcquisitionDataSPtr CSVDataFile::GetData() const
 {
     return d->data;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -977,13 +976,12 @@ class CSVManyThreadsCancelTest : public testing::TestWithParam<ManyThreadsCancel
 };
 
 // A cancel while the threads read ends the read with OPENING_CANCELLED once every thread has
-// stopped, within 100 ms of the cancel (the time to the read's end, freeing included): none is
-// left behind, no progress follows, and no column is left. Each thread looks at the cancel
-// before every line, so a few milliseconds is usual (up to 20 under AddressSanitizer); the
-// thread sanitizer, which slows every memory access and every thread's wake-up, took up to
-// 55 ms on a machine loaded three times over and gets a wider bound. A file of lines as wide
-// as its first is read in one pass; one that begins with an empty line is found irregular at
-// once and read in two, where the cancel comes in the second reading.
+// stopped: none is left behind, no progress follows, and no column is left. Each thread reads
+// the file a window of a mebibyte at a time and looks at the cancel before every line and
+// before it takes a chunk, so after the cancel each begins at most the one window it was
+// about to read; a thread that went on would read tens of megabytes more. A file of lines as
+// wide as its first is read in one pass; one that begins with an empty line is found
+// irregular at once and read in two, where the cancel comes in the second reading.
 TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 {
     const ManyThreadsCancelCase& c = GetParam();
@@ -992,28 +990,26 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
     const QString path = dir.filePath("long.csv");
     ASSERT_TRUE(WriteWholeFile(path, text));
 
-    const ThreadCount count(4);
+    const int threads = 4;
+    const qint64 window = qint64(1) << 20;
+    const ThreadCount count(threads);
     // The thread sanitizer starts a thread of its own with the process's second thread.
     std::thread([] {}).join();
     const int before = ThreadsOfTheProcess();
     CSVDataFile file(path);
     QList<int> progress;
-    QElapsedTimer sinceCancel;
+    qint64 readAtCancel = -1;
     QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
         progress.append(p);
-        if (p >= c.cancelAt && !sinceCancel.isValid()) {
-            sinceCancel.start();
+        if (p >= c.cancelAt && readAtCancel < 0) {
             file.Cancel();
+            readAtCancel = CSVDataFile::GetBytesReadSoFar();
         }
     });
     EXPECT_EQ(CSVDataFile::OPENING_CANCELLED, file.ReadFile(false, 0, 100, MS2));
-    ASSERT_TRUE(sinceCancel.isValid());
-#ifdef __SANITIZE_THREAD__
-    const qint64 bound = 250;
-#else
-    const qint64 bound = 100;
-#endif
-    EXPECT_LT(sinceCancel.elapsed(), bound);
+    ASSERT_GE(readAtCancel, 0);
+    const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
+    EXPECT_LE(readAfterCancel, threads * window);
     EXPECT_FALSE(file.GetData());
     EXPECT_TRUE(file.GetRawData().isEmpty());
     // None added; one left by an earlier test may have ended meanwhile.

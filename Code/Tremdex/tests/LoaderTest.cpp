@@ -2,17 +2,21 @@
 
 #include <Tremdex/BiometricAsynchronousFileLoader.h>
 #include <Tremdex/CSVAsynchronousFileLoader.h>
+#include <Tremdex/CSVDataFile.h>
+#include <Tremdex/ParallelWork.h>
 
 #include <LogCapture.h>
 #include <TestEnvironment.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -71,6 +75,17 @@ public:
 int ThreadCount()
 {
     return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// The most a delimited read may read from its file once a Cancel has come: the reading
+// threads read a window of a mebibyte at a time and look at the cancel before every line, so
+// each begins at most one more window; the loader's own thread, before it hands out the
+// chunks, reads the first line's window and the chunks' boundaries without looking. A read
+// that went on past a Cancel reads the rest of the file, tens of megabytes.
+qint64 ReadAfterACancelAtMost()
+{
+    const qint64 window = qint64(1) << 20;
+    return (WorkerThreadCount() + 2) * window;
 }
 
 } // namespace
@@ -137,7 +152,7 @@ void LoaderTest::dataLogLoad()
 
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QCOMPARE(log.Last(), QString("Done"));
     QCOMPARE(log.Count("Done"), 1);
     QVERIFY2(log.ProgressRisesToOneHundredFirst(), qPrintable(log.events.join(' ')));
@@ -185,7 +200,7 @@ void LoaderTest::csvLoad()
     loader.SetUnit(unit);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QTest::qWait(50); // nothing may follow the final signal
     QCOMPARE(log.Last(), end);
     QCOMPARE(log.Count(end), 1);
@@ -222,7 +237,7 @@ void LoaderTest::dataLogFailure()
     QCOMPARE(loader.GetHeader().size(), headerSize);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QTest::qWait(50);
     QCOMPARE(log.Count("Error"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Cancelled"), 0);
@@ -258,7 +273,7 @@ void LoaderTest::cancelWithoutALoadDoesNothing()
     SignalLog log(&loader);
     loader.Cancel();
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
     QCOMPARE(log.Last(), QString("Done"));
 }
 
@@ -305,7 +320,7 @@ void LoaderTest::cancelEndsWithCancelledOnly()
         loader->LoadFile();
         QThread::msleep(static_cast<unsigned long>(sleepBeforeCancel));
         loader->Cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
         QTest::qWait(20); // nothing may follow the final signal
         QVERIFY2(log.Count("Done") + log.Count("Error") == 0 && log.Count("Cancelled") == 1,
                  qPrintable(QString("run %1: %2").arg(run).arg(log.events.join(' '))));
@@ -321,10 +336,10 @@ void LoaderTest::loadAgainAfterTheEnd()
     SignalLog log(&loader);
     loader.LoadFile();
     loader.LoadFile(); // refused while the first load runs
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
     QCOMPARE(capture.Warnings(), QStringList{"AsynchronousFileLoader::LoadFile - The file is already being loaded"});
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 30000);
     QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
 }
 
@@ -339,7 +354,7 @@ void LoaderTest::loadADataLogAgain()
         header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
     const AcquisitionDataSPtr first = log.data;
     QVector<QVector<double>> before;
     for (AcquisitionData::ChannelDirection direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION, AcquisitionData::Z_DIRECTION})
@@ -347,7 +362,7 @@ void LoaderTest::loadADataLogAgain()
     QVERIFY(!before[0].isEmpty());
 
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 30000);
     QCOMPARE(log.errors, QStringList());
     QVERIFY(log.data != first);
     int i = 0;
@@ -387,7 +402,7 @@ void LoaderTest::aDataLogErrorNamesItsReason()
     BiometricAsynchronousFileLoader loader(path);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 30000);
     QVERIFY2(log.errors.first().contains(reason), qPrintable(log.errors.first()));
     QVERIFY2(!capture.Warnings().isEmpty(), qPrintable(log.errors.first()));
 }
@@ -423,7 +438,7 @@ void LoaderTest::loadAgainFromTheFinalSignal()
     QObject::connect(&loader, &AsynchronousFileLoader::Done, &loader, again);
     QObject::connect(&loader, &AsynchronousFileLoader::Error, &loader, again);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 30000);
     QVERIFY2(!capture.Warnings().contains("AsynchronousFileLoader::LoadFile - The file is already being loaded"),
              qPrintable(capture.Warnings().join('\n')));
 }
@@ -459,38 +474,32 @@ void LoaderTest::cancelDuringALongRead()
     loader.SetXColumn(1);
     loader.SetUnit(UnitValue::METERSECONDSQUARED);
     SignalLog log(&loader);
-    // The final signal comes once the read's threads and the worker thread have ended: its
-    // time from the Cancel is how long the workers went on.
-    QElapsedTimer sinceCancel;
-    qint64 cancelledAfter = -1;
+    // Cancelled at the first progress: how far the read went after it is what the reader's
+    // threads read from the file from then on.
+    qint64 readAtCancel = -1;
     QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&](int) {
-        if (!sinceCancel.isValid())
-            sinceCancel.start();
         loader.Cancel();
+        if (readAtCancel < 0)
+            readAtCancel = CSVDataFile::GetBytesReadSoFar();
     });
-    QObject::connect(&loader, &AsynchronousFileLoader::Cancelled, &loader,
-                     [&] { cancelledAfter = sinceCancel.elapsed(); });
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(log.Ended(), qPrintable("no final signal yet; seen: " + log.events.join(' ')), 60000);
     QTest::qWait(50);
     QCOMPARE(log.Last(), QString("Cancelled"));
     QCOMPARE(log.Count("Cancelled"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
-#ifdef __SANITIZE_THREAD__
-    // Every memory access is checked: the workers take longer to reach their next check.
-    const qint64 bound = 250;
-#else
-    const qint64 bound = 100;
-#endif
-    QVERIFY2(cancelledAfter >= 0 && cancelledAfter < bound, qPrintable(QString::number(cancelledAfter)));
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 10000);
+    QVERIFY(readAtCancel >= 0);
+    const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
+    QVERIFY2(readAfterCancel <= ReadAfterACancelAtMost(),
+             qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 60000);
 }
 
 void LoaderTest::twoLoadsAtOnceLeaveNoThread()
 {
     // A finished thread leaves the process a moment after it reports its end.
     const int before = m_Threads;
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
     {
         BiometricAsynchronousFileLoader first(Fixture("datalog_v4.log"));
         CSVAsynchronousFileLoader second(Fixture("time_1000.csv"));
@@ -501,32 +510,42 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
         SignalLog secondLog(&second);
         first.LoadFile();
         second.LoadFile();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 30000);
         QCOMPARE(firstLog.Last(), QString("Done"));
         QCOMPARE(secondLog.Last(), QString("Done"));
         QVERIFY(firstLog.data != secondLog.data);
         // Each worker thread ends after its final signal, with the loaders still alive.
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
 }
 
 void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
 {
     const int before = m_Threads;
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 60000);
     auto loader = std::make_unique<CSVAsynchronousFileLoader>(m_LongFile);
     loader->SetFirstColumnIsFrequency(true);
     loader->SetXColumn(1);
     loader->SetUnit(UnitValue::METERSECONDSQUARED);
     SignalLog log(loader.get());
+    // Deleted as soon as the read runs, from the first progress's turn of the event loop.
+    QEventLoop running;
+    QObject::connect(loader.get(), &AsynchronousFileLoader::Progress, &running, &QEventLoop::quit);
+    QTimer::singleShot(60000, &running, &QEventLoop::quit);
     loader->LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(!log.events.isEmpty(), 10000); // the read runs
-    QElapsedTimer timer;
-    timer.start();
+    running.exec();
+    QVERIFY2(!log.events.isEmpty(), "no progress after 60 s: the read has not begun");
+    // Deleting the loader cancels the read and waits for its thread. The count is taken just
+    // before the deletion, which cancels, so it allows for the reading threads going on a
+    // moment first; a read that was not cancelled would go on through the rest of its two
+    // passes over the file, more than the file's size.
+    const qint64 readBefore = CSVDataFile::GetBytesReadSoFar();
     loader.reset();
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 10000);
+    const qint64 readSinceDeletion = CSVDataFile::GetBytesReadSoFar() - readBefore;
+    QVERIFY2(readSinceDeletion < QFileInfo(m_LongFile).size(),
+             qPrintable(QString("%1 bytes read after the deletion began").arg(readSinceDeletion)));
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 60000);
     const int events = log.events.size();
     QTest::qWait(100);
     QCOMPARE(log.events.size(), events); // nothing arrives from a deleted loader

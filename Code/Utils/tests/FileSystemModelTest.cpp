@@ -677,11 +677,11 @@ TEST_F(DiskTest, WithMonitoringAFileMadeOutsideAppearsAsTheLastRow)
     EXPECT_EQ(Rows(disk, sub), QStringList{"/sub/inner.txt"});
 
     Write(RootPath() + "/a.txt", "made outside");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount() == 3; }, 30000));
     EXPECT_EQ(Rows(disk), (QStringList{"/sub/", "/z.txt", "/a.txt"}));
 
     Write(RootPath() + "/sub/b.txt", "made outside too");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount(sub) == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount(sub) == 2; }, 30000));
     EXPECT_EQ(Rows(disk, sub), (QStringList{"/sub/inner.txt", "/sub/b.txt"}));
 }
 

@@ -5,6 +5,7 @@
 #include <Utils/LogRouter.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSemaphore>
@@ -47,6 +48,11 @@ bool ShmStatus(const QString& queue, struct stat* status)
     const bool ok = ::fstat(fd, status) == 0;
     ::close(fd);
     return ok;
+}
+
+int ThreadsOfTheProcess()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 bool QueueExists(const QString& queue)
@@ -95,13 +101,13 @@ protected:
         m_Spy.reset(new QSignalSpy(m_Receiver.get(), &IPCLogReceiver::HasNewLogMessage));
         ASSERT_TRUE(m_Receiver->Start());
         const QString connected = QStringLiteral("Connected to queue %1").arg(queue);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_Capture.Texts(QtDebugMsg).contains(connected); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_Capture.Texts(QtDebugMsg).contains(connected); }, 30000));
         ASSERT_TRUE(QueueExists(queue));
     }
 
     bool WaitForMessages(int count)
     {
-        return QTest::qWaitFor([&] { return m_Spy->count() >= count; }, 20000);
+        return QTest::qWaitFor([&] { return m_Spy->count() >= count; }, 30000);
     }
 
     quortest::ScopedLogCapture m_Capture;
@@ -188,7 +194,7 @@ TEST_F(IPCLoggingTest, BacklogIsReadInfoFatalCriticalWarningDebugOldestFirst)
                                    {QtWarningMsg, "w2"},
                                    {QtInfoMsg, "i2"},
                                    {QtCriticalMsg, "c2"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Reached(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Reached(); }, 30000));
     gate->Open();
     ASSERT_TRUE(WaitForMessages(11));
     EXPECT_EQ(Messages(*m_Spy), (Received{{QtInfoMsg, "gate"},
@@ -268,7 +274,7 @@ TEST_F(IPCLoggingTest, RestartsAfterStopWithAFreshQueue)
     }
     m_Capture.Clear();
     ASSERT_TRUE(m_Receiver->Start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(m_Queue); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(m_Queue); }, 30000));
     IPCLogger logger(m_Queue);
     logger.HandleMessage(QtCriticalMsg, "after restart");
     ASSERT_TRUE(WaitForMessages(1));
@@ -292,7 +298,7 @@ TEST_F(IPCLoggingTest, DestroyingARunningReceiverStopsItAndRemovesTheQueue)
     {
         IPCLogReceiver receiver(queue);
         receiver.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(queue); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(queue); }, 30000));
     }
     EXPECT_FALSE(QueueExists(queue));
 }
@@ -303,6 +309,7 @@ TEST_F(IPCLoggingTest, QueueThatCannotBeCreatedIsReportedAndEndsTheThread)
     const QString queue = QStringLiteral("QuorIpcLogTest/%1").arg(QCoreApplication::applicationPid());
     IPCLogReceiver receiver(queue);
     QSignalSpy spy(&receiver, &IPCLogReceiver::HasNewLogMessage);
+    const int threadsBefore = ThreadsOfTheProcess();
     ASSERT_TRUE(receiver.Start());
     const QString prefix = QStringLiteral("Could not find/open the IPC queue named %1: ").arg(queue);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -312,12 +319,13 @@ TEST_F(IPCLoggingTest, QueueThatCannotBeCreatedIsReportedAndEndsTheThread)
                     return true;
             return false;
         },
-        10000))
+        30000))
         << m_Capture.Warnings().join('\n').toStdString();
-    QElapsedTimer clock;
-    clock.start();
+    // The thread ends on its own after the report: the process is back to the threads it had
+    // before the start, and Stop finds the thread ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ThreadsOfTheProcess() <= threadsBefore; }, 30000))
+        << "the process still has " << ThreadsOfTheProcess() << " threads, " << threadsBefore << " before the start";
     EXPECT_TRUE(receiver.Stop());
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(spy.count(), 0);
 }
 

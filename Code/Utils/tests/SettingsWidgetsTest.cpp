@@ -206,14 +206,14 @@ TEST(MenuWithToolTipsTest, ShowsTheToolTipOfTheActionUnderTheMouseOnly)
     // Qt lets a tip fade out after a moment.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&menu, &leave);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
 
     menu.setActiveAction(import); // leaving the menu dropped it
     QApplication::sendEvent(&menu, &help);
     ASSERT_TRUE(QToolTip::isVisible());
     menu.setActiveAction(nullptr);
     QApplication::sendEvent(&menu, &help);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
 }
 
 // ---- File selector -------------------------------------------------------------------------

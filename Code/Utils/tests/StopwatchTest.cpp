@@ -16,7 +16,7 @@ using namespace dorvan::kel::utils;
 namespace {
 
 // Waits generously: the machine may be loaded, and ticks only come through the event loop.
-const int kPatience = 10000;
+const int kPatience = 30000;
 
 class StopwatchTest : public ::testing::Test
 {

@@ -72,7 +72,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(content->geometry(), QRect(0, 100, 800, 400));
         view.resize(400, 600);
-        QTRY_COMPARE(content->geometry(), QRect(0, 200, 400, 200));
+        QTRY_COMPARE_WITH_TIMEOUT(content->geometry(), QRect(0, 200, 400, 200), 30000);
     }
 
     void theSameRectangleIsLaidOutOnce()

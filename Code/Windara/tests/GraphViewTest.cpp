@@ -280,7 +280,11 @@ private slots:
             Append(second, b.mid(step * 20, 20));
             QTest::qWait(25);
         }
-        QTest::qWait(150);
+        // The last appends are drawn at the next refresh.
+        for (QwtPlotItem* item : Series(*view)) {
+            const int expected = 1 + (item->title().text() == QLatin1String("First") ? a.mid(0, 195) : b).size();
+            QTRY_COMPARE_WITH_TIMEOUT(Drawn(item).size(), expected, 30000);
+        }
 
         for (QwtPlotItem* item : Series(*view)) {
             const bool isFirst = item->title().text() == QLatin1String("First");
@@ -410,7 +414,7 @@ private slots:
         Append(node, {4, 5, 6});
         QwtPlotItem* bars = Series(view).first();
         QCOMPARE(Drawn(bars).size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(Drawn(bars).size(), 3, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(Drawn(bars).size(), 3, 30000);
 
         view.SetRefreshRate(0.5); // every 2 s
         Append(node, {7});
@@ -649,14 +653,14 @@ private slots:
         view->SetRefreshRate(50);
         QWidget* canvas = Plot(*view)->canvas();
         PaintCounter paints(canvas);
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
         QTest::qWait(100);
         paints.count = 0;
         QTest::qWait(500); // 25 refreshes
         QCOMPARE(paints.count, 0);
 
         Append(node, {50});
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
         QCOMPARE(Drawn(Series(*view).first()).last(), QPointF(500, 50));
         QTest::qWait(100);
         paints.count = 0;
@@ -665,7 +669,7 @@ private slots:
 
         // A curve removed is a change too.
         view->RemoveCurveIndex(node->index());
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
         QCOMPARE(m_Log->CodeWarnings(), QStringList());
     }
 

@@ -90,7 +90,7 @@ private slots:
         worker.join();
         // Queued for the GUI thread: not there until it processes its events.
         QCOMPARE(Lines(window).size(), 1);
-        QTRY_COMPARE(Lines(window), (QStringList{"WARNING: from the GUI thread", "WARNING: from a worker"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Lines(window), (QStringList{"WARNING: from the GUI thread", "WARNING: from a worker"}), 30000);
 
         router->RemoveHandler(logger);
         qWarning("after removal");

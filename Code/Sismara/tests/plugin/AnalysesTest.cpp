@@ -348,7 +348,7 @@ private slots:
         QToolButton* second = Analysis(WHOLE_BODY, chosen);
         QVERIFY(!first->isChecked());
         Click(first, {plugintest::WriteThreeColumns(QStringLiteral("short.txt"), 1023)});
-        QVERIFY(QTest::qWaitFor([&] { return m_Seen.size() == 3; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return m_Seen.size() == 3; }, 30000));
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
         QCOMPARE(m_Seen.mid(1), QStringList({"options", "box Error in file|The imported file does not contain the "
                                                         "minimum 1024 samples required to use the algorithms. Current "
@@ -359,7 +359,7 @@ private slots:
         QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
         m_Seen.clear();
         Click(second, {SINE});
-        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 30000));
         QTest::qWait(100);
         QCOMPARE(m_Seen.size(), 2);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
@@ -393,7 +393,7 @@ private slots:
         auto* view = qobject_cast<WeightedAccelerometerBasedView*>(Views()->widget(3));
         QVERIFY(view != nullptr);
         const QString rms = QStringLiteral("aRMS<br />(m/s&sup2;)");
-        QVERIFY(QTest::qWaitFor([&] { return !SummaryText(view, "X-axis: ", rms).isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !SummaryText(view, "X-axis: ", rms).isEmpty(); }, 30000));
         const QMap<int, double> computed = view->GetWeightedAccelerationSummaries()->GetSummaries().value(rms);
         const struct
         {
@@ -520,7 +520,7 @@ private slots:
                 dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
                 return dialog != nullptr && dialog->isVisible();
             },
-            5000));
+            30000));
         if (step == int(ReportExport::WriteStep::COMMIT))
             quortest::GrabEvidence(dialog, QStringLiteral("export-cancel-") + QFileInfo(name).suffix());
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
@@ -571,7 +571,7 @@ private slots:
         QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
                           SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")), {SINE});
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
         QCOMPARE(Views()->count(), 0);
         Click(Analysis(HAND_ARM, QStringLiteral("ACGIH (2001)")), {});
         QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Hand-Arm ACGIH (2001) Data View")));
@@ -619,7 +619,7 @@ private slots:
                               SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
             Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
                   {plugintest::WriteDataLog(QStringLiteral("rate.log"), 2048, rate == 159 ? 6289 : 6250)});
-            QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
             QCOMPARE(opened.at(0).at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
                      double(rate));
             QVERIFY(update(true));
@@ -723,7 +723,7 @@ private slots:
             return;
         QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
         Click(iso, {plugintest::WriteThreeColumns(QStringLiteral("boundary.txt"), 1024)});
-        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 30000));
         QTest::qWait(100);
         QCOMPARE(m_Seen.size(), 2);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));

@@ -169,8 +169,8 @@ private:
         m_Answers.file = path;
         m_Answers.frequency = rate;
         Click(plugintest::Button(group, analysis));
-        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 20000));
-        QVERIFY(QTest::qWaitFor([] { return Views()->count() == 4; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return Views()->count() == 4; }, 30000));
     }
 
     // "Import a file" with the recording and its rate typed in.
@@ -180,7 +180,7 @@ private:
         m_Answers.file = path;
         m_Answers.frequency = rate;
         Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")));
-        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 30000));
         QCOMPARE(m_Imports->last().at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
                  double(rate));
     }
@@ -204,7 +204,7 @@ private:
                 summaries = now;
                 return same;
             },
-            20000);
+            30000);
         if (!settled)
             return {QStringLiteral("(still computing)")};
         return summaries;

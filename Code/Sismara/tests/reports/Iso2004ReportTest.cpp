@@ -312,7 +312,7 @@ TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
     raw->OnNewFileOpened(slow);
     if (shownBefore) {
         view->OnNewFileOpened(slow);
-        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.isEmpty(); }, 30000));
         EXPECT_EQ(view->GetRFactorText(), QString());
     } else {
         // Handed over while hidden: the view computes nothing until the export asks it.

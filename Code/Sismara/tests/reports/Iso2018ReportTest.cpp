@@ -128,7 +128,7 @@ void WaitForLoads()
                     return false;
             return true;
         }(),
-        10000);
+        30000);
 }
 
 class Iso2018ReportTest : public ::testing::Test

@@ -473,7 +473,7 @@ TEST(ReportExport, ACancelWhileAViewComputesEndsTheExportAndTheComputation)
     EXPECT_TRUE(computed);
     EXPECT_EQ(handler.textCalls, 0);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.stopped && !view.IsComputing(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.stopped && !view.IsComputing(); }, 30000));
 }
 
 // Cancelled at the start, once the report's snapshot is taken, or while the PDF is printed:

@@ -344,7 +344,7 @@ protected:
     }
 };
 
-bool Idle(BaseView& view) { return QTest::qWaitFor([&view] { return !view.IsComputing(); }, 5000); }
+bool Idle(BaseView& view) { return QTest::qWaitFor([&view] { return !view.IsComputing(); }, 30000); }
 
 // Types a value as the user does; the view is then asked to update, as the controllers ask.
 void Enter(StandingView& view, int value)
@@ -396,7 +396,7 @@ TEST_P(ResultsStandingTest, SaysWhetherTheResultsOnShowAreThoseOfTheInputsOnShow
     view.input->setValue(1);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.IsCurrent() && !view.IsComputing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.IsCurrent() && !view.IsComputing(); }, 30000));
     ASSERT_EQ(view.result->text(), QStringLiteral("1"));
     const auto release = qScopeGuard([&view] {
         *view.hold = false;

@@ -78,7 +78,7 @@ private:
 
 // Processes events until `done` holds, for at most `milliseconds` (longer under a sanitizer);
 // whether it came to hold.
-inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
+inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 30000)
 {
     return QTest::qWaitFor(done, quortest::OutcomeWait(milliseconds));
 }

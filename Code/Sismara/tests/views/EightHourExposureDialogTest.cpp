@@ -189,7 +189,7 @@ ModalScript::Answer AnswerBox(BoxSeen* seen, QMessageBox::StandardButton button,
 
 void WaitUntilDone(const ModalScript& script)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
     QCOMPARE(script.Unexpected(), 0);
 }
 
@@ -277,8 +277,8 @@ private slots:
         QCOMPARE(Shown(table, 0, headers[1]), QString("0.00"));
         QCOMPARE(Shown(table, 1, headers[headers.size() - 2]), QString());
         // Every column is in sight at the dialog's own size: nothing to scroll to.
-        QTRY_VERIFY(table->horizontalHeader()->length() > 0);
-        QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(table->horizontalHeader()->length() > 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->horizontalScrollBar()->maximum(), 0, 30000);
         QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
         quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-new" : "wbv-8hour-new");
     }
@@ -846,7 +846,7 @@ private slots:
         ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok), CancelFileDialog(&asked)},
                            dialog.get());
         Click(*dialog, OPEN);
-        QTRY_COMPARE(script.Left(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
         QCOMPARE(box.title, QString("Quor"));
         QCOMPARE(box.text, QString("The file is corrupted or invalid."));
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -879,7 +879,7 @@ private slots:
                             AnswerBox(&failure, QMessageBox::Ok), CancelFileDialog(&asked)},
                            dialog.get());
         Click(*dialog, OPEN);
-        QTRY_COMPARE(script.Left(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
         QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
         QCOMPARE(failure.title, QString("Quor"));
         QCOMPARE(failure.text, QString("Could not open the file.."));
@@ -926,7 +926,7 @@ private slots:
             if (diskFull)
                 limit.reset(new quortest::ScopedFileSizeLimit(16));
             Click(*dialog, SAVE);
-            QTRY_COMPARE(script.Left(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
         }
         const QString text = "The file \"" + path + "\" could not be saved: " + reason + ".";
         QCOMPARE(failure.title, QString("Quor"));

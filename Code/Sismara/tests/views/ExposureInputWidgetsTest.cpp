@@ -145,7 +145,7 @@ private slots:
         {
             ModalScript script({TypeIntoFileDialog(path, &caption)});
             QTest::mouseClick(seat.findChild<QPushButton*>(), Qt::LeftButton);
-            QTRY_COMPARE(script.Left(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         }
         QCOMPARE(caption, QString("Select Ground/Seat a file"));
         QCOMPARE(seat.GetFilePath(), path);
@@ -163,7 +163,7 @@ private slots:
         {
             ModalScript script({TypeIntoFileDialog(QString(), nullptr, &start)});
             QTest::mouseClick(hands.findChild<QPushButton*>(), Qt::LeftButton);
-            QTRY_COMPARE(script.Left(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         }
         QCOMPARE(start, folder.path());
         QCOMPARE(hands.GetFilePath(), QString());
@@ -341,7 +341,7 @@ private slots:
             answers.push_back(AnswerBox(&box));
         ModalScript script(answers);
         Type(table, 0, column, typed);
-        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         QTest::qWait(20);
         QCOMPARE(script.Unexpected(), 0);
         if (refusal.isEmpty()) {

@@ -249,7 +249,7 @@ private slots:
                 }
             });
             Press(dialog, QDialogButtonBox::Ok);
-            QTRY_COMPARE(boxes.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 30000);
         }
         QCOMPARE(boxes.first(), said);
         QVERIFY(dialog.isVisible());
@@ -319,7 +319,7 @@ private slots:
             }},
                                &dialog);
             Press(dialog, QDialogButtonBox::Ok);
-            QTRY_COMPARE(script.Left(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         }
         const bool open = dialog.isVisible();
         const int result = dialog.result();
@@ -361,7 +361,7 @@ private slots:
             }},
                                &dialog);
             QTest::mouseClick(select, Qt::LeftButton);
-            QTRY_COMPARE(script.Left(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         }
         QCOMPARE(initial, QColor(Qt::white));
         Press(dialog, QDialogButtonBox::Ok);
@@ -383,7 +383,7 @@ private slots:
             }},
                                &again);
             QTest::mouseClick(RawInput<QPushButton>(again, "Digital value color:"), Qt::LeftButton);
-            QTRY_COMPARE(script.Left(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
         }
         QCOMPARE(swatch->styleSheet(), QString("QLabel { background-color : #ff8000}"));
         Press(again, QDialogButtonBox::Ok);

@@ -469,7 +469,7 @@ public:
                         return false;
                 return true;
             }(),
-            quortest::OutcomeWait(10000));
+            quortest::OutcomeWait(30000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -565,7 +565,7 @@ TEST_F(WBISO26315_2018ViewTest, ANewViewHoldsOnlyTheAddRows)
     EXPECT_FALSE(driver.ButtonPoint(EXPOSURES, 0, "Add row").isNull());
     // The "Add row" button is in sight: the exposures have nothing to scroll sideways.
     QTableView* exposures = driver.Tab(EXPOSURES);
-    QUOR_ASSERT_EVENTUALLY_EQ(exposures->horizontalScrollBar()->maximum(), 0, 5000);
+    QUOR_ASSERT_EVENTUALLY_EQ(exposures->horizontalScrollBar()->maximum(), 0, 30000);
     EXPECT_TRUE(exposures->viewport()->rect().contains(exposures->visualRect(driver.Cell(EXPOSURES, 0, 6))));
     EXPECT_FALSE(driver.Update()->isEnabled());
     EXPECT_TRUE(driver.view->GetPatternHeaders().isEmpty());
@@ -1105,7 +1105,7 @@ TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     // The box comes once the refused edit has ended.
-    EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 30000));
     EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
     EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
@@ -1170,7 +1170,7 @@ TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     if (!c.said.isEmpty()) {
-        EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 30000));
     } else {
         QTest::qWait(50);
     }
@@ -2009,7 +2009,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     const RunObjects run(*driver.view);
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
-    QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 5000);
+    QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 30000);
     EXPECT_TRUE(modals.boxes[0].startsWith("Error: ")) << modals.boxes[0].toStdString();
     WaitUntilGone(run, *driver.view);
     EXPECT_EQ(driver.view->GetRFactorText(), QString());

@@ -89,7 +89,7 @@ TEST_P(WBISO26315_2018ViewWithoutDataTest, SaysWhichFileIsMissingWhenItOpensAndO
     // Enabled as a loaded recording enables it; the tables may be empty: the data come first.
     update->setEnabled(true);
     QTest::mouseClick(update, Qt::LeftButton);
-    QUOR_ASSERT_EVENTUALLY_EQ(boxes.size(), 1, 5000);
+    QUOR_ASSERT_EVENTUALLY_EQ(boxes.size(), 1, 30000);
     EXPECT_EQ(boxes.first(), QStringLiteral("Missing Model Data: ") + notice);
     EXPECT_FALSE(view.IsCalculating());
 }

@@ -51,6 +51,10 @@ public:
 
     // Asks a running ReadFile to stop; any thread.
     void Cancel();
+    // For tests: the bytes of text that the reads of every CSVDataFile of the process have
+    // read so far, counted as each piece's read begins. Its growth after a Cancel shows how
+    // far the reading threads went before they saw it.
+    static qint64 GetBytesReadSoFar();
 
     // The recording of the last successful read; null otherwise.
     AcquisitionDataSPtr GetData() const;
