@@ -1,7 +1,8 @@
 #include "ComputationBanner.h"
 
+#include "PreviousResultsVeil.h"
+
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,15 +13,6 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
-
-namespace {
-
-// Marks the effect as the one MarkAsPrevious put on, so that it takes off no other.
-const char* const PREVIOUS_MARK = "PreviousResultsMark";
-// Dim enough that the values read as set aside, light enough that they can still be read.
-const qreal PREVIOUS_OPACITY = 0.35;
-
-} // namespace
 
 ComputationBanner::ComputationBanner(QWidget* view)
     : QFrame(view)
@@ -158,18 +150,10 @@ void ComputationBanner::Place()
 void ComputationBanner::MarkAsPrevious(const QList<QWidget*>& results, bool marked)
 {
     for (QWidget* widget : results) {
-        if (widget == nullptr)
-            continue;
-        QGraphicsEffect* effect = widget->graphicsEffect();
-        if (marked && effect == nullptr) {
-            auto* mark = new QGraphicsOpacityEffect(widget);
-            mark->setObjectName(QLatin1String(PREVIOUS_MARK));
-            mark->setOpacity(PREVIOUS_OPACITY);
-            widget->setGraphicsEffect(mark);
-        } else if (!marked && effect != nullptr && effect->objectName() == QLatin1String(PREVIOUS_MARK)) {
-            // Deletes the effect.
-            widget->setGraphicsEffect(nullptr);
-        }
+        if (marked)
+            PreviousResultsVeil::Cover(widget);
+        else
+            PreviousResultsVeil::Uncover(widget);
     }
 }
 

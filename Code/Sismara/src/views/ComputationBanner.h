@@ -52,9 +52,9 @@ public:
     QPushButton* ComputeButton() const { return m_Compute; }
 
     // Dims the widgets that show results, or gives them back their look: results that
-    // are not those of the settings on show read as such at a glance. The mark is a graphics
-    // effect on these widgets only, so a picture taken of a widget inside them (a report's
-    // plot) never carries it.
+    // are not those of the settings on show read as such at a glance. Each is dimmed by a veil
+    // laid over it (PreviousResultsVeil), so it still draws itself alone, and a picture taken
+    // of it (a report's plot) never carries the mark.
     static void MarkAsPrevious(const QList<QWidget*>& results, bool marked);
 
 signals:

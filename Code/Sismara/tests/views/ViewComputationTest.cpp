@@ -26,6 +26,10 @@
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/ViewComputations.h>
+#include <Sismara/views/HAACGIHView.h>
+#include <Sismara/views/HAISO53491View.h>
+#include <Sismara/views/WBACGIHView.h>
+#include <Sismara/views/WBBS6841View.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 
 #include <QAbstractButton>
@@ -40,11 +44,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
@@ -734,9 +741,11 @@ TEST_P(SettingsOnShowTest, ResultsOfThePreviousSettingAreMarkedUntilTheCurrentOn
     Keep(view, "3-computed");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, SettingsOnShowTest,
-    ::testing::Values(
+// The views of the analysis and the ISO 2631-5:2004 view, each with a setting that changes
+// what it shows.
+std::vector<SettingCase> ComputedSettings()
+{
+    return {
         SettingCase{"ISO2631_1", [](Analysis& analysis) -> BaseView* { return analysis.iso; },
                     [](QWidget* view) { Click(view, QStringLiteral("Comfort (Seat Back)")); },
                     [](QWidget* view) { Click(view, QStringLiteral("Health (Seat Surface)")); }},
@@ -774,8 +783,193 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QWidget* view) {
                         Type(Exposure(view).value(0), QStringLiteral("4"));
                         Click(view, QStringLiteral("Calculate"));
-                    }}),
-    [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
+                    }}};
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(Views, SettingsOnShowTest, ::testing::ValuesIn(ComputedSettings()), CaseName);
+
+// What the window shows now: the picture its paints left (a grab() would paint every widget
+// afresh, and miss what the window kept of earlier paints).
+QImage OnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QCoreApplication::processEvents();
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr || handle->screen() == nullptr)
+        return QImage();
+    return handle->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where `widget` lies in a picture of its window.
+QRect InWindow(QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+
+// The pixels of `area` in which the two pictures differ by more than a rounding.
+int Differing(const QImage& one, const QImage& other, const QRect& area)
+{
+    int differing = 0;
+    const QRect inside = area & one.rect() & other.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2)
+                ++differing;
+        }
+    return differing;
+}
+
+// Expects every result on show drawn in the window as it draws itself now, nothing of another
+// tab or of an earlier drawing, nothing doubled or shifted (the window's picture is that of
+// its widgets painted afresh), and every one dimmed or none. Returns the window's picture of
+// the view.
+QImage ExpectDrawnAsThemselves(QWidget* view, bool dimmed, const QString& when)
+{
+    const QImage screen = OnScreen(view);
+    const QImage fresh = view->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(screen.isNull()) << when.toStdString();
+    EXPECT_EQ(screen.size(), fresh.size()) << when.toStdString();
+    const QList<QWidget*> results = ResultsOnShow(view);
+    EXPECT_GE(results.size(), 1) << when.toStdString();
+    bool drawnAsThemselves = true;
+    for (QWidget* result : results) {
+        const QRect area = InWindow(result);
+        const std::string what = when.toStdString() + ": " + result->metaObject()->className();
+        const int differing = Differing(screen, fresh, area);
+        EXPECT_EQ(differing, 0) << what << " shows in the window other than it draws itself";
+        drawnAsThemselves = drawnAsThemselves && differing == 0;
+        const int darkest = quortest::DarkestGrey(screen, area);
+        if (dimmed) {
+            EXPECT_GE(darkest, viewstest::DIMMED_FROM) << what;
+        } else {
+            EXPECT_LT(darkest, viewstest::UNDIMMED_BELOW) << what;
+        }
+    }
+    if (!drawnAsThemselves) {
+        // What the window showed beside what its widgets draw, to be looked at.
+        quortest::KeepEvidence(screen.copy(InWindow(view)), QStringLiteral("not-themselves-%1-window").arg(when));
+        quortest::KeepEvidence(fresh.copy(InWindow(view)), QStringLiteral("not-themselves-%1-widgets").arg(when));
+    }
+    return screen.copy(InWindow(view));
+}
+
+// A result view whose setting changes while its computation is held: the results of the first
+// setting stay on show, dimmed.
+class SetAsideResultsTest : public SettingsOnShowTest
+{
+protected:
+    // The window's picture of the view in that state, kept to be looked at.
+    static void KeepOnScreen(const QImage& picture, const char* state)
+    {
+        quortest::KeepEvidence(picture, QStringLiteral("set-aside-%1-%2").arg(QLatin1String(GetParam().name),
+                                                                            QLatin1String(state)));
+    }
+    QString When(const char* state) const
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(GetParam().name), QLatin1String(state));
+    }
+};
+
+// The window-length field of a weighted-acceleration view, typed into as the user types; the
+// view computes once the typing pauses.
+void TypeWindowLength(QWidget* view)
+{
+    auto* field = view->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("0.5"));
+    auto* computing = static_cast<BaseView*>(view);
+    ASSERT_TRUE(WaitFor([computing] { return computing->IsComputing() || computing->IsCurrent(); }, 60000))
+        << "the view neither computed nor began to after the typing paused";
+}
+
+// A weighted-acceleration view opened beside the analysis' tabs.
+template <class View>
+BaseView* OpenBeside(Analysis& analysis)
+{
+    auto* view = analysis.host.Open(new View(QStringLiteral("Beside"), analysis.file, nullptr));
+    view->OnNewFileOpened(analysis.file);
+    return view;
+}
+
+// The results table on show, scrolled as the user scrolls it: clicked in the window (through
+// whatever lies over it) and paged down.
+void ScrollTheTable(QWidget* view)
+{
+    QTableView* table = nullptr;
+    for (QTableView* shown : view->findChildren<QTableView*>())
+        if (shown->isVisible())
+            table = shown;
+    if (table == nullptr)
+        return;
+    const QPoint cell = table->viewport()->mapTo(view->window(), QPoint(20, 10));
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(table->currentIndex().isValid()) << "a click on the table did not reach it";
+    QTest::keyClick(table, Qt::Key_PageDown);
+    QTest::keyClick(table, Qt::Key_PageDown);
+    EXPECT_GT(table->verticalScrollBar()->value(), 0) << "the table did not scroll";
+}
+
+// The setting is changed while the computation is held; the user looks at the raw page and
+// comes back, resizes the window, scrolls the results table, cancels, resizes and scrolls again
+// and at last computes: at each step every result on show is drawn in the window as itself,
+// dimmed alike while it is of the first setting.
+TEST_P(SetAsideResultsTest, AreDrawnAsThemselvesAndDimmedAlikeWhateverTheUserDoes)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = ShowFirst(analysis);
+    ExpectDrawnAsThemselves(view, false, When("0-first"));
+
+    {
+        PoolGate gate;
+        GetParam().change(view);
+        ASSERT_TRUE(view->IsComputing());
+        ExpectDrawnAsThemselves(view, true, When("1-computing"));
+        analysis.Show(analysis.raw);
+        analysis.Show(view);
+        KeepOnScreen(ExpectDrawnAsThemselves(view, true, When("1-computing-back-from-the-raw-page")), "1-computing");
+        view->window()->resize(view->window()->size() - QSize(200, 120));
+        ExpectDrawnAsThemselves(view, true, When("1-computing-resized"));
+        ScrollTheTable(view);
+        ExpectDrawnAsThemselves(view, true, When("1-computing-scrolled"));
+        ASSERT_TRUE(view->IsComputing());
+        QTest::mouseClick(CancelButton(view), Qt::LeftButton);
+        gate.Open();
+        ASSERT_TRUE(WaitFor([view] { return !view->IsComputing(); }, 60000)) << "the cancelled computation went on";
+    }
+    EXPECT_EQ(StripOf(view).text, NOT_COMPUTED_OVER_PREVIOUS);
+    KeepOnScreen(ExpectDrawnAsThemselves(view, true, When("2-set-aside")), "2-set-aside");
+    // (Showing the view again would compute: it is asked to when it is shown.)
+    view->window()->resize(view->window()->size() + QSize(200, 120));
+    ExpectDrawnAsThemselves(view, true, When("2-set-aside-resized"));
+    ScrollTheTable(view);
+    ExpectDrawnAsThemselves(view, true, When("2-set-aside-scrolled"));
+    EXPECT_EQ(StripOf(view).text, NOT_COMPUTED_OVER_PREVIOUS);
+
+    ASSERT_NE(ComputeButton(view), nullptr);
+    ASSERT_TRUE(ComputeButton(view)->isVisible());
+    QTest::mouseClick(ComputeButton(view), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }, 60000))
+        << "the view did not compute the setting on show";
+    KeepOnScreen(ExpectDrawnAsThemselves(view, false, When("3-computed")), "3-computed");
+}
+
+// Every view that shows the strip: those above, and the other weighted-acceleration views,
+// whose window length is a setting of them all.
+std::vector<SettingCase> EveryViewWithTheStrip()
+{
+    std::vector<SettingCase> cases = ComputedSettings();
+    cases.push_back({"BS6841", OpenBeside<WBBS6841View>, {}, TypeWindowLength});
+    cases.push_back({"WholeBodyACGIH", OpenBeside<WBACGIHView>, {}, TypeWindowLength});
+    cases.push_back({"ISO5349_1", OpenBeside<HAISO53491View>, {}, TypeWindowLength});
+    cases.push_back({"HandArmACGIH", OpenBeside<HAACGIHView>, {}, TypeWindowLength});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SetAsideResultsTest, ::testing::ValuesIn(EveryViewWithTheStrip()), CaseName);
 
 // The ISO 2631-5:2004 view reads the whole recording: off the window's thread it shows the
 // same results, and a stop at exit cancels it between its axes.
