@@ -378,8 +378,7 @@ void ReportExport::RunJob()
         [this, snapshot, printer, path, from, printed](ComputationProgress& progress) -> PoolJob::Finish {
             QString error;
             const Outcome outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
-            if (outcome == Outcome::Cancelled)
-                return PoolJob::Finish();
+            // Cancelled only by a Cancel, which the job's end says.
             return [this, outcome, error] { Finish(outcome, error); };
         },
         [this](PoolJob::End end) {
