@@ -61,8 +61,13 @@ public:
     void SetClosing();
     bool IsClosing() const;
     // Whether UpdateInterface would compute nothing: the results on show are those of the
-    // inputs now, or the view is closing.
+    // inputs now, their computation failed, or the view is closing.
     bool IsCurrent() const;
+    // Why the results on show are not those of the inputs now: their computation failed, with
+    // its cause, or nothing is computed for them. Empty when they are, or when the view is
+    // closing. A report, which must not stand on the results of other settings, is refused
+    // with it.
+    QString WhyResultsNotCurrent() const;
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 
