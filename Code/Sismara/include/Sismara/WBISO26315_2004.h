@@ -53,8 +53,14 @@ public:
     double GetStaticCompressionDose() const;
     double GetRFactor() const;
 
+    // Why the models cannot evaluate `recording`: there is none (NO_RECORDING), or its rate is
+    // refused (SAMPLING_RATE_TOO_LOW, see lumbarspine2004::AcceptsSamplingRate); empty when they
+    // can. Calculate refuses by it, and so does the view before it computes.
+    static QString Refusal(const tremdex::AcquisitionDataSPtr& recording);
+
     // The text of the message box shown below 160 samples per second.
     static const QString SAMPLING_RATE_TOO_LOW;
+    static const QString NO_RECORDING;
 
 private:
     // The user-facing edge of Calculate: a modal critical box titled with the program's
