@@ -37,9 +37,9 @@ public:
     void SetNumberOfYears(double years);
     void SetAgeStart(double years);
 
-    // The whole evaluation; true when it ran. Below 160 samples per second (or without a
-    // recording) the models cannot run: false, the user is told so in a message box, and the
-    // previous results stay.
+    // The whole evaluation; true when it ran. On a recording the models refuse (Refusal) they
+    // cannot run: false, the user is told so in a message box (of a missing recording, only
+    // the log), and the previous results stay.
     virtual bool Calculate();
     // Where Calculate reports how far it is and asks whether to go on (null: nowhere); a
     // cancelled Calculate returns false between two axes. It must outlive the calculations.
