@@ -63,9 +63,15 @@ int HorizontalWritten(int count, int factor)
 
 } // namespace
 
+bool AcceptsSamplingRate(double samplingFrequency)
+{
+    // An infinite rate has no sample period, and its factor would not fit an int.
+    return std::isfinite(samplingFrequency) && samplingFrequency >= MODEL_RATE;
+}
+
 int DecimationFactor(double samplingFrequency)
 {
-    if (!(samplingFrequency >= MODEL_RATE))
+    if (!AcceptsSamplingRate(samplingFrequency))
         return 0;
     return static_cast<int>(std::trunc(samplingFrequency / MODEL_RATE));
 }
@@ -77,7 +83,7 @@ bool TakesEveryKthSample(double samplingFrequency)
 
 int ModelRateLength(int count, double samplingFrequency)
 {
-    if (count < 1 || !(samplingFrequency >= MODEL_RATE))
+    if (count < 1 || !AcceptsSamplingRate(samplingFrequency))
         return 0;
     return static_cast<int>(std::floor((count - 1) * MODEL_RATE / samplingFrequency)) + 1;
 }

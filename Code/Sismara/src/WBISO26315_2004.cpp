@@ -20,6 +20,7 @@ using tremdex::AcquisitionData;
 const QString WBISO26315_2004::SAMPLING_RATE_TOO_LOW =
     QStringLiteral("The sampling rate must be equal to or greater than 160 samples/sec in order to perform the "
                    "ISO-2631-5-2004 analyses");
+const QString WBISO26315_2004::NO_RECORDING = QStringLiteral("No recording to evaluate.");
 
 class WBISO26315_2004Impl
 {
@@ -61,15 +62,14 @@ void WBISO26315_2004::SetAgeStart(double years) { d->ageAtStart = years; }
 bool WBISO26315_2004::Calculate()
 {
     // The view may ask before any recording is open.
-    if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"),
-                      QStringLiteral("No recording to evaluate.")))
+    if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"), NO_RECORDING))
         return false;
-    const double rate = d->recording->GetSamplingFrequency();
-    const int factor = lumbarspine2004::DecimationFactor(rate);
-    if (factor < 1) {
+    if (!Refusal(d->recording).isEmpty()) {
         ShowSamplingRateTooLow();
         return false;
     }
+    const double rate = d->recording->GetSamplingFrequency();
+    const int factor = lumbarspine2004::DecimationFactor(rate);
 
     d->summaries.clear();
     const int count = static_cast<int>(d->recording->GetDataSize());
@@ -147,6 +147,15 @@ bool WBISO26315_2004::Calculate()
 }
 
 void WBISO26315_2004::SetProgress(ComputationProgress* progress) { d->progress = progress; }
+
+QString WBISO26315_2004::Refusal(const tremdex::AcquisitionDataSPtr& recording)
+{
+    if (!recording)
+        return NO_RECORDING;
+    if (!lumbarspine2004::AcceptsSamplingRate(recording->GetSamplingFrequency()))
+        return SAMPLING_RATE_TOO_LOW;
+    return QString();
+}
 
 QMap<int, QVector<double>> WBISO26315_2004::GetLumbarSpineAccelerations() const { return d->responses; }
 

@@ -18,9 +18,13 @@ namespace lumbarspine2004 {
 // Both response models run at 160 values per second.
 constexpr double MODEL_RATE = 160.0;
 
+// Whether the models can run on a recording sampled at `samplingFrequency`: a finite rate of
+// 160 per second or more. The one rule by which a recording is refused, wherever it is asked.
+SISMARA_EXPORT bool AcceptsSamplingRate(double samplingFrequency);
+
 // k = trunc(fs / 160), the step between the samples that feed the models where fs is a
-// whole multiple of 160 (see TakesEveryKthSample). 0 for a rate below 160 (or not a
-// number), which the models cannot use.
+// whole multiple of 160 (see TakesEveryKthSample). 0 for a rate the models refuse
+// (AcceptsSamplingRate).
 SISMARA_EXPORT int DecimationFactor(double samplingFrequency);
 
 // True where fs is a whole multiple of 160: every k-th sample is then a true 160 Hz series
@@ -30,7 +34,7 @@ SISMARA_EXPORT bool TakesEveryKthSample(double samplingFrequency);
 
 // Number of values of a recording of `count` samples at `samplingFrequency` once resampled
 // to 160 Hz: one per 1/160 s from 0 s up to the last sample's time, so that the series
-// covers the recording's real duration.
+// covers the recording's real duration. 0 for no sample or a rate the models refuse.
 SISMARA_EXPORT int ModelRateLength(int count, double samplingFrequency);
 
 // The first `count` samples band-limited below 80 Hz and resampled to exactly 160 Hz, value

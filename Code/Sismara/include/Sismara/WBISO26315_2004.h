@@ -37,9 +37,9 @@ public:
     void SetNumberOfYears(double years);
     void SetAgeStart(double years);
 
-    // The whole evaluation; true when it ran. Below 160 samples per second (or without a
-    // recording) the models cannot run: false, the user is told so in a message box, and the
-    // previous results stay.
+    // The whole evaluation; true when it ran. On a recording the models refuse (Refusal) they
+    // cannot run: false, the user is told so in a message box (of a missing recording, only
+    // the log), and the previous results stay.
     virtual bool Calculate();
     // Where Calculate reports how far it is and asks whether to go on (null: nowhere); a
     // cancelled Calculate returns false between two axes. It must outlive the calculations.
@@ -53,8 +53,14 @@ public:
     double GetStaticCompressionDose() const;
     double GetRFactor() const;
 
+    // Why the models cannot evaluate `recording`: there is none (NO_RECORDING), or its rate is
+    // refused (SAMPLING_RATE_TOO_LOW, see lumbarspine2004::AcceptsSamplingRate); empty when they
+    // can. Calculate refuses by it, and so does the view before it computes.
+    static QString Refusal(const tremdex::AcquisitionDataSPtr& recording);
+
     // The text of the message box shown below 160 samples per second.
     static const QString SAMPLING_RATE_TOO_LOW;
+    static const QString NO_RECORDING;
 
 private:
     // The user-facing edge of Calculate: a modal critical box titled with the program's

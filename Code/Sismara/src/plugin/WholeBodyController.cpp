@@ -7,6 +7,7 @@
 #include "TemplatedAlgorithmFileLoaderProxy3Tab.h"
 #include "ViewFactories.h"
 
+#include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
@@ -28,14 +29,6 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
-
-namespace {
-
-// ISO 2631-5:2004 models the lumbar spine's response from recordings of at least this many
-// samples per second.
-const double ISO26315_2004_MINIMUM_RATE = 160.0;
-
-} // namespace
 
 WholeBodyController::WholeBodyController(QObject* parent)
     : BodyController(tr("Whole Body Controller"), parent)
@@ -98,7 +91,8 @@ bool WholeBodyController::UpdateButtonStatus(bool dataIsGood)
         m_ISO26315_2004->setToolTip(tr("ISO 2631-5 (2004)"));
         const FileAnalysisDataSPtr file = GetFile();
         const tremdex::AcquisitionDataSPtr recording = file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
-        if (recording && recording->GetSamplingFrequency() < ISO26315_2004_MINIMUM_RATE) {
+        // The analysis' own rule: the button is off for the recordings it would refuse.
+        if (recording && !lumbarspine2004::AcceptsSamplingRate(recording->GetSamplingFrequency())) {
             m_ISO26315_2004->setToolTip(
                 tr("The file sampling frequency doesn't meet the 160 minimum requirement for this algorithm."));
             SetButtonEnabled(m_ISO26315_2004, false);

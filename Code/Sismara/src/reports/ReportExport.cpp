@@ -181,6 +181,15 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Co
 // A view is asked to compute again at most this often when its inputs change while it computes.
 const int ATTEMPTS = 3;
 
+// The analysis of a view as its report heads it: the view's title without " View".
+QString AnalysisName(const BaseView* view)
+{
+    QString title = view->GetTitle();
+    if (title.endsWith(QLatin1String(" View")))
+        title.chop(5);
+    return title;
+}
+
 } // namespace
 
 class ReportExportImpl
@@ -289,6 +298,16 @@ void ReportExport::NextView()
             return;
         }
     }
+    // The snapshot reads what the views show: never the results of settings other than those on
+    // show, which a view keeps after a computation that failed, or when it is still not
+    // computed after its attempts.
+    for (const QPointer<BaseView>& view : qAsConst(d->views)) {
+        const QString why = view ? view->WhyResultsNotCurrent() : QString();
+        if (!why.isEmpty()) {
+            Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(AnalysisName(view), why));
+            return;
+        }
+    }
     Snapshot();
 }
 
@@ -378,8 +397,7 @@ void ReportExport::RunJob()
         [this, snapshot, printer, path, from, printed](ComputationProgress& progress) -> PoolJob::Finish {
             QString error;
             const Outcome outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
-            if (outcome == Outcome::Cancelled)
-                return PoolJob::Finish();
+            // Cancelled only by a Cancel, which the job's end says.
             return [this, outcome, error] { Finish(outcome, error); };
         },
         [this](PoolJob::End end) {

@@ -52,6 +52,8 @@ public:
     // The inputs whose results are on show (none before the first are shown); a refused or
     // failed computation counts for the rule but shows nothing.
     std::optional<ViewInputs> shown;
+    // What the last failed computation threw: the cause, while the rule holds its inputs.
+    QString failure;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
 
@@ -100,12 +102,21 @@ public:
     // Shows what a computation gave, or says why it gave nothing.
     void TakeEnd(PoolJob::End end)
     {
-        if (end.ending == PoolJob::Ending::FAILED)
+        if (end.ending == PoolJob::Ending::FAILED) {
+            failure = end.error;
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
                                         .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), end.error);
-        else if (end.ending == PoolJob::Ending::DONE && end.finish)
+        } else if (end.ending == PoolJob::Ending::DONE && end.finish) {
             end.finish();
+        }
     }
+
+    // Whether the results on show are those of `inputs`.
+    bool Belong(const ViewInputs& inputs) const { return closing || (shown && *shown == inputs); }
+    // Results that do not belong to `inputs` are not computed for them, or their computation
+    // failed: the rule holds the inputs of a computation that failed, which is not tried again
+    // unasked.
+    bool Failed(const ViewInputs& inputs) const { return !Belong(inputs) && rule.IsCurrent(inputs); }
 
 private:
     BaseView* q;
@@ -136,6 +147,16 @@ void BaseView::SetClosing()
 bool BaseView::IsClosing() const { return d->closing; }
 
 bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(CurrentInputs()); }
+
+QString BaseView::WhyResultsNotCurrent() const
+{
+    const ViewInputs inputs = CurrentInputs();
+    if (d->Belong(inputs))
+        return QString();
+    if (d->Failed(inputs))
+        return tr("The calculation for the current settings failed: %1").arg(d->failure);
+    return tr("Not computed for the current settings.");
+}
 
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
 
@@ -210,15 +231,12 @@ void BaseView::ShowResultsStanding()
     if (!d->banner)
         return;
     const ViewInputs inputs = CurrentInputs();
-    const bool belong = d->closing || (d->shown && *d->shown == inputs);
+    const bool belong = d->Belong(inputs);
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
-    if (!belong && !d->job.IsRunning()) {
-        // The rule holds the inputs of a computation that failed: it is not tried again unasked.
-        standing = d->rule.IsCurrent(inputs) ? ComputationBanner::Standing::Failed
-                                             : ComputationBanner::Standing::NotComputed;
-    }
+    if (!belong && !d->job.IsRunning())
+        standing = d->Failed(inputs) ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
     d->banner->SetStanding(standing, previous);
 
     QList<QWidget*> unmark;
@@ -237,8 +255,7 @@ void BaseView::ComputeAgain()
     if (d->job.IsRunning())
         return;
     // A failure of these very inputs is tried again when the user asks for it.
-    const ViewInputs inputs = CurrentInputs();
-    if (d->rule.IsCurrent(inputs) && !(d->shown && *d->shown == inputs))
+    if (d->Failed(CurrentInputs()))
         d->rule.Forget();
     UpdateInterface();
 }

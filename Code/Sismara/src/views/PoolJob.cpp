@@ -139,8 +139,12 @@ PoolJob::End PoolJob::Run(const Work& work, ComputationProgress& progress)
 {
     End end;
     try {
-        Finish finish = progress.GoOn() ? work(progress) : Finish();
-        if (finish && progress.Commit()) {
+        if (!progress.GoOn())
+            return end;
+        Finish finish = work(progress);
+        // Whether it stopped for a cancel is the progress's to say, not told by what the work
+        // returned: a work with nothing to show is done.
+        if (progress.Commit()) {
             end.ending = Ending::DONE;
             end.finish = std::move(finish);
         }

@@ -24,8 +24,9 @@ class PoolJobImpl;
 // Cancel was pressed meanwhile. A job passes one point of no return (ComputationProgress::
 // Commit), at the latest when its work has returned, earlier where the work takes it itself
 // (before a file is replaced): a Cancel before it ends the job as cancelled and nothing of it
-// counts; a Cancel after it is refused, and the job ends as done. Every exception stops at the
-// job's edge and ends it as failed, with what was thrown.
+// counts; a Cancel after it is refused, and the job ends as done. Only a Cancel ends a job as
+// cancelled: one whose work returns nothing to show without being cancelled is done. Every
+// exception stops at the job's edge and ends it as failed, with what was thrown.
 //
 // One teardown: a job still running when its owner goes is cancelled and left to end on its
 // own (at its next step); its end reaches nobody. Whatever its work captured goes on the pool's
@@ -36,7 +37,8 @@ public:
     // Run on the window's thread with the job's results: shows them, or takes its outcome.
     using Finish = std::function<void()>;
     // Runs on a thread of the pool; reports to the progress and returns what shows its
-    // results, or an empty Finish once it stopped for a cancel.
+    // results: an empty Finish when it has none (it stopped for a cancel, or has nothing to
+    // show).
     using Work = std::function<Finish(ComputationProgress&)>;
 
     enum class Ending
@@ -48,7 +50,7 @@ public:
     struct End
     {
         Ending ending = Ending::CANCELLED;
-        // DONE: what the work returned.
+        // DONE: what the work returned; empty when it had nothing to show.
         Finish finish;
         // FAILED: what the work threw.
         QString error;

@@ -235,8 +235,7 @@ void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
     }
     // Said once (the same inputs are not computed again): nothing of an earlier recording may
     // stay on show.
-    d->refusal = file && file->GetAcquisitionData() ? WBISO26315_2004::SAMPLING_RATE_TOO_LOW
-                                                    : QStringLiteral("No recording to evaluate.");
+    d->refusal = WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
     d->Clear();
 }
 
@@ -263,8 +262,7 @@ void WBISO26315_2004View::SetExposure(WBISO26315_2004& analysis, const QVector<d
 bool WBISO26315_2004View::IsRefused() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const tremdex::AcquisitionDataSPtr recording = file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
-    return !recording || recording->GetSamplingFrequency() < lumbarspine2004::MODEL_RATE;
+    return !WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr()).isEmpty();
 }
 
 void WBISO26315_2004View::ShowResults()

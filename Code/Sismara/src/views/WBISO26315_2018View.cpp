@@ -1456,8 +1456,7 @@ void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
     run.Start(
         [this, inputs](ComputationProgress& progress) -> PoolJob::Finish {
             Iso2018JobOutcome outcome = RunIso2018Job(inputs, progress);
-            if (outcome.ending == Iso2018JobOutcome::CANCELLED)
-                return PoolJob::Finish();
+            // Cancelled only by a Cancel, which the job's end says.
             return [this, outcome] { ShowOutcome(outcome); };
         },
         [this](PoolJob::End end) { OnRunEnded(std::move(end)); }, [bar](int percent) { bar->setValue(percent); });
@@ -1483,6 +1482,10 @@ void WBISO26315_2018ViewImpl::ShowOutcome(const Iso2018JobOutcome& outcome)
 {
     if (outcome.ending == Iso2018JobOutcome::FAILED) {
         q->OnCalculationError(outcome.error);
+        return;
+    }
+    if (outcome.ending == Iso2018JobOutcome::CANCELLED) {
+        q->OnCalculationCancelled();
         return;
     }
     q->OnCalculationDone(outcome.texts.value(0), outcome.texts.value(1), outcome.texts.value(2), outcome.texts.value(3),

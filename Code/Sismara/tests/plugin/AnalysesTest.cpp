@@ -29,6 +29,7 @@
 
 #include <System/System.h>
 
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QProcess>
 #include <QProgressDialog>
@@ -163,6 +164,39 @@ public:
     {
         throw std::runtime_error(WHY);
     }
+};
+
+// The program's ISO 2631-5 (2004) view, whose next calculations can be made to fail (as when
+// memory runs out) or to find, each time they end, that the settings moved on meanwhile.
+class SettingsFailingIso2004View : public WBISO26315_2004View
+{
+public:
+    static constexpr const char* WHY = "no memory left";
+    enum Next
+    {
+        COMPUTE,
+        THROW,
+        MOVE
+    };
+
+    using WBISO26315_2004View::WBISO26315_2004View;
+
+    Next next = COMPUTE;
+
+protected:
+    QVariantList OwnInputs() const override { return WBISO26315_2004View::OwnInputs() << m_Moves; }
+    Work PrepareWork() override
+    {
+        Work work = WBISO26315_2004View::PrepareWork();
+        if (next == MOVE)
+            ++m_Moves;
+        if (next != THROW)
+            return work;
+        return [](dorvan::quor::sismara::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
+    }
+
+private:
+    int m_Moves = 0;
 };
 
 // Registers the program's own view of `type` again after a stand-in took its place.
@@ -733,6 +767,84 @@ private slots:
         auto* raw = qobject_cast<dorvan::quor::sismara::BaseView*>(Views()->widget(0));
         QVERIFY(raw != nullptr);
         QCOMPARE(raw->GetFileAnalysisData()->GetAcquisitionData()->GetDataSize(), 1024u);
+        QVERIFY(ExportEnabled());
+    }
+
+    // The ISO 2631-5 (2004) analysis cannot give the results of the exposure the user typed: its
+    // calculation fails, or its settings have moved on each time it ends. "Export to file" then
+    // writes nothing: the report would hold the results of the exposure before. The user is
+    // told which analysis and why, a report already at the path stays as it was, and nothing
+    // is said done.
+    void aReportIsNotWrittenWithoutTheResultsOfTheSettingsChosen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<bool>("offTheWindowsThread");
+        QTest::addColumn<QString>("why");
+        const QString failed = QStringLiteral("The calculation for the current settings failed: %1")
+                                   .arg(QLatin1String(SettingsFailingIso2004View::WHY));
+        QTest::newRow("its calculation fails, csv")
+            << "report.csv" << int(SettingsFailingIso2004View::THROW) << false << failed;
+        QTest::newRow("its calculation fails off the window's thread, pdf")
+            << "report.pdf" << int(SettingsFailingIso2004View::THROW) << true << failed;
+        QTest::newRow("its settings move on at every calculation, csv")
+            << "report.csv" << int(SettingsFailingIso2004View::MOVE) << false
+            << QStringLiteral("Not computed for the current settings.");
+    }
+    void aReportIsNotWrittenWithoutTheResultsOfTheSettingsChosen()
+    {
+        using dorvan::quor::sismara::BaseView;
+        QFETCH(QString, name);
+        QFETCH(int, next);
+        QFETCH(bool, offTheWindowsThread);
+        QFETCH(QString, why);
+        const QString type = QStringLiteral("ISO 2631-5 (2004) Data View");
+        const qint64 threshold = BaseView::BackgroundFromSamples();
+        const auto restore = qScopeGuard([type, threshold] {
+            BaseView::SetBackgroundFromSamples(threshold);
+            RegisterOwnView(type);
+        });
+        BaseView::SetBackgroundFromSamples(offTheWindowsThread ? 0 : threshold);
+        QVERIFY(Views()->UnregisterViewType(type));
+        QVERIFY(Views()->RegisterViewType(
+            type, &dorvan::quor::sismara::CreateRecordingView<SettingsFailingIso2004View>));
+        // Another analysis first, so that this one opens anew with the view above.
+        Click(Analysis(HAND_ARM, QStringLiteral("ISO 5349 (2001)")), {});
+        Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2004)")), {});
+        QCOMPARE(Tabs(), QStringList({"Raw Data View", "Whole Body ISO 2631 - 5 - 2004 View"}));
+        auto* view = dynamic_cast<SettingsFailingIso2004View*>(Views()->widget(1));
+        QVERIFY(view != nullptr);
+        Views()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }, 60000));
+        QVERIFY(!view->GetRFactorText().isEmpty());
+
+        // Other hours typed; the export asks the analysis for their results.
+        view->next = SettingsFailingIso2004View::Next(next);
+        QDoubleSpinBox* hours = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>().value(0);
+        QVERIFY(hours != nullptr);
+        hours->setFocus();
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("4"));
+        QTest::keyClick(hours, Qt::Key_Tab);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        const QByteArray earlier = "an earlier report";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QVERIFY(plugintest::ExportTo(path));
+        view->next = SettingsFailingIso2004View::COMPUTE;
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(m_Seen, QStringList({QStringLiteral("box Export|%1 already exists.\nDo you want to replace it?").arg(name),
+                                      QStringLiteral("box Error|The report could not be written to \"%1\".\n"
+                                                     "Whole Body ISO 2631 - 5 - 2004: %2")
+                                          .arg(path, why)}));
+        QVERIFY(!m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
         QVERIFY(ExportEnabled());
     }
 

@@ -42,6 +42,8 @@ struct EndCase
     bool throws;
     bool cancelTaken;
     PoolJob::Ending ending;
+    // The work returns nothing to show (an empty Finish): only a Cancel makes that cancelled.
+    bool nothingToShow = false;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -81,6 +83,8 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
             if (c.throws)
                 throw std::runtime_error("the disk went away");
             stoppedForCancel = !progress.GoOn();
+            if (c.nothingToShow)
+                return PoolJob::Finish();
             return [&shown] { ++shown; };
         },
         [&](PoolJob::End taken) {
@@ -102,9 +106,10 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));
     EXPECT_FALSE(job.IsRunning());
     EXPECT_EQ(end.ending, c.ending);
+    EXPECT_EQ(static_cast<bool>(end.finish), c.ending == PoolJob::Ending::DONE && !c.nothingToShow);
     if (end.ending == PoolJob::Ending::DONE && end.finish)
         end.finish();
-    EXPECT_EQ(shown, c.ending == PoolJob::Ending::DONE ? 1 : 0);
+    EXPECT_EQ(shown, c.ending == PoolJob::Ending::DONE && !c.nothingToShow ? 1 : 0);
     EXPECT_EQ(stoppedForCancel, c.cancelTaken && !c.throws);
     EXPECT_EQ(end.error, c.throws ? QStringLiteral("the disk went away") : QString());
 }
@@ -118,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                               PoolJob::Ending::DONE},
                       EndCase{"AThrowingWorkFails", CancelAt::NEVER, true, false, PoolJob::Ending::FAILED},
                       EndCase{"AThrowingWorkFailsCancelledOrNot", CancelAt::WORKING, true, true,
-                              PoolJob::Ending::FAILED}),
+                              PoolJob::Ending::FAILED},
+                      EndCase{"NothingToShowIsDone", CancelAt::NEVER, false, false, PoolJob::Ending::DONE, true},
+                      EndCase{"NothingToShowAfterACancelIsCancelled", CancelAt::WORKING, false, true,
+                              PoolJob::Ending::CANCELLED, true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // A short computation runs here, with the same end.

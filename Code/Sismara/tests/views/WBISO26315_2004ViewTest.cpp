@@ -1,10 +1,12 @@
 // The ISO 2631-5:2004 view on the sine fixture: the worker's exposure typed and confirmed with
 // "Calculate", the results with two decimals, the response graphs at 1/160 s, and a recording
 // the analysis refuses leaving the view empty.
+#include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +38,7 @@
 #include <qwt_plot_curve.h>
 
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 using namespace dorvan::quor::sismara;
@@ -359,6 +363,99 @@ TEST_F(WBISO26315_2004ViewTest, ARecordingBelow160HzIsRefusedOnceHoweverOftenThe
     EXPECT_EQ(answerer.Count(), 1);
     tabs.Visit(2);
     EXPECT_EQ(answerer.Count(), 2);
+}
+
+// A rate the models are asked to run at, and whether they take it: 160 per second or more,
+// finite. Whole rates are also those of recordings, which the view and the analysis are given.
+struct RateCase
+{
+    const char* name;
+    double rate;
+    bool accepted;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedRateTest : public WBISO26315_2004ViewTest, public ::testing::WithParamInterface<RateCase>
+{
+};
+
+// The view refuses a recording before it computes, the analysis before it reads a sample, and
+// the models' step and length are only of the rates they take: all say the same of every rate.
+TEST_P(RefusedRateTest, TheViewAndTheModelsRefuseTheSameRates)
+{
+    const RateCase& c = GetParam();
+    EXPECT_EQ(lumbarspine2004::AcceptsSamplingRate(c.rate), c.accepted);
+    EXPECT_EQ(lumbarspine2004::DecimationFactor(c.rate) >= 1, c.accepted);
+    EXPECT_EQ(lumbarspine2004::ModelRateLength(1000, c.rate) > 0, c.accepted);
+    if (!(c.rate == std::trunc(c.rate) && std::abs(c.rate) < 1e6))
+        return;
+
+    auto recording = boost::make_shared<dorvan::quor::tremdex::AcquisitionData>();
+    recording->SetSamplingFrequency(static_cast<int>(c.rate));
+    for (int axis = 1; axis <= 3; ++axis)
+        recording->AddAccelerationData(axis, QVector<double>(2000, 0.5 * axis),
+                                       static_cast<dorvan::quor::tremdex::AcquisitionData::ChannelDirection>(axis));
+    EXPECT_EQ(WBISO26315_2004::Refusal(recording).isEmpty(), c.accepted);
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    WBISO26315_2004 analysis(recording);
+    EXPECT_EQ(analysis.Calculate(), c.accepted);
+    auto file = boost::make_shared<FileAnalysisData>();
+    file->SetAcquisitionData(recording);
+    WBISO26315_2004View view(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), file, nullptr);
+    view.show();
+    view.UpdateInterface();
+    EXPECT_EQ(view.GetRefusal(), c.accepted ? QString() : WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
+    EXPECT_EQ(view.GetRFactorText().isEmpty(), !c.accepted);
+    // The analysis' box, then the view's: the same words.
+    EXPECT_EQ(boxes, c.accepted ? QStringList() : QStringList({WBISO26315_2004::SAMPLING_RATE_TOO_LOW, WBISO26315_2004::SAMPLING_RATE_TOO_LOW}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, RefusedRateTest,
+    ::testing::Values(RateCase{"JustBelow", 159.9, false}, RateCase{"TheModelsRate", 160.0, true},
+                      RateCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), false},
+                      RateCase{"Infinite", std::numeric_limits<double>::infinity(), false},
+                      RateCase{"Zero", 0.0, false}, RateCase{"Negative", -160.0, false},
+                      RateCase{"WholeBelow", 159.0, false}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+// A recording the models refuse gives the view nothing to compute, also off the window's thread:
+// the view says why and shows no result, as current for the recording, never as a computation
+// cancelled ("Not computed") with the previous recording's results set aside.
+TEST_F(WBISO26315_2004ViewTest, NothingToComputeOffTheWindowsThreadReadsAsRefusedNotAsCancelled)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    BaseView::SetBackgroundFromSamples(0);
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    WBISO26315_2004View view(QStringLiteral("Whole Body ISO 2631 - 5 - 2004 View"), SineFile(sinefixture::RATE), nullptr);
+    view.resize(1100, 700);
+    view.show();
+    const auto idle = [&view] {
+        return QTest::qWaitFor([&view] { return !view.IsComputing() && view.IsCurrent(); }, 60000);
+    };
+    view.UpdateInterface();
+    ASSERT_TRUE(idle()) << "the sine's results awaited";
+    ASSERT_FALSE(view.GetRFactorText().isEmpty());
+
+    view.OnNewFileOpened(SineFile(100));
+    ASSERT_TRUE(idle()) << "the refusal awaited";
+    EXPECT_EQ(answerer.Count(), 1);
+    EXPECT_EQ(view.GetRefusal(), WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
+    EXPECT_EQ(view.GetRFactorText(), QString());
+    EXPECT_EQ(view.WhyResultsNotCurrent(), QString());
+    EXPECT_FALSE(viewstest::StripOf(&view).shown) << viewstest::StripOf(&view).text;
+    quortest::GrabEvidence(&view, "iso2004-view-refused-off-the-windows-thread");
 }
 
 // A minute at 1000 samples per second of tones of 1 m/s² RMS, 8 Hz on X, 4 Hz on Y, 6.3 Hz on

@@ -21,9 +21,12 @@ class ReportExportImpl;
 // One export of a report to a file. On the window's thread, between its events: the views the
 // report reads compute what changed (each off the window's thread, as when it is shown), then
 // the writer takes its snapshot: its values at once, then the pictures of its plots one per
-// turn of the window's event loop. Then one job on the views' pool (PoolJob) makes the text,
-// prints the PDF and writes the file from the snapshot alone (Write). Nothing waits for the job:
-// the caller shows Percent, may Cancel, and hears Finished.
+// turn of the window's event loop. A report never stands on the results of settings other than
+// those on show: when a view cannot give them (its computation failed, or it is still not
+// computed), the export fails before the snapshot, naming the analysis and why. Then one job
+// on the views' pool (PoolJob) makes the text, prints the PDF and writes the file from the
+// snapshot alone (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and
+// hears Finished.
 //
 // A Cancel stops the export before the file is replaced, which leaves an existing file as it was
 // and ends the export as cancelled; once the file is replaced (the job's point of no return) a
@@ -54,8 +57,9 @@ public:
     // up to the half, the other formats' text up to 95.
     int Percent() const;
     bool IsFinished() const;
-    // Once finished; Failed with the reason in GetError, for another extension, a file that
-    // cannot be written, a printer failure or a writer that throws.
+    // Once finished; Failed with the reason in GetError, for another extension, a view without
+    // the results of its current settings ("<analysis>: <why>"), a file that cannot be written, a
+    // printer failure or a writer that throws.
     Outcome GetOutcome() const;
     QString GetError() const;
 

@@ -61,8 +61,13 @@ public:
     void SetClosing();
     bool IsClosing() const;
     // Whether UpdateInterface would compute nothing: the results on show are those of the
-    // inputs now, or the view is closing.
+    // inputs now, their computation failed, or the view is closing.
     bool IsCurrent() const;
+    // Why the results on show are not those of the inputs now: their computation failed, with
+    // its cause, or nothing is computed for them. Empty when they are, or when the view is
+    // closing. A report, which must not stand on the results of other settings, is refused
+    // with it.
+    QString WhyResultsNotCurrent() const;
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 
@@ -103,8 +108,9 @@ protected:
     // What shows a computation's results; run on the window's thread.
     using Show = std::function<void()>;
     // A computation: reads only what it captured (copies of the small inputs, the recording by
-    // shared pointer), reports to the progress and returns what shows its results, or an empty
-    // Show once it stopped for a cancel.
+    // shared pointer), reports to the progress and returns what shows its results. An empty Show
+    // is nothing to show: a computation that stopped for a cancel ends cancelled, one that was
+    // not cancelled counts as done, as a view with nothing to compute.
     using Work = std::function<Show(ComputationProgress&)>;
     // The view's computation of the inputs now, prepared on the window's thread (the widgets
     // read, what the computation reads copied): one function, which runs on the window's thread
