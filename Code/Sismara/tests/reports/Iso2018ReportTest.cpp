@@ -196,7 +196,7 @@ protected:
         QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
         QTest::mouseClick(update, Qt::LeftButton);
         ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
-        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), quortest::OutcomeWait(30000));
+        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), 30000);
         ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     }
 

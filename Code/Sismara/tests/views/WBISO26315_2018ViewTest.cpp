@@ -469,7 +469,7 @@ public:
                         return false;
                 return true;
             }(),
-            quortest::OutcomeWait(30000));
+            30000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -1705,7 +1705,7 @@ struct RunObjects
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
-    QUOR_ASSERT_EVENTUALLY(run.Gone(), quortest::OutcomeWait(30000));
+    QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
     EXPECT_FALSE(view.IsCalculating());
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
     // The window lays out and draws what the run's end put in it, as it does before the user
