@@ -4,7 +4,7 @@ figures: read a delimited text recording (time stamp and three axes per line, co
 separated), evaluate ISO 2631-1 (health, seat surface: the default band limit, the
 frequency-domain weighting Wd, Wd, Wk over the next 2-3-5 length, RMS and VDV, the combined
 RMS with k = 1.4, 1.4, 1) and the Welch density of each axis (segments of 1024, 512 overlap,
-the symmetric Hanning window, density scaling). The text is parsed by numpy in one call
+the symmetric Hanning window, each segment's own mean taken out, density scaling). The text is parsed by numpy in one call
 (numpy's own parser; pandas is not installed here).
 
     /usr/bin/python3 tools/full_shift_reference.py <file.csv>
@@ -52,7 +52,7 @@ def main():
     t = time.perf_counter()
     window = signal.windows.hann(1024, sym=True)
     for x in axes:
-        signal.welch(x, fs=fs, window=window, nperseg=1024, noverlap=512, nfft=1024, detrend=False,
+        signal.welch(x, fs=fs, window=window, nperseg=1024, noverlap=512, nfft=1024, detrend="constant",
                      scaling="density")
     welch_s = time.perf_counter() - t
     total_s = time.perf_counter() - start

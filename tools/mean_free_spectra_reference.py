@@ -21,8 +21,9 @@ view shows them with its default settings:
   PSD view      no band limit; the periodogram through the symmetric Hanning window and through
                 the panel's "Flattop" (scipy periodogram, nfft P, no detrending) and Welch's
                 density (1024-sample segments, 512 shared, at most the panel's 8 averages,
-                symmetric Hanning; scipy welch): the points at sampled bins and the 43 band mean
-                squares (points in [lower, upper) of each band times the resolution);
+                symmetric Hanning, each segment's own mean taken out; scipy welch with
+                detrend="constant"): the points at sampled bins and the 43 band mean squares
+                (points in [lower, upper) of each band times the resolution);
   weighted bars the ISO 2631-1 health bands of the same samples band-limited as in the FFT view
                 and transformed unwindowed, zero-padded to M, the smallest 2^a 3^b 5^c >= N,
                 times Wd and Wk.
@@ -70,54 +71,82 @@ def sampled_bins(count, peak, every=2048):
     return sorted(bins)
 
 
-def main():
-    x = recording()
-    x = x - np.mean(x)
+def fft_rows(x, windows):
+    """The FFT view's bands and amplitude curve of `x` (already without its mean) through each of
+    `windows` (name, type), after the default band limit."""
     limited = band_pass(x, BAND[0], BAND[1], BAND[2], FS)
-    p = next_pow2(N)
+    p = next_pow2(len(x))
     rows = []
-    for name, kind in WINDOWS:
-        w = periodic_window(kind, N)
+    for name, kind in windows:
+        w = periodic_window(kind, len(x))
         w = w / np.mean(w)
         windowed = limited * w
         for b, v in enumerate(amplitude_bands(windowed, FS, BAND[1], BAND[2], float(np.mean(w ** 2)), p)):
             rows.append(("fft_bands", name, b, CENTRES[b], v))
-        a = math.sqrt(2.0) * np.abs(np.fft.rfft(windowed, p)) / N
+        a = math.sqrt(2.0) * np.abs(np.fft.rfft(windowed, p)) / len(x)
         points = a[1:p // 2]  # bins 1 .. P/2 - 1
         for k in sampled_bins(len(points), int(round(8.0 * p / FS)) - 1):
             rows.append(("fft_narrow", name, k, (k + 1) * FS / p, float(points[k])))
+    return rows
 
-    for name, kind in (("Hanning", 1), ("Flattop", 6)):
-        f, d = signal.periodogram(x, fs=FS, window=symmetric_window(kind, N), nfft=p, detrend=False,
+
+def periodogram_rows(x, windows):
+    """The PSD view's periodogram of `x` (already without its mean) through each of `windows`:
+    points at sampled bins and the 43 bands."""
+    p = next_pow2(len(x))
+    rows = []
+    for name, kind in windows:
+        f, d = signal.periodogram(x, fs=FS, window=symmetric_window(kind, len(x)), nfft=p, detrend=False,
                                   return_onesided=True, scaling="density")
         for k in sampled_bins(len(d), int(round(8.0 * p / FS))):
             rows.append(("periodogram", name, k, float(f[k]), float(d[k])))
         for b, v in enumerate(density_bands(f, d)):
             rows.append(("periodogram_bands", name, b, CENTRES[7 + b], v))
+    return rows
 
-    length, overlap, averages = 1024, 512, 8
+
+def welch_rows(x, name, kind, averages, spectrum):
+    """The PSD view's Welch density of `x` through the window (name, type): the panel's
+    1024-sample segments, 512 shared, at most `averages` of them (0: all that fit), each
+    segment's own mean taken out; points at sampled bins as `spectrum`, bands as
+    `spectrum`_bands."""
+    length, overlap = 1024, 512
     step = length - overlap
-    k = min(averages, (N - overlap) // step)
-    f, d = signal.welch(x[: (k - 1) * step + length], fs=FS, window=symmetric_window(1, length), nperseg=length,
-                        noverlap=overlap, nfft=length, detrend=False, return_onesided=True, scaling="density",
+    k = (len(x) - overlap) // step
+    if averages > 0:
+        k = min(averages, k)
+    f, d = signal.welch(x[: (k - 1) * step + length], fs=FS, window=symmetric_window(kind, length), nperseg=length,
+                        noverlap=overlap, nfft=length, detrend="constant", return_onesided=True, scaling="density",
                         average="mean")
-    for j in sampled_bins(len(d), int(round(8.0 * length / FS)), 16):
-        rows.append(("welch", "Hanning", j, float(f[j]), float(d[j])))
-    for b, v in enumerate(density_bands(f, d)):
-        rows.append(("welch_bands", "Hanning", b, CENTRES[7 + b], v))
+    rows = [(spectrum, name, j, float(f[j]), float(d[j])) for j in sampled_bins(len(d), int(round(8.0 * length / FS)), 16)]
+    rows.extend((spectrum + "_bands", name, b, CENTRES[7 + b], v) for b, v in enumerate(density_bands(f, d)))
+    return rows
 
+
+def write_rows(path, rows, what, script):
+    with open(path, "w") as out:
+        out.write("# spectrum window index frequency value: %s;\n" % what)
+        out.write("# written by tools/%s\n" % script)
+        for spectrum, window, index, frequency, value in rows:
+            out.write("%s %s %d %.9g %.7g\n" % (spectrum, window.replace(" ", "_"), index, frequency, value))
+    print("%d values" % len(rows))
+
+
+def main():
+    x = recording()
+    x = x - np.mean(x)
+    rows = fft_rows(x, WINDOWS)
+    rows += periodogram_rows(x, (("Hanning", 1), ("Flattop", 6)))
+    rows += welch_rows(x, "Hanning", 1, 8, "welch")
+
+    limited = band_pass(x, BAND[0], BAND[1], BAND[2], FS)
     bands = amplitude_bands(limited, FS, BAND[1], BAND[2], padded=next_235(N))
     for weighting in ("Wd", "Wk"):
         _, weights = table(weighting)
         for b, w in enumerate(weights):
             rows.append(("weighted_" + weighting, "-", b, CENTRES[b], bands[b] * w))
 
-    with open(FIXTURE, "w") as out:
-        out.write("# spectrum window index frequency value: the spectra of the recording without its mean;\n")
-        out.write("# written by tools/mean_free_spectra_reference.py\n")
-        for spectrum, window, index, frequency, value in rows:
-            out.write("%s %s %d %.9g %.7g\n" % (spectrum, window.replace(" ", "_"), index, frequency, value))
-    print("%d values" % len(rows))
+    write_rows(FIXTURE, rows, "the spectra of the recording without its mean", "mean_free_spectra_reference.py")
 
 
 if __name__ == "__main__":

@@ -256,7 +256,7 @@ def density_reference():
         for kind in kinds:
             w = symmetric_window(kind, length)
             f, p = signal.welch(used, fs=fs, window=w, nperseg=length, noverlap=overlap,
-                                nfft=next_pow2(length), detrend=False, return_onesided=True,
+                                nfft=next_pow2(length), detrend="constant", return_onesided=True,
                                 scaling="density", average="mean")
             welch.append({"n": n, "seed": seed, "fs": fs, "type": kind, "length": length, "overlap": overlap,
                           "averages": averages, "segments": k, "points": floats(p),
@@ -271,7 +271,7 @@ def density_reference():
     low.append({"method": "periodogram", "n": n, "seed": seed, "fs": fs_low, "type": 1,
                 "bands": density_bands(f, p)})
     f, p = signal.welch(x, fs=fs_low, window=symmetric_window(1, 1024), nperseg=1024, noverlap=512, nfft=1024,
-                        detrend=False, scaling="density")
+                        detrend="constant", scaling="density")
     low.append({"method": "welch", "n": n, "seed": seed, "fs": fs_low, "type": 1, "length": 1024, "overlap": 512,
                 "bands": density_bands(f, p)})
     return {"periodogram": periodograms, "welch": welch, "lowBands": low}

@@ -3,7 +3,8 @@
 
 One axis of 8 hours at 1 kHz (28.8 M samples): noise s / 2^32 - 0.5 from the same 32-bit
 linear congruential sequence plus tones at 4 Hz (1.0) and 31.5 Hz (0.25); segments of
-1024 samples, 512 overlap, the symmetric Hanning window, density scaling, no detrending.
+1024 samples, 512 overlap, the symmetric Hanning window, density scaling; without detrending
+and with each segment's own mean taken out (detrend="constant"), as Quor's density takes it out.
 
     /usr/bin/python3 tools/welch_benchmark.py
 """

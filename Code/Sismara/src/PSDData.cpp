@@ -63,7 +63,8 @@ public:
         // The periodogram reads the selected samples straight into its work buffer, a stretch
         // at a time; Welch reads them once into a vector of their own. Each selected stretch's
         // mean is taken out: the window and the zero padding would spread a constant over the
-        // lowest bins.
+        // lowest bins. Welch takes each of its segments' own means out as well, for a zero that
+        // drifts within a stretch.
         const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
         tremdex::ThirdOctaveBand bands(
             view->GetSelectedSampleCount(),

@@ -9,6 +9,8 @@
 
 #include <LogCapture.h>
 
+#include "views/ReferenceTable.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -459,15 +461,16 @@ QVector<QPointF> FftSpectrum(const RawDataSPtr& raw, int axis, int style,
     return fft.GetSpectrum(axis);
 }
 
+// The PSD view's panel: 1024-sample segments, 512 shared, at most `averages` (0: all).
 QVector<QPointF> Density(const RawDataSPtr& raw, int axis, int method, int style,
-                         WindowFilterCalculator::FilterWindowType window)
+                         WindowFilterCalculator::FilterWindowType window, int averages = 0)
 {
     PSDData psd;
     psd.SetRawData(raw);
     psd.SetPSDMethod(method);
     psd.SetGraphStyle(style);
     psd.SetWindowType(window);
-    return psd.GetSpectrum(axis, 1024, 512, 0, false);
+    return psd.GetSpectrum(axis, 1024, 512, averages, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -502,5 +505,140 @@ INSTANTIATE_TEST_SUITE_P(
                                  return Density(r, a, PSDData::WELCH, 0, WindowFilterCalculator::HAMMING);
                              }}),
     [](const ::testing::TestParamInfo<ConstantSpectrumCase>& info) { return std::string(info.param.name); });
+
+// ---- A zero that drifts ----
+
+// The recording of tools/drifting_zero_reference.py: 60 s at 1 kHz of uniform noise of
+// 0.5 m/s² RMS (the LCG seeded with 59) and an 8 Hz tone of 1 m/s² RMS on every axis, plus a
+// zero drifting from 0 to `drift` over the minute; on top, a sensor's zero of -2 m/s² on Y and
+// gravity on Z. Nothing selected: the whole recording is read.
+RawDataSPtr DriftingZero(double drift)
+{
+    const int fs = 1000;
+    const int count = 60 * fs;
+    const double constants[] = {0.0, -2.0, 9.81};
+    AcquisitionDataSPtr data = boost::make_shared<AcquisitionData>();
+    data->SetSamplingFrequency(fs);
+    for (int axis = 1; axis <= 3; ++axis) {
+        QVector<double> values(count);
+        std::uint32_t state = 59;
+        for (int i = 0; i < count; ++i) {
+            state = 1664525u * state + 1013904223u;
+            values[i] = 0.5 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5) +
+                        std::sqrt(2.0) * std::sin(2.0 * M_PI * 8.0 * i / fs) + drift * i / count +
+                        constants[axis - 1];
+        }
+        data->AddAccelerationData(axis, values, static_cast<AcquisitionData::ChannelDirection>(axis));
+    }
+    return boost::make_shared<RawData>(data);
+}
+
+struct DriftCase
+{
+    const char* name;
+    const char* reference; // "<spectrum> <window>" in the reference
+    // A Welch density, which the drift must leave as it is without it; the periodogram and
+    // the FFT view transform the whole selection, whose mean alone comes out.
+    bool welch;
+    std::function<QVector<QPointF>(const RawDataSPtr&, int)> spectrum;
+};
+
+void PrintTo(const DriftCase& c, std::ostream* os) { *os << c.name; }
+
+class DriftingZeroTest : public ::testing::TestWithParam<DriftCase>
+{
+};
+
+// A zero that drifts by 2 m/s² over a minute (a DC-coupled sensor warming up) changes no
+// value of the Welch density by more than 0.5 % of the largest value of the density without
+// it, each segment's own mean coming out before its window as numpy's Welch takes it out
+// (scipy.signal.welch, detrend "constant"); the periodogram and the FFT view, computed from the
+// whole selection without its mean, stay as numpy computes them so. Against numpy within a
+// millionth of the spectrum's largest value; on all three axes (drift alone, with a zero of
+// -2 m/s², with gravity).
+TEST_P(DriftingZeroTest, LeavesTheWelchDensityAndChangesNoOtherSpectrum)
+{
+    const DriftCase& c = GetParam();
+    static const QMap<QString, QVector<viewstest::ReferencePoint>> references =
+        viewstest::ReferenceSpectra(QStringLiteral(SISMARA_FIXTURES "/DriftingZeroSpectraReference.txt"));
+    const QVector<viewstest::ReferencePoint> reference = references.value(QLatin1String(c.reference));
+    ASSERT_FALSE(reference.isEmpty()) << c.reference;
+    double largestReference = 0.0;
+    for (const viewstest::ReferencePoint& point : reference)
+        largestReference = std::max(largestReference, point.value);
+
+    const RawDataSPtr drifting = DriftingZero(2.0);
+    const RawDataSPtr steady = DriftingZero(0.0);
+    for (int axis = 1; axis <= 3; ++axis) {
+        const QVector<QPointF> shown = c.spectrum(drifting, axis);
+        int off = 0;
+        for (const viewstest::ReferencePoint& point : reference) {
+            ASSERT_LT(point.index, shown.size()) << "axis " << axis;
+            ASSERT_NEAR(point.frequency, shown[point.index].x(), 1e-7 * point.frequency) << "axis " << axis;
+            if (!(std::abs(shown[point.index].y() - point.value) <= 1e-6 * largestReference) && off++ < 5)
+                ADD_FAILURE() << "axis " << axis << " at " << point.frequency << " Hz: " << shown[point.index].y()
+                              << " instead of numpy's " << point.value << " (largest " << largestReference << ")";
+        }
+        EXPECT_EQ(0, off) << "axis " << axis << ": values off numpy's";
+        if (!c.welch)
+            continue;
+
+        const QVector<QPointF> without = c.spectrum(steady, axis);
+        ASSERT_EQ(without.size(), shown.size()) << "axis " << axis;
+        double largest = 0.0;
+        for (const QPointF& point : without)
+            largest = std::max(largest, point.y());
+        off = 0;
+        for (int i = 0; i < without.size(); ++i)
+            if (without[i].x() > 0.0 && !(std::abs(shown[i].y() - without[i].y()) <= 0.005 * largest) && off++ < 5)
+                ADD_FAILURE() << "axis " << axis << " at " << without[i].x() << " Hz: " << shown[i].y()
+                              << " with the drift, " << without[i].y() << " without (largest " << largest << ")";
+        EXPECT_EQ(0, off) << "axis " << axis << ": values off the density without the drift";
+    }
+}
+
+DriftCase Welch(const char* name, const char* reference, int averages, int style,
+                WindowFilterCalculator::FilterWindowType window)
+{
+    return {name, reference, true, [=](const RawDataSPtr& r, int a) {
+                return Density(r, a, PSDData::WELCH, style, window, averages);
+            }};
+}
+
+DriftCase Periodogram(const char* name, const char* reference, int style,
+                      WindowFilterCalculator::FilterWindowType window)
+{
+    return {name, reference, false, [=](const RawDataSPtr& r, int a) {
+                return Density(r, a, PSDData::PERIODOGRAM, style, window);
+            }};
+}
+
+DriftCase Fft(const char* name, const char* reference, int style, WindowFilterCalculator::FilterWindowType window)
+{
+    return {name, reference, false, [=](const RawDataSPtr& r, int a) { return FftSpectrum(r, a, style, window); }};
+}
+
+constexpr auto HANN = WindowFilterCalculator::HANNING;
+constexpr auto FLAT = WindowFilterCalculator::FLAT_TOP;
+
+INSTANTIATE_TEST_SUITE_P(
+    Spectra, DriftingZeroTest,
+    ::testing::Values(Welch("welch_hanning_8", "welch_8 Hanning", 8, 1, HANN),
+                      Welch("welch_hanning_8_bands", "welch_8_bands Hanning", 8, 0, HANN),
+                      Welch("welch_hanning_all", "welch_all Hanning", 0, 1, HANN),
+                      Welch("welch_hanning_all_bands", "welch_all_bands Hanning", 0, 0, HANN),
+                      Welch("welch_flattop_8", "welch_8 Flattop", 8, 1, FLAT),
+                      Welch("welch_flattop_8_bands", "welch_8_bands Flattop", 8, 0, FLAT),
+                      Welch("welch_flattop_all", "welch_all Flattop", 0, 1, FLAT),
+                      Welch("welch_flattop_all_bands", "welch_all_bands Flattop", 0, 0, FLAT),
+                      Periodogram("periodogram_hanning", "periodogram Hanning", 1, HANN),
+                      Periodogram("periodogram_hanning_bands", "periodogram_bands Hanning", 0, HANN),
+                      Periodogram("periodogram_flattop", "periodogram Flattop", 1, FLAT),
+                      Periodogram("periodogram_flattop_bands", "periodogram_bands Flattop", 0, FLAT),
+                      Fft("fft_hanning", "fft_narrow Hanning", 1, HANN),
+                      Fft("fft_hanning_bands", "fft_bands Hanning", 0, HANN),
+                      Fft("fft_flattop", "fft_narrow Flattop", 1, FLAT),
+                      Fft("fft_flattop_bands", "fft_bands Flattop", 0, FLAT)),
+    [](const ::testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -667,8 +667,17 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
                     for (int r = 0; r < inChunk; ++r) {
                         const double* segment = x + (taken + first + r) * step;
                         double* row = chunk.data() + size_t(r) * padded;
+                        // Each segment's own mean comes out before its window. A zero that
+                        // drifts (a DC-coupled sensor's, with temperature over a shift)
+                        // leaves every segment its local offset from the recording's mean,
+                        // which the window would spread over the lowest bins, hundreds of
+                        // times the vibration there. A segment without one is unchanged.
+                        double sum = 0.0;
                         for (int i = 0; i < length; ++i)
-                            row[i] = w[i] * segment[i];
+                            sum += segment[i];
+                        const double mean = sum / length;
+                        for (int i = 0; i < length; ++i)
+                            row[i] = w[i] * (segment[i] - mean);
                         std::fill(row + length, row + padded, 0.0);
                     }
                     detail::ForwardRealRowsInPlace(chunk.data(), inChunk, padded);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using dorvan::quor::tremdex::SpectrumWorkspace;
@@ -292,17 +293,24 @@ TEST(DensityClosedForm, FourOnesPutTheirMeanSquareAtZeroHertz)
     EXPECT_EQ(points[0].y() * (points[1].x() - points[0].x()), 1.0);
 }
 
-TEST(DensityClosedForm, WelchAveragesThePeriodogramsOfItsSegments)
+TEST(DensityClosedForm, WelchAveragesThePeriodogramsOfItsSegmentsWithoutTheirMeans)
 {
-    // N 2048, L 1024, overlap 512: segments start at 0, 512 and 1024.
-    const QVector<double> x = Noise(2048, 77);
+    // N 2048, L 1024, overlap 512: segments start at 0, 512 and 1024. A zero drifting by 1
+    // over the samples gives each segment a mean of its own.
+    QVector<double> x = Noise(2048, 77);
+    for (int i = 0; i < x.size(); ++i)
+        x[i] += double(i) / x.size();
     const QVector<double> window = WindowFilterCalculator().CalculateWindow(1024, WindowFilterCalculator::HANNING);
     ThirdOctaveBand bands(x, 1000, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
 
     auto averageOf = [&](QVector<int> starts) {
         QVector<double> sum(513, 0.0);
         for (int start : starts) {
-            const QVector<double> p = Values(bands.CalculatePSD3(x.mid(start, 1024), window, 1000.0, NARROW_BAND));
+            QVector<double> segment = x.mid(start, 1024);
+            const double mean = std::accumulate(segment.cbegin(), segment.cend(), 0.0) / segment.size();
+            for (double& value : segment)
+                value -= mean;
+            const QVector<double> p = Values(bands.CalculatePSD3(segment, window, 1000.0, NARROW_BAND));
             for (int k = 0; k < sum.size(); ++k)
                 sum[k] += p[k] / starts.size();
         }

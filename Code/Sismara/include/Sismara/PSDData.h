@@ -45,7 +45,8 @@ public:
 
     // The PSD of the axis's selected samples, each selected stretch's mean taken out (a
     // constant in the samples or the offset changes no density): PERIODOGRAM or WELCH
-    // (segment length and overlap in samples, at most `averages` segments, <= 0 all); graph
+    // (segment length and overlap in samples, at most `averages` segments, <= 0 all; each
+    // segment without its own mean, so that a drifting zero changes no Welch value); graph
     // style 0 gives the 43 bands 0.1 Hz to 1600 Hz, 1 the narrow-band points. Empty without
     // raw data or samples, for another method or style, and for Welch settings that do not
     // fit. The band limit plays no part; `scale` has no effect.

@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace dorvan::quor::sismara;
 using rawviewtest::FileOf;
@@ -1025,35 +1026,28 @@ TEST(PSDDataViewZoom, FitsBarsAndCurves)
 
 // ---- A constant in the recording changes no spectrum ----
 
+using viewstest::ReferencePoint;
+
 // tools/mean_free_spectra_reference.py: the spectra of its recording without its mean, by
 // "<spectrum> <window>" (the window as the panel names it, spaces as underscores).
-struct ReferencePoint
-{
-    int index; // of the band or point
-    double frequency;
-    double value;
-};
-
 const QMap<QString, QVector<ReferencePoint>>& MeanFreeReference()
 {
-    static QMap<QString, QVector<ReferencePoint>> spectra;
-    if (!spectra.isEmpty())
-        return spectra;
-    for (const QStringList& fields : viewstest::ReferenceRows(QStringLiteral(SISMARA_FIXTURES "/MeanFreeSpectraReference.txt")))
-        if (fields.size() == 5)
-            spectra[fields[0] + ' ' + fields[1]].append({fields[2].toInt(), fields[3].toDouble(), fields[4].toDouble()});
+    static const QMap<QString, QVector<ReferencePoint>> spectra =
+        viewstest::ReferenceSpectra(QStringLiteral(SISMARA_FIXTURES "/MeanFreeSpectraReference.txt"));
     return spectra;
 }
 
 // The reference's recording: 60 s at 1 kHz of uniform noise of 0.5 m/s² RMS (the LCG seeded
-// with 59) and an 8 Hz tone of 1 m/s² RMS, the same on every axis, and each axis' constant.
-AcquisitionDataSPtr NoiseAndTone(const std::array<double, 3>& constants)
+// with 59) and an 8 Hz tone of 1 m/s² RMS, the same on every axis, and each axis' constant;
+// with a zero drifting from 0 to `drift` over the minute (tools/drifting_zero_reference.py).
+AcquisitionDataSPtr NoiseAndTone(const std::array<double, 3>& constants, double drift = 0.0)
 {
     QVector<double> base(60000);
     std::uint32_t state = 59;
     for (int i = 0; i < base.size(); ++i) {
         state = 1664525u * state + 1013904223u;
-        base[i] = 0.5 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5) + std::sqrt(2.0) * std::sin(2.0 * M_PI * 8.0 * i / 1000.0);
+        base[i] = 0.5 * std::sqrt(12.0) * (state / 4294967296.0 - 0.5) + std::sqrt(2.0) * std::sin(2.0 * M_PI * 8.0 * i / 1000.0) +
+                  drift * i / base.size();
     }
     return rawviewtest::Recording(1000, base.size(),
                                   [&](int direction, int i) { return base[i] + constants[std::size_t(direction - 1)]; });
@@ -1242,6 +1236,46 @@ TEST_P(ConstantSpectraTest, ChangesNoSpectrumValue)
                    "weighted bars of axis " + std::to_string(direction));
     rawviewtest::ShowDirection(analysis.iso, shownAxis);
     quortest::GrabEvidence(analysis.iso, QStringLiteral("constant-%1-iso2631-bars").arg(c.name));
+}
+
+// A zero that drifts by 2 m/s² over the minute (a DC-coupled sensor warming up), with a
+// sensor's zero of -2 m/s² on Y and gravity on Z, changes no value of the PSD view's Welch
+// density (the panel's 1024-sample segments, 50 % shared, 8 averages) through Hanning or
+// "Flattop", bands or curve: each is numpy's Welch with each segment's own mean taken out,
+// and a curve's points those of the recording without the drift, within 0.5 % of the largest
+// value of the spectrum.
+TEST_F(SpectrumViewsTest, DriftingZeroChangesNoWelchValue)
+{
+    static const QMap<QString, QVector<ReferencePoint>> reference =
+        viewstest::ReferenceSpectra(QStringLiteral(SISMARA_FIXTURES "/DriftingZeroSpectraReference.txt"));
+    ASSERT_FALSE(reference.isEmpty());
+    Analysis analysis(NoiseAndTone({0.0, -2.0, 9.81}, 2.0));
+    const FileAnalysisDataSPtr plain = FileOf(NoiseAndTone({0.0, 0.0, 0.0}));
+    plain->SetRawData(boost::make_shared<RawData>(plain->GetAcquisitionData()));
+
+    analysis.Show(analysis.psd);
+    Choose(analysis.psd, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    const std::pair<int, const char*> windows[] = {{0, "Hanning"}, {5, "Flattop"}}; // indexes in the panel's list
+    for (const auto& window : windows) {
+        Choose(analysis.psd, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, window.first);
+        for (int style = 0; style < 2; ++style) {
+            Choose(analysis.psd, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, style);
+            Calculate(analysis.psd);
+            const PSDDataSPtr settings = analysis.file->GetPSDData();
+            ASSERT_EQ(PSDData::WELCH, settings->GetPSDMethod());
+            PSDData without;
+            without.SetRawData(plain->GetRawData());
+            without.SetWindowType(settings->GetWindowType());
+            without.SetPSDMethod(settings->GetPSDMethod());
+            without.SetGraphStyle(settings->GetGraphStyle());
+            const QString spectrum = QLatin1String(style == 0 ? "welch_8_bands " : "welch_8 ") + window.second;
+            ExpectPlots(analysis.psd, style == 0, reference.value(spectrum), spectrum,
+                        [&without](int direction) { return without.GetSpectrum(direction, 1024, 512, 8, false); });
+            rawviewtest::ShowDirection(analysis.psd, 3);
+            quortest::GrabEvidence(analysis.psd,
+                                   QStringLiteral("drifting-zero-welch-%1-%2").arg(window.second).arg(style));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, ConstantSpectraTest,

@@ -89,8 +89,8 @@ public:
     QVector<QPointF> CalculatePSD(bool scale, int graphStyle);
 
     // Welch density of the stored, unfiltered samples: segments of `segmentLength` samples,
-    // `overlap` of them shared by neighbours, each through the symmetric window of the stored
-    // type; at most `averages` segments (<= 0: all that fit). `scale` has no effect.
+    // `overlap` of them shared by neighbours, each without its own mean through the symmetric
+    // window of the stored type; at most `averages` segments (<= 0: all that fit). `scale` has no effect.
     QVector<QPointF> ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale, int graphStyle);
 
     // Periodogram of `samples` through `window` (at least as many values as samples),
@@ -99,8 +99,9 @@ public:
     QVector<QPointF> CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,
                                    double samplingFrequency, int graphStyle);
 
-    // Welch density: the periodograms of the segments starting at 0, L - O, 2(L - O), ...
-    // averaged. Empty when there are no samples, fs <= 0, L < 1, fewer samples than L,
+    // Welch density: the periodograms of the segments starting at 0, L - O, 2(L - O), ...,
+    // each without its own mean, averaged (a drifting zero leaves the densities as they are
+    // without it). Empty when there are no samples, fs <= 0, L < 1, fewer samples than L,
     // O >= L, or the window is shorter than L or all zeros.
     QVector<QPointF> CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
                                        double samplingFrequency, int segmentLength, int overlap, int averages,
