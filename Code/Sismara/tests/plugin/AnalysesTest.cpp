@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -834,6 +835,15 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(earlier);
         }
+        // The box the user is shown, kept as it reads.
+        const QString evidence =
+            QStringLiteral("export-refused-") + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
+        m_Answerer.reset(new quortest::ModalAnswerer([this, evidence](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box != nullptr && box->icon() == QMessageBox::Critical)
+                quortest::GrabEvidence(box, evidence);
+            plugintest::AnswerImport(m_Answers, &m_Seen)(modal);
+        }));
         QVERIFY(plugintest::ExportTo(path));
         view->next = SettingsFailingIso2004View::COMPUTE;
 
