@@ -18,7 +18,6 @@
 #include "ControllerStandIn.h"
 #include "Iso2018ModelData.h"
 #include "PanelDriver.h"
-#include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <Sismara/ExposureData.h>
@@ -151,7 +150,12 @@ struct Views
     FFTDataView* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), FileOf(), nullptr));
     PSDDataView* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), FileOf(), nullptr));
 
-    static FileAnalysisDataSPtr FileOf() { return rawviewtest::FileOf(Shift()); }
+    static FileAnalysisDataSPtr FileOf()
+    {
+        FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+        file->SetAcquisitionData(Shift());
+        return file;
+    }
 
     // The recording opened anew, so that the shown view computes all of it again (nothing kept
     // of the last computation).
@@ -172,7 +176,7 @@ struct Views
 };
 
 template <class View>
-void BM_ResultView(benchmark::State& state, const char* name)
+void ResultView(benchmark::State& state, const char* name)
 {
     for (auto _ : state) {
         Views views;
@@ -180,18 +184,18 @@ void BM_ResultView(benchmark::State& state, const char* name)
         MeasureCancels(state, name, views.Of(view));
     }
 }
-BENCHMARK_CAPTURE(BM_ResultView<WBISO2631_1View>, Iso2631_1, "iso2631_1")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResultView<WBBS6841View>, Bs6841, "bs6841")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResultView<WBACGIHView>, AcgihWholeBody, "acgih_wb")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResultView<HAISO53491View>, Iso5349_1, "iso5349_1")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResultView<HAACGIHView>, AcgihHandArm, "acgih_ha")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ResultView<WBISO26315_2004View>, Iso2631_5_2004, "iso2631_5_2004")
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Iso2631_1(benchmark::State& state) { ResultView<WBISO2631_1View>(state, "iso2631_1"); }
+BENCHMARK(BM_Iso2631_1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Bs6841(benchmark::State& state) { ResultView<WBBS6841View>(state, "bs6841"); }
+BENCHMARK(BM_Bs6841)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_AcgihWholeBody(benchmark::State& state) { ResultView<WBACGIHView>(state, "acgih_wb"); }
+BENCHMARK(BM_AcgihWholeBody)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Iso5349_1(benchmark::State& state) { ResultView<HAISO53491View>(state, "iso5349_1"); }
+BENCHMARK(BM_Iso5349_1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_AcgihHandArm(benchmark::State& state) { ResultView<HAACGIHView>(state, "acgih_ha"); }
+BENCHMARK(BM_AcgihHandArm)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Iso2631_5_2004(benchmark::State& state) { ResultView<WBISO26315_2004View>(state, "iso2631_5_2004"); }
+BENCHMARK(BM_Iso2631_5_2004)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_Fft(benchmark::State& state)
 {
