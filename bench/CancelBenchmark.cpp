@@ -79,15 +79,15 @@ QVector<double> Axis(int axis)
     return x;
 }
 
+// The shift's recording, each time a new one (a view computes a recording it has not computed)
+// sharing the same samples.
 AcquisitionDataSPtr Shift()
 {
-    static AcquisitionDataSPtr recording;
-    if (recording)
-        return recording;
-    recording = boost::make_shared<AcquisitionData>();
+    static const QVector<double> axes[3] = {Axis(1), Axis(2), Axis(3)};
+    AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
     recording->SetSamplingFrequency(RATE);
     for (int axis = 1; axis <= 3; ++axis)
-        recording->AddAccelerationData(axis, Axis(axis), AcquisitionData::ChannelDirection(axis));
+        recording->AddAccelerationData(axis, axes[axis - 1], AcquisitionData::ChannelDirection(axis));
     return recording;
 }
 
