@@ -1140,7 +1140,12 @@ void WeightedAccelerationSummaries::CalculateAxes()
             starts = std::max(starts, counts[i] - second + 1);
     d->combinedSums.clear();
     d->combinedSums.shrink_to_fit();
-    d->combinedSums.resize(std::size_t(starts), 0.0);
+    // A shift's sums are fresh memory, slow to write the first time: they are set to 0 a piece
+    // at a time.
+    d->combinedSums.reserve(std::size_t(starts));
+    InPieces(0, starts, stop, [this](qint64 begin, qint64 end) {
+        d->combinedSums.insert(d->combinedSums.end(), std::size_t(end - begin), 0.0);
+    });
     for (int i = 0; i < 3; ++i) {
         if (needsSignal[i]) {
             MemoryGate gate(limit, double(starts));
