@@ -89,6 +89,58 @@ private:
     double m_Top = 0.0;
 };
 
+// Thrown from the calculation's inner loops once it is cancelled and caught where Calculate
+// gives up: a full shift's axis is seconds of work on one core, and a Cancel must not wait for
+// the end of its transforms or of its running values.
+struct CalculationStopped
+{
+};
+
+WeightedAccelerationSummaries::PieceSeam& PieceSeamOfTests()
+{
+    static WeightedAccelerationSummaries::PieceSeam seam;
+    return seam;
+}
+
+// The calculation's progress asked, from its inner loops, whether to go on: one atomic load per
+// piece of StopPiece values, well under a millisecond of work.
+class StopCheck
+{
+public:
+    explicit StopCheck(const ComputationProgress* progress)
+        : m_Progress(progress)
+    {
+    }
+    // Throws CalculationStopped once the calculation is cancelled.
+    void operator()() const
+    {
+        if (!GoOn())
+            throw CalculationStopped();
+    }
+    // For a callee that stops when told false.
+    bool GoOn() const
+    {
+        if (const WeightedAccelerationSummaries::PieceSeam& seam = PieceSeamOfTests())
+            seam();
+        return m_Progress == nullptr || m_Progress->GoOn();
+    }
+
+private:
+    const ComputationProgress* m_Progress;
+};
+
+const qint64 StopPiece = tremdex::SumBlockLength;
+
+// body(begin, end) over [first, end) in pieces of StopPiece values, `stop` asked before each.
+template <class Body>
+void InPieces(qint64 first, qint64 end, const StopCheck& stop, const Body& body)
+{
+    for (qint64 begin = first; begin < end; begin += StopPiece) {
+        stop();
+        body(begin, std::min(end, begin + StopPiece));
+    }
+}
+
 // An incomplete band limit (an order, a cut-off of 0, or the cut-offs reversed) switches it
 // off, as in the FFT view.
 bool IsComplete(const ButterworthParameters& band)
@@ -189,6 +241,22 @@ QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, cons
                                                     threads);
 }
 
+// Band-limits `n` samples at `a` in place from rest, with the complete band limit of `inputs`,
+// a stretch at a time between which `stop` is asked. False when the filter refuses the band
+// limit (it has logged why).
+bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const StopCheck& stop)
+{
+    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
+                                                      inputs.band.highCutOff);
+    bool stopped = false;
+    const bool limited = filter.CalculateInPlace(a, n, static_cast<int>(inputs.fs), 0, 0.0, 0.0, StopPiece,
+                                                 [&stop, &stopped](double) { return !(stopped = !stop.GoOn()); });
+    // The filter stops with true all the same.
+    if (stopped)
+        throw CalculationStopped();
+    return limited;
+}
+
 // The selected samples of `view` into `a`, each selected stretch's mean taken out
 // (RawViewData::ReadMeanFreeData), then band-limited from rest when the band limit is complete.
 // Every weighting passes nothing at 0 Hz, so a constant (gravity on a DC-coupled sensor's
@@ -196,17 +264,18 @@ QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, cons
 // turn it into a step, and the zero-padded transform into edges, which the weighting passes.
 // `threads` read a part each: a full shift's buffer is fresh memory, whose first writing costs
 // more than the copy. False when the filter refuses the band limit (it has logged why).
-bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads)
+bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads,
+                     const StopCheck& stop)
 {
     const QVector<double> means = view.GetSelectionMeans(threads);
-    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n, [&view, &means, a](qint64 first, qint64 end) {
-        view.ReadMeanFreeData(a + first, first, end - first, means);
+    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n, [&view, &means, a, &stop](qint64 first, qint64 end) {
+        InPieces(first, end, stop, [&](qint64 begin, qint64 stretchEnd) {
+            view.ReadMeanFreeData(a + begin, begin, stretchEnd - begin, means);
+        });
     });
     if (!IsComplete(inputs.band))
         return true;
-    const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
-                                                      inputs.band.highCutOff);
-    return filter.CalculateInPlace(a, n, static_cast<int>(inputs.fs), 0, 0.0, 0.0);
+    return BandLimit(inputs, a, n, stop);
 }
 
 // The samples of the axis around each selected stretch that its weighted signal is worked out
@@ -365,30 +434,38 @@ private:
 // the weighted signal. The whole of them is one block: every bin is weighted (the inverse reads
 // bins 0 .. M/2 and takes the upper half as their mirror image). Weighting fewer bins or
 // keeping fewer samples would lose part of the signal's energy.
-void WeightTransform(SpectrumBuffer& buffer, double fs, double scale, const BandWeighting& weighting, int threads)
+void WeightTransform(SpectrumBuffer& buffer, double fs, double scale, const BandWeighting& weighting, int threads,
+                     const StopCheck& stop)
 {
     const double resolution = fs / buffer.Length();
     std::complex<double>* bins = buffer.Bins();
     const SpectrumBuffer& spectrum = buffer;
     ParallelFor(threads, buffer.BinCount(), [&](qint64 first, qint64 end) {
-        for (qint64 position = first; position < end; ++position)
-            bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
+        InPieces(first, end, stop, [&](qint64 begin, qint64 pieceEnd) {
+            for (qint64 position = begin; position < pieceEnd; ++position)
+                bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
+        });
     });
+    stop();
     buffer.Inverse(threads);
+    stop();
 }
 
 // Weights the band-limited samples at buffer[0, n) in the buffer: zero-padded to its length,
 // transformed (scaled), weighted and transformed back.
-void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, const BandWeighting& weighting, int threads)
+void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, const BandWeighting& weighting, int threads,
+                const StopCheck& stop)
 {
     buffer.ZeroFrom(n, threads);
+    stop();
     buffer.Forward(true, threads);
-    WeightTransform(buffer, fs, 1.0, weighting, threads);
+    WeightTransform(buffer, fs, 1.0, weighting, threads, stop);
 }
 
 // The axis' weighted signal from the first N samples of `buffer`: kept as absolute values
 // with their peak and sums, the buffer cut to them.
-void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, int threads, AxisCache& axis)
+void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, int threads, AxisCache& axis,
+                        const StopCheck& stop)
 {
     // Absolute values, peak and the sums of squares and fourth powers, block by block; the
     // blocks' sums are added in order.
@@ -399,6 +476,7 @@ void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double
     std::vector<double> fourths(std::size_t(parts), 0.0);
     ParallelFor(threads, parts, [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
+            stop();
             double peak = 0.0;
             double square2 = 0.0;
             double square4 = 0.0;
@@ -456,7 +534,7 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
 // not evaluated and every band at 0; a buffer that cannot be had leaves `bands` as it was.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
                            const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                           tremdex::SpectrumWorkspace* workspace, QVector<QPointF>* bands)
+                           tremdex::SpectrumWorkspace* workspace, QVector<QPointF>* bands, const StopCheck& stop)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -470,23 +548,26 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, m, workspace);
     if (!buffer)
         return;
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads))) {
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), stop)) {
         if (bands)
             *bands = BandsOf(nullptr, n, inputs, ticket.Share(threads));
         return;
     }
     buffer->ZeroFrom(n, ticket.Share(threads));
+    stop();
     buffer->Forward(false, ticket.Share(threads));
+    stop();
     if (bands)
         *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
-    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads));
-    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis);
+    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), stop);
+    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis, stop);
     ticket.ShrinkTo(double(n + 2), true);
 }
 
 // The band spectrum of an axis whose whole is selected, as ComputeWeightedSignal reads it, for
 // an axis whose weighted signal is not worked out (too few samples, or known to be refused).
-QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket, int threads)
+QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket, int threads,
+                              const StopCheck& stop)
 {
     const qint64 n = view.GetSelectedSampleCount();
     if (n <= 0)
@@ -499,10 +580,12 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
     } catch (const std::bad_alloc&) {
         return {};
     }
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads)))
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), stop))
         return BandsOf(nullptr, n, inputs, ticket.Share(threads));
     buffer->ZeroFrom(n, ticket.Share(threads));
+    stop();
     buffer->Forward(false, ticket.Share(threads));
+    stop();
     return BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
 }
 
@@ -510,12 +593,13 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
 // sharing the work. A constant (gravity on a DC-coupled vertical axis, a zero offset) must
 // change no result, and a band limit started from rest would turn it into a step. The view's
 // offset is not added: the mean would take it out again.
-void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int threads)
+void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int threads, const StopCheck& stop)
 {
     const qint64 parts = tremdex::SumBlockCount(count);
     std::vector<long double> sums(std::size_t(parts), 0.0L);
     ParallelFor(count < (qint64(1) << 20) ? 1 : threads, parts, [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
+            stop();
             long double sum = 0.0L;
             const qint64 end = std::min(count, (part + 1) * tremdex::SumBlockLength);
             for (qint64 i = part * tremdex::SumBlockLength; i < end; ++i) {
@@ -529,9 +613,11 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
     for (const long double sum : sums)
         total += sum;
     const double mean = count > 0 ? static_cast<double>(total / count) : 0.0;
-    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count, [a, mean](qint64 begin, qint64 end) {
-        for (qint64 i = begin; i < end; ++i)
-            a[i] -= mean;
+    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count, [a, mean, &stop](qint64 first, qint64 end) {
+        InPieces(first, end, stop, [a, mean](qint64 begin, qint64 pieceEnd) {
+            for (qint64 i = begin; i < pieceEnd; ++i)
+                a[i] -= mean;
+        });
     });
 }
 
@@ -542,17 +628,15 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
 // band limit (it has logged why).
 template <class Buffer, class Use>
 bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector<Segment>& segments,
-                               const AxisInputs& inputs, int threads, const Buffer& buffer, const Use& use)
+                               const AxisInputs& inputs, int threads, const StopCheck& stop, const Buffer& buffer,
+                               const Use& use)
 {
-    std::unique_ptr<tremdex::ButterworthFilterCalculator> filter;
-    if (IsComplete(inputs.band))
-        filter.reset(new tremdex::ButterworthFilterCalculator(static_cast<int>(inputs.band.order),
-                                                              inputs.band.lowCutOff, inputs.band.highCutOff));
+    const bool limit = IsComplete(inputs.band);
     for (const Segment& segment : segments) {
         const qint64 length = segment.end - segment.first;
         double* a = buffer(segment);
-        ReadCentred(samples.constData(), segment.first, length, a, threads);
-        if (filter && !filter->CalculateInPlace(a, length, static_cast<int>(inputs.fs), 0, 0.0, 0.0))
+        ReadCentred(samples.constData(), segment.first, length, a, threads, stop);
+        if (limit && !BandLimit(inputs, a, length, stop))
             return false;
         use(segment, a);
     }
@@ -568,13 +652,13 @@ bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector
 // M. False when the filter refuses the band limit (it has logged why): every band then reads 0.
 bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segment>& segments, qint64 n,
                           const AxisInputs& inputs, SpectrumBuffer& joined, double* work, int threads,
-                          QVector<QPointF>& bands)
+                          QVector<QPointF>& bands, const StopCheck& stop)
 {
     const bool alone = segments.size() == 1;
     double* out = joined.Samples();
     qint64 written = 0;
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, threads, [&](const Segment&) { return alone ? out : work; },
+        samples, segments, inputs, threads, stop, [&](const Segment&) { return alone ? out : work; },
         [&](const Segment& segment, const double* limitedSamples) {
             // Within one buffer each stretch moves towards its front, past what is already there.
             for (const Stretch& stretch : segment.stretches) {
@@ -590,7 +674,9 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
     // The joined stretches stay where they are.
     joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
     joined.ZeroFrom(written, threads);
+    stop();
     joined.Forward(false, threads);
+    stop();
     bands = BandsOf(&joined, written, inputs, threads);
     return true;
 }
@@ -607,7 +693,7 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
 void ComputeWeightedSignalInContext(int direction, const RawViewData& view, const AxisInputs& inputs,
                                     const BandWeighting& weighting, GateTicket& ticket, int threads,
                                     AxisCache& axis, tremdex::SpectrumWorkspace* workspace,
-                                    QVector<QPointF>* bands)
+                                    QVector<QPointF>* bands, const StopCheck& stop)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -638,7 +724,8 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     }
     const int share = ticket.Share(threads);
     if (bands) {
-        if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands))
+        if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands,
+                                  stop))
             return;
         kept->Reset(keptLength);
     }
@@ -646,14 +733,14 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     double* out = kept->Samples();
     qint64 written = 0;
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, share,
+        samples, segments, inputs, share, stop,
         [&](const Segment& segment) {
             if (!alone)
                 buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
             return buffer.Samples();
         },
         [&](const Segment& segment, const double*) {
-            WeightBins(buffer, segment.end - segment.first, fs, weighting, share);
+            WeightBins(buffer, segment.end - segment.first, fs, weighting, share, stop);
             // Within one buffer each stretch moves towards its front, past what is already there.
             const double* weighted = buffer.Samples();
             for (const Stretch& stretch : segment.stretches) {
@@ -665,7 +752,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     if (!limited)
         return;
     work.reset();
-    KeepWeightedSignal(std::move(kept), written, fs, share, axis);
+    KeepWeightedSignal(std::move(kept), written, fs, share, axis, stop);
     ticket.ShrinkTo(double(written + 2), true);
 }
 
@@ -673,7 +760,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
 // ComputeWeightedSignalInContext gathers it, for an axis whose weighted signal is not worked out
 // (too few samples, or known to be refused). Empty when a buffer cannot be had.
 QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket,
-                                       int threads)
+                                       int threads, const StopCheck& stop)
 {
     const qint64 n = view.GetSelectedSampleCount();
     if (n <= 0)
@@ -697,7 +784,7 @@ QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs
         return {};
     }
     QVector<QPointF> bands;
-    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands);
+    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands, stop);
     return bands;
 }
 
@@ -874,11 +961,18 @@ void WeightedAccelerationSummaries::CalculateOnce()
     });
     if (d->progress && !d->progress->Report(0))
         return;
-    // Each axis' time history and running RMS are made from its weighted signal as soon as it
-    // is worked out.
-    CalculateAxes();
-    if (d->progress && !d->progress->Report(70))
+    try {
+        // Each axis' time history and running RMS are made from its weighted signal as soon as
+        // it is worked out.
+        CalculateAxes();
+        if (d->progress && !d->progress->Report(70))
+            return;
+        CalculateCombinedMtvv();
+    } catch (const CalculationStopped&) {
+        // Cancelled within an axis: what its cache holds was not worked out to its end.
+        d->ForgetAxes();
         return;
+    }
     for (int direction = 1; direction <= 3; ++direction) {
         if (!d->weighted[direction - 1]) {
             // Not a measurement of no vibration: no value at all, which is said "n/a".
@@ -897,7 +991,6 @@ void WeightedAccelerationSummaries::CalculateOnce()
         d->crestFactor[direction] = axis.evaluated ? axis.peak / rms : 0.0;
         d->rms[direction] = rms;
     }
-    CalculateCombinedMtvv();
     for (int direction = 1; direction <= 3; ++direction) {
         if (!d->quiet)
             emit DoneCalculating(static_cast<AcquisitionData::ChannelDirection>(direction));
@@ -1010,17 +1103,30 @@ void WeightedAccelerationSummaries::CalculateAxes()
         workspace->Release();
         workspace = nullptr;
     }
+    const StopCheck stop(d->progress);
     {
         MemoryGate gate(limit, 0.0);
+        // Every piece of work takes its turn in the gate, also once the calculation stopped:
+        // the turns after it would wait for it.
+        std::atomic<bool> stopped{false};
         ParallelFor(std::min<int>(threads, int(bandsAlone.size())), qint64(bandsAlone.size()),
                     [&](qint64 first, qint64 end) {
                         for (qint64 w = first; w < end; ++w) {
                             const int i = bandsAlone[std::size_t(w)];
                             GateTicket ticket(gate, int(w));
-                            bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads)
-                                                         : ComputeBands(*views[i], inputs[i], ticket, threads);
+                            if (stopped)
+                                continue;
+                            try {
+                                bands[i] = inputs[i].context
+                                               ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, stop)
+                                               : ComputeBands(*views[i], inputs[i], ticket, threads, stop);
+                            } catch (const CalculationStopped&) {
+                                stopped = true;
+                            }
                         }
                     });
+        if (stopped)
+            throw CalculationStopped();
     }
 
     // The sums of the combined one-second running RMS, one per start, as long as the longest
@@ -1032,7 +1138,12 @@ void WeightedAccelerationSummaries::CalculateAxes()
             starts = std::max(starts, counts[i] - second + 1);
     d->combinedSums.clear();
     d->combinedSums.shrink_to_fit();
-    d->combinedSums.resize(std::size_t(starts), 0.0);
+    // A shift's sums are fresh memory, slow to write the first time: they are set to 0 a piece
+    // at a time.
+    d->combinedSums.reserve(std::size_t(starts));
+    InPieces(0, starts, stop, [this](qint64 begin, qint64 end) {
+        d->combinedSums.insert(d->combinedSums.end(), std::size_t(end - begin), 0.0);
+    });
     for (int i = 0; i < 3; ++i) {
         if (needsSignal[i]) {
             MemoryGate gate(limit, double(starts));
@@ -1042,10 +1153,10 @@ void WeightedAccelerationSummaries::CalculateAxes()
                 d->axes[i].ForgetSignal();
             else if (inputs[i].context)
                 ComputeWeightedSignalInContext(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
-                                               workspace, needsBands[i] ? &bands[i] : nullptr);
+                                               workspace, needsBands[i] ? &bands[i] : nullptr, stop);
             else
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i], workspace,
-                                      needsBands[i] ? &bands[i] : nullptr);
+                                      needsBands[i] ? &bands[i] : nullptr, stop);
             // Each weighted signal is cut to its samples and let go: the next has a buffer of
             // its own.
             if (views[i])
@@ -1069,8 +1180,8 @@ void WeightedAccelerationSummaries::CalculateAxes()
             if (bands[i].isEmpty() && counts[i] > 0 && needsSignal[i] && bandsWithSignal[i]) {
                 MemoryGate gate(limit, 0.0);
                 GateTicket ticket(gate, 0);
-                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads)
-                                             : ComputeBands(*views[i], inputs[i], ticket, threads);
+                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, stop)
+                                             : ComputeBands(*views[i], inputs[i], ticket, threads, stop);
             }
             axis.bands = bands[i];
             axis.bandInputs = inputs[i];
@@ -1105,6 +1216,7 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
     const double fs = d->fs;
     const int window = d->window;
     const int threads = tremdex::WorkerThreadCount();
+    const StopCheck stop(d->progress);
 
     // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ..., every
     // window that ends within the N samples, the last one included. The combined history sums
@@ -1115,14 +1227,19 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
     {
         QPointF* history = d->rmsTimeHistory[direction].data();
         QPointF* sumHistory = d->rmsTimeHistory[SumDirection].data();
+        // Pieces of windows of about StopPiece samples between the questions whether to go on.
+        const qint64 piece = std::max<qint64>(1, StopPiece / window);
         ParallelFor(threads, points, [&](qint64 first, qint64 end) {
-            for (qint64 index = first; index < end; ++index) {
-                const double t = index * d->windowLength;
-                double s = 0.0;
-                for (qint64 j = index * window; j < (index + 1) * window; ++j)
-                    s += a[j] * a[j];
-                sumHistory[index] = QPointF(t, sumHistory[index].y() + s);
-                history[index] = QPointF(t, std::sqrt(s / window));
+            for (qint64 begin = first; begin < end; begin += piece) {
+                stop();
+                for (qint64 index = begin; index < std::min(end, begin + piece); ++index) {
+                    const double t = index * d->windowLength;
+                    double s = 0.0;
+                    for (qint64 j = index * window; j < (index + 1) * window; ++j)
+                        s += a[j] * a[j];
+                    sumHistory[index] = QPointF(t, sumHistory[index].y() + s);
+                    history[index] = QPointF(t, std::sqrt(s / window));
+                }
             }
         });
     }
@@ -1162,8 +1279,10 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
         mtvv = std::max(mtvv, part);
     };
     ParallelFor(threads, tremdex::SumBlockCount(starts), [&](qint64 firstBlock, qint64 endBlock) {
-        for (qint64 block = firstBlock; block < endBlock; ++block)
+        for (qint64 block = firstBlock; block < endBlock; ++block) {
+            stop();
             runBlock(block * tremdex::SumBlockLength, std::min(starts, (block + 1) * tremdex::SumBlockLength));
+        }
     });
     d->mtvv[direction] = mtvv;
 }
@@ -1173,12 +1292,15 @@ void WeightedAccelerationSummaries::CalculateCombinedMtvv()
     const int second = static_cast<int>(std::trunc(d->fs));
     const double* combined = d->combinedSums.data();
     const qint64 starts = qint64(d->combinedSums.size());
+    const StopCheck stop(d->progress);
     double largest = 0.0;
     std::mutex merge;
     ParallelFor(tremdex::WorkerThreadCount(), starts, [&](qint64 first, qint64 end) {
         double part = 0.0;
-        for (qint64 j = first; j < end; ++j)
-            part = std::max(part, std::sqrt(combined[j] / second));
+        InPieces(first, end, stop, [&](qint64 begin, qint64 pieceEnd) {
+            for (qint64 j = begin; j < pieceEnd; ++j)
+                part = std::max(part, std::sqrt(combined[j] / second));
+        });
         std::lock_guard<std::mutex> lock(merge);
         largest = std::max(largest, part);
     });
@@ -1325,6 +1447,11 @@ void WeightedAccelerationSummaries::SetBands(const QVector<double>& bands)
 void WeightedAccelerationSummaries::SetProgress(ComputationProgress* progress)
 {
     d->progress = progress;
+}
+
+void WeightedAccelerationSummaries::SetPieceSeam(PieceSeam seam)
+{
+    PieceSeamOfTests() = std::move(seam);
 }
 
 void WeightedAccelerationSummaries::SetWindowLength(double seconds)

@@ -2017,4 +2017,113 @@ TEST(SpectrumWorkspaceTest, AComputationWhileTheWorkspaceIsLentHasBuffersOfItsOw
     EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), 1);
 }
 
+
+// ---- A Cancel stops the calculation at its next piece of work ------------------------------
+
+// Cancelled at a piece of work of the calculation (a fraction of the pieces an uncancelled one
+// does): no piece is worked after the one that finds the Cancel, nothing is emitted, and the
+// next calculation gives what an uncancelled one gives (nothing half-done is kept of an axis).
+struct CancelCase
+{
+    const char* name;
+    Standard standard;
+    double at;
+    bool selection; // a selection that leaves samples of the axes out
+};
+
+std::ostream& operator<<(std::ostream& os, const CancelCase& c) { return os << c.name; }
+
+class CancelTest : public ::testing::TestWithParam<CancelCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_Threads = qgetenv("QUOR_THREADS");
+        // The pieces in order, on the calling thread.
+        qputenv("QUOR_THREADS", "1");
+    }
+    void TearDown() override
+    {
+        WeightedAccelerationSummaries::SetPieceSeam({});
+        if (m_Threads.isEmpty())
+            qunsetenv("QUOR_THREADS");
+        else
+            qputenv("QUOR_THREADS", m_Threads);
+    }
+
+    // Ten minutes at 1024 Hz on three axes, band-limited as the FFT view's panel allows.
+    static FileAnalysisDataSPtr LongRecording(bool selection)
+    {
+        const int fs = 1024;
+        const int count = 600 * fs;
+        QVector<double> y = Mix(count, fs);
+        std::reverse(y.begin(), y.end());
+        FileAnalysisDataSPtr file = File(Mix(count, fs), y, Tone(count, fs, 6.3, 0.8), fs);
+        file->GetFFTData()->SetButterworthParameters({4.0, 0.4, 100.0});
+        if (selection)
+            for (int direction = 1; direction <= 3; ++direction)
+                file->GetRawData()->GetRawViewData(direction)->AddSelection(QRectF(120.0, -1.0, 300.0, 2.0));
+        return file;
+    }
+
+private:
+    QByteArray m_Threads;
+};
+
+TEST_P(CancelTest, NoPieceOfWorkAfterTheCancel)
+{
+    const CancelCase c = GetParam();
+    const FileAnalysisDataSPtr file = LongRecording(c.selection);
+
+    int pieces = 0;
+    WeightedAccelerationSummaries::SetPieceSeam([&pieces] { ++pieces; });
+    const std::unique_ptr<WeightedAccelerationSummaries> uncancelled = Analysis(c.standard, file);
+    uncancelled->SetWindowLength(1.0);
+    uncancelled->Calculate();
+    const int all = pieces;
+    ASSERT_GT(all, 50) << "a calculation this long is worked in many pieces";
+
+    const int at = std::max(1, std::min(all, int(std::lround(c.at * all))));
+    const std::unique_ptr<WeightedAccelerationSummaries> analysis = Analysis(c.standard, file);
+    analysis->SetWindowLength(1.0);
+    ComputationProgress progress;
+    analysis->SetProgress(&progress);
+    pieces = 0;
+    WeightedAccelerationSummaries::SetPieceSeam([&] {
+        if (++pieces == at)
+            progress.Cancel();
+    });
+    QSignalSpy done(analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
+    analysis->Calculate();
+    EXPECT_EQ(pieces, at) << "pieces of work after the Cancel at piece " << at << " of " << all;
+    EXPECT_EQ(done.count(), 0);
+
+    WeightedAccelerationSummaries::SetPieceSeam({});
+    analysis->SetProgress(nullptr);
+    analysis->Calculate();
+    // An axis the application does not weight has no numbers (NaN), alike.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int direction = 1; direction <= Sum; ++direction) {
+        EXPECT_PRED2(same, analysis->GetRMS().value(direction), uncancelled->GetRMS().value(direction)) << direction;
+        EXPECT_PRED2(same, analysis->GetVDV().value(direction), uncancelled->GetVDV().value(direction)) << direction;
+        EXPECT_PRED2(same, analysis->GetMTVV().value(direction), uncancelled->GetMTVV().value(direction)) << direction;
+        const QVector<QPointF> history = analysis->GetRMSTimeHistory().value(direction);
+        const QVector<QPointF> expected = uncancelled->GetRMSTimeHistory().value(direction);
+        ASSERT_EQ(history.size(), expected.size()) << direction;
+        for (int i = 0; i < history.size(); ++i)
+            ASSERT_PRED2(same, history[i].y(), expected[i].y()) << "direction " << direction << ", window " << i;
+    }
+    EXPECT_EQ(analysis->GetWeightedSpectrum(), uncancelled->GetWeightedSpectrum());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, CancelTest,
+                         ::testing::Values(CancelCase{"AtTheFirstPiece", ISO2631, 0.0, false},
+                                           CancelCase{"InTheFirstAxis", ISO2631, 0.1, false},
+                                           CancelCase{"InTheSecondAxis", BS6841, 0.45, false},
+                                           CancelCase{"InTheThirdAxis", ISO5349, 0.8, false},
+                                           CancelCase{"AtTheLastPiece", ACGIH_HAND_ARM, 1.0, false},
+                                           CancelCase{"InASelection", ISO2631, 0.3, true},
+                                           CancelCase{"InASelectionsLastAxis", ACGIH_WHOLE_BODY, 0.9, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
 } // namespace

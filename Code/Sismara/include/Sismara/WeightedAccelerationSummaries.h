@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -95,10 +96,15 @@ public:
     // The centre frequencies (Hz) that index the weighting vectors, ascending; centres of 0
     // mark unused entries.
     void SetBands(const QVector<double>& bands);
-    // Where Calculate reports how far it is and asks whether to go on (null: nowhere). A
-    // cancelled Calculate stops between its stages and leaves incomplete results, which the
-    // caller discards. The progress must outlive the calculations that use it.
+    // Where Calculate reports how far it is and asks whether to go on (null: nowhere), every
+    // piece of work. A cancelled Calculate stops at its next piece and leaves incomplete
+    // results, which the caller discards; it keeps nothing of the axes for the next. The progress must outlive the calculations that use it.
     void SetProgress(ComputationProgress* progress);
+    // Told of every piece of work (a few thousand values, well under a millisecond) before a
+    // Calculate asks its progress whether to go on: tests cancel at one and count the pieces
+    // done after it. None by default; set only while no calculation runs.
+    using PieceSeam = std::function<void()>;
+    static void SetPieceSeam(PieceSeam seam);
     // Length of the time-history windows, in seconds (1 at first).
     void SetWindowLength(double seconds);
 
