@@ -3,6 +3,7 @@
 #include <Tremdex/ParallelWork.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -51,11 +52,12 @@ QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples, i
     return result;
 }
 
-void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& result, int threads) const
+bool BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& result, int threads,
+                                    const tremdex::StillWanted& stillWanted) const
 {
     if (n == 0 || !(m_InputRate > 0.0) || !(m_OutputRate > 0.0)) {
         result.clear();
-        return;
+        return true;
     }
     const qint64 count = static_cast<qint64>(std::floor((n - 1) * m_OutputRate / m_InputRate)) + 1;
     result.resize(static_cast<int>(count));
@@ -88,9 +90,20 @@ void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
         }
     }
 
+    // Outputs between two asks: each weighs up to `taps` inputs (225 from 1 kHz to 160 Hz), so
+    // a piece is a few milliseconds of work.
+    const qint64 piece = std::max<qint64>(1, (qint64(1) << 22) / taps);
+    std::atomic<bool> stopped{false};
     double* const out = result.data();
     tremdex::ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
         for (qint64 j = begin; j < end; ++j) {
+            if ((j - begin) % piece == 0 && j > begin) {
+                // The calling thread's range is the first.
+                if (begin == 0 && stillWanted && !stillWanted())
+                    stopped.store(true, std::memory_order_relaxed);
+                if (stopped.load(std::memory_order_relaxed))
+                    return;
+            }
             qint64 base;
             double fraction;
             if (wholeRates) {
@@ -143,6 +156,7 @@ void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
             out[j] = value;
         }
     });
+    return !stopped.load();
 }
 
 } // namespace sismara

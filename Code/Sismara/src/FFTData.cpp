@@ -108,8 +108,9 @@ public:
     }
 
     // The selected samples of the axis, each stretch's mean taken out
-    // (RawViewData::ReadMeanFreeData), and their sampling frequency; false when there are none.
-    bool Input(int direction, QVector<double>& samples, double& fs) const
+    // (RawViewData::ReadMeanFreeData), and their sampling frequency; false when there are none
+    // or once `goOn`, asked between stretches of the read with the fraction read, said stop.
+    bool Input(int direction, QVector<double>& samples, double& fs, const std::function<bool(double)>& goOn) const
     {
         if (!rawData)
             return false;
@@ -118,7 +119,12 @@ public:
             return false;
         samples = QVector<double>(view->GetSelectedSampleCount());
         const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
-        view->ReadMeanFreeData(samples.data(), 0, samples.size(), means);
+        constexpr int Stretch = 1 << 20;
+        for (int first = 0; first < samples.size(); first += Stretch) {
+            if (goOn && !goOn(double(first) / samples.size()))
+                return false;
+            view->ReadMeanFreeData(samples.data() + first, first, std::min(Stretch, samples.size() - first), means);
+        }
         fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         return !samples.isEmpty();
     }
@@ -152,7 +158,7 @@ QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
         const int to = 100 * direction / 3;
         if (report && !report(from))
             break;
-        if (d->graphStyle != 0) {
+        if (d->graphStyle != 0 && d->graphStyle != 1) {
             spectra[direction - 1] = GetSpectrum(direction);
             continue;
         }
@@ -164,7 +170,8 @@ QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
                 stopped = !part(done);
                 return !stopped;
             };
-        spectra[direction - 1] = CalculateThirdOctaveBands(direction, workspace.Get(), goOn);
+        spectra[direction - 1] = d->graphStyle == 0 ? CalculateThirdOctaveBands(direction, workspace.Get(), goOn)
+                                                    : CalculateAmplitudeSpectrum(direction, goOn);
         if (stopped) {
             spectra[direction - 1].clear();
             break;
@@ -173,28 +180,51 @@ QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
     return spectra;
 }
 
-QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
+QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const std::function<bool(double)>& goOn)
 {
+    // Each step reports its share of the fraction done; once told to stop, none is asked again.
+    bool stopped = false;
+    const auto between = [&goOn, &stopped](double from, double to) {
+        return std::function<bool(double)>([&goOn, &stopped, from, to](double done) {
+            stopped = stopped || (goOn && !goOn(from + (to - from) * done));
+            return !stopped;
+        });
+    };
+    const auto asked = [&between](double at) {
+        const std::function<bool(double)> step = between(at, at);
+        return tremdex::StillWanted([step] { return step(0.0); });
+    };
+
     QVector<double> samples;
     double fs = 0.0;
-    if (!d->Input(direction, samples, fs))
+    if (!d->Input(direction, samples, fs, between(0.0, 0.1)))
         return {};
 
     const ButterworthParameters& band = d->butterworth;
     if (band.order > 0 && band.lowCutOff > 0 && band.highCutOff > 0 && band.lowCutOff < band.highCutOff) {
         const tremdex::ButterworthFilterCalculator filter(static_cast<int>(band.order), band.lowCutOff,
                                                           band.highCutOff);
-        samples = filter.Calculate(samples, static_cast<int>(fs), 0, 0.0, 0.0);
+        // Where the samples lie, a stretch at a time: the bits of Calculate, which gives no samples
+        // where this leaves them untouched and says false.
+        if (!filter.CalculateInPlace(samples.data(), samples.size(), static_cast<int>(fs), 0, 0.0, 0.0, qint64(1) << 20,
+                                     between(0.1, 0.35)))
+            samples.clear();
+        if (stopped)
+            return {};
     }
     if (d->windowType != WindowFilterCalculator::NO_WINDOW) {
         const WindowFilterCalculator window(d->windowType);
-        samples = window.Calculate(samples, d->windowType);
+        samples = window.Calculate(samples, d->windowType, asked(0.35));
+        if (stopped)
+            return {};
     }
 
     double resolution = 0.0;
     QVector<double> frequencies;
     const QVector<double> amplitudes =
-        tremdex::FFTSpectrumCalculator().CalculateAmplitude(samples, fs, resolution, frequencies);
+        tremdex::FFTSpectrumCalculator().CalculateAmplitude(samples, fs, resolution, frequencies, asked(0.5));
+    if (stopped)
+        return {};
     const int p = amplitudes.size();
     // CalculateAmplitude divides by the padded length P; a tone of N samples puts N/P of its
     // amplitude into its bin's neighbourhood, so the amplitudes are scaled to N: a tone at a
@@ -202,9 +232,15 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
     // coherent gain) where it is applied.
     const double toSamples = samples.isEmpty() ? 1.0 : double(p) / double(samples.size());
     // Bin 0 and the bin at half the sampling frequency are left out.
+    const int end = std::min(p / 2, frequencies.size());
     QVector<QPointF> points;
-    for (int k = 1; k < p / 2 && k < frequencies.size(); ++k)
+    points.reserve(std::max(0, end - 1));
+    const std::function<bool(double)> listed = between(0.9, 1.0);
+    for (int k = 1; k < end; ++k) {
+        if (k % (1 << 20) == 0 && !listed(double(k) / end))
+            return {};
         points.append(QPointF(frequencies[k], amplitudes[k] * toSamples));
+    }
     return points;
 }
 

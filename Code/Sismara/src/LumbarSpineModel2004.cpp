@@ -95,12 +95,12 @@ QVector<double> ResampleToModelRate(const QVector<double>& samples, int count, d
     return series;
 }
 
-void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency, QVector<double>& series,
-                         int threads)
+bool ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency, QVector<double>& series,
+                         int threads, const std::function<bool()>& goOn)
 {
     if (samples.size() < count || ModelRateLength(count, samplingFrequency) == 0) {
         series.clear();
-        return;
+        return true;
     }
     // Both models hold for 160 Hz only, and taking every k-th sample of another rate would
     // run them on a faster clock (1000 Hz every sixth: 166.7 Hz) with the content above
@@ -111,9 +111,11 @@ void ResampleToModelRate(const QVector<double>& samples, int count, double sampl
     // The ends are padded by odd reflection: the models start from the first value (the
     // horizontal one holds it for twenty steps), which must not carry the ringing of a
     // window cut short.
-    BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
-        .Resample(samples.constData(), count, series, threads);
+    if (!BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
+             .Resample(samples.constData(), count, series, threads, goOn))
+        return false;
     series.resize(ModelRateLength(count, samplingFrequency));
+    return true;
 }
 
 QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor, double mean)
@@ -132,16 +134,17 @@ double HorizontalInputMean(const QVector<double>& samples, int count, int factor
     return MeanOf(written + 1, [d, factor](qint64 i) { return i == 0 ? d[0] : d[1 + (i - 1) * factor]; });
 }
 
-void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean)
+bool HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
+                        const std::function<bool()>& goOn)
 {
     if (factor < 1 || count < 0) {
         response.clear();
-        return;
+        return true;
     }
     const int length = count / factor + 1;
     if (samples.size() < count || count == 0) {
         response.fill(0.0, length);
-        return;
+        return true;
     }
 
     // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1]; the
@@ -164,12 +167,16 @@ void HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
     double u0 = u(0);
     double u1 = u(1);
     for (int j = 0; j < written; ++j) {
+        // A million steps are a few milliseconds; a full shift at 1 kHz has 29 million.
+        if (goOn && j % (1 << 20) == 0 && j > 0 && !goOn())
+            return false;
         const double u2 = u(j + 2);
         y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;
         u0 = u1;
         u1 = u2;
     }
     response.resize(length);
+    return true;
 }
 
 QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor, double mean)

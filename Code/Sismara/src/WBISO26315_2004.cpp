@@ -86,36 +86,43 @@ bool WBISO26315_2004::Calculate()
     // on a DC-coupled sensor, an offset) would otherwise pass through both models, and a
     // response that never crosses zero has no half-wave and a dose of 0.
     const int threads = std::max(1, tremdex::WorkerThreadCount());
-    QVector<double> samples[4];
-    const auto series = [&](AcquisitionData::ChannelDirection direction, int workers) -> const QVector<double>& {
-        samples[direction] = d->recording->GetDataByDirection(direction);
-        if (everyKth)
-            return samples[direction];
-        lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers);
-        return d->series[direction];
-    };
-    // A cancel is taken before each axis's model and, in the vertical one (the longest), every
-    // few thousand values; what a cancelled calculation computed is not used.
+    // A cancel is taken before each axis, and every few milliseconds of work within the
+    // resampling and the models (from either thread); what a cancelled calculation computed
+    // is not used.
     const auto goOn = [this](int percent) { return !d->progress || d->progress->Report(percent); };
     const std::function<bool()> stillWanted = [this] { return !d->progress || d->progress->GoOn(); };
+    QVector<double> samples[4];
+    // Null once told to stop.
+    const auto series = [&](AcquisitionData::ChannelDirection direction, int workers) -> const QVector<double>* {
+        samples[direction] = d->recording->GetDataByDirection(direction);
+        if (everyKth)
+            return &samples[direction];
+        if (!lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers,
+                                                  stillWanted))
+            return nullptr;
+        return &d->series[direction];
+    };
     if (!goOn(0))
         return false;
     QVector<double>* const responses[] = {nullptr, &d->responses[AcquisitionData::X_DIRECTION],
                                           &d->responses[AcquisitionData::Y_DIRECTION],
                                           &d->responses[AcquisitionData::Z_DIRECTION]};
     QMap<int, double> summaries[4];
-    const QVector<double>& z = series(AcquisitionData::Z_DIRECTION, threads);
-    if (!goOn(30))
+    const QVector<double>* const zSeries = series(AcquisitionData::Z_DIRECTION, threads);
+    if (!zSeries || !goOn(30))
         return false;
+    const QVector<double>& z = *zSeries;
     tremdex::ParallelFor(threads > 1 ? 2 : 1, 2, [&](qint64 begin, qint64 end) {
         if (begin == 0) {
             for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
                 if (!goOn(direction == AcquisitionData::X_DIRECTION ? 40 : 60))
                     return;
-                const QVector<double>& input = series(direction, std::max(1, threads - 1));
-                lumbarspine2004::HorizontalResponse(
-                    input, modelCount, modelFactor, *responses[direction],
-                    lumbarspine2004::HorizontalInputMean(input, modelCount, modelFactor));
+                const QVector<double>* const input = series(direction, std::max(1, threads - 1));
+                if (!input
+                    || !lumbarspine2004::HorizontalResponse(
+                        *input, modelCount, modelFactor, *responses[direction],
+                        lumbarspine2004::HorizontalInputMean(*input, modelCount, modelFactor), stillWanted))
+                    return;
                 summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
             }
         }

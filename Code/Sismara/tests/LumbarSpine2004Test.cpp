@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace dorvan::quor::sismara;
@@ -589,6 +590,91 @@ TEST(ResponseTest, SamplesShorterThanTheCountGiveZeros)
     EXPECT_EQ(VerticalResponse(QVector<double>(), 100, 6), QVector<double>(18, 0.0));
     EXPECT_EQ(VerticalResponse(QVector<double>(50, 1.0), 100, 1), QVector<double>(101, 0.0));
 }
+
+// ---------------------------------------------------------------------------------------
+// The long steps told to stop: asked every few milliseconds of work, not asked again (no work
+// more on the calling thread) once told no, and then saying so; always told to go on, the
+// values of a step that is not asked, bit for bit.
+
+struct StoppedStepCase
+{
+    const char* name;
+    // Runs the step, asking `goOn` when given; true when it ran to its end.
+    std::function<bool(const std::function<bool()>& goOn, QVector<double>& out)> run;
+    int leastAsks; // the work's length over the values between two asks
+};
+
+std::ostream& operator<<(std::ostream& out, const StoppedStepCase& c) { return out << c.name; }
+
+const QVector<double>& LongRecording()
+{
+    static const QVector<double> values = Recording(21, 3 << 20, 10.0);
+    return values;
+}
+
+class StoppedStepTest : public ::testing::TestWithParam<StoppedStepCase>
+{
+};
+
+TEST_P(StoppedStepTest, StopsAtTheFirstNo)
+{
+    const StoppedStepCase& c = GetParam();
+    QVector<double> plain;
+    ASSERT_TRUE(c.run({}, plain));
+
+    long long asks = 0;
+    QVector<double> asked;
+    ASSERT_TRUE(c.run(
+        [&asks] {
+            ++asks;
+            return true;
+        },
+        asked));
+    EXPECT_EQ(0, std::memcmp(plain.constData(), asked.constData(), sizeof(double) * plain.size()));
+    EXPECT_EQ(plain.size(), asked.size());
+    EXPECT_GE(asks, c.leastAsks);
+
+    for (long long no = 1; no <= asks; ++no) {
+        long long calls = 0;
+        QVector<double> stopped;
+        EXPECT_FALSE(c.run(
+            [&calls, no] {
+                ++calls;
+                return calls < no;
+            },
+            stopped))
+            << "no at ask " << no << " of " << asks;
+        EXPECT_EQ(no, calls) << "no at ask " << no << " of " << asks;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongSteps, StoppedStepTest,
+    ::testing::Values(
+        // 2^20 samples at 1 kHz give 167,773 values at 160 Hz, some 18,600 between two asks.
+        StoppedStepCase{"ResampleOneThread",
+                        [](const std::function<bool()>& goOn, QVector<double>& out) {
+                            return ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 1, goOn);
+                        },
+                        8},
+        StoppedStepCase{"ResampleThreeThreads",
+                        [](const std::function<bool()>& goOn, QVector<double>& out) {
+                            return ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 3, goOn);
+                        },
+                        2},
+        // 3 2^20 steps, 2^20 between two asks.
+        StoppedStepCase{"Horizontal",
+                        [](const std::function<bool()>& goOn, QVector<double>& out) {
+                            return HorizontalResponse(LongRecording(), 3 << 20, 1, out, 0.25, goOn);
+                        },
+                        2},
+        // 2^19 steps, 2^16 between two asks.
+        StoppedStepCase{"Vertical",
+                        [](const std::function<bool()>& goOn, QVector<double>& out) {
+                            return VerticalResponse(LongRecording(), 1 << 19, 1, out, 0.25, goOn);
+                        },
+                        7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Summaries and doses: closed forms.

@@ -38,7 +38,8 @@ qint64 FFTSpectrumCalculator::PaddedLength(qint64 samples)
 
 QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
                                                           double& frequencyResolution,
-                                                          QVector<double>& frequencies) const
+                                                          QVector<double>& frequencies,
+                                                          const StillWanted& stillWanted) const
 {
     if (!DorvanAssert(detail::AmplitudeSpectrumFits(samples.size()),
                       QStringLiteral("FFTSpectrumCalculator::CalculateAmplitude"),
@@ -49,7 +50,7 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
         return {};
     }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true,
-                                     WorkerThreadCount());
+                                     WorkerThreadCount(), stillWanted);
 }
 
 QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& samples, double samplingFrequency,
@@ -92,7 +93,8 @@ QVector<double> FFTSpectrumCalculator::IFFT(const QVector<std::complex<double>>&
 QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double> samples,
                                                                   double samplingFrequency,
                                                                   double& frequencyResolution,
-                                                                  int& paddedLength) const
+                                                                  int& paddedLength,
+                                                                  const StillWanted& stillWanted) const
 {
     frequencyResolution = 0.0;
     paddedLength = 0;
@@ -105,14 +107,17 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double
                       detail::TooLongText<Complex>(n, "half spectrum", m / 2 + 1)))
         return {};
 
-    QVector<Complex> half = detail::LowerHalf(std::move(samples), m, true, WorkerThreadCount());
+    QVector<Complex> half =
+        detail::LowerHalf(std::move(samples), m, true, WorkerThreadCount(), detail::SplitTransformFrom, stillWanted);
+    if (half.isEmpty())
+        return {};
     paddedLength = int(m);
     frequencyResolution = samplingFrequency / m;
     return half;
 }
 
 QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf,
-                                                         int paddedLength) const
+                                                         int paddedLength, const StillWanted& stillWanted) const
 {
     if (paddedLength <= 0 && lowerHalf.isEmpty())
         return {};
@@ -125,7 +130,8 @@ QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<do
     if (!DorvanAssert(detail::FitsInVector<double>(paddedLength), QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf"),
                       detail::TooLongText<double>(paddedLength, "inverse transform", paddedLength)))
         return {};
-    return detail::FromLowerHalf(std::move(lowerHalf), paddedLength, WorkerThreadCount());
+    return detail::FromLowerHalf(std::move(lowerHalf), paddedLength, WorkerThreadCount(), detail::SplitTransformFrom,
+                                 stillWanted);
 }
 
 } // namespace tremdex

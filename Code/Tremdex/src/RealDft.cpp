@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,72 @@ namespace {
 inline Complex Mul(const Complex& a, const Complex& b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// The values of work (complex or real) between two asks of a transform's StillWanted: a few
+// milliseconds on one thread, for a full shift's transform some hundred asks per pass.
+constexpr qint64 PieceValues = qint64(1) << 18;
+
+// The pieces of `unit` values each that make about PieceValues, at least one.
+inline qint64 PieceOf(qint64 unit)
+{
+    return std::max<qint64>(1, PieceValues / std::max<qint64>(1, unit));
+}
+
+// A transform's side of its StillWanted: the calling thread asks it, the other threads read the
+// answer in a flag (a relaxed load between their pieces). Once it said no, no piece starts.
+class Wanted
+{
+public:
+    explicit Wanted(const StillWanted& ask)
+        : m_Ask(ask)
+    {
+    }
+    Wanted(const Wanted&) = delete;
+    Wanted& operator=(const Wanted&) = delete;
+
+    // From the calling thread only: false once the result is no longer wanted.
+    bool Ask()
+    {
+        if (m_Ask && !m_Ask())
+            m_Stopped.store(true, std::memory_order_relaxed);
+        return !Stopped();
+    }
+    // From any thread.
+    bool Stopped() const { return m_Stopped.load(std::memory_order_relaxed); }
+
+private:
+    const StillWanted& m_Ask;
+    std::atomic<bool> m_Stopped{false};
+};
+
+// body(first, end, scratch) over [0, count) in the ranges of ParallelFor, each range a piece of
+// at most `piece` indexes at a time, with a work buffer of `scratch` values that each range
+// makes once for all its pieces; the calling thread's range (the first) asks `wanted` after
+// each of its pieces, and every range stops at its next piece once the answer is no. False
+// when stopped.
+template <class Body>
+bool InPiecesWith(int threads, qint64 count, qint64 piece, std::size_t scratch, Wanted& wanted, const Body& body)
+{
+    if (wanted.Stopped())
+        return false;
+    ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
+        std::vector<Complex> buffer(scratch);
+        for (qint64 first = begin; first < end && !wanted.Stopped(); first += piece) {
+            body(first, std::min(end, first + piece), buffer);
+            if (begin == 0)
+                wanted.Ask();
+        }
+    });
+    return !wanted.Stopped();
+}
+
+// The same without a work buffer: body(first, end).
+template <class Body>
+bool InPieces(int threads, qint64 count, qint64 piece, Wanted& wanted, const Body& body)
+{
+    return InPiecesWith(threads, count, piece, 0, wanted,
+                        [&body](qint64 first, qint64 end, std::vector<Complex>&) { body(first, end); });
 }
 
 // e^(sign 2 pi i t / n) for 0 <= t < n from two tables of about sqrt(n) entries:
@@ -98,13 +165,15 @@ bool SplitLengths(qint64 m, qint64 splitFrom, qint64& l1, qint64& l2)
 //   Z[k] = sum_j2 e^(-+2 pi i j2 k2 / l2) e^(-+2 pi i j2 k1 / l) sum_j1 z[j] e^(-+2 pi i j1 k1 / l1):
 // transforms of length l1 along the rows, the twiddle, transforms of length l2 along the
 // columns, which leaves Z[k1 + l1 k2] in row k2, column k1.
-void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threads)
+bool SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
 {
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
-    ParallelFor(threads, l2, [&](qint64 firstRow, qint64 endRow) {
+    const bool rowsDone = InPieces(threads, l2, PieceOf(l1), wanted, [&](qint64 firstRow, qint64 endRow) {
         cv::Mat rows(int(endRow - firstRow), int(l1), CV_64FC2, data + firstRow * l1);
         cv::dft(rows, rows, flags);
     });
+    if (!rowsDone)
+        return false;
 
     // The columns go through a small panel, a few at a time: gathered with their twiddles as
     // rows, transformed, and put back.
@@ -112,8 +181,8 @@ void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
     const qint64 l = l1 * l2;
     const Twiddles twiddle(l, inverse ? 1 : -1);
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
-    ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
-        std::vector<Complex> panel(std::size_t(PanelColumns * l2));
+    return InPiecesWith(threads, panels, PieceOf(PanelColumns * l2), std::size_t(PanelColumns * l2), wanted,
+                        [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
         for (qint64 first = firstPanel * PanelColumns; first < std::min(l1, endPanel * PanelColumns);
              first += PanelColumns) {
             const int width = int(std::min<qint64>(PanelColumns, l1 - first));
@@ -142,10 +211,10 @@ void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
 // the transposed order j2 l1 + j1 are walked through memory in short runs.
 // Each position is visited once, so `threads` may share the tiles.
 template <class Visit>
-void ForEachTransposed(qint64 l1, qint64 l2, Visit visit, int threads = 1)
+bool ForEachTransposed(qint64 l1, qint64 l2, Visit visit, Wanted& wanted, int threads = 1)
 {
     constexpr qint64 Tile = 32;
-    ParallelFor(threads, (l1 + Tile - 1) / Tile, [&](qint64 firstTile, qint64 endTile) {
+    return InPieces(threads, (l1 + Tile - 1) / Tile, PieceOf(Tile * l2), wanted, [&](qint64 firstTile, qint64 endTile) {
         for (qint64 a = firstTile * Tile; a < std::min(l1, endTile * Tile); a += Tile) {
             const qint64 aEnd = std::min(a + Tile, l1);
             for (qint64 b = 0; b < l2; b += Tile) {
@@ -160,18 +229,20 @@ void ForEachTransposed(qint64 l1, qint64 l2, Visit visit, int threads = 1)
 
 // Forward real transform of length m = 2 l1 l2 by the split complex transform of length
 // l = m/2, in `out` (l + 1 values).
-void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads)
+bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads,
+                  Wanted& wanted)
 {
     const qint64 l = m / 2;
     // z_j = x_2j + i x_2j+1, zero beyond the samples, loaded transposed.
-    ForEachTransposed(
+    const bool loaded = ForEachTransposed(
         l1, l2,
         [x, n, out](qint64 j, qint64 position) {
             const qint64 i = 2 * j;
             out[position] = Complex(i < n ? x[i] : 0.0, i + 1 < n ? x[i + 1] : 0.0);
         },
-        threads);
-    SplitTransform(out, l1, l2, false, threads);
+        wanted, threads);
+    if (!loaded || !SplitTransform(out, l1, l2, false, threads, wanted))
+        return false;
 
     // With E and O the transforms of the even and odd samples, Z[k] = E[k] + i O[k], and with
     // W = e^(-2 pi i/m), a = Z[k], b = conj Z[l-k]:
@@ -183,7 +254,7 @@ void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
     const Complex z0 = out[0];
     out[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
     out[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
-    ParallelFor(threads, l / 2, [&](qint64 first, qint64 end) {
+    return InPieces(threads, l / 2, PieceOf(2), wanted, [&](qint64 first, qint64 end) {
         for (qint64 k = first + 1; k <= end; ++k) {
             const Complex a = out[k];
             const Complex b = std::conj(out[l - k]);
@@ -201,12 +272,12 @@ void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
 // of z_j = sum_k Z[k] e^(+2 pi i jk/l), k < l, with
 //   Z[k] = (X[k] + conj X[l-k]) + i e^(+2 pi i k/m) (X[k] - conj X[l-k]),
 // X[0] and X[l] taken as real.
-void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2, int threads)
+bool InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2, int threads, Wanted& wanted)
 {
     const qint64 l = m / 2;
     Complex* z = reinterpret_cast<Complex*>(out);
     const Twiddles w(m, 1);
-    ForEachTransposed(
+    const bool loaded = ForEachTransposed(
         l1, l2,
         [half, l, z, &w](qint64 k, qint64 position) {
             Complex a;
@@ -221,8 +292,8 @@ void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 
             const Complex d = Mul(w(k), a - b);
             z[position] = (a + b) + Complex(-d.imag(), d.real());
         },
-        threads);
-    SplitTransform(z, l1, l2, true, threads);
+        wanted, threads);
+    return loaded && SplitTransform(z, l1, l2, true, threads, wanted);
 }
 
 // ---- odd lengths: the split on real rows ----
@@ -253,7 +324,7 @@ Complex OddBin(const double* w, qint64 m1, qint64 m2, qint64 k1, qint64 k2)
 
 // The column transforms of length m2 (forward: twiddle, then transform; inverse: transform,
 // then twiddle), column 0 as a real one.
-void OddColumns(double* w, qint64 m1, qint64 m2, bool inverse)
+bool OddColumns(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
 {
     const qint64 m = m1 * m2;
     {
@@ -271,71 +342,87 @@ void OddColumns(double* w, qint64 m1, qint64 m2, bool inverse)
     const Twiddles twiddle(m, inverse ? 1 : -1);
     std::vector<Complex> panel(std::size_t(PanelColumns * m2));
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
-    for (qint64 first = 1; first <= h1; first += PanelColumns) {
-        const int width = int(std::min<qint64>(PanelColumns, h1 + 1 - first));
-        qint64 t[PanelColumns] = {}; // j2 k1 mod m for each column k1 of the panel
-        for (qint64 j2 = 0; j2 < m2; ++j2) {
-            const double* row = w + j2 * m1 + 2 * first - 1;
-            for (int q = 0; q < width; ++q) {
-                Complex value(row[2 * q], row[2 * q + 1]);
-                if (!inverse) {
-                    value = Mul(value, twiddle(t[q]));
-                    t[q] += first + q;
-                    if (t[q] >= m)
-                        t[q] -= m;
+    const qint64 panels = (h1 + PanelColumns - 1) / PanelColumns;
+    return InPieces(1, panels, PieceOf(PanelColumns * m2), wanted, [&](qint64 firstPanel, qint64 endPanel) {
+        for (qint64 first = 1 + firstPanel * PanelColumns; first <= std::min(h1, endPanel * PanelColumns);
+             first += PanelColumns) {
+            const int width = int(std::min<qint64>(PanelColumns, h1 + 1 - first));
+            qint64 t[PanelColumns] = {}; // j2 k1 mod m for each column k1 of the panel
+            for (qint64 j2 = 0; j2 < m2; ++j2) {
+                const double* row = w + j2 * m1 + 2 * first - 1;
+                for (int q = 0; q < width; ++q) {
+                    Complex value(row[2 * q], row[2 * q + 1]);
+                    if (!inverse) {
+                        value = Mul(value, twiddle(t[q]));
+                        t[q] += first + q;
+                        if (t[q] >= m)
+                            t[q] -= m;
+                    }
+                    panel[std::size_t(q * m2 + j2)] = value;
                 }
-                panel[std::size_t(q * m2 + j2)] = value;
+            }
+            cv::Mat columns(width, int(m2), CV_64FC2, panel.data());
+            cv::dft(columns, columns, flags);
+            for (qint64 j2 = 0; j2 < m2; ++j2) {
+                double* row = w + j2 * m1 + 2 * first - 1;
+                for (int q = 0; q < width; ++q) {
+                    Complex value = panel[std::size_t(q * m2 + j2)];
+                    if (inverse) {
+                        value = Mul(value, twiddle(t[q]));
+                        t[q] += first + q;
+                        if (t[q] >= m)
+                            t[q] -= m;
+                    }
+                    row[2 * q] = value.real();
+                    row[2 * q + 1] = value.imag();
+                }
             }
         }
-        cv::Mat columns(width, int(m2), CV_64FC2, panel.data());
-        cv::dft(columns, columns, flags);
-        for (qint64 j2 = 0; j2 < m2; ++j2) {
-            double* row = w + j2 * m1 + 2 * first - 1;
-            for (int q = 0; q < width; ++q) {
-                Complex value = panel[std::size_t(q * m2 + j2)];
-                if (inverse) {
-                    value = Mul(value, twiddle(t[q]));
-                    t[q] += first + q;
-                    if (t[q] >= m)
-                        t[q] -= m;
-                }
-                row[2 * q] = value.real();
-                row[2 * q + 1] = value.imag();
-            }
-        }
-    }
+    });
 }
 
-// The work buffer of the forward odd split: x loaded transposed, rows and columns transformed.
-std::vector<double> ForwardOddWork(const double* x, qint64 n, qint64 m1, qint64 m2)
+// The rows' real transforms (length m1) of the work buffer of an odd split.
+bool OddRows(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
+{
+    return InPieces(1, m2, PieceOf(m1), wanted, [w, m1, inverse](qint64 first, qint64 end) {
+        cv::Mat rows(int(end - first), int(m1), CV_64F, w + first * m1);
+        cv::dft(rows, rows, cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0));
+    });
+}
+
+// The work buffer of the forward odd split: x loaded transposed, rows and columns transformed
+// (stopped: unspecified).
+std::vector<double> ForwardOddWork(const double* x, qint64 n, qint64 m1, qint64 m2, Wanted& wanted)
 {
     std::vector<double> w(static_cast<std::size_t>(m1 * m2));
-    ForEachTransposed(m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; });
-    cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
-    cv::dft(rows, rows, cv::DFT_ROWS);
-    OddColumns(w.data(), m1, m2, false);
+    const bool loaded = ForEachTransposed(
+        m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; }, wanted);
+    if (loaded && OddRows(w.data(), m1, m2, false, wanted))
+        OddColumns(w.data(), m1, m2, false, wanted);
     return w;
 }
 
 // Bins 0 .. (m - 1)/2 of the forward odd split, in order.
-void ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qint64 m1, qint64 m2)
+bool ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qint64 m1, qint64 m2, Wanted& wanted)
 {
     const qint64 m = m1 * m2;
     const double scale = scaled ? 1.0 / double(m) : 1.0;
-    qint64 k1 = 0;
-    qint64 k2 = 0;
-    for (qint64 k = 0; 2 * k < m; ++k) {
-        out[k] = OddBin(w.data(), m1, m2, k1, k2) * scale;
-        if (++k1 == m1) {
-            k1 = 0;
-            ++k2;
+    return InPieces(1, (m + 1) / 2, PieceValues, wanted, [&](qint64 first, qint64 end) {
+        qint64 k1 = first % m1;
+        qint64 k2 = first / m1;
+        for (qint64 k = first; k < end; ++k) {
+            out[k] = OddBin(w.data(), m1, m2, k1, k2) * scale;
+            if (++k1 == m1) {
+                k1 = 0;
+                ++k2;
+            }
         }
-    }
+    });
 }
 
 // The work buffer of the inverse odd split: the bins placed as the forward leaves them, the
-// columns and rows transformed back; row j2 then holds x[j1 m2 + j2].
-std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2)
+// columns and rows transformed back; row j2 then holds x[j1 m2 + j2] (stopped: unspecified).
+std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2, Wanted& wanted)
 {
     const qint64 m = m1 * m2;
     // X[k] for any k, from the lower half: X[k] = conj X[m - k] above it.
@@ -349,21 +436,23 @@ std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2)
         w[std::size_t((2 * k2 - 1) * m1)] = value.real();
         w[std::size_t(2 * k2 * m1)] = value.imag();
     }
-    for (qint64 k2 = 0; k2 < m2; ++k2)
-        for (qint64 k1 = 1; k1 <= h1; ++k1) {
-            const Complex value = bin(k1 + m1 * k2);
-            w[std::size_t(k2 * m1 + 2 * k1 - 1)] = value.real();
-            w[std::size_t(k2 * m1 + 2 * k1)] = value.imag();
-        }
-    OddColumns(w.data(), m1, m2, true);
-    cv::Mat rows(int(m2), int(m1), CV_64F, w.data());
-    cv::dft(rows, rows, cv::DFT_ROWS | cv::DFT_INVERSE);
+    const auto placeRows = [&](qint64 first, qint64 end) {
+        for (qint64 k2 = first; k2 < end; ++k2)
+            for (qint64 k1 = 1; k1 <= h1; ++k1) {
+                const Complex value = bin(k1 + m1 * k2);
+                w[std::size_t(k2 * m1 + 2 * k1 - 1)] = value.real();
+                w[std::size_t(k2 * m1 + 2 * k1)] = value.imag();
+            }
+    };
+    if (InPieces(1, m2, PieceOf(m1), wanted, placeRows) && OddColumns(w.data(), m1, m2, true, wanted))
+        OddRows(w.data(), m1, m2, true, wanted);
     return w;
 }
 
-void InverseOddSamples(const std::vector<double>& w, double* out, qint64 m1, qint64 m2)
+bool InverseOddSamples(const std::vector<double>& w, double* out, qint64 m1, qint64 m2, Wanted& wanted)
 {
-    ForEachTransposed(m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; });
+    return ForEachTransposed(
+        m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; }, wanted);
 }
 
 // Whether the real transform of odd length m is split as m1 m2.
@@ -384,7 +473,7 @@ bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
 // The panel is filled with load(j) for the value at z[j] and emptied with store(j, value), so
 // that a caller can gather its input into the first pass or scatter its output from the last.
 template <class Load, class Store>
-void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Store store)
+bool ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted, Load load, Store store)
 {
     // Four columns are one cache line of each row; a panel per thread of 4 l2 values (256 kB
     // for a full shift) keeps the work memory of eight threads small beside the buffers.
@@ -393,8 +482,8 @@ void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Sto
     const Twiddles twiddle(l, inverse ? 1 : -1);
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
-    ParallelFor(threads, panels, [&](qint64 firstPanel, qint64 endPanel) {
-        std::vector<Complex> panel(std::size_t(PanelColumns * l2));
+    return InPiecesWith(threads, panels, PieceOf(PanelColumns * l2), std::size_t(PanelColumns * l2), wanted,
+                        [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
         const auto applyTwiddles = [&](qint64 first, int width) {
             for (int q = 0; q < width; ++q) {
                 const qint64 j1 = first + q;
@@ -427,16 +516,17 @@ void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Load load, Sto
     });
 }
 
-void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+bool ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
 {
-    ColumnsPass(
-        l1, l2, inverse, threads, [z](qint64 j) { return z[j]; }, [z](qint64 j, const Complex& value) { z[j] = value; });
+    return ColumnsPass(
+        l1, l2, inverse, threads, wanted, [z](qint64 j) { return z[j]; },
+        [z](qint64 j, const Complex& value) { z[j] = value; });
 }
 
 // The row transforms (length l1, contiguous) of the l2 x l1 matrix z, shared by rows.
-void RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+bool RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
 {
-    ParallelFor(threads, l2, [&](qint64 first, qint64 end) {
+    return InPieces(threads, l2, PieceOf(l1), wanted, [&](qint64 first, qint64 end) {
         cv::Mat rows(int(end - first), int(l1), CV_64FC2, z + first * l1);
         cv::dft(rows, rows, cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0));
     });
@@ -469,12 +559,97 @@ void ForEachBinPairOfRow(const HalfSpectrumLayout& layout, qint64 k2, Visit& vis
 // same position when k = L/2): rows k2 and l2 - k2 hold each other's partners, so the row
 // pairs are shared among the threads and each is walked through in order.
 template <class Visit>
-void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Visit visit)
+bool ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Wanted& wanted, Visit visit)
 {
-    ParallelFor(threads, layout.l2 / 2 + 1, [&](qint64 first, qint64 end) {
+    // A row and its partner: 2 l1 values.
+    return InPieces(threads, layout.l2 / 2 + 1, PieceOf(2 * layout.l1), wanted, [&](qint64 first, qint64 end) {
         for (qint64 k2 = first; k2 < end; ++k2)
             ForEachBinPairOfRow(layout, k2, visit);
     });
+}
+
+// ForwardHalfInPlace; stopped, the layout has m = 0.
+HalfSpectrumLayout ForwardHalf(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom, Wanted& wanted)
+{
+    HalfSpectrumLayout layout;
+    layout.m = m;
+    const qint64 l = m / 2;
+    Complex* z = reinterpret_cast<Complex*>(data);
+    const double scale = scaled ? 1.0 / double(m) : 1.0;
+    if (!SplitLengths(m, splitFrom, layout.l1, layout.l2)) {
+        // One cv::dft of the row, its CCS result unpacked from the top (each value read
+        // before the slots it is written to).
+        layout.l1 = l;
+        layout.l2 = 1;
+        cv::Mat row(1, int(m), CV_64F, data);
+        cv::dft(row, row, scaled ? cv::DFT_SCALE : 0);
+        z[l] = Complex(data[m - 1], 0.0);
+        for (qint64 k = l - 1; k >= 1; --k)
+            z[k] = Complex(data[2 * k - 1], data[2 * k]);
+        z[0] = Complex(data[0], 0.0);
+        if (!wanted.Ask())
+            return HalfSpectrumLayout();
+        return layout;
+    }
+
+    // z_j = x_2j + i x_2j+1 is the buffer itself, read as complex values in natural order.
+    if (!ColumnsInPlace(z, layout.l1, layout.l2, false, threads, wanted)
+        || !RowsInPlace(z, layout.l1, layout.l2, false, threads, wanted))
+        return HalfSpectrumLayout();
+
+    // The pairing of ForwardSplit, each bin at its transposed position.
+    const Twiddles w(m, -1);
+    const Complex z0 = z[0];
+    z[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
+    z[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
+    const bool paired = ForEachBinPair(layout, threads, wanted, [z, &w, scale](qint64 k, qint64 position, qint64 partner) {
+        const Complex a = z[position];
+        const Complex b = std::conj(z[partner]);
+        const Complex e = 0.5 * (a + b);
+        const Complex wd = Mul(w(k), 0.5 * (a - b));
+        const Complex iwo(-wd.imag(), wd.real());
+        z[position] = (e - iwo) * scale;
+        z[partner] = std::conj(e + iwo) * scale;
+    });
+    return paired ? layout : HalfSpectrumLayout();
+}
+
+// InverseHalfInPlace; false when stopped.
+bool InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Wanted& wanted)
+{
+    const qint64 m = layout.m;
+    const qint64 l = m / 2;
+    Complex* z = reinterpret_cast<Complex*>(data);
+    if (layout.l2 == 1) {
+        // Packed back into a CCS row from the bottom, then one cv::dft.
+        data[0] = z[0].real();
+        for (qint64 k = 1; k < l; ++k) {
+            const Complex bin = z[k];
+            data[2 * k - 1] = bin.real();
+            data[2 * k] = bin.imag();
+        }
+        data[m - 1] = z[l].real();
+        cv::Mat row(1, int(m), CV_64F, data);
+        cv::dft(row, row, cv::DFT_INVERSE);
+        return wanted.Ask();
+    }
+
+    // The pairing of InverseSplit: Z[k] = (a + b) + i e^(+2 pi i k/m) (a - b), a = X[k],
+    // b = conj X[L - k], for both bins of a pair before either is written.
+    const Twiddles w(m, 1);
+    const double x0 = z[0].real();
+    const double xl = z[l].real();
+    z[0] = Complex(x0 + xl, x0 - xl);
+    const bool paired = ForEachBinPair(layout, threads, wanted, [z, &w, l](qint64 k, qint64 position, qint64 partner) {
+        const Complex a = z[position];
+        const Complex b = std::conj(z[partner]);
+        const Complex d = Mul(w(k), a - b);
+        const Complex dPartner = Mul(w(l - k), std::conj(b) - std::conj(a));
+        z[position] = (a + b) + Complex(-d.imag(), d.real());
+        z[partner] = (std::conj(b) + std::conj(a)) + Complex(-dPartner.imag(), dPartner.real());
+    });
+    return paired && RowsInPlace(z, layout.l1, layout.l2, true, threads, wanted)
+           && ColumnsInPlace(z, layout.l1, layout.l2, true, threads, wanted);
 }
 
 // ---- lengths with a large prime factor: Bluestein's chirp-z transform ----
@@ -534,20 +709,16 @@ private:
 
 // A complex transform of length l = l1 l2 in place: forward from natural order to the
 // transposed layout of HalfSpectrumLayout, inverse back; l2 = 1 is one cv::dft in order.
-void ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
+bool ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
 {
     if (l2 == 1) {
         cv::Mat row(1, int(l1), CV_64FC2, z);
         cv::dft(row, row, inverse ? cv::DFT_INVERSE : 0);
-        return;
+        return wanted.Ask();
     }
-    if (!inverse) {
-        ColumnsInPlace(z, l1, l2, false, threads);
-        RowsInPlace(z, l1, l2, false, threads);
-    } else {
-        RowsInPlace(z, l1, l2, true, threads);
-        ColumnsInPlace(z, l1, l2, true, threads);
-    }
+    if (!inverse)
+        return ColumnsInPlace(z, l1, l2, false, threads, wanted) && RowsInPlace(z, l1, l2, false, threads, wanted);
+    return RowsInPlace(z, l1, l2, true, threads, wanted) && ColumnsInPlace(z, l1, l2, true, threads, wanted);
 }
 
 // The transform of length m as a cyclic convolution (Bluestein): with c_t = e^(i pi t^2 / m),
@@ -560,7 +731,8 @@ void ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads)
 class ChirpTransform
 {
 public:
-    ChirpTransform(qint64 m, qint64 inputs, qint64 outputs, int threads)
+    // Stopped (`wanted`), it is incomplete and serves no transform.
+    ChirpTransform(qint64 m, qint64 inputs, qint64 outputs, int threads, Wanted& wanted)
         : m_Length(m)
         , m_Inputs(inputs)
         , m_Outputs(outputs)
@@ -576,51 +748,69 @@ public:
                 m_L2 = m_Padded / l1;
             }
         }
-        for (qint64 t = 0; t < m; ++t) {
-            // t^2 mod 2m exactly, the angle then within [-pi, pi].
-            qint64 r = (t * t) % (2 * m);
-            if (r > m)
-                r -= 2 * m;
-            const double angle = M_PI * (double(r) / double(m));
-            m_Chirp[std::size_t(t)] = Complex(std::cos(angle), std::sin(angle));
-        }
-        m_Kernel.assign(std::size_t(m_Padded), Complex(0.0, 0.0));
+        const bool chirped = InPieces(1, m, PieceValues, wanted, [this, m](qint64 first, qint64 end) {
+            for (qint64 t = first; t < end; ++t) {
+                // t^2 mod 2m exactly, the angle then within [-pi, pi].
+                qint64 r = (t * t) % (2 * m);
+                if (r > m)
+                    r -= 2 * m;
+                const double angle = M_PI * (double(r) / double(m));
+                m_Chirp[std::size_t(t)] = Complex(std::cos(angle), std::sin(angle));
+            }
+        });
+        if (!chirped)
+            return;
+        m_Kernel = PlanBuffer<Complex>(m_Padded);
+        Complex* kernel = m_Kernel.data();
         const double scale = 1.0 / double(m_Padded);
-        for (qint64 t = 0; t < outputs; ++t)
-            m_Kernel[std::size_t(t)] = m_Chirp[std::size_t(t)] * scale;
-        for (qint64 t = 1; t < inputs; ++t)
-            m_Kernel[std::size_t(m_Padded - t)] = m_Chirp[std::size_t(t)] * scale;
-        ComplexInPlace(m_Kernel.data(), m_L1, m_L2, false, threads);
+        // Zero, then the chirp at t < outputs and at m_Padded - t for 0 < t < inputs.
+        const bool filled = InPieces(1, m_Padded, PieceValues, wanted, [&](qint64 first, qint64 end) {
+            std::fill(kernel + first, kernel + end, Complex(0.0, 0.0));
+        }) && InPieces(1, std::max(outputs, inputs), PieceValues, wanted, [&](qint64 first, qint64 end) {
+            for (qint64 t = first; t < end; ++t) {
+                if (t < outputs)
+                    kernel[t] = m_Chirp[std::size_t(t)] * scale;
+                if (t >= 1 && t < inputs)
+                    kernel[m_Padded - t] = m_Chirp[std::size_t(t)] * scale;
+            }
+        });
+        m_Complete = filled && ComplexInPlace(kernel, m_L1, m_L2, false, threads, wanted);
     }
 
     bool Serves(qint64 m, qint64 inputs, qint64 outputs) const
     {
-        return m == m_Length && inputs == m_Inputs && outputs == m_Outputs;
+        return m_Complete && m == m_Length && inputs == m_Inputs && outputs == m_Outputs;
     }
+    bool Complete() const { return m_Complete; }
 
     // output(k, X_k) for k below the outputs of the transform of input(j), j below the inputs.
     // The work buffer is kept for the next call (a fresh one of tens of megabytes costs its
     // page faults each time), so one object serves one thread at a time.
+    // False when stopped.
     template <class Input, class Output>
-    void Transform(Input input, Output output, int threads)
+    bool Transform(Input input, Output output, int threads, Wanted& wanted)
     {
         if (m_Work.size() != std::size_t(m_Padded))
             m_Work = PlanBuffer<Complex>(m_Padded);
         PlanBuffer<Complex>& work = m_Work;
-        ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
-            for (qint64 j = first; j < end; ++j)
-                work[std::size_t(j)] = j < m_Inputs ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)])) : Complex(0.0, 0.0);
-        });
-        ComplexInPlace(work.data(), m_L1, m_L2, false, threads);
-        ParallelFor(threads, m_Padded, [&](qint64 first, qint64 end) {
-            for (qint64 p = first; p < end; ++p)
-                work[std::size_t(p)] = Mul(work[std::size_t(p)], m_Kernel[std::size_t(p)]);
-        });
-        ComplexInPlace(work.data(), m_L1, m_L2, true, threads);
-        ParallelFor(threads, m_Outputs, [&](qint64 first, qint64 end) {
-            for (qint64 k = first; k < end; ++k)
-                output(k, Mul(std::conj(m_Chirp[std::size_t(k)]), work[std::size_t(k)]));
-        });
+        return InPieces(threads, m_Padded, PieceValues, wanted,
+                        [&](qint64 first, qint64 end) {
+                            for (qint64 j = first; j < end; ++j)
+                                work[std::size_t(j)] = j < m_Inputs
+                                                           ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)]))
+                                                           : Complex(0.0, 0.0);
+                        })
+               && ComplexInPlace(work.data(), m_L1, m_L2, false, threads, wanted)
+               && InPieces(threads, m_Padded, PieceValues, wanted,
+                           [&](qint64 first, qint64 end) {
+                               for (qint64 p = first; p < end; ++p)
+                                   work[std::size_t(p)] = Mul(work[std::size_t(p)], m_Kernel[std::size_t(p)]);
+                           })
+               && ComplexInPlace(work.data(), m_L1, m_L2, true, threads, wanted)
+               && InPieces(threads, m_Outputs, PieceValues, wanted, [&](qint64 first, qint64 end) {
+                      for (qint64 k = first; k < end; ++k)
+                          output(k, Mul(std::conj(m_Chirp[std::size_t(k)]), work[std::size_t(k)]));
+                  });
     }
 
 private:
@@ -631,50 +821,60 @@ private:
     qint64 m_L1 = 0;
     qint64 m_L2 = 1;
     std::vector<Complex> m_Chirp;
-    std::vector<Complex> m_Kernel; // the chirp's transform of length l, divided by l
-    PlanBuffer<Complex> m_Work;    // l values, filled anew by each Transform
+    PlanBuffer<Complex> m_Kernel; // the chirp's transform of length l, divided by l
+    PlanBuffer<Complex> m_Work;   // l values, filled anew by each Transform
+    bool m_Complete = false;
 };
 
 // The chirp transform for these counts, kept per thread for the next transform of that
 // length and direction (an analysis inverts many spectra of one length in a row). The
-// earlier one is let go before the new one is made, so two are never held at once.
-ChirpTransform& ChirpFor(qint64 m, qint64 inputs, qint64 outputs)
+// earlier one is let go before the new one is made, so two are never held at once. Null when
+// stopped while it was made; it is then not kept.
+ChirpTransform* ChirpFor(qint64 m, qint64 inputs, qint64 outputs, Wanted& wanted)
 {
     thread_local std::unique_ptr<ChirpTransform> forward;
     thread_local std::unique_ptr<ChirpTransform> inverse;
     std::unique_ptr<ChirpTransform>& last = inputs >= outputs ? forward : inverse;
     if (!last || !last->Serves(m, inputs, outputs)) {
         last.reset();
-        last = std::make_unique<ChirpTransform>(m, inputs, outputs, WorkerThreadCount());
+        last = std::make_unique<ChirpTransform>(m, inputs, outputs, WorkerThreadCount(), wanted);
+        if (!last->Complete())
+            last.reset();
     }
-    return *last;
+    return last.get();
 }
 
 // The forward transform of a real signal: its lower half, m/2 + 1 outputs.
-void ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out)
+bool ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, Wanted& wanted)
 {
     const double scale = scaled ? 1.0 / double(m) : 1.0;
     n = std::min(n, m);
-    ChirpFor(m, m, m / 2 + 1)
-        .Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
-                    [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; }, WorkerThreadCount());
+    ChirpTransform* chirp = ChirpFor(m, m, m / 2 + 1, wanted);
+    if (!chirp
+        || !chirp->Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
+                             [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; },
+                             WorkerThreadCount(), wanted))
+        return false;
     out[0] = Complex(out[0].real(), 0.0);
     if (m % 2 == 0)
         out[m / 2] = Complex(out[m / 2].real(), 0.0);
+    return true;
 }
 
 // The inverse from a lower half: with X_(m-k) = conj X_k the real samples are
 //   x_j = Re sum_(k <= m/2) Y_k e^(+2 pi i jk/m),  Y_0 = Re X_0, Y_k = 2 X_k, Y_(m/2) = Re X_(m/2),
 // the real parts of the forward transform of conj Y: half as many inputs as outputs.
-void ChirpInverse(const Complex* half, qint64 m, double* out)
+bool ChirpInverse(const Complex* half, qint64 m, double* out, Wanted& wanted)
 {
     const auto conjugated = [half, m](qint64 k) {
         if (k == 0 || 2 * k == m)
             return Complex(half[k].real(), 0.0);
         return 2.0 * std::conj(half[k]);
     };
-    ChirpFor(m, m / 2 + 1, m).Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
-                                         WorkerThreadCount());
+    ChirpTransform* chirp = ChirpFor(m, m / 2 + 1, m, wanted);
+    return chirp
+           && chirp->Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
+                               WorkerThreadCount(), wanted);
 }
 
 
@@ -747,7 +947,8 @@ class RaderTransform
 public:
     // `work` is a buffer of an earlier transform, reused when it is not much larger than this
     // one needs (each page of a new buffer costs a fault).
-    RaderTransform(qint64 m, int threads, PlanBuffer<double> work)
+    // Stopped (`wanted`), it is incomplete and serves no transform.
+    RaderTransform(qint64 m, int threads, PlanBuffer<double> work, Wanted& wanted)
         : m_Length(m)
         , m_N(m - 1)
         , m_Power(m - 1)
@@ -775,7 +976,7 @@ public:
         double* h = m_Kernel.data();
         const Twiddles b(m, -1);
         const qint64 step = PowerMod(g, 4, m);
-        ParallelFor(threads, m_N, [&](qint64 first, qint64 end) {
+        const bool tabulated = InPieces(threads, m_N, PieceValues, wanted, [&](qint64 first, qint64 end) {
             qint64 power[4];
             power[0] = PowerMod(g, first, m);
             for (int i = 1; i < 4; ++i)
@@ -788,16 +989,18 @@ public:
                     power[i] = multiply(power[i], step);
                 }
         });
-        m_Layout = ForwardHalfInPlace(h, m_N, true, threads); // h's bins
+        if (tabulated)
+            m_Layout = ForwardHalf(h, m_N, true, threads, SplitTransformFrom, wanted); // h's bins
     }
 
-    bool Serves(qint64 m) const { return m == m_Length; }
+    bool Serves(qint64 m) const { return m == m_Length && Complete(); }
+    bool Complete() const { return m_Layout.m != 0; }
 
     // The work buffer, for the transform of another length.
     PlanBuffer<double> TakeWork() { return std::move(m_Work); }
 
-    // ForwardLowerHalf for this length.
-    void Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads)
+    // ForwardLowerHalf for this length; false when stopped.
+    bool Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads, Wanted& wanted)
     {
         const qint64 m = m_Length;
         const qint64 half = m_N / 2;
@@ -808,15 +1011,18 @@ public:
             return j < n ? x[j] : 0.0;
         };
         Complex* z = reinterpret_cast<Complex*>(m_Work.data());
-        const double sum = Convolve(
+        double sum = 0.0;
+        const bool convolved = Convolve(
             [&sample](qint64 j) { return Complex(sample(2 * j), sample(2 * j + 1)); },
-            [z](qint64 j, const Complex& value) { z[j] = value; }, threads);
+            [z](qint64 j, const Complex& value) { z[j] = value; }, threads, wanted, sum);
+        if (!convolved)
+            return false;
 
         const double* s = m_Work.data();
         const double x0 = n > 0 ? x[0] : 0.0;
         const double scale = scaled ? 1.0 / double(m) : 1.0;
         out[0] = Complex((x0 + sum) * scale, 0.0);
-        ParallelFor(threads, half, [&](qint64 first, qint64 end) {
+        return InPieces(threads, half, PieceOf(2), wanted, [&](qint64 first, qint64 end) {
             for (qint64 r = first; r < end; ++r) {
                 const qint64 k = InversePower(r);
                 const double s0 = s[r];
@@ -830,8 +1036,8 @@ public:
         });
     }
 
-    // InverseFromLowerHalf for this length.
-    void Inverse(const Complex* lower, double* out, int threads)
+    // InverseFromLowerHalf for this length; false when stopped.
+    bool Inverse(const Complex* lower, double* out, int threads, Wanted& wanted)
     {
         const qint64 m = m_Length;
         const std::uint32_t* power = m_Power.data();
@@ -841,13 +1047,17 @@ public:
             return y.real() + y.imag();
         };
         const double x0 = lower[0].real();
-        const double sum = Convolve([&value](qint64 j) { return Complex(value(2 * j), value(2 * j + 1)); },
-                                    [this, out, x0](qint64 j, const Complex& result) {
-                                        out[InversePower(2 * j)] = x0 + result.real();
-                                        out[InversePower(2 * j + 1)] = x0 + result.imag();
-                                    },
-                                    threads);
+        double sum = 0.0;
+        const bool convolved = Convolve([&value](qint64 j) { return Complex(value(2 * j), value(2 * j + 1)); },
+                                        [this, out, x0](qint64 j, const Complex& result) {
+                                            out[InversePower(2 * j)] = x0 + result.real();
+                                            out[InversePower(2 * j + 1)] = x0 + result.imag();
+                                        },
+                                        threads, wanted, sum);
+        if (!convolved)
+            return false;
         out[0] = x0 + sum;
+        return true;
     }
 
 private:
@@ -855,9 +1065,10 @@ private:
     qint64 InversePower(qint64 t) const { return m_Power[std::size_t(t == 0 ? 0 : m_N - t)]; }
 
     // The cyclic convolution with h of the N values given as load(j) = (v_2j, v_2j+1),
-    // j < L, handed over as store(j, (s_2j, s_2j+1)). Returns the sum of the v.
+    // j < L, handed over as store(j, (s_2j, s_2j+1)), and the sum of the v as `total`. False
+    // when stopped.
     template <class Load, class Store>
-    double Convolve(Load load, Store store, int threads)
+    bool Convolve(Load load, Store store, int threads, Wanted& wanted, double& total)
     {
         const qint64 l1 = m_Layout.l1;
         const qint64 l2 = m_Layout.l2;
@@ -865,7 +1076,7 @@ private:
         Complex* z = reinterpret_cast<Complex*>(m_Work.data());
         const Complex* h = reinterpret_cast<const Complex*>(m_Kernel.data());
         const Twiddles& w = m_Twiddles;
-        double total = 0.0;
+        total = 0.0;
         // Bins 0 and L, both real, are Re Z_0 + Im Z_0 and Re Z_0 - Im Z_0.
         const auto firstAndLast = [z, h, l, &total]() {
             total = z[0].real() + z[0].imag();
@@ -891,26 +1102,26 @@ private:
         };
 
         if (l2 == 1) {
-            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
+            const bool loaded = InPieces(threads, l, PieceValues, wanted, [&](qint64 first, qint64 end) {
                 for (qint64 j = first; j < end; ++j)
                     z[j] = load(j);
             });
-            ComplexInPlace(z, l1, l2, false, threads);
+            if (!loaded || !ComplexInPlace(z, l1, l2, false, threads, wanted))
+                return false;
             firstAndLast();
-            ForEachBinPair(m_Layout, threads, pair);
-            ComplexInPlace(z, l1, l2, true, threads);
-            ParallelFor(threads, l, [&](qint64 first, qint64 end) {
-                for (qint64 j = first; j < end; ++j)
-                    store(j, z[j]);
-            });
-            return total;
+            return ForEachBinPair(m_Layout, threads, wanted, pair) && ComplexInPlace(z, l1, l2, true, threads, wanted)
+                   && InPieces(threads, l, PieceValues, wanted, [&](qint64 first, qint64 end) {
+                          for (qint64 j = first; j < end; ++j)
+                              store(j, z[j]);
+                      });
         }
 
-        ColumnsPass(l1, l2, false, threads, load, [z](qint64 j, const Complex& value) { z[j] = value; });
+        if (!ColumnsPass(l1, l2, false, threads, wanted, load, [z](qint64 j, const Complex& value) { z[j] = value; }))
+            return false;
         // The row transforms, the pass over the bins and the inverse row transforms in one
-        // go: a thread takes rows k2 in [first, end), k2 <= l2/2, and their partner rows
-        // l2 - k2 above l2/2, two blocks of consecutive rows.
-        ParallelFor(threads, l2 / 2 + 1, [&](qint64 first, qint64 end) {
+        // go: a piece of rows k2 in [first, end), k2 <= l2/2, and their partner rows l2 - k2
+        // above l2/2, two blocks of consecutive rows.
+        const bool rowsDone = InPieces(threads, l2 / 2 + 1, PieceOf(2 * l1), wanted, [&](qint64 first, qint64 end) {
             const qint64 partnersFirst = std::max(l2 - (end - 1), l2 / 2 + 1);
             const qint64 partnersEnd = l2 - std::max<qint64>(first, 1) + 1;
             const auto rows = [z, l1](qint64 from, qint64 to, int flags) {
@@ -929,8 +1140,7 @@ private:
             rows(first, end, cv::DFT_INVERSE);
             rows(partnersFirst, partnersEnd, cv::DFT_INVERSE);
         });
-        ColumnsPass(l1, l2, true, threads, [z](qint64 j) { return z[j]; }, store);
-        return total;
+        return rowsDone && ColumnsPass(l1, l2, true, threads, wanted, [z](qint64 j) { return z[j]; }, store);
     }
 
     qint64 m_Length;
@@ -943,97 +1153,34 @@ private:
 };
 
 // The Rader transform of length m, kept per thread for the next transform of that length in
-// either direction. The earlier one is let go before the new one is made.
-RaderTransform& RaderFor(qint64 m, int threads)
+// either direction. The earlier one is let go before the new one is made. Null when stopped
+// while it was made; it is then not kept.
+RaderTransform* RaderFor(qint64 m, int threads, Wanted& wanted)
 {
     thread_local std::unique_ptr<RaderTransform> last;
     if (!last || !last->Serves(m)) {
         PlanBuffer<double> work = last ? last->TakeWork() : PlanBuffer<double>();
         last.reset();
-        last = std::make_unique<RaderTransform>(m, threads, std::move(work));
+        last = std::make_unique<RaderTransform>(m, threads, std::move(work), wanted);
+        if (!last->Complete())
+            last.reset();
     }
-    return *last;
+    return last.get();
 }
 
 } // namespace
 
-HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom)
+HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom,
+                                      const StillWanted& stillWanted)
 {
-    HalfSpectrumLayout layout;
-    layout.m = m;
-    const qint64 l = m / 2;
-    Complex* z = reinterpret_cast<Complex*>(data);
-    const double scale = scaled ? 1.0 / double(m) : 1.0;
-    if (!SplitLengths(m, splitFrom, layout.l1, layout.l2)) {
-        // One cv::dft of the row, its CCS result unpacked from the top (each value read
-        // before the slots it is written to).
-        layout.l1 = l;
-        layout.l2 = 1;
-        cv::Mat row(1, int(m), CV_64F, data);
-        cv::dft(row, row, scaled ? cv::DFT_SCALE : 0);
-        z[l] = Complex(data[m - 1], 0.0);
-        for (qint64 k = l - 1; k >= 1; --k)
-            z[k] = Complex(data[2 * k - 1], data[2 * k]);
-        z[0] = Complex(data[0], 0.0);
-        return layout;
-    }
-
-    // z_j = x_2j + i x_2j+1 is the buffer itself, read as complex values in natural order.
-    ColumnsInPlace(z, layout.l1, layout.l2, false, threads);
-    RowsInPlace(z, layout.l1, layout.l2, false, threads);
-
-    // The pairing of ForwardSplit, each bin at its transposed position.
-    const Twiddles w(m, -1);
-    const Complex z0 = z[0];
-    z[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
-    z[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
-    ForEachBinPair(layout, threads, [z, &w, scale](qint64 k, qint64 position, qint64 partner) {
-        const Complex a = z[position];
-        const Complex b = std::conj(z[partner]);
-        const Complex e = 0.5 * (a + b);
-        const Complex wd = Mul(w(k), 0.5 * (a - b));
-        const Complex iwo(-wd.imag(), wd.real());
-        z[position] = (e - iwo) * scale;
-        z[partner] = std::conj(e + iwo) * scale;
-    });
-    return layout;
+    Wanted wanted(stillWanted);
+    return ForwardHalf(data, m, scaled, threads, splitFrom, wanted);
 }
 
-void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads)
+bool InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads, const StillWanted& stillWanted)
 {
-    const qint64 m = layout.m;
-    const qint64 l = m / 2;
-    Complex* z = reinterpret_cast<Complex*>(data);
-    if (layout.l2 == 1) {
-        // Packed back into a CCS row from the bottom, then one cv::dft.
-        data[0] = z[0].real();
-        for (qint64 k = 1; k < l; ++k) {
-            const Complex bin = z[k];
-            data[2 * k - 1] = bin.real();
-            data[2 * k] = bin.imag();
-        }
-        data[m - 1] = z[l].real();
-        cv::Mat row(1, int(m), CV_64F, data);
-        cv::dft(row, row, cv::DFT_INVERSE);
-        return;
-    }
-
-    // The pairing of InverseSplit: Z[k] = (a + b) + i e^(+2 pi i k/m) (a - b), a = X[k],
-    // b = conj X[L - k], for both bins of a pair before either is written.
-    const Twiddles w(m, 1);
-    const double x0 = z[0].real();
-    const double xl = z[l].real();
-    z[0] = Complex(x0 + xl, x0 - xl);
-    ForEachBinPair(layout, threads, [z, &w, l](qint64 k, qint64 position, qint64 partner) {
-        const Complex a = z[position];
-        const Complex b = std::conj(z[partner]);
-        const Complex d = Mul(w(k), a - b);
-        const Complex dPartner = Mul(w(l - k), std::conj(b) - std::conj(a));
-        z[position] = (a + b) + Complex(-d.imag(), d.real());
-        z[partner] = (std::conj(b) + std::conj(a)) + Complex(-dPartner.imag(), dPartner.real());
-    });
-    RowsInPlace(z, layout.l1, layout.l2, true, threads);
-    ColumnsInPlace(z, layout.l1, layout.l2, true, threads);
+    Wanted wanted(stillWanted);
+    return InverseHalf(data, layout, threads, wanted);
 }
 
 void ForwardRealInPlace(double* data, int n)
@@ -1074,26 +1221,26 @@ bool TakesRader(qint64 m)
     return m > ChirpFromPrimeFactor && LargestPrimeFactor(m) == m && LargestPrimeFactor(m - 1) <= ChirpFromPrimeFactor;
 }
 
-void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom)
+bool ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom,
+                      const StillWanted& stillWanted)
 {
     if (m <= 0)
-        return;
+        return true;
+    Wanted wanted(stillWanted);
     if (NeedsChirp(m)) {
-        if (TakesRader(m))
-            RaderFor(m, threads).Forward(x, n, scaled, out, threads);
-        else
-            ChirpForward(x, n, m, scaled, out);
-        return;
+        if (TakesRader(m)) {
+            RaderTransform* rader = RaderFor(m, threads, wanted);
+            return rader && rader->Forward(x, n, scaled, out, threads, wanted);
+        }
+        return ChirpForward(x, n, m, scaled, out, wanted);
     }
     qint64 l1 = 0;
     qint64 l2 = 0;
-    if (SplitLengths(m, splitFrom, l1, l2)) {
-        ForwardSplit(x, n, m, scaled, out, l1, l2, threads);
-        return;
-    }
+    if (SplitLengths(m, splitFrom, l1, l2))
+        return ForwardSplit(x, n, m, scaled, out, l1, l2, threads, wanted);
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        ForwardOddBins(ForwardOddWork(x, n, l1, l2), scaled, out, l1, l2);
-        return;
+        const std::vector<double> w = ForwardOddWork(x, n, l1, l2, wanted);
+        return !wanted.Stopped() && ForwardOddBins(w, scaled, out, l1, l2, wanted);
     }
 
     // One cv::dft in place over the first m doubles of `out`; its CCS row is then unpacked
@@ -1106,28 +1253,29 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
     for (qint64 k = m / 2; k >= 1; --k)
         out[k] = PackedBin(packed, int(m), int(k));
     out[0] = Complex(packed[0], 0.0);
+    return wanted.Ask();
 }
 
-void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads, qint64 splitFrom)
+bool InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads, qint64 splitFrom,
+                          const StillWanted& stillWanted)
 {
     if (m <= 0)
-        return;
+        return true;
+    Wanted wanted(stillWanted);
     if (NeedsChirp(m)) {
-        if (TakesRader(m))
-            RaderFor(m, threads).Inverse(half, out, threads);
-        else
-            ChirpInverse(half, m, out);
-        return;
+        if (TakesRader(m)) {
+            RaderTransform* rader = RaderFor(m, threads, wanted);
+            return rader && rader->Inverse(half, out, threads, wanted);
+        }
+        return ChirpInverse(half, m, out, wanted);
     }
     qint64 l1 = 0;
     qint64 l2 = 0;
-    if (SplitLengths(m, splitFrom, l1, l2)) {
-        InverseSplit(half, m, out, l1, l2, threads);
-        return;
-    }
+    if (SplitLengths(m, splitFrom, l1, l2))
+        return InverseSplit(half, m, out, l1, l2, threads, wanted);
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        InverseOddSamples(InverseOddWork(half, l1, l2), out, l1, l2);
-        return;
+        const std::vector<double> w = InverseOddWork(half, l1, l2, wanted);
+        return !wanted.Stopped() && InverseOddSamples(w, out, l1, l2, wanted);
     }
 
     // The CCS row of the lower half, then one cv::dft in place.
@@ -1140,41 +1288,54 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int thread
         out[m - 1] = half[m / 2].real();
     cv::Mat row(1, int(m), CV_64F, out);
     cv::dft(row, row, cv::DFT_INVERSE);
+    return wanted.Ask();
 }
 
-QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads, qint64 splitFrom)
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads, qint64 splitFrom,
+                           const StillWanted& stillWanted)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2);
+        Wanted wanted(stillWanted);
+        const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2, wanted);
         x = QVector<double>(); // read: not held beside the work buffer and the result
+        if (wanted.Stopped())
+            return {};
         QVector<Complex> half(int(m / 2 + 1));
-        ForwardOddBins(w, scaled, half.data(), m1, m2);
+        if (!ForwardOddBins(w, scaled, half.data(), m1, m2, wanted))
+            return {};
         return half;
     }
     QVector<Complex> half(int(m / 2 + 1));
-    ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom);
+    if (!ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, stillWanted))
+        return {};
     return half;
 }
 
-QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint64 splitFrom)
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint64 splitFrom,
+                              const StillWanted& stillWanted)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        const std::vector<double> w = InverseOddWork(half.constData(), m1, m2);
+        Wanted wanted(stillWanted);
+        const std::vector<double> w = InverseOddWork(half.constData(), m1, m2, wanted);
         half = QVector<Complex>(); // read: not held beside the work buffer and the result
+        if (wanted.Stopped())
+            return {};
         QVector<double> out(static_cast<int>(m));
-        InverseOddSamples(w, out.data(), m1, m2);
+        if (!InverseOddSamples(w, out.data(), m1, m2, wanted))
+            return {};
         return out;
     }
     QVector<double> out(static_cast<int>(m));
-    InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom);
+    if (!InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, stillWanted))
+        return {};
     return out;
 }
 
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads)
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads, const StillWanted& stillWanted)
 {
     // The lower half of the spectrum, P/2 + 1 complex values, is computed in the result
     // itself (two values more than P), then replaced by the amplitudes: amplitude k goes to
@@ -1184,7 +1345,9 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads
     QVector<double> result(p + 2);
     double* data = result.data();
     const Complex* bins = reinterpret_cast<const Complex*>(data);
-    ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads);
+    if (!ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads,
+                          SplitTransformFrom, stillWanted))
+        return {};
     const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
     for (int k = 0; k <= p / 2; ++k) {
         const Complex bin = bins[k];
@@ -1197,14 +1360,17 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads
 }
 
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
-                                  double& frequencyResolution, QVector<double>& frequencies, bool rms, int threads)
+                                  double& frequencyResolution, QVector<double>& frequencies, bool rms, int threads,
+                                  const StillWanted& stillWanted)
 {
     frequencies.clear();
     frequencyResolution = 0.0;
     if (samples.isEmpty())
         return {};
 
-    QVector<double> result = Amplitudes(samples, rms, threads);
+    QVector<double> result = Amplitudes(samples, rms, threads, stillWanted);
+    if (result.isEmpty())
+        return {};
     const int p = result.size();
     frequencyResolution = samplingFrequency / p;
     frequencies.resize(p / 2 + 1);

@@ -2,6 +2,8 @@
 
 #include "VectorLimits.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <QVector>
 
 #include <opencv2/core.hpp>
@@ -22,6 +24,12 @@ namespace detail {
 // Long transforms are split into many short ones (see ForwardLowerHalf): one cv::dft of a
 // full shift needs about 2.5 times its length in doubles of tables and work space on top of
 // its input and output, the split form a few megabytes.
+//
+// The long forms take a `stillWanted` (ParallelWork.h): the calling thread asks it between
+// pieces of each pass of rows, columns and bins, some 2^18 values of work each (a few
+// milliseconds on one thread), and the other threads leave their pass at their next piece once
+// it said no. A stopped transform returns false (an empty result, a layout of length 0) and
+// leaves its output unspecified. Asked or not, the values computed are the same, bit for bit.
 
 using Complex = std::complex<double>;
 
@@ -123,23 +131,24 @@ constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 // its bins are put in order into `out`. `threads` share the rows, the columns and the
 // pairing of the even split; each value is computed as on one thread, bit for bit. The twiddles are sines and cosines computed
 // directly, not by a recurrence, so the rounding error grows with log m rather than with m.
-void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads = 1,
-                      qint64 splitFrom = SplitTransformFrom);
+bool ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads = 1,
+                      qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
 
 // The m real values whose spectrum has the lower half `half` (k = 0 .. m/2), unscaled:
 //   out[j] = sum_k X_k e^(+2 pi i j k / m), with X_(m-k) = conj(X_k),
 // as cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT: the imaginary parts of X_0 and, for even m,
 // X_(m/2) are not read. `out` holds m values and must not overlap `half`. Split like
 // ForwardLowerHalf.
-void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads = 1,
-                          qint64 splitFrom = SplitTransformFrom);
+bool InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads = 1,
+                          qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
 
 // ForwardLowerHalf and InverseFromLowerHalf into new vectors. The input is taken by value
 // and let go as soon as it has been read, so a caller that moves its only reference in does
 // not hold it beside the result (nor, for odd lengths, beside the work buffer).
 QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads = 1,
-                           qint64 splitFrom = SplitTransformFrom);
-QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads = 1, qint64 splitFrom = SplitTransformFrom);
+                           qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads = 1, qint64 splitFrom = SplitTransformFrom,
+                              const StillWanted& stillWanted = StillWanted());
 
 // ---- Transforms in place ----
 //
@@ -168,23 +177,28 @@ struct HalfSpectrumLayout
 // Replaces the m real values at `data` (m even, m >= 2; the buffer holds m + 2 doubles) by
 // bins 0 .. m/2 of their transform, divided by m when `scaled`, laid out as the result says.
 // The column and row transforms and the pairing of the bins are shared among `threads`.
+// Stopped, the layout has m = 0.
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads,
-                                      qint64 splitFrom = SplitTransformFrom);
+                                      qint64 splitFrom = SplitTransformFrom,
+                                      const StillWanted& stillWanted = StillWanted());
 
 // The inverse: from bins laid out as `layout` says, the m real values of the unscaled
 // inverse transform (as InverseFromLowerHalf) at data[0 .. m).
-void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads);
+bool InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
+                        const StillWanted& stillWanted = StillWanted());
 
 // The P amplitudes of AmplitudeSpectrum for a non-empty input.
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads = 1);
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads = 1,
+                           const StillWanted& stillWanted = StillWanted());
 
 // Amplitude spectrum of the samples zero-padded to P, the next power of two: all P values,
 // amplitude k = sqrt(2)|X_k|/P with `rms` (the RMS value of a sinusoid in bin k), 2|X_k|/P
 // (its peak value) without. `frequencies` receives k*fs/P for k = 0 .. P/2. An empty input
 // gives empty results and a resolution of 0; the caller checks that P values fit a vector.
+// Stopped, the results are empty too.
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
                                   double& frequencyResolution, QVector<double>& frequencies, bool rms,
-                                  int threads = 1);
+                                  int threads = 1, const StillWanted& stillWanted = StillWanted());
 
 } // namespace detail
 } // namespace tremdex

@@ -99,31 +99,39 @@ void SpectrumBuffer::Shrink(qint64 length)
     d->SetLayout();
 }
 
-void SpectrumBuffer::Forward(bool scaled, int threads)
+bool SpectrumBuffer::Forward(bool scaled, int threads, const StillWanted& stillWanted)
 {
     const qint64 m = d->length;
     if (m % 2 == 0 && !detail::NeedsChirp(m)) {
-        d->layout = detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads);
-        return;
+        const detail::HalfSpectrumLayout layout =
+            detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads, detail::SplitTransformFrom, stillWanted);
+        if (layout.m == 0) {
+            d->SetLayout();
+            return false;
+        }
+        d->layout = layout;
+        return true;
     }
     // Odd lengths have no even and odd samples to pair, and lengths with a large prime factor
     // cannot be split: the out-of-place forms.
     std::vector<detail::Complex> half(std::size_t(m / 2 + 1));
-    detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data(), threads);
+    if (!detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data(), threads, detail::SplitTransformFrom,
+                                  stillWanted))
+        return false;
     std::copy(half.cbegin(), half.cend(), Bins());
     d->layout.l1 = m / 2;
     d->layout.l2 = 1;
+    return true;
 }
 
-void SpectrumBuffer::Inverse(int threads)
+bool SpectrumBuffer::Inverse(int threads, const StillWanted& stillWanted)
 {
     const qint64 m = d->length;
-    if (m % 2 == 0 && !detail::NeedsChirp(m)) {
-        detail::InverseHalfInPlace(d->data.get(), d->layout, threads);
-        return;
-    }
+    if (m % 2 == 0 && !detail::NeedsChirp(m))
+        return detail::InverseHalfInPlace(d->data.get(), d->layout, threads, stillWanted);
     const std::vector<detail::Complex> half(Bins(), Bins() + m / 2 + 1);
-    detail::InverseFromLowerHalf(half.data(), m, d->data.get(), threads);
+    return detail::InverseFromLowerHalf(half.data(), m, d->data.get(), threads, detail::SplitTransformFrom,
+                                        stillWanted);
 }
 
 std::complex<double>* SpectrumBuffer::Bins()

@@ -279,12 +279,16 @@ double* WorkValues(SpectrumWorkspace* workspace, detail::LargeBuffer& own, qint6
 // window's sum of squares. `spectrum` holds padded / 2 + 1 bins and must not overlap
 // `windowed`. Only the lower half of the spectrum is computed: the upper half of a real
 // signal's mirrors it. The bands are integrated straight from the bins, with no list of
-// points between (for a full shift 16 M points, 256 MB).
+// points between (for a full shift 16 M points, 256 MB). The transform asks `stillWanted`
+// (ParallelWork.h); stopped, the result is empty.
 QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy, double samplingFrequency,
-                             qint64 padded, int graphStyle, Complex* spectrum, int threads)
+                             qint64 padded, int graphStyle, Complex* spectrum, int threads,
+                             const StillWanted& stillWanted = StillWanted())
 {
     const qint64 half = padded / 2;
-    detail::ForwardLowerHalf(windowed, n, padded, false, spectrum, threads);
+    if (!detail::ForwardLowerHalf(windowed, n, padded, false, spectrum, threads, detail::SplitTransformFrom,
+                                  stillWanted))
+        return {};
     const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
     const auto value = [spectrum, scale, half](qint64 k) {
         const Complex bin = spectrum[k];
@@ -465,9 +469,9 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
             && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads, windowPower))
             return {};
         buffer->ZeroFrom(n, threads);
-        if (!d->GoOn(0.55))
+        ThirdOctaveBandImpl& impl = *d;
+        if (!buffer->Forward(false, threads, [&impl] { return impl.GoOn(0.55); }))
             return {};
-        buffer->Forward(false, threads);
     }
     QVector<QPointF> bands = Bands(buffer, n, windowPower, d->samplingFrequency, d->lowerFrequency, d->upperFrequency,
                                    threads, d.get(), 0.9, 1.0);
@@ -553,8 +557,9 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
     });
     if (!applied)
         return {};
-    QVector<QPointF> density =
-        Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads);
+    ThirdOctaveBandImpl& impl = *d;
+    QVector<QPointF> density = Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle,
+                                           bins->Bins(), threads, [&impl] { return impl.GoOn(0.35); });
     if (!d->GoOn(1.0))
         return {};
     return density;
@@ -564,7 +569,16 @@ QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, 
                                                 int graphStyle)
 {
     const QVector<double> window = WindowFilterCalculator().CalculateWindow(segmentLength, d->windowType);
-    return CalculateWelchPSD(d->Samples(), window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
+    if (!d->read && !d->readRange)
+        return CalculateWelchPSD(d->samples, window, d->samplingFrequency, segmentLength, overlap, averages,
+                                 graphStyle);
+    // Read a stretch at a time, told between the stretches (a full shift's read takes a good
+    // part of a second on one thread).
+    d->Start();
+    QVector<double> samples(static_cast<int>(d->count));
+    if (!d->ReadInto(samples.data(), 0.0, 0.0, WorkerThreadCount()))
+        return {};
+    return CalculateWelchPSD(samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,

@@ -100,21 +100,6 @@ public:
             std::copy(given + first, given + end, destination + first);
         });
     }
-
-    // The samples as one vector, written by `read` when they are not held.
-    QVector<double> Samples() const
-    {
-        if (!read && !readRange)
-            return samples;
-        QVector<double> written(static_cast<int>(count));
-        if (count > 0) {
-            if (read)
-                read(written.data());
-            else
-                readRange(written.data(), 0, count);
-        }
-        return written;
-    }
 };
 
 } // namespace tremdex

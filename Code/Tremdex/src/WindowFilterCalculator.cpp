@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace dorvan {
 namespace quor {
@@ -42,7 +43,8 @@ WindowFilterCalculator::WindowFilterCalculator(FilterWindowType type)
 
 WindowFilterCalculator::~WindowFilterCalculator() = default;
 
-QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples, FilterWindowType type) const
+QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples, FilterWindowType type,
+                                                  const StillWanted& stillWanted) const
 {
     if (type == NO_WINDOW)
         type = d->type;
@@ -51,22 +53,45 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
     if (!coefficients || n <= 1)
         return samples;
 
+    // Each loop a piece at a time, in order, asked after each piece.
+    const auto inPieces = [&stillWanted](int count, const std::function<void(int, int)>& body) {
+        constexpr int Piece = 1 << 18;
+        for (int first = 0; first < count; first += Piece) {
+            body(first, std::min(count, first + Piece));
+            if (stillWanted && !stillWanted())
+                return false;
+        }
+        return true;
+    };
+
     // The window is built in the result and then applied to the samples in place.
     QVector<double> result(n);
-    for (int i = 0; i <= n / 2; ++i)
-        result[i] = detail::PeriodicValue(type, *coefficients, i, n);
-    for (int i = n / 2 + 1; i < n; ++i)
-        result[i] = result[n - i];
+    double* w = result.data();
+    const bool built = inPieces(n / 2 + 1, [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            w[i] = detail::PeriodicValue(type, *coefficients, i, n);
+    }) && inPieces(n, [w, n](int first, int end) {
+        for (int i = std::max(first, n / 2 + 1); i < end; ++i)
+            w[i] = w[n - i];
+    });
+    if (!built)
+        return {};
 
     // Divide by the coherent gain, the window's mean, so a sinusoid keeps its amplitude.
     double sum = 0.0;
-    for (double v : qAsConst(result))
-        sum += v;
+    if (!inPieces(n, [w, &sum](int first, int end) {
+            for (int i = first; i < end; ++i)
+                sum += w[i];
+        }))
+        return {};
     const double gain = sum / n;
 
-    double* w = result.data();
-    for (int i = 0; i < n; ++i)
-        w[i] = samples[i] * w[i] / gain;
+    const double* x = samples.constData();
+    if (!inPieces(n, [x, w, gain](int first, int end) {
+            for (int i = first; i < end; ++i)
+                w[i] = x[i] * w[i] / gain;
+        }))
+        return {};
     return result;
 }
 

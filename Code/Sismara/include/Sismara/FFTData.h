@@ -47,7 +47,10 @@ public:
     // the selected samples band-limited (when the band limit is complete: order, low and
     // high above 0 and low below high) and windowed, sqrt(2) |X_k| / N for N samples, so that
     // a tone at a bin reads its RMS whatever the padding. Empty without raw data or samples.
-    QVector<QPointF> CalculateAmplitudeSpectrum(int direction);
+    // Told how far it is by `goOn` (tremdex::ThirdOctaveBand::SetProgress), between its steps
+    // and every few milliseconds of work within them: stopped, it returns an empty list.
+    QVector<QPointF> CalculateAmplitudeSpectrum(int direction,
+                                                const std::function<bool(double)>& goOn = std::function<bool(double)>());
     // The 50 one-third-octave band RMS values, 0.02 Hz to 1600 Hz
     // (tremdex::ThirdOctaveBand::Calculate); bands outside the band limit are 0. Empty without
     // raw data or samples.

@@ -43,9 +43,12 @@ SISMARA_EXPORT int ModelRateLength(int count, double samplingFrequency);
 SISMARA_EXPORT QVector<double> ResampleToModelRate(const QVector<double>& samples, int count,
                                                    double samplingFrequency);
 // The same into `series`, whose storage is reused, computed in ranges on up to `threads`
-// threads with the same bits whatever their number.
-SISMARA_EXPORT void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency,
-                                        QVector<double>& series, int threads);
+// threads with the same bits whatever their number. `goOn`, when given, is asked every few
+// milliseconds of work (from the calling thread) whether to go on; false when it said no, the
+// series then incomplete.
+SISMARA_EXPORT bool ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency,
+                                        QVector<double>& series, int threads,
+                                        const std::function<bool()>& goOn = {});
 
 // Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
 // of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,
@@ -56,9 +59,9 @@ SISMARA_EXPORT void ResampleToModelRate(const QVector<double>& samples, int coun
 // recurrence reads (see HorizontalInputMean); the entries no sample reached stay 0.
 SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor,
                                                   double mean = 0.0);
-// The same into `response`, whose storage is reused.
-SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
-                                       double mean = 0.0);
+// The same into `response`, whose storage is reused. `goOn` as for VerticalResponse.
+SISMARA_EXPORT bool HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                                       double mean = 0.0, const std::function<bool()>& goOn = {});
 
 // The mean of the samples HorizontalResponse reads, d[0], d[1], d[1 + k], ...: taken out of
 // them, a constant in the recording (an offset, gravity on a DC-coupled sensor) changes no

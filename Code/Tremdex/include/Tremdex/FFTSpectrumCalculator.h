@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/TremdexExport.h>
 
 #include <QVector>
@@ -16,6 +17,10 @@ namespace tremdex {
 //
 // `FFT` divides by the padded length and `IFFT` does not, so IFFT(FFT(x)) gives back x
 // followed by the padding zeros, and a spectrum weighted in between needs no rescaling.
+//
+// `CalculateAmplitude`, `FFTLowerHalf` and `IFFTFromLowerHalf` ask `stillWanted` every few
+// milliseconds of their transform; once it says no they stop and give the results of an
+// empty input.
 //
 // Qt 5 vectors hold less than 2^31 bytes. An input whose result would not fit (more than
 // 2^27 samples for `CalculateAmplitude`, a padded length above about 134 M for `FFT`) is
@@ -36,7 +41,8 @@ public:
     // values, mirrored upper half included; `frequencies` receives k*fs/P for k = 0 .. P/2
     // and `frequencyResolution` fs/P. An empty input gives empty results and resolution 0.
     QVector<double> CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
-                                       double& frequencyResolution, QVector<double>& frequencies) const;
+                                       double& frequencyResolution, QVector<double>& frequencies,
+                                       const StillWanted& stillWanted = StillWanted()) const;
 
     // Forward transform scaled by 1/M, M the next length with no prime factor above 5
     // (cv::getOptimalDFTSize); the samples are zero-padded to M. Returns M complex values;
@@ -56,13 +62,15 @@ public:
     // read: a caller that moves its only copy in (std::move) does not hold it beside the
     // result.
     QVector<std::complex<double>> FFTLowerHalf(QVector<double> samples, double samplingFrequency,
-                                               double& frequencyResolution, int& paddedLength) const;
+                                               double& frequencyResolution, int& paddedLength,
+                                               const StillWanted& stillWanted = StillWanted()) const;
 
     // `IFFT` of the spectrum of `paddedLength` bins whose bins 0 .. paddedLength/2 are
     // `lowerHalf`: `paddedLength` real values, bit for bit those `IFFT` gives. A lower half
     // with fewer than paddedLength/2 + 1 bins is refused (logged, empty result). Taken by
     // value and let go once read, as the samples of `FFTLowerHalf`.
-    QVector<double> IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf, int paddedLength) const;
+    QVector<double> IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf, int paddedLength,
+                                      const StillWanted& stillWanted = StillWanted()) const;
 };
 
 } // namespace tremdex

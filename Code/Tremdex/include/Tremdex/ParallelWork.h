@@ -29,6 +29,11 @@ TREMDEX_EXPORT int WorkerThreadCount();
 // if several). With one thread, or a count of one, body(0, count) runs directly.
 TREMDEX_EXPORT void ParallelFor(int threads, qint64 count, const std::function<void(qint64, qint64)>& body);
 
+// Asked by a long computation, from the thread that called it, between pieces of a few
+// milliseconds of work (on one thread): false once its result is no longer wanted, and it
+// then stops at its next piece, its result incomplete. Empty: always wanted.
+using StillWanted = std::function<bool()>;
+
 // Block b of [0, count) cut into blocks of `SumBlockLength` values: a sum over many values is
 // taken block by block, in order within each block, and the blocks' sums are then added in
 // block order. The blocks do not depend on the number of threads, so neither does the sum:

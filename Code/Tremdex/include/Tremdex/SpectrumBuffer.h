@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/TremdexExport.h>
 
 #include <QtGlobal>
@@ -51,12 +52,13 @@ public:
 
     // The samples become bins 0 .. Length()/2 of their transform X_k = sum_j x_j e^(-2 pi i jk/m),
     // divided by m = Length() when `scaled`. An odd length, or one with a prime factor above
-    // 100, takes a second buffer of its size for the while.
-    void Forward(bool scaled, int threads);
+    // 100, takes a second buffer of its size for the while. Asks `stillWanted` every few
+    // milliseconds of work; false when it said no, the buffer's values then unspecified.
+    bool Forward(bool scaled, int threads, const StillWanted& stillWanted = StillWanted());
     // The bins become the m real samples of the unscaled inverse transform of the spectrum
     // whose lower half they are (the imaginary parts of bin 0 and, for even m, bin m/2 are not
-    // read), as FFTSpectrumCalculator::IFFTFromLowerHalf.
-    void Inverse(int threads);
+    // read), as FFTSpectrumCalculator::IFFTFromLowerHalf. Stopped as Forward.
+    bool Inverse(int threads, const StillWanted& stillWanted = StillWanted());
 
     std::complex<double>* Bins();
     const std::complex<double>* Bins() const;

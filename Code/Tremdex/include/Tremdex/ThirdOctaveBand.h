@@ -55,10 +55,10 @@ public:
     void SetWorkspace(SpectrumWorkspace* workspace);
 
     // Told how far Calculate, CalculatePSD and ApplyWelchPSD are, as the fraction done (0 to 1,
-    // never falling), between their steps and every few million samples within their long
-    // loops; a false answer stops the calculation, which then returns an empty list without
-    // another call. The longest step without a call is one transform of the padded length
-    // (or, with a band limit, the filtering of the samples). Null, as at first: never stopped.
+    // never falling), between their steps, every few million samples within their long loops
+    // and between the pieces of their long transforms (a few milliseconds of work on one
+    // thread); a false answer stops the calculation, which then returns an empty list without
+    // another call. Null, as at first: never stopped.
     void SetProgress(std::function<bool(double)> goOn);
 
     // The 50 amplitude bands, labelled with their nominal centres 0.02 .. 1600 Hz: the samples

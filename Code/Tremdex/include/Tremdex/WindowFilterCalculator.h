@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/TremdexExport.h>
 
 #include <QString>
@@ -41,8 +42,10 @@ public:
 
     // The samples multiplied by the periodic window of `type` divided by its coherent gain
     // (the window's mean). NO_WINDOW stands for the stored type; a type that names no
-    // window leaves the samples as they are.
-    QVector<double> Calculate(const QVector<double>& samples, FilterWindowType type) const;
+    // window leaves the samples as they are. Asks `stillWanted` (ParallelWork.h) every few
+    // hundred thousand samples; stopped, the result is empty.
+    QVector<double> Calculate(const QVector<double>& samples, FilterWindowType type,
+                              const StillWanted& stillWanted = StillWanted()) const;
     // `Calculate` applied to each channel in order.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, FilterWindowType type) const;
 
