@@ -124,6 +124,17 @@ public:
             seam();
         return m_Progress == nullptr || m_Progress->GoOn();
     }
+    // For a whole-axis transform, which asks between its pieces and stops when told false.
+    tremdex::StillWanted Wanted() const
+    {
+        return [this] { return GoOn(); };
+    }
+    // Throws CalculationStopped when a step that asked Wanted() stopped.
+    static void Finished(bool finished)
+    {
+        if (!finished)
+            throw CalculationStopped();
+    }
 
 private:
     const ComputationProgress* m_Progress;
@@ -447,8 +458,7 @@ void WeightTransform(SpectrumBuffer& buffer, double fs, double scale, const Band
         });
     });
     stop();
-    buffer.Inverse(threads);
-    stop();
+    StopCheck::Finished(buffer.Inverse(threads, stop.Wanted()));
 }
 
 // Weights the band-limited samples at buffer[0, n) in the buffer: zero-padded to its length,
@@ -458,7 +468,7 @@ void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, const BandWeighting
 {
     buffer.ZeroFrom(n, threads);
     stop();
-    buffer.Forward(true, threads);
+    StopCheck::Finished(buffer.Forward(true, threads, stop.Wanted()));
     WeightTransform(buffer, fs, 1.0, weighting, threads, stop);
 }
 
@@ -555,8 +565,7 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     }
     buffer->ZeroFrom(n, ticket.Share(threads));
     stop();
-    buffer->Forward(false, ticket.Share(threads));
-    stop();
+    StopCheck::Finished(buffer->Forward(false, ticket.Share(threads), stop.Wanted()));
     if (bands)
         *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
     WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), stop);
@@ -584,8 +593,7 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
         return BandsOf(nullptr, n, inputs, ticket.Share(threads));
     buffer->ZeroFrom(n, ticket.Share(threads));
     stop();
-    buffer->Forward(false, ticket.Share(threads));
-    stop();
+    StopCheck::Finished(buffer->Forward(false, ticket.Share(threads), stop.Wanted()));
     return BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
 }
 
@@ -675,8 +683,7 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
     joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
     joined.ZeroFrom(written, threads);
     stop();
-    joined.Forward(false, threads);
-    stop();
+    StopCheck::Finished(joined.Forward(false, threads, stop.Wanted()));
     bands = BandsOf(&joined, written, inputs, threads);
     return true;
 }
