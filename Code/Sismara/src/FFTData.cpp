@@ -117,13 +117,19 @@ public:
         const RawViewDataSPtr view = rawData->GetRawViewData(direction);
         if (!view)
             return false;
-        samples = QVector<double>(view->GetSelectedSampleCount());
+        // The vector grows a stretch at a time: the fresh memory of a full shift costs more than
+        // the read.
+        const int count = view->GetSelectedSampleCount();
+        samples = QVector<double>();
+        samples.reserve(count);
         const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
         constexpr int Stretch = 1 << 20;
-        for (int first = 0; first < samples.size(); first += Stretch) {
-            if (goOn && !goOn(double(first) / samples.size()))
+        for (int first = 0; first < count; first += Stretch) {
+            if (goOn && !goOn(double(first) / count))
                 return false;
-            view->ReadMeanFreeData(samples.data() + first, first, std::min(Stretch, samples.size() - first), means);
+            const int length = std::min(Stretch, count - first);
+            samples.resize(first + length);
+            view->ReadMeanFreeData(samples.data() + first, first, length, means);
         }
         fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         return !samples.isEmpty();

@@ -37,7 +37,12 @@ LargeBuffer AllocateLargeBuffer(qint64 count, int threads)
     auto* values = static_cast<double*>(AllocateForHugePages(rounded));
     LargeBuffer buffer(values);
     // One write per small page, so that every page is in place whether the system gave huge
-    // pages or not; the values are unspecified, so a zero does no harm.
+    // pages or not; the values are unspecified, so a zero does no harm. One thread would pay
+    // for the faults here what it pays when it writes the values anyway, and in one step that
+    // cannot be stopped (a few tenths of a second for a full shift): the pages are left to
+    // the first writes, which a long calculation makes in pieces between its asks.
+    if (threads <= 1)
+        return buffer;
     char* bytesOf = reinterpret_cast<char*>(values);
     constexpr qint64 smallPerHuge = qint64(HugePage / SmallPage);
     ParallelFor(threads, qint64(rounded / HugePage), [bytesOf](qint64 first, qint64 end) {

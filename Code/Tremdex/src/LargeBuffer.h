@@ -27,6 +27,7 @@ using LargeBuffer = std::unique_ptr<double[], FreeLargeBuffer>;
 // and asked to be backed by huge pages (one fault per 2 MB instead of per 4 kB, where the
 // system allows it), and its pages are touched by `threads` threads at once, which share the
 // zeroing that the system does on a first touch: the same buffer then took 0.02 to 0.05 s.
+// With one thread the pages are not touched here: the first writes fault them in.
 LargeBuffer AllocateLargeBuffer(qint64 count, int threads);
 
 // At least `bytes` bytes on 2 MB boundaries, offered for huge pages where the system has them,

@@ -1,6 +1,7 @@
 #include "RealDft.h"
 
 #include "LargeBuffer.h"
+#include "WatchedWork.h"
 
 #include <Tremdex/ParallelWork.h>
 
@@ -227,6 +228,20 @@ bool ForEachTransposed(qint64 l1, qint64 l2, Visit visit, Wanted& wanted, int th
     });
 }
 
+// Writes a zero in every page of the `count` values at `out` (whose values are unspecified), in
+// order and in pieces between asks. The first write to fresh memory is a fault of the operating
+// system: a pass that writes a long output transposed, a value in every page from its first
+// piece on, would take them all in that piece (a few tenths of a second for a full shift on one
+// thread); already in place, the pages cost a write each.
+bool TouchPages(Complex* out, qint64 count, int threads, Wanted& wanted)
+{
+    constexpr qint64 PerPage = qint64(4096 / sizeof(Complex));
+    return InPieces(threads, (count + PerPage - 1) / PerPage, PieceOf(PerPage), wanted, [out](qint64 first, qint64 end) {
+        for (qint64 page = first; page < end; ++page)
+            out[page * PerPage] = Complex(0.0, 0.0);
+    });
+}
+
 // Forward real transform of length m = 2 l1 l2 by the split complex transform of length
 // l = m/2, in `out` (l + 1 values).
 bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads,
@@ -234,7 +249,7 @@ bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
 {
     const qint64 l = m / 2;
     // z_j = x_2j + i x_2j+1, zero beyond the samples, loaded transposed.
-    const bool loaded = ForEachTransposed(
+    const bool loaded = TouchPages(out, l + 1, threads, wanted) && ForEachTransposed(
         l1, l2,
         [x, n, out](qint64 j, qint64 position) {
             const qint64 i = 2 * j;
@@ -277,7 +292,7 @@ bool InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 
     const qint64 l = m / 2;
     Complex* z = reinterpret_cast<Complex*>(out);
     const Twiddles w(m, 1);
-    const bool loaded = ForEachTransposed(
+    const bool loaded = TouchPages(z, l, threads, wanted) && ForEachTransposed(
         l1, l2,
         [half, l, z, &w](qint64 k, qint64 position) {
             Complex a;
@@ -1339,22 +1354,30 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads
 {
     // The lower half of the spectrum, P/2 + 1 complex values, is computed in the result
     // itself (two values more than P), then replaced by the amplitudes: amplitude k goes to
-    // slot k, which bin k/2 occupied and has left.
+    // slot k, which bin k/2 occupied and has left. The transform is the first to write the
+    // result's memory, in its pieces: set to zero first, a full shift's would take as long
+    // again, in one step.
     const int n = samples.size();
     const int p = int(NextPowerOfTwo(n));
-    QVector<double> result(p + 2);
+    QVector<double> result = NewUnsetVector(p + 2);
     double* data = result.data();
     const Complex* bins = reinterpret_cast<const Complex*>(data);
     if (!ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads,
                           SplitTransformFrom, stillWanted))
         return {};
     const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
-    for (int k = 0; k <= p / 2; ++k) {
-        const Complex bin = bins[k];
-        data[k] = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
-    }
-    for (int k = 1; k < (p + 1) / 2; ++k)
-        data[p - k] = data[k];
+    Wanted wanted(stillWanted);
+    const bool done = InPieces(1, p / 2 + 1, PieceValues, wanted, [data, bins, factor](qint64 first, qint64 end) {
+        for (qint64 k = first; k < end; ++k) {
+            const Complex bin = bins[k];
+            data[k] = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
+        }
+    }) && InPieces(1, (p + 1) / 2, PieceValues, wanted, [data, p](qint64 first, qint64 end) {
+        for (qint64 k = std::max<qint64>(first, 1); k < end; ++k)
+            data[p - k] = data[k];
+    });
+    if (!done)
+        return {};
     result.resize(p);
     return result;
 }
@@ -1372,10 +1395,20 @@ QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplin
     if (result.isEmpty())
         return {};
     const int p = result.size();
-    frequencyResolution = samplingFrequency / p;
-    frequencies.resize(p / 2 + 1);
-    for (int k = 0; k <= p / 2; ++k)
-        frequencies[k] = k * frequencyResolution;
+    const double resolution = samplingFrequency / p;
+    // A piece at a time, asked between them (fresh memory of a full shift's 16 M frequencies).
+    frequencies.reserve(p / 2 + 1);
+    Wanted wanted(stillWanted);
+    const bool listed = InPieces(1, p / 2 + 1, PieceValues, wanted, [&frequencies, resolution](qint64 first, qint64 end) {
+        frequencies.resize(int(end));
+        for (int k = int(first); k < int(end); ++k)
+            frequencies[k] = k * resolution;
+    });
+    if (!listed) {
+        frequencies.clear();
+        return {};
+    }
+    frequencyResolution = resolution;
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "RealDft.h"
 #include "ThirdOctaveBandImpl.h"
 #include "VectorLimits.h"
+#include "WatchedWork.h"
 #include "WindowFunctions.h"
 
 #include <Tremdex/ParallelWork.h>
@@ -300,12 +301,22 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
     const auto frequency = [samplingFrequency, padded](qint64 k) { return k * samplingFrequency / padded; };
     if (graphStyle == BANDS)
         return DensityBands(half + 1, frequency, value, threads);
-    QVector<QPointF> points(int(half + 1));
-    QPointF* out = points.data();
-    ParallelFor(threads, half + 1, [&](qint64 first, qint64 end) {
-        for (qint64 k = first; k < end; ++k)
-            out[k] = QPointF(frequency(k), value(k));
-    });
+    // A stretch of points at a time, asked between them: a full shift's 16 M points are 256 MB
+    // of fresh memory, which costs far more than the points to write the first time.
+    QVector<QPointF> points;
+    points.reserve(int(half + 1));
+    constexpr qint64 Stretch = qint64(1) << 20;
+    for (qint64 from = 0; from <= half; from += Stretch) {
+        const qint64 to = std::min(half + 1, from + Stretch);
+        points.resize(int(to));
+        QPointF* out = points.data();
+        ParallelFor(to - from < (qint64(1) << 16) ? 1 : threads, to - from, [&](qint64 first, qint64 end) {
+            for (qint64 k = from + first; k < from + end; ++k)
+                out[k] = QPointF(frequency(k), value(k));
+        });
+        if (stillWanted && !stillWanted())
+            return {};
+    }
     return points;
 }
 
@@ -572,10 +583,11 @@ QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, 
     if (!d->read && !d->readRange)
         return CalculateWelchPSD(d->samples, window, d->samplingFrequency, segmentLength, overlap, averages,
                                  graphStyle);
-    // Read a stretch at a time, told between the stretches (a full shift's read takes a good
-    // part of a second on one thread).
+    // Read a stretch at a time, told between the stretches, into memory that the read is the
+    // first to write (a full shift's read takes a good part of a second on one thread, and as
+    // long again to set the memory to zero first).
     d->Start();
-    QVector<double> samples(static_cast<int>(d->count));
+    QVector<double> samples = detail::NewUnsetVector(d->count);
     if (!d->ReadInto(samples.data(), 0.0, 0.0, WorkerThreadCount()))
         return {};
     return CalculateWelchPSD(samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);

@@ -64,18 +64,26 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
         return true;
     };
 
-    // The window is built in the result and then applied to the samples in place.
-    QVector<double> result(n);
-    double* w = result.data();
+    // The window is built in the result and then applied to the samples in place. The result
+    // grows a piece at a time: the fresh memory of a full shift costs more than its values.
+    QVector<double> result;
+    result.reserve(n);
     const bool built = inPieces(n / 2 + 1, [&](int first, int end) {
+        result.resize(end);
+        double* w = result.data();
         for (int i = first; i < end; ++i)
             w[i] = detail::PeriodicValue(type, *coefficients, i, n);
-    }) && inPieces(n, [w, n](int first, int end) {
+    }) && inPieces(n, [&result, n](int first, int end) {
+        if (end <= n / 2 + 1)
+            return;
+        result.resize(end);
+        double* w = result.data();
         for (int i = std::max(first, n / 2 + 1); i < end; ++i)
             w[i] = w[n - i];
     });
     if (!built)
         return {};
+    double* w = result.data();
 
     // Divide by the coherent gain, the window's mean, so a sinusoid keeps its amplitude.
     double sum = 0.0;
