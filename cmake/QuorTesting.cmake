@@ -24,7 +24,10 @@ function(_quor_register_test name)
   add_test(NAME ${name} COMMAND ${name} ${ARGN} WORKING_DIRECTORY "${QUOR_TEST_DIR}")
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
-    TIMEOUT 600)
+    TIMEOUT 1800)
+  # The time CTest gives a program decides only on one that is stuck: the longest (the weighted
+  # reports', about two minutes on a quiet machine) takes five times as long with every core
+  # busy twice over by other work.
   if(QUOR_SANITIZE OR QUOR_SANITIZE_THREAD)
     # Under a sanitizer the report and view tests run many times slower (with full unwinding
     # on every allocation a printed report alone takes minutes; the weighted reports' program,
