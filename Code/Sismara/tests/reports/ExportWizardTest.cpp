@@ -601,8 +601,9 @@ TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
 {
     // The dialog shows once the export has run for half a second: the job, its pages printed,
     // waits before it copies them into the file until the dialog was seen and the window behind
-    // it repainted, however fast or busy the machine.
-    handler->html = LongTable(2000);
+    // it repainted, however fast or busy the machine. A few pages: under the thread sanitizer
+    // every page that Qt's PDF engine writes takes seconds.
+    handler->html = LongTable(100);
     quortest::Semaphore go;
     ReportExport::SetStepSeam([&go](ReportExport::WriteStep at) {
         if (at == ReportExport::WriteStep::COPY)
