@@ -426,12 +426,16 @@ public:
         : BaseView(QStringLiteral("Endless"), nullptr, Recorded())
     {
     }
+    // Whether the work began, and whether it left off; a job cancelled before the pool ran it
+    // never begins (on a busy machine it may still wait for a thread when the Cancel comes).
+    std::atomic<bool> began{false};
     std::atomic<bool> stopped{false};
 
 protected:
     Work PrepareWork() override
     {
         return [this](dorvan::quor::sismara::ComputationProgress& progress) -> Show {
+            began = true;
             while (progress.GoOn())
                 QThread::msleep(2);
             stopped = true;
@@ -473,7 +477,9 @@ TEST(ReportExport, ACancelWhileAViewComputesEndsTheExportAndTheComputation)
     EXPECT_TRUE(computed);
     EXPECT_EQ(handler.textCalls, 0);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.stopped && !view.IsComputing(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return !view.IsComputing(); }, quortest::OutcomeWait(30000)))
+        << "the view's computation did not end; its work began: " << view.began.load() << ", stopped: " << view.stopped.load();
+    EXPECT_EQ(view.stopped.load(), view.began.load()) << "a work that began must have left off at the Cancel";
 }
 
 // Cancelled at the start, once the report's snapshot is taken, or while the PDF is printed:
