@@ -40,6 +40,10 @@ constexpr qint64 MAX_FIRST_LINE = 1 << 20;
 // Samples converted by a thread at a time; between two blocks a thread looks at the cancel.
 constexpr qint64 SAMPLE_BLOCK = qint64(1) << 16;
 
+// The sample bytes that every reader of the process was asked to read so far; a relaxed add
+// per piece of megabytes costs nothing beside the read.
+std::atomic<qint64> s_BytesRead{0};
+
 // The percentage of sample i is worked out afresh only near `boundary`, where the real
 // arithmetic says it goes up next: two divisions per sample would cost more than the
 // conversion itself. Starting two samples early absorbs the rounding of the formula, so
@@ -471,6 +475,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
             Fail(QString("The file ends before the %1 samples of channel %2.").arg(channel.sampleCount).arg(channel.channelNumber));
         bytes.resize(static_cast<size_t>(size));
         stream.seekg(position);
+        s_BytesRead.fetch_add(size, std::memory_order_relaxed);
         stream.read(reinterpret_cast<char*>(bytes.data()), size);
         if (stream.gcount() != size)
             Fail("The file could not be read.");
@@ -577,6 +582,11 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
 void DataLOGFile::CancelReadFile()
 {
     d->progress.Cancel();
+}
+
+qint64 DataLOGFile::GetBytesReadSoFar()
+{
+    return s_BytesRead.load(std::memory_order_relaxed);
 }
 
 AcquisitionDataSPtr DataLOGFile::GetData() const
