@@ -49,6 +49,11 @@ public:
     }
 
     bool Ended() const { return Count("Done") + Count("Cancelled") + Count("Error") > 0; }
+    // The load ended with Cancelled, once, and with neither Done nor Error.
+    bool EndedCancelledOnly() const
+    {
+        return Last() == "Cancelled" && Count("Cancelled") == 1 && Count("Done") + Count("Error") == 0;
+    }
     int Count(const QString& event) const { return events.count(event); }
     QString Last() const { return events.isEmpty() ? QString() : events.last(); }
 
@@ -488,9 +493,7 @@ void LoaderTest::cancelDuringALongRead()
     loader.LoadFile();
     QTRY_VERIFY2_WITH_TIMEOUT(log.Ended(), qPrintable("no final signal yet; seen: " + log.events.join(' ')), 60000);
     QTest::qWait(50);
-    QCOMPARE(log.Last(), QString("Cancelled"));
-    QCOMPARE(log.Count("Cancelled"), 1);
-    QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
+    QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
     QVERIFY(readAtCancel >= 0);
     const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
     QVERIFY2(readAfterCancel <= ReadAfterACancelAtMost(),
@@ -545,9 +548,7 @@ void LoaderTest::cancelInsideALongDataLogChannel()
     loop.exec();
     QVERIFY2(log.Ended(), qPrintable("no final signal after 120 s; seen: " + log.events.join(' ')));
     QTest::qWait(50);
-    QCOMPARE(log.Last(), QString("Cancelled"));
-    QCOMPARE(log.Count("Cancelled"), 1);
-    QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
+    QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
     QVERIFY(readAtCancel >= 0);
     const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
     QVERIFY2(readAfterCancel <= threads * piece,
