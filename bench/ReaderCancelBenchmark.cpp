@@ -225,11 +225,12 @@ void BM_DataLOGReaderCancel(benchmark::State& state) { CancelAt(state, "datalog 
 void BM_DelimitedLoaderCancel(benchmark::State& state) { CancelAt(state, "csv loader", CsvLoaderRead()); }
 void BM_DataLOGLoaderCancel(benchmark::State& state) { CancelAt(state, "datalog loader", DataLogLoaderRead()); }
 
-// Cancels at 5 % to 85 % of the read's progress: its start, the count of lines or the first
-// channel, the conversions, and the end where the recording is put together.
+// Cancels at 0 % to 85 % of the read's progress: its first report (before the first channel
+// of a DataLOG file is read), its start, the count of lines or the first channel, the
+// conversions, and the end where the recording is put together.
 void CancelPoints(benchmark::internal::Benchmark* b)
 {
-    for (int percent : {5, 25, 50, 75, 85})
+    for (int percent : {0, 5, 25, 50, 75, 85})
         b->Arg(percent);
     b->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 }

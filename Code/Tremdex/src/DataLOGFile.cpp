@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -39,6 +41,14 @@ const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 constexpr qint64 MAX_FIRST_LINE = 1 << 20;
 // Samples converted by a thread at a time; between two blocks a thread looks at the cancel.
 constexpr qint64 SAMPLE_BLOCK = qint64(1) << 16;
+// Samples of a channel's block read at a time (a mebibyte); between two pieces a thread looks
+// at the cancel. A full shift's channel at 1 kHz is 58 MB: read at once, with the machine
+// busy, it kept a Cancel waiting for as long as the read took.
+constexpr qint64 PIECE_SAMPLES = qint64(1) << 19;
+
+// The sample bytes that every reader of the process was asked to read so far; a relaxed add
+// per piece of megabytes costs nothing beside the read.
+std::atomic<qint64> s_BytesRead{0};
 
 // The percentage of sample i is worked out afresh only near `boundary`, where the real
 // arithmetic says it goes up next: two divisions per sample would cost more than the
@@ -464,17 +474,26 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
     std::int64_t position = static_cast<std::int64_t>(stream.tellg());
     stream.seekg(0, std::ios::end);
     const std::int64_t fileSize = static_cast<std::int64_t>(stream.tellg());
-    auto readBlock = [&](const DataLOGFileChannelDescriptor& channel, std::vector<unsigned char>& bytes) {
+    // Where the block of `channel` begins; moves past it.
+    auto takeBlock = [&](const DataLOGFileChannelDescriptor& channel) {
         const std::int64_t size = 2 * std::int64_t(channel.sampleCount);
         // The counts come from the header: a file cut short must not be read past its end.
         if (size > fileSize - position)
             Fail(QString("The file ends before the %1 samples of channel %2.").arg(channel.sampleCount).arg(channel.channelNumber));
-        bytes.resize(static_cast<size_t>(size));
-        stream.seekg(position);
-        stream.read(reinterpret_cast<char*>(bytes.data()), size);
+        const std::int64_t offset = position;
+        position += size;
+        return offset;
+    };
+    // The threads that convert a long block take turns at the stream, each for its own piece.
+    std::mutex streamTurn;
+    auto readPiece = [&](std::int64_t offset, qint64 samples, unsigned char* into) {
+        const std::streamsize size = 2 * samples;
+        s_BytesRead.fetch_add(size, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> turn(streamTurn);
+        stream.seekg(offset);
+        stream.read(reinterpret_cast<char*>(into), size);
         if (stream.gcount() != size)
             Fail("The file could not be read.");
-        position += size;
     };
 
     // Const access only: the caller may hold a copy of the descriptor vector and copy it
@@ -482,7 +501,6 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
     const QVector<DataLOGFileChannelDescriptorSPtr>& header = d->header;
     const int a = header.size() + (d->digitalChannel ? 1 : 0);
     EmitProgress(0);
-    std::vector<unsigned char> bytes;
     for (int b = 0; b < header.size(); ++b)
     {
         const DataLOGFileChannelDescriptor& channel = *header[b];
@@ -493,25 +511,29 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         if (channel.sampleCount < 0)
             continue;
 
-        readBlock(channel, bytes);
+        const std::int64_t offset = takeBlock(channel);
         const int count = channel.sampleCount;
-        // A long block's samples are converted a block at a time on the machine's threads while
-        // this thread reports the progress; each value is computed as it always was.
-        const int threads = WorkerThreadCount();
-        QVector<double> values = detail::NewZeroVector(count, threads);
+        // Not zeroed first: every value is written below before the recording takes the
+        // vector, and a read that stops drops it. For a full shift's channel the zeroing alone
+        // is a step of tenths of a second in which a Cancel would wait.
+        QVector<double> values = detail::NewUnsetVector(count);
         double* out = values.data();
         const double scale = std::pow(10.0, channel.exponent);
         const std::int64_t multiplier = channel.multiplier;
         const double gravity = channel.unit == UnitValue::GRAVITY ? GRAVITY_IN_METERS_PER_SECOND_SQUARED : 1.0;
-        const unsigned char* raw = bytes.data();
-        const auto convert = [&](int i) {
-            const auto sample = static_cast<std::int16_t>(raw[2 * size_t(i)] | (raw[2 * size_t(i) + 1] << 8));
-            out[i] = (static_cast<double>(multiplier * sample) / 4000.0 + channel.offset) * scale;
-            if (gravity != 1.0)
-                out[i] *= gravity;
+        // Samples [first, end), whose bytes begin at `raw`.
+        const auto convert = [&](const unsigned char* raw, qint64 first, qint64 end) {
+            for (qint64 i = first; i < end; ++i, raw += 2) {
+                const auto sample = static_cast<std::int16_t>(raw[0] | (raw[1] << 8));
+                out[i] = (static_cast<double>(multiplier * sample) / 4000.0 + channel.offset) * scale;
+                if (gravity != 1.0)
+                    out[i] *= gravity;
+            }
         };
         if (count <= SAMPLE_BLOCK) {
             // A short block on this thread, each percentage reported as the sample reaches it.
+            std::vector<unsigned char> bytes(2 * size_t(count));
+            readPiece(offset, count, bytes.data());
             int next = 0;
             for (int i = 0; i < count; ++i) {
                 if (i >= next) {
@@ -521,20 +543,28 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
                 }
                 if (IsCancelled())
                     return OPENING_CANCELLED;
-                convert(i);
+                convert(bytes.data() + 2 * size_t(i), i, i + 1);
             }
         } else {
+            // A long block is read a piece at a time and converted on the machine's threads
+            // while this thread reports the progress; each value is computed as it always was.
             std::atomic<qint64> converted{0};
             detail::RunWatched(
-                threads, int((qint64(count) + SAMPLE_BLOCK - 1) / SAMPLE_BLOCK),
-                [&](int block) {
+                WorkerThreadCount(), int((qint64(count) + PIECE_SAMPLES - 1) / PIECE_SAMPLES),
+                [&](int piece) {
                     if (IsCancelled())
                         return;
-                    const int first = int(qint64(block) * SAMPLE_BLOCK);
-                    const int end = int(std::min<qint64>(count, qint64(first) + SAMPLE_BLOCK));
-                    for (int i = first; i < end; ++i)
-                        convert(i);
-                    converted += end - first;
+                    const qint64 first = qint64(piece) * PIECE_SAMPLES;
+                    const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
+                    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size_t(2 * (end - first))]);
+                    readPiece(offset + 2 * first, end - first, bytes.get());
+                    for (qint64 block = first; block < end; block += SAMPLE_BLOCK) {
+                        if (IsCancelled())
+                            return;
+                        const qint64 blockEnd = std::min(end, block + SAMPLE_BLOCK);
+                        convert(bytes.get() + 2 * (block - first), block, blockEnd);
+                        converted += blockEnd - block;
+                    }
                 },
                 [&] { EmitProgress(static_cast<int>((b + double(converted.load()) / count) / a * 100.0)); });
             if (IsCancelled())
@@ -550,22 +580,31 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         if (IsCancelled())
             return OPENING_CANCELLED;
         d->digitalSamples.clear();
-        readBlock(channel, bytes);
+        const std::int64_t offset = takeBlock(channel);
         const int count = channel.sampleCount;
         d->digitalSamples.reserve(count);
+        std::vector<unsigned char> bytes;
         int next = 0;
-        for (int j = 0; j < count; ++j)
+        for (qint64 first = 0; first < count; first += PIECE_SAMPLES)
         {
-            if (j >= next)
-            {
-                const int percent = static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0);
-                EmitProgress(percent);
-                next = NextProgressSample(j, ((percent + 1) / 100.0 - double(a - 1) / a) * a * count);
-            }
             if (IsCancelled())
                 return OPENING_CANCELLED;
-            // The marker is the low five bits of the word's first byte.
-            d->digitalSamples.append(static_cast<short>(bytes[2 * size_t(j)] & 0x1F));
+            const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
+            bytes.resize(size_t(2 * (end - first)));
+            readPiece(offset + 2 * first, end - first, bytes.data());
+            for (int j = int(first); j < end; ++j)
+            {
+                if (j >= next)
+                {
+                    const int percent = static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0);
+                    EmitProgress(percent);
+                    next = NextProgressSample(j, ((percent + 1) / 100.0 - double(a - 1) / a) * a * count);
+                }
+                if (IsCancelled())
+                    return OPENING_CANCELLED;
+                // The marker is the low five bits of the word's first byte.
+                d->digitalSamples.append(static_cast<short>(bytes[2 * size_t(j - first)] & 0x1F));
+            }
         }
         d->data->AddDigitalChannelData(d->digitalSamples, static_cast<unsigned int>(channel.samplingRate));
     }
@@ -577,6 +616,11 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
 void DataLOGFile::CancelReadFile()
 {
     d->progress.Cancel();
+}
+
+qint64 DataLOGFile::GetBytesReadSoFar()
+{
+    return s_BytesRead.load(std::memory_order_relaxed);
 }
 
 AcquisitionDataSPtr DataLOGFile::GetData() const

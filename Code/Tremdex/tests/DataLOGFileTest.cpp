@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace dorvan::quor::tremdex;
 using dorvan::kel::utils::UnitValue;
@@ -497,67 +500,40 @@ INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGCancelTest, testing::Values(0, 60, 8
 
 // ---------------------------------------------------------------- long channels on many threads
 
-// A version-2 file of three channels of `samples` values each, sample i of channel c being
-// (37 i + 1000 c) mod 65536 read as a signed 16-bit number; channel 1 in g.
-QString WriteLongDataLOG(const QString& path, int samples)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
-                        "Recorded=7\r\n";
-    for (int c = 0; c < 3; ++c)
-        header += QString("CHANNEL %1 = %2 2 0 4000 0 -3 %3\r\nTITLE %1 = Axis %1\r\n")
-                      .arg(c)
-                      .arg(samples)
-                      .arg(c == 1 ? "g" : "m/s/s")
-                      .toLatin1();
-    header += "NOTES = long\r\n\x1a";
-    file.write(header);
-    for (int c = 0; c < 3; ++c) {
-        QByteArray block(2 * samples, Qt::Uninitialized);
-        for (int i = 0; i < samples; ++i) {
-            const quint16 raw = quint16((37 * qint64(i) + 1000 * c) % 65536);
-            block[2 * i] = char(raw & 0xFF);
-            block[2 * i + 1] = char(raw >> 8);
-        }
-        file.write(block);
-    }
-    return path;
-}
-
-// Channels longer than a block are converted on several threads: one thread or eight, the
-// samples of the formula, bit for bit the same, and the progress still rises to 100.
+// Channels longer than a block are converted on several threads, and read a piece of a
+// mebibyte at a time (512 Ki samples): one thread or eight, every sample is that of the
+// formula across the pieces' edges, bit for bit the same, and the progress still rises to 100.
 TEST(DataLOGFileTest, LongChannelsReadAlikeOnAnyNumberOfThreads)
 {
-    const int samples = 300001;
+    const int samples = 1200001; // two whole pieces and a part of one
     QTemporaryDir dir;
-    const QString path = WriteLongDataLOG(dir.filePath("long.log"), samples);
+    const QString path = recordingtest::WriteDataLOG(dir.filePath("long.log"), {samples, samples, samples});
     ASSERT_FALSE(path.isEmpty());
     QVector<QVector<double>> first;
     for (int threads : {1, 8}) {
-        qputenv("QUOR_THREADS", QByteArray::number(threads));
-        DataLOGFile file;
-        const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
-        ASSERT_EQ(3, header.size());
-        for (int c = 0; c < 3; ++c)
-            header[c]->direction = Direction(c + 1);
-        QList<int> progress;
-        QObject::connect(&file, &DataLOGFile::Progress, [&progress](int p) { progress.append(p); });
-        ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData());
-        qunsetenv("QUOR_THREADS");
-        EXPECT_EQ(100, progress.last());
-        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         QVector<QVector<double>> channels;
+        {
+            const recordingtest::WorkerThreads count(threads);
+            DataLOGFile file;
+            const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
+            ASSERT_EQ(3, header.size());
+            for (int c = 0; c < 3; ++c)
+                header[c]->direction = Direction(c + 1);
+            QList<int> progress;
+            QObject::connect(&file, &DataLOGFile::Progress, [&progress](int p) { progress.append(p); });
+            ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData());
+            EXPECT_EQ(100, progress.last());
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+            for (int c = 0; c < 3; ++c)
+                channels.append(file.GetData()->GetDataForChannel(c));
+        }
         for (int c = 0; c < 3; ++c) {
-            const QVector<double> values = file.GetData()->GetDataForChannel(c);
+            const QVector<double>& values = channels[c];
             ASSERT_EQ(samples, values.size());
-            for (int i : {0, 1, 65535, 65536, 65537, 200000, samples - 1}) {
-                const double raw = qint16(quint16((37 * qint64(i) + 1000 * c) % 65536));
-                const double expected = raw * 0.001 * (c == 1 ? 9.81 : 1.0);
+            for (int i = 0; i < samples; ++i) {
+                const double expected = recordingtest::DataLOGRaw(c, i) * 0.001 * (c == 1 ? 9.81 : 1.0);
                 ASSERT_NEAR(expected, values[i], 1e-12 * std::max(1.0, std::fabs(expected))) << c << " " << i;
             }
-            channels.append(values);
         }
         if (first.isEmpty())
             first = channels;
@@ -566,5 +542,96 @@ TEST(DataLOGFileTest, LongChannelsReadAlikeOnAnyNumberOfThreads)
                 EXPECT_TRUE(recordingtest::SameValues(first[c], channels[c])) << c;
     }
 }
+
+// ---------------------------------------------------------------- a Cancel inside a long channel
+
+// 16 Mi samples: a block of 32 MB, sixteen times the most a read may go on after a Cancel.
+constexpr int LONG_CHANNEL = 1 << 24;
+
+struct LongCancelCase
+{
+    const char* name;
+    QVector<int> analogSamples;
+    int digitalSamples; // none when negative
+    // The first progress of at least this, the long channel's first, sends the Cancel.
+    int cancelAt;
+};
+
+void PrintTo(const LongCancelCase& c, std::ostream* os) { *os << c.name; }
+
+class DataLOGLongCancelTest : public testing::TestWithParam<LongCancelCase>
+{
+};
+
+// A Cancel from another thread, as the progress dialog's button gives it, while a long channel
+// is read: the read ends with OPENING_CANCELLED and keeps nothing. It reads a channel a piece
+// of a mebibyte at a time and looks at the cancel between the pieces, so once the Cancel is
+// made each of its threads begins at most the one piece it was about to read; a read that
+// took the channel's block at once would read all 32 MB of it after the Cancel. The reading
+// thread waits at its next progress for the Cancel to be made, so the read cannot end first
+// however busy the machine is.
+TEST_P(DataLOGLongCancelTest, ReadsLittleAfterTheCancel)
+{
+    const LongCancelCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = recordingtest::WriteDataLOG(dir.filePath("long.log"), c.analogSamples, c.digitalSamples);
+    ASSERT_FALSE(path.isEmpty());
+    const int threads = 2;
+    const qint64 piece = qint64(1) << 20;
+    const recordingtest::WorkerThreads count(threads);
+    DataLOGFile file;
+    const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
+    ASSERT_EQ(c.analogSamples.size(), header.size());
+    for (int i = 0; i < header.size(); ++i)
+        header[i]->direction = Direction(i + 1);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    int sentAt = -1;
+    bool made = false;
+    bool ended = false;
+    qint64 readAtCancel = -1;
+    QObject::connect(&file, &DataLOGFile::Progress, [&](int p) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (sentAt < 0 && p >= c.cancelAt) {
+            sentAt = p;
+            wake.notify_all();
+        } else if (sentAt >= 0 && p > sentAt) {
+            wake.wait(lock, [&] { return made; });
+        }
+    });
+    std::thread user([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return sentAt >= 0 || ended; });
+        if (sentAt < 0)
+            return;
+        file.CancelReadFile();
+        readAtCancel = DataLOGFile::GetBytesReadSoFar();
+        made = true;
+        wake.notify_all();
+    });
+    const DataLOGFile::OpeningReturnValue result = file.ReadData();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        wake.notify_all();
+    }
+    user.join();
+
+    EXPECT_EQ(DataLOGFile::OPENING_CANCELLED, result);
+    EXPECT_FALSE(file.GetData());
+    ASSERT_GE(readAtCancel, 0) << "no progress of at least " << c.cancelAt << " came";
+    const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
+    EXPECT_LE(readAfterCancel, threads * piece) << readAfterCancel << " bytes read after the Cancel";
+}
+
+// In the first channel, long, before a short one; in the digital channel, long, after a short
+// analog one (its samples' progress stops at 49).
+INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGLongCancelTest,
+                         testing::Values(LongCancelCase{"analog", {LONG_CHANNEL, 1000}, -1, 0},
+                                         LongCancelCase{"digital", {1000}, LONG_CHANNEL, 50}),
+                         [](const testing::TestParamInfo<LongCancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

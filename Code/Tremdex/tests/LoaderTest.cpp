@@ -3,6 +3,7 @@
 #include <Tremdex/BiometricAsynchronousFileLoader.h>
 #include <Tremdex/CSVAsynchronousFileLoader.h>
 #include <Tremdex/CSVDataFile.h>
+#include <Tremdex/DataLOGFile.h>
 #include <Tremdex/ParallelWork.h>
 
 #include <LogCapture.h>
@@ -48,6 +49,11 @@ public:
     }
 
     bool Ended() const { return Count("Done") + Count("Cancelled") + Count("Error") > 0; }
+    // The load ended with Cancelled, once, and with neither Done nor Error.
+    bool EndedCancelledOnly() const
+    {
+        return Last() == "Cancelled" && Count("Cancelled") == 1 && Count("Done") + Count("Error") == 0;
+    }
     int Count(const QString& event) const { return events.count(event); }
     QString Last() const { return events.isEmpty() ? QString() : events.last(); }
 
@@ -114,6 +120,8 @@ private slots:
     void loadAgainFromTheFinalSignal();
     void headerCopiedWhileTheReadRuns();
     void cancelDuringALongRead();
+    void cancelInsideALongDataLogChannel_data();
+    void cancelInsideALongDataLogChannel();
     void twoLoadsAtOnceLeaveNoThread();
     void deletingALoadingLoaderCancelsAndWaits();
     void missingDelimitedFileThrows();
@@ -485,12 +493,65 @@ void LoaderTest::cancelDuringALongRead()
     loader.LoadFile();
     QTRY_VERIFY2_WITH_TIMEOUT(log.Ended(), qPrintable("no final signal yet; seen: " + log.events.join(' ')), 60000);
     QTest::qWait(50);
-    QCOMPARE(log.Last(), QString("Cancelled"));
-    QCOMPARE(log.Count("Cancelled"), 1);
-    QCOMPARE(log.Count("Done") + log.Count("Error"), 0);
+    QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
     QVERIFY(readAtCancel >= 0);
     const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
     QVERIFY2(readAfterCancel <= ReadAfterACancelAtMost(),
+             qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 60000);
+}
+
+void LoaderTest::cancelInsideALongDataLogChannel_data()
+{
+    QTest::addColumn<QVector<int>>("analogSamples");
+    QTest::addColumn<int>("digitalSamples"); // none when negative
+    QTest::addColumn<int>("cancelAt"); // the long channel's first progress
+    // 16 Mi samples: a block of 32 MB, sixteen times the most the read may go on after a Cancel.
+    const int longChannel = 1 << 24;
+    QTest::newRow("analog") << QVector<int>{longChannel, 1000} << -1 << 0;
+    // After a short analog channel, whose samples' progress stops at 49.
+    QTest::newRow("digital") << QVector<int>{1000} << longChannel << 50;
+}
+
+void LoaderTest::cancelInsideALongDataLogChannel()
+{
+    QFETCH(QVector<int>, analogSamples);
+    QFETCH(int, digitalSamples);
+    QFETCH(int, cancelAt);
+    const QString path = recordingtest::WriteDataLOG(m_Dir.filePath("long.log"), analogSamples, digitalSamples);
+    QVERIFY(!path.isEmpty());
+    const int threads = 2;
+    const qint64 piece = qint64(1) << 20;
+    const recordingtest::WorkerThreads count(threads);
+    BiometricAsynchronousFileLoader loader(path);
+    const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
+    QCOMPARE(header.size(), analogSamples.size());
+    for (int i = 0; i < header.size(); ++i)
+        header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
+    SignalLog log(&loader);
+    // Cancelled at the long channel's first progress, while the worker reads that channel:
+    // each of its threads begins at most the piece of a mebibyte it was about to read, where
+    // a read that took the channel's block at once would read all 32 MB of it.
+    qint64 readAtCancel = -1;
+    QEventLoop loop;
+    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loop, [&](int percent) {
+        if (readAtCancel >= 0 || percent < cancelAt)
+            return;
+        loader.Cancel();
+        readAtCancel = DataLOGFile::GetBytesReadSoFar();
+    });
+    QObject::connect(&loader, &AsynchronousFileLoader::Done, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &AsynchronousFileLoader::Cancelled, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &AsynchronousFileLoader::Error, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loader.LoadFile();
+    loop.exec();
+    QVERIFY2(log.Ended(), qPrintable("no final signal after 120 s; seen: " + log.events.join(' ')));
+    QTest::qWait(50);
+    QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
+    QVERIFY(readAtCancel >= 0);
+    const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
+    QVERIFY2(readAfterCancel <= threads * piece,
              qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
     QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 60000);
 }

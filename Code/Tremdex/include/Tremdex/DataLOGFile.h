@@ -55,6 +55,10 @@ public:
     OpeningReturnValue ReadData();
     // Asks a running ReadData to stop; any thread.
     void CancelReadFile();
+    // For tests: the bytes of samples that the reads of every DataLOGFile of the process have
+    // read so far, counted as each piece's read begins. Its growth after a Cancel shows how
+    // far the read went before it saw it.
+    static qint64 GetBytesReadSoFar();
 
     AcquisitionDataSPtr GetData() const;
     QVector<DataLOGFileChannelDescriptorSPtr> GetHeader() const;
