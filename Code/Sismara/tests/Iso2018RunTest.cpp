@@ -6,6 +6,8 @@
 #include "Iso2018TestSupport.h"
 #include "Semaphore.h"
 
+#include <OutcomeWait.h>
+
 #include <Sismara/WBISO26315_2018.h>
 
 #include <gtest/gtest.h>
@@ -166,7 +168,7 @@ TEST_P(CancelWhileRunningTest, FlagSetFromTheGuiThreadStopsTheBusyRun)
         }
     };
     options.afterStart = [&](WBISO26315_2018* calculator) {
-        ASSERT_TRUE(reached.TryAcquire(1, 60000)) << "the run did not report 5 %";
+        ASSERT_TRUE(reached.TryAcquire(1, quortest::OutcomeWait(60000))) << "the run did not report 5 %";
         calculator->CancelCalculation();
         resume.Release();
     };

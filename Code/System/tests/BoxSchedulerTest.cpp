@@ -10,6 +10,7 @@
 #include <System/DemuxBox.h>
 #include <System/MuxBox.h>
 
+#include <Eventually.h>
 #include <LogCapture.h>
 
 #include <QMetaObject>
@@ -245,11 +246,11 @@ protected:
         m_Document.Register<CountingSource>(QStringLiteral("CountingSource"));
     }
 
-    // Runs the document's own timer until `done` holds.
-    bool RunUntil(const std::function<bool()>& done)
+    // Runs the document's own timer until the debug box has run `runs` times.
+    ::testing::AssertionResult RunUntil(const RecordingDebugBox* debug, int runs)
     {
         m_Document.Start(1000);
-        const bool reached = QTest::qWaitFor(done, 30000);
+        const ::testing::AssertionResult reached = QUOR_EVENTUALLY(debug->runs >= runs, debug->runs, 30000);
         m_Document.Stop();
         return reached;
     }
@@ -278,7 +279,7 @@ TEST_F(DocumentTest, ChainCarriesThreeValues)
     ASSERT_GE(m_Document.Connect(rejoin, 0, debug, 0), 0);
 
     quortest::ScopedLogCapture log;
-    ASSERT_TRUE(RunUntil([debug] { return debug->runs >= 2; }));
+    ASSERT_TRUE(RunUntil(debug, 2));
     EXPECT_EQ(debug->seen.first(), (QList<QVariant>{1.0, 2.0, 3.0}));
     EXPECT_TRUE(log.Warnings().isEmpty()) << qPrintable(log.Warnings().join(QLatin1Char('\n')));
 }
@@ -336,7 +337,7 @@ TEST_F(DocumentTest, OnlyBoxesUpstreamOfASinkRun)
     // The source feeds a demux whose outputs lead nowhere; the ticks show in the debug box.
     ASSERT_EQ(m_Document.Connect(source, 0, demux, 0), 0);
     ASSERT_EQ(m_Document.Connect(constant, 0, debug, 0), 1);
-    ASSERT_TRUE(RunUntil([debug] { return debug->runs >= 3; }));
+    ASSERT_TRUE(RunUntil(debug, 3));
     EXPECT_EQ(source->runs, 0);
 }
 
@@ -347,14 +348,14 @@ TEST_F(DocumentTest, DisconnectByBoxRemovesTheConnectionsEnteringIt)
     auto* debug = dynamic_cast<RecordingDebugBox*>(Create(m_Document, QStringLiteral("RecordingDebugBox")));
     ASSERT_EQ(m_Document.Connect(source, 0, demux, 0), 0);
     ASSERT_EQ(m_Document.Connect(demux, 1, debug, 0), 1);
-    ASSERT_TRUE(RunUntil([debug] { return debug->runs >= 1; }));
+    ASSERT_TRUE(RunUntil(debug, 1));
     EXPECT_EQ(debug->seen.first(), QList<QVariant>{2.0});
 
     EXPECT_TRUE(m_Document.DisconnectByBox(demux));
     const int sourceRuns = source->runs;
     const int debugRuns = debug->runs;
     quortest::ScopedLogCapture log;
-    ASSERT_TRUE(RunUntil([debug, debugRuns] { return debug->runs >= debugRuns + 2; }));
+    ASSERT_TRUE(RunUntil(debug, debugRuns + 2));
     // The demux still runs for the debug box, but nothing feeds it any more and its input
     // no longer points into the source.
     EXPECT_EQ(source->runs, sourceRuns);
@@ -377,7 +378,7 @@ TEST_F(DocumentTest, DeletedSourceIsNeverReadAfterItsConnectionIsGone)
     ASSERT_TRUE(m_Document.Disconnect(feed));
     m_Document.DeleteObject(source->GetID());
     quortest::ScopedLogCapture log;
-    ASSERT_TRUE(RunUntil([debug] { return debug->runs >= 2; }));
+    ASSERT_TRUE(RunUntil(debug, 2));
     EXPECT_TRUE(log.Warnings().contains(QStringLiteral("DoProcess() - InputList cannot be null.")));
 }
 

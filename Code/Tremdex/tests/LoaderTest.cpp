@@ -6,6 +6,7 @@
 #include <Tremdex/DataLOGFile.h>
 #include <Tremdex/ParallelWork.h>
 
+#include <AwaitOutcome.h>
 #include <LogCapture.h>
 #include <TestEnvironment.h>
 
@@ -160,7 +161,7 @@ void LoaderTest::dataLogLoad()
 
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 30000);
     QCOMPARE(log.Last(), QString("Done"));
     QCOMPARE(log.Count("Done"), 1);
     QVERIFY2(log.ProgressRisesToOneHundredFirst(), qPrintable(log.events.join(' ')));
@@ -208,7 +209,7 @@ void LoaderTest::csvLoad()
     loader.SetUnit(unit);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 30000);
     QTest::qWait(50); // nothing may follow the final signal
     QCOMPARE(log.Last(), end);
     QCOMPARE(log.Count(end), 1);
@@ -245,7 +246,7 @@ void LoaderTest::dataLogFailure()
     QCOMPARE(loader.GetHeader().size(), headerSize);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 30000);
     QTest::qWait(50);
     QCOMPARE(log.Count("Error"), 1);
     QCOMPARE(log.Count("Done") + log.Count("Cancelled"), 0);
@@ -263,7 +264,7 @@ void LoaderTest::signalsBySignatureText()
     QSignalSpy progress(&loader, SIGNAL(Progress(int)));
     QVERIFY(done.isValid());
     loader.LoadFile();
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(quortest::OutcomeWait(10000)));
     QCOMPARE(done.size(), 1);
     const AcquisitionDataSPtr data = done.at(0).at(0).value<AcquisitionDataSPtr>();
     QVERIFY(data);
@@ -281,7 +282,7 @@ void LoaderTest::cancelWithoutALoadDoesNothing()
     SignalLog log(&loader);
     loader.Cancel();
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 30000);
     QCOMPARE(log.Last(), QString("Done"));
 }
 
@@ -328,7 +329,7 @@ void LoaderTest::cancelEndsWithCancelledOnly()
         loader->LoadFile();
         QThread::msleep(static_cast<unsigned long>(sleepBeforeCancel));
         loader->Cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Ended(), 30000);
+        QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 30000);
         QTest::qWait(20); // nothing may follow the final signal
         QVERIFY2(log.Count("Done") + log.Count("Error") == 0 && log.Count("Cancelled") == 1,
                  qPrintable(QString("run %1: %2").arg(run).arg(log.events.join(' '))));
@@ -344,10 +345,10 @@ void LoaderTest::loadAgainAfterTheEnd()
     SignalLog log(&loader);
     loader.LoadFile();
     loader.LoadFile(); // refused while the first load runs
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
+    QUOR_COMPARE_EVENTUALLY(log.Count("Done"), 1, 30000);
     QCOMPARE(capture.Warnings(), QStringList{"AsynchronousFileLoader::LoadFile - The file is already being loaded"});
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 2, 30000);
+    QUOR_COMPARE_EVENTUALLY(log.Count("Done"), 2, 30000);
     QCOMPARE(log.data->GetDataByDirection(AcquisitionData::X_DIRECTION), (QVector<double>{1, 4, 7}));
 }
 
@@ -362,7 +363,7 @@ void LoaderTest::loadADataLogAgain()
         header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Done"), 1, 30000);
+    QUOR_COMPARE_EVENTUALLY(log.Count("Done"), 1, 30000);
     const AcquisitionDataSPtr first = log.data;
     QVector<QVector<double>> before;
     for (AcquisitionData::ChannelDirection direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION, AcquisitionData::Z_DIRECTION})
@@ -370,7 +371,7 @@ void LoaderTest::loadADataLogAgain()
     QVERIFY(!before[0].isEmpty());
 
     loader.LoadFile();
-    QTRY_VERIFY_WITH_TIMEOUT(log.Count("Done") + log.Count("Error") == 2, 30000);
+    QUOR_VERIFY_EVENTUALLY(log.Count("Done") + log.Count("Error") == 2, log.events, 30000);
     QCOMPARE(log.errors, QStringList());
     QVERIFY(log.data != first);
     int i = 0;
@@ -410,7 +411,7 @@ void LoaderTest::aDataLogErrorNamesItsReason()
     BiometricAsynchronousFileLoader loader(path);
     SignalLog log(&loader);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count("Error"), 1, 30000);
+    QUOR_COMPARE_EVENTUALLY(log.Count("Error"), 1, 30000);
     QVERIFY2(log.errors.first().contains(reason), qPrintable(log.errors.first()));
     QVERIFY2(!capture.Warnings().isEmpty(), qPrintable(log.errors.first()));
 }
@@ -446,7 +447,7 @@ void LoaderTest::loadAgainFromTheFinalSignal()
     QObject::connect(&loader, &AsynchronousFileLoader::Done, &loader, again);
     QObject::connect(&loader, &AsynchronousFileLoader::Error, &loader, again);
     loader.LoadFile();
-    QTRY_COMPARE_WITH_TIMEOUT(log.Count(end), loads, 30000);
+    QUOR_COMPARE_EVENTUALLY(log.Count(end), loads, 30000);
     QVERIFY2(!capture.Warnings().contains("AsynchronousFileLoader::LoadFile - The file is already being loaded"),
              qPrintable(capture.Warnings().join('\n')));
 }
@@ -491,14 +492,14 @@ void LoaderTest::cancelDuringALongRead()
             readAtCancel = CSVDataFile::GetBytesReadSoFar();
     });
     loader.LoadFile();
-    QTRY_VERIFY2_WITH_TIMEOUT(log.Ended(), qPrintable("no final signal yet; seen: " + log.events.join(' ')), 60000);
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 60000);
     QTest::qWait(50);
     QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
     QVERIFY(readAtCancel >= 0);
     const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
     QVERIFY2(readAfterCancel <= ReadAfterACancelAtMost(),
              qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 60000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), m_Threads, 60000);
 }
 
 void LoaderTest::cancelInsideALongDataLogChannel_data()
@@ -560,7 +561,7 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
 {
     // A finished thread leaves the process a moment after it reports its end.
     const int before = m_Threads;
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 30000);
     {
         BiometricAsynchronousFileLoader first(Fixture("datalog_v4.log"));
         CSVAsynchronousFileLoader second(Fixture("time_1000.csv"));
@@ -571,20 +572,20 @@ void LoaderTest::twoLoadsAtOnceLeaveNoThread()
         SignalLog secondLog(&second);
         first.LoadFile();
         second.LoadFile();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLog.Ended() && secondLog.Ended(), 30000);
+        QUOR_VERIFY_EVENTUALLY(firstLog.Ended() && secondLog.Ended(), firstLog.events + secondLog.events, 30000);
         QCOMPARE(firstLog.Last(), QString("Done"));
         QCOMPARE(secondLog.Last(), QString("Done"));
         QVERIFY(firstLog.data != secondLog.data);
         // Each worker thread ends after its final signal, with the loaders still alive.
-        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
+        QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 30000);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 30000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 30000);
 }
 
 void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
 {
     const int before = m_Threads;
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 60000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 60000);
     auto loader = std::make_unique<CSVAsynchronousFileLoader>(m_LongFile);
     loader->SetFirstColumnIsFrequency(true);
     loader->SetXColumn(1);
@@ -606,7 +607,7 @@ void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
     const qint64 readSinceDeletion = CSVDataFile::GetBytesReadSoFar() - readBefore;
     QVERIFY2(readSinceDeletion < QFileInfo(m_LongFile).size(),
              qPrintable(QString("%1 bytes read after the deletion began").arg(readSinceDeletion)));
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 60000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 60000);
     const int events = log.events.size();
     QTest::qWait(100);
     QCOMPARE(log.events.size(), events); // nothing arrives from a deleted loader

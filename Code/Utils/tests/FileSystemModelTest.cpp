@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 
@@ -677,11 +678,11 @@ TEST_F(DiskTest, WithMonitoringAFileMadeOutsideAppearsAsTheLastRow)
     EXPECT_EQ(Rows(disk, sub), QStringList{"/sub/inner.txt"});
 
     Write(RootPath() + "/a.txt", "made outside");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount() == 3; }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(disk.rowCount() == 3, Rows(disk), 30000));
     EXPECT_EQ(Rows(disk), (QStringList{"/sub/", "/z.txt", "/a.txt"}));
 
     Write(RootPath() + "/sub/b.txt", "made outside too");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disk.rowCount(sub) == 2; }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(disk.rowCount(sub) == 2, Rows(disk, sub), 30000));
     EXPECT_EQ(Rows(disk, sub), (QStringList{"/sub/inner.txt", "/sub/b.txt"}));
 }
 

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LogCapture.h"
 
 #include <Utils/IPCLogReceiver.h>
@@ -101,13 +102,13 @@ protected:
         m_Spy.reset(new QSignalSpy(m_Receiver.get(), &IPCLogReceiver::HasNewLogMessage));
         ASSERT_TRUE(m_Receiver->Start());
         const QString connected = QStringLiteral("Connected to queue %1").arg(queue);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_Capture.Texts(QtDebugMsg).contains(connected); }, 30000));
+        QUOR_ASSERT_EVENTUALLY(m_Capture.Texts(QtDebugMsg).contains(connected), m_Capture.Texts(QtDebugMsg), 30000);
         ASSERT_TRUE(QueueExists(queue));
     }
 
-    bool WaitForMessages(int count)
+    ::testing::AssertionResult WaitForMessages(int count)
     {
-        return QTest::qWaitFor([&] { return m_Spy->count() >= count; }, 30000);
+        return QUOR_EVENTUALLY(m_Spy->count() >= count, m_Spy->count(), 30000);
     }
 
     quortest::ScopedLogCapture m_Capture;
@@ -194,7 +195,7 @@ TEST_F(IPCLoggingTest, BacklogIsReadInfoFatalCriticalWarningDebugOldestFirst)
                                    {QtWarningMsg, "w2"},
                                    {QtInfoMsg, "i2"},
                                    {QtCriticalMsg, "c2"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Reached(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(gate->Reached(), m_Spy->count(), 30000);
     gate->Open();
     ASSERT_TRUE(WaitForMessages(11));
     EXPECT_EQ(Messages(*m_Spy), (Received{{QtInfoMsg, "gate"},
@@ -274,7 +275,7 @@ TEST_F(IPCLoggingTest, RestartsAfterStopWithAFreshQueue)
     }
     m_Capture.Clear();
     ASSERT_TRUE(m_Receiver->Start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(m_Queue); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(QueueExists(m_Queue), m_Capture.Texts(QtDebugMsg), 30000);
     IPCLogger logger(m_Queue);
     logger.HandleMessage(QtCriticalMsg, "after restart");
     ASSERT_TRUE(WaitForMessages(1));
@@ -298,7 +299,7 @@ TEST_F(IPCLoggingTest, DestroyingARunningReceiverStopsItAndRemovesTheQueue)
     {
         IPCLogReceiver receiver(queue);
         receiver.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QueueExists(queue); }, 30000));
+        QUOR_ASSERT_EVENTUALLY(QueueExists(queue), m_Capture.Texts(QtDebugMsg), 30000);
     }
     EXPECT_FALSE(QueueExists(queue));
 }
@@ -312,19 +313,16 @@ TEST_F(IPCLoggingTest, QueueThatCannotBeCreatedIsReportedAndEndsTheThread)
     const int threadsBefore = ThreadsOfTheProcess();
     ASSERT_TRUE(receiver.Start());
     const QString prefix = QStringLiteral("Could not find/open the IPC queue named %1: ").arg(queue);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QString& warning : m_Capture.Warnings())
-                if (warning.startsWith(prefix) && warning.endsWith('.') && warning.size() > prefix.size() + 1)
-                    return true;
-            return false;
-        },
-        30000))
-        << m_Capture.Warnings().join('\n').toStdString();
+    const auto reported = [&] {
+        for (const QString& warning : m_Capture.Warnings())
+            if (warning.startsWith(prefix) && warning.endsWith('.') && warning.size() > prefix.size() + 1)
+                return true;
+        return false;
+    };
+    QUOR_ASSERT_EVENTUALLY(reported(), m_Capture.Warnings(), 30000);
     // The thread ends on its own after the report: the process is back to the threads it had
     // before the start, and Stop finds the thread ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ThreadsOfTheProcess() <= threadsBefore; }, 30000))
-        << "the process still has " << ThreadsOfTheProcess() << " threads, " << threadsBefore << " before the start";
+    QUOR_ASSERT_EVENTUALLY(ThreadsOfTheProcess() <= threadsBefore, ThreadsOfTheProcess(), 30000);
     EXPECT_TRUE(receiver.Stop());
     EXPECT_EQ(spy.count(), 0);
 }

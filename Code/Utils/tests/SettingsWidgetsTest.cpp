@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "TypeInto.h"
@@ -206,14 +207,14 @@ TEST(MenuWithToolTipsTest, ShowsTheToolTipOfTheActionUnderTheMouseOnly)
     // Qt lets a tip fade out after a moment.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&menu, &leave);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(!QToolTip::isVisible(), QToolTip::text(), 30000));
 
     menu.setActiveAction(import); // leaving the menu dropped it
     QApplication::sendEvent(&menu, &help);
     ASSERT_TRUE(QToolTip::isVisible());
     menu.setActiveAction(nullptr);
     QApplication::sendEvent(&menu, &help);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(!QToolTip::isVisible(), QToolTip::text(), 30000));
 }
 
 // ---- File selector -------------------------------------------------------------------------

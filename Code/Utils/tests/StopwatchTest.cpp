@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LogCapture.h"
 
 #include <Utils/Stopwatch.h>
@@ -36,10 +37,10 @@ protected:
 
     unsigned int LastEmitted() const { return m_Spy->isEmpty() ? 0u : m_Spy->last().at(0).toUInt(); }
 
-    bool WaitForTicks(int count)
+    ::testing::AssertionResult WaitForTicks(int count)
     {
         const int target = m_Spy->count() + count;
-        return QTest::qWaitFor([&] { return m_Spy->count() >= target; }, kPatience);
+        return QUOR_EVENTUALLY(m_Spy->count() >= target, m_Spy->count(), kPatience);
     }
 
     quortest::ScopedLogCapture m_Capture;
@@ -218,7 +219,7 @@ TEST(StopwatchWithoutParent, RunsAndCleansUp)
     auto watch = std::make_unique<Stopwatch>(nullptr, 5);
     QSignalSpy spy(watch.get(), &Stopwatch::TimeChanged);
     watch->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, kPatience));
+    QUOR_ASSERT_EVENTUALLY(spy.count() >= 2, spy.count(), kPatience);
     watch.reset();
     EXPECT_TRUE(capture.Warnings().isEmpty());
 }

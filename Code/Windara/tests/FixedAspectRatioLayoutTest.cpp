@@ -5,6 +5,8 @@
 #include <Windara/ToolWidget.h>
 #include <Windara/ViewWidget.h>
 
+#include <AwaitOutcome.h>
+
 #include <QLabel>
 #include <QWidgetItem>
 
@@ -72,7 +74,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(content->geometry(), QRect(0, 100, 800, 400));
         view.resize(400, 600);
-        QTRY_COMPARE_WITH_TIMEOUT(content->geometry(), QRect(0, 200, 400, 200), 30000);
+        QUOR_COMPARE_EVENTUALLY(content->geometry(), QRect(0, 200, 400, 200), 30000);
     }
 
     void theSameRectangleIsLaidOutOnce()

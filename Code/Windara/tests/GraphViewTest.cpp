@@ -1,5 +1,6 @@
 // The graph view over a QStandardItemModel: curves found and grown while the view redraws,
 // styles, scales, and navigation driven with the mouse on the plot's canvas.
+#include "AwaitOutcome.h"
 #include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
@@ -283,7 +284,7 @@ private slots:
         // The last appends are drawn at the next refresh.
         for (QwtPlotItem* item : Series(*view)) {
             const int expected = 1 + (item->title().text() == QLatin1String("First") ? a.mid(0, 195) : b).size();
-            QTRY_COMPARE_WITH_TIMEOUT(Drawn(item).size(), expected, 30000);
+            QUOR_COMPARE_EVENTUALLY(Drawn(item).size(), expected, 30000);
         }
 
         for (QwtPlotItem* item : Series(*view)) {
@@ -414,7 +415,7 @@ private slots:
         Append(node, {4, 5, 6});
         QwtPlotItem* bars = Series(view).first();
         QCOMPARE(Drawn(bars).size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(Drawn(bars).size(), 3, 30000);
+        QUOR_COMPARE_EVENTUALLY(Drawn(bars).size(), 3, 30000);
 
         view.SetRefreshRate(0.5); // every 2 s
         Append(node, {7});
@@ -653,14 +654,14 @@ private slots:
         view->SetRefreshRate(50);
         QWidget* canvas = Plot(*view)->canvas();
         PaintCounter paints(canvas);
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
+        QUOR_VERIFY_EVENTUALLY(paints.count > 0, paints.count, 30000);
         QTest::qWait(100);
         paints.count = 0;
         QTest::qWait(500); // 25 refreshes
         QCOMPARE(paints.count, 0);
 
         Append(node, {50});
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
+        QUOR_VERIFY_EVENTUALLY(paints.count > 0, paints.count, 30000);
         QCOMPARE(Drawn(Series(*view).first()).last(), QPointF(500, 50));
         QTest::qWait(100);
         paints.count = 0;
@@ -669,7 +670,7 @@ private slots:
 
         // A curve removed is a change too.
         view->RemoveCurveIndex(node->index());
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 30000);
+        QUOR_VERIFY_EVENTUALLY(paints.count > 0, paints.count, 30000);
         QCOMPARE(m_Log->CodeWarnings(), QStringList());
     }
 

@@ -5,6 +5,8 @@
 
 #include <Utils/LogRouter.h>
 
+#include <AwaitOutcome.h>
+
 #include <QFrame>
 #include <QPlainTextEdit>
 
@@ -90,7 +92,7 @@ private slots:
         worker.join();
         // Queued for the GUI thread: not there until it processes its events.
         QCOMPARE(Lines(window).size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(Lines(window), (QStringList{"WARNING: from the GUI thread", "WARNING: from a worker"}), 30000);
+        QUOR_COMPARE_EVENTUALLY(Lines(window), (QStringList{"WARNING: from the GUI thread", "WARNING: from a worker"}), 30000);
 
         router->RemoveHandler(logger);
         qWarning("after removal");

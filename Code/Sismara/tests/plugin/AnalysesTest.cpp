@@ -383,7 +383,7 @@ private slots:
         QToolButton* second = Analysis(WHOLE_BODY, chosen);
         QVERIFY(!first->isChecked());
         Click(first, {plugintest::WriteThreeColumns(QStringLiteral("short.txt"), 1023)});
-        QVERIFY(QTest::qWaitFor([&] { return m_Seen.size() == 3; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(m_Seen.size() == 3, m_Seen, 30000);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
         QCOMPARE(m_Seen.mid(1), QStringList({"options", "box Error in file|The imported file does not contain the "
                                                         "minimum 1024 samples required to use the algorithms. Current "
@@ -394,7 +394,7 @@ private slots:
         QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
         m_Seen.clear();
         Click(second, {SINE});
-        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 30000));
+        QUOR_COMPARE_EVENTUALLY(Views()->count(), 4, 30000);
         QTest::qWait(100);
         QCOMPARE(m_Seen.size(), 2);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
@@ -428,7 +428,7 @@ private slots:
         auto* view = qobject_cast<WeightedAccelerometerBasedView*>(Views()->widget(3));
         QVERIFY(view != nullptr);
         const QString rms = QStringLiteral("aRMS<br />(m/s&sup2;)");
-        QVERIFY(QTest::qWaitFor([&] { return !SummaryText(view, "X-axis: ", rms).isEmpty(); }, 30000));
+        QUOR_VERIFY_EVENTUALLY(!SummaryText(view, "X-axis: ", rms).isEmpty(), view->IsComputing(), 30000);
         const QMap<int, double> computed = view->GetWeightedAccelerationSummaries()->GetSummaries().value(rms);
         const struct
         {
@@ -546,22 +546,19 @@ private slots:
         quortest::ModalAnswerer wizard(plugintest::AnswerExportWizard(path));
         QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
                           Qt::LeftButton);
-        QVERIFY2(QTest::qWaitFor([&reached] { return reached.Available() > 0; }, quortest::OutcomeWait(600000)),
-                 "the export did not reach the step");
+        QUOR_VERIFY_EVENTUALLY(reached.Available() > 0, plugintest::ShownWindows(), 600000);
         // The writing waits at its step; the dialog shows meanwhile, and its Cancel is pressed.
         QProgressDialog* dialog = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&dialog] {
-                dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-                return dialog != nullptr && dialog->isVisible();
-            },
-            30000));
+        const auto dialogShown = [&dialog] {
+            dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            return dialog != nullptr && dialog->isVisible();
+        };
+        QUOR_VERIFY_EVENTUALLY(dialogShown(), plugintest::ShownWindows(), 30000);
         if (step == int(ReportExport::WriteStep::COMMIT))
             quortest::GrabEvidence(dialog, QStringLiteral("export-cancel-") + QFileInfo(name).suffix());
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
         go.Release();
-        QVERIFY2(QTest::qWaitFor([] { return !plugintest::Exporting(); }, quortest::OutcomeWait(600000)),
-                 "the export did not end after its Cancel");
+        QUOR_VERIFY_EVENTUALLY(!plugintest::Exporting(), plugintest::ShownWindows(), 600000);
 
         const QByteArray bytes = [&path] {
             QFile file(path);
@@ -606,7 +603,7 @@ private slots:
         QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
                           SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")), {SINE});
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
         QCOMPARE(Views()->count(), 0);
         Click(Analysis(HAND_ARM, QStringLiteral("ACGIH (2001)")), {});
         QCOMPARE(Tabs(), WeightedTabs(QStringLiteral("Hand-Arm ACGIH (2001) Data View")));
@@ -654,7 +651,7 @@ private slots:
                               SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
             Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
                   {plugintest::WriteDataLog(QStringLiteral("rate.log"), 2048, rate == 159 ? 6289 : 6250)});
-            QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
+            QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
             QCOMPARE(opened.at(0).at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
                      double(rate));
             QVERIFY(update(true));
@@ -758,7 +755,7 @@ private slots:
             return;
         QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
         Click(iso, {plugintest::WriteThreeColumns(QStringLiteral("boundary.txt"), 1024)});
-        QVERIFY(QTest::qWaitFor([&] { return Views()->count() == 4; }, 30000));
+        QUOR_COMPARE_EVENTUALLY(Views()->count(), 4, 30000);
         QTest::qWait(100);
         QCOMPARE(m_Seen.size(), 2);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
@@ -816,7 +813,7 @@ private slots:
         auto* view = dynamic_cast<SettingsFailingIso2004View*>(Views()->widget(1));
         QVERIFY(view != nullptr);
         Views()->setCurrentIndex(1);
-        QVERIFY(QTest::qWaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }, 60000));
+        QUOR_VERIFY_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), view->IsComputing(), 60000);
         QVERIFY(!view->GetRFactorText().isEmpty());
 
         // Other hours typed; the export asks the analysis for their results.
@@ -844,7 +841,8 @@ private slots:
                 quortest::GrabEvidence(box, evidence);
             plugintest::AnswerImport(m_Answers, &m_Seen)(modal);
         }));
-        QVERIFY(plugintest::ExportTo(path));
+        const quortest::Awaited written = plugintest::ExportTo(path);
+        QVERIFY2(written, written.Account().c_str());
         view->next = SettingsFailingIso2004View::COMPUTE;
 
         QFile file(path);

@@ -97,11 +97,13 @@ private slots:
         m_Answers.frequency = RATE;
         QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)")),
                           Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return imported.count() == 1 && Views()->count() == 4; }, 120000));
+        QUOR_VERIFY_EVENTUALLY(imported.count() == 1 && Views()->count() == 4,
+                               std::make_pair(imported.count(), Views()->count()), 120000);
         QCOMPARE(Raw()->GetRawViewData(1)->GetSelectedSampleCount(), qint64(HOUR));
         // The first export has the views compute what the report reads; the ones below only
         // write. Its report is the one every later export must write again.
-        QVERIFY(plugintest::ExportTo(m_Folder.filePath(QStringLiteral("reference.pdf"))));
+        const quortest::Awaited written = plugintest::ExportTo(m_Folder.filePath(QStringLiteral("reference.pdf")));
+        QVERIFY2(written, written.Account().c_str());
         QVERIFY(QFileInfo(m_Folder.filePath(QStringLiteral("reference.pdf"))).size() > 0);
     }
     void cleanupTestCase()
@@ -187,7 +189,8 @@ private slots:
             z->SetOffset(offset + 3.5);
         });
         change.start();
-        QVERIFY(plugintest::ExportTo(path));
+        const quortest::Awaited written = plugintest::ExportTo(path);
+        QVERIFY2(written, written.Account().c_str());
         change.stop();
         z->SetOffset(offset);
 

@@ -114,7 +114,8 @@ private slots:
         m_Answers = {SINE};
         QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)")),
                           Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return imported.count() == 1 && Views()->count() == 4; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(imported.count() == 1 && Views()->count() == 4,
+                               std::make_pair(imported.count(), Views()->count()), 30000);
         QCOMPARE(Views()->currentIndex(), 0);
         QVERIFY(Result()->GetWeightedAccelerationSummaries()->GetRMS().isEmpty());
 
@@ -132,7 +133,7 @@ private slots:
         m_Answers = {second};
         QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
                           Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return imported.count() == 1; }, 30000));
+        QUOR_COMPARE_EVENTUALLY(imported.count(), 1, 30000);
         const FileAnalysisDataSPtr file = Raw()->GetFileAnalysisData();
         QCOMPARE(file->GetAcquisitionData()->GetDataSize(), 20000);
 
@@ -167,7 +168,7 @@ private:
     void SeeTheResults()
     {
         Views()->setCurrentIndex(3);
-        QVERIFY(QTest::qWaitFor([] { return Result()->IsCurrent(); }, 30000));
+        QUOR_VERIFY_EVENTUALLY(Result()->IsCurrent(), Result()->IsComputing(), 30000);
         QVERIFY(!Result()->GetWeightedAccelerationSummaries()->GetRMS().isEmpty());
         Views()->setCurrentIndex(0);
     }

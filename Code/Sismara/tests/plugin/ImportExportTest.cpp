@@ -163,7 +163,7 @@ private slots:
         QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Import({path});
-        QVERIFY(QTest::qWaitFor([&] { return notLoaded.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(notLoaded.count() == 1, m_Seen, 30000);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(m_Seen.mid(1), (QStringList{QStringLiteral("options"),
                                              "box Error opening file|The file " + path +
@@ -177,7 +177,7 @@ private slots:
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
         Import({QStringLiteral(SINE_FIXTURE_DIR "/sine.log")});
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
         QCOMPARE(m_Seen.mid(1), QStringList{"options"});
         QCOMPARE(notLoaded.count(), 0);
         const auto data = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
@@ -256,7 +256,7 @@ private slots:
         plugintest::ImportAnswers answers{file};
         answers.acceptOptions = acceptOptions;
         Import(answers);
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() + notLoaded.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(opened.count() + notLoaded.count() == 1, m_Seen, 30000);
         QCOMPARE(opened.count(), loaded ? 1 : 0);
         QCOMPARE(m_Seen.size(), seen.size() + 1);
         for (int i = 0; i < seen.size(); ++i)
@@ -291,7 +291,7 @@ private slots:
         QFETCH(bool, accepted);
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Import({plugintest::WriteThreeColumns(QStringLiteral("rows.txt"), rows)});
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
         QTest::qWait(50);
         QCOMPARE(m_Seen.mid(2), boxes);
         const auto recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
@@ -331,7 +331,7 @@ private slots:
         plugintest::ImportAnswers answers{path};
         answers.frequency = 100;
         Import(answers);
-        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }, 30000));
+        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
         const auto recording = opened.at(0).at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData();
         QCOMPARE(recording->GetSamplingFrequency(), 100.0);
         QCOMPARE(recording->GetTotalDuration(), 60.0);

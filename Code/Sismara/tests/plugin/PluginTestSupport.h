@@ -3,7 +3,7 @@
 // Starts Quor's modules in a test process and finds the ribbon's groups and buttons the way
 // a user sees them.
 #include "ModalAnswerer.h"
-#include "OutcomeWait.h"
+#include "AwaitOutcome.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/plugin/Sismara.h>
@@ -331,14 +331,33 @@ inline std::function<void(QWidget*)> AnswerExportWizard(const QString& path)
     };
 }
 
+// The windows on screen, with what a progress dialog says, as a wait that runs out shows them.
+inline QStringList ShownWindows()
+{
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        QString text = widget->metaObject()->className() + QStringLiteral(" \"") + widget->windowTitle() + '"';
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+            text += QStringLiteral(" at %1 of %2: %3")
+                        .arg(progress->value())
+                        .arg(progress->maximum())
+                        .arg(progress->labelText());
+        shown << text;
+    }
+    return shown;
+}
+
 // Presses "Export to file" and goes through the wizard (AnswerExportWizard), and returns once
-// the report is written (the window goes on with its events meanwhile): false when it is
-// still under way after ten minutes. Other boxes are left to the caller's answerer.
-inline bool ExportTo(const QString& path)
+// the report is written (the window goes on with its events meanwhile): false, with the windows
+// then shown, when it is still under way after ten minutes. Other boxes are left to the caller's
+// answerer.
+inline quortest::Awaited ExportTo(const QString& path)
 {
     quortest::ModalAnswerer answerer(AnswerExportWizard(path));
     QTest::mouseClick(Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")), Qt::LeftButton);
-    return QTest::qWaitFor([] { return !Exporting(); }, quortest::OutcomeWait(600000));
+    return QUOR_AWAIT_OUTCOME(!Exporting(), ShownWindows(), 600000);
 }
 
 } // namespace plugintest

@@ -169,8 +169,8 @@ private:
         m_Answers.file = path;
         m_Answers.frequency = rate;
         Click(plugintest::Button(group, analysis));
-        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 30000));
-        QVERIFY(QTest::qWaitFor([] { return Views()->count() == 4; }, 30000));
+        QUOR_COMPARE_EVENTUALLY(m_Imports->count(), before + 1, 30000);
+        QUOR_COMPARE_EVENTUALLY(Views()->count(), 4, 30000);
     }
 
     // "Import a file" with the recording and its rate typed in.
@@ -180,7 +180,7 @@ private:
         m_Answers.file = path;
         m_Answers.frequency = rate;
         Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")));
-        QVERIFY(QTest::qWaitFor([&] { return m_Imports->count() == before + 1; }, 30000));
+        QUOR_COMPARE_EVENTUALLY(m_Imports->count(), before + 1, 30000);
         QCOMPARE(m_Imports->last().at(0).value<FileAnalysisDataSPtr>()->GetAcquisitionData()->GetSamplingFrequency(),
                  double(rate));
     }
@@ -197,16 +197,15 @@ private:
             return {QStringLiteral("(no result view)")};
         QStringList summaries;
         // Equal twice in a row: the computation has ended.
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                const QStringList now = Summaries(view);
-                const bool same = !now.isEmpty() && now == summaries;
-                summaries = now;
-                return same;
-            },
-            30000);
+        const auto sameAgain = [&] {
+            const QStringList now = Summaries(view);
+            const bool same = !now.isEmpty() && now == summaries;
+            summaries = now;
+            return same;
+        };
+        const quortest::Awaited settled = QUOR_AWAIT_OUTCOME(sameAgain(), summaries, 30000);
         if (!settled)
-            return {QStringLiteral("(still computing)")};
+            return {QStringLiteral("(still computing)"), QString::fromStdString(settled.Account())};
         return summaries;
     }
 

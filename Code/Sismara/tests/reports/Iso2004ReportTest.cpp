@@ -12,6 +12,7 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Sismara/WBISO26315_2004.h>
 
+#include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
@@ -312,7 +313,7 @@ TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
     raw->OnNewFileOpened(slow);
     if (shownBefore) {
         view->OnNewFileOpened(slow);
-        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.isEmpty(); }, 30000));
+        QUOR_ASSERT_EVENTUALLY(!boxes.isEmpty(), view->IsComputing(), 30000);
         EXPECT_EQ(view->GetRFactorText(), QString());
     } else {
         // Handed over while hidden: the view computes nothing until the export asks it.

@@ -120,15 +120,15 @@ struct Modals
 void WaitForLoads()
 {
     QTest::qWait(50);
-    QUOR_ASSERT_EVENTUALLY(
-        [] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget)) &&
-                    widget->isVisible())
-                    return false;
-            return true;
-        }(),
-        30000);
+    const auto shown = [] {
+        QStringList dialogs;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget)) &&
+                widget->isVisible())
+                dialogs << widget->metaObject()->className() + QStringLiteral(" ") + widget->windowTitle();
+        return dialogs;
+    };
+    QUOR_ASSERT_EVENTUALLY(shown().isEmpty(), shown(), 30000);
 }
 
 class Iso2018ReportTest : public ::testing::Test
@@ -196,7 +196,7 @@ protected:
         QSignalSpy terminated(view.get(), &WBISO26315_2018View::CalculationTerminated);
         QTest::mouseClick(update, Qt::LeftButton);
         ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
-        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), 30000);
+        QUOR_ASSERT_EVENTUALLY(!view->IsCalculating(), view->GetProgressDialog() != nullptr, 30000);
         ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     }
 

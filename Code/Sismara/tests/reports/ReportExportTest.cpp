@@ -4,6 +4,8 @@
 #include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 
+#include <Eventually.h>
+
 #include <Sismara/ComputationProgress.h>
 #include <Sismara/views/BaseView.h>
 
@@ -477,7 +479,7 @@ TEST(ReportExport, ACancelWhileAViewComputesEndsTheExportAndTheComputation)
     EXPECT_TRUE(computed);
     EXPECT_EQ(handler.textCalls, 0);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(QTest::qWaitFor([&view] { return !view.IsComputing(); }, quortest::OutcomeWait(30000)))
+    EXPECT_TRUE(QUOR_EVENTUALLY(!view.IsComputing(), view.stopped.load(), 30000))
         << "the view's computation did not end; its work began: " << view.began.load() << ", stopped: " << view.stopped.load();
     EXPECT_EQ(view.stopped.load(), view.began.load()) << "a work that began must have left off at the Cancel";
 }

@@ -142,7 +142,7 @@ public:
         result = host.Open(make(title, file));
         host.NewFileOpened(file);
         host.Show(result);
-        EXPECT_TRUE(viewstest::WaitFor([this] { return !Analysis()->GetRMSTimeHistory().isEmpty(); }));
+        EXPECT_TRUE(QUOR_EVENTUALLY(!Analysis()->GetRMSTimeHistory().isEmpty(), viewstest::StateOf(result), 30000));
     }
 
     WeightedAccelerationSummaries* Analysis() const { return result->GetWeightedAccelerationSummaries(); }
@@ -824,7 +824,8 @@ TEST_P(TwoSectionsTest, ShowAndWriteTheStretchesCutFromTheWholeWeightedSignal)
 
     QSignalSpy computed(views.Analysis(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
     views.host.Show(views.result);
-    ASSERT_TRUE(viewstest::WaitFor([&] { return computed.count() > 0 && !views.result->IsComputing(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(computed.count() > 0 && !views.result->IsComputing(), viewstest::StateOf(views.result),
+                           30000);
     QTest::qWait(100);
     quortest::GrabEvidence(views.host.Manager().window(), QStringLiteral("two-sections-%1").arg(c.name));
 
@@ -1317,9 +1318,9 @@ TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicatio
             if (button->text() == text)
                 QTest::mouseClick(button, Qt::LeftButton);
     };
-    const auto current = [&views] { return views.result->IsCurrent() && !views.result->IsComputing(); };
     click("Comfort (Seat Back)");
-    ASSERT_TRUE(viewstest::WaitFor(current));
+    QUOR_ASSERT_EVENTUALLY(views.result->IsCurrent() && !views.result->IsComputing(), viewstest::StateOf(views.result),
+                           30000);
     const auto comfort = views.Analysis()->GetSummaries();
     {
         // The pool held, so that the Cancel comes before the computation can end.
@@ -1330,7 +1331,7 @@ TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicatio
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
         gate.Open();
-        ASSERT_TRUE(viewstest::WaitFor([&views] { return !views.result->IsComputing(); }));
+        QUOR_ASSERT_EVENTUALLY(!views.result->IsComputing(), viewstest::StateOf(views.result), 30000);
     }
     ASSERT_EQ(viewstest::StripOf(views.result).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
 

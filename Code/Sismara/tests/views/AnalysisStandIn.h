@@ -43,7 +43,7 @@ struct Analysis
     void Select(double from, double to)
     {
         host.Show(raw);
-        WaitFor([this] { return !raw->IsComputing(); });
+        EXPECT_TRUE(QUOR_EVENTUALLY(!raw->IsComputing(), viewstest::StateOf(raw), 30000));
         QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
         signal->replot();
         quortest::DragOnPlot(signal, QPointF(from, 0.0), QPointF(to, 0.5));

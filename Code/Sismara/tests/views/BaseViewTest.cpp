@@ -1,4 +1,5 @@
 #include "ComputationStrip.h"
+#include "Eventually.h"
 #include "Evidence.h"
 
 #include <Sismara/views/BaseView.h>
@@ -210,7 +211,7 @@ TEST(BaseViewTest, AShownViewComputesOnceWhenItIsShownAndWhenItReceivesAFile)
     CountingView view(File());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.computations == 1; }));
+    QUOR_ASSERT_EVENTUALLY(view.computations == 1, view.computations, 30000);
     view.hide();
     view.show();
     QTest::qWait(20);
@@ -344,7 +345,10 @@ protected:
     }
 };
 
-bool Idle(BaseView& view) { return QTest::qWaitFor([&view] { return !view.IsComputing(); }, 30000); }
+::testing::AssertionResult Idle(BaseView& view)
+{
+    return QUOR_EVENTUALLY(!view.IsComputing(), viewstest::StripOf(&view).text, 30000);
+}
 
 // Types a value as the user does; the view is then asked to update, as the controllers ask.
 void Enter(StandingView& view, int value)
@@ -396,7 +400,7 @@ TEST_P(ResultsStandingTest, SaysWhetherTheResultsOnShowAreThoseOfTheInputsOnShow
     view.input->setValue(1);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.IsCurrent() && !view.IsComputing(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(view.IsCurrent() && !view.IsComputing(), viewstest::StripOf(&view).text, 30000);
     ASSERT_EQ(view.result->text(), QStringLiteral("1"));
     const auto release = qScopeGuard([&view] {
         *view.hold = false;

@@ -7,11 +7,12 @@
 #include <Windara/MainWindow.h>
 #include <Windara/ViewManagerWidget.h>
 
-#include <OutcomeWait.h>
+#include <Eventually.h>
 
 #include <QCoreApplication>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QTest>
 
 #include <functional>
@@ -76,11 +77,11 @@ private:
     QList<QPointer<dorvan::quor::sismara::BaseView>> m_Views;
 };
 
-// Processes events until `done` holds, for at most `milliseconds` (longer under a sanitizer);
-// whether it came to hold.
-inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 30000)
+// What a wait on a view saw of it when the wait ran out.
+inline QString StateOf(const dorvan::quor::sismara::BaseView* view)
 {
-    return QTest::qWaitFor(done, quortest::OutcomeWait(milliseconds));
+    const QString computing = view->IsComputing() ? QStringLiteral("computing") : QStringLiteral("not computing");
+    return computing + (view->IsCurrent() ? QStringLiteral(", current") : QStringLiteral(", not current"));
 }
 
 } // namespace viewstest

@@ -6,11 +6,13 @@
 #include <Tremdex/HAV8HourEquation.h>
 #include <Tremdex/WBV8HourEquation.h>
 
+#include <AwaitOutcome.h>
 #include <Evidence.h>
 #include <FileBytes.h>
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
 #include <ModalScript.h>
+
 #include <QuorTest.h>
 
 #include <QAbstractButton>
@@ -189,7 +191,7 @@ ModalScript::Answer AnswerBox(BoxSeen* seen, QMessageBox::StandardButton button,
 
 void WaitUntilDone(const ModalScript& script)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+    QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
     QCOMPARE(script.Unexpected(), 0);
 }
 
@@ -277,8 +279,8 @@ private slots:
         QCOMPARE(Shown(table, 0, headers[1]), QString("0.00"));
         QCOMPARE(Shown(table, 1, headers[headers.size() - 2]), QString());
         // Every column is in sight at the dialog's own size: nothing to scroll to.
-        QTRY_VERIFY_WITH_TIMEOUT(table->horizontalHeader()->length() > 0, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(table->horizontalScrollBar()->maximum(), 0, 30000);
+        QUOR_VERIFY_EVENTUALLY(table->horizontalHeader()->length() > 0, table->horizontalHeader()->length(), 30000);
+        QUOR_COMPARE_EVENTUALLY(table->horizontalScrollBar()->maximum(), 0, 30000);
         QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
         quortest::GrabEvidence(dialog.get(), handArm ? "hav-8hour-new" : "wbv-8hour-new");
     }
@@ -846,7 +848,7 @@ private slots:
         ModalScript script({ChooseFile(path), AnswerBox(&box, QMessageBox::Ok), CancelFileDialog(&asked)},
                            dialog.get());
         Click(*dialog, OPEN);
-        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
+        QUOR_COMPARE_EVENTUALLY(script.Left(), 1, 30000);
         QCOMPARE(box.title, QString("Quor"));
         QCOMPARE(box.text, QString("The file is corrupted or invalid."));
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -879,7 +881,7 @@ private slots:
                             AnswerBox(&failure, QMessageBox::Ok), CancelFileDialog(&asked)},
                            dialog.get());
         Click(*dialog, OPEN);
-        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
+        QUOR_COMPARE_EVENTUALLY(script.Left(), 1, 30000);
         QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
         QCOMPARE(failure.title, QString("Quor"));
         QCOMPARE(failure.text, QString("Could not open the file.."));
@@ -926,7 +928,7 @@ private slots:
             if (diskFull)
                 limit.reset(new quortest::ScopedFileSizeLimit(16));
             Click(*dialog, SAVE);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 1, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 1, 30000);
         }
         const QString text = "The file \"" + path + "\" could not be saved: " + reason + ".";
         QCOMPARE(failure.title, QString("Quor"));

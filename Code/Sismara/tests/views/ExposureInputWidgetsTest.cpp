@@ -6,8 +6,10 @@
 #include <Sismara/views/YearDialog.h>
 #include <Utils/UnitValue.h>
 
+#include <AwaitOutcome.h>
 #include <Evidence.h>
 #include <ModalScript.h>
+
 #include <QuorTest.h>
 
 #include <QApplication>
@@ -145,7 +147,7 @@ private slots:
         {
             ModalScript script({TypeIntoFileDialog(path, &caption)});
             QTest::mouseClick(seat.findChild<QPushButton*>(), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         }
         QCOMPARE(caption, QString("Select Ground/Seat a file"));
         QCOMPARE(seat.GetFilePath(), path);
@@ -163,7 +165,7 @@ private slots:
         {
             ModalScript script({TypeIntoFileDialog(QString(), nullptr, &start)});
             QTest::mouseClick(hands.findChild<QPushButton*>(), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         }
         QCOMPARE(start, folder.path());
         QCOMPARE(hands.GetFilePath(), QString());
@@ -341,7 +343,7 @@ private slots:
             answers.push_back(AnswerBox(&box));
         ModalScript script(answers);
         Type(table, 0, column, typed);
-        QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+        QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         QTest::qWait(20);
         QCOMPARE(script.Unexpected(), 0);
         if (refusal.isEmpty()) {

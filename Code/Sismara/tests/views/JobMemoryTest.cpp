@@ -8,6 +8,7 @@
 
 #include <Tremdex/ParallelWork.h>
 
+#include <Eventually.h>
 #include <ProcessMemory.h>
 
 #include <QTest>
@@ -58,7 +59,7 @@ TEST(JobMemoryTest, WhatAJobFreedGoesBackWhenItEnds)
                 ended = true;
                 end = std::move(e);
             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 120000));
+        QUOR_ASSERT_EVENTUALLY(ended, job.IsRunning(), 120000);
         ASSERT_EQ(end.ending, PoolJob::Ending::DONE);
         for (std::size_t part = 0; part < results.size(); ++part)
             ASSERT_EQ(results[part].back(), double(part));

@@ -5,6 +5,7 @@
 #include <Sismara/RawData.h>
 #include <Sismara/views/WheelZoomer.h>
 
+#include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 #include <PlotDriver.h>
@@ -513,11 +514,16 @@ TEST_F(PlotToolsTest, TypedTimesReplaceTheFieldsValues)
         // The user types into a field once it shows its time selected, as it does when the
         // dialog opens and when Tab reaches it.
         const auto shownSelected = [modal] {
-            return QTest::qWaitFor([modal] {
+            const auto selected = [modal] {
                 const QList<QLineEdit*> edits = modal->findChildren<QLineEdit*>();
                 return std::any_of(edits.begin(), edits.end(),
                                    [](const QLineEdit* edit) { return edit->hasFocus() && edit->hasSelectedText(); });
-            });
+            };
+            const auto focused = [] {
+                const QWidget* widget = QApplication::focusWidget();
+                return QString(widget ? widget->metaObject()->className() : "no widget");
+            };
+            return QUOR_EVENTUALLY(selected(), focused(), 30000);
         };
         ASSERT_TRUE(shownSelected());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));

@@ -4,6 +4,8 @@
 #include "PoolJob.h"
 #include "Semaphore.h"
 
+#include <Eventually.h>
+
 #include <Sismara/views/ViewComputations.h>
 
 #include <QCoreApplication>
@@ -92,7 +94,7 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
             end = std::move(taken);
         });
     EXPECT_TRUE(job.IsRunning());
-    ASSERT_TRUE(working.TryAcquire(1, 30000)) << "the job did not reach its work";
+    ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     EXPECT_EQ(job.Percent(), 40);
     bool taken = false;
     if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
@@ -103,7 +105,7 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
         taken = job.Cancel();
     }
     EXPECT_EQ(taken, c.cancelTaken);
-    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));
+    QUOR_ASSERT_EVENTUALLY(ended, job.IsRunning(), 30000);
     EXPECT_FALSE(job.IsRunning());
     EXPECT_EQ(end.ending, c.ending);
     EXPECT_EQ(static_cast<bool>(end.finish), c.ending == PoolJob::Ending::DONE && !c.nothingToShow);
@@ -160,7 +162,7 @@ TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
             return [] {};
         },
         [&ended](PoolJob::End) { ended = true; });
-    ASSERT_TRUE(working.TryAcquire(1, 30000)) << "the job did not reach its work";
+    ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     job.reset();
     go.Release();
     ASSERT_TRUE(PoolIdle());
@@ -181,7 +183,7 @@ TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)
             job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
     };
     job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
-    EXPECT_TRUE(QTest::qWaitFor([&ends] { return ends == 3; }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(ends == 3, ends, 30000));
     EXPECT_FALSE(job.IsRunning());
 }
 

@@ -11,6 +11,7 @@
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
 
+#include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 
@@ -154,7 +155,7 @@ TEST_P(SineOpeningTest, AnnouncesTheLoadedRecordingThenDone)
 
     ASSERT_TRUE(OpenBiometricAnd3rdPartyFile::CanOpen(c.path()));
     opener.AsynchronousOpenFile(c.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
 
     // The file handed out already holds the recording: 60 s at 1000 Hz of the three sines.
@@ -255,7 +256,7 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
         options(modal);
     });
     opener.AsynchronousOpenFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_EQ(boxes.join('\n').toStdString(), "");
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
     QStringList expectedRows{"Unit", "What is the frequency?"};
@@ -289,7 +290,7 @@ TEST_F(RecordingOpenerTest, WithoutAMainWindowTheLoadStillSucceeds)
     Events events(opener);
     quortest::ModalAnswerer answerer(AcceptOptions());
     opener.AsynchronousOpenFile(sinefixture::DataLog());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     FlushDeletions();
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
 }
@@ -374,7 +375,7 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
         })(modal);
     });
     opener.AsynchronousOpenFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_EQ(title, QStringLiteral("Error opening file"));
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.message))) << qPrintable(text);
     EXPECT_TRUE(orderWhenBoxShown.isEmpty());
@@ -426,7 +427,7 @@ TEST_P(OpeningErrorTest, TheErrorBoxOutlastsEverythingElseOfTheLoad)
         })(modal);
     });
     opener->AsynchronousOpenFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_EQ(progressDialogsUnderTheBox, 0);
     EXPECT_TRUE(openerAliveWhenOkClicked);
     EXPECT_EQ(events.order, QStringList({"Error"}));
@@ -480,7 +481,7 @@ TEST_F(RecordingOpenerTest, CancellingALongReadAnnouncesCancelledOnlyAndLeavesNo
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
             // The user waits for the bar to move, then presses Cancel.
-            (void)QTest::qWaitFor([progress] { return progress->value() > 0; }, 30000);
+            EXPECT_TRUE(QUOR_EVENTUALLY(progress->value() > 0, progress->value(), 30000));
             progressAtCancel = progress->value();
             quortest::GrabEvidence(progress, QStringLiteral("opener-progress"));
             progress->findChild<QPushButton*>()->click();
@@ -489,16 +490,15 @@ TEST_F(RecordingOpenerTest, CancellingALongReadAnnouncesCancelledOnlyAndLeavesNo
         AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); })(modal);
     });
     opener.AsynchronousOpenFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_GT(progressAtCancel, 0);
     EXPECT_LT(progressAtCancel, 100);
     // The loader is freed once it has ended; the read has stopped by then.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            FlushDeletions();
-            return opener.findChildren<AsynchronousFileLoader*>().isEmpty();
-        },
-        30000));
+    const auto loaders = [&] {
+        FlushDeletions();
+        return opener.findChildren<AsynchronousFileLoader*>().size();
+    };
+    QUOR_ASSERT_EVENTUALLY(loaders() == 0, loaders(), 30000);
     QTest::qWait(200);
     EXPECT_EQ(events.order, QStringList({"Cancelled"}));
     EXPECT_EQ(ProgressDialogs(), 0);
@@ -519,7 +519,7 @@ TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
         AcceptOptions([](QWidget* dialog) { viewstest::FrequencyBox(dialog)->setValue(1000); })(modal);
     });
     opener->AsynchronousOpenFile(LongRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opener == nullptr; }, 30000));
+    QUOR_ASSERT_EVENTUALLY(opener == nullptr, sawProgress, 30000);
     EXPECT_TRUE(sawProgress);
     EXPECT_TRUE(events.order.isEmpty());
     QTest::qWait(200);
@@ -564,7 +564,7 @@ TEST_F(RecordingOpenerTest, TheLastProgressValuesAndTheEndInOneBatchOutliveNoCal
     showing = false;
     EXPECT_FALSE(destroyedWhileShowing);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended(); }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
     EXPECT_EQ(events.recordingWhenLoaded, recording);
     FlushDeletions();
@@ -580,10 +580,10 @@ TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)
             frequency->setValue(1000);
     }));
     opener.AsynchronousOpenFile(sinefixture::DataLog());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.order.size() == 2; }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.order.size() == 2, events.order, 30000);
     const FileAnalysisDataSPtr first = events.file;
     opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.order.size() == 4; }, 30000));
+    QUOR_ASSERT_EVENTUALLY(events.order.size() == 4, events.order, 30000);
     EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done", "FileLoaded", "Done"}));
     EXPECT_NE(events.file, first);
 }

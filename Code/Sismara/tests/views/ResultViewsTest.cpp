@@ -143,10 +143,10 @@ QLabel* Summary(QWidget* view, const QString& title, int direction)
 }
 
 // Waits until the grid shows results.
-bool ShowsResults(WeightedAccelerometerBasedView* view)
+::testing::AssertionResult ShowsResults(WeightedAccelerometerBasedView* view)
 {
     const QString first = view->GetColumnTitles().first();
-    return viewstest::WaitFor([&] { return !Summary(view, first, 1)->text().isEmpty(); });
+    return QUOR_EVENTUALLY(!Summary(view, first, 1)->text().isEmpty(), viewstest::StateOf(view), 30000);
 }
 
 QLineEdit* WindowField(QWidget* view) { return view->findChild<QLineEdit*>(); }
@@ -379,7 +379,7 @@ TEST_P(AcgihChartTest, BarsBesideTheLimitsAreTheUnweightedBands)
     auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
     host.Show(view);
     ASSERT_TRUE(ShowsResults(view));
-    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
 
     const QVector<QVector<double>> xy =
         ThresholdLimitCurves::Read(ThresholdLimitCurves::Locate(ThresholdLimitCurves::XY_FILE));
@@ -495,7 +495,7 @@ TEST_F(ResultViewsTest, WholeBodyAcgihBarsOfBroadbandVibrationAreItsBandValues)
     auto* view = Opened(host, new WBACGIHView(QStringLiteral("Whole Body ACGIH (2001) Data View"), file, nullptr));
     host.Show(view);
     ASSERT_TRUE(ShowsResults(view));
-    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
     for (int direction = 1; direction <= 3; ++direction) {
         const QVector<QPointF> bars = ChartBars(view, direction);
         EXPECT_EQ(bars.size(), 20) << direction;
@@ -577,7 +577,7 @@ TEST_P(WindowLengthTest, TypedWindowReachesTheAnalysis)
     QTest::keyClicks(field, c.text);
     EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
     const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * c.seconds));
-    EXPECT_TRUE(viewstest::WaitFor([&] { return HistoryTable(view)->rowCount() == windows; }));
+    EXPECT_TRUE(QUOR_EVENTUALLY(HistoryTable(view)->rowCount() == windows, HistoryTable(view)->rowCount(), 30000));
     // Once the typing pause is over, the analysis itself holds that history: the window was
     // not refused, the table shows no stale results.
     QTest::qWait(500);
@@ -610,7 +610,7 @@ TEST_F(ResultViewsTest, TypingRecalculatesOnceItPauses)
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("0.25"));
     EXPECT_EQ(calculations->count(), 0);
-    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    EXPECT_TRUE(QUOR_EVENTUALLY(calculations->count() == 1, calculations->count(), 30000));
     QTest::qWait(400);
     EXPECT_EQ(calculations->count(), 1);
     EXPECT_EQ(HistoryTable(view)->rowCount(), 240);
@@ -642,7 +642,7 @@ TEST_P(NewFileTest, ShowsTheNewRecordingsResults)
 
     const FileAnalysisDataSPtr louder = LouderSineFile(30);
     view->OnNewFileOpened(louder);
-    ASSERT_TRUE(viewstest::WaitFor([&] { return Summary(view, title, 1)->text() != before; }));
+    QUOR_ASSERT_EVENTUALLY(Summary(view, title, 1)->text() != before, viewstest::StateOf(view), 30000);
     const std::unique_ptr<WeightedAccelerationSummaries> reference = kind.reference(louder);
     EXPECT_EQ(Summary(view, title, 1)->text(), QString::number(reference->GetSummaries()[title].value(1), 'f', 2));
 
@@ -688,7 +688,7 @@ TEST_F(ResultViewsTest, HiddenViewCalculatesWhenShown)
     EXPECT_EQ(calculations->count(), 0);
 
     host.Show(view);
-    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    EXPECT_TRUE(QUOR_EVENTUALLY(calculations->count() == 1, calculations->count(), 30000));
     // The dose of half the sine: VDV grows with the fourth root of the duration.
     const auto reference = Reference<WBBS6841>(shorter);
     EXPECT_EQ(Summary(view, WBWeightedAccelerationSummaries::VDV_TITLE, 1)->text(),
@@ -797,7 +797,7 @@ TEST_F(ResultViewsTest, HandArmThresholdColumnFollowsTheDurationClass)
 
     // A recalculation keeps the threshold of the class.
     WindowField(view)->setText(QStringLiteral("1"));
-    EXPECT_TRUE(viewstest::WaitFor([&] { return calculations->count() == 1; }));
+    EXPECT_TRUE(QUOR_EVENTUALLY(calculations->count() == 1, calculations->count(), 30000));
     EXPECT_EQ(Summary(view, tlv, 4)->text(), QStringLiteral("4.0"));
     quortest::GrabEvidence(view, QStringLiteral("ha-acgih-view"));
 }
@@ -963,7 +963,7 @@ TEST_P(CombinedValueTest, SumRowAndHistorySayNotApplicableWhereTheApplicationDef
         Click(button);
     }
     ASSERT_TRUE(ShowsResults(view));
-    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
 
     QStringList sums;
     for (const QString& title : view->GetColumnTitles())
@@ -1225,7 +1225,7 @@ TEST_P(ChangingVibrationTest, WeightedBarsAddUpToTheARmsThroughEveryWindow)
     WeightedAccelerometerBasedView* view = host.Open(c.make(file));
     host.NewFileOpened(file);
     ASSERT_TRUE(ShowsResults(view));
-    ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+    QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
     const auto calculations = Calculations(view);
     const bool tones = QLatin1String(c.recording).startsWith(QLatin1String("tones"));
     using dorvan::quor::tremdex::WindowFilterCalculator;
@@ -1241,7 +1241,7 @@ TEST_P(ChangingVibrationTest, WeightedBarsAddUpToTheARmsThroughEveryWindow)
         viewstest::Calculate(fft);
         ASSERT_EQ(windows[window], file->GetFFTData()->GetWindowType());
         host.Show(view);
-        ASSERT_TRUE(viewstest::WaitFor([view] { return !view->IsComputing(); }));
+        QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
         const QMap<int, double> rms = view->GetWeightedAccelerationSummaries()->GetRMS();
         for (int direction = 1; direction <= 3; ++direction) {
             const QString key = QStringLiteral("%1 %2 %3").arg(c.recording, c.analysis).arg(direction);

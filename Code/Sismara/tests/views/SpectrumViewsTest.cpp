@@ -1230,7 +1230,8 @@ TEST_P(ConstantSpectraTest, ChangesNoSpectrumValue)
     }
 
     analysis.Show(analysis.iso);
-    ASSERT_TRUE(viewstest::WaitFor([&] { return Bars(Plot(analysis.iso, 3)) && Bars(Plot(analysis.iso, 3))->dataSize() > 0; }));
+    QUOR_ASSERT_EVENTUALLY(Bars(Plot(analysis.iso, 3)) && Bars(Plot(analysis.iso, 3))->dataSize() > 0,
+                           viewstest::StateOf(analysis.iso), 30000);
     for (int direction = 1; direction <= 3; ++direction)
         ExpectBars(Plot(analysis.iso, direction), reference.value(direction == 3 ? "weighted_Wk -" : "weighted_Wd -"),
                    "weighted bars of axis " + std::to_string(direction));

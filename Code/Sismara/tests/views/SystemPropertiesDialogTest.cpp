@@ -10,9 +10,11 @@
 #include <Sismara/views/SystemPropertiesDialog.h>
 #include <Sismara/views/WBACGIHPropertiesWidgets.h>
 
+#include <AwaitOutcome.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 #include <ModalScript.h>
+
 #include <QuorTest.h>
 
 #include <QCheckBox>
@@ -249,7 +251,7 @@ private slots:
                 }
             });
             Press(dialog, QDialogButtonBox::Ok);
-            QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 30000);
+            QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
         }
         QCOMPARE(boxes.first(), said);
         QVERIFY(dialog.isVisible());
@@ -319,7 +321,7 @@ private slots:
             }},
                                &dialog);
             Press(dialog, QDialogButtonBox::Ok);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         }
         const bool open = dialog.isVisible();
         const int result = dialog.result();
@@ -361,7 +363,7 @@ private slots:
             }},
                                &dialog);
             QTest::mouseClick(select, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         }
         QCOMPARE(initial, QColor(Qt::white));
         Press(dialog, QDialogButtonBox::Ok);
@@ -383,7 +385,7 @@ private slots:
             }},
                                &again);
             QTest::mouseClick(RawInput<QPushButton>(again, "Digital value color:"), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(script.Left(), 0, 30000);
+            QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
         }
         QCOMPARE(swatch->styleSheet(), QString("QLabel { background-color : #ff8000}"));
         Press(again, QDialogButtonBox::Ok);

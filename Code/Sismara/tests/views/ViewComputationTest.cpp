@@ -71,7 +71,6 @@
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
 using viewstest::PoolGate;
-using viewstest::WaitFor;
 
 namespace {
 
@@ -111,7 +110,10 @@ QPushButton* CancelButton(QWidget* view)
     return banner ? banner->findChild<QPushButton*>() : nullptr;
 }
 
-bool Idle(BaseView* view) { return WaitFor([view] { return !view->IsComputing(); }); }
+::testing::AssertionResult Idle(BaseView* view)
+{
+    return QUOR_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 30000);
+}
 
 using viewstest::CALCULATING_OVER_PREVIOUS;
 using viewstest::NOT_COMPUTED;
@@ -275,7 +277,7 @@ TEST_P(ViewComputationTest, ANewSelectionWhileComputingDiscardsTheOldResultAndCo
     EXPECT_FALSE(view->IsCurrent());
 
     analysis.Show(view);
-    ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+    QUOR_ASSERT_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 30000);
     EXPECT_EQ(Shown(view), expected);
 }
 
@@ -307,7 +309,7 @@ TEST_P(ViewComputationTest, ANewRecordingWhileComputingDiscardsTheOldResultAndCo
         analysis.Show(analysis.raw);
         analysis.Show(view);
         gate.Open();
-        ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+        QUOR_ASSERT_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 30000);
     }
     EXPECT_EQ(Shown(view), expected);
     ASSERT_EQ(ends.size(), 2);
@@ -659,7 +661,7 @@ protected:
         EXPECT_TRUE(Idle(view));
         if (GetParam().first) {
             GetParam().first(view);
-            EXPECT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }));
+            EXPECT_TRUE(QUOR_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 30000));
         }
         return view;
     }
@@ -880,7 +882,7 @@ void TypeWindowLength(QWidget* view)
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("0.5"));
     auto* computing = static_cast<BaseView*>(view);
-    ASSERT_TRUE(WaitFor([computing] { return computing->IsComputing() || computing->IsCurrent(); }, 60000))
+    QUOR_ASSERT_EVENTUALLY(computing->IsComputing() || computing->IsCurrent(), viewstest::StateOf(computing), 60000)
         << "the view neither computed nor began to after the typing paused";
 }
 
@@ -938,7 +940,8 @@ TEST_P(SetAsideResultsTest, AreDrawnAsThemselvesAndDimmedAlikeWhateverTheUserDoe
         ASSERT_TRUE(view->IsComputing());
         QTest::mouseClick(CancelButton(view), Qt::LeftButton);
         gate.Open();
-        ASSERT_TRUE(WaitFor([view] { return !view->IsComputing(); }, 60000)) << "the cancelled computation went on";
+        QUOR_ASSERT_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 60000)
+            << "the cancelled computation went on";
     }
     EXPECT_EQ(StripOf(view).text, NOT_COMPUTED_OVER_PREVIOUS);
     KeepOnScreen(ExpectDrawnAsThemselves(view, true, When("2-set-aside")), "2-set-aside");
@@ -952,7 +955,7 @@ TEST_P(SetAsideResultsTest, AreDrawnAsThemselvesAndDimmedAlikeWhateverTheUserDoe
     ASSERT_NE(ComputeButton(view), nullptr);
     ASSERT_TRUE(ComputeButton(view)->isVisible());
     QTest::mouseClick(ComputeButton(view), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([view] { return view->IsCurrent() && !view->IsComputing(); }, 60000))
+    QUOR_ASSERT_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 60000)
         << "the view did not compute the setting on show";
     KeepOnScreen(ExpectDrawnAsThemselves(view, false, When("3-computed")), "3-computed");
 }
@@ -1084,7 +1087,7 @@ TEST_F(RawViewPreparationTest, TheWindowAnswersWhileALongRecordingIsPreparedAndT
         int turns = 0;
         for (int i = 0; i < 3; ++i)
             QTimer::singleShot(0, raw, [&turns] { ++turns; });
-        EXPECT_TRUE(WaitFor([&turns] { return turns == 3; }));
+        EXPECT_TRUE(QUOR_EVENTUALLY(turns == 3, turns, 30000));
         EXPECT_TRUE(raw->IsComputing());
     }
     ASSERT_TRUE(Idle(raw));
@@ -1194,8 +1197,8 @@ TEST_F(WeightedSettingsTest, TheSettingsChangedWhileItComputesAreThoseShown)
         ASSERT_TRUE(analysis.iso->IsComputing());
         ChangeSettings(analysis);
         // Up to two computations of ten minutes of samples (slow under the sanitizers).
-        ASSERT_TRUE(
-            WaitFor([&analysis] { return analysis.iso->IsCurrent() && !analysis.iso->IsComputing(); }, 120000));
+        QUOR_ASSERT_EVENTUALLY(analysis.iso->IsCurrent() && !analysis.iso->IsComputing(), viewstest::StateOf(analysis.iso),
+                               120000);
         EXPECT_EQ(analysis.iso->GetWeightedAccelerationSummaries()->GetApplication(), int(WBISO26311::ComfortSeatBack));
         EXPECT_EQ(analysis.iso->GetWindowLength(), 0.5);
         shown = Shown(analysis.iso);
@@ -1209,7 +1212,7 @@ TEST_F(WeightedSettingsTest, TheSettingsChangedWhileItComputesAreThoseShown)
     ASSERT_FALSE(here.iso->IsComputing());
     const std::string before = Shown(here.iso);
     ChangeSettings(here);
-    ASSERT_TRUE(WaitFor([&here] { return here.iso->IsCurrent(); }));
+    QUOR_ASSERT_EVENTUALLY(here.iso->IsCurrent(), viewstest::StateOf(here.iso), 30000);
     ASSERT_FALSE(here.iso->IsComputing());
     EXPECT_EQ(Shown(here.iso), shown);
     EXPECT_NE(before, shown) << "the new settings show other values";

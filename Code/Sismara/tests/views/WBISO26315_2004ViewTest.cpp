@@ -442,7 +442,7 @@ TEST_F(WBISO26315_2004ViewTest, NothingToComputeOffTheWindowsThreadReadsAsRefuse
     view.resize(1100, 700);
     view.show();
     const auto idle = [&view] {
-        return QTest::qWaitFor([&view] { return !view.IsComputing() && view.IsCurrent(); }, 60000);
+        return QUOR_EVENTUALLY(!view.IsComputing() && view.IsCurrent(), viewstest::StateOf(&view), 60000);
     };
     view.UpdateInterface();
     ASSERT_TRUE(idle()) << "the sine's results awaited";

@@ -461,15 +461,15 @@ public:
     {
         // The opener's options dialog and progress dialog come and go.
         QTest::qWait(50);
-        QUOR_ASSERT_EVENTUALLY(
-            [] {
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget))
-                        && widget->isVisible())
-                        return false;
-                return true;
-            }(),
-            30000);
+        const auto shown = [] {
+            QStringList dialogs;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if ((qobject_cast<QProgressDialog*>(widget) || qobject_cast<CSVPropertiesDialog*>(widget))
+                    && widget->isVisible())
+                    dialogs << widget->metaObject()->className() + QStringLiteral(" ") + widget->windowTitle();
+            return dialogs;
+        };
+        QUOR_ASSERT_EVENTUALLY(shown().isEmpty(), shown(), 30000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -1105,7 +1105,7 @@ TEST_P(RefusedValueTest, IsNamedAndChangesNothing)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     // The box comes once the refused edit has ended.
-    EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 30000));
+    EXPECT_TRUE(QUOR_EVENTUALLY(!modals.boxes.isEmpty(), modals.boxes, 30000));
     EXPECT_EQ(modals.boxes, QStringList({"Quor: Row 1, " + c.said}));
     EXPECT_EQ(driver.Cell(c.table, 0, c.column).data(Qt::EditRole).toDouble(), before.toDouble());
     EXPECT_EQ(driver.Shown(c.table, 0, c.column).toDouble(), before.toDouble());
@@ -1170,7 +1170,7 @@ TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
     ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     driver.Type(c.table, 0, c.column, c.typed);
     if (!c.said.isEmpty()) {
-        EXPECT_TRUE(QTest::qWaitFor([&modals] { return !modals.boxes.isEmpty(); }, 30000));
+        EXPECT_TRUE(QUOR_EVENTUALLY(!modals.boxes.isEmpty(), modals.boxes, 30000));
     } else {
         QTest::qWait(50);
     }
@@ -1705,7 +1705,10 @@ struct RunObjects
 
 void WaitUntilGone(const RunObjects& run, const WBISO26315_2018View& view)
 {
-    QUOR_ASSERT_EVENTUALLY(run.Gone(), 30000);
+    QUOR_ASSERT_EVENTUALLY(run.Gone(),
+                           QStringLiteral("progress dialog %1, calculating %2")
+                               .arg(run.progress ? "shown" : "gone", view.IsCalculating() ? "yes" : "no"),
+                           30000);
     EXPECT_FALSE(view.IsCalculating());
     EXPECT_EQ(view.GetProgressDialog(), nullptr);
     // The window lays out and draws what the run's end put in it, as it does before the user
