@@ -2,7 +2,7 @@
 // axis), for each long computation as the user meets it: the weighted-acceleration views
 // (ISO 2631-1, BS 6841, ACGIH whole-body, ISO 5349-1, ACGIH hand-arm), the FFT view, the PSD
 // view (periodogram and Welch), the ISO 2631-5:2004 view, the ISO 2631-5:2018 run and the
-// export of an ISO 2631-1 report as a PDF.
+// export of an ISO 2631-1 report as a PDF, an HTML page, a CSV file and a text file.
 //
 // Each computation runs once to its end (its duration, "<computation>_s"), then again and again
 // with Cancel pressed at 5, 25, 50, 75 and 95 % of that duration: the views' with the strip's
@@ -222,9 +222,10 @@ void BM_Psd(benchmark::State& state)
 }
 BENCHMARK(BM_Psd)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// The PDF report of an ISO 2631-1 analysis whose four views have computed: its exports, each
-// cancelled as its dialog's Cancel does.
-void BM_ExportPdf(benchmark::State& state)
+// The report of an ISO 2631-1 analysis whose four views have computed, written to a file of
+// `extension` (".pdf", ".html", ".csv", ".txt"): its exports, each cancelled as its dialog's
+// Cancel does.
+void Export(benchmark::State& state, const char* extension, const std::string& name)
 {
     for (auto _ : state) {
         Views views;
@@ -237,9 +238,9 @@ void BM_ExportPdf(benchmark::State& state)
         }
         ExportAlgorithmHandlerWBISO26311 handler(views.raw, views.fft, views.psd, iso);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        const QString path = folder.filePath(QStringLiteral("report") + QLatin1String(extension));
         std::unique_ptr<ReportExport> run;
-        MeasureCancels(state, "export_pdf",
+        MeasureCancels(state, name,
                        Computation{[&] {
                                        run.reset(new ReportExport(&handler, path, QStringLiteral(";")));
                                        run->Start();
@@ -248,7 +249,14 @@ void BM_ExportPdf(benchmark::State& state)
         run.reset();
     }
 }
+void BM_ExportPdf(benchmark::State& state) { Export(state, ".pdf", "export_pdf"); }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_ExportHtml(benchmark::State& state) { Export(state, ".html", "export_html"); }
+BENCHMARK(BM_ExportHtml)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_ExportCsv(benchmark::State& state) { Export(state, ".csv", "export_csv"); }
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_ExportText(benchmark::State& state) { Export(state, ".txt", "export_text"); }
+BENCHMARK(BM_ExportText)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The ISO 2631-5:2018 run of one exposure of the shift (seat, three axes), one daily pattern and
 // one year, on a thread of its own as the view runs it, against the tests' synthetic model data.

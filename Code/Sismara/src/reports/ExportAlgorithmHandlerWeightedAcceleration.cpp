@@ -50,25 +50,24 @@ public:
     {
         ReportStep(progress, from);
         if (html) {
-            QString front;
+            QString text;
             const QString rawPart = RawDataReportPart::HTML(raw, progress);
             if (!rawPart.isEmpty())
-                front += rawPart + PAGE_BREAK;
+                text += rawPart + PAGE_BREAK;
             const QString spectralPart = SpectralDataReportPart::HTML(spectral, progress);
             if (!spectralPart.isEmpty())
-                front += spectralPart + PAGE_BREAK;
-            // The algorithm's part holds a shift's history, tens of megabytes: the short parts
-            // go in front of it rather than it being copied behind them.
-            QString part = WeightedResultsReportPart::HTML(results, standard, extra, progress, from, to);
+                text += spectralPart + PAGE_BREAK;
+            // The algorithm's part holds a shift's history, tens of megabytes: it grows behind the
+            // short parts rather than being copied behind them at the end.
+            WeightedResultsReportPart::AppendHTML(text, results, standard, extra, progress, from, to);
             ReportStep(progress, to);
-            return part.prepend(front);
+            return text;
         }
-        const QString front =
-            RawDataReportPart::Text(raw, separator) + SpectralDataReportPart::Text(spectral, separator);
+        QString text = RawDataReportPart::Text(raw, separator) + SpectralDataReportPart::Text(spectral, separator);
         // As for the HTML.
-        QString part = WeightedResultsReportPart::Text(results, separator, standard, extra, progress, from, to);
+        WeightedResultsReportPart::AppendText(text, results, separator, standard, extra, progress, from, to);
         ReportStep(progress, to);
-        return part.prepend(front);
+        return text;
     }
 };
 

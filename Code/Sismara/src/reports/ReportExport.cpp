@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -118,16 +119,38 @@ bool MayCopy(ComputationProgress& progress)
     return progress.GoOn();
 }
 
+// What is copied into the file between two asks whether to go on: a shift's report is tens of
+// megabytes, which take a while to convert and to write.
+const int PIECE = 1 << 20;
+
+// Whether to copy the next piece into the file, once one is copied.
+bool MayCopyOn(ComputationProgress& progress)
+{
+    Step(ReportExport::WriteStep::PIECE);
+    return progress.GoOn();
+}
+
 // UTF-8 whatever the locale: a report written on one desktop must read the same on another.
+// Converted and written a piece at a time, each cut before a character's second half.
 Outcome WriteUtf8(const QString& path, const QString& text, ComputationProgress& progress, QString* error)
 {
-    const QByteArray bytes = text.toUtf8();
     return Commit(
         path, progress,
         [&](QSaveFile& file, QString*) {
             if (!MayCopy(progress))
                 return Outcome::Cancelled;
-            return WriteAll(file, bytes.constData(), bytes.size()) ? Outcome::Written : Outcome::Failed;
+            for (int at = 0; at < text.size();) {
+                int length = std::min(PIECE, text.size() - at);
+                if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+                    --length;
+                const QByteArray bytes = text.midRef(at, length).toUtf8();
+                if (!WriteAll(file, bytes.constData(), bytes.size()))
+                    return Outcome::Failed;
+                at += length;
+                if (!MayCopyOn(progress))
+                    return Outcome::Cancelled;
+            }
+            return Outcome::Written;
         },
         error);
 }
@@ -170,9 +193,12 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Co
             if (!MayCopy(progress))
                 return Outcome::Cancelled;
             QByteArray block;
-            while (!(block = printed.read(1 << 20)).isEmpty())
+            while (!(block = printed.read(PIECE)).isEmpty()) {
                 if (!WriteAll(file, block.constData(), block.size()))
                     return Outcome::Failed;
+                if (!MayCopyOn(progress))
+                    return Outcome::Cancelled;
+            }
             return printed.atEnd() ? Outcome::Written : Outcome::Failed;
         },
         error);

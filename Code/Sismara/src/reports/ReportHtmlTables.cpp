@@ -1,5 +1,7 @@
 #include <Sismara/reports/ReportHtmlTables.h>
 
+#include <Sismara/reports/ReportSnapshot.h>
+
 #include <QStringList>
 
 namespace dorvan {
@@ -7,6 +9,29 @@ namespace quor {
 namespace sismara {
 
 namespace {
+
+// Tags read between two asks whether to go on: a fraction of a millisecond's reading.
+const int TAGS_PER_ASK = 4096;
+
+// Counts the tags read and asks whether to go on every TAGS_PER_ASK of them.
+class Asker
+{
+public:
+    explicit Asker(const ReportHtmlTables::GoOn& goOn)
+        : m_goOn(goOn)
+    {
+    }
+
+    void TagRead()
+    {
+        if (++m_tags % TAGS_PER_ASK == 0 && m_goOn && !m_goOn())
+            throw ReportCancelled();
+    }
+
+private:
+    const ReportHtmlTables::GoOn& m_goOn;
+    qint64 m_tags = 0;
+};
 
 // One tag of the text, or a comment, a declaration or a lone '<' (empty name). The name is
 // read in place: a shift's table has millions of tags.
@@ -120,7 +145,7 @@ bool IsWhiteSpace(const QStringRef& text)
 
 // Reads the table that `tag` opens: its rows, and whether a cut between them keeps the table as
 // it is. Returns where the text goes on after the table.
-int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable)
+int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable, Asker& asker)
 {
     table->tagStart = tag.start;
     table->tagEnd = tag.end;
@@ -136,6 +161,7 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
         if (depth == 1 && table->rowStarts.isEmpty() && !IsWhiteSpace(html.midRef(position, next - position)))
             *cuttable = false;
         const Tag inner = ReadTag(html, next);
+        asker.TagRead();
         position = inner.end;
         if (inner.name.isEmpty())
             continue;
@@ -167,14 +193,16 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
 
 } // namespace
 
-QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int minimumRows)
+QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int minimumRows, const GoOn& goOn)
 {
+    Asker asker(goOn);
     QVector<Table> tables;
     // The elements open outside tables.
     QStringList open;
     int position = 0;
     while ((position = html.indexOf(QLatin1Char('<'), position)) >= 0) {
         const Tag tag = ReadTag(html, position);
+        asker.TagRead();
         position = tag.end;
         if (tag.name.isEmpty())
             continue;
@@ -186,7 +214,7 @@ QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int
         } else if (tag.Is(QLatin1String("table"))) {
             Table table;
             bool cuttable = AtTopLevel(open);
-            position = ReadTable(html, tag, &table, &cuttable);
+            position = ReadTable(html, tag, &table, &cuttable, asker);
             if (cuttable && table.rowStarts.size() > minimumRows)
                 tables.append(table);
         } else if (!tag.selfClosing && !IsVoid(tag)) {

@@ -3,6 +3,7 @@
 #include <Sismara/ComputationProgress.h>
 
 #include <Sismara/reports/ReportHtmlTables.h>
+#include <Sismara/reports/ReportSnapshot.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // Qt's default resolution, in which QTextDocument::print gives its margins and which text
@@ -190,16 +192,23 @@ bool InHeaderRow(const QTextBlock& block)
     return headed;
 }
 
+// Asked between parts of a layout whether to go on; none goes on to the end.
+typedef std::function<bool()> GoOnAsked;
+
 // Qt's layout lets a heading end a page while what it heads starts the next one. What a heading
 // heads is the first block of content after it that is neither a heading nor a table's header
 // row: a run of headings ("X", then "Vibration") and the caption and header rows of a table
 // ("FFT", "Butterworth Filter") head the table's first row of data, or the picture, together.
-// Such a heading starts the next page instead, with what it heads.
-void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page)
+// Such a heading starts the next page instead, with what it heads. The layout runs heading by
+// heading, which in the front of a shift's report means picture by picture: `goOn` is asked at
+// each, and a false throws ReportCancelled.
+void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page, const GoOnAsked& goOn)
 {
     for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
         if (heading.blockFormat().headingLevel() == 0)
             continue;
+        if (goOn && !goOn())
+            throw ReportCancelled();
         // Asking for its place lays the document out up to it: Qt lays out the rest later.
         const qreal blockTop = document.documentLayout()->blockBoundingRect(heading).top();
         if (heading.layout() == nullptr || heading.layout()->lineCount() == 0)
@@ -226,9 +235,10 @@ void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page)
 }
 
 // The document of `html` laid out on the printer's pages as QTextDocument::print lays out
-// its copy, once. `widths`, when given, fix the columns of the first table.
+// its copy, once. `widths`, when given, fix the columns of the first table. `goOn` as for
+// KeepHeadingsWithNext.
 DocumentPtr LayOut(DocumentPtr document, QPrinter* printer, const PageGeometry& page,
-                   const QVector<QTextLength>& widths = QVector<QTextLength>())
+                   const QVector<QTextLength>& widths = QVector<QTextLength>(), const GoOnAsked& goOn = GoOnAsked())
 {
     // A null page size keeps the layout from running until everything is set.
     document->setPageSize(QSizeF(0, 0));
@@ -246,16 +256,16 @@ DocumentPtr LayOut(DocumentPtr document, QPrinter* printer, const PageGeometry& 
     root.setBottomMargin(page.verticalMargin);
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(page.body.size());
-    KeepHeadingsWithNext(*document, page);
+    KeepHeadingsWithNext(*document, page, goOn);
     return document;
 }
 
 DocumentPtr LayOut(const QString& html, QPrinter* printer, const PageGeometry& page,
-                   const QVector<QTextLength>& widths = QVector<QTextLength>())
+                   const QVector<QTextLength>& widths = QVector<QTextLength>(), const GoOnAsked& goOn = GoOnAsked())
 {
     DocumentPtr document(new QTextDocument);
     document->setHtml(html);
-    return LayOut(std::move(document), printer, page, widths);
+    return LayOut(std::move(document), printer, page, widths, goOn);
 }
 
 QRectF CellRect(const QTextDocument& document, QTextTable* table, int row, int column)
@@ -686,7 +696,12 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
     const PageGeometry page(m_printer);
     if (!goOn(0))
         return false;
-    const QVector<Table> tables = ReportHtmlTables::Find(html, m_rowsPerPiece);
+    QVector<Table> tables;
+    try {
+        tables = ReportHtmlTables::Find(html, m_rowsPerPiece, [&goOn] { return goOn(0); });
+    } catch (const ReportCancelled&) {
+        return false;
+    }
     if (!goOn(0))
         return false;
 
@@ -719,7 +734,17 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
         }
         const Piece piece = MakePiece(html, tables, start, rows);
         const int begin = Offset(html, tables, piece.start, false);
-        DocumentPtr document = LayOut(piece.html, m_printer, page, widths);
+        // A piece laid out, or none once told to stop meanwhile.
+        const auto layOut = [&](const QString& pieceHtml) {
+            try {
+                return LayOut(pieceHtml, m_printer, page, widths, [&goOn, begin] { return goOn(begin); });
+            } catch (const ReportCancelled&) {
+                return DocumentPtr();
+            }
+        };
+        DocumentPtr document = layOut(piece.html);
+        if (!document)
+            return false;
         ++m_pieceCount;
         // Rows wider than the first piece's: their columns take the width of their content, as
         // in the whole table, rather than break the text into more lines.
@@ -729,7 +754,8 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
                 widths[c] = QTextLength();
             if (!wrapped.isEmpty()) {
                 widened = true;
-                document = LayOut(piece.html, m_printer, page, widths);
+                if (!(document = layOut(piece.html)))
+                    return false;
             }
         }
 
@@ -761,10 +787,11 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
             if (first >= 2 && PageOf(RowBottom(*document, table, first - 1) - 1, page) >= pages) {
                 cut = first - 1;
                 probe = cut - 1;
-                document = LayOut(PieceBetween(html, tables, piece.start, Cut{piece.end.table, piece.firstRowOfEnd + cut},
+                document = layOut(PieceBetween(html, tables, piece.start, Cut{piece.end.table, piece.firstRowOfEnd + cut},
                                                piece.firstRowOfEnd)
-                                      .html,
-                                  m_printer, page, widths);
+                                      .html);
+                if (!document)
+                    return false;
                 table = LastTable(*document);
                 pages = document->pageCount();
             }

@@ -254,8 +254,12 @@ QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* 
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") + QStringLiteral("\t\t\t<tr><th>FFT</th>") +
                      BUTTERWORTH_HEADER + SettingsRows(values.fftSettings, windowSize, QStringLiteral("<td width=>")) +
                      QStringLiteral("\t\t\t</table>");
-        if (values.fft && GR)
+        if (values.fft && GR) {
+            // A shift's spectrum pictures as noise, a long PNG to encode: the export's Cancel
+            // is taken between it and the next.
             block += reportpictures::ImageTag(direction.fftPicture);
+            ReportStep(progress);
+        }
         if (values.psd && ST)
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") +
                      QStringLiteral("\t\t\t<tr><th>PSD</th></tr>") + BUTTERWORTH_HEADER +

@@ -76,6 +76,8 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
         return;
     const QVector<QPointF>& first = series.first();
     text.reserve(text.size() + RowsLength(series, format, form));
+    // Sizing a shift's text moves what came before it.
+    ReportStep(progress);
     for (int i = 0; i < first.size(); ++i) {
         text += form.rowStart;
         text += form.cellStart;
@@ -195,12 +197,18 @@ QString WeightedResultsReportPart::GetText(const QString& separator, const Addit
 QString WeightedResultsReportPart::HTML(const Values& values, const QString& standard, const QString& extra,
                                         ComputationProgress* progress, int from, int to)
 {
+    QString text;
+    AppendHTML(text, values, standard, extra, progress, from, to);
+    return text;
+}
+
+void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, const QString& standard,
+                                           const QString& extra, ComputationProgress* progress, int from, int to)
+{
     const QMap<QString, QMap<int, double>>& summaries = values.table;
     if (!values.selected)
-        return QString();
-    // The heading first: the text grows where it stands instead of being copied behind it at
-    // the end, which on a shift's history is tens of megabytes.
-    QString text = QStringLiteral("<h1>") + values.name + QStringLiteral("</h1><br />\n");
+        return;
+    text += QStringLiteral("<h1>") + values.name + QStringLiteral("</h1><br />\n");
     if (!values.rateNote.isEmpty())
         text += QStringLiteral("<p>") + values.rateNote.toHtmlEscaped() + QStringLiteral("</p>\n");
 
@@ -263,17 +271,24 @@ QString WeightedResultsReportPart::HTML(const Values& values, const QString& sta
 
     text += extra;
     text += QStringLiteral("<div>\n");
-    return text;
 }
 
 QString WeightedResultsReportPart::Text(const Values& values, const QString& S, const QString& standard,
                                         const QString& extra, ComputationProgress* progress, int from, int to)
 {
+    QString text;
+    AppendText(text, values, S, standard, extra, progress, from, to);
+    return text;
+}
+
+void WeightedResultsReportPart::AppendText(QString& text, const Values& values, const QString& S,
+                                           const QString& standard, const QString& extra,
+                                           ComputationProgress* progress, int from, int to)
+{
     const QMap<QString, QMap<int, double>>& summaries = values.table;
     if (!values.selected)
-        return QString();
-    // The heading first, as in HTML.
-    QString text = ExportAlgorithmHandler::JoinFields({values.name}, S);
+        return;
+    text += ExportAlgorithmHandler::JoinFields({values.name}, S);
     if (!values.rateNote.isEmpty())
         text += ExportAlgorithmHandler::JoinFields({values.rateNote}, S);
 
@@ -309,7 +324,6 @@ QString WeightedResultsReportPart::Text(const Values& values, const QString& S, 
     text += standard + QStringLiteral("\n");
     text += extra + QStringLiteral("\n");
     text += QStringLiteral("\n");
-    return text;
 }
 
 } // namespace sismara

@@ -565,6 +565,60 @@ const CancelCase CANCEL_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Stages, ReportCancelTest, ::testing::ValuesIn(CANCEL_CASES),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
+// A shift's report is tens of megabytes: it is copied into the file a piece at a time, with an
+// ask whether to go on after each. A Cancel after the first piece copies nothing more and leaves
+// the existing file as it was; uncancelled, the pieces join into the whole text in UTF-8, a
+// character whose two halves straddle a cut included.
+class ReportPiecesTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
+{
+    using dorvan::quor::sismara::ComputationProgress;
+    const int megabyte = 1 << 20;
+    const QString text = QString(megabyte - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600") +
+                         QString(2 * megabyte, QChar(0x00FC)) + QStringLiteral("end");
+    const auto snapshot = dorvan::quor::sismara::ReportSnapshot::OfText(text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    int pieces = 0;
+    ComputationProgress* cancelAtFirst = nullptr;
+    ReportExport::SetStepSeam([&pieces, &cancelAtFirst](ReportExport::WriteStep step) {
+        if (step != ReportExport::WriteStep::PIECE)
+            return;
+        ++pieces;
+        if (cancelAtFirst != nullptr)
+            cancelAtFirst->Cancel();
+    });
+    const auto forget = qScopeGuard([] { ReportExport::SetStepSeam(ReportExport::StepSeam()); });
+
+    ComputationProgress whole;
+    QString error;
+    ASSERT_EQ(ReportExport::Write(*snapshot, path, nullptr, whole, 0, 100, &error), Outcome::Written)
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), text.toUtf8());
+    EXPECT_GE(pieces, 3);
+
+    const QByteArray earlier = "an earlier report";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(earlier);
+    }
+    pieces = 0;
+    ComputationProgress cancelled;
+    cancelAtFirst = &cancelled;
+    EXPECT_EQ(ReportExport::Write(*snapshot, path, nullptr, cancelled, 0, 100, &error), Outcome::Cancelled);
+    EXPECT_EQ(pieces, 1);
+    EXPECT_EQ(ReadBytes(path), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, ReportPiecesTest, ::testing::Values("report.txt", "report.csv", "report.html"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QFileInfo(QString::fromLatin1(info.param)).suffix().toStdString();
+                         });
+
 // Reports are UTF-8 even where the desktop's locale is not: "m/s²" and user-typed names must read
 // the same on another machine.
 TEST(ReportExport, TextIsUtf8WhateverTheLocale)

@@ -4,6 +4,7 @@
 
 #include <Sismara/reports/ReportHtmlTables.h>
 #include <Sismara/reports/ReportPdfPrinter.h>
+#include <Sismara/reports/ReportSnapshot.h>
 
 #include <QBuffer>
 #include <QPainter>
@@ -152,6 +153,59 @@ const FindCase FIND_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Html, ReportHtmlTablesTest, ::testing::ValuesIn(FIND_CASES),
                          [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+// A shift's table holds millions of tags: the reading asks whether to go on while it reads them,
+// within tables and between, and stops at the first false, asking nothing more.
+TEST(ReportHtmlTables, AsksWhetherToGoOnWhileReadingAndStopsWhenToldTo)
+{
+    QString html = QStringLiteral("<h1>Report</h1>");
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<p>line <b>%1</b></p>").arg(i);
+    html += QStringLiteral("<table>");
+    const int rows = 20000;
+    for (int i = 0; i < rows; ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>0.25</td><td>0.50</td></tr>").arg(i);
+    html += QStringLiteral("</table>");
+    // Eight tags a row, six a paragraph: asked at least once per thousand rows or paragraphs.
+    const int atLeast = rows / 1000 + 2000 / 1000;
+
+    int asks = 0;
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, 2, [&asks] {
+        ++asks;
+        return true;
+    });
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.first().rowStarts.size(), rows);
+    EXPECT_GE(asks, atLeast);
+
+    for (int stopAt : {1, 2, atLeast}) {
+        int calls = 0;
+        EXPECT_THROW(ReportHtmlTables::Find(html, 2, [&calls, stopAt] { return ++calls < stopAt; }),
+                     dorvan::quor::sismara::ReportCancelled)
+            << stopAt;
+        EXPECT_EQ(calls, stopAt);
+    }
+}
+
+// The layout of what stands before a long table (a shift's raw and spectral parts: headings and
+// pictures) goes heading by heading, and the printer asks whether to go on at each: a Cancel
+// is taken before the next heading is laid out, not once the whole piece is.
+TEST(ReportPdfPrinter, AsksAtEachHeadingItLaysOut)
+{
+    const int headings = 60;
+    QString html;
+    for (int i = 0; i < headings; ++i)
+        html += QStringLiteral("<h2>Section %1</h2><p>Its text.</p>").arg(i);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, dir.filePath(QStringLiteral("headings.pdf")));
+    int asks = 0;
+    ASSERT_TRUE(ObservedPdfPrinter(&printer, 50, [&asks](int) {
+                    ++asks;
+                    return true;
+                }).Print(html));
+    EXPECT_GE(asks, headings);
+}
 
 // ---- The pages printed in pieces against the whole document printed at once ----
 

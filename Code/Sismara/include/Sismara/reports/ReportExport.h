@@ -77,12 +77,14 @@ public:
 
     // The last steps of Write, in order: the report made and about to be copied into the
     // temporary file beside its path (COPY), copied and about to replace the file (COMMIT),
-    // the file replaced (COMMITTED).
+    // the file replaced (COMMITTED). The copy goes about a megabyte at a time, each piece
+    // followed by PIECE before Write asks whether to go on.
     enum class WriteStep
     {
         COPY,
         COMMIT,
-        COMMITTED
+        COMMITTED,
+        PIECE
     };
     using StepSeam = std::function<void(WriteStep)>;
     // For tests: `seam` is called at each of these steps, on the thread that writes (none: the

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -28,8 +30,13 @@ public:
         int rowsEnd = 0;
     };
 
-    // The tables of `html` with more than `minimumRows` rows, in the order of the text.
-    static QVector<Table> Find(const QString& html, int minimumRows);
+    // Asked between parts of the reading whether to go on.
+    using GoOn = std::function<bool()>;
+
+    // The tables of `html` with more than `minimumRows` rows, in the order of the text. A shift's
+    // report holds millions of tags: `goOn`, when given, is asked every few thousand of them,
+    // and a false ends the reading by throwing ReportCancelled.
+    static QVector<Table> Find(const QString& html, int minimumRows, const GoOn& goOn = GoOn());
 };
 
 } // namespace sismara

@@ -74,6 +74,12 @@ public:
     // each ended by a line feed.
     static QString Text(const Values& values, const QString& separator, const QString& standard, const QString& extra,
                         ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+    // HTML and Text appended to `text`, which a shift's history makes tens of megabytes long: a
+    // report's parts before it are written first, rather than copied in front of it at the end.
+    static void AppendHTML(QString& text, const Values& values, const QString& standard, const QString& extra,
+                           ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+    static void AppendText(QString& text, const Values& values, const QString& separator, const QString& standard,
+                           const QString& extra, ComputationProgress* progress = nullptr, int from = 0, int to = 100);
 
     // Take and write at once, on the window's thread.
     QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const;
