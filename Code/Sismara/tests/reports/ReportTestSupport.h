@@ -8,6 +8,8 @@
 
 #include <OutcomeWait.h>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCursor>
@@ -159,13 +161,17 @@ inline ExportAlgorithmHandler::Outcome ExportWatching(ExportAlgorithmHandler& ha
     return run.GetOutcome();
 }
 
-// The wizard's export to its end, as the program runs it: true when written.
+// The wizard's export to its end, as the program runs it: true when written. An export that
+// never ends fails the test, so that a caller expecting no file is not satisfied by a stuck one.
 inline bool ExportAndWait(dorvan::quor::sismara::ExportWizardDialog& wizard)
 {
     QSignalSpy finished(&wizard, &dorvan::quor::sismara::ExportWizardDialog::ExportFinished);
     wizard.StartExport();
-    if (finished.isEmpty() && !finished.wait(quortest::OutcomeWait(600000)))
+    const int wait = quortest::OutcomeWait(600000);
+    if (finished.isEmpty() && !finished.wait(wait)) {
+        ADD_FAILURE() << "Waited " << wait << " ms for the wizard's export to end; it had not ended";
         return false;
+    }
     return finished.first().first().toBool();
 }
 
