@@ -122,7 +122,10 @@ public:
         const int count = view->GetSelectedSampleCount();
         samples = QVector<double>();
         samples.reserve(count);
-        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
+        const QVector<double> means =
+            view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
+        if (means.isEmpty())
+            return false;
         constexpr int Stretch = 1 << 20;
         for (int first = 0; first < count; first += Stretch) {
             if (goOn && !goOn(double(first) / count))
@@ -271,7 +274,10 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
     // The selected samples go straight into the band spectrum's work buffer, a stretch at a
     // time, each selected stretch's mean taken out: a selection of a full shift would otherwise
     // be copied once more beside it.
-    const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
+    const QVector<double> means =
+        view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
+    if (means.isEmpty())
+        return {};
     tremdex::ThirdOctaveBand bands(
         count,
         std::function<void(double*, qint64, qint64)>(

@@ -65,7 +65,10 @@ public:
         // mean is taken out: the window and the zero padding would spread a constant over the
         // lowest bins. Welch takes each of its segments' own means out as well, for a zero that
         // drifts within a stretch.
-        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount());
+        const QVector<double> means =
+            view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
+        if (means.isEmpty())
+            return {};
         tremdex::ThirdOctaveBand bands(
             view->GetSelectedSampleCount(),
             std::function<void(double*, qint64, qint64)>(

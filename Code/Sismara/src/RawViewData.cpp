@@ -466,7 +466,7 @@ void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 cou
     d->ReadRange(destination, first, count, [offset](int) { return offset; });
 }
 
-QVector<double> RawViewData::GetSelectionMeans(int threads) const
+QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::StillWanted& stillWanted) const
 {
     const QVector<double> samples = d->Samples();
     const double* x = samples.constData();
@@ -487,15 +487,19 @@ QVector<double> RawViewData::GetSelectionMeans(int threads) const
     }
     std::vector<long double> sums(blocks.size(), 0.0L);
     const qint64 total = qint64(blocks.size()) * tremdex::SumBlockLength;
-    tremdex::ParallelFor(total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()),
-                         [&blocks, &sums, x](qint64 firstBlock, qint64 endBlock) {
-                             for (qint64 b = firstBlock; b < endBlock; ++b) {
-                                 long double sum = 0.0L;
-                                 for (qint64 i = blocks[std::size_t(b)].first; i < blocks[std::size_t(b)].end; ++i)
-                                     sum += x[i];
-                                 sums[std::size_t(b)] = sum;
-                             }
-                         });
+    // Four blocks, 2^18 values, between two asks: about a millisecond of work on one core.
+    const bool summed = tremdex::ParallelForWhileWanted(
+        total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()), 4, stillWanted,
+        [&blocks, &sums, x](qint64 firstBlock, qint64 endBlock) {
+            for (qint64 b = firstBlock; b < endBlock; ++b) {
+                long double sum = 0.0L;
+                for (qint64 i = blocks[std::size_t(b)].first; i < blocks[std::size_t(b)].end; ++i)
+                    sum += x[i];
+                sums[std::size_t(b)] = sum;
+            }
+        });
+    if (!summed)
+        return {};
     QVector<long double> stretchSums(stretches.size(), 0.0L);
     for (std::size_t b = 0; b < blocks.size(); ++b)
         stretchSums[blocks[b].stretch] += sums[b];

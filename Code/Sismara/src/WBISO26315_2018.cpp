@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace dorvan {
 namespace quor {
@@ -174,6 +176,53 @@ bool IsComplete(const BSKDirectionData& table)
     return true;
 }
 
+// Samples between two asks of the run where it copies or filters a recording: a few
+// milliseconds of work on one core.
+constexpr qint64 AskedStretch = qint64(1) << 18;
+
+// The samples in a vector of their own, copied a stretch at a time, `wanted` asked between the
+// stretches (a full shift's axis is fresh memory of some hundred megabytes); left short once
+// it said no.
+std::vector<double> CopyAsked(const QVector<double>& samples, const tremdex::StillWanted& wanted)
+{
+    std::vector<double> copy;
+    copy.reserve(std::size_t(samples.size()));
+    for (qint64 first = 0; first < samples.size(); first += AskedStretch) {
+        const qint64 end = std::min<qint64>(samples.size(), first + AskedStretch);
+        copy.insert(copy.end(), samples.cbegin() + first, samples.cbegin() + end);
+        if (wanted && !wanted())
+            break;
+    }
+    return copy;
+}
+
+// The samples cut to an even count: the same vector when the count is even, else a copy of
+// all but the last, made a stretch at a time, `wanted` asked between the stretches; left short
+// once it said no.
+QVector<double> EvenCount(const QVector<double>& samples, const tremdex::StillWanted& wanted)
+{
+    if (samples.size() % 2 == 0)
+        return samples;
+    const int count = samples.size() - 1;
+    QVector<double> even;
+    even.reserve(count);
+    for (int first = 0; first < count; first += int(AskedStretch)) {
+        const int end = int(std::min<qint64>(count, first + AskedStretch));
+        for (int i = first; i < end; ++i)
+            even.append(samples[i]);
+        if (wanted && !wanted())
+            break;
+    }
+    return even;
+}
+
+// FFTSpectrumCalculator::IFFT of the spectrum, bit for bit, asking `wanted` between pieces of
+// its work: empty once it said no.
+QVector<double> InverseTransform(const QVector<Complex>& spectrum, const tremdex::StillWanted& wanted)
+{
+    return FFTSpectrumCalculator().IFFTFromLowerHalf(spectrum, spectrum.size(), wanted);
+}
+
 // The values of the first frequency at or above `limit` (binary search on ascending values).
 int FirstAtOrAbove(const QVector<double>& values, double limit)
 {
@@ -205,6 +254,8 @@ public:
     // Set from the GUI thread while the worker runs; it only ever goes from false to true, so
     // relaxed ordering suffices.
     std::atomic<bool> cancel{false};
+    // An ask said no (the run's thread only).
+    bool stopped = false;
     ComputationProgress* progress = nullptr;
 };
 
@@ -297,9 +348,44 @@ WBISO26315_2018::CalculationCancelled::CalculationCancelled()
 {
 }
 
+namespace {
+
+WBISO26315_2018::AskSeam& AskSeamOfTests()
+{
+    static WBISO26315_2018::AskSeam seam;
+    return seam;
+}
+
+} // namespace
+
+void WBISO26315_2018::SetAskSeam(AskSeam seam)
+{
+    AskSeamOfTests() = std::move(seam);
+}
+
+bool WBISO26315_2018::GoOn() const
+{
+    if (const AskSeam& seam = AskSeamOfTests())
+        seam();
+    if (d->cancel.load(std::memory_order_relaxed) || (d->progress && !d->progress->GoOn()))
+        d->stopped = true;
+    return !d->stopped;
+}
+
+tremdex::StillWanted WBISO26315_2018::Wanted() const
+{
+    return [this] { return GoOn(); };
+}
+
 void WBISO26315_2018::CheckCancel() const
 {
-    if (d->cancel.load(std::memory_order_relaxed) || (d->progress && !d->progress->GoOn()))
+    if (!GoOn())
+        throw CalculationCancelled();
+}
+
+void WBISO26315_2018::ThrowIfStopped() const
+{
+    if (d->stopped)
         throw CalculationCancelled();
 }
 
@@ -313,12 +399,21 @@ bool WBISO26315_2018::IsSevereExposure(const AcquisitionDataSPtr& recording) con
     if (z.isEmpty())
         Fail(QStringLiteral("The exposure doesn't contain a Z direction."));
     const double fs = recording->GetSamplingFrequency();
+    // A full shift's filters take a second or so on one core: they run a stretch at a time
+    // in a copy of their own, the run asked between the stretches (the bits of the filters
+    // run at once).
+    std::vector<double> filtered = CopyAsked(z, Wanted());
+    ThrowIfStopped();
     using kel::utils::Filter;
-    const QVector<double> highPassed = kel::utils::CreateButterworthFilter(Filter::HIGH_PASS, 2, 0.4, 0.0, fs, z);
-    const QVector<double> filtered =
-        kel::utils::CreateButterworthFilter(Filter::LOW_PASS, 2, 100.0, 0.0, fs, highPassed);
-    if (filtered.isEmpty())
+    const auto goOn = [this](double) { return GoOn(); };
+    if (!kel::utils::CreateButterworthFilterInPlace(Filter::HIGH_PASS, 2, 0.4, 0.0, fs, filtered.data(),
+                                                    filtered.size(), AskedStretch, goOn))
         return false;
+    ThrowIfStopped();
+    if (!kel::utils::CreateButterworthFilterInPlace(Filter::LOW_PASS, 2, 100.0, 0.0, fs, filtered.data(),
+                                                    filtered.size(), AskedStretch, goOn))
+        return false;
+    ThrowIfStopped();
     // The signed maximum: a large negative excursion alone is not a severe shock.
     return *std::max_element(filtered.cbegin(), filtered.cend()) > SEVERE_THRESHOLD;
 }
@@ -376,8 +471,7 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
         if (!exposure->inputSpectra.value(input).isEmpty())
             continue;
 
-        const QVector<double> timestamps = recording->GetTimestamps(0.0);
-        if (timestamps.size() < 2)
+        if (recording->GetDataSize() < 2)
             Fail(QStringLiteral("The %1 recording of the exposure %2 holds fewer than two samples.")
                      .arg(QLatin1String(InputNames[input]), exposure->name));
 
@@ -386,16 +480,18 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
         int transformed = 0;
         for (int direction = 1; direction <= 3; ++direction) {
             CheckCancel();
-            QVector<double> samples = recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction));
             // An even count, so that the kept half is exactly half the transform.
-            const int m = samples.size() % 2 == 0 ? samples.size() : samples.size() - 1;
-            samples.resize(m);
+            QVector<double> samples = EvenCount(
+                recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction)), Wanted());
+            ThrowIfStopped();
+            const int m = samples.size();
             // The forward transform's lower half, bit for bit that of FFT, in half the memory
             // (a shift-long recording has a spectrum of some hundred megabytes).
             double resolution = 0.0;
             int paddedLength = 0;
-            QVector<Complex> spectrum = FFTSpectrumCalculator().FFTLowerHalf(samples, 0.0, resolution, paddedLength);
-            samples = QVector<double>();
+            QVector<Complex> spectrum =
+                FFTSpectrumCalculator().FFTLowerHalf(std::move(samples), 0.0, resolution, paddedLength, Wanted());
+            ThrowIfStopped();
             if (m > 0 && spectrum.isEmpty())
                 Fail(QStringLiteral("The %1 recording of the exposure %2 is too long to be transformed.")
                          .arg(QLatin1String(InputNames[input]), exposure->name));
@@ -409,7 +505,9 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
         // The bins of a transform padded to M samples lie fs / M apart.
         QVector<double> frequencies(transformed / 2);
         if (transformLength > 0) {
-            const double fs = 1.0 / (timestamps[1] - timestamps[0]);
+            // The rate as the step between the recording's first two timestamps, 1 / fs,
+            // gives it back (not always fs to the last bit).
+            const double fs = 1.0 / (1.0 / recording->GetSamplingFrequency());
             for (int k = 0; k < frequencies.size(); ++k)
                 frequencies[k] = fs / transformLength * k;
         }
@@ -422,9 +520,11 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
 
 namespace {
 
-// `checkCancel` runs before each transform.
+// `checkCancel` runs before each transform, which asks `wanted` and is followed by
+// `throwIfStopped`.
 void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
-               const std::function<void()>& checkCancel)
+               const std::function<void()>& checkCancel, const tremdex::StillWanted& wanted,
+               const std::function<void()>& throwIfStopped)
 {
     for (int input = 0; input < 4; ++input) {
         if (!exposure->bandLimitedFrequencies.value(input).isEmpty() && !exposure->bandLimitedSeries.value(input).isEmpty())
@@ -453,7 +553,8 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
                 spectrum[k] = Complex();
             limitedSpectra.append(spectrum);
             checkCancel();
-            series.append(FFTSpectrumCalculator().IFFT(spectrum));
+            series.append(InverseTransform(spectrum, wanted));
+            throwIfStopped();
         }
         QVector<double> time(series.size() > 1 ? series[1].size() : 0);
         for (int j = 0; j < time.size(); ++j)
@@ -473,13 +574,14 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure)
 {
-    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, [this] { CheckCancel(); });
+    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, [this] { CheckCancel(); }, Wanted(),
+              [this] { ThrowIfStopped(); });
 }
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure, double low, double high)
 {
     const double step = 1.0 / (2.0 * high);
-    BandLimit(exposure, low, high, step, [this] { CheckCancel(); });
+    BandLimit(exposure, low, high, step, [this] { CheckCancel(); }, Wanted(), [this] { ThrowIfStopped(); });
 }
 
 int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra, int transformLength,
@@ -741,7 +843,8 @@ WBISO26315_2018::SeriesTable WBISO26315_2018::CalculateSpinalForces(YearData* ye
     for (int level = 0; level < DiscLevels; ++level) {
         for (int component = 1; component <= 3; ++component) {
             CheckCancel();
-            series[level][component] = FFTSpectrumCalculator().IFFT(spectra.value(level).value(component));
+            series[level][component] = InverseTransform(spectra.value(level).value(component), Wanted());
+            ThrowIfStopped();
         }
     }
     return series;
@@ -823,8 +926,10 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
             const QVector<double> tableFrequencies = GetTransferFunctionFrequencies(bsk, input.key(), direction);
             for (int level = 0; level < DiscLevels; ++level) {
                 const ComponentSpectra transfer = GetTransferFunctions(bsk, input.key(), direction, level);
-                ComponentSpectra products =
-                    ApplyTransferFunctions(transfer, tableFrequencies, input.value().value(direction), frequencies);
+                CheckCancel();
+                ComponentSpectra products = ApplyTransferFunctions(transfer, tableFrequencies,
+                                                                   input.value().value(direction), frequencies, Wanted());
+                ThrowIfStopped();
                 for (int component = 1; component <= 3; ++component) {
                     QVector<Complex>& product = products[component];
                     product[0] = transfer.value(component).value(0);
@@ -871,14 +976,17 @@ QVector<double> WBISO26315_2018::GetTransferFunctionFrequencies(const BSK& bsk, 
 WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const ComponentSpectra& transferFunctions,
                                                                           const QVector<double>& tableFrequencies,
                                                                           const QVector<Complex>& displacement,
-                                                                          const QVector<double>& exposureFrequencies)
+                                                                          const QVector<double>& exposureFrequencies,
+                                                                          const tremdex::StillWanted& stillWanted)
 {
     if (displacement.size() < exposureFrequencies.size())
         throw std::invalid_argument("A displacement spectrum is shorter than its frequencies.");
     ComponentSpectra result;
     for (int component = 1; component <= 3; ++component) {
-        const QVector<Complex> interpolated =
-            InterpolateTransferFunction(tableFrequencies, exposureFrequencies, transferFunctions.value(component));
+        const QVector<Complex> interpolated = InterpolateTransferFunction(
+            tableFrequencies, exposureFrequencies, transferFunctions.value(component), stillWanted);
+        if (interpolated.size() != exposureFrequencies.size())
+            return {}; // stopped
         QVector<Complex> product(interpolated.size());
         for (int n = 0; n < interpolated.size(); ++n)
             product[n] = interpolated[n] * displacement[n];
@@ -889,7 +997,8 @@ WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const 
 
 QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<double>& tableFrequencies,
                                                               const QVector<double>& exposureFrequencies,
-                                                              const QVector<Complex>& transferFunction)
+                                                              const QVector<Complex>& transferFunction,
+                                                              const tremdex::StillWanted& stillWanted)
 {
     if (tableFrequencies.size() < 2 || transferFunction.size() < tableFrequencies.size())
         throw std::invalid_argument("A transfer function is shorter than its frequencies.");
@@ -897,7 +1006,11 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
+    // Each value looks through the whole table: some 2^20 table values between two asks.
+    const int piece = std::max(1, (1 << 20) / tableFrequencies.size());
     for (int i = first; i < end; ++i) {
+        if ((i - first) % piece == piece - 1 && stillWanted && !stillWanted())
+            return {};
         const double x = exposureFrequencies[i];
         const int a = FindLowerIndex(x, tableFrequencies);
         // Only below the table's first frequency is there no value below x; the table starts
@@ -934,7 +1047,8 @@ double WBISO26315_2018::InjuryProbability(double riskFactor, bool male)
     return std::isnan(probability) ? 0.0 : probability;
 }
 
-QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, double samplingFrequency)
+QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, double samplingFrequency,
+                                                const tremdex::StillWanted& stillWanted)
 {
     if (samplingFrequency == SevereFilterRate)
         return samples;
@@ -952,7 +1066,11 @@ QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, 
     }
     // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
     // onto the 1280 Hz time base.
-    return BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples);
+    QVector<double> result;
+    if (!BandLimitedResampler(samplingFrequency, SevereFilterRate)
+             .Resample(samples.constData(), samples.size(), result, 1, stillWanted))
+        return {};
+    return result;
 }
 
 WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(ExposureData* exposure)
@@ -970,6 +1088,7 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
         for (double& value : x)
             value += offset;
     }
+    CheckCancel();
     const double fs = recording->GetSamplingFrequency();
     if (!(fs > 0.0))
         Fail(QStringLiteral("The exposure %1 has no sampling frequency.").arg(exposure->name));
@@ -1005,8 +1124,10 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     QList<QRectF> selections;
     for (const Run& run : runs)
         selections.append(QRectF(QPointF(run.first / fs, 0.0), QPointF(run.end / fs, 0.0)));
+    CheckCancel();
     z->AddSelections(selections);
     for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
+        CheckCancel();
         if (other)
             other->AddSelections(selections);
     }
@@ -1016,11 +1137,16 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     for (const Run& run : runs) {
         const QVector<double> selected = x.mid(run.first, run.end - run.first);
         CheckCancel();
-        QVector<double> segment = ResampleTo1280(selected, fs);
-        // Band-pass forward and backward, twice: no phase shift.
+        QVector<double> segment = ResampleTo1280(selected, fs, Wanted());
+        ThrowIfStopped();
+        // Band-pass forward and backward, twice: no phase shift. A stretch at a time, the run
+        // asked between them (a shift's passes take a second or so on one core).
         for (int pass = 0; pass < 2; ++pass) {
-            segment = kel::utils::CreateButterworthFilter(Filter::BAND_PASS, 2, SevereLowFrequency, SevereHighFrequency,
-                                                          SevereFilterRate, segment);
+            if (!kel::utils::CreateButterworthFilterInPlace(
+                    Filter::BAND_PASS, 2, SevereLowFrequency, SevereHighFrequency, SevereFilterRate, segment.data(),
+                    std::size_t(segment.size()), AskedStretch, [this](double) { return GoOn(); }))
+                segment.clear(); // refused, as the filter's vector form gives nothing
+            ThrowIfStopped();
             std::reverse(segment.begin(), segment.end());
         }
         // Down to 256 per second: every fifth value, and the last one.
@@ -1063,7 +1189,8 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     return result;
 }
 
-WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const SegmentTable& series)
+WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const SegmentTable& series,
+                                                                          const tremdex::StillWanted& stillWanted)
 {
     // The spine's response to the seat's vertical acceleration, a recursive filter at 256
     // samples per second.
@@ -1077,6 +1204,9 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const 
         for (const QVector<double>& x : it.value()) {
             QVector<double> y(x.size());
             for (int i = 0; i < x.size(); ++i) {
+                // 24 products a value: some 2^16 values between two asks.
+                if (i % (1 << 16) == (1 << 16) - 1 && stillWanted && !stillWanted())
+                    return {};
                 const int reach = std::min(i, 11);
                 double value = 0.0;
                 for (int j = 0; j <= reach; ++j)
@@ -1115,7 +1245,8 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         QMap<ExposureData*, SegmentTable> spine;
         for (auto it = prepared.cbegin(); it != prepared.cend(); ++it) {
             CheckCancel();
-            spine[it.key()] = ApplySevereConditionFilter(it.value());
+            spine[it.key()] = ApplySevereConditionFilter(it.value(), Wanted());
+            ThrowIfStopped();
         }
 
         // Dose of each exposure and the time its segments cover.

@@ -278,7 +278,8 @@ bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const StopCheck& s
 bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads,
                      const StopCheck& stop)
 {
-    const QVector<double> means = view.GetSelectionMeans(threads);
+    const QVector<double> means = view.GetSelectionMeans(threads, stop.Wanted());
+    StopCheck::Finished(!means.isEmpty());
     ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n, [&view, &means, a, &stop](qint64 first, qint64 end) {
         InPieces(first, end, stop, [&](qint64 begin, qint64 stretchEnd) {
             view.ReadMeanFreeData(a + begin, begin, stretchEnd - begin, means);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -244,5 +245,110 @@ TEST(NormalPathTest, CancelStopsTheRunWithoutResults)
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, log.Finals());
     EXPECT_TRUE(calculator.GetRiskFactors().isEmpty());
 }
+
+
+// ---------------------------------------------------------------------------------------
+// A Cancel at any ask of a long run: the run asks whether to go on throughout its long steps
+// (the transforms, the band limits, the interpolation of the transfer functions), not only
+// between them, and stops at the ask that finds the Cancel: no ask after it, Cancelled its one
+// final signal, no results. Asked and never cancelled, it gives the bits of a run that is not
+// asked. Counted in asks, on one thread (the calling thread then does all the work).
+
+// 2^20 samples per axis at 1 kHz (17.5 minutes) of the loader's seat.
+AcquisitionDataSPtr LongSeatRecording()
+{
+    static const AcquisitionDataSPtr recording = ReferenceLoader(0, 1.0, 1 << 20)->GetAcquisitionData();
+    return recording;
+}
+
+// One exposure, one daily pattern, one year; made anew for each run, as a run keeps its
+// spectra in the exposure.
+void BuildLongScenario(Scenario& scenario)
+{
+    scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"), Raw(LongSeatRecording()));
+    scenario.AddPattern(QStringLiteral("Day"), {{QStringLiteral("Loader"), 8 * 3600.0}});
+    scenario.AddYear(2010, 70.0, 1.75, {{QStringLiteral("Day"), 220}});
+}
+
+class AskedRunTest : public ::testing::TestWithParam<double>
+{
+protected:
+    void SetUp() override
+    {
+        m_Threads = qgetenv("QUOR_THREADS");
+        qputenv("QUOR_THREADS", "1");
+    }
+    void TearDown() override
+    {
+        WBISO26315_2018::SetAskSeam({});
+        if (m_Threads.isEmpty())
+            qunsetenv("QUOR_THREADS");
+        else
+            qputenv("QUOR_THREADS", m_Threads);
+    }
+
+private:
+    QByteArray m_Threads;
+};
+
+// The asks of a whole run, counted once; the run checked against one that is not asked.
+long long AsksOfAWholeRun()
+{
+    static long long asks = -1;
+    if (asks >= 0)
+        return asks;
+    Scenario plainScenario;
+    BuildLongScenario(plainScenario);
+    const RunResult plain = RunNormal(plainScenario);
+    EXPECT_EQ(QStringList{QStringLiteral("Done")}, plain.finals);
+
+    long long counted = 0;
+    WBISO26315_2018::SetAskSeam([&counted] { ++counted; });
+    Scenario askedScenario;
+    BuildLongScenario(askedScenario);
+    const RunResult asked = RunNormal(askedScenario);
+    WBISO26315_2018::SetAskSeam({});
+    EXPECT_EQ(QStringList{QStringLiteral("Done")}, asked.finals);
+    EXPECT_EQ(0, std::memcmp(&plain.maximum, &asked.maximum, sizeof(double)));
+    EXPECT_EQ(plain.riskFactors.keys(), asked.riskFactors.keys());
+    for (const int level : plain.riskFactors.keys()) {
+        const double a = plain.riskFactors.value(level);
+        const double b = asked.riskFactors.value(level);
+        EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(double))) << level;
+    }
+    asks = counted;
+    return asks;
+}
+
+TEST_P(AskedRunTest, StopsAtTheAskThatFindsTheCancel)
+{
+    const long long asks = AsksOfAWholeRun();
+    // The work between two asks is bounded: the three forward transforms of 2^20 samples, asked
+    // every 2^18 values of each of their passes, and the 54 interpolations of a transfer
+    // function onto the 31,195 frequencies from 0.25 to 30 Hz, each looking through the table's
+    // 121 values, asked every 2^20 of them (3 asks each), give more than 200 asks alone.
+    ASSERT_GE(asks, 200);
+
+    const long long at = std::max(1LL, std::llround(GetParam() * asks));
+    Scenario scenario;
+    BuildLongScenario(scenario);
+    WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+    calculator.SetYearOfBirth(1975);
+    calculator.SetInputs(scenario.exposures, scenario.patterns, scenario.years);
+    SignalLog log(&calculator);
+    long long calls = 0;
+    WBISO26315_2018::SetAskSeam([&] {
+        if (++calls == at)
+            calculator.CancelCalculation();
+    });
+    calculator.CalculateLumbarSpine();
+    EXPECT_EQ(at, calls) << "asks after the Cancel at ask " << at << " of " << asks;
+    EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, log.Finals()) << "Cancel at ask " << at << " of " << asks;
+    EXPECT_TRUE(calculator.GetRiskFactors().isEmpty());
+}
+
+// The share of a whole run's asks at which the Cancel comes: the first ask, in the input
+// transforms, the band limits, the transfer functions, and the last ask.
+INSTANTIATE_TEST_SUITE_P(Asks, AskedRunTest, ::testing::Values(0.0, 0.02, 0.1, 0.5, 0.9, 1.0));
 
 } // namespace

@@ -344,6 +344,59 @@ TEST(RawViewDataTest, SelectionMeansAreTheSameOnAnyNumberOfThreads)
     }
 }
 
+// The means of a long axis told to stop: asked every 2^18 samples of the calling thread's share
+// of the pass (a full shift's pass is a good part of a second on one core), not asked again once
+// told no, and then empty; always told yes, the bits of means that are not asked.
+struct AskedMeansCase
+{
+    const char* name;
+    int threads;
+    bool selections;
+};
+
+std::ostream& operator<<(std::ostream& out, const AskedMeansCase& c) { return out << c.name; }
+
+class AskedMeansTest : public ::testing::TestWithParam<AskedMeansCase>
+{
+};
+
+TEST_P(AskedMeansTest, StopsAtTheFirstNo)
+{
+    const AskedMeansCase c = GetParam();
+    const int count = 3000000;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = 9.81 + 0.5 * std::sin(0.001 * i);
+    RawViewData view(RecordingOf(samples, 1000), 1);
+    if (c.selections) {
+        view.AddSelection(Range(1.0, 2500.0));
+        view.AddSelection(Range(2600.5, 2999.0));
+    }
+    const QVector<double> plain = view.GetSelectionMeans(c.threads);
+
+    long long asks = 0;
+    const QVector<double> asked = view.GetSelectionMeans(c.threads, [&asks] {
+        ++asks;
+        return true;
+    });
+    ASSERT_EQ(plain.size(), asked.size());
+    EXPECT_EQ(0, std::memcmp(plain.constData(), asked.constData(), sizeof(double) * size_t(plain.size())));
+    EXPECT_GE(asks, view.GetSelectedSampleCount() / c.threads / (1 << 18));
+
+    for (long long no = 1; no <= asks; ++no) {
+        long long calls = 0;
+        const QVector<double> stopped = view.GetSelectionMeans(c.threads, [&calls, no] { return ++calls < no; });
+        EXPECT_TRUE(stopped.isEmpty()) << "no at ask " << no << " of " << asks;
+        EXPECT_EQ(no, calls) << "no at ask " << no << " of " << asks;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LongAxis, AskedMeansTest,
+                         ::testing::Values(AskedMeansCase{"WholeAxisOneThread", 1, false},
+                                           AskedMeansCase{"WholeAxisThreeThreads", 3, false},
+                                           AskedMeansCase{"TwoSelectionsOneThread", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RawViewDataTest, OffsetReachesSamplesStatisticsAndRmsOnce)
 {
     RawViewData view(RecordingOf({-1, 1, -1, 1, 3, 3, 3, 3}, 4), 1);

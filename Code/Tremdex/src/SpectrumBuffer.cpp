@@ -75,13 +75,17 @@ const double* SpectrumBuffer::Samples() const
     return d->data.get();
 }
 
-void SpectrumBuffer::ZeroFrom(qint64 first, int threads)
+bool SpectrumBuffer::ZeroFrom(qint64 first, int threads, const StillWanted& stillWanted)
 {
     double* data = d->data.get();
     const qint64 from = std::max<qint64>(0, first);
     const qint64 count = std::max<qint64>(0, d->length + 2 - from);
-    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count,
-                [data, from](qint64 begin, qint64 end) { std::fill(data + from + begin, data + from + end, 0.0); });
+    // 2 MB between two asks: their page faults take a millisecond or so.
+    constexpr qint64 Piece = qint64(1) << 18;
+    return ParallelForWhileWanted(count < (qint64(1) << 20) ? 1 : threads, count, Piece, stillWanted,
+                                  [data, from](qint64 begin, qint64 end) {
+                                      std::fill(data + from + begin, data + from + end, 0.0);
+                                  });
 }
 
 void SpectrumBuffer::Shrink(qint64 length)

@@ -479,8 +479,9 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
         if (d->windowType != WindowFilterCalculator::NO_WINDOW
             && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads, windowPower))
             return {};
-        buffer->ZeroFrom(n, threads);
         ThirdOctaveBandImpl& impl = *d;
+        if (!buffer->ZeroFrom(n, threads, [&impl] { return impl.GoOn(0.5); }))
+            return {};
         if (!buffer->Forward(false, threads, [&impl] { return impl.GoOn(0.55); }))
             return {};
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -179,6 +180,16 @@ const NamedForm Forms[] = {
          buffer.ZeroFrom(c.n);
          const bool done = buffer.Forward(true, c.threads, wanted);
          out.assign(buffer.Samples(), buffer.Samples() + 2 * buffer.BinCount());
+         return done;
+     }},
+    // The padding of a transform, from its first value: fresh memory, some hundred
+    // milliseconds for a full shift's on one core.
+    {"SpectrumBuffer::ZeroFrom", ALL,
+     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+         SpectrumBuffer buffer(c.m);
+         std::fill(buffer.Samples(), buffer.Samples() + c.m + 2, 1.0);
+         const bool done = buffer.ZeroFrom(0, c.threads, wanted);
+         out.assign(buffer.Samples(), buffer.Samples() + c.m + 2);
          return done;
      }},
     {"SpectrumBuffer::Inverse", ALL,

@@ -3,6 +3,7 @@
 #include <Sismara/ChangeAnnouncer.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
+#include <Tremdex/ParallelWork.h>
 
 #include <QList>
 #include <QRectF>
@@ -121,8 +122,11 @@ public:
     // The mean of each selection's samples without the offset, in selection order (without
     // selections one, of every sample; 0 for a selection that holds none): one pass over the
     // selected samples, `threads` sharing it, each mean summed block by block in a fixed order
-    // (the same bits on any number of threads).
-    QVector<double> GetSelectionMeans(int threads = 1) const;
+    // (the same bits on any number of threads). A full shift's pass takes a good part of a
+    // second on one core: `stillWanted` is asked every few milliseconds of it, and once it said
+    // no the result is empty.
+    QVector<double> GetSelectionMeans(int threads = 1,
+                                      const tremdex::StillWanted& stillWanted = tremdex::StillWanted()) const;
     // ReadSelectedData(destination, first, count) with the mean of each selected stretch taken
     // out of its samples (the offset with it), `means` being GetSelectionMeans(): what every
     // spectrum of the axis reads. A constant in the samples (gravity on the vertical axis of a

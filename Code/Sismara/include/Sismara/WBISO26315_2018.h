@@ -7,6 +7,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/YearData.h>
 #include <Tremdex/AcquisitionData.h>
+#include <Tremdex/ParallelWork.h>
 
 #include <QList>
 #include <QMap>
@@ -16,6 +17,7 @@
 #include <QVector>
 
 #include <complex>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -90,6 +92,12 @@ public:
     void SetPercentOfMassToUse(double fraction);
     void SetUseSevereConditions(bool use);
 
+    // Told of every ask of a run whether to go on (between steps, and every few milliseconds
+    // of work within the long ones), before the run asks: tests cancel at one and count the
+    // asks after it. None by default; set only while no run goes on.
+    using AskSeam = std::function<void()>;
+    static void SetAskSeam(AskSeam seam);
+
     // Where a run is told to stop (null: nowhere but CancelCalculation): the run stops at its
     // next step once the progress is cancelled, as after CancelCalculation. The progress must
     // outlive the run.
@@ -157,16 +165,21 @@ public:
     // Each component's transfer function interpolated onto the exposure frequencies and
     // multiplied by the displacement spectrum. Throws when a transfer function is shorter
     // than its frequencies or the displacement spectrum shorter than the exposure frequencies.
+    // Empty once `stillWanted` said no (asked as InterpolateTransferFunction asks it).
     static ComponentSpectra ApplyTransferFunctions(const ComponentSpectra& transferFunctions,
                                                    const QVector<double>& transferFunctionFrequencies,
                                                    const QVector<std::complex<double>>& displacement,
-                                                   const QVector<double>& exposureFrequencies);
+                                                   const QVector<double>& exposureFrequencies,
+                                                   const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     // Linear interpolation of real and imaginary parts onto the exposure frequencies from
     // 0.25 Hz up to, not including, the last table frequency; 0 elsewhere. Throws when the
-    // table has fewer than two frequencies or fewer values than frequencies.
+    // table has fewer than two frequencies or fewer values than frequencies. Each value looks
+    // through the whole table (a full shift's spectrum has millions of values), so
+    // `stillWanted` is asked every few milliseconds of work; empty once it said no.
     static QVector<std::complex<double>> InterpolateTransferFunction(
         const QVector<double>& transferFunctionFrequencies, const QVector<double>& exposureFrequencies,
-        const QVector<std::complex<double>>& transferFunction);
+        const QVector<std::complex<double>>& transferFunction,
+        const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     // Index of the value with the smallest positive difference x - value (the first of equal
     // ones); -1 when no value is below x.
     static int FindLowerIndex(double x, const QVector<double>& values);
@@ -179,11 +192,15 @@ public:
     // centred and tapered. Adds the runs as selections to the exposure's recordings.
     SegmentTable PrepareSevereConditionSeries(ExposureData* exposure);
     // The recursive spine filter at 256 samples per second, from rest, on every segment.
-    static SegmentTable ApplySevereConditionFilter(const SegmentTable& series);
+    // `stillWanted` is asked every few milliseconds of work; empty once it said no.
+    static SegmentTable ApplySevereConditionFilter(const SegmentTable& series,
+                                                   const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     // Samples taken at `samplingFrequency` brought to 1280 per second: the zero insertion of
     // the method at 1120 Hz (a zero after every seven samples), nothing at 1280 Hz, band-limited
-    // interpolation at any other rate.
-    static QVector<double> ResampleTo1280(const QVector<double>& samples, double samplingFrequency);
+    // interpolation at any other rate, which asks `stillWanted` every few milliseconds of work
+    // and gives nothing once it said no.
+    static QVector<double> ResampleTo1280(const QVector<double>& samples, double samplingFrequency,
+                                          const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     // 1 - exp(-(R / lambda)^kappa) with the parameters of the subject's sex; 0 for a result
     // that is not a number.
     static double InjuryProbability(double riskFactor, bool male);
@@ -208,8 +225,16 @@ signals:
     void Error(QString _msg);
 
 private:
-    // Throws CalculationCancelled when the flag is set.
+    // Whether the run is still wanted (the flag not set, the progress not cancelled); asked
+    // from the run's thread only. Once it said no it stays no.
+    bool GoOn() const;
+    // GoOn for a transform or a step that stops when told no.
+    tremdex::StillWanted Wanted() const;
+    // Throws CalculationCancelled when GoOn says no.
     void CheckCancel() const;
+    // Throws CalculationCancelled when an ask of the run already said no: after a step that
+    // asked Wanted() and stopped, without asking again.
+    void ThrowIfStopped() const;
 
     std::unique_ptr<WBISO26315_2018Impl> d;
 };

@@ -34,6 +34,13 @@ TREMDEX_EXPORT void ParallelFor(int threads, qint64 count, const std::function<v
 // then stops at its next piece, its result incomplete. Empty: always wanted.
 using StillWanted = std::function<bool()>;
 
+// ParallelFor in pieces a stop can fall between: body(first, end) over [0, count), each range
+// of ParallelFor taken at most `piece` indexes at a time. The calling thread asks
+// `stillWanted` after each of its pieces; once it said no, no piece starts on any thread and
+// the call returns false. Asked or not, the pieces are the same.
+TREMDEX_EXPORT bool ParallelForWhileWanted(int threads, qint64 count, qint64 piece, const StillWanted& stillWanted,
+                                           const std::function<void(qint64, qint64)>& body);
+
 // Block b of [0, count) cut into blocks of `SumBlockLength` values: a sum over many values is
 // taken block by block, in order within each block, and the blocks' sums are then added in
 // block order. The blocks do not depend on the number of threads, so neither does the sum:

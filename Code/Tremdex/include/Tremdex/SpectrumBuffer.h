@@ -43,8 +43,10 @@ public:
     double* Samples();
     const double* Samples() const;
     // Sets the samples from `first` to the end to 0; `threads` share the work (fresh memory
-    // is slow to write the first time).
-    void ZeroFrom(qint64 first, int threads = 1);
+    // is slow to write the first time: a full shift's padding takes some hundred milliseconds
+    // on one core). Asks `stillWanted` every few milliseconds of work; false when it said no,
+    // the samples from `first` on then unspecified.
+    bool ZeroFrom(qint64 first, int threads = 1, const StillWanted& stillWanted = StillWanted());
     // Keeps the first `length` samples (0 < length < Length()) and gives the memory beyond
     // them back: the buffer becomes one of `length` samples, as if made so (the bins of an
     // earlier Forward are lost). Samples() may move.
