@@ -6,6 +6,7 @@
 #include <Sismara/WBISO26315_2004.h>
 
 #include <LogCapture.h>
+#include <WorkerThreads.h>
 
 #include <gtest/gtest.h>
 
@@ -946,16 +947,6 @@ TEST_F(AnalysisTest, WithoutARecordingNothingIsComputed)
 
 namespace {
 
-// Sets QUOR_THREADS for the life of the object.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
-    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
-    ThreadCount(const ThreadCount&) = delete;
-    ThreadCount& operator=(const ThreadCount&) = delete;
-};
-
 struct Evaluation
 {
     QMap<int, QVector<double>> responses;
@@ -991,7 +982,7 @@ TEST_F(AnalysisTest, ResultsDoNotDependOnTheThreadsOrOnAnEarlierCalculation)
         const auto axes = Axes(rate * 20);
         const auto shorter = Axes(rate * 7);
         const auto evaluate = [&](int threads, const QMap<int, QVector<double>>& data) {
-            ThreadCount count(threads);
+            quortest::WorkerThreads count(threads);
             WBISO26315_2004 analysis(MakeRecording(rate, data));
             analysis.SetHourOfDailyExposure(8);
             analysis.SetNumberOfDaysPerYear(240);
@@ -1003,7 +994,7 @@ TEST_F(AnalysisTest, ResultsDoNotDependOnTheThreadsOrOnAnEarlierCalculation)
         for (const int threads : {2, 3, 8})
             ExpectSameBits(single, evaluate(threads, axes), std::to_string(rate) + " Hz on " + std::to_string(threads));
 
-        ThreadCount count(4);
+        quortest::WorkerThreads count(4);
         WBISO26315_2004 analysis(MakeRecording(rate, axes));
         analysis.SetHourOfDailyExposure(8);
         analysis.SetNumberOfDaysPerYear(240);

@@ -10,6 +10,7 @@
 #include <Sismara/WBISO26311.h>
 
 #include <LogCapture.h>
+#include <WorkerThreads.h>
 #include <Tremdex/ButterworthFilterCalculator.h>
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ThirdOctaveBand.h>
@@ -2036,20 +2037,7 @@ std::ostream& operator<<(std::ostream& os, const CancelCase& c) { return os << c
 class CancelTest : public ::testing::TestWithParam<CancelCase>
 {
 protected:
-    void SetUp() override
-    {
-        m_Threads = qgetenv("QUOR_THREADS");
-        // The pieces in order, on the calling thread.
-        qputenv("QUOR_THREADS", "1");
-    }
-    void TearDown() override
-    {
-        WeightedAccelerationSummaries::SetPieceSeam({});
-        if (m_Threads.isEmpty())
-            qunsetenv("QUOR_THREADS");
-        else
-            qputenv("QUOR_THREADS", m_Threads);
-    }
+    void TearDown() override { WeightedAccelerationSummaries::SetPieceSeam({}); }
 
     // Ten minutes at 1024 Hz on three axes, band-limited as the FFT view's panel allows.
     static FileAnalysisDataSPtr LongRecording(bool selection)
@@ -2067,7 +2055,8 @@ protected:
     }
 
 private:
-    QByteArray m_Threads;
+    // The pieces in order, on the calling thread.
+    const quortest::WorkerThreads m_Threads{1};
 };
 
 TEST_P(CancelTest, NoPieceOfWorkAfterTheCancel)

@@ -638,14 +638,6 @@ TEST(CSVDataFileTest, ReadsLinesAcrossReadBuffersLikeTheTextStream)
 
 // ---------------------------------------------------------------- long files on many threads
 
-// Sets QUOR_THREADS for the life of the object.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
-    ~ThreadCount() { qunsetenv("QUOR_THREADS"); }
-};
-
 // A long text and what reading it must give: the generator keeps the value of every cell it
 // writes (read back with strtod, apart from the reader's own conversion) and, at a bad cell,
 // the report and the values the reading keeps.
@@ -742,7 +734,7 @@ TEST_P(CSVLongFileTest, ReadsWhatWasWrittenOnAnyNumberOfThreads)
     file.write(text.m_Text.data(), qint64(text.m_Text.size()));
     file.close();
     for (int threads : {1, 3, 8}) {
-        const ThreadCount count(threads);
+        const quortest::WorkerThreads count(threads);
         CSVDataFile reader(path);
         QList<int> progress;
         QObject::connect(&reader, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
@@ -843,7 +835,7 @@ TEST(CSVDataFileTest, AFileFoundIrregularShowsTheProgressOfItsSecondReading)
     const QString path = dir.filePath("long.csv");
     ASSERT_TRUE(WriteWholeFile(path, text));
 
-    const ThreadCount count(1);
+    const quortest::WorkerThreads count(1);
     CSVDataFile file(path);
     QList<int> progress;
     QObject::connect(&file, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
@@ -887,7 +879,7 @@ TEST_P(CSVChangedFileTest, IsReportedAsUnreadable)
     ASSERT_TRUE(WriteWholeFile(path, text));
 
     // One thread reads the chunks in order: the last is still to come at the change.
-    const ThreadCount count(1);
+    const quortest::WorkerThreads count(1);
     CSVDataFile file(path);
     bool changed = false;
     QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
@@ -992,7 +984,7 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 
     const int threads = 4;
     const qint64 window = qint64(1) << 20;
-    const ThreadCount count(threads);
+    const quortest::WorkerThreads count(threads);
     // The thread sanitizer starts a thread of its own with the process's second thread.
     std::thread([] {}).join();
     const int before = ThreadsOfTheProcess();

@@ -513,7 +513,7 @@ TEST(DataLOGFileTest, LongChannelsReadAlikeOnAnyNumberOfThreads)
     for (int threads : {1, 8}) {
         QVector<QVector<double>> channels;
         {
-            const recordingtest::WorkerThreads count(threads);
+            const quortest::WorkerThreads count(threads);
             DataLOGFile file;
             const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
             ASSERT_EQ(3, header.size());
@@ -578,7 +578,7 @@ TEST_P(DataLOGLongCancelTest, ReadsLittleAfterTheCancel)
     ASSERT_FALSE(path.isEmpty());
     const int threads = 2;
     const qint64 piece = qint64(1) << 20;
-    const recordingtest::WorkerThreads count(threads);
+    const quortest::WorkerThreads count(threads);
     DataLOGFile file;
     const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
     ASSERT_EQ(c.analogSamples.size(), header.size());

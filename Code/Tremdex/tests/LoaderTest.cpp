@@ -523,7 +523,7 @@ void LoaderTest::cancelInsideALongDataLogChannel()
     QVERIFY(!path.isEmpty());
     const int threads = 2;
     const qint64 piece = qint64(1) << 20;
-    const recordingtest::WorkerThreads count(threads);
+    const quortest::WorkerThreads count(threads);
     BiometricAsynchronousFileLoader loader(path);
     const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
     QCOMPARE(header.size(), analogSamples.size());
@@ -534,27 +534,21 @@ void LoaderTest::cancelInsideALongDataLogChannel()
     // each of its threads begins at most the piece of a mebibyte it was about to read, where
     // a read that took the channel's block at once would read all 32 MB of it.
     qint64 readAtCancel = -1;
-    QEventLoop loop;
-    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loop, [&](int percent) {
+    QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&](int percent) {
         if (readAtCancel >= 0 || percent < cancelAt)
             return;
         loader.Cancel();
         readAtCancel = DataLOGFile::GetBytesReadSoFar();
     });
-    QObject::connect(&loader, &AsynchronousFileLoader::Done, &loop, &QEventLoop::quit);
-    QObject::connect(&loader, &AsynchronousFileLoader::Cancelled, &loop, &QEventLoop::quit);
-    QObject::connect(&loader, &AsynchronousFileLoader::Error, &loop, &QEventLoop::quit);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loader.LoadFile();
-    loop.exec();
-    QVERIFY2(log.Ended(), qPrintable("no final signal after 120 s; seen: " + log.events.join(' ')));
+    QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 120000);
     QTest::qWait(50);
     QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
     QVERIFY(readAtCancel >= 0);
     const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
     QVERIFY2(readAfterCancel <= threads * piece,
              qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
-    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), m_Threads, 60000);
+    QUOR_COMPARE_EVENTUALLY(ThreadCount(), m_Threads, 60000);
 }
 
 void LoaderTest::twoLoadsAtOnceLeaveNoThread()
@@ -594,10 +588,10 @@ void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
     // Deleted as soon as the read runs, from the first progress's turn of the event loop.
     QEventLoop running;
     QObject::connect(loader.get(), &AsynchronousFileLoader::Progress, &running, &QEventLoop::quit);
-    QTimer::singleShot(60000, &running, &QEventLoop::quit);
+    QTimer::singleShot(quortest::OutcomeWait(60000), &running, &QEventLoop::quit);
     loader->LoadFile();
     running.exec();
-    QVERIFY2(!log.events.isEmpty(), "no progress after 60 s: the read has not begun");
+    QVERIFY2(!log.events.isEmpty(), "no progress: the read has not begun");
     // Deleting the loader cancels the read and waits for its thread. The count is taken just
     // before the deletion, which cancels, so it allows for the reading threads going on a
     // moment first; a read that was not cancelled would go on through the rest of its two

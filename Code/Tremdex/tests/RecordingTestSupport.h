@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <WorkerThreads.h>
+
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -90,15 +92,5 @@ inline QString WriteDataLOG(const QString& path, const QVector<int>& analogSampl
         return QString();
     return path;
 }
-
-// Sets the number of threads that a long computation uses (QUOR_THREADS) for its lifetime.
-class WorkerThreads
-{
-public:
-    explicit WorkerThreads(int threads) { qputenv("QUOR_THREADS", QByteArray::number(threads)); }
-    ~WorkerThreads() { qunsetenv("QUOR_THREADS"); }
-    WorkerThreads(const WorkerThreads&) = delete;
-    WorkerThreads& operator=(const WorkerThreads&) = delete;
-};
 
 } // namespace recordingtest
