@@ -22,9 +22,7 @@ set(QUOR_SINE_FIXTURE_DIR "${QUOR_TEST_DIR}/fixtures/sine")
 function(_quor_register_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUOR_TEST_DIR}")
   add_test(NAME ${name} COMMAND ${name} ${ARGN} WORKING_DIRECTORY "${QUOR_TEST_DIR}")
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR}"
-    TIMEOUT 1800)
+  set(seconds 1800)
   # The time CTest gives a program decides only on one that is stuck: the longest (the weighted
   # reports', about two minutes on a quiet machine) takes five times as long with every core
   # busy twice over by other work.
@@ -33,8 +31,13 @@ function(_quor_register_test name)
     # on every allocation a printed report alone takes minutes; the weighted reports' program,
     # which prints some ninety reports, takes about 50 minutes in the address-sanitizer build
     # beside other tests), so every test gets more time.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 5400)
+    set(seconds 5400)
   endif()
+  # Qt Test ends a test function after five minutes of its own accord; a wait for an outcome
+  # may be longer on a busy machine, so a function gets the program's time.
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUOR_BIN_DIR=${QUOR_BIN_DIR};QTEST_FUNCTION_TIMEOUT=${seconds}000"
+    TIMEOUT ${seconds})
   if(QUOR_SANITIZE)
     # Full unwinding on allocation, so the suppressions can name the offscreen plugin. GLib's
     # slice allocator hands out pieces of slabs it caches per thread: a slab of a thread that

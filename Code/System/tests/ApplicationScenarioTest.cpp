@@ -623,7 +623,7 @@ TEST_P(ApplicationCloseSignalTest, EndsTheRunAsAnOrdinaryClose)
         [&c, &signalToEnd](QProcess& process, const QString& tempDir) {
             QElapsedTimer waited;
             waited.start();
-            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(30000))
+            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(quortest::OutcomeWait(30000)))
                 process.waitForFinished(20);
             ASSERT_TRUE(LogSoFar(tempDir).contains(c.when)) << c.when;
             process.waitForFinished(200);
@@ -685,7 +685,7 @@ TEST_P(ApplicationSentSignalTest, TheDumpNamesTheSenderInsteadOfAnAddress)
         false, QString(), false, 0, [&c](QProcess& process, const QString& tempDir) {
             QElapsedTimer waited;
             waited.start();
-            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(30000))
+            while (!LogSoFar(tempDir).contains(c.when) && !waited.hasExpired(quortest::OutcomeWait(30000)))
                 process.waitForFinished(20);
             ASSERT_TRUE(LogSoFar(tempDir).contains(c.when)) << c.when;
             ::kill(pid_t(process.processId()), SIGSEGV);
@@ -770,7 +770,7 @@ TEST_P(ApplicationStopQuestionTest, HonoursTheAnswerAndLosesNothing)
                     const int wanted = seen.value(line) + 1;
                     QElapsedTimer waited;
                     waited.start();
-                    while (LogSoFar(tempDir).count(line) < wanted && !waited.hasExpired(30000))
+                    while (LogSoFar(tempDir).count(line) < wanted && !waited.hasExpired(quortest::OutcomeWait(30000)))
                         process.waitForFinished(20);
                     ASSERT_GE(LogSoFar(tempDir).count(line), wanted) << step.waitFor << "\n" << LogSoFar(tempDir).constData();
                     seen[line] = wanted;

@@ -2,6 +2,7 @@
 // laid out like an installation, with the test module libraries A, B, C, E, F and G beside
 // it) with a command line and reads what it logged: B requires A, C uses D which nothing
 // declares, E and F require each other.
+#include "OutcomeWait.h"
 #include "QtPrinters.h"
 #include <TestEnvironment.h>
 
@@ -43,7 +44,7 @@ QStringList RunScenario(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << "the scenario program did not finish";
+    EXPECT_TRUE(process.waitForFinished(quortest::OutcomeWait(60000))) << "the scenario program did not finish";
     const QByteArray errors = process.readAllStandardError();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.constData();
     EXPECT_EQ(process.exitCode(), 0) << errors.constData();

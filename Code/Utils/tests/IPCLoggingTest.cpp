@@ -71,7 +71,7 @@ void SendFromOtherProcess(const QString& queue, const Received& messages)
     QProcess sender;
     sender.setProcessChannelMode(QProcess::ForwardedChannels);
     sender.start(QCoreApplication::applicationDirPath() + "/IPCLogSender", arguments);
-    ASSERT_TRUE(sender.waitForFinished(30000)) << sender.errorString().toStdString();
+    ASSERT_TRUE(sender.waitForFinished(quortest::OutcomeWait(30000))) << sender.errorString().toStdString();
     ASSERT_EQ(sender.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(sender.exitCode(), 0);
 }

@@ -6,6 +6,7 @@
 #include <Utils/VersionNumber.h>
 
 #include "LogCapture.h"
+#include "OutcomeWait.h"
 #include "QtPrinters.h"
 
 #include <QCoreApplication>
@@ -171,7 +172,7 @@ TEST(UtilsLoadHookTest, RegisteredBeforeMainAndRemovedAtUnload)
 {
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/UtilsLoadProbe"), QStringList());
-    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_TRUE(probe.waitForFinished(quortest::OutcomeWait(30000)));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(),
               "quaternion->euler 1\neuler->quaternion 1");

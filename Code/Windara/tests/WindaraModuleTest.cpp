@@ -1,3 +1,4 @@
+#include "OutcomeWait.h"
 #include "QuorTest.h"
 #include "WindaraTestSupport.h"
 
@@ -80,7 +81,7 @@ int RunClosingChild()
     auto* window = new MainWindow;
     window->show();
     QTimer::singleShot(0, window, &QWidget::close);
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(STILL_RUNNING); });
+    QTimer::singleShot(quortest::OutcomeWait(20000), [] { QCoreApplication::exit(STILL_RUNNING); });
     const int code = QApplication::exec();
     std::printf("%d\n", LogWindows().size());
     delete window;
@@ -97,7 +98,7 @@ bool RunAsChild(QProcess& child, const char* variable, const QStringList& argume
     environment.insert(variable, "1");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    return child.waitForFinished(60000);
+    return child.waitForFinished(quortest::OutcomeWait(60000));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // ends in order, without a report cut short. One program start: the functions run in order.
 #include "Evidence.h"
 #include "ModalAnswerer.h"
+#include "OutcomeWait.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
@@ -153,12 +154,15 @@ private slots:
                               Qt::LeftButton);
             clicked = true;
         });
-        QTimer::singleShot(300000, &window, &QEventLoop::quit);
+        const int wait = quortest::OutcomeWait(600000);
+        QTimer::singleShot(wait, &window, &QEventLoop::quit);
         window.exec();
         probe.stop();
 
         QVERIFY(clicked);
-        QVERIFY(!plugintest::Exporting());
+        QVERIFY2(!plugintest::Exporting(), qPrintable(QStringLiteral("Waited %1 ms for the export to end; saw: %2")
+                                                          .arg(wait)
+                                                          .arg(plugintest::ShownWindows().join(QStringLiteral("; ")))));
         QVERIFY(QFileInfo(path).size() > 0);
         QVERIFY2(probes > 5, qPrintable(QString::number(probes)));
         QCOMPARE(deepest, 1);
@@ -252,7 +256,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         // Within the test function's five minutes.
-        while (!said.contains("writing\n") && program.state() == QProcess::Running && !waited.hasExpired(200000)) {
+        while (!said.contains("writing\n") && program.state() == QProcess::Running && !waited.hasExpired(quortest::OutcomeWait(200000))) {
             program.waitForReadyRead(100);
             said += program.readAllStandardOutput();
         }
