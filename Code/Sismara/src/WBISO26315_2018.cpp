@@ -1199,11 +1199,13 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     }, qint64(1) << 16);
     ThrowIfStopped();
     CheckCancel();
-    z->AddSelections(selections);
+    z->AddSelections(selections, Wanted());
+    ThrowIfStopped();
     for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
         CheckCancel();
         if (other)
-            other->AddSelections(selections);
+            other->AddSelections(selections, Wanted());
+        ThrowIfStopped();
     }
 
     QVector<QVector<double>> segments;
