@@ -445,8 +445,10 @@ bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
         d->start = 0.0;
         d->end = d->data ? d->data->GetTotalDuration() : 0.0;
     } else {
-        d->start = d->selections.first().left();
-        d->end = d->selections.last().right();
+        // Read without a write access: the list may be shared (AddSelections keeps its merge),
+        // and a write access would copy all of it.
+        d->start = d->selections.constFirst().left();
+        d->end = d->selections.constLast().right();
     }
     d->end = std::max(0.0, d->end);
     const double fs = d->SamplingFrequency();
