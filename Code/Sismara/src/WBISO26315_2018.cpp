@@ -950,12 +950,17 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateDisplacementSpectra(Exp
 
         for (int position = 0; position < spectra.size(); ++position) {
             const QVector<Complex>& acceleration = spectra[position];
-            QVector<Complex> displacement(frequencies.size());
+            QVector<Complex> displacement;
+            displacement.reserve(frequencies.size());
             // Double integration: divide by (i omega)² = -omega²; 0 Hz has no displacement.
-            for (int j = 1; j < frequencies.size(); ++j) {
-                const double omega = TwoPi * frequencies[j];
-                displacement[j] = acceleration[j] / Complex(-omega * omega, 0.0);
-            }
+            CheckCancel();
+            InStretches(frequencies.size(), Wanted(), [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j) {
+                    const double omega = TwoPi * frequencies[int(j)];
+                    displacement.append(j == 0 ? Complex() : acceleration[int(j)] / Complex(-omega * omega, 0.0));
+                }
+            });
+            ThrowIfStopped();
             result[input][position + 1] = displacement;
         }
     }
@@ -1005,10 +1010,23 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
                     QVector<Complex>& product = products[component];
                     product[0] = transfer.value(component).value(0);
                     QVector<Complex>& sum = result[level][component];
-                    if (sum.isEmpty())
-                        sum = QVector<Complex>(product.size());
-                    for (int n = 0; n < product.size() && n < sum.size(); ++n)
-                        sum[n] += product[n];
+                    // Added in asked stretches; the first product to zeros, grown as written.
+                    if (sum.isEmpty()) {
+                        sum.reserve(product.size());
+                        InStretches(product.size(), Wanted(), [&](qint64 first, qint64 end) {
+                            for (qint64 n = first; n < end; ++n)
+                                sum.append(Complex() + product[int(n)]);
+                        });
+                    } else {
+                        const int count = std::min(product.size(), sum.size());
+                        Complex* summed = sum.data();
+                        const Complex* added = product.constData();
+                        InStretches(count, Wanted(), [summed, added](qint64 first, qint64 end) {
+                            for (qint64 n = first; n < end; ++n)
+                                summed[n] += added[n];
+                        });
+                    }
+                    ThrowIfStopped();
                 }
             }
         }
@@ -1058,9 +1076,13 @@ WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const 
             tableFrequencies, exposureFrequencies, transferFunctions.value(component), stillWanted);
         if (interpolated.size() != exposureFrequencies.size())
             return {}; // stopped
-        QVector<Complex> product(interpolated.size());
-        for (int n = 0; n < interpolated.size(); ++n)
-            product[n] = interpolated[n] * displacement[n];
+        QVector<Complex> product;
+        product.reserve(interpolated.size());
+        if (!InStretches(interpolated.size(), stillWanted, [&](qint64 first, qint64 end) {
+                for (qint64 n = first; n < end; ++n)
+                    product.append(interpolated[int(n)] * displacement[int(n)]);
+            }))
+            return {};
         result[component] = product;
     }
     return result;
@@ -1073,23 +1095,31 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
 {
     if (tableFrequencies.size() < 2 || transferFunction.size() < tableFrequencies.size())
         throw std::invalid_argument("A transfer function is shorter than its frequencies.");
-    QVector<Complex> result(exposureFrequencies.size());
+    const int count = exposureFrequencies.size();
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
-    // Each value looks through the whole table: some 2^20 table values between two asks.
+    // Grown as it is written (fresh memory is touched between the asks). Each value within
+    // the table's frequencies looks through the whole table: some 2^20 table values between
+    // two asks; the zeros around them an AskedStretch.
+    QVector<Complex> result;
+    result.reserve(count);
     const int piece = std::max(1, (1 << 20) / tableFrequencies.size());
-    for (int i = first; i < end; ++i) {
-        if ((i - first) % piece == piece - 1 && stillWanted && !stillWanted())
+    for (int i = 0; i < count; ++i) {
+        const bool inTable = i >= first && i < end;
+        if ((inTable ? (i - first) % piece == piece - 1 : i % AskedStretch == AskedStretch - 1) && stillWanted
+            && !stillWanted())
             return {};
         const double x = exposureFrequencies[i];
-        const int a = FindLowerIndex(x, tableFrequencies);
+        const int a = inTable ? FindLowerIndex(x, tableFrequencies) : -1;
         // Only below the table's first frequency is there no value below x; the table starts
         // at 0 Hz, under the 0.25 Hz from which it is read.
-        if (a < 0 || a + 1 >= tableFrequencies.size())
+        if (a < 0 || a + 1 >= tableFrequencies.size()) {
+            result.append(Complex());
             continue;
+        }
         const double share = (x - tableFrequencies[a]) / (tableFrequencies[a + 1] - tableFrequencies[a]);
-        result[i] = transferFunction[a] + (transferFunction[a + 1] - transferFunction[a]) * share;
+        result.append(transferFunction[a] + (transferFunction[a + 1] - transferFunction[a]) * share);
     }
     return result;
 }
