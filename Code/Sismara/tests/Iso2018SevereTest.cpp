@@ -6,6 +6,7 @@
 #include <Sismara/WBISO26315_2018.h>
 
 #include <LogCapture.h>
+#include <WorkerThreads.h>
 
 #include <gtest/gtest.h>
 
@@ -578,19 +579,7 @@ AcquisitionDataSPtr ShockEveryFewSamples()
 class AskedSevereRunTest : public ::testing::TestWithParam<double>
 {
 protected:
-    void SetUp() override
-    {
-        m_Threads = qgetenv("QUOR_THREADS");
-        qputenv("QUOR_THREADS", "1");
-    }
-    void TearDown() override
-    {
-        WBISO26315_2018::SetAskSeam({});
-        if (m_Threads.isEmpty())
-            qunsetenv("QUOR_THREADS");
-        else
-            qputenv("QUOR_THREADS", m_Threads);
-    }
+    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
 
     // One exposure of the recording, run to its end or to the Cancel at ask `cancelAt` (0: none);
     // the asks counted, the probability and the seat's z selections.
@@ -625,7 +614,8 @@ protected:
     }
 
 private:
-    QByteArray m_Threads;
+    // The pieces in order on the calling thread, so that the asks can be counted.
+    quortest::WorkerThreads m_Threads{1};
 };
 
 TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
