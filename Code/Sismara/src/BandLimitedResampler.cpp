@@ -60,7 +60,16 @@ bool BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
         return true;
     }
     const qint64 count = static_cast<qint64>(std::floor((n - 1) * m_OutputRate / m_InputRate)) + 1;
-    result.resize(static_cast<int>(count));
+    // Grown a stretch at a time, asked between: the first write to fresh memory is a page fault,
+    // and a full shift's output is some hundred megabytes of them.
+    if (result.size() > count)
+        result.resize(static_cast<int>(count));
+    result.reserve(static_cast<int>(count));
+    while (result.size() < count) {
+        result.resize(static_cast<int>(std::min<qint64>(count, result.size() + (qint64(1) << 18))));
+        if (stillWanted && !stillWanted())
+            return false;
+    }
     const double step = m_InputRate / m_OutputRate;
 
     // With whole-number rates the output times repeat their position between input samples

@@ -109,6 +109,13 @@ void RawData::AddSelections(const QList<QRectF>& selections)
     Mirror([&selections](RawViewData& view) { view.AddSelections(selections); });
 }
 
+bool RawData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
+{
+    bool added = true;
+    Mirror([&](RawViewData& view) { added = added && view.AddSelections(selections, stillWanted); });
+    return added;
+}
+
 void RawData::RemoveSelection(const QRectF& selection)
 {
     Mirror([&selection](RawViewData& view) { view.RemoveSelection(selection); });

@@ -123,23 +123,43 @@ public:
     }
 
     // Visits the selected samples in order, offset not applied.
+    // `wanted` is asked every 2^18 samples of work, a selection counted as 16; false, the rest
+    // not visited, once it said no.
     template <class Visit>
-    void ForEachSelected(Visit visit) const
+    bool ForEachSelected(Visit visit, const tremdex::StillWanted& wanted = tremdex::StillWanted()) const
     {
+        constexpr qint64 Stretch = qint64(1) << 18;
+        qint64 work = 0;
+        const auto worked = [&](qint64 done) {
+            work += done;
+            if (work < Stretch)
+                return true;
+            work = 0;
+            return !wanted || wanted();
+        };
         const QVector<double> samples = Samples();
-        if (selections.isEmpty()) {
-            for (double sample : samples)
-                visit(sample);
-            return;
-        }
+        const auto visitRange = [&](int first, int end) {
+            while (first < end) {
+                const int stop = int(std::min<qint64>(end, first + Stretch - work));
+                for (int i = first; i < stop; ++i)
+                    visit(samples[i]);
+                if (!worked(stop - first))
+                    return false;
+                first = stop;
+            }
+            return true;
+        };
+        if (selections.isEmpty())
+            return visitRange(0, samples.size());
         const double fs = SamplingFrequency();
         for (const QRectF& selection : selections) {
             int first = 0;
             int count = 0;
             Range(selection, samples.size(), fs, first, count);
-            for (int i = first; i < first + count; ++i)
-                visit(samples[i]);
+            if (!worked(16) || !visitRange(first, first + count))
+                return false;
         }
+        return true;
     }
 };
 
@@ -197,6 +217,61 @@ void RawViewData::AddSelections(const QList<QRectF>& selections)
     if (d->selections == before)
         return;
     Changed();
+}
+
+bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
+{
+    // Between two asks: some 2^14 ranges (a list node each).
+    constexpr int Stretch = 1 << 14;
+    const auto goOn = [&stillWanted](int done) { return done % Stretch != Stretch - 1 || !stillWanted || stillWanted(); };
+    bool ascending = true;
+    for (int i = 0; i < selections.size(); ++i) {
+        if (!DorvanAssert(selections[i].left() <= selections[i].right(), "RawViewData::AddSelections",
+                          "The selection ends before it starts", "", 0))
+            return true;
+        ascending = ascending && (i == 0 || selections[i - 1].left() <= selections[i].left());
+        if (!goOn(i))
+            return false;
+    }
+    if (selections.isEmpty())
+        return true;
+    QList<QRectF> added = selections;
+    if (!ascending)
+        std::stable_sort(added.begin(), added.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+
+    // The kept selections are sorted and apart: merged with the added ones, the kept first of
+    // equal left edges, they come in the order of MergeSelections' stable sort, and are joined
+    // by its rule.
+    const QList<QRectF>& kept = d->selections;
+    QList<QRectF> merged;
+    merged.reserve(kept.size() + added.size());
+    int k = 0;
+    int a = 0;
+    for (int done = 0; k < kept.size() || a < added.size(); ++done) {
+        const bool takeKept = a == added.size() || (k < kept.size() && kept.at(k).left() <= added.at(a).left());
+        // at(): a write access to the list, shared with the caller's, would copy all of it.
+        const QRectF& selection = takeKept ? kept.at(k++) : added.at(a++);
+        if (merged.isEmpty() || merged.last().right() < selection.left())
+            merged.append(selection);
+        else if (merged.last().right() < selection.right())
+            merged.last().setRight(selection.right());
+        if (!goOn(done))
+            return false;
+    }
+    if (merged == d->selections)
+        return true;
+    // Changed() with asks: stopped, everything goes back as it was (the copy holds the values,
+    // not the announcer).
+    const RawViewDataImpl before = *d;
+    d->selections = merged;
+    if (!ComputeRMS(stillWanted) || !UpdateStatistics(stillWanted)) {
+        *d = before;
+        return false;
+    }
+    ++d->revision;
+    if (d->announcement.announcer)
+        emit d->announcement.announcer->PropertyChanged();
+    return true;
 }
 
 void RawViewData::MergeSelections()
@@ -319,12 +394,17 @@ int RawViewData::GetRMSBlockSize() const
 
 void RawViewData::ComputeRMS()
 {
+    ComputeRMS(tremdex::StillWanted());
+}
+
+bool RawViewData::ComputeRMS(const tremdex::StillWanted& stillWanted)
+{
     d->rmsSeries.clear();
     const int n = d->numberOfAverages;
     const double offset = d->offset;
     double sum = 0.0;
     int inBlock = 0;
-    d->ForEachSelected([&](double sample) {
+    return d->ForEachSelected([&](double sample) {
         const double value = sample + offset;
         sum += value * value;
         if (++inBlock == n) {
@@ -332,25 +412,31 @@ void RawViewData::ComputeRMS()
             sum = 0.0;
             inBlock = 0;
         }
-    });
+    }, stillWanted);
 }
 
 void RawViewData::UpdateStatistics()
+{
+    UpdateStatistics(tremdex::StillWanted());
+}
+
+bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
 {
     const double offset = d->offset;
     double minimum = 0.0;
     double maximum = 0.0;
     double sum = 0.0;
     qint64 count = 0;
-    d->ForEachSelected([&](double sample) {
-        const double value = sample + offset;
-        if (count == 0 || value < minimum)
-            minimum = value;
-        if (count == 0 || value > maximum)
-            maximum = value;
-        sum += value;
-        ++count;
-    });
+    if (!d->ForEachSelected([&](double sample) {
+            const double value = sample + offset;
+            if (count == 0 || value < minimum)
+                minimum = value;
+            if (count == 0 || value > maximum)
+                maximum = value;
+            sum += value;
+            ++count;
+        }, stillWanted))
+        return false;
     d->minimum = minimum;
     d->maximum = maximum;
     d->average = count > 0 ? sum / count : 0.0;
@@ -359,8 +445,10 @@ void RawViewData::UpdateStatistics()
         d->start = 0.0;
         d->end = d->data ? d->data->GetTotalDuration() : 0.0;
     } else {
-        d->start = d->selections.first().left();
-        d->end = d->selections.last().right();
+        // Read without a write access: the list may be shared (AddSelections keeps its merge),
+        // and a write access would copy all of it.
+        d->start = d->selections.constFirst().left();
+        d->end = d->selections.constLast().right();
     }
     d->end = std::max(0.0, d->end);
     const double fs = d->SamplingFrequency();
@@ -369,7 +457,7 @@ void RawViewData::UpdateStatistics()
     const QVector<double>& series = d->rmsSeries;
     if (series.isEmpty()) {
         d->rmsMinimum = d->rmsMaximum = d->rms = d->rmsStandardDeviation = 0.0;
-        return;
+        return true;
     }
     d->rmsMinimum = *std::min_element(series.cbegin(), series.cend());
     d->rmsMaximum = *std::max_element(series.cbegin(), series.cend());
@@ -381,6 +469,7 @@ void RawViewData::UpdateStatistics()
     for (double value : series)
         squares += (value - d->rms) * (value - d->rms);
     d->rmsStandardDeviation = std::sqrt(squares / series.size());
+    return true;
 }
 
 QVector<double> RawViewData::GetData() const

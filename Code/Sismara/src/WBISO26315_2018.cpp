@@ -15,6 +15,7 @@
 #include <functional>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -180,6 +181,36 @@ bool IsComplete(const BSKDirectionData& table)
 // milliseconds of work on one core.
 constexpr qint64 AskedStretch = qint64(1) << 18;
 
+// body(first, end) over [0, count) a stretch of `stretch` at a time, `wanted` asked after each
+// stretch; false, the rest left undone, once it said no. The first write to fresh memory is a
+// page fault (some 10 microseconds a page on the virtual machines this is measured on), so a
+// loop that fills a new vector of a full shift needs the asks as much as one that computes.
+template <class Body>
+bool InStretches(qint64 count, const tremdex::StillWanted& wanted, const Body& body, qint64 stretch = AskedStretch)
+{
+    for (qint64 first = 0; first < count; first += stretch) {
+        body(first, std::min(count, first + stretch));
+        if (wanted && !wanted())
+            return false;
+    }
+    return true;
+}
+
+// Values [0, count) of `values` in a vector of their own, with `count - values.size()` zeros
+// after them when `count` is larger; copied a stretch at a time (InStretches), left short once
+// `wanted` said no.
+template <class T>
+QVector<T> HeadAsked(const QVector<T>& values, int count, const tremdex::StillWanted& wanted)
+{
+    QVector<T> head;
+    head.reserve(count);
+    InStretches(count, wanted, [&](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            head.append(i < values.size() ? values[int(i)] : T());
+    });
+    return head;
+}
+
 // The samples in a vector of their own, copied a stretch at a time, `wanted` asked between the
 // stretches (a full shift's axis is fresh memory of some hundred megabytes); left short once
 // it said no.
@@ -187,12 +218,9 @@ std::vector<double> CopyAsked(const QVector<double>& samples, const tremdex::Sti
 {
     std::vector<double> copy;
     copy.reserve(std::size_t(samples.size()));
-    for (qint64 first = 0; first < samples.size(); first += AskedStretch) {
-        const qint64 end = std::min<qint64>(samples.size(), first + AskedStretch);
+    InStretches(samples.size(), wanted, [&](qint64 first, qint64 end) {
         copy.insert(copy.end(), samples.cbegin() + first, samples.cbegin() + end);
-        if (wanted && !wanted())
-            break;
-    }
+    });
     return copy;
 }
 
@@ -203,17 +231,7 @@ QVector<double> EvenCount(const QVector<double>& samples, const tremdex::StillWa
 {
     if (samples.size() % 2 == 0)
         return samples;
-    const int count = samples.size() - 1;
-    QVector<double> even;
-    even.reserve(count);
-    for (int first = 0; first < count; first += int(AskedStretch)) {
-        const int end = int(std::min<qint64>(count, first + AskedStretch));
-        for (int i = first; i < end; ++i)
-            even.append(samples[i]);
-        if (wanted && !wanted())
-            break;
-    }
-    return even;
+    return HeadAsked(samples, samples.size() - 1, wanted);
 }
 
 // FFTSpectrumCalculator::IFFT of the spectrum, bit for bit, asking `wanted` between pieces of
@@ -221,6 +239,46 @@ QVector<double> EvenCount(const QVector<double>& samples, const tremdex::StillWa
 QVector<double> InverseTransform(const QVector<Complex>& spectrum, const tremdex::StillWanted& wanted)
 {
     return FFTSpectrumCalculator().IFFTFromLowerHalf(spectrum, spectrum.size(), wanted);
+}
+
+// `count` samples from `samples` on brought to 1280 per second, as ResampleTo1280, a fresh
+// vector at every rate, made in asked stretches; empty once `wanted` said no.
+QVector<double> ResampledTo1280(const double* samples, int count, double samplingFrequency,
+                                const tremdex::StillWanted& wanted)
+{
+    QVector<double> result;
+    if (samplingFrequency == SevereFilterRate || samplingFrequency == ZeroInsertionRate) {
+        // The method's own step at 1120 Hz: x0 .. x6, 0, x7 .. x13, 0, ..., a zero after
+        // each group of seven that more samples follow.
+        const bool insert = samplingFrequency == ZeroInsertionRate;
+        result.reserve(insert ? count + count / ZeroInsertionGroup : count);
+        if (!InStretches(count, wanted, [&](qint64 first, qint64 end) {
+                for (qint64 i = first; i < end; ++i) {
+                    if (insert && i > 0 && i % ZeroInsertionGroup == 0)
+                        result.append(0.0);
+                    result.append(samples[i]);
+                }
+            }))
+            return {};
+        return result;
+    }
+    // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
+    // onto the 1280 Hz time base.
+    if (!BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples, count, result, 1, wanted))
+        return {};
+    return result;
+}
+
+// The values in reverse order, swapped in asked stretches; false, half done, once `wanted` said
+// no.
+bool ReverseAsked(QVector<double>& values, const tremdex::StillWanted& wanted)
+{
+    double* data = values.data();
+    const qint64 n = values.size();
+    return InStretches(n / 2, wanted, [data, n](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            std::swap(data[i], data[n - 1 - i]);
+    });
 }
 
 // The values of the first frequency at or above `limit` (binary search on ascending values).
@@ -495,22 +553,25 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
             if (m > 0 && spectrum.isEmpty())
                 Fail(QStringLiteral("The %1 recording of the exposure %2 is too long to be transformed.")
                          .arg(QLatin1String(InputNames[input]), exposure->name));
+            // Cut in place: a squeeze would copy the whole half spectrum into fresh memory in
+            // one go for the few bins of padding it gives back.
             spectrum.resize(std::min(spectrum.size(), m / 2));
-            spectrum.squeeze();
             spectra.append(spectrum);
             transformLength = paddedLength;
             transformed = m;
         }
 
-        // The bins of a transform padded to M samples lie fs / M apart.
-        QVector<double> frequencies(transformed / 2);
-        if (transformLength > 0) {
-            // The rate as the step between the recording's first two timestamps, 1 / fs,
-            // gives it back (not always fs to the last bit).
-            const double fs = 1.0 / (1.0 / recording->GetSamplingFrequency());
-            for (int k = 0; k < frequencies.size(); ++k)
-                frequencies[k] = fs / transformLength * k;
-        }
+        // The bins of a transform padded to M samples lie fs / M apart. The rate as the step
+        // between the recording's first two timestamps, 1 / fs, gives it back (not always fs
+        // to the last bit).
+        const double fs = 1.0 / (1.0 / recording->GetSamplingFrequency());
+        QVector<double> frequencies;
+        frequencies.reserve(transformed / 2);
+        InStretches(transformed / 2, Wanted(), [&](qint64 first, qint64 end) {
+            for (qint64 k = first; k < end; ++k)
+                frequencies.append(transformLength > 0 ? fs / transformLength * int(k) : 0.0);
+        });
+        ThrowIfStopped();
         exposure->inputSpectra[input] = spectra;
         exposure->inputFrequencies[input] = frequencies;
         exposure->transformLengths[input] = transformLength;
@@ -541,14 +602,19 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
         // one included.
         const int lowest = std::min(FirstAtOrAbove(frequencies, low), kept - 1);
 
-        QVector<double> limitedFrequencies = frequencies;
-        limitedFrequencies.resize(kept); // a value added is 0
+        // The kept values only, copied in asked stretches (resizing a shared vector would copy
+        // all of it into fresh memory first).
+        checkCancel();
+        const QVector<double> limitedFrequencies = HeadAsked(frequencies, kept, wanted); // a value added is 0
+        throwIfStopped();
 
         QVector<QVector<Complex>> limitedSpectra;
         QVector<QVector<double>> series;
         series.append(QVector<double>());
-        for (QVector<Complex> spectrum : spectra) {
-            spectrum.resize(kept); // values added are 0
+        for (const QVector<Complex>& full : spectra) {
+            checkCancel();
+            QVector<Complex> spectrum = HeadAsked(full, kept, wanted); // values added are 0
+            throwIfStopped();
             for (int k = 0; k <= lowest; ++k)
                 spectrum[k] = Complex();
             limitedSpectra.append(spectrum);
@@ -556,9 +622,14 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
             series.append(InverseTransform(spectrum, wanted));
             throwIfStopped();
         }
-        QVector<double> time(series.size() > 1 ? series[1].size() : 0);
-        for (int j = 0; j < time.size(); ++j)
-            time[j] = j * timeStep;
+        const int samples = series.size() > 1 ? series[1].size() : 0;
+        QVector<double> time;
+        time.reserve(samples);
+        InStretches(samples, wanted, [&](qint64 first, qint64 end) {
+            for (qint64 j = first; j < end; ++j)
+                time.append(j * timeStep);
+        });
+        throwIfStopped();
         series[0] = time;
 
         exposure->bandLimitedSpectra[input] = limitedSpectra;
@@ -879,12 +950,17 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateDisplacementSpectra(Exp
 
         for (int position = 0; position < spectra.size(); ++position) {
             const QVector<Complex>& acceleration = spectra[position];
-            QVector<Complex> displacement(frequencies.size());
+            QVector<Complex> displacement;
+            displacement.reserve(frequencies.size());
             // Double integration: divide by (i omega)² = -omega²; 0 Hz has no displacement.
-            for (int j = 1; j < frequencies.size(); ++j) {
-                const double omega = TwoPi * frequencies[j];
-                displacement[j] = acceleration[j] / Complex(-omega * omega, 0.0);
-            }
+            CheckCancel();
+            InStretches(frequencies.size(), Wanted(), [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j) {
+                    const double omega = TwoPi * frequencies[int(j)];
+                    displacement.append(j == 0 ? Complex() : acceleration[int(j)] / Complex(-omega * omega, 0.0));
+                }
+            });
+            ThrowIfStopped();
             result[input][position + 1] = displacement;
         }
     }
@@ -934,10 +1010,23 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
                     QVector<Complex>& product = products[component];
                     product[0] = transfer.value(component).value(0);
                     QVector<Complex>& sum = result[level][component];
-                    if (sum.isEmpty())
-                        sum = QVector<Complex>(product.size());
-                    for (int n = 0; n < product.size() && n < sum.size(); ++n)
-                        sum[n] += product[n];
+                    // Added in asked stretches; the first product to zeros, grown as written.
+                    if (sum.isEmpty()) {
+                        sum.reserve(product.size());
+                        InStretches(product.size(), Wanted(), [&](qint64 first, qint64 end) {
+                            for (qint64 n = first; n < end; ++n)
+                                sum.append(Complex() + product[int(n)]);
+                        });
+                    } else {
+                        const int count = std::min(product.size(), sum.size());
+                        Complex* summed = sum.data();
+                        const Complex* added = product.constData();
+                        InStretches(count, Wanted(), [summed, added](qint64 first, qint64 end) {
+                            for (qint64 n = first; n < end; ++n)
+                                summed[n] += added[n];
+                        });
+                    }
+                    ThrowIfStopped();
                 }
             }
         }
@@ -987,9 +1076,13 @@ WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const 
             tableFrequencies, exposureFrequencies, transferFunctions.value(component), stillWanted);
         if (interpolated.size() != exposureFrequencies.size())
             return {}; // stopped
-        QVector<Complex> product(interpolated.size());
-        for (int n = 0; n < interpolated.size(); ++n)
-            product[n] = interpolated[n] * displacement[n];
+        QVector<Complex> product;
+        product.reserve(interpolated.size());
+        if (!InStretches(interpolated.size(), stillWanted, [&](qint64 first, qint64 end) {
+                for (qint64 n = first; n < end; ++n)
+                    product.append(interpolated[int(n)] * displacement[int(n)]);
+            }))
+            return {};
         result[component] = product;
     }
     return result;
@@ -1002,23 +1095,31 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
 {
     if (tableFrequencies.size() < 2 || transferFunction.size() < tableFrequencies.size())
         throw std::invalid_argument("A transfer function is shorter than its frequencies.");
-    QVector<Complex> result(exposureFrequencies.size());
+    const int count = exposureFrequencies.size();
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
-    // Each value looks through the whole table: some 2^20 table values between two asks.
+    // Grown as it is written (fresh memory is touched between the asks). Each value within
+    // the table's frequencies looks through the whole table: some 2^20 table values between
+    // two asks; the zeros around them an AskedStretch.
+    QVector<Complex> result;
+    result.reserve(count);
     const int piece = std::max(1, (1 << 20) / tableFrequencies.size());
-    for (int i = first; i < end; ++i) {
-        if ((i - first) % piece == piece - 1 && stillWanted && !stillWanted())
+    for (int i = 0; i < count; ++i) {
+        const bool inTable = i >= first && i < end;
+        if ((inTable ? (i - first) % piece == piece - 1 : i % AskedStretch == AskedStretch - 1) && stillWanted
+            && !stillWanted())
             return {};
         const double x = exposureFrequencies[i];
-        const int a = FindLowerIndex(x, tableFrequencies);
+        const int a = inTable ? FindLowerIndex(x, tableFrequencies) : -1;
         // Only below the table's first frequency is there no value below x; the table starts
         // at 0 Hz, under the 0.25 Hz from which it is read.
-        if (a < 0 || a + 1 >= tableFrequencies.size())
+        if (a < 0 || a + 1 >= tableFrequencies.size()) {
+            result.append(Complex());
             continue;
+        }
         const double share = (x - tableFrequencies[a]) / (tableFrequencies[a + 1] - tableFrequencies[a]);
-        result[i] = transferFunction[a] + (transferFunction[a + 1] - transferFunction[a]) * share;
+        result.append(transferFunction[a] + (transferFunction[a + 1] - transferFunction[a]) * share);
     }
     return result;
 }
@@ -1052,25 +1153,7 @@ QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, 
 {
     if (samplingFrequency == SevereFilterRate)
         return samples;
-    if (samplingFrequency == ZeroInsertionRate) {
-        // The method's own step at 1120 Hz: x0 .. x6, 0, x7 .. x13, 0, ..., a zero after
-        // each group of seven that more samples follow.
-        QVector<double> result;
-        result.reserve(samples.size() + samples.size() / ZeroInsertionGroup);
-        for (int i = 0; i < samples.size(); ++i) {
-            if (i > 0 && i % ZeroInsertionGroup == 0)
-                result.append(0.0);
-            result.append(samples[i]);
-        }
-        return result;
-    }
-    // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
-    // onto the 1280 Hz time base.
-    QVector<double> result;
-    if (!BandLimitedResampler(samplingFrequency, SevereFilterRate)
-             .Resample(samples.constData(), samples.size(), result, 1, stillWanted))
-        return {};
-    return result;
+    return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, stillWanted);
 }
 
 WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(ExposureData* exposure)
@@ -1085,8 +1168,16 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     QVector<double> x = z->GetData();
     const double offset = z->GetOffset();
     if (offset != 0.0) {
-        for (double& value : x)
-            value += offset;
+        // A copy of its own with the offset, made in asked stretches (a shift's axis is some
+        // hundred megabytes of fresh memory).
+        const QVector<double> recorded = x;
+        x = QVector<double>();
+        x.reserve(recorded.size());
+        InStretches(recorded.size(), Wanted(), [&](qint64 first, qint64 end) {
+            for (qint64 i = first; i < end; ++i)
+                x.append(recorded[int(i)] + offset);
+        });
+        ThrowIfStopped();
     }
     CheckCancel();
     const double fs = recording->GetSamplingFrequency();
@@ -1100,44 +1191,59 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
         int first;
         int end;
     };
-    QVector<Run> runs;
+    // A recording with a shock every few samples has millions of runs: they are kept in blocks
+    // (no reallocation of them all at once) and scanned and listed in asked stretches.
+    // Read through constData: a write access to the vector, shared with the recording, would
+    // copy all of it first.
+    const double* samples = x.constData();
+    std::deque<Run> runs;
     const int n = x.size();
     int first = 0;
-    bool below = n > 0 && x[0] < SEVERE_THRESHOLD;
-    for (int i = 0; i < n; ++i) {
-        if (x[i] <= SEVERE_THRESHOLD) {
-            if (!below)
-                first = i;
-            below = true;
-        } else if (below) {
-            runs.append({first, i});
-            below = false;
+    bool below = n > 0 && samples[0] < SEVERE_THRESHOLD;
+    InStretches(n, Wanted(), [&](qint64 begin, qint64 end) {
+        for (int i = int(begin); i < int(end); ++i) {
+            if (samples[i] <= SEVERE_THRESHOLD) {
+                if (!below)
+                    first = i;
+                below = true;
+            } else if (below) {
+                runs.push_back({first, i});
+                below = false;
+            }
         }
-    }
+    });
+    ThrowIfStopped();
     if (below && n > 0)
-        runs.append({first, n});
-    if (runs.isEmpty())
-        runs.append({0, n});
+        runs.push_back({first, n});
+    if (runs.empty())
+        runs.push_back({0, n});
 
     // The runs become selections of the seat's z axis and of the other recordings, all at
     // once: one by one, each would cost a pass over every selected sample.
     QList<QRectF> selections;
-    for (const Run& run : runs)
-        selections.append(QRectF(QPointF(run.first / fs, 0.0), QPointF(run.end / fs, 0.0)));
+    selections.reserve(int(runs.size()));
+    InStretches(qint64(runs.size()), Wanted(), [&](qint64 begin, qint64 end) {
+        for (qint64 r = begin; r < end; ++r)
+            selections.append(QRectF(QPointF(runs[std::size_t(r)].first / fs, 0.0),
+                                     QPointF(runs[std::size_t(r)].end / fs, 0.0)));
+    }, qint64(1) << 16);
+    ThrowIfStopped();
     CheckCancel();
-    z->AddSelections(selections);
+    z->AddSelections(selections, Wanted());
+    ThrowIfStopped();
     for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
         CheckCancel();
         if (other)
-            other->AddSelections(selections);
+            other->AddSelections(selections, Wanted());
+        ThrowIfStopped();
     }
 
     QVector<QVector<double>> segments;
     using kel::utils::Filter;
     for (const Run& run : runs) {
-        const QVector<double> selected = x.mid(run.first, run.end - run.first);
         CheckCancel();
-        QVector<double> segment = ResampleTo1280(selected, fs, Wanted());
+        // Read where it lies: a copy of the run first would be one more pass over fresh memory.
+        QVector<double> segment = ResampledTo1280(x.constData() + run.first, run.end - run.first, fs, Wanted());
         ThrowIfStopped();
         // Band-pass forward and backward, twice: no phase shift. A stretch at a time, the run
         // asked between them (a shift's passes take a second or so on one core).
@@ -1147,15 +1253,19 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
                     std::size_t(segment.size()), AskedStretch, [this](double) { return GoOn(); }))
                 segment.clear(); // refused, as the filter's vector form gives nothing
             ThrowIfStopped();
-            std::reverse(segment.begin(), segment.end());
+            ReverseAsked(segment, Wanted());
+            ThrowIfStopped();
         }
         // Down to 256 per second: every fifth value, and the last one.
         QVector<double> decimated;
         decimated.reserve(segment.size() / SevereDecimation + 2);
-        for (int i = 0; i < segment.size(); ++i) {
-            if (i % SevereDecimation == 0 || i == segment.size() - 1)
-                decimated.append(segment[i]);
-        }
+        InStretches(segment.size(), Wanted(), [&](qint64 begin, qint64 end) {
+            for (int i = int(begin); i < int(end); ++i) {
+                if (i % SevereDecimation == 0 || i == segment.size() - 1)
+                    decimated.append(segment[i]);
+            }
+        });
+        ThrowIfStopped();
         segments.append(decimated);
     }
 
@@ -1199,21 +1309,28 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const 
     static const double b[12] = {-0.00000571, 0.00002001,  0.0013739,   0.01454192, 0.02515231, -0.01424205,
                                  -0.04426284, -0.00888851, 0.01771572,  0.01021642, 0.00203074, 0.00005598};
     SegmentTable result;
+    // 24 products a value: some 2^16 values between two asks, counted over the segments (a
+    // recording with many shocks has millions of short ones).
+    int sinceAsked = 0;
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
         QVector<QVector<double>> filtered;
         for (const QVector<double>& x : it.value()) {
-            QVector<double> y(x.size());
+            // Grown as it is written: fresh memory is touched between the asks.
+            QVector<double> y;
+            y.reserve(x.size());
             for (int i = 0; i < x.size(); ++i) {
-                // 24 products a value: some 2^16 values between two asks.
-                if (i % (1 << 16) == (1 << 16) - 1 && stillWanted && !stillWanted())
-                    return {};
+                if (++sinceAsked == (1 << 16)) {
+                    sinceAsked = 0;
+                    if (stillWanted && !stillWanted())
+                        return {};
+                }
                 const int reach = std::min(i, 11);
                 double value = 0.0;
                 for (int j = 0; j <= reach; ++j)
                     value += b[j] * x[i - j];
                 for (int j = 1; j <= reach; ++j)
                     value -= a[j] * y[i - j];
-                y[i] = value;
+                y.append(value);
             }
             filtered.append(y);
         }
@@ -1263,7 +1380,14 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
             ++index;
             double dose = 0.0;
             qint64 samples = 0;
+            qint64 sinceAsked = 0;
             for (const QVector<double>& segment : spine.value(exposure).value(0)) {
+                // Asked every stretch of values over the segments, short ones being many.
+                sinceAsked += segment.size();
+                if (sinceAsked >= AskedStretch) {
+                    sinceAsked = 0;
+                    CheckCancel();
+                }
                 QVector<double> negative;
                 QVector<double> positive;
                 double mean = 0.0;

@@ -7,6 +7,8 @@
 
 #include <Sismara/WBISO26315_2018.h>
 
+#include <WorkerThreads.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -273,22 +275,11 @@ void BuildLongScenario(Scenario& scenario)
 class AskedRunTest : public ::testing::TestWithParam<double>
 {
 protected:
-    void SetUp() override
-    {
-        m_Threads = qgetenv("QUOR_THREADS");
-        qputenv("QUOR_THREADS", "1");
-    }
-    void TearDown() override
-    {
-        WBISO26315_2018::SetAskSeam({});
-        if (m_Threads.isEmpty())
-            qunsetenv("QUOR_THREADS");
-        else
-            qputenv("QUOR_THREADS", m_Threads);
-    }
+    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
 
 private:
-    QByteArray m_Threads;
+    // The pieces in order on the calling thread, so that the asks can be counted.
+    quortest::WorkerThreads m_Threads{1};
 };
 
 // The asks of a whole run, counted once; the run checked against one that is not asked.

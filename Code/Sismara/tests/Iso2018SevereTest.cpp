@@ -6,10 +6,13 @@
 #include <Sismara/WBISO26315_2018.h>
 
 #include <LogCapture.h>
+#include <WorkerThreads.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -456,5 +459,187 @@ TEST(SeverePathTest, AStepCalledAfterACancelThrowsAStandardException)
     }
     EXPECT_TRUE(caught);
 }
+
+// ---- Asks on recordings with a shock every few samples
+//
+// Such a recording cuts into millions of short runs on a full shift: the steps over them ask
+// whether to go on by the work done, not once per long segment, and the selections they add
+// are merged with asks. Counted in asks, never in time.
+
+TEST(SpineFilterTest, AsksOverManyShortSegments)
+{
+    WBISO26315_2018::SegmentTable series;
+    series[0] = QVector<QVector<double>>(4096, Tones(64, 256, {{1.0, 3.0, 0.0}}));
+    const WBISO26315_2018::SegmentTable plain = WBISO26315_2018::ApplySevereConditionFilter(series);
+    int asks = 0;
+    const WBISO26315_2018::SegmentTable asked = WBISO26315_2018::ApplySevereConditionFilter(series, [&asks] {
+        ++asks;
+        return true;
+    });
+    // 2^18 values in segments of 64, an ask every 2^16 values.
+    EXPECT_EQ(4, asks);
+    EXPECT_EQ(plain, asked);
+
+    int told = 0;
+    EXPECT_TRUE(WBISO26315_2018::ApplySevereConditionFilter(series, [&told] { return ++told < 2; }).isEmpty());
+    EXPECT_EQ(2, told);
+}
+
+// What a view shows of its axis: selections, RMS series, statistics, revision.
+struct ViewState
+{
+    QList<QPair<double, double>> edges;
+    QVector<QVector<double>> rms;
+    double maximum;
+    double length;
+    quint64 revision;
+    bool operator==(const ViewState& other) const
+    {
+        return edges == other.edges && rms == other.rms && maximum == other.maximum && length == other.length
+               && revision == other.revision;
+    }
+};
+
+ViewState StateOf(const RawViewData& view)
+{
+    return {Edges(view.GetSelections()), view.GetRMSData(), view.GetMaximum(), view.GetLength(), view.GetRevision()};
+}
+
+// 2^16 ranges of 5 ms, 10 ms apart, from `start` seconds on; in reverse order when asked.
+QList<QRectF> ManyRanges(double start, bool reversed)
+{
+    QList<QRectF> ranges;
+    for (int i = 0; i < (1 << 16); ++i) {
+        const QRectF range(QPointF(start + i * 0.01, 0.0), QPointF(start + i * 0.01 + 0.005, 0.0));
+        if (reversed)
+            ranges.prepend(range);
+        else
+            ranges.append(range);
+    }
+    return ranges;
+}
+
+TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
+{
+    const AcquisitionDataSPtr recording = Recording(1000, {}, {}, Tones(700000, 1000, {{1.0, 3.0, 0.0}}));
+    const struct
+    {
+        const char* name;
+        QList<QRectF> before;
+        QList<QRectF> added;
+    } cases[] = {{"ordered onto none", {}, ManyRanges(0.0, false)},
+                 {"ordered onto overlapping ones",
+                  {QRectF(QPointF(0.002, 0.0), QPointF(0.012, 0.0)), QRectF(QPointF(300.0, 0.0), QPointF(400.0, 0.0))},
+                  ManyRanges(0.0, false)},
+                 {"reversed", {QRectF(QPointF(1.0, 0.0), QPointF(2.0, 0.0))}, ManyRanges(0.5, true)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawViewData plain(recording, 3);
+        plain.AddSelections(c.before);
+        plain.AddSelections(c.added);
+
+        RawViewData asked(recording, 3);
+        asked.AddSelections(c.before);
+        int asks = 0;
+        EXPECT_TRUE(asked.AddSelections(c.added, [&asks] {
+            ++asks;
+            return true;
+        }));
+        EXPECT_EQ(StateOf(plain), StateOf(asked));
+        // The merge alone asks every 2^14 ranges.
+        EXPECT_GE(asks, (1 << 16) / (1 << 14));
+
+        for (const int stopAt : {1, asks / 2, asks}) {
+            RawViewData stopped(recording, 3);
+            stopped.AddSelections(c.before);
+            const ViewState held = StateOf(stopped);
+            int announced = 0;
+            QObject::connect(stopped.Announcer(), &ChangeAnnouncer::PropertyChanged, [&announced] { ++announced; });
+            int told = 0;
+            EXPECT_FALSE(stopped.AddSelections(c.added, [&told, stopAt] { return ++told < stopAt; })) << stopAt;
+            EXPECT_EQ(stopAt, told);
+            EXPECT_EQ(held, StateOf(stopped)) << stopAt;
+            EXPECT_EQ(0, announced) << stopAt;
+        }
+    }
+}
+
+// A seat recording around 9.81 m/s² with noise: a shock every few samples.
+AcquisitionDataSPtr ShockEveryFewSamples()
+{
+    QVector<double> z(1 << 18);
+    std::uint32_t s = 3;
+    for (int j = 0; j < z.size(); ++j) {
+        s = 1664525u * s + 1013904223u;
+        z[j] = 9.81 + (s / 4294967296.0 - 0.5) + 0.8 * std::sin(TwoPi * 4.5 * j / 1000.0);
+    }
+    return Recording(1000, Scaled(z, 0.1), Scaled(z, 0.1), z);
+}
+
+class AskedSevereRunTest : public ::testing::TestWithParam<double>
+{
+protected:
+    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
+
+    // One exposure of the recording, run to its end or to the Cancel at ask `cancelAt` (0: none);
+    // the asks counted, the probability and the seat's z selections.
+    struct Outcome
+    {
+        long long asks = 0;
+        QStringList finals;
+        double probability = 0.0;
+        QList<QPair<double, double>> edges;
+    };
+    static Outcome Run(long long cancelAt, bool seam = true)
+    {
+        Scenario scenario;
+        scenario.AddExposure(QStringLiteral("Shocks"), QStringLiteral("group3"), Raw(ShockEveryFewSamples()));
+        scenario.AddPattern(QStringLiteral("Shift"), {{QStringLiteral("Shocks"), 1.0}});
+        scenario.AddYear(2016, 82.0, 1.8, {{QStringLiteral("Shift"), 1}});
+        WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+        Configure(calculator, scenario, SevereSetup());
+        SignalLog log(&calculator);
+        Outcome outcome;
+        if (seam)
+            WBISO26315_2018::SetAskSeam([&] {
+                if (++outcome.asks == cancelAt)
+                    calculator.CancelCalculation();
+            });
+        calculator.CalculateLumbarSpine();
+        WBISO26315_2018::SetAskSeam({});
+        outcome.finals = log.Finals();
+        outcome.probability = calculator.GetMaximumRiskFactor();
+        outcome.edges = Edges(scenario.exposures.first()->seat->GetRawViewData(3)->GetSelections());
+        return outcome;
+    }
+
+private:
+    // The pieces in order on the calling thread, so that the asks can be counted.
+    quortest::WorkerThreads m_Threads{1};
+};
+
+TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
+{
+    static const Outcome whole = [] {
+        const Outcome plain = Run(0, false);
+        const Outcome asked = Run(0);
+        EXPECT_EQ(QStringList{QStringLiteral("Done")}, asked.finals);
+        EXPECT_EQ(0, std::memcmp(&plain.probability, &asked.probability, sizeof(double)));
+        EXPECT_GT(asked.probability, 0.0);
+        EXPECT_LT(asked.probability, 1.0) << asked.probability;
+        EXPECT_EQ(plain.edges, asked.edges);
+        EXPECT_GT(asked.edges.size(), 1000);
+        return asked;
+    }();
+    const long long at = std::max(1LL, std::llround(GetParam() * whole.asks));
+    const Outcome cancelled = Run(at);
+    EXPECT_EQ(at, cancelled.asks) << "asks after the Cancel at ask " << at << " of " << whole.asks;
+    EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, cancelled.finals);
+}
+
+// The share of a whole run's asks at which the Cancel comes: in the severity test, the
+// transforms and band limits, the preparation of the runs between shocks, the spine filter
+// and the doses.
+INSTANTIATE_TEST_SUITE_P(Asks, AskedSevereRunTest, ::testing::Values(0.05, 0.3, 0.6, 0.8, 0.95, 1.0));
 
 } // namespace

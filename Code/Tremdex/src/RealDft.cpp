@@ -99,6 +99,23 @@ bool InPieces(int threads, qint64 count, qint64 piece, Wanted& wanted, const Bod
                         [&body](qint64 first, qint64 end, std::vector<Complex>&) { body(first, end); });
 }
 
+// `count` value-initialised values, made a piece at a time with `wanted` asked after each: the
+// first write to fresh memory is a page fault of the operating system (some 10 microseconds a
+// page on the virtual machines this is measured on), a full shift's half spectrum a second of
+// them in one go. Empty once it said no.
+template <class T>
+QVector<T> AskedVector(qint64 count, Wanted& wanted)
+{
+    QVector<T> values;
+    values.reserve(int(count));
+    while (values.size() < count) {
+        values.resize(int(std::min<qint64>(count, values.size() + PieceValues)));
+        if (!wanted.Ask())
+            return {};
+    }
+    return values;
+}
+
 // e^(sign 2 pi i t / n) for 0 <= t < n from two tables of about sqrt(n) entries:
 // t = c 2^11 + f gives coarse[c] * fine[f]. Every entry is a sine and a cosine computed
 // directly, so each twiddle lies within a few units of the last place of its exact value.
@@ -751,7 +768,7 @@ public:
         : m_Length(m)
         , m_Inputs(inputs)
         , m_Outputs(outputs)
-        , m_Chirp(std::size_t(m))
+        , m_Chirp(m)
     {
         m_Padded = TransformLength(inputs + outputs - 1);
         m_L1 = m_Padded;
@@ -835,7 +852,7 @@ private:
     qint64 m_Padded = 0;
     qint64 m_L1 = 0;
     qint64 m_L2 = 1;
-    std::vector<Complex> m_Chirp;
+    PlanBuffer<Complex> m_Chirp; // e^(i pi t^2 / m), t < m
     PlanBuffer<Complex> m_Kernel; // the chirp's transform of length l, divided by l
     PlanBuffer<Complex> m_Work;   // l values, filled anew by each Transform
     bool m_Complete = false;
@@ -1317,13 +1334,18 @@ QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads
         x = QVector<double>(); // read: not held beside the work buffer and the result
         if (wanted.Stopped())
             return {};
-        QVector<Complex> half(int(m / 2 + 1));
-        if (!ForwardOddBins(w, scaled, half.data(), m1, m2, wanted))
+        QVector<Complex> half = AskedVector<Complex>(m / 2 + 1, wanted);
+        if (half.isEmpty() || !ForwardOddBins(w, scaled, half.data(), m1, m2, wanted))
             return {};
         return half;
     }
-    QVector<Complex> half(int(m / 2 + 1));
-    if (!ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, stillWanted))
+    QVector<Complex> half;
+    {
+        Wanted wanted(stillWanted);
+        half = AskedVector<Complex>(m / 2 + 1, wanted);
+    }
+    if (half.isEmpty()
+        || !ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, stillWanted))
         return {};
     return half;
 }
@@ -1339,13 +1361,17 @@ QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint
         half = QVector<Complex>(); // read: not held beside the work buffer and the result
         if (wanted.Stopped())
             return {};
-        QVector<double> out(static_cast<int>(m));
-        if (!InverseOddSamples(w, out.data(), m1, m2, wanted))
+        QVector<double> out = AskedVector<double>(m, wanted);
+        if (out.isEmpty() || !InverseOddSamples(w, out.data(), m1, m2, wanted))
             return {};
         return out;
     }
-    QVector<double> out(static_cast<int>(m));
-    if (!InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, stillWanted))
+    QVector<double> out;
+    {
+        Wanted wanted(stillWanted);
+        out = AskedVector<double>(m, wanted);
+    }
+    if (out.isEmpty() || !InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, stillWanted))
         return {};
     return out;
 }

@@ -60,6 +60,11 @@ public:
     // adding many ranges one by one costs a pass over every selected sample each. Refused as a
     // whole when a range's left edge lies right of its right edge.
     void AddSelections(const QList<QRectF>& selections);
+    // The same, asking `stillWanted` (tremdex/ParallelWork.h) between stretches of its merge
+    // (millions of ranges take a second or so): once it said no, false, the selections as they
+    // were and nothing emitted. Ranges given in ascending order of their left edges are merged
+    // in one pass; any others are sorted first, unasked.
+    bool AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted);
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. When that changes no selection
     // (none at all, or none within the range) nothing happens and nothing is emitted;
@@ -155,6 +160,10 @@ private:
     void MergeSelections();
     // Counts the change, recomputes the RMS series and the statistics and emits PropertyChanged.
     void Changed();
+    // ComputeRMS and UpdateStatistics asking `stillWanted` every few milliseconds of work:
+    // false once it said no, the series and statistics then incomplete.
+    bool ComputeRMS(const tremdex::StillWanted& stillWanted);
+    bool UpdateStatistics(const tremdex::StillWanted& stillWanted);
 
     std::unique_ptr<RawViewDataImpl> d;
 };
