@@ -81,7 +81,7 @@ void BM_SevereSeriesHour(benchmark::State& state)
         exposure.seat = boost::make_shared<RawData>(recording);
         exposure.lumbar = boost::make_shared<RawData>(recording);
         WBISO26315_2018 calculator{AcquisitionDataSPtr()};
-        benchmark::DoNotOptimize(calculator.PrepareSevereConditionSeries(&exposure));
+        benchmark::DoNotOptimize(calculator.PrepareSevereSegments(&exposure));
     }
 }
 BENCHMARK(BM_SevereSeriesHour)

@@ -686,16 +686,22 @@ int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra,
 void WBISO26315_2018::FindHalfWavePeaks(const QVector<double>& series, QVector<double>& negativePeaks,
                                         QVector<double>& positivePeaks, double& mean)
 {
+    FindHalfWavePeaks(series.constData(), series.size(), negativePeaks, positivePeaks, mean);
+}
+
+void WBISO26315_2018::FindHalfWavePeaks(const double* series, int count, QVector<double>& negativePeaks,
+                                        QVector<double>& positivePeaks, double& mean)
+{
     negativePeaks.clear();
     positivePeaks.clear();
     mean = 0.0;
-    if (series.isEmpty())
+    if (count <= 0)
         return;
     double sum = 0.0;
-    for (double value : series)
-        sum += value;
-    mean = sum / series.size();
-    if (series.size() == 1) {
+    for (int j = 0; j < count; ++j)
+        sum += series[j];
+    mean = sum / count;
+    if (count == 1) {
         negativePeaks.append(series[0]);
         positivePeaks.append(series[0]);
         return;
@@ -706,7 +712,7 @@ void WBISO26315_2018::FindHalfWavePeaks(const QVector<double>& series, QVector<d
     // interrupts: the sign that counts is that of the last value off the mean.
     double extreme = series[0] - mean;
     int sign = extreme > 0.0 ? 1 : extreme < 0.0 ? -1 : 0;
-    for (int j = 1; j < series.size(); ++j) {
+    for (int j = 1; j < count; ++j) {
         const double value = series[j] - mean;
         const int valueSign = value > 0.0 ? 1 : value < 0.0 ? -1 : 0;
         if (valueSign == 0)
@@ -1156,7 +1162,34 @@ QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, 
     return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, stillWanted);
 }
 
+QVector<QVector<double>> WBISO26315_2018::SegmentSeries::ToVectors() const
+{
+    QVector<QVector<double>> segments;
+    segments.reserve(Count());
+    for (int s = 0; s < Count(); ++s)
+        segments.append(values.mid(Start(s), Size(s)));
+    return segments;
+}
+
+WBISO26315_2018::SegmentSeries WBISO26315_2018::SegmentSeries::FromVectors(const QVector<QVector<double>>& segments)
+{
+    SegmentSeries series;
+    series.ends.reserve(segments.size());
+    for (const QVector<double>& segment : segments) {
+        series.values.append(segment);
+        series.EndSegment();
+    }
+    return series;
+}
+
 WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(ExposureData* exposure)
+{
+    SegmentTable table;
+    table[0] = PrepareSevereSegments(exposure).ToVectors();
+    return table;
+}
+
+WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureData* exposure)
 {
     const RawDataSPtr seat = exposure->seat;
     const AcquisitionDataSPtr recording = seat ? seat->GetAcquisitionData() : AcquisitionDataSPtr();
@@ -1218,27 +1251,37 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
     if (runs.empty())
         runs.push_back({0, n});
 
-    // The runs become selections of the seat's z axis and of the other recordings, all at
-    // once: one by one, each would cost a pass over every selected sample.
-    QList<QRectF> selections;
-    selections.reserve(int(runs.size()));
-    InStretches(qint64(runs.size()), Wanted(), [&](qint64 begin, qint64 end) {
-        for (qint64 r = begin; r < end; ++r)
-            selections.append(QRectF(QPointF(runs[std::size_t(r)].first / fs, 0.0),
-                                     QPointF(runs[std::size_t(r)].end / fs, 0.0)));
-    }, qint64(1) << 16);
-    ThrowIfStopped();
-    CheckCancel();
-    z->AddSelections(selections, Wanted());
-    ThrowIfStopped();
-    for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
-        CheckCancel();
-        if (other)
-            other->AddSelections(selections, Wanted());
+    {
+        // The runs become selections of the seat's z axis and of the other recordings, all at
+        // once: one by one, each would cost a pass over every selected sample. The list (a
+        // block for each run) is given back before the runs are filtered, so that a Cancel
+        // there does not wait for it.
+        QList<QRectF> selections;
+        selections.reserve(int(runs.size()));
+        InStretches(qint64(runs.size()), Wanted(), [&](qint64 begin, qint64 end) {
+            for (qint64 r = begin; r < end; ++r)
+                selections.append(QRectF(QPointF(runs[std::size_t(r)].first / fs, 0.0),
+                                         QPointF(runs[std::size_t(r)].end / fs, 0.0)));
+        }, qint64(1) << 16);
         ThrowIfStopped();
+        CheckCancel();
+        z->AddSelections(selections, Wanted());
+        ThrowIfStopped();
+        for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
+            CheckCancel();
+            if (other)
+                other->AddSelections(selections, Wanted());
+            ThrowIfStopped();
+        }
     }
 
-    QVector<QVector<double>> segments;
+    // Every fifth value of each run at 1280 per second, and its last one; reserved, not
+    // touched, so that growing it copies nothing.
+    SegmentSeries segments;
+    const double estimate = double(n) * SevereFilterRate / fs / SevereDecimation + 4.0 * double(runs.size()) + 16.0;
+    if (estimate < double(std::numeric_limits<int>::max() / 2))
+        segments.values.reserve(int(estimate));
+    segments.ends.reserve(int(runs.size()));
     using kel::utils::Filter;
     for (const Run& run : runs) {
         CheckCancel();
@@ -1257,84 +1300,116 @@ WBISO26315_2018::SegmentTable WBISO26315_2018::PrepareSevereConditionSeries(Expo
             ThrowIfStopped();
         }
         // Down to 256 per second: every fifth value, and the last one.
-        QVector<double> decimated;
-        decimated.reserve(segment.size() / SevereDecimation + 2);
         InStretches(segment.size(), Wanted(), [&](qint64 begin, qint64 end) {
             for (int i = int(begin); i < int(end); ++i) {
                 if (i % SevereDecimation == 0 || i == segment.size() - 1)
-                    decimated.append(segment[i]);
+                    segments.values.append(segment[i]);
             }
         });
         ThrowIfStopped();
-        segments.append(decimated);
+        segments.EndSegment();
     }
 
     WindowFilterCalculator windows;
-    for (QVector<double>& segment : segments) {
-        if (segment.isEmpty())
+    double* values = segments.values.data();
+    qint64 sinceAsked = 0;
+    for (int s = 0; s < segments.Count(); ++s) {
+        const int size = segments.Size(s);
+        // Asked every stretch of values over the segments, short ones being many.
+        sinceAsked += size;
+        if (sinceAsked >= AskedStretch) {
+            sinceAsked = 0;
+            CheckCancel();
+        }
+        if (size == 0)
             continue;
+        double* segment = values + segments.Start(s);
         double sum = 0.0;
-        for (double value : segment)
-            sum += value;
-        const double mean = sum / segment.size();
-        for (double& value : segment)
-            value -= mean;
+        for (int i = 0; i < size; ++i)
+            sum += segment[i];
+        const double mean = sum / size;
+        for (int i = 0; i < size; ++i)
+            segment[i] -= mean;
         if (d->taperingBeginning > 0.0) {
-            const int count =
-                static_cast<int>(std::min<double>(segment.size(), d->taperingBeginning * SevereSeriesRate));
+            const int count = static_cast<int>(std::min<double>(size, d->taperingBeginning * SevereSeriesRate));
             const QVector<double> window = windows.CalculateWindow(count, WindowFilterCalculator::BLACKMAN_HARRIS);
             for (int i = 0; i < count; ++i)
                 segment[i] *= window[i];
         }
         if (d->taperingEnd > 0.0) {
-            const int start = static_cast<int>(std::max(0.0, segment.size() - d->taperingEnd * SevereSeriesRate));
-            const int count = segment.size() - start;
+            const int start = static_cast<int>(std::max(0.0, size - d->taperingEnd * SevereSeriesRate));
+            const int count = size - start;
             const QVector<double> window = windows.CalculateWindow(count, WindowFilterCalculator::BLACKMAN_HARRIS);
             for (int i = 0; i < count; ++i)
                 segment[start + i] *= window[i];
         }
     }
-    SegmentTable result;
-    result[0] = segments;
-    return result;
+    return segments;
+}
+
+namespace {
+
+// The spine's response to the seat's vertical acceleration, a recursive filter at 256 samples
+// per second, from rest, on each segment of `series` into `filtered`; `sinceAsked` counts the
+// values since `stillWanted` was last asked, some 2^16 values between two asks (24 products a
+// value), counted over the segments (a recording with many shocks has millions of short ones).
+// False, `filtered` left short, once it said no.
+bool FilterSegments(const WBISO26315_2018::SegmentSeries& series, WBISO26315_2018::SegmentSeries& filtered,
+                    int& sinceAsked, const tremdex::StillWanted& stillWanted)
+{
+    static const double a[12] = {1.0,         -3.3232176,  4.25612615,  -1.98041727, -1.48873547, 3.32951129,
+                                 -2.94907214, 1.65340341,  -0.6356778,  0.16751942,  -0.02807698, 0.00234873};
+    static const double b[12] = {-0.00000571, 0.00002001,  0.0013739,   0.01454192, 0.02515231, -0.01424205,
+                                 -0.04426284, -0.00888851, 0.01771572,  0.01021642, 0.00203074, 0.00005598};
+    // Reserved, not touched: fresh memory is touched as it is written, between the asks.
+    filtered.values.reserve(series.values.size());
+    filtered.ends.reserve(series.Count());
+    for (int s = 0; s < series.Count(); ++s) {
+        const double* x = series.Data(s);
+        const int size = series.Size(s);
+        const int start = filtered.values.size();
+        for (int i = 0; i < size; ++i) {
+            if (++sinceAsked == (1 << 16)) {
+                sinceAsked = 0;
+                if (stillWanted && !stillWanted())
+                    return false;
+            }
+            const double* y = filtered.values.constData() + start;
+            const int reach = std::min(i, 11);
+            double value = 0.0;
+            for (int j = 0; j <= reach; ++j)
+                value += b[j] * x[i - j];
+            for (int j = 1; j <= reach; ++j)
+                value -= a[j] * y[i - j];
+            filtered.values.append(value);
+        }
+        filtered.EndSegment();
+    }
+    return true;
+}
+
+} // namespace
+
+WBISO26315_2018::SegmentSeries WBISO26315_2018::ApplySevereConditionFilter(const SegmentSeries& series,
+                                                                           const tremdex::StillWanted& stillWanted)
+{
+    SegmentSeries filtered;
+    int sinceAsked = 0;
+    if (!FilterSegments(series, filtered, sinceAsked, stillWanted))
+        return {};
+    return filtered;
 }
 
 WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const SegmentTable& series,
                                                                           const tremdex::StillWanted& stillWanted)
 {
-    // The spine's response to the seat's vertical acceleration, a recursive filter at 256
-    // samples per second.
-    static const double a[12] = {1.0,         -3.3232176,  4.25612615,  -1.98041727, -1.48873547, 3.32951129,
-                                 -2.94907214, 1.65340341,  -0.6356778,  0.16751942,  -0.02807698, 0.00234873};
-    static const double b[12] = {-0.00000571, 0.00002001,  0.0013739,   0.01454192, 0.02515231, -0.01424205,
-                                 -0.04426284, -0.00888851, 0.01771572,  0.01021642, 0.00203074, 0.00005598};
     SegmentTable result;
-    // 24 products a value: some 2^16 values between two asks, counted over the segments (a
-    // recording with many shocks has millions of short ones).
     int sinceAsked = 0;
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
-        QVector<QVector<double>> filtered;
-        for (const QVector<double>& x : it.value()) {
-            // Grown as it is written: fresh memory is touched between the asks.
-            QVector<double> y;
-            y.reserve(x.size());
-            for (int i = 0; i < x.size(); ++i) {
-                if (++sinceAsked == (1 << 16)) {
-                    sinceAsked = 0;
-                    if (stillWanted && !stillWanted())
-                        return {};
-                }
-                const int reach = std::min(i, 11);
-                double value = 0.0;
-                for (int j = 0; j <= reach; ++j)
-                    value += b[j] * x[i - j];
-                for (int j = 1; j <= reach; ++j)
-                    value -= a[j] * y[i - j];
-                y.append(value);
-            }
-            filtered.append(y);
-        }
-        result[it.key()] = filtered;
+        SegmentSeries filtered;
+        if (!FilterSegments(SegmentSeries::FromVectors(it.value()), filtered, sinceAsked, stillWanted))
+            return {};
+        result[it.key()] = filtered.ToVectors();
     }
     return result;
 }
@@ -1350,16 +1425,16 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
             return;
         }
 
-        QMap<ExposureData*, SegmentTable> prepared;
+        QMap<ExposureData*, SegmentSeries> prepared;
         for (ExposureData* exposure : exposures) {
             CheckCancel();
             CalculateInputSpectra(exposure);
             BandLimitInputs(exposure, SevereLowFrequency, SevereHighFrequency);
-            prepared[exposure] = PrepareSevereConditionSeries(exposure);
+            prepared[exposure] = PrepareSevereSegments(exposure);
         }
         emit Progress(5);
 
-        QMap<ExposureData*, SegmentTable> spine;
+        QMap<ExposureData*, SegmentSeries> spine;
         for (auto it = prepared.cbegin(); it != prepared.cend(); ++it) {
             CheckCancel();
             spine[it.key()] = ApplySevereConditionFilter(it.value(), Wanted());
@@ -1381,23 +1456,26 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
             double dose = 0.0;
             qint64 samples = 0;
             qint64 sinceAsked = 0;
-            for (const QVector<double>& segment : spine.value(exposure).value(0)) {
+            // The peaks' vectors keep their room from one segment to the next.
+            QVector<double> negative;
+            QVector<double> positive;
+            const SegmentSeries& segments = spine[exposure];
+            for (int s = 0; s < segments.Count(); ++s) {
+                const int size = segments.Size(s);
                 // Asked every stretch of values over the segments, short ones being many.
-                sinceAsked += segment.size();
+                sinceAsked += size;
                 if (sinceAsked >= AskedStretch) {
                     sinceAsked = 0;
                     CheckCancel();
                 }
-                QVector<double> negative;
-                QVector<double> positive;
                 double mean = 0.0;
-                FindHalfWavePeaks(segment, negative, positive, mean);
+                FindHalfWavePeaks(segments.Data(s), size, negative, positive, mean);
                 double sum = 0.0;
                 for (double peak : negative)
                     sum += SixthPower(peak);
                 const double segmentDose = negative.isEmpty() ? 0.0 : std::pow(sum, OneSixth);
                 dose += SegmentDoseFactor * segmentDose;
-                samples += segment.size();
+                samples += size;
             }
             exposureDoses.insert(exposure, {dose, samples / SevereSeriesRate});
         }

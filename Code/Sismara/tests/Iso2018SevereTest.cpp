@@ -1,6 +1,7 @@
 // The severe-condition path of the ISO 2631-5:2018 assessment: the segments between shocks,
 // the change to 1280 samples per second, the prepared series, the spine filter and the
 // probability of injury, against tools/lumbar_spine_2018_reference.py.
+#include "FreedBlocks.h"
 #include "Iso2018TestSupport.h"
 
 #include <Sismara/WBISO26315_2018.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -586,6 +588,8 @@ protected:
     struct Outcome
     {
         long long asks = 0;
+        // Heap blocks freed from the Cancel to the run's end (with the count available).
+        long long freedAfterCancel = 0;
         QStringList finals;
         double probability = 0.0;
         QList<QPair<double, double>> edges;
@@ -600,12 +604,18 @@ protected:
         Configure(calculator, scenario, SevereSetup());
         SignalLog log(&calculator);
         Outcome outcome;
+        std::unique_ptr<quortest::FreedBlocks> freed;
         if (seam)
             WBISO26315_2018::SetAskSeam([&] {
-                if (++outcome.asks == cancelAt)
+                if (++outcome.asks == cancelAt) {
                     calculator.CancelCalculation();
+                    freed.reset(new quortest::FreedBlocks);
+                }
             });
         calculator.CalculateLumbarSpine();
+        if (freed)
+            outcome.freedAfterCancel = freed->Count();
+        freed.reset();
         WBISO26315_2018::SetAskSeam({});
         outcome.finals = log.Finals();
         outcome.probability = calculator.GetMaximumRiskFactor();
@@ -635,6 +645,13 @@ TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
     const Outcome cancelled = Run(at);
     EXPECT_EQ(at, cancelled.asks) << "asks after the Cancel at ask " << at << " of " << whole.asks;
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, cancelled.finals);
+    // What the stopped run gives back is a few blocks for every thousand runs between shocks,
+    // not a block or more for each (millions on a full shift, and a wait after the Cancel).
+    if (quortest::FreedBlocks::Available()) {
+        EXPECT_LT(cancelled.freedAfterCancel, whole.edges.size() / 16)
+            << "blocks freed after the Cancel at ask " << at << " of " << whole.asks << ", "
+            << whole.edges.size() << " runs";
+    }
 }
 
 // The share of a whole run's asks at which the Cancel comes: in the severity test, the

@@ -75,6 +75,25 @@ public:
     typedef QMap<int, QVector<std::complex<double>>> ComponentSpectra;
     // Segments of samples per input id.
     typedef QMap<int, QVector<QVector<double>>> SegmentTable;
+    // The segments of one input one after another in one vector. A recording with a shock
+    // every few samples cuts into millions of segments: so stored they are two blocks to fill
+    // and to give back (a run stopped late frees two blocks, not one for each segment).
+    struct SISMARA_EXPORT SegmentSeries
+    {
+        QVector<double> values;
+        // Where each segment ends in `values`; a segment starts where the one before it ends.
+        QVector<int> ends;
+
+        int Count() const { return ends.size(); }
+        int Start(int segment) const { return segment == 0 ? 0 : ends[segment - 1]; }
+        int Size(int segment) const { return ends[segment] - Start(segment); }
+        const double* Data(int segment) const { return values.constData() + Start(segment); }
+        // Ends the segment begun after the last one with the values appended since.
+        void EndSegment() { ends.append(values.size()); }
+        // The segments as vectors of their own, and back.
+        QVector<QVector<double>> ToVectors() const;
+        static SegmentSeries FromVectors(const QVector<QVector<double>>& segments);
+    };
 
     // Vertical acceleration above which a recording holds severe shocks, m/s².
     static const double SEVERE_THRESHOLD;
@@ -149,6 +168,9 @@ public:
     // is not recorded. A single value goes, as it is, into both lists.
     static void FindHalfWavePeaks(const QVector<double>& series, QVector<double>& negativePeaks,
                                   QVector<double>& positivePeaks, double& mean);
+    // The same over `count` values from `series` on.
+    static void FindHalfWavePeaks(const double* series, int count, QVector<double>& negativePeaks,
+                                  QVector<double>& positivePeaks, double& mean);
 
     // Force series per disc level and component for an exposure in a year: the inverse
     // transforms of the force spectra. `pattern` is not read.
@@ -190,9 +212,13 @@ public:
     // The seat/ground z samples cut into the runs between shocks, brought to 1280 samples per
     // second, band-passed 0.01 .. 80 Hz forward and backward, decimated to 256 per second,
     // centred and tapered. Adds the runs as selections to the exposure's recordings.
+    SegmentSeries PrepareSevereSegments(ExposureData* exposure);
+    // The same segments under input id 0.
     SegmentTable PrepareSevereConditionSeries(ExposureData* exposure);
     // The recursive spine filter at 256 samples per second, from rest, on every segment.
     // `stillWanted` is asked every few milliseconds of work; empty once it said no.
+    static SegmentSeries ApplySevereConditionFilter(const SegmentSeries& series,
+                                                    const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     static SegmentTable ApplySevereConditionFilter(const SegmentTable& series,
                                                    const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
     // Samples taken at `samplingFrequency` brought to 1280 per second: the zero insertion of
