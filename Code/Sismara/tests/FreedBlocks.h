@@ -5,7 +5,9 @@
 //
 // The program's `free` passes every block on to the C library's; only programs built with
 // FreedBlocks.cpp count, and only where the C library's allocator is the program's (not in the
-// sanitizer builds, whose runtime brings its own).
+// sanitizer builds, whose runtime brings its own, nor under an allocator loaded ahead of it).
+// The count is a floor: blocks that realloc moves or frees, and those the C library frees
+// within itself, are not seen.
 namespace quortest {
 
 class FreedBlocks

@@ -645,8 +645,9 @@ TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
     const Outcome cancelled = Run(at);
     EXPECT_EQ(at, cancelled.asks) << "asks after the Cancel at ask " << at << " of " << whole.asks;
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, cancelled.finals);
-    // What the stopped run gives back is a few blocks for every thousand runs between shocks,
-    // not a block or more for each (millions on a full shift, and a wait after the Cancel).
+    // What the stopped run gives back is some blocks for every thousand runs between shocks (the
+    // runs' own list), not a block or more for each run (millions on a full shift, and a wait
+    // after the Cancel).
     if (quortest::FreedBlocks::Available()) {
         EXPECT_LT(cancelled.freedAfterCancel, whole.edges.size() / 16)
             << "blocks freed after the Cancel at ask " << at << " of " << whole.asks << ", "
