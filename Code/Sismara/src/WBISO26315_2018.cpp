@@ -269,6 +269,25 @@ QVector<double> ResampledTo1280(const double* samples, int count, double samplin
     return result;
 }
 
+// Asks over many segments by the values walked, not once per segment (a recording with many
+// shocks has millions of short ones): `ask` runs once an AskedStretch of values has gone by.
+class AskedOverSegments
+{
+public:
+    template <class Ask>
+    void Walked(qint64 values, const Ask& ask)
+    {
+        m_Since += values;
+        if (m_Since >= AskedStretch) {
+            m_Since = 0;
+            ask();
+        }
+    }
+
+private:
+    qint64 m_Since = 0;
+};
+
 // The values in reverse order, swapped in asked stretches; false, half done, once `wanted` said
 // no.
 bool ReverseAsked(QVector<double>& values, const tremdex::StillWanted& wanted)
@@ -581,12 +600,15 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
 
 namespace {
 
-// `checkCancel` runs before each transform, which asks `wanted` and is followed by
-// `throwIfStopped`.
-void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
-               const std::function<void()>& checkCancel, const tremdex::StillWanted& wanted,
+// Each step asks `wanted` and is followed by `throwIfStopped`, which ends the run once an ask
+// said no.
+void BandLimit(ExposureData* exposure, double low, double high, double timeStep, const tremdex::StillWanted& wanted,
                const std::function<void()>& throwIfStopped)
 {
+    const auto checkCancel = [&] {
+        wanted();
+        throwIfStopped();
+    };
     for (int input = 0; input < 4; ++input) {
         if (!exposure->bandLimitedFrequencies.value(input).isEmpty() && !exposure->bandLimitedSeries.value(input).isEmpty())
             continue;
@@ -645,14 +667,13 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure)
 {
-    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, [this] { CheckCancel(); }, Wanted(),
-              [this] { ThrowIfStopped(); });
+    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, Wanted(), [this] { ThrowIfStopped(); });
 }
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure, double low, double high)
 {
     const double step = 1.0 / (2.0 * high);
-    BandLimit(exposure, low, high, step, [this] { CheckCancel(); }, Wanted(), [this] { ThrowIfStopped(); });
+    BandLimit(exposure, low, high, step, Wanted(), [this] { ThrowIfStopped(); });
 }
 
 int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra, int transformLength,
@@ -1312,15 +1333,10 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
 
     WindowFilterCalculator windows;
     double* values = segments.values.data();
-    qint64 sinceAsked = 0;
+    AskedOverSegments asks;
     for (int s = 0; s < segments.Count(); ++s) {
         const int size = segments.Size(s);
-        // Asked every stretch of values over the segments, short ones being many.
-        sinceAsked += size;
-        if (sinceAsked >= AskedStretch) {
-            sinceAsked = 0;
-            CheckCancel();
-        }
+        asks.Walked(size, [this] { CheckCancel(); });
         if (size == 0)
             continue;
         double* segment = values + segments.Start(s);
@@ -1455,19 +1471,14 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
             ++index;
             double dose = 0.0;
             qint64 samples = 0;
-            qint64 sinceAsked = 0;
+            AskedOverSegments asks;
             // The peaks' vectors keep their room from one segment to the next.
             QVector<double> negative;
             QVector<double> positive;
             const SegmentSeries& segments = spine[exposure];
             for (int s = 0; s < segments.Count(); ++s) {
                 const int size = segments.Size(s);
-                // Asked every stretch of values over the segments, short ones being many.
-                sinceAsked += size;
-                if (sinceAsked >= AskedStretch) {
-                    sinceAsked = 0;
-                    CheckCancel();
-                }
+                asks.Walked(size, [this] { CheckCancel(); });
                 double mean = 0.0;
                 FindHalfWavePeaks(segments.Data(s), size, negative, positive, mean);
                 double sum = 0.0;
