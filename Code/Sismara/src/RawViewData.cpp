@@ -172,6 +172,8 @@ RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
 
 RawViewData::~RawViewData() = default;
 
+QString RawViewData::GetAmplitudeTitle() const { return QStringLiteral("Accelerometer (%1)").arg(QStringLiteral("m/s²")); }
+
 ChangeAnnouncer* RawViewData::Announcer()
 {
     if (!d->announcement.announcer)

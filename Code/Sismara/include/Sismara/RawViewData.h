@@ -43,6 +43,10 @@ public:
     // first call, on the thread that watches (the window's). Data without one announce nothing.
     ChangeAnnouncer* Announcer();
 
+    // The title of the samples' amplitude axis, "Accelerometer (m/s²)": recordings are read in
+    // m/s². The raw page and the spectrum views title their plots from it.
+    QString GetAmplitudeTitle() const;
+
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
     // Takes the other axis' recording, selections, offset, RMS series and statistics as they
     // stand, without computing them again and without announcing it: the copy a computation

@@ -1,6 +1,6 @@
 #include <Sismara/plugin/Sismara.h>
 #include <Sismara/plugin/VibrationMode.h>
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 
 #include <Quadrill/Quadrill.h>
 

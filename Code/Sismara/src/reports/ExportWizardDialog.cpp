@@ -4,7 +4,7 @@
 #include <Sismara/reports/ExportFileSelectionPage.h>
 #include <Sismara/reports/ReportExport.h>
 
-#include "../views/ModalProgressBar.h"
+#include "views/progress/ModalProgressBar.h"
 
 #include <QApplication>
 #include <limits>

@@ -3,8 +3,8 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
-#include "../views/SampledCurve.h"
-#include "../views/SampledSeries.h"
+#include "views/plots/SampledCurve.h"
+#include "views/plots/SampledSeries.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>

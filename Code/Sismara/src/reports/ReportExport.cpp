@@ -4,8 +4,8 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
 
-#include "../views/PoolJob.h"
 #include "UnnamedTemporaryFile.h"
+#include "jobs/PoolJob.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include <Sismara/views/BaseView.h>
 
-#include "BusyCursor.h"
-#include "ComputationBanner.h"
 #include "FrequencyWeightings.h"
-#include "PoolJob.h"
+#include "jobs/PoolJob.h"
+#include "views/progress/BusyCursor.h"
+#include "views/progress/ComputationBanner.h"
 
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 
 #include <QDebug>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #include <Sismara/views/FFTDataView.h>
 
-#include "ComputationCopy.h"
-#include "EmptyPlotFrame.h"
-#include "SpectrumViewFrame.h"
+#include "jobs/ComputationCopy.h"
+#include "views/SpectrumViewFrame.h"
+#include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 

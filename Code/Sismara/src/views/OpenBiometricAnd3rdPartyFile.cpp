@@ -1,6 +1,6 @@
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 
-#include "ModalProgressBar.h"
+#include "views/progress/ModalProgressBar.h"
 
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>

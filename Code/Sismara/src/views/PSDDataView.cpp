@@ -1,9 +1,9 @@
 #include <Sismara/views/PSDDataView.h>
 
-#include "ComputationCopy.h"
-#include "EmptyPlotFrame.h"
-#include "SpectrumAxes.h"
-#include "SpectrumViewFrame.h"
+#include "jobs/ComputationCopy.h"
+#include "views/SpectrumViewFrame.h"
+#include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/SpectrumAxes.h"
 
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 

@@ -1,6 +1,6 @@
 #include <Sismara/views/RawDataView.h>
 
-#include "SampledSeries.h"
+#include "views/plots/SampledSeries.h"
 
 #include <Sismara/RawData.h>
 #include <Sismara/views/PlotSelector.h>

@@ -1,4 +1,4 @@
-#include "SelectionFile.h"
+#include "views/SelectionFile.h"
 
 #include <Utils/WholeFile.h>
 

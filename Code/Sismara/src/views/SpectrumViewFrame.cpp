@@ -1,9 +1,10 @@
-#include "SpectrumViewFrame.h"
+#include "views/SpectrumViewFrame.h"
 
-#include "EmptyPlotFrame.h"
+#include "views/plots/EmptyPlotFrame.h"
 
+#include <Sismara/RawData.h>
+#include <Sismara/RawViewData.h>
 #include <Sismara/views/BaseView.h>
-#include <Sismara/views/TabInterface.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,12 +89,14 @@ void SpectrumViewFrame::TakeAmplitudeTitles(const FileAnalysisDataSPtr& file,
                                             const std::function<QString(const QString&)>& titleOf)
 {
     const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
-    TabInterface* page = FindRawPage(m_View);
-    if (!raw || !page)
+    if (!raw)
         return;
     for (int direction = 1; direction <= 3; ++direction) {
+        const RawViewDataSPtr axis = raw->GetRawViewData(direction);
+        if (!axis)
+            continue;
         QwtPlot* plot = Plot(direction).Plot();
-        plot->setAxisTitle(QwtPlot::yLeft, titleOf(page->UpdateAxisTitles(raw->GetRawViewData(direction))));
+        plot->setAxisTitle(QwtPlot::yLeft, titleOf(axis->GetAmplitudeTitle()));
         plot->replot();
     }
 }

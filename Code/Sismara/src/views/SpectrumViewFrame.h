@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpectrumPlot.h"
+#include "views/plots/SpectrumPlot.h"
 
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/FileAnalysisData.h>
@@ -27,7 +27,7 @@ class BaseView;
 
 // What the FFT and PSD views share: the row of parameter groups with "Calculate" above the
 // tabs X, Y, Z of the direction plots, the following of the file's raw data, and the amplitude
-// titles taken from the raw page.
+// titles taken from the recording's raw data.
 class SpectrumViewFrame
 {
 public:
@@ -56,8 +56,8 @@ public:
     // longer does).
     void FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request);
 
-    // Each plot's left title from the raw page's amplitude title, through `titleOf`; without
-    // raw data or a raw page in the main window the titles stay.
+    // Each plot's left title from its axis' amplitude title (RawViewData::GetAmplitudeTitle),
+    // through `titleOf`; without raw data the titles stay.
     void TakeAmplitudeTitles(const FileAnalysisDataSPtr& file, const std::function<QString(const QString&)>& titleOf);
 
 private:

@@ -1,12 +1,12 @@
 #include <Sismara/views/TabInterface.h>
 
-#include "SampledCurve.h"
-#include "SavePath.h"
-#include "SampledSeries.h"
-#include "DeleteButtonDelegate.h"
-#include "SectionsTableModel.h"
-#include "SelectAllOnFocus.h"
-#include "SelectionFile.h"
+#include "views/SelectionFile.h"
+#include "views/dialogs/SavePath.h"
+#include "views/plots/SampledCurve.h"
+#include "views/plots/SampledSeries.h"
+#include "views/tables/DeleteButtonDelegate.h"
+#include "views/tables/SectionsTableModel.h"
+#include "views/tables/SelectAllOnFocus.h"
 
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/PlotSelector.h>
@@ -470,9 +470,9 @@ qint64 TabInterface::SelectedSampleCount() const
     return qint64(std::llround(d->data->GetLength() * frequency));
 }
 
-QString TabInterface::UpdateAxisTitles(RawViewDataSPtr)
+QString TabInterface::UpdateAxisTitles(RawViewDataSPtr data)
 {
-    const QString title = AMPLITUDE_TITLE.arg(QStringLiteral("m/s²"));
+    const QString title = data ? data->GetAmplitudeTitle() : AMPLITUDE_TITLE.arg(QStringLiteral("m/s²"));
     for (QwtPlot* plot : {d->signalPlot, d->rmsPlot}) {
         if (plot == nullptr)
             continue;

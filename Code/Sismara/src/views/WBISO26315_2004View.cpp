@@ -1,8 +1,8 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
-#include "BusyCursor.h"
-#include "SampledCurve.h"
-#include "SampledSeries.h"
+#include "views/plots/SampledCurve.h"
+#include "views/plots/SampledSeries.h"
+#include "views/progress/BusyCursor.h"
 
 #include <Sismara/LumbarSpineModel2004.h>
 #include <Sismara/WBISO26315_2004.h>

@@ -1,7 +1,7 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
-#include "ComputationCopy.h"
-#include "EmptyPlotFrame.h"
+#include "jobs/ComputationCopy.h"
+#include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/SummaryText.h>
 #include <Sismara/WeightedAccelerationSummaries.h>

@@ -61,7 +61,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QThreadPool>
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 
 #include <atomic>
 #include <chrono>

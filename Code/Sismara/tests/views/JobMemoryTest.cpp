@@ -4,7 +4,7 @@
 // buffer it came from) stays resident until the allocator is asked to hand it back: each job
 // left such holes, hundreds of MB on an hour's recording. In a process of its own: other
 // tests' memory would blur it.
-#include "PoolJob.h"
+#include "jobs/PoolJob.h"
 
 #include <Tremdex/ParallelWork.h>
 

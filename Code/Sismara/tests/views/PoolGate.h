@@ -1,10 +1,10 @@
 #pragma once
 
 // Holds the views' pool, for tests that act while a view's computation waits to run.
-#include "PoolJob.h"
 #include "Semaphore.h"
+#include "jobs/PoolJob.h"
 
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 
 #include <QThreadPool>
 

@@ -1,12 +1,12 @@
 // The one job type of long work: what ends a job (its work's return, a Cancel before or after
 // its point of no return, an exception) and its owner going while it runs. The work is held
 // at a semaphore, so the Cancel comes at a known moment, never by timing.
-#include "PoolJob.h"
 #include "Semaphore.h"
+#include "jobs/PoolJob.h"
 
 #include <Eventually.h>
 
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 
 #include <QCoreApplication>
 #include <QTest>

@@ -5,7 +5,6 @@
 // dragged on the raw page makes of the ISO 2631-1 results.
 #include "AnalysisStandIn.h"
 #include "ControllerStandIn.h"
-#include "EmptyPlotFrame.h"
 #include "Evidence.h"
 #include "PanelDriver.h"
 #include "PlotDriver.h"
@@ -13,6 +12,7 @@
 #include "ReferenceTable.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
+#include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAACGIH.h>

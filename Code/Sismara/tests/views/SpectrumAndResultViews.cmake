@@ -5,15 +5,15 @@ sismara_add_view_test(ResultViewsTest AnalysisStandIn.h ControllerStandIn.h Pane
   ReferenceTable.h)
 # The plots' empty frame and its note are private to the library; the reference band values
 # are a fixture.
-target_include_directories(SismaraResultViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")
+target_include_directories(SismaraResultViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
 target_compile_definitions(SismaraResultViewsTest PRIVATE SISMARA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/../fixtures")
 # The axis arithmetic of the spectrum plots is private to the library: the test compiles it.
 sismara_add_view_test(SpectrumViewsTest AnalysisStandIn.h ControllerStandIn.h PanelDriver.h RawViewTestSupport.h
-  ReferenceTable.h ../../src/views/SpectrumAxes.cpp)
+  ReferenceTable.h ../../src/views/plots/SpectrumAxes.cpp)
 target_compile_definitions(SismaraSpectrumViewsTest PRIVATE SISMARA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/../fixtures")
-target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")
+target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
 # When each view computes, counted as the user moves between the four tabs.
 sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
 # The views' computations off the window's thread, with their progress, Cancel and discards.
 sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PoolGate.h RawViewTestSupport.h)
-target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src/views")
+target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")

@@ -10,8 +10,8 @@
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
 #include "ReferenceTable.h"
-#include "SpectrumAxes.h"
 #include "TestEnvironment.h"
+#include "views/plots/SpectrumAxes.h"
 
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>

@@ -5,14 +5,14 @@
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
 #include "ComputationStrip.h"
-#include "Evidence.h"
-#include "EmptyPlotFrame.h"
-#include "PoolGate.h"
-#include "PoolJob.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
+#include "Evidence.h"
+#include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
+#include "jobs/PoolJob.h"
+#include "views/plots/EmptyPlotFrame.h"
 
 #include <ObjectThreads.h>
 
@@ -25,7 +25,7 @@
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/WBACGIHView.h>

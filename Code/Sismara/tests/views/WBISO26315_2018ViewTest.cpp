@@ -1,8 +1,8 @@
 // The ISO 2631-5:2018 view driven as a user would: the three linked tables (add rows, pair
 // columns that grow and shrink, renames and deletions, Duplicate, units), the ".quoriso" input
 // file, and Update running the calculation on the synthetic model data, cancelled, failing.
-#include "Iso2018ModelData.h"
 #include "ImportDialogAnswers.h"
+#include "Iso2018ModelData.h"
 #include "Iso2018TestSupport.h"
 #include "SineFixture.h"
 
@@ -12,7 +12,7 @@
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
-#include <Sismara/views/ViewComputations.h>
+#include <Sismara/jobs/ViewComputations.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 #include <System/Application.h>
 #include <Utils/UnitValue.h>

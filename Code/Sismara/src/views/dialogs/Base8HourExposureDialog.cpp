@@ -1,0 +1,346 @@
+#include <Sismara/views/Base8HourExposureDialog.h>
+
+#include "views/dialogs/SavePath.h"
+#include "views/tables/DeleteButtonDelegate.h"
+#include "views/tables/EightHourTaskModel.h"
+#include "views/tables/NumberCellDelegate.h"
+
+#include <Tremdex/Base8HourEquation.h>
+#include <Tremdex/File8EQV1.h>
+#include <Tremdex/File8EQV2.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using tremdex::Base8HourEquation;
+
+namespace {
+
+const QString ACTION = QStringLiteral("Action");
+const QString BOX_TITLE = QStringLiteral("Quor");
+const QString FILE_FILTER = QStringLiteral("*.8eq");
+const QString FILE_EXTENSION = QStringLiteral(".8eq");
+const QString V1_MARKER = QStringLiteral("\"8EQ_V1\"");
+const QString V2_MARKER = QStringLiteral("8EQ_V2");
+
+} // namespace
+
+class Base8HourExposureDialogImpl
+{
+public:
+    Base8HourExposureDialogImpl(Base8HourExposureDialog* dialog, Base8HourEquation* equation)
+        : q(dialog)
+        , equation(equation)
+    {
+    }
+
+    // Every column in sight at once: the long column keys wrap onto two or three header lines,
+    // each column as wide as its cells need, and the dialog as wide as the table.
+    void FitColumns();
+
+    // New: offers to save a modified table, then empties it. False, with the table kept,
+    // when the user chose to save and the save did not happen.
+    bool NewDocument();
+    // "Do you want to save changes to ...?" with `buttons`; Yes saves. The answer, or Cancel
+    // when the save did not happen.
+    QMessageBox::StandardButton AskToSave(QMessageBox::StandardButtons buttons);
+    bool Save();
+    bool SaveAs();
+    bool WriteTo(const QString& path);
+    void Load(const QString& path);
+    // A file that could not be read leaves no path behind, so that a later Save asks for a
+    // name instead of writing the empty table over that file.
+    void LoadFailed(const QString& text);
+
+    QString LastDirectoryKey() const { return QStringLiteral("/%1/LastDirectory").arg(q->GetSettingsGroup()); }
+    QString StartFolder() const
+    {
+        return QSettings()
+            .value(LastDirectoryKey(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .toString();
+    }
+
+    Base8HourExposureDialog* q;
+    QList<QPair<QString, bool>> columns;
+    QTableView* table = nullptr;
+    EightHourTaskModel* model = nullptr;
+    NumberCellDelegate* numbers = nullptr;
+    DeleteButtonDelegate* deleteButtons = nullptr;
+    QVBoxLayout* mainLayout = nullptr;
+    std::unique_ptr<Base8HourEquation> equation;
+    QString currentPath;
+    bool modified = false;
+};
+
+Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
+                                                 const QList<QPair<QString, bool>>& columns, QWidget* parent)
+    : QDialog(parent)
+    , d(new Base8HourExposureDialogImpl(this, equation))
+{
+    d->columns.append(qMakePair(Base8HourEquation::TASK_ID, true));
+    d->columns.append(columns);
+    d->columns.append(qMakePair(ACTION, false));
+
+    auto* tools = new QGroupBox(this);
+    auto* toolLayout = new QHBoxLayout(tools);
+    toolLayout->setAlignment(Qt::AlignLeft);
+    const struct
+    {
+        const char* icon;
+        void (Base8HourExposureDialog::*slot)();
+    } buttons[] = {{":/Actions/NewFile.png", &Base8HourExposureDialog::OnNewDocument},
+                   {":/Actions/OpenFile.png", &Base8HourExposureDialog::OnOpenDocument},
+                   {":/Actions/SaveFile.png", &Base8HourExposureDialog::OnSaveDocument},
+                   {":/Actions/SaveAsFile.png", &Base8HourExposureDialog::OnSaveAsDocument}};
+    for (const auto& button : buttons) {
+        auto* push = new QPushButton(tools);
+        // Enter in a cell finishes the edit; it must not press a button of the dialog.
+        push->setAutoDefault(false);
+        push->setIcon(QIcon(QString::fromLatin1(button.icon)));
+        push->setFixedSize(push->iconSize() + QSize(10, 10));
+        connect(push, &QPushButton::clicked, this, button.slot);
+        toolLayout->addWidget(push);
+    }
+
+    d->model = new EightHourTaskModel(d->equation.get(), d->columns, this);
+    connect(d->model, &EightHourTaskModel::Edited, this, [this] { d->modified = true; });
+    d->table = new QTableView(this);
+    d->table->setModel(d->model);
+    d->table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As in a spreadsheet: typing into the current cell, reached by Tab, a click or the
+    // arrows, replaces its value; a double click, F2 or a second click edit it.
+    d->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    d->numbers = new NumberCellDelegate(0.0, Base8HourEquation::MAXIMUM_INPUT, this);
+    for (int column = 0; column < d->columns.size(); ++column)
+        if (d->model->IsNumberColumn(column))
+            d->table->setItemDelegateForColumn(column, d->numbers);
+    // The box waits until the refused edit has ended: shown from within it, the editor losing
+    // its focus to the box would commit the same text again.
+    connect(d->numbers, &NumberCellDelegate::Refused, this, &Base8HourExposureDialog::OnValueRefused,
+            Qt::QueuedConnection);
+    d->deleteButtons = new DeleteButtonDelegate(this);
+    d->table->setItemDelegateForColumn(d->columns.size() - 1, d->deleteButtons);
+    connect(d->deleteButtons, &DeleteButtonDelegate::Clicked, this, &Base8HourExposureDialog::RemoveRow);
+
+    d->mainLayout = new QVBoxLayout(this);
+    d->mainLayout->addWidget(tools);
+    d->mainLayout->addWidget(d->table);
+    resize(800, height());
+    d->FitColumns();
+    setModal(true);
+}
+
+Base8HourExposureDialog::~Base8HourExposureDialog()
+{
+    // QDialog's destructor hides the window, and an open editor would then commit into a
+    // model whose equation is gone: the view and the model go first.
+    delete d->table;
+    delete d->model;
+}
+
+void Base8HourExposureDialogImpl::FitColumns()
+{
+    QHeaderView* header = table->horizontalHeader();
+    // The header paints its labels with its alignment as text flags: word wrap goes in there.
+    header->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics(header->font());
+    const QFontMetrics cells(table->font());
+    const int padding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.fontMetrics = cells;
+    int lines = 1;
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString key = columns[column].first;
+        // A third of the key a line, never narrower than its longest word.
+        int width = (metrics.horizontalAdvance(key) + 2) / 3;
+        for (const QString& word : key.split(QLatin1Char(' ')))
+            width = std::max(width, metrics.horizontalAdvance(word));
+        width += padding;
+        // Room for the widest text a cell holds: the total's label, a value up to the inputs'
+        // maximum with its two decimals, the Delete button.
+        if (column == 0)
+            width = std::max(width, cells.horizontalAdvance(model->index(model->TotalRow(), 0).data().toString())
+                                        + padding);
+        else if (column == columns.size() - 1)
+            width = std::max(width, deleteButtons->sizeHint(option, model->index(0, column)).width() + padding);
+        else
+            width = std::max(width, cells.horizontalAdvance(QString::number(Base8HourEquation::MAXIMUM_INPUT, 'f', 2))
+                                        + padding);
+        header->resizeSection(column, width);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, width - padding, 10000), Qt::AlignCenter | Qt::TextWordWrap, key);
+        lines = std::max(lines, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    header->setMinimumHeight(lines * metrics.lineSpacing() + padding);
+    const QMargins margins = mainLayout->contentsMargins();
+    const int needed = margins.left() + margins.right() + 2 * table->frameWidth()
+                       + table->verticalHeader()->sizeHint().width() + header->length()
+                       + table->verticalScrollBar()->sizeHint().width();
+    q->resize(std::max(q->width(), needed), q->height());
+}
+
+void Base8HourExposureDialog::RemoveRow(const QModelIndex& index)
+{
+    // The empty bottom row and the total row stay; a removed task is a change like any other:
+    // New and Open offer to save it.
+    d->table->clearSelection();
+    d->model->RemoveTask(index.row());
+}
+
+void Base8HourExposureDialog::OnValueRefused(const QModelIndex& index, const QString& text)
+{
+    QMessageBox::warning(this, BOX_TITLE,
+                         tr("Row %1, \"%2\": \"%3\" is not a number from 0 to %4.")
+                             .arg(index.row() + 1)
+                             .arg(d->model->ColumnKey(index.column()), text,
+                                  QString::number(Base8HourEquation::MAXIMUM_INPUT)),
+                         QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Base8HourExposureDialogImpl::AskToSave(QMessageBox::StandardButtons buttons)
+{
+    const QFileInfo file(currentPath);
+    const QString name = !currentPath.isEmpty() && file.exists() ? file.baseName() : QStringLiteral("Untitled");
+    const auto answer =
+        QMessageBox::question(q, BOX_TITLE, QObject::tr("Do you want to save changes to %1?").arg(name), buttons);
+    if (answer == QMessageBox::Yes && !Save())
+        return QMessageBox::Cancel;
+    return answer;
+}
+
+bool Base8HourExposureDialogImpl::NewDocument()
+{
+    if (modified && AskToSave(QMessageBox::Yes | QMessageBox::No) == QMessageBox::Cancel)
+        return false;
+    model->Clear();
+    currentPath.clear();
+    modified = false;
+    return true;
+}
+
+void Base8HourExposureDialog::OnNewDocument() { d->NewDocument(); }
+
+void Base8HourExposureDialog::reject()
+{
+    if (d->modified && d->AskToSave(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Cancel)
+        return;
+    QDialog::reject();
+}
+
+void Base8HourExposureDialog::OnOpenDocument()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open File"), d->StartFolder(), FILE_FILTER);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    // The question that New asks names the table "Untitled".
+    const QString previousPath = d->currentPath;
+    d->currentPath.clear();
+    if (!d->NewDocument()) {
+        d->currentPath = previousPath;
+        return;
+    }
+    d->currentPath = path;
+    d->Load(path);
+    d->modified = false;
+}
+
+void Base8HourExposureDialogImpl::Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadFailed(QObject::tr("Could not open the file.."));
+        return;
+    }
+    QSettings().setValue(LastDirectoryKey(), QFileInfo(path).absolutePath());
+    QString marker;
+    QTextStream(&file) >> marker;
+    file.close();
+
+    bool loaded = false;
+    QString error;
+    if (marker == V1_MARKER) {
+        tremdex::File8EQV1 reader(equation.get());
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else if (marker == V2_MARKER) {
+        tremdex::File8EQV2 reader(equation.get());
+        loaded = reader.LoadFile(path);
+        error = reader.GetError();
+    } else {
+        LoadFailed(QObject::tr("The file is corrupted or invalid."));
+        return;
+    }
+    if (!loaded) {
+        LoadFailed(error.isEmpty() ? QObject::tr("Could not open the file..") : error);
+        return;
+    }
+    model->SetTasks(equation->GetInputs());
+}
+
+void Base8HourExposureDialogImpl::LoadFailed(const QString& text)
+{
+    currentPath.clear();
+    QMessageBox::critical(q, BOX_TITLE, text, QMessageBox::Ok);
+}
+
+bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
+{
+    // What the table shows, also right after New, when the equation still holds the rows of
+    // the table before.
+    equation->SetInputs(model->Tasks());
+    tremdex::File8EQV2 file(equation.get());
+    if (!file.SaveFile(path)) {
+        ReportSaveFailure(q, BOX_TITLE, path, file.GetError());
+        return false;
+    }
+    currentPath = path;
+    modified = false;
+    return true;
+}
+
+bool Base8HourExposureDialogImpl::SaveAs()
+{
+    const QString path = CompletedSavePath(
+        q, BOX_TITLE, QFileDialog::getSaveFileName(q, QObject::tr("Save File"), StartFolder(), FILE_FILTER),
+        FILE_EXTENSION);
+    if (path.isEmpty())
+        return false;
+    return WriteTo(path);
+}
+
+bool Base8HourExposureDialogImpl::Save()
+{
+    if (currentPath.isEmpty())
+        return SaveAs();
+    return WriteTo(currentPath);
+}
+
+void Base8HourExposureDialog::OnSaveDocument() { d->Save(); }
+
+void Base8HourExposureDialog::OnSaveAsDocument() { d->SaveAs(); }
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

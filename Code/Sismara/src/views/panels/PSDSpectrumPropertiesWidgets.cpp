@@ -1,0 +1,237 @@
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+
+#include "views/panels/PropertiesGroups.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using namespace propertiesgroups;
+
+const QString PSDSpectrumPropertiesWidgets::FILTER_ORDER_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/Butterworth/FilterOrder");
+const QString PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY = QStringLiteral("/Properties/PSDSpectrum/Butterworth/LowCutoff");
+const QString PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/Butterworth/HighCutoff");
+const QString PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/ScalingUnit");
+const QString PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/FilterWindow");
+const QString PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/PSDMethod");
+const QString PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/GraphStyle");
+
+class PSDSpectrumPropertiesWidgetsImpl
+{
+public:
+    SpectrumInputs inputs;
+    QPointer<QComboBox> scalingUnit;
+    QPointer<QComboBox> method;
+    QPointer<QComboBox> segmentLength;
+    QPointer<QSpinBox> averaging;
+    QPointer<QComboBox> graphStyle;
+    QPointer<QSlider> overlap;
+    QWidget* groupParent = nullptr;
+
+    // The Welch inputs take part only in a Welch estimate.
+    void EnableWelchInputs(int methodIndex)
+    {
+        const bool welch = methodIndex == 1;
+        for (QWidget* input : {static_cast<QWidget*>(segmentLength.data()), static_cast<QWidget*>(overlap.data()),
+                               static_cast<QWidget*>(averaging.data())})
+            if (input)
+                input->setEnabled(welch);
+    }
+};
+
+PSDSpectrumPropertiesWidgets::PSDSpectrumPropertiesWidgets(QWidget* groupParent)
+    : QObject(nullptr)
+    , d(new PSDSpectrumPropertiesWidgetsImpl)
+{
+    d->groupParent = groupParent;
+}
+
+PSDSpectrumPropertiesWidgets::~PSDSpectrumPropertiesWidgets() = default;
+
+QGroupBox* PSDSpectrumPropertiesWidgets::CreateButterworthGroup()
+{
+    return d->inputs.CreateButterworthGroup(d->groupParent, {FILTER_ORDER_KEY, LOW_CUTOFF_KEY, HIGH_CUTOFF_KEY}, this,
+                                            [this] { emit PropertyChanged(); });
+}
+
+QGroupBox* PSDSpectrumPropertiesWidgets::CreateFFTParametersGroup()
+{
+    auto* form = new QFormLayout;
+    QGroupBox* group = CreateGroup(QStringLiteral("FFT Parameters"), d->groupParent, form);
+    form->addRow(QStringLiteral("Filter Window"), d->inputs.CreateWindowList(FILTER_WINDOW_KEY));
+    connect(d->inputs.WindowList(), qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &PSDSpectrumPropertiesWidgets::PropertyChanged);
+    return group;
+}
+
+QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
+{
+    auto* form = new QFormLayout;
+    QGroupBox* group = CreateGroup(QStringLiteral("PSD Parameters"), d->groupParent, form);
+    group->setMaximumWidth(250);
+    // Within that width the fields go under their labels rather than be cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+
+    d->method = new QComboBox;
+    d->method->setProperty(SETTING_PATH, PSD_METHOD_KEY);
+    d->method->addItem(QStringLiteral("Periodogram"), 1);
+    d->method->addItem(QStringLiteral("Welch"), 2);
+    SelectStoredIndex(d->method, PSD_METHOD_KEY);
+    connect(d->method, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { d->EnableWelchInputs(index); });
+    form->addRow(QStringLiteral("PSD Method"), d->method);
+
+    d->scalingUnit = new QComboBox;
+    d->scalingUnit->setProperty(SETTING_PATH, SCALING_UNIT_KEY);
+    d->scalingUnit->addItem(QStringLiteral("Linear"), 0);
+    d->scalingUnit->addItem(QStringLiteral("Log (dB)"), 1);
+    SelectStoredIndex(d->scalingUnit, SCALING_UNIT_KEY);
+    form->addRow(QStringLiteral("Scaling Unit"), d->scalingUnit);
+
+    d->segmentLength = new QComboBox;
+    d->segmentLength->setEditable(true);
+    d->segmentLength->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1024"),
+                                QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
+    d->segmentLength->setValidator(new QIntValidator(SHORTEST_SEGMENT, LONGEST_SEGMENT, this));
+    d->segmentLength->setCurrentIndex(2);
+    form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
+
+    d->averaging = new QSpinBox;
+    d->averaging->setRange(1, 100);
+    d->averaging->setValue(8);
+    d->averaging->setSingleStep(1);
+    d->averaging->setSpecialValueText(QStringLiteral("Off"));
+    d->averaging->setToolTip(QStringLiteral("<b>PSD Averaging</b><br><i>1</i>: No averaging (instant results)<br>"
+                                            "<i>3-10</i>: Structural vibration<br><i>8-20</i>: Rotating machinery<br>"
+                                            "<i>50+</i>: Extreme noise reduction"));
+    form->addRow(QStringLiteral("Averaging"), d->averaging);
+
+    d->graphStyle = CreateGraphStyleList(GRAPH_STYLE_KEY);
+    form->addRow(QStringLiteral("Graph Style"), d->graphStyle);
+
+    d->overlap = new QSlider(Qt::Horizontal);
+    d->overlap->setRange(0, 90);
+    d->overlap->setValue(50);
+    d->overlap->setSingleStep(5);
+    d->overlap->setPageStep(10);
+    d->overlap->setToolTip(QStringLiteral("Recommended:\n50% - Best balance (default)\n67% - Smoother results\n"
+                                          "75-90% - For final analysis (slow)"));
+    auto* overlapLabel = new QLabel(QStringLiteral("50%"));
+    connect(d->overlap, &QSlider::valueChanged, overlapLabel,
+            [overlapLabel](int value) { overlapLabel->setText(QStringLiteral("%1%").arg(value)); });
+    auto* overlapRow = new QHBoxLayout;
+    overlapRow->addWidget(d->overlap);
+    overlapRow->addWidget(overlapLabel);
+    form->addRow(QStringLiteral("Overlap"), overlapRow);
+
+    for (QComboBox* list : {d->method.data(), d->scalingUnit.data()})
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &PSDSpectrumPropertiesWidgets::PropertyChanged);
+    // The Welch inputs exist only now: match them to the loaded method.
+    d->EnableWelchInputs(d->method->currentIndex());
+    return group;
+}
+
+void PSDSpectrumPropertiesWidgets::SaveSettings()
+{
+    SaveInputs(d->inputs.ButterworthInputs() + QVector<QWidget*>{d->scalingUnit.data()});
+}
+
+int PSDSpectrumPropertiesWidgets::GetFilterOrder() const
+{
+    return d->inputs.FilterOrder();
+}
+
+double PSDSpectrumPropertiesWidgets::GetLowCutoff() const
+{
+    return d->inputs.LowCutoff();
+}
+
+double PSDSpectrumPropertiesWidgets::GetHighCutoff() const
+{
+    return d->inputs.HighCutoff();
+}
+
+tremdex::WindowFilterCalculator::FilterWindowType PSDSpectrumPropertiesWidgets::GetFilterWindow() const
+{
+    return d->inputs.Window();
+}
+
+int PSDSpectrumPropertiesWidgets::GetGraphStyle() const
+{
+    return CurrentData(d->graphStyle);
+}
+
+int PSDSpectrumPropertiesWidgets::GetPSDMethod() const
+{
+    return CurrentData(d->method);
+}
+
+int PSDSpectrumPropertiesWidgets::GetAveraging()
+{
+    return d->averaging ? d->averaging->value() : 0;
+}
+
+int PSDSpectrumPropertiesWidgets::GetOverlap()
+{
+    return d->overlap ? d->overlap->value() : 0;
+}
+
+int PSDSpectrumPropertiesWidgets::GetScalingUnit()
+{
+    return CurrentData(d->scalingUnit);
+}
+
+int PSDSpectrumPropertiesWidgets::GetSegmentLength()
+{
+    return d->segmentLength ? d->segmentLength->currentText().toInt(nullptr, 10) : 0;
+}
+
+void PSDSpectrumPropertiesWidgets::SetScalingUnit(int index)
+{
+    if (d->scalingUnit)
+        d->scalingUnit->setCurrentIndex(index);
+}
+
+void PSDSpectrumPropertiesWidgets::SetHighCutoffMaximum(double maximum)
+{
+    d->inputs.SetHighCutoffMaximum(maximum);
+}
+
+QString PSDSpectrumPropertiesWidgets::GetCutoffProblem() const
+{
+    return d->inputs.CutoffProblem();
+}
+
+int PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(int segmentLength, int overlapPercent)
+{
+    const int percent = std::clamp(overlapPercent, 0, 90);
+    int samples = static_cast<int>(static_cast<double>(segmentLength) * percent / 100.0 + 0.5);
+    if (percent > 0 && samples == 0)
+        samples = 1;
+    // A segment must advance by at least one sample; a segment of no samples has no overlap.
+    return std::max(0, std::min(samples, segmentLength - 1));
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

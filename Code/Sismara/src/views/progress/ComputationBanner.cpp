@@ -1,0 +1,162 @@
+#include "views/progress/ComputationBanner.h"
+
+#include "views/progress/PreviousResultsVeil.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+ComputationBanner::ComputationBanner(QWidget* view)
+    : QFrame(view)
+{
+    setObjectName(QStringLiteral("ComputationBanner"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    m_Text = new QLabel(tr("Calculating..."), this);
+    // A narrow view gets the whole sentence on two lines rather than half of it.
+    m_Text->setWordWrap(true);
+    m_Bar = new QProgressBar(this);
+    m_Bar->setRange(0, 100);
+    m_Cancel = new QPushButton(tr("Cancel"), this);
+    m_Compute = new QPushButton(tr("Compute"), this);
+    m_Compute->hide();
+    row->addWidget(m_Text);
+    row->addWidget(m_Bar, 1);
+    row->addWidget(m_Cancel);
+    row->addWidget(m_Compute);
+    connect(m_Cancel, &QPushButton::clicked, this, &ComputationBanner::CancelClicked);
+    connect(m_Compute, &QPushButton::clicked, this, &ComputationBanner::ComputeClicked);
+    view->installEventFilter(this);
+    hide();
+}
+
+void ComputationBanner::Start()
+{
+    // Busy until the computation says how far it is.
+    m_Bar->setRange(0, 0);
+    m_Running = true;
+    Hold();
+}
+
+void ComputationBanner::SetPercent(int percent)
+{
+    if (percent <= 0)
+        return;
+    if (m_Bar->maximum() == 0)
+        m_Bar->setRange(0, 100);
+    if (m_Bar->value() != percent)
+        m_Bar->setValue(percent);
+}
+
+void ComputationBanner::Stop()
+{
+    m_Running = false;
+    if (m_Standing != Standing::None) {
+        Hold();
+        return;
+    }
+    hide();
+    Release();
+}
+
+void ComputationBanner::SetStanding(Standing standing, bool previousOnShow)
+{
+    if (standing == m_Standing && previousOnShow == m_PreviousOnShow)
+        return;
+    m_Standing = standing;
+    m_PreviousOnShow = previousOnShow;
+    if (m_Running || m_Standing != Standing::None) {
+        Hold();
+    } else {
+        hide();
+        Release();
+    }
+}
+
+void ComputationBanner::ShowText()
+{
+    QString text = m_Running                       ? tr("Calculating...")
+                   : m_Standing == Standing::Failed ? tr("The calculation for the current settings failed.")
+                                                    : tr("Not computed for the current settings.");
+    if (m_PreviousOnShow)
+        text += QLatin1Char(' ') + tr("The values shown are those of the previous settings.");
+    m_Text->setText(text);
+    // The bar takes the width while it shows, else the text: "Compute" keeps its own.
+    if (auto* row = qobject_cast<QBoxLayout*>(layout()))
+        row->setStretchFactor(m_Text, m_Running ? 0 : 1);
+    m_Bar->setVisible(m_Running);
+    m_Cancel->setVisible(m_Running);
+    m_Compute->setVisible(!m_Running);
+}
+
+void ComputationBanner::Hold()
+{
+    ShowText();
+    auto* view = parentWidget();
+    if (!m_Holding) {
+        m_ViewMargins = view->contentsMargins();
+        m_Holding = true;
+    }
+    Place();
+    show();
+    raise();
+}
+
+int ComputationBanner::Height() const
+{
+    // The text wraps in a narrow view: as high as it needs at the view's width.
+    const int width = parentWidget()->width();
+    return hasHeightForWidth() ? std::max(heightForWidth(width), minimumSizeHint().height()) : sizeHint().height();
+}
+
+void ComputationBanner::Release()
+{
+    if (!m_Holding)
+        return;
+    m_Holding = false;
+    parentWidget()->setContentsMargins(m_ViewMargins);
+}
+
+bool ComputationBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    // Also while the view is hidden behind another tab: it is shown again at its new size.
+    if (watched == parent() && event->type() == QEvent::Resize && !isHidden())
+        Place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void ComputationBanner::Place()
+{
+    // In the room the view's bottom margin gives it, below everything the view lays out.
+    // Taken again each time: the text, the bar and "Compute" need not be of one height.
+    QWidget* view = parentWidget();
+    const int height = Height();
+    QMargins margins = m_ViewMargins;
+    margins.setBottom(margins.bottom() + height);
+    if (view->contentsMargins() != margins)
+        view->setContentsMargins(margins);
+    setGeometry(0, view->height() - m_ViewMargins.bottom() - height, view->width(), height);
+}
+
+void ComputationBanner::MarkAsPrevious(const QList<QWidget*>& results, bool marked)
+{
+    for (QWidget* widget : results) {
+        if (marked)
+            PreviousResultsVeil::Cover(widget);
+        else
+            PreviousResultsVeil::Uncover(widget);
+    }
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
