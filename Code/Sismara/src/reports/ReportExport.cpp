@@ -5,6 +5,7 @@
 #include <Sismara/views/BaseView.h>
 
 #include "../views/PoolJob.h"
+#include "ReportTarget.h"
 #include "UnnamedTemporaryFile.h"
 
 #include <QDir>
@@ -279,7 +280,7 @@ void ReportExport::Start()
         return;
     d->started = true;
     if (!d->pdf && !d->html && !d->csv && !d->txt) {
-        FinishLater(Outcome::Failed, QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."));
+        FinishLater(Outcome::Failed, ReportFormatsText());
         return;
     }
     if (QFileInfo(d->path).isDir()) {
