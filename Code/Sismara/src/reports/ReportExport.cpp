@@ -4,6 +4,7 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
 
+#include "ReportTarget.h"
 #include "UnnamedTemporaryFile.h"
 #include "jobs/PoolJob.h"
 
@@ -279,7 +280,7 @@ void ReportExport::Start()
         return;
     d->started = true;
     if (!d->pdf && !d->html && !d->csv && !d->txt) {
-        FinishLater(Outcome::Failed, QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."));
+        FinishLater(Outcome::Failed, ReportFormatsText());
         return;
     }
     if (QFileInfo(d->path).isDir()) {
