@@ -15,7 +15,7 @@
 // call that cancelled it.
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
-#include <Sismara/ComputationProgress.h>
+#include <Utils/ComputationProgress.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportExport.h>
 #include <Sismara/reports/RawDataReportPart.h>
@@ -190,11 +190,10 @@ private:
             , m_Separator(std::move(separator))
         {
         }
-        QString Write(ComputationProgress* progress, int from, int to) const override
+        QString Write(const ComputationProgress& progress) const override
         {
-            return m_Html ? WeightedResultsReportPart::HTML(m_Values, QString(), QString(), progress, from, to)
-                          : WeightedResultsReportPart::Text(m_Values, m_Separator, QString(), QString(), progress,
-                                                            from, to);
+            return m_Html ? WeightedResultsReportPart::HTML(m_Values, QString(), QString(), progress)
+                          : WeightedResultsReportPart::Text(m_Values, m_Separator, QString(), QString(), progress);
         }
 
     private:
