@@ -118,12 +118,14 @@ public:
         if (!view)
             return false;
         // The vector grows a piece at a time: the fresh memory of a full shift costs more than
-        // the read (a value with its page fault some 2 units of work).
+        // the read. A page of it (512 values) is a fault of the operating system, some 10
+        // microseconds or more on the virtual machines this is measured on: a value some 32
+        // units of work.
         const int count = view->GetSelectedSampleCount();
         samples = QVector<double>();
         samples.reserve(count);
         const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount(), progress.Stage(0.0, 0.3));
-        tremdex::ForEachPiece(progress.Stage(0.3, 1.0), count, 2, [&](qint64 first, qint64 end) {
+        tremdex::ForEachPiece(progress.Stage(0.3, 1.0), count, 32, [&](qint64 first, qint64 end) {
             samples.resize(int(end));
             view->ReadMeanFreeData(samples.data() + first, first, end - first, means);
         });
@@ -207,8 +209,9 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const tremde
     const int end = std::min(p / 2, frequencies.size());
     QVector<QPointF> points;
     points.reserve(std::max(0, end - 1));
-    // A point, in fresh memory, some 2 units of work.
-    tremdex::ForEachPiece(progress.Stage(0.9, 1.0), std::max(0, end - 1), 2, [&](qint64 first, qint64 last) {
+    // A point in fresh memory, 16 bytes with its share of a page fault (as for the samples): some
+    // 64 units of work.
+    tremdex::ForEachPiece(progress.Stage(0.9, 1.0), std::max(0, end - 1), 64, [&](qint64 first, qint64 last) {
         for (int k = int(first) + 1; k < int(last) + 1; ++k)
             points.append(QPointF(frequencies[k], amplitudes[k] * toSamples));
     });

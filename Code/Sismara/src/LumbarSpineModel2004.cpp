@@ -166,9 +166,9 @@ void HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
     double* y = response.data();
     double u0 = u(0);
     double u1 = u(1);
-    // A step, five products in a chain, some 2 units of work; a full shift at 1 kHz has 29
-    // million.
-    tremdex::ForEachPiece(progress, written, 2, [&](qint64 firstStep, qint64 endStep) {
+    // A step, five products in a chain and a sample read with a stride (a miss of the cache),
+    // some 8 units of work; a full shift at 1 kHz has 29 million.
+    tremdex::ForEachPiece(progress, written, 8, [&](qint64 firstStep, qint64 endStep) {
         for (int j = int(firstStep); j < int(endStep); ++j) {
             const double u2 = u(j + 2);
             y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;

@@ -92,8 +92,9 @@ bool WBISO26315_2004::Calculate(const ComputationProgress& progress)
     const int threads = std::max(1, tremdex::WorkerThreadCount());
     // The progress is told how far each part is, and asked, every millisecond or two of work
     // within the resampling and the models (from either thread); what a cancelled calculation
-    // computed is not used. The z model runs beside x and y: the progress shows the further of
-    // the two.
+    // computed is not used. The parts have ranges one after the other, in the order one thread
+    // runs them (z resampled, x, y, the z model); on two, the z model runs beside x and y and
+    // the progress shows the further of them.
     QVector<double> samples[4];
     const auto series = [&](AcquisitionData::ChannelDirection direction, int workers,
                             const ComputationProgress& part) -> const QVector<double>& {
@@ -114,8 +115,8 @@ bool WBISO26315_2004::Calculate(const ComputationProgress& progress)
             if (begin == 0) {
                 for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
                     const ComputationProgress part =
-                        progress.Stage(direction == AcquisitionData::X_DIRECTION ? 0.3 : 0.6,
-                                       direction == AcquisitionData::X_DIRECTION ? 0.6 : 0.95);
+                        progress.Stage(direction == AcquisitionData::X_DIRECTION ? 0.3 : 0.45,
+                                       direction == AcquisitionData::X_DIRECTION ? 0.45 : 0.6);
                     const QVector<double>& input = series(direction, std::max(1, threads - 1), part.Stage(0.0, 0.5));
                     lumbarspine2004::HorizontalResponse(input, modelCount, modelFactor, *responses[direction],
                                                         lumbarspine2004::HorizontalInputMean(input, modelCount, modelFactor),
@@ -126,7 +127,7 @@ bool WBISO26315_2004::Calculate(const ComputationProgress& progress)
             if (end == 2) {
                 lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION],
                                                   lumbarspine2004::VerticalInputMean(z, modelCount, modelFactor),
-                                                  progress.Stage(0.3, 0.95));
+                                                  progress.Stage(0.6, 0.95));
                 summaries[AcquisitionData::Z_DIRECTION] =
                     lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);
             }

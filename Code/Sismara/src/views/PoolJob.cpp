@@ -168,6 +168,8 @@ bool PoolJob::IsRunning() const { return d->running; }
 
 int PoolJob::Percent() const { return d->progress ? d->progress->Percent() : 0; }
 
+double PoolJob::Fraction() const { return d->progress ? d->progress->Fraction() : 0.0; }
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -80,6 +80,8 @@ public:
     bool IsRunning() const;
     // How far the running job is, or the last one went, 0 to 100; 0 before the first.
     int Percent() const;
+    // The same as a fraction, 0 to 1, finer than a percent.
+    double Fraction() const;
 
 private:
     std::unique_ptr<PoolJobImpl> d;

@@ -96,6 +96,7 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     EXPECT_TRUE(job.IsRunning());
     ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     EXPECT_EQ(job.Percent(), 40);
+    EXPECT_DOUBLE_EQ(job.Fraction(), 0.4);
     bool taken = false;
     if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
         taken = job.Cancel();
