@@ -5,14 +5,18 @@
 // report as a PDF, an HTML page, a CSV file and a text file. Each runs once, on one thread, on a
 // progress whose ask hook records the time and the fraction done at every ask.
 //
-// Counters: "longest_gap_ms", the longest time between two changes of the fraction (from the
-// start to the first change and from the last to the end included); "longest_bar_gap_ms" the
-// same for the bar's thousandths (the strip's bar); "longest_gap_at", the fraction shown during
-// the longest gap; "asks", "seconds".
+// Counters: "longest_gap_ms", the longest stretch of work between two changes of the fraction
+// (from the start to the first change and from the last to the end included), in time the
+// computing thread ran (on one thread, its work: a machine shared with other programs makes the
+// time on the clock longer, not the work); "longest_bar_gap_ms" the same for the bar's
+// thousandths (the strip's bar); "longest_gap_at", the fraction shown during the longest gap;
+// "longest_wall_gap_ms" the longest gap on the clock; "asks", "seconds" (on the clock),
+// "work_s" (the thread's time).
 //
 //   QUOR_THREADS=1 taskset -c 2 build/bench/ProgressGapBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 ...                                         (a shorter recording)
 #include "AnalysisFile.h"
+#include "HistorySnapshot.h"
 #include "ShiftRecording.h"
 
 #include <Sismara/FFTData.h>
@@ -37,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,16 +82,28 @@ FileAnalysisDataSPtr Shift()
 void Measure(benchmark::State& state, const std::function<void(const ComputationProgress&)>& work)
 {
     for (auto _ : state) {
-        std::vector<std::pair<double, double>> seen; // ms since the start, fraction
+        // Time the computing thread ran since the start, ms.
+        const auto worked = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        };
+        std::vector<std::pair<double, double>> seen; // ms worked since the start, fraction
+        std::vector<double> clock;                   // ms on the clock since the start
         seen.reserve(1 << 16);
+        clock.reserve(1 << 16);
         QElapsedTimer timer;
+        double start = 0.0;
         ComputationProgress progress;
-        progress = ComputationProgress([&seen, &timer, &progress] {
-            seen.emplace_back(timer.nsecsElapsed() / 1e6, progress.Fraction());
+        progress = ComputationProgress([&] {
+            seen.emplace_back(worked() - start, progress.Fraction());
+            clock.push_back(timer.nsecsElapsed() / 1e6);
         });
+        start = worked();
         timer.start();
         work(progress);
-        const double end = timer.nsecsElapsed() / 1e6;
+        const double end = worked() - start;
+        const double endOnClock = timer.nsecsElapsed() / 1e6;
         // The longest time the shown value stood still, the value being `shown(fraction)`.
         // `at` the fraction where it stood still.
         const auto longest = [&seen, end](const std::function<double(double)>& shown, double* at = nullptr) {
@@ -123,8 +141,18 @@ void Measure(benchmark::State& state, const std::function<void(const Computation
         state.counters["longest_gap_ms"] = longest([](double f) { return f; }, &at);
         state.counters["longest_gap_at"] = at;
         state.counters["longest_bar_gap_ms"] = longest([](double f) { return std::floor(f * 1000.0); });
+        double wallGap = 0.0;
+        double since = 0.0;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (i > 0 && seen[i].second == seen[i - 1].second)
+                continue;
+            wallGap = std::max(wallGap, clock[i] - since);
+            since = clock[i];
+        }
+        state.counters["longest_wall_gap_ms"] = std::max(wallGap, endOnClock - since);
         state.counters["asks"] = double(seen.size());
-        state.counters["seconds"] = end / 1000.0;
+        state.counters["seconds"] = endOnClock / 1000.0;
+        state.counters["work_s"] = end / 1000.0;
     }
 }
 
@@ -156,29 +184,7 @@ void Weighted(benchmark::State& state)
     Measure(state, [&analysis](const ComputationProgress& progress) { analysis.Calculate(progress); });
 }
 
-// The shift's ISO 2631-1 running RMS in 1-second windows (28,800 rows), alone in a report, its
-// rows written off the window's thread as the weighted-acceleration writers write them.
-class HistorySnapshot : public ReportSnapshot
-{
-public:
-    HistorySnapshot(WeightedResultsReportPart::Values values, bool html, QString separator)
-        : m_Values(std::move(values))
-        , m_Html(html)
-        , m_Separator(std::move(separator))
-    {
-    }
-    QString Write(const ComputationProgress& progress) const override
-    {
-        return m_Html ? WeightedResultsReportPart::HTML(m_Values, QString(), QString(), progress)
-                      : WeightedResultsReportPart::Text(m_Values, m_Separator, QString(), QString(), progress);
-    }
-
-private:
-    WeightedResultsReportPart::Values m_Values;
-    bool m_Html;
-    QString m_Separator;
-};
-
+// The shift's ISO 2631-1 running RMS in 1-second windows (28,800 rows), alone in a report.
 WeightedResultsReportPart::Values HistoryValues()
 {
     static std::unique_ptr<WBISO26311> analysis;
@@ -198,7 +204,7 @@ void Export(benchmark::State& state, const QString& name)
     const QString path = dir.filePath(name);
     const bool pdf = name.endsWith(QLatin1String(".pdf"));
     const bool html = pdf || name.endsWith(QLatin1String(".html"));
-    const HistorySnapshot snapshot(HistoryValues(), html, QStringLiteral(";"));
+    const quorbench::HistorySnapshot snapshot(HistoryValues(), html, QStringLiteral(";"));
     QPrinter printer(QPrinter::PrinterResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));

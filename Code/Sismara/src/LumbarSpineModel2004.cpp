@@ -63,6 +63,16 @@ int HorizontalWritten(int count, int factor)
     return count > 19 ? static_cast<int>((static_cast<qint64>(count) - 20) / factor) + 1 : 0;
 }
 
+// `response` made `size` zeros, as fill(0.0, size) makes it, a piece at a time: a full shift's
+// response is tens of megabytes of fresh memory, whose page faults take a good part of a second.
+// Its storage is kept.
+void ZeroedInPieces(QVector<double>& response, int size, const tremdex::ComputationProgress& progress)
+{
+    response.clear();
+    response.reserve(size);
+    tremdex::ForEachPiece(progress, size, 32, [&response](qint64, qint64 end) { response.resize(int(end)); });
+}
+
 } // namespace
 
 bool AcceptsSamplingRate(double samplingFrequency)
@@ -161,14 +171,15 @@ void HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
     };
 
     // Up to two values more than the response keeps (factors of 11 and more): the
-    // recurrence needs them as its own past, the response stops at `length`.
-    response.fill(0.0, std::max(length, written + 2));
+    // recurrence needs them as its own past, the response stops at `length`. Zeros in fresh
+    // memory a piece at a time (a value with its page fault some 32 units of work).
+    ZeroedInPieces(response, std::max(length, written + 2), progress.Stage(0.0, 0.2));
     double* y = response.data();
     double u0 = u(0);
     double u1 = u(1);
     // A step, five products in a chain and a sample read with a stride (a miss of the cache),
     // some 8 units of work; a full shift at 1 kHz has 29 million.
-    tremdex::ForEachPiece(progress, written, 8, [&](qint64 firstStep, qint64 endStep) {
+    tremdex::ForEachPiece(progress.Stage(0.2, 1.0), written, 8, [&](qint64 firstStep, qint64 endStep) {
         for (int j = int(firstStep); j < int(endStep); ++j) {
             const double u2 = u(j + 2);
             y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;
@@ -216,10 +227,10 @@ void VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
         return (t == 0 ? d[0] : d[static_cast<qint64>(t - 1) * factor]) - mean;
     };
 
-    response.fill(0.0, length);
+    ZeroedInPieces(response, length, progress.Stage(0.0, 0.05));
     double* y = response.data();
     // A step: seven hidden units of twelve products and a tanh each, some 32 units of work.
-    tremdex::ForEachPiece(progress, std::max(0, length - 9), 32, [&](qint64 firstStep, qint64 endStep) {
+    tremdex::ForEachPiece(progress.Stage(0.05, 1.0), std::max(0, length - 9), 32, [&](qint64 firstStep, qint64 endStep) {
     for (int t = 9 + int(firstStep); t < 9 + int(endStep); ++t) {
         // The eight past inputs u[t - 1] ... u[t - 8], rows 5 to 12.
         double past[13];

@@ -7,6 +7,8 @@
 
 #include <Tremdex/WindowFilterCalculator.h>
 
+#include "CancelAtAsk.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -124,23 +126,6 @@ const Case Cases[] = {
     {"PSD Welch bands", [](const ComputationProgress& r) { return PSDSpectra(r, PSDData::WELCH, 0); }, 3 * 5},
 };
 
-// Counts the asks and cancels at ask `cancelAt` (never when below 1).
-struct Answers
-{
-    long long cancelAt = -1;
-    long long calls = 0;
-    ComputationProgress progress;
-
-    Answers()
-        : progress([this] {
-            if (++calls == cancelAt)
-                progress.Cancel();
-        })
-    {
-    }
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-};
 
 class SpectrumCancel : public ::testing::TestWithParam<Case>
 {
@@ -150,7 +135,7 @@ TEST_P(SpectrumCancel, AsksThroughoutAndStopsAtTheAskThatFindsTheCancel)
 {
     const OneThread oneThread;
     const Case c = GetParam();
-    Answers never;
+    quortest::CancelAtAsk never;
     const QVector<QVector<QPointF>> whole = c.spectra(never.progress);
     for (const QVector<QPointF>& axis : whole)
         ASSERT_FALSE(axis.isEmpty());
@@ -161,8 +146,7 @@ TEST_P(SpectrumCancel, AsksThroughoutAndStopsAtTheAskThatFindsTheCancel)
     EXPECT_EQ(whole, c.spectra(ComputationProgress())) << c.name;
 
     for (const long long at : {1LL, asks / 5, asks / 2, asks - asks / 5, asks}) {
-        Answers answers;
-        answers.cancelAt = at;
+        quortest::CancelAtAsk answers(at);
         EXPECT_THROW(c.spectra(answers.progress), ComputationStopped) << "cancel at ask " << at << " of " << asks;
         EXPECT_EQ(at, answers.calls) << "cancel at ask " << at << " of " << asks;
     }

@@ -7,6 +7,8 @@
 
 #include <Tremdex/SpectrumBuffer.h>
 
+#include "CancelAtAsk.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,23 +63,6 @@ const std::vector<double>& Samples(qint64 n)
     return x;
 }
 
-// A progress that counts its asks and is cancelled at ask `cancelAt` (never when below 1).
-struct Answers
-{
-    long long cancelAt = -1;
-    long long calls = 0;
-    ComputationProgress progress;
-
-    Answers()
-        : progress([this] {
-            if (++calls == cancelAt)
-                progress.Cancel();
-        })
-    {
-    }
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-};
 
 template <class T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
@@ -241,7 +226,7 @@ TEST_P(TransformCancel, StopsAtTheAskThatFindsTheCancelAndOtherwiseGivesTheSameB
         // 2^18 values of the calling thread's share of the length (the other threads look at
         // the cancel between their pieces).
         ForgetTables(c);
-        Answers never;
+        quortest::CancelAtAsk never;
         std::vector<double> asked;
         form.run(c, never.progress, asked);
         EXPECT_TRUE(SameBits(plain, asked));
@@ -253,8 +238,7 @@ TEST_P(TransformCancel, StopsAtTheAskThatFindsTheCancelAndOtherwiseGivesTheSameB
         // transform throws.
         for (long long at = 1; at <= asks; ++at) {
             ForgetTables(c);
-            Answers answers;
-            answers.cancelAt = at;
+            quortest::CancelAtAsk answers(at);
             std::vector<double> stopped;
             EXPECT_THROW(form.run(c, answers.progress, stopped), ComputationStopped)
                 << "cancelled at ask " << at << " of " << asks;
