@@ -89,10 +89,13 @@ private:
     double m_Top = 0.0;
 };
 
-// What a value costs in the passes below, in units of work (Utils/ParallelWork.h): a copy, a
-// weight or an absolute value with its sums some 2 units, a long double sum some 8.
+// What a value costs in the passes below, in units of work (Utils/ParallelWork.h): a weight or
+// an absolute value with its sums some 2 units, a long double sum some 8, a value written to
+// fresh memory some 32 (a page of 512 values is a fault of the operating system, some 10
+// microseconds or more on the virtual machines this is measured on).
 const qint64 SimpleValueCost = 2;
 const qint64 LongSumValueCost = 8;
+const qint64 FreshValueCost = 32;
 
 // The passes that share their values among `threads` (the first's range on the calling
 // thread): the piece loop on them, each index `unitsPerIndex` units of work.
@@ -223,7 +226,7 @@ bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* 
                      const ComputationProgress& progress)
 {
     const QVector<double> means = view.GetSelectionMeans(threads, progress.Stage(0.0, 0.2));
-    InPieces(n < (qint64(1) << 20) ? 1 : threads, progress.Stage(0.2, 0.4), n, SimpleValueCost,
+    InPieces(n < (qint64(1) << 20) ? 1 : threads, progress.Stage(0.2, 0.4), n, FreshValueCost,
              [&view, &means, a](qint64 begin, qint64 end) { view.ReadMeanFreeData(a + begin, begin, end - begin, means); });
     if (!IsComplete(inputs.band))
         return true;
@@ -546,7 +549,7 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
     const qint64 parts = tremdex::SumBlockCount(count);
     std::vector<long double> sums(std::size_t(parts), 0.0L);
     const int shared = count < (qint64(1) << 20) ? 1 : threads;
-    InPieces(shared, progress.Stage(0.0, 0.7), parts, LongSumValueCost * tremdex::SumBlockLength,
+    InPieces(shared, progress.Stage(0.0, 0.7), parts, FreshValueCost * tremdex::SumBlockLength,
              [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
             long double sum = 0.0L;
@@ -1106,7 +1109,7 @@ void WeightedAccelerationSummaries::CalculateAxes(const ComputationProgress& pro
     // A shift's sums are fresh memory, slow to write the first time: they are set to 0 a piece
     // at a time.
     d->combinedSums.reserve(std::size_t(starts));
-    InPieces(1, sumsDone, starts, SimpleValueCost, [this](qint64 begin, qint64 end) {
+    InPieces(1, sumsDone, starts, FreshValueCost, [this](qint64 begin, qint64 end) {
         d->combinedSums.insert(d->combinedSums.end(), std::size_t(end - begin), 0.0);
     });
     for (int i = 0; i < 3; ++i) {

@@ -50,13 +50,15 @@ inline qint64 CostOf(qint64 values)
 }
 
 // A transform's progress, pass by pass: each pass (a piece loop over rows, columns or bins)
-// reports within half of what is left of the transform's share, so that every pass moves the
-// progress and none goes back, however many passes a length takes.
+// reports within its own share, the `expected` passes of the transform's path an equal share
+// each, and any pass beyond them half of what is left, so that every pass moves the progress and
+// none goes back, however many passes a length takes.
 class Passes
 {
 public:
-    explicit Passes(const ComputationProgress& progress)
+    Passes(const ComputationProgress& progress, int expected)
         : m_Progress(progress)
+        , m_Expected(std::max(1, expected))
     {
     }
     Passes(const Passes&) = delete;
@@ -65,7 +67,8 @@ public:
     ComputationProgress Next()
     {
         const double from = m_Done;
-        m_Done += (1.0 - m_Done) / 2.0;
+        ++m_Passes;
+        m_Done = m_Passes < m_Expected ? double(m_Passes) / m_Expected : m_Done + (1.0 - m_Done) / 2.0;
         return m_Progress.Stage(from, m_Done);
     }
     // A step done in one go: reports and asks.
@@ -73,6 +76,8 @@ public:
 
 private:
     ComputationProgress m_Progress;
+    const int m_Expected;
+    int m_Passes = 0;
     double m_Done = 0.0;
 };
 
@@ -1173,14 +1178,16 @@ RaderTransform* RaderFor(qint64 m, int threads, Passes& passes)
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom,
                                       const ComputationProgress& progress)
 {
-    Passes passes(progress);
+    // Columns, rows, pairing.
+    Passes passes(progress, 3);
     return ForwardHalf(data, m, scaled, threads, splitFrom, passes);
 }
 
 void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
                         const ComputationProgress& progress)
 {
-    Passes passes(progress);
+    // Pairing, rows, columns.
+    Passes passes(progress, 3);
     InverseHalf(data, layout, threads, passes);
 }
 
@@ -1227,7 +1234,9 @@ void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
 {
     if (m <= 0)
         return;
-    Passes passes(progress);
+    // The split's page touching, transposed load, rows, columns and pairing; the other paths
+    // about as many.
+    Passes passes(progress, 5);
     if (NeedsChirp(m)) {
         if (TakesRader(m))
             RaderFor(m, threads, passes)->Forward(x, n, scaled, out, threads, passes);
@@ -1265,7 +1274,9 @@ void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int thread
 {
     if (m <= 0)
         return;
-    Passes passes(progress);
+    // The split's page touching, transposed load, rows and columns; the other paths about as
+    // many.
+    Passes passes(progress, 4);
     if (NeedsChirp(m)) {
         if (TakesRader(m))
             RaderFor(m, threads, passes)->Inverse(half, out, threads, passes);
@@ -1304,7 +1315,8 @@ QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        Passes passes(progress);
+        // Transposed load, rows, columns, the vector and the bins.
+        Passes passes(progress, 5);
         const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2, passes);
         x = QVector<double>(); // read: not held beside the work buffer and the result
         QVector<Complex> half = AskedVector<Complex>(m / 2 + 1, passes);
@@ -1313,7 +1325,7 @@ QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads
     }
     QVector<Complex> half;
     {
-        Passes passes(progress.Stage(0.0, 0.1));
+        Passes passes(progress.Stage(0.0, 0.1), 1);
         half = AskedVector<Complex>(m / 2 + 1, passes);
     }
     ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, progress.Stage(0.1, 1.0));
@@ -1326,7 +1338,8 @@ QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        Passes passes(progress);
+        // The bins placed, columns, rows, the vector and the samples.
+        Passes passes(progress, 5);
         const std::vector<double> w = InverseOddWork(half.constData(), m1, m2, passes);
         half = QVector<Complex>(); // read: not held beside the work buffer and the result
         QVector<double> out = AskedVector<double>(m, passes);
@@ -1335,7 +1348,7 @@ QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint
     }
     QVector<double> out;
     {
-        Passes passes(progress.Stage(0.0, 0.1));
+        Passes passes(progress.Stage(0.0, 0.1), 1);
         out = AskedVector<double>(m, passes);
     }
     InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, progress.Stage(0.1, 1.0));
@@ -1357,7 +1370,7 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads
     ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads, SplitTransformFrom,
                      progress.Stage(0.0, 0.9));
     const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
-    Passes passes(progress.Stage(0.9, 1.0));
+    Passes passes(progress.Stage(0.9, 1.0), 2);
     InPieces(1, p / 2 + 1, 1, passes, [data, bins, factor](qint64 first, qint64 end) {
         for (qint64 k = first; k < end; ++k) {
             const Complex bin = bins[k];
@@ -1387,7 +1400,7 @@ QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplin
     // A piece at a time, asked between them (fresh memory of a full shift's 16 M frequencies).
     QVector<double> listed;
     listed.reserve(p / 2 + 1);
-    Passes passes(progress.Stage(0.95, 1.0));
+    Passes passes(progress.Stage(0.95, 1.0), 1);
     InPieces(1, p / 2 + 1, 1, passes, [&listed, resolution](qint64 first, qint64 end) {
         listed.resize(int(end));
         for (int k = int(first); k < int(end); ++k)
