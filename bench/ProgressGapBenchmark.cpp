@@ -9,7 +9,8 @@
 // (from the start to the first change and from the last to the end included), in time the
 // computing thread ran (on one thread, its work: a machine shared with other programs makes the
 // time on the clock longer, not the work); "longest_bar_gap_ms" the same for the bar's
-// thousandths (the strip's bar); "longest_gap_at", the fraction shown during the longest gap;
+// thousandths (the strip's bar); "longest_gap_at" and "longest_bar_gap_at", the fraction shown
+// during the longest gap;
 // "longest_wall_gap_ms" the longest gap on the clock; "asks", "seconds" (on the clock),
 // "work_s" (the thread's time).
 //
@@ -140,7 +141,9 @@ void Measure(benchmark::State& state, const std::function<void(const Computation
         double at = 0.0;
         state.counters["longest_gap_ms"] = longest([](double f) { return f; }, &at);
         state.counters["longest_gap_at"] = at;
-        state.counters["longest_bar_gap_ms"] = longest([](double f) { return std::floor(f * 1000.0); });
+        double barAt = 0.0;
+        state.counters["longest_bar_gap_ms"] = longest([](double f) { return std::floor(f * 1000.0); }, &barAt);
+        state.counters["longest_bar_gap_at"] = barAt;
         double wallGap = 0.0;
         double since = 0.0;
         for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -99,6 +99,15 @@ void InPiecesWith(int threads, qint64 count, qint64 values, std::size_t scratch,
     });
 }
 
+// The values of a pass that a value written to fresh memory stands for: a page (4096 bytes) is a
+// fault of the operating system, some 10 microseconds or more on the virtual machines this is
+// measured on, a double's share of it some 32 units of work.
+template <class T>
+constexpr qint64 FreshValues()
+{
+    return qint64(4 * sizeof(T) / sizeof(double));
+}
+
 // `count` value-initialised values, made a piece at a time with an ask after each: the first
 // write to fresh memory is a page fault of the operating system (some 10 microseconds a page
 // on the virtual machines this is measured on), a full shift's half spectrum a second of them
@@ -108,7 +117,8 @@ QVector<T> AskedVector(qint64 count, Passes& passes)
 {
     QVector<T> values;
     values.reserve(int(count));
-    InPieces(1, count, 1, passes, [&values](qint64, qint64 end) { values.resize(int(end)); });
+    // A value of fresh memory costs its share of a page fault: as much as a few values of a pass.
+    InPieces(1, count, FreshValues<T>(), passes, [&values](qint64, qint64 end) { values.resize(int(end)); });
     return values;
 }
 
@@ -1401,7 +1411,7 @@ QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplin
     QVector<double> listed;
     listed.reserve(p / 2 + 1);
     Passes passes(progress.Stage(0.95, 1.0), 1);
-    InPieces(1, p / 2 + 1, 1, passes, [&listed, resolution](qint64 first, qint64 end) {
+    InPieces(1, p / 2 + 1, FreshValues<double>(), passes, [&listed, resolution](qint64 first, qint64 end) {
         listed.resize(int(end));
         for (int k = int(first); k < int(end); ++k)
             listed[k] = k * resolution;

@@ -60,16 +60,18 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
 
     // The window is built in the result and then applied to the samples in place. The result
     // grows a piece at a time: the fresh memory of a full shift costs more than its values.
-    // A window value is a sum of cosines, some 16 units of work; the other passes a few.
+    // A window value is a sum of cosines, some 16 units of work, and written to fresh memory, some
+    // 32 more with its share of a page fault; the other passes a few. The shares of the progress
+    // follow.
     QVector<double> result;
     result.reserve(n);
-    ForEachPiece(progress.Stage(0.0, 0.6), n / 2 + 1, 16, [&](qint64 first, qint64 end) {
+    ForEachPiece(progress.Stage(0.0, 0.55), n / 2 + 1, 48, [&](qint64 first, qint64 end) {
         result.resize(int(end));
         double* w = result.data();
         for (int i = int(first); i < int(end); ++i)
             w[i] = detail::PeriodicValue(type, *coefficients, i, n);
     });
-    ForEachPiece(progress.Stage(0.6, 0.7), n, 2, [&result, n](qint64 first, qint64 end) {
+    ForEachPiece(progress.Stage(0.55, 0.92), n, 16, [&result, n](qint64 first, qint64 end) {
         if (end <= n / 2 + 1)
             return;
         result.resize(int(end));
@@ -81,14 +83,14 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
 
     // Divide by the coherent gain, the window's mean, so a sinusoid keeps its amplitude.
     double sum = 0.0;
-    ForEachPiece(progress.Stage(0.7, 0.8), n, 1, [w, &sum](qint64 first, qint64 end) {
+    ForEachPiece(progress.Stage(0.92, 0.95), n, 1, [w, &sum](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             sum += w[i];
     });
     const double gain = sum / n;
 
     const double* x = samples.constData();
-    ForEachPiece(progress.Stage(0.8, 1.0), n, 2, [x, w, gain](qint64 first, qint64 end) {
+    ForEachPiece(progress.Stage(0.95, 1.0), n, 2, [x, w, gain](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             w[i] = x[i] * w[i] / gain;
     });
