@@ -2,6 +2,8 @@
 
 #include <LogCapture.h>
 
+#include "CancelAtAsk.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -401,6 +403,43 @@ INSTANTIATE_TEST_SUITE_P(LongAxis, AskedMeansTest,
                                            AskedMeansCase{"WholeAxisThreeThreads", 3, false},
                                            AskedMeansCase{"TwoSelectionsOneThread", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The block-RMS series and the statistics of a long axis, as the raw view prepares them off the
+// window's thread, ask as they go: cancelled at an ask, they stop there; never cancelled, they
+// give what the forms without a progress give.
+TEST(RawViewDataTest, RmsAndStatisticsOfALongAxisStopAtTheAskThatFindsTheCancel)
+{
+    const int count = 3000000;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = std::sin(0.001 * i);
+    RawViewData plain(RecordingOf(samples, 1000), 1);
+    plain.ComputeRMS();
+    plain.UpdateStatistics();
+
+    RawViewData asked(RecordingOf(samples, 1000), 1);
+    quortest::CancelAtAsk never;
+    asked.ComputeRMS(never.progress);
+    asked.UpdateStatistics(never.progress);
+    EXPECT_EQ(plain.GetRMSData(), asked.GetRMSData());
+    EXPECT_EQ(plain.GetMaximum(), asked.GetMaximum());
+    EXPECT_EQ(plain.GetAverage(), asked.GetAverage());
+    // Two passes over 3 M samples, asked every 2^18 of them.
+    EXPECT_GE(never.calls, 2 * count / (1 << 18));
+
+    for (const long long at : {1LL, never.calls / 2}) {
+        quortest::CancelAtAsk cancelled(at);
+        RawViewData stopped(RecordingOf(samples, 1000), 1);
+        EXPECT_THROW(
+            {
+                stopped.ComputeRMS(cancelled.progress);
+                stopped.UpdateStatistics(cancelled.progress);
+            },
+            ComputationStopped)
+            << at;
+        EXPECT_EQ(at, cancelled.calls);
+    }
+}
 
 TEST(RawViewDataTest, OffsetReachesSamplesStatisticsAndRmsOnce)
 {
