@@ -102,11 +102,15 @@ struct Computation
     std::function<void()> cancel;
 };
 
-// Handles the window's events until `done` holds.
+// Handles the window's events until `done` holds, sleeping a millisecond between two turns: on
+// one core a busy loop would take the time of the computation it waits for.
 void Until(const std::function<bool()>& done)
 {
-    while (!done())
+    while (!done()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // Runs `computation` once to its end, then with a Cancel at each point of its duration; the

@@ -18,7 +18,9 @@
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::kel::utils::ComputationStopped;
 
 namespace {
 
@@ -60,7 +62,7 @@ TEST(SpineFilterTest, EqualsLfilterWithTheMethodsCoefficients)
     WBISO26315_2018::SegmentTable input;
     input[0] = {x, {}};
     input[2] = {x.mid(0, 5)};
-    const WBISO26315_2018::SegmentTable output = WBISO26315_2018::ApplySevereConditionFilter(input);
+    const WBISO26315_2018::SegmentTable output = WBISO26315_2018::ApplySevereConditionFilter(input, ComputationProgress());
     ASSERT_EQ(input.keys(), output.keys());
     ASSERT_EQ(2, output[0].size());
     for (int j = 0; j < x.size(); ++j)
@@ -92,10 +94,10 @@ TEST(ResampleTest, ZeroInsertionAt1120Hz)
         QVector<double> expected;
         for (int index : c.layout)
             expected.append(index < 0 ? 0.0 : 10.0 + index);
-        EXPECT_EQ(expected, WBISO26315_2018::ResampleTo1280(samples, 1120.0)) << c.count;
+        EXPECT_EQ(expected, WBISO26315_2018::ResampleTo1280(samples, 1120.0, ComputationProgress())) << c.count;
     }
     const QVector<double> native = Tones(100, 1280, {{1.0, 5.0, 0.0}});
-    EXPECT_EQ(native, WBISO26315_2018::ResampleTo1280(native, 1280.0));
+    EXPECT_EQ(native, WBISO26315_2018::ResampleTo1280(native, 1280.0, ComputationProgress()));
 }
 
 class ResampleRateTest : public ::testing::TestWithParam<double>
@@ -107,7 +109,7 @@ TEST_P(ResampleRateTest, ToneKeepsAmplitudeAndPhaseOnThe1280HzTimeBase)
     const double fs = GetParam();
     const int n = static_cast<int>(2.0 * fs);
     const QVector<double> tone = Tones(n, fs, {{1.0, 37.0, 0.4}, {0.5, 3.0, 0.0}});
-    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, fs);
+    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, fs, ComputationProgress());
     ASSERT_EQ(static_cast<int>(std::floor((n - 1) * 1280.0 / fs)) + 1, result.size());
     // Away from the ends, where the weights run out of samples.
     double error = 0.0;
@@ -128,14 +130,14 @@ TEST(ResampleTest, ContentAboveTheNewNyquistFrequencyIsRemovedNotFolded)
 {
     // 900 Hz would fold to 380 Hz at 1280 samples per second.
     const QVector<double> tone = Tones(4000, 2000, {{1.0, 900.0, 0.0}});
-    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, 2000.0);
+    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, 2000.0, ComputationProgress());
     EXPECT_LT(LargestMagnitude(result.mid(64, result.size() - 128)), 1e-3);
 }
 
 TEST(ResampleTest, ConstantStaysConstantToBothEnds)
 {
     for (double fs : {1000.0, 2000.0, 999.7}) {
-        const QVector<double> result = WBISO26315_2018::ResampleTo1280(QVector<double>(500, 3.5), fs);
+        const QVector<double> result = WBISO26315_2018::ResampleTo1280(QVector<double>(500, 3.5), fs, ComputationProgress());
         ASSERT_FALSE(result.isEmpty());
         for (double value : result)
             ASSERT_NEAR(3.5, value, 1e-12) << fs;
@@ -457,7 +459,7 @@ TEST(SeverePathTest, AStepCalledAfterACancelThrowsAStandardException)
         calculator.PrepareSevereConditionSeries(exposure);
     } catch (const std::exception& error) {
         caught = true;
-        EXPECT_NE(nullptr, dynamic_cast<const WBISO26315_2018::CalculationCancelled*>(&error));
+        EXPECT_NE(nullptr, dynamic_cast<const dorvan::kel::utils::ComputationStopped*>(&error));
     }
     EXPECT_TRUE(caught);
 }
@@ -472,18 +474,22 @@ TEST(SpineFilterTest, AsksOverManyShortSegments)
 {
     WBISO26315_2018::SegmentTable series;
     series[0] = QVector<QVector<double>>(4096, Tones(64, 256, {{1.0, 3.0, 0.0}}));
-    const WBISO26315_2018::SegmentTable plain = WBISO26315_2018::ApplySevereConditionFilter(series);
+    const WBISO26315_2018::SegmentTable plain =
+        WBISO26315_2018::ApplySevereConditionFilter(series, ComputationProgress());
     int asks = 0;
-    const WBISO26315_2018::SegmentTable asked = WBISO26315_2018::ApplySevereConditionFilter(series, [&asks] {
-        ++asks;
-        return true;
-    });
+    const WBISO26315_2018::SegmentTable asked =
+        WBISO26315_2018::ApplySevereConditionFilter(series, ComputationProgress([&asks] { ++asks; }));
     // 2^18 values in segments of 64, an ask every 2^16 values.
     EXPECT_EQ(4, asks);
     EXPECT_EQ(plain, asked);
 
     int told = 0;
-    EXPECT_TRUE(WBISO26315_2018::ApplySevereConditionFilter(series, [&told] { return ++told < 2; }).isEmpty());
+    ComputationProgress cancelled;
+    cancelled = ComputationProgress([&told, &cancelled] {
+        if (++told == 2)
+            cancelled.Cancel();
+    });
+    EXPECT_THROW(WBISO26315_2018::ApplySevereConditionFilter(series, cancelled), ComputationStopped);
     EXPECT_EQ(2, told);
 }
 
@@ -543,10 +549,7 @@ TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
         RawViewData asked(recording, 3);
         asked.AddSelections(c.before);
         int asks = 0;
-        EXPECT_TRUE(asked.AddSelections(c.added, [&asks] {
-            ++asks;
-            return true;
-        }));
+        asked.AddSelections(c.added, ComputationProgress([&asks] { ++asks; }));
         EXPECT_EQ(StateOf(plain), StateOf(asked));
         // The merge alone asks every 2^14 ranges.
         EXPECT_GE(asks, (1 << 16) / (1 << 14));
@@ -558,7 +561,12 @@ TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
             int announced = 0;
             QObject::connect(stopped.Announcer(), &ChangeAnnouncer::PropertyChanged, [&announced] { ++announced; });
             int told = 0;
-            EXPECT_FALSE(stopped.AddSelections(c.added, [&told, stopAt] { return ++told < stopAt; })) << stopAt;
+            ComputationProgress progress;
+            progress = ComputationProgress([&told, &progress, stopAt] {
+                if (++told == stopAt)
+                    progress.Cancel();
+            });
+            EXPECT_THROW(stopped.AddSelections(c.added, progress), ComputationStopped) << stopAt;
             EXPECT_EQ(stopAt, told);
             EXPECT_EQ(held, StateOf(stopped)) << stopAt;
             EXPECT_EQ(0, announced) << stopAt;
@@ -581,8 +589,6 @@ AcquisitionDataSPtr ShockEveryFewSamples()
 class AskedSevereRunTest : public ::testing::TestWithParam<double>
 {
 protected:
-    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
-
     // One exposure of the recording, run to its end or to the Cancel at ask `cancelAt` (0: none);
     // the asks counted, the probability and the seat's z selections.
     struct Outcome
@@ -606,17 +612,17 @@ protected:
         Outcome outcome;
         std::unique_ptr<quortest::FreedBlocks> freed;
         if (seam)
-            WBISO26315_2018::SetAskSeam([&] {
+            calculator.CalculateLumbarSpine(ComputationProgress([&] {
                 if (++outcome.asks == cancelAt) {
                     calculator.CancelCalculation();
                     freed.reset(new quortest::FreedBlocks);
                 }
-            });
-        calculator.CalculateLumbarSpine();
+            }));
+        else
+            calculator.CalculateLumbarSpine();
         if (freed)
             outcome.freedAfterCancel = freed->Count();
         freed.reset();
-        WBISO26315_2018::SetAskSeam({});
         outcome.finals = log.Finals();
         outcome.probability = calculator.GetMaximumRiskFactor();
         outcome.edges = Edges(scenario.exposures.first()->seat->GetRawViewData(3)->GetSelections());

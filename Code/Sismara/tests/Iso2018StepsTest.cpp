@@ -16,6 +16,7 @@
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using Complex = std::complex<double>;
@@ -480,7 +481,7 @@ TEST(InterpolationTest, MatchesNumpyInterpOnRealAndImaginaryParts)
         const QVector<double> re = Reference(QStringLiteral("interpolate_%1_re").arg(c.first));
         const QVector<double> im = Reference(QStringLiteral("interpolate_%1_im").arg(c.first));
         ASSERT_EQ(c.second.size(), re.size());
-        const QVector<Complex> result = WBISO26315_2018::InterpolateTransferFunction(table, c.second, values);
+        const QVector<Complex> result = WBISO26315_2018::InterpolateTransferFunction(table, c.second, values, ComputationProgress());
         ASSERT_EQ(c.second.size(), result.size());
         for (int i = 0; i < result.size(); ++i) {
             EXPECT_NEAR(re[i], result[i].real(), 1e-12) << c.first.toStdString() << " " << c.second[i];
@@ -505,23 +506,24 @@ TEST(InterpolationTest, ShortTablesAreRefusedNotReadPast)
 {
     const QVector<double> table = {0.0, 0.25, 0.5, 0.75};
     const QVector<double> exposure = {0.0, 0.3, 0.6};
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction(table, exposure, QVector<Complex>(3)),
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction(table, exposure, QVector<Complex>(3), ComputationProgress()),
                  std::invalid_argument);
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({0.0}, exposure, QVector<Complex>(1)),
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({0.0}, exposure, QVector<Complex>(1), ComputationProgress()),
                  std::invalid_argument);
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({}, exposure, {}), std::invalid_argument);
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({}, exposure, {}, ComputationProgress()), std::invalid_argument);
     // A missing file leaves the table empty.
     const WBISO26315_2018::ComponentSpectra empty;
-    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(empty, {}, QVector<Complex>(3), exposure),
+    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(empty, {}, QVector<Complex>(3), exposure, ComputationProgress()),
                  std::invalid_argument);
     WBISO26315_2018::ComponentSpectra full;
     for (int k = 1; k <= 3; ++k)
         full[k] = QVector<Complex>(4, Complex(1.0, 0.0));
     // A displacement spectrum shorter than the exposure frequencies.
-    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(2), exposure),
+    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(2), exposure, ComputationProgress()),
                  std::invalid_argument);
     const WBISO26315_2018::ComponentSpectra products =
-        WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(3, Complex(2.0, 1.0)), exposure);
+        WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(3, Complex(2.0, 1.0)), exposure,
+                                                ComputationProgress());
     EXPECT_EQ(QVector<Complex>({Complex(), Complex(2.0, 1.0), Complex(2.0, 1.0)}), products.value(3));
 }
 

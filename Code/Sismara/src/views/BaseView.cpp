@@ -72,7 +72,7 @@ public:
         }
         job.Start(
             std::move(work), [this, inputs](PoolJob::End end) { OnWorkFinished(inputs, std::move(end)); },
-            [this](int percent) { banner->SetPercent(percent); });
+            [this](int) { banner->SetFraction(job.Fraction()); });
         banner->Start();
         emit q->ComputationStarted();
     }

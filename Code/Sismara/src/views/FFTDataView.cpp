@@ -80,18 +80,18 @@ BaseView::Work FFTDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     if (!fft)
-        return [this](ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
+        return [this](const ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
     PushParameters();
     const int style = fft->GetGraphStyle();
     // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
     if (!d->panel.GetCutoffProblem().isEmpty())
-        return [this, style](ComputationProgress&) -> Show {
+        return [this, style](const ComputationProgress&) -> Show {
             return [this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); };
         };
     const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();
-    return [this, settings, style](ComputationProgress& progress) -> Show {
+    return [this, settings, style](const ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra =
-            settings->GetSpectra([&progress](int percent) { return progress.Report(percent); });
+            settings->GetSpectra(progress);
         return [this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); };
     };
 }

@@ -343,11 +343,10 @@ BaseView::Work PSDDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     // Without PSD data (no recording) nothing is computed, and the plots show nothing.
     const PSDDataSPtr psd = file && file->GetPSDData() ? CopyForComputation(file)->GetPSDData() : PSDDataSPtr();
-    return [this, psd, request](ComputationProgress& progress) -> Show {
+    return [this, psd, request](const ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra(3);
         if (psd && request.Computes())
-            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel,
-                                      [&progress](int percent) { return progress.Report(percent); });
+            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel, progress);
         return [this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
             ShowSpectra(request, spectra, withPSD);
         };

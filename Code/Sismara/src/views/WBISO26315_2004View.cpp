@@ -204,13 +204,11 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
     const QVector<double> exposure = TypedExposure();
     // A refusal is said in a message box, on the window's thread.
     if (IsRefused())
-        return [this, exposure](ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
+        return [this, exposure](const ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
     auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
-    return [this, analysis, exposure](ComputationProgress& progress) -> Show {
-        analysis->SetProgress(&progress);
-        const bool calculated = analysis->Calculate();
-        analysis->SetProgress(nullptr);
+    return [this, analysis, exposure](const ComputationProgress& progress) -> Show {
+        const bool calculated = analysis->Calculate(progress);
         if (!calculated)
             return Show();
         return [this, analysis, exposure] {

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -336,12 +335,10 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     computing.SetApplication(d->analysis->GetApplication());
     computing.SetWindowLength(GetWindowLength());
     const std::shared_ptr<WeightedAccelerationSummaries> lent = d->computing;
-    return [this, lent](ComputationProgress& progress) -> Show {
-        lent->SetProgress(&progress);
-        const auto forget = qScopeGuard([&lent] { lent->SetProgress(nullptr); });
+    return [this, lent](const ComputationProgress& progress) -> Show {
         // Its signals are given on the window's thread, by the analysis on show once it has
         // taken the results.
-        lent->CalculateQuietly();
+        lent->CalculateQuietly(progress);
         return [this, lent] {
             if (lent != d->computing)
                 return; // of an analysis replaced meanwhile

@@ -193,7 +193,7 @@ protected:
             ++m_Moves;
         if (next != THROW)
             return work;
-        return [](dorvan::quor::sismara::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
+        return [](const dorvan::kel::utils::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
     }
 
 private:

@@ -775,7 +775,7 @@ public:
 protected:
     Work PrepareWork() override
     {
-        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+        return [this](const dorvan::kel::utils::ComputationProgress&) -> Show {
             return [this] {
                 ++computations;
                 auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());

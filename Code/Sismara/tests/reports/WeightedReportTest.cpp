@@ -536,7 +536,7 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     const int rows = views.Analysis()->GetRMSTimeHistory().first().size();
     const int rowsPerPiece = rows / 4;
     ASSERT_GT(rowsPerPiece, 1);
-    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, rowsPerPiece);
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, rowsPerPiece, dorvan::kel::utils::ComputationProgress());
     ASSERT_FALSE(tables.isEmpty());
     // The heading row, then one row per window.
     EXPECT_EQ(tables.first().rowStarts.size(), rows + 1);
@@ -550,7 +550,7 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     document.print(&printer);
     reporttest::SetUpExportPrinter(&printer, dir.filePath("pieces.pdf"));
     ReportPdfPrinter pieces(&printer, rowsPerPiece);
-    ASSERT_TRUE(pieces.Print(html));
+    ASSERT_TRUE(pieces.Print(html, dorvan::kel::utils::ComputationProgress()));
     EXPECT_GT(pieces.GetPieceCount(), 2);
     const QString difference = reporttest::FirstDifference(reporttest::PdfPages(dir.filePath("whole.pdf")),
                                                            reporttest::PdfPages(dir.filePath("pieces.pdf")), true);

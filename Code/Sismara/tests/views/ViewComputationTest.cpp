@@ -1012,13 +1012,12 @@ TEST_F(Iso2004ComputationTest, ShowsWhatItComputesOnTheWindowsThread)
     EXPECT_EQ(Shown(there), expected);
 }
 
-TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsBetweenItsAxes)
+TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsAtItsFirstAsk)
 {
     WBISO26315_2004 analysis(rawviewtest::SineRecording());
     ComputationProgress progress;
-    analysis.SetProgress(&progress);
     progress.Cancel();
-    EXPECT_FALSE(analysis.Calculate());
+    EXPECT_THROW(analysis.Calculate(progress), ComputationStopped);
     EXPECT_TRUE(analysis.GetLumbarSpineAccelerations().isEmpty());
 }
 

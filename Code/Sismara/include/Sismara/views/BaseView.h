@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/ViewInputs.h>
+#include <Utils/ComputationProgress.h>
 #include <Windara/ViewWidget.h>
 
 #include <QList>
@@ -17,6 +17,9 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 class BaseViewImpl;
 
@@ -111,7 +114,7 @@ protected:
     // shared pointer), reports to the progress and returns what shows its results. An empty Show
     // is nothing to show: a computation that stopped for a cancel ends cancelled, one that was
     // not cancelled counts as done, as a view with nothing to compute.
-    using Work = std::function<Show(ComputationProgress&)>;
+    using Work = std::function<Show(const ComputationProgress&)>;
     // The view's computation of the inputs now, prepared on the window's thread (the widgets
     // read, what the computation reads copied): one function, which runs on the window's thread
     // for a short recording and off it for a long one. An empty Work (the default) computes

@@ -28,7 +28,8 @@ public:
     explicit ComputationBanner(QWidget* view);
 
     void Start();
-    void SetPercent(int percent);
+    // How far the computation is, 0 to 1; busy until it is more than 0.
+    void SetFraction(double fraction);
     void Stop();
 
     // What the view shows besides a running computation; none hides the strip when no
@@ -76,6 +77,7 @@ private:
 
     QLabel* m_Text = nullptr;
     QProgressBar* m_Bar = nullptr;
+    static constexpr int BarSteps = 1000;
     QPushButton* m_Cancel = nullptr;
     QPushButton* m_Compute = nullptr;
     bool m_Running = false;
