@@ -177,6 +177,16 @@ bool IsComplete(const BSKDirectionData& table)
     return true;
 }
 
+// Whether each value is at least the one before it; a NaN among two or more values fails.
+bool Ascends(const QVector<double>& values)
+{
+    for (int i = 1; i < values.size(); ++i) {
+        if (!(values[i] >= values[i - 1]))
+            return false;
+    }
+    return true;
+}
+
 // Samples between two asks of the run where it copies or filters a recording: a few
 // milliseconds of work on one core.
 constexpr qint64 AskedStretch = qint64(1) << 18;
@@ -1012,8 +1022,14 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
     const QVector<double> frequencies = exposure->bandLimitedFrequencies.value(0);
     const SpectrumTable displacements = CalculateDisplacementSpectra(exposure);
     auto require = [&](int input, int direction) {
-        if (!IsComplete(DirectionTable(InputTable(bsk, input), direction)))
+        const BSKDirectionData& table = DirectionTable(InputTable(bsk, input), direction);
+        if (!IsComplete(table))
             Fail(QStringLiteral("The transfer functions of %1, case %2 are missing or incomplete.")
+                     .arg(exposure->postureGroup)
+                     .arg(loadCase));
+        // The interpolation finds each frequency's place in the table by halving it.
+        if (!Ascends(table.frequencies))
+            Fail(QStringLiteral("The frequencies of the transfer functions of %1, case %2 do not ascend.")
                      .arg(exposure->postureGroup)
                      .arg(loadCase));
     };
@@ -1126,9 +1142,9 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
-    // Grown as it is written (fresh memory is touched between the asks). Each value within
-    // the table's frequencies looks through the whole table: some 2^20 table values between
-    // two asks; the zeros around them an AskedStretch.
+    // Grown as it is written (fresh memory is touched between the asks). The values within the
+    // table's frequencies are asked every 2^20 / table size, each a search of the table; the
+    // zeros around them every AskedStretch.
     QVector<Complex> result;
     result.reserve(count);
     const int piece = std::max(1, (1 << 20) / tableFrequencies.size());
@@ -1153,16 +1169,19 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
 
 int WBISO26315_2018::FindLowerIndex(double x, const QVector<double>& values)
 {
-    int index = -1;
-    double smallest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < values.size(); ++i) {
-        const double difference = x - values[i];
-        if (difference > 0.0 && difference < smallest) {
-            smallest = difference;
-            index = i;
-        }
-    }
-    return index;
+    // On ascending values the differences x - value fall from one value to the next, so the
+    // smallest positive one is that of the last value below x. Rounded, it may also be that of
+    // values before it (equal ones, or ones far below a large x): the first of those counts.
+    // An infinite difference (x infinite, or the subtraction overflowing) is never the smallest.
+    const auto begin = values.cbegin();
+    const auto below = std::lower_bound(begin, values.cend(), x);
+    if (below == begin)
+        return -1;
+    const double smallest = x - *(below - 1);
+    if (!(smallest < std::numeric_limits<double>::infinity()))
+        return -1;
+    return static_cast<int>(
+        std::partition_point(begin, below, [x, smallest](double value) { return x - value > smallest; }) - begin);
 }
 
 // ---- Severe path
