@@ -179,6 +179,16 @@ bool IsComplete(const BSKDirectionData& table)
     return true;
 }
 
+// Whether each value is at least the one before it; a NaN among two or more values fails.
+bool Ascends(const QVector<double>& values)
+{
+    for (int i = 1; i < values.size(); ++i) {
+        if (!(values[i] >= values[i - 1]))
+            return false;
+    }
+    return true;
+}
+
 // What a value costs where the run copies, fills or walks a recording, in units of work
 // (Utils/ParallelWork.h): a copy into fresh memory with its page faults, some 8 units, so that
 // a piece is some 2^18 values, a few milliseconds on one core. The first write to fresh memory
@@ -1017,8 +1027,14 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
     const QVector<double> frequencies = exposure->bandLimitedFrequencies.value(0);
     const SpectrumTable displacements = CalculateDisplacementSpectra(exposure);
     auto require = [&](int input, int direction) {
-        if (!IsComplete(DirectionTable(InputTable(bsk, input), direction)))
+        const BSKDirectionData& table = DirectionTable(InputTable(bsk, input), direction);
+        if (!IsComplete(table))
             Fail(QStringLiteral("The transfer functions of %1, case %2 are missing or incomplete.")
+                     .arg(exposure->postureGroup)
+                     .arg(loadCase));
+        // The interpolation finds each frequency's place in the table by halving it.
+        if (!Ascends(table.frequencies))
+            Fail(QStringLiteral("The frequencies of the transfer functions of %1, case %2 do not ascend.")
                      .arg(exposure->postureGroup)
                      .arg(loadCase));
     };
@@ -1138,15 +1154,15 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
-    // Grown as it is written (fresh memory is touched between the asks). Each value within
-    // the table's frequencies looks through the table, a unit of work a table value; the
-    // zeros around them ValueCost each.
+    // Grown as it is written (fresh memory is touched between the asks). Each value within the
+    // table's frequencies is a search of the table, halving it: about as much work as a value
+    // copied.
     QVector<Complex> result;
     result.reserve(count);
     tremdex::PieceCounter counter(progress);
     for (int i = 0; i < count; ++i) {
         const bool inTable = i >= first && i < end;
-        counter.Count(inTable ? tableFrequencies.size() : ValueCost, double(i) / count);
+        counter.Count(ValueCost, double(i) / count);
         const double x = exposureFrequencies[i];
         const int a = inTable ? FindLowerIndex(x, tableFrequencies) : -1;
         // Only below the table's first frequency is there no value below x; the table starts
@@ -1163,16 +1179,19 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
 
 int WBISO26315_2018::FindLowerIndex(double x, const QVector<double>& values)
 {
-    int index = -1;
-    double smallest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < values.size(); ++i) {
-        const double difference = x - values[i];
-        if (difference > 0.0 && difference < smallest) {
-            smallest = difference;
-            index = i;
-        }
-    }
-    return index;
+    // On ascending values the differences x - value fall from one value to the next, so the
+    // smallest positive one is that of the last value below x. Rounded, it may also be that of
+    // values before it (equal ones, or ones far below a large x): the first of those counts.
+    // An infinite difference (x infinite, or the subtraction overflowing) is never the smallest.
+    const auto begin = values.cbegin();
+    const auto below = std::lower_bound(begin, values.cend(), x);
+    if (below == begin)
+        return -1;
+    const double smallest = x - *(below - 1);
+    if (!(smallest < std::numeric_limits<double>::infinity()))
+        return -1;
+    return static_cast<int>(
+        std::partition_point(begin, below, [x, smallest](double value) { return x - value > smallest; }) - begin);
 }
 
 // ---- Severe path

@@ -212,6 +212,8 @@ TEST_P(NormalPathErrorTest, EndsWithOnlyError)
         BuildScenario(scenario, 1.0, QStringLiteral("handsinlap"));
     } else if (name == QLatin1String("missing_transfer_functions")) {
         BuildScenario(scenario, 1.0, QStringLiteral("group3"));
+    } else if (name == QLatin1String("frequencies_out_of_order")) {
+        BuildScenario(scenario, 1.0, QStringLiteral("group4"));
     } else if (name == QLatin1String("shorter_back_recording")) {
         scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"), ReferenceLoader(0, 1.0), ReferenceLoader(1, 1.0, 2000));
         scenario.AddPattern(QStringLiteral("DayA"), {{QStringLiteral("Loader"), 3600.0}});
@@ -233,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"unknown_posture_group", "The exposure Loader has an unknown posture group \"handsinlap\"."},
         ErrorCase{"missing_transfer_functions", "The transfer functions of group3, case 5 are missing or incomplete."},
+        ErrorCase{"frequencies_out_of_order",
+                  "The frequencies of the transfer functions of group4, case 5 do not ascend."},
         ErrorCase{"shorter_back_recording",
                   "The lumbar/back recording of the exposure Loader differs from its seat/ground recording in "
                   "sampling frequency or length."},

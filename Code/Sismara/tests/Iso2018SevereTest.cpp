@@ -1,7 +1,6 @@
 // The severe-condition path of the ISO 2631-5:2018 assessment: the segments between shocks,
 // the change to 1280 samples per second, the prepared series, the spine filter and the
 // probability of injury, against tools/lumbar_spine_2018_reference.py.
-#include "FreedBlocks.h"
 #include "Iso2018TestSupport.h"
 
 #include <Sismara/WBISO26315_2018.h>
@@ -14,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -586,6 +584,37 @@ AcquisitionDataSPtr ShockEveryFewSamples()
     return Recording(1000, Scaled(z, 0.1), Scaled(z, 0.1), z);
 }
 
+// The stretches of memory that a series' segments lie in: a new one wherever a segment does
+// not start where the one before it ends.
+int Stretches(const WBISO26315_2018::SegmentSeries& series)
+{
+    int stretches = series.Count() > 0 ? 1 : 0;
+    for (int s = 1; s < series.Count(); ++s) {
+        if (series.Data(s) != series.Data(s - 1) + series.Size(s - 1))
+            ++stretches;
+    }
+    return stretches;
+}
+
+// The runs between shocks lie one after another in one block, prepared and filtered, however
+// many there are: a stopped run gives back a few blocks, not one for each run (millions on a
+// full shift, and a wait after the Cancel).
+TEST(PrepareSeriesTest, ManyRunsBetweenShocksLieInOneBlock)
+{
+    Scenario scenario;
+    ExposureData* exposure =
+        scenario.AddExposure(QStringLiteral("Shocks"), QStringLiteral("group3"), Raw(ShockEveryFewSamples()));
+    WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+    const WBISO26315_2018::SegmentSeries prepared = calculator.PrepareSevereSegments(exposure);
+    const WBISO26315_2018::SegmentSeries filtered = WBISO26315_2018::ApplySevereConditionFilter(prepared);
+    const int runs = exposure->seat->GetRawViewData(3)->GetSelections().size();
+    EXPECT_GT(runs, 1000);
+    ASSERT_EQ(runs, prepared.Count());
+    ASSERT_EQ(runs, filtered.Count());
+    EXPECT_EQ(1, Stretches(prepared));
+    EXPECT_EQ(1, Stretches(filtered));
+}
+
 class AskedSevereRunTest : public ::testing::TestWithParam<double>
 {
 protected:
@@ -594,8 +623,6 @@ protected:
     struct Outcome
     {
         long long asks = 0;
-        // Heap blocks freed from the Cancel to the run's end (with the count available).
-        long long freedAfterCancel = 0;
         QStringList finals;
         double probability = 0.0;
         QList<QPair<double, double>> edges;
@@ -610,19 +637,13 @@ protected:
         Configure(calculator, scenario, SevereSetup());
         SignalLog log(&calculator);
         Outcome outcome;
-        std::unique_ptr<quortest::FreedBlocks> freed;
         if (seam)
             calculator.CalculateLumbarSpine(ComputationProgress([&] {
-                if (++outcome.asks == cancelAt) {
+                if (++outcome.asks == cancelAt)
                     calculator.CancelCalculation();
-                    freed.reset(new quortest::FreedBlocks);
-                }
             }));
         else
             calculator.CalculateLumbarSpine();
-        if (freed)
-            outcome.freedAfterCancel = freed->Count();
-        freed.reset();
         outcome.finals = log.Finals();
         outcome.probability = calculator.GetMaximumRiskFactor();
         outcome.edges = Edges(scenario.exposures.first()->seat->GetRawViewData(3)->GetSelections());
@@ -651,14 +672,6 @@ TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
     const Outcome cancelled = Run(at);
     EXPECT_EQ(at, cancelled.asks) << "asks after the Cancel at ask " << at << " of " << whole.asks;
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, cancelled.finals);
-    // What the stopped run gives back is some blocks for every thousand runs between shocks (the
-    // runs' own list), not a block or more for each run (millions on a full shift, and a wait
-    // after the Cancel).
-    if (quortest::FreedBlocks::Available()) {
-        EXPECT_LT(cancelled.freedAfterCancel, whole.edges.size() / 16)
-            << "blocks freed after the Cancel at ask " << at << " of " << whole.asks << ", "
-            << whole.edges.size() << " runs";
-    }
 }
 
 // The share of a whole run's asks at which the Cancel comes: in the severity test, the

@@ -102,7 +102,10 @@ bool Takes(const NamedForm& form, const Case& c)
 std::vector<double> AsDoubles(const std::vector<Complex>& bins)
 {
     std::vector<double> values(2 * bins.size());
-    std::memcpy(values.data(), bins.data(), values.size() * sizeof(double));
+    // A stopped transform gives no bins, and an empty vector may have no storage at all: memcpy
+    // is not to be handed its null pointer.
+    if (!bins.empty())
+        std::memcpy(values.data(), bins.data(), values.size() * sizeof(double));
     return values;
 }
 

@@ -177,15 +177,17 @@ public:
                                                    const QVector<double>& exposureFrequencies,
                                                    const ComputationProgress& progress);
     // Linear interpolation of real and imaginary parts onto the exposure frequencies from
-    // 0.25 Hz up to, not including, the last table frequency; 0 elsewhere. Throws when the
-    // table has fewer than two frequencies or fewer values than frequencies. Each value looks
-    // through the whole table (a full shift's spectrum has millions of values), so
-    // `progress` is told how far it is and asked every millisecond or two of work.
+    // 0.25 Hz up to, not including, the last table frequency; 0 elsewhere. The table's
+    // frequencies ascend (the run checks them where it reads them). Throws when the table has
+    // fewer than two frequencies or fewer values than frequencies. A full shift's spectrum has
+    // millions of values, so `progress` is told how far it is and asked every millisecond or
+    // two of work.
     static QVector<std::complex<double>> InterpolateTransferFunction(
         const QVector<double>& transferFunctionFrequencies, const QVector<double>& exposureFrequencies,
         const QVector<std::complex<double>>& transferFunction, const ComputationProgress& progress);
     // Index of the value with the smallest positive difference x - value (the first of equal
-    // ones); -1 when no value is below x.
+    // ones); -1 when no value is below x. The values ascend (equal neighbours allowed, no NaN):
+    // it halves them instead of looking at each.
     static int FindLowerIndex(double x, const QVector<double>& values);
 
     // Severe path: probability of injury from the seat/ground z acceleration. Emits Progress,
