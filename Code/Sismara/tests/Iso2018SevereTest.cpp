@@ -606,7 +606,7 @@ TEST(PrepareSeriesTest, ManyRunsBetweenShocksLieInOneBlock)
         scenario.AddExposure(QStringLiteral("Shocks"), QStringLiteral("group3"), Raw(ShockEveryFewSamples()));
     WBISO26315_2018 calculator{AcquisitionDataSPtr()};
     const WBISO26315_2018::SegmentSeries prepared = calculator.PrepareSevereSegments(exposure);
-    const WBISO26315_2018::SegmentSeries filtered = WBISO26315_2018::ApplySevereConditionFilter(prepared);
+    const WBISO26315_2018::SegmentSeries filtered = WBISO26315_2018::ApplySevereConditionFilter(prepared, ComputationProgress());
     const int runs = exposure->seat->GetRawViewData(3)->GetSelections().size();
     EXPECT_GT(runs, 1000);
     ASSERT_EQ(runs, prepared.Count());
