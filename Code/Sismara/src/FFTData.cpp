@@ -4,6 +4,7 @@
 #include <Tremdex/FFTSpectrumCalculator.h>
 #include <Tremdex/ParallelWork.h>
 #include <Tremdex/ThirdOctaveBand.h>
+#include <Utils/FailureCause.h>
 
 #include <boost/weak_ptr.hpp>
 
@@ -220,7 +221,8 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const tremde
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
 {
-    return CalculateThirdOctaveBands(direction, nullptr, tremdex::ComputationProgress());
+    return kel::utils::EmptyWhenItFails(
+        [&] { return CalculateThirdOctaveBands(direction, nullptr, tremdex::ComputationProgress()); });
 }
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace,

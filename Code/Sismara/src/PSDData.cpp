@@ -5,6 +5,7 @@
 #include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/FailureCause.h>
 
 #include <QPointer>
 #include <QtDebug>
@@ -103,8 +104,10 @@ PSDData::~PSDData() = default;
 
 QVector<QPointF> PSDData::GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale)
 {
-    return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, nullptr,
-                       tremdex::ComputationProgress());
+    return kel::utils::EmptyWhenItFails([&] {
+        return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, nullptr,
+                           tremdex::ComputationProgress());
+    });
 }
 
 QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, int averages, bool scale,
@@ -129,7 +132,8 @@ QVector<QPointF> PSDData::GetPeriodogramBands(int direction, int segmentLength, 
     Q_UNUSED(averages)
     if (d->method != PERIODOGRAM)
         return {};
-    return d->Spectrum(direction, 0, 0, 0, scale, 0, nullptr, tremdex::ComputationProgress());
+    return kel::utils::EmptyWhenItFails(
+        [&] { return d->Spectrum(direction, 0, 0, 0, scale, 0, nullptr, tremdex::ComputationProgress()); });
 }
 
 int PSDData::GetAveragingValue()

@@ -60,6 +60,11 @@ void WBISO26315_2004::SetAgeStart(double years) { d->ageAtStart = years; }
 
 bool WBISO26315_2004::Calculate()
 {
+    // The user-facing form: a refused rate is said here, in the box.
+    if (d->recording != nullptr && Refusal(d->recording) == SAMPLING_RATE_TOO_LOW) {
+        ShowSamplingRateTooLow();
+        return false;
+    }
     return Calculate(ComputationProgress());
 }
 
@@ -68,10 +73,9 @@ bool WBISO26315_2004::Calculate(const ComputationProgress& progress)
     // The view may ask before any recording is open.
     if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"), NO_RECORDING))
         return false;
-    if (!Refusal(d->recording).isEmpty()) {
-        ShowSamplingRateTooLow();
+    // Refused without a word: whoever shows the analysis says why (Refusal), as Calculate() does.
+    if (!Refusal(d->recording).isEmpty())
         return false;
-    }
     const double rate = d->recording->GetSamplingFrequency();
     const int factor = lumbarspine2004::DecimationFactor(rate);
 

@@ -458,7 +458,9 @@ void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double
 }
 
 // A buffer of `length` samples: the transform buffer of `workspace` when there is one (its
-// memory already touched), else a new one. Null when there is no memory for it.
+// memory already touched), else a new one. Without the memory for it the calculation fails
+// (std::bad_alloc), saying which axis in the log: an axis left out would read as one that has
+// nothing to weigh.
 std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length, tremdex::SpectrumWorkspace* workspace)
 {
     try {
@@ -471,7 +473,7 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
                          .arg(direction)
                          .arg(n),
                      "", 0);
-        return nullptr;
+        throw;
     }
 }
 
@@ -525,11 +527,7 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
     ticket.Acquire(double(m + 2));
     std::unique_ptr<SpectrumBuffer> buffer;
-    try {
-        buffer.reset(new SpectrumBuffer(m));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    buffer.reset(new SpectrumBuffer(m));
     if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.5)))
         return BandsOf(nullptr, n, inputs, ticket.Share(threads));
     buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.5, 0.55));
@@ -717,7 +715,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
 
 // The band spectrum of an axis whose selection leaves samples of the axis out, as
 // ComputeWeightedSignalInContext gathers it, for an axis whose weighted signal is not worked out
-// (too few samples, or known to be refused). Empty when a buffer cannot be had.
+// (too few samples, or known to be refused). Throws std::bad_alloc when a buffer cannot be had.
 QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket,
                                        int threads, const ComputationProgress& progress)
 {
@@ -735,13 +733,9 @@ QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs
     ticket.Acquire(double(joinedLength + 2) + (alone ? 0.0 : double(longest)));
     std::unique_ptr<SpectrumBuffer> joined;
     std::unique_ptr<double[]> work;
-    try {
-        joined.reset(new SpectrumBuffer(joinedLength));
-        if (!alone)
-            work.reset(new double[std::size_t(longest)]);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    joined.reset(new SpectrumBuffer(joinedLength));
+    if (!alone)
+        work.reset(new double[std::size_t(longest)]);
     QVector<QPointF> bands;
     GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands, progress);
     return bands;
@@ -927,8 +921,9 @@ void WeightedAccelerationSummaries::CalculateOnce(const ComputationProgress& pro
         // it is worked out.
         CalculateAxes(progress.Stage(0.0, 0.95));
         CalculateCombinedMtvv(progress.Stage(0.95, 1.0));
-    } catch (const tremdex::ComputationStopped&) {
-        // Cancelled within an axis: what its cache holds was not worked out to its end.
+    } catch (...) {
+        // Cancelled or failed (memory short) within an axis: what its cache holds was not
+        // worked out to its end, and the next calculation works it out afresh.
         d->ForgetAxes();
         throw;
     }

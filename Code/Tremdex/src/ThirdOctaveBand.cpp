@@ -14,12 +14,14 @@
 #include <Tremdex/SpectrumWorkspace.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FailureCause.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace dorvan {
@@ -417,7 +419,7 @@ ThirdOctaveBand::~ThirdOctaveBand() = default;
 
 QVector<QPointF> ThirdOctaveBand::Calculate()
 {
-    return Calculate(ComputationProgress());
+    return kel::utils::EmptyWhenItFails([this] { return Calculate(ComputationProgress()); });
 }
 
 QVector<QPointF> ThirdOctaveBand::Calculate(const ComputationProgress& progress)
@@ -446,7 +448,7 @@ QVector<QPointF> ThirdOctaveBand::Calculate(const ComputationProgress& progress)
                          QStringLiteral("There is not enough memory for the band spectrum of %1 samples (%2 values)")
                              .arg(n)
                              .arg(p + 2));
-            return {};
+            throw;
         }
         d->ReadInto(buffer->Samples(), 0.0, 0.1, threads);
     }
@@ -489,7 +491,7 @@ QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transform
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool scale, int graphStyle)
 {
-    return CalculatePSD(scale, graphStyle, ComputationProgress());
+    return kel::utils::EmptyWhenItFails([&] { return CalculatePSD(scale, graphStyle, ComputationProgress()); });
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, const ComputationProgress& progress)
@@ -506,7 +508,7 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, c
         return {};
     if (!DorvanAssert(detail::FitsInVector<double>(count), QStringLiteral("WindowFilterCalculator::CalculateWindow"),
                       detail::TooLongText<double>(count, "window", count)))
-        return {};
+        throw std::length_error("window");
     const int n = int(count);
     const double samplingFrequency = d->samplingFrequency;
     if ((graphStyle != BANDS && graphStyle != NARROW_BAND) || samplingFrequency <= 0.0)
@@ -521,7 +523,7 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, c
     // does: only a window of two samples can have none, and it fits.
     if (!DorvanAssert(detail::FitsInVector<QPointF>(padded / 2 + 1), QStringLiteral("ThirdOctaveBand::CalculatePSD3"),
                       detail::TooLongText<QPointF>(n, "density", padded / 2 + 1)))
-        return {};
+        throw std::length_error("density");
     try {
         windowed = WorkValues(d->workspace, ownWindowed, n, threads);
         if (d->workspace) {
@@ -533,7 +535,7 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, c
     } catch (const std::bad_alloc&) {
         DorvanAssert(false, QStringLiteral("ThirdOctaveBand::CalculatePSD"),
                      QStringLiteral("There is not enough memory for the density of %1 samples").arg(n));
-        return {};
+        throw;
     }
 
     const SymmetricValue window(d->windowType, n);
@@ -558,7 +560,8 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, c
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale,
                                                 int graphStyle)
 {
-    return ApplyWelchPSD(segmentLength, overlap, averages, scale, graphStyle, ComputationProgress());
+    return kel::utils::EmptyWhenItFails(
+        [&] { return ApplyWelchPSD(segmentLength, overlap, averages, scale, graphStyle, ComputationProgress()); });
 }
 
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,

@@ -95,7 +95,12 @@ void ComputationProgress::Ask() const
         throw ComputationStopped();
 }
 
-bool ComputationProgress::Commit() const { return m_State->Become(COMMITTED); }
+bool ComputationProgress::Commit() const
+{
+    if (m_State->hook)
+        m_State->hook();
+    return m_State->Become(COMMITTED);
+}
 
 bool ComputationProgress::Cancel() const { return m_State->Become(CANCELLED); }
 

@@ -44,7 +44,8 @@ public:
     // the log), and the previous results stay.
     virtual bool Calculate();
     // The same reporting to `progress` how far it is and asking it every millisecond or two of
-    // work: a cancel throws ComputationStopped, and the responses are cleared.
+    // work: a cancel throws ComputationStopped, and the responses are cleared. A refusal shows no
+    // box: false, and whoever shows the analysis says why (Refusal).
     bool Calculate(const ComputationProgress& progress);
 
     // Response per direction (1 X, 2 Y, 3 Z), m/s², one value per 1/160 s.

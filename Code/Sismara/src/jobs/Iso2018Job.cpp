@@ -6,9 +6,13 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress)
+JobEnd RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress, const Iso2018Shown& shown)
 {
-    Iso2018JobOutcome outcome;
+    // The calculator's signals, which its Part gives it, told as the job's one end.
+    bool done = false;
+    bool cancelled = false;
+    QStringList texts;
+    QString error;
     {
         // Made, run and destroyed here, on the job's thread; its signals reach only this function.
         WBISO26315_2018 calculator{tremdex::AcquisitionDataSPtr()};
@@ -21,21 +25,21 @@ Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, const Computatio
         calculator.SetUseSevereConditions(inputs.useSevereConditions);
         calculator.SetInputs(inputs.records->exposures, inputs.records->patterns, inputs.records->years);
         QObject::connect(&calculator, &WBISO26315_2018::Done,
-                         [&outcome](QString r, QString t12l1, QString l1l2, QString l2l3, QString l3l4, QString l4l5,
-                                    QString l5s1, QString message) {
-                             outcome.ending = Iso2018JobOutcome::DONE;
-                             outcome.texts = QStringList{r, t12l1, l1l2, l2l3, l3l4, l4l5, l5s1, message};
+                         [&](QString r, QString t12l1, QString l1l2, QString l2l3, QString l3l4, QString l4l5,
+                             QString l5s1, QString message) {
+                             done = true;
+                             texts = QStringList{r, t12l1, l1l2, l2l3, l3l4, l4l5, l5s1, message};
                          });
-        QObject::connect(&calculator, &WBISO26315_2018::Cancelled,
-                         [&outcome] { outcome.ending = Iso2018JobOutcome::CANCELLED; });
-        QObject::connect(&calculator, &WBISO26315_2018::Error, [&outcome](QString message) {
-            outcome.ending = Iso2018JobOutcome::FAILED;
-            outcome.error = message;
-        });
-        if (!progress.IsCancelled())
-            calculator.CalculateLumbarSpine(progress);
+        QObject::connect(&calculator, &WBISO26315_2018::Cancelled, [&cancelled] { cancelled = true; });
+        QObject::connect(&calculator, &WBISO26315_2018::Error, [&error](QString message) { error = message; });
+        progress.Ask();
+        calculator.CalculateLumbarSpine(progress);
     }
-    return outcome;
+    if (!error.isEmpty())
+        return JobEnd::Failed(error);
+    if (cancelled || !done)
+        throw ComputationStopped();
+    return JobEnd::Result([shown, texts] { shown(texts); });
 }
 
 } // namespace sismara

@@ -4,12 +4,14 @@
 #include <Sismara/PatternData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/YearData.h>
+#include <Sismara/jobs/JobEnd.h>
 #include <Utils/ComputationProgress.h>
 
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -47,26 +49,16 @@ struct Iso2018JobInputs
     std::shared_ptr<RunRecords> records;
 };
 
-// How a run ended.
-struct Iso2018JobOutcome
-{
-    enum Ending
-    {
-        DONE,
-        CANCELLED,
-        FAILED
-    };
-    Ending ending = CANCELLED;
-    // DONE: the R factor, the six disc levels' texts T12L1 .. L5S1 and the message.
-    QStringList texts;
-    // FAILED: what went wrong.
-    QString error;
-};
+// What shows a run's results on the window's thread: the R factor, the six disc levels' texts
+// T12L1 .. L5S1 and the message, as the calculator's Done gives them.
+using Iso2018Shown = std::function<void(const QStringList& texts)>;
 
 // The whole ISO 2631-5:2018 run as one job off the window's thread: reports how far it is to
-// `progress` and stops at its next step once it is cancelled. Whether a run that went to its
-// end counts is decided by its job (PoolJob), at its point of no return.
-Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress);
+// `progress` and stops at its next step once it is cancelled (ComputationStopped). It ends as
+// the calculator's signals say: Done a result that `shown` shows, Error a failure with the
+// calculator's own words, Cancelled a stop. Whether a run that went to its end counts is
+// decided by its job (PoolJob), at its point of no return.
+JobEnd RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress, const Iso2018Shown& shown);
 
 } // namespace sismara
 } // namespace quor

@@ -3,7 +3,9 @@
 #include <Sismara/jobs/ViewComputations.h>
 #include <System/FreedMemory.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/FailureCause.h>
 
+#include <QDebug>
 #include <QFuture>
 #include <QFutureInterface>
 #include <QFutureWatcher>
@@ -12,6 +14,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace dorvan {
@@ -20,8 +23,8 @@ namespace sismara {
 
 namespace {
 
-// How often the owner hears how far a job is, in milliseconds.
-const int PercentInterval = 50;
+// How often the face shows how far a job is, in milliseconds.
+const int FaceInterval = 50;
 
 // The window's thread and a job hand each other their work and its end through locks of the
 // standard library: Qt's own hand-overs (the pool's queue, the future's end) go through locks
@@ -40,7 +43,7 @@ std::mutex& Handing()
 struct Handover
 {
     std::mutex mutex;
-    PoolJob::End end;
+    std::optional<JobEnd> end;
 };
 
 } // namespace
@@ -56,7 +59,7 @@ public:
     QTimer poll;
     bool running = false;
     PoolJob::Ended ended;
-    PoolJob::PercentShown percent;
+    ProgressFace* face = nullptr;
 
     void OnFinished()
     {
@@ -64,17 +67,17 @@ public:
             return;
         running = false;
         poll.stop();
-        PoolJob::End end;
+        std::optional<JobEnd> end;
         {
             const std::lock_guard<std::mutex> lock(handover->mutex);
             end = std::move(handover->end);
         }
         handover.reset();
-        percent = PoolJob::PercentShown();
+        face = nullptr;
         // Called last: the owner may start the next job, or let this one go.
         const PoolJob::Ended tell = std::move(ended);
         ended = PoolJob::Ended();
-        tell(std::move(end));
+        tell(end ? std::move(*end) : JobEnd::Cancelled());
     }
 };
 
@@ -82,10 +85,10 @@ PoolJob::PoolJob()
     : d(new PoolJobImpl)
 {
     QObject::connect(&d->watcher, &QFutureWatcher<void>::finished, &d->watcher, [impl = d.get()] { impl->OnFinished(); });
-    d->poll.setInterval(PercentInterval);
+    d->poll.setInterval(FaceInterval);
     QObject::connect(&d->poll, &QTimer::timeout, &d->poll, [impl = d.get()] {
-        if (impl->percent)
-            impl->percent(impl->progress->Percent());
+        if (impl->face)
+            impl->face->ShowFraction(impl->progress->Fraction());
     });
 }
 
@@ -95,28 +98,33 @@ PoolJob::~PoolJob()
         d->progress->Cancel();
 }
 
-void PoolJob::Start(Work work, Ended ended, PercentShown percent)
+void PoolJob::Start(Work work, Ended ended, ProgressFace* face)
+{
+    Start(std::move(work), std::move(ended), face, ComputationProgress());
+}
+
+void PoolJob::Start(Work work, Ended ended, ProgressFace* face, const ComputationProgress& progress)
 {
     if (!kel::utils::DorvanAssert(!d->running, QLatin1String(Q_FUNC_INFO), QStringLiteral("A job runs already.")))
         return;
     d->running = true;
-    d->progress = std::make_shared<ComputationProgress>();
+    d->progress = std::make_shared<ComputationProgress>(progress);
     ViewComputations::Register(d->progress);
     d->handover = std::make_shared<Handover>();
     d->ended = std::move(ended);
-    d->percent = std::move(percent);
+    d->face = face;
 
     QFutureInterface<void> future;
     future.reportStarted();
     const std::shared_ptr<Handover> handover = d->handover;
-    const std::shared_ptr<ComputationProgress> progress = d->progress;
+    const std::shared_ptr<ComputationProgress> shared = d->progress;
     {
         const std::lock_guard<std::mutex> lock(Handing());
-        ViewComputations::Pool()->start([job = std::move(work), handover, progress, future]() mutable {
+        ViewComputations::Pool()->start([job = std::move(work), handover, shared, future]() mutable {
             {
                 const std::lock_guard<std::mutex> taken(Handing());
             }
-            End end = Run(job, *progress);
+            JobEnd end = Run(job, *shared);
             // What the job was given goes with it, before its end is told: whoever waits for
             // the end finds the job's inputs let go and its thread all but idle.
             job = Work();
@@ -131,35 +139,35 @@ void PoolJob::Start(Work work, Ended ended, PercentShown percent)
         });
     }
     d->watcher.setFuture(future.future());
-    if (d->percent)
+    if (d->face)
         d->poll.start();
 }
 
-PoolJob::End PoolJob::Run(const Work& work, const ComputationProgress& progress)
+JobEnd PoolJob::Run(const Work& work, const ComputationProgress& progress)
 {
-    End end;
     try {
         if (progress.IsCancelled())
+            return JobEnd::Cancelled();
+        JobEnd end = work(progress);
+        // A failure stands, cancelled or not: it is what the work did.
+        if (end.Is(JobEnd::Kind::FAILED))
             return end;
-        Finish finish = work(progress);
         // Whether it stopped for a cancel is the progress's to say, not told by what the work
-        // returned: a work with nothing to show is done.
-        if (progress.Commit()) {
-            end.ending = Ending::DONE;
-            end.finish = std::move(finish);
-        }
+        // returned: a work that returns has its end unless a Cancel came before the point of
+        // no return.
+        if (end.Is(JobEnd::Kind::CANCELLED) || !progress.Commit())
+            return JobEnd::Cancelled();
+        return end;
     } catch (const ComputationStopped&) {
         // The work stopped at an ask that found the cancel: the cancelled end, nothing of it
         // counts.
-        end.ending = Ending::CANCELLED;
-    } catch (const std::exception& e) {
-        end.ending = Ending::FAILED;
-        end.error = QString::fromLocal8Bit(e.what());
+        return JobEnd::Cancelled();
     } catch (...) {
-        end.ending = Ending::FAILED;
-        end.error = QStringLiteral("unknown error");
+        const std::exception_ptr thrown = std::current_exception();
+        qWarning().noquote() << QStringLiteral("%1: the work failed: %2")
+                                    .arg(QLatin1String(Q_FUNC_INFO), kel::utils::FailureDetail(thrown));
+        return JobEnd::Failed(kel::utils::FailureCause(thrown));
     }
-    return end;
 }
 
 bool PoolJob::Cancel() { return d->running && d->progress->Cancel(); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Sismara/jobs/JobEnd.h>
+#include <Sismara/jobs/ProgressFace.h>
 #include <Utils/ComputationProgress.h>
-
-#include <QString>
 
 #include <functional>
 #include <memory>
@@ -20,16 +20,18 @@ class PoolJobImpl;
 // Long work off the window's thread, on the views' pool (ViewComputations), owned on the
 // window's thread by whoever started it: a view's computation, the export of a report, the
 // ISO 2631-5:2018 run. The work is a function of a snapshot taken on the window's thread
-// (it reads nothing else) and of the job's progress; it returns what to do with its results
-// on the window's thread, where the owner hears the job's end.
+// (it reads nothing else) and of the job's progress; it says how it ended (JobEnd): a result,
+// or nothing with why, or a failure with its cause. The owner hears that end on the window's
+// thread, and a face of the progress (ProgressFace) shows how far the work is meanwhile.
 //
 // One rule for every job's end, whatever its owner: the end is what the job did, not whether
 // Cancel was pressed meanwhile. A job passes one point of no return (ComputationProgress::
 // Commit), at the latest when its work has returned, earlier where the work takes it itself
 // (before a file is replaced): a Cancel before it ends the job as cancelled and nothing of it
-// counts; a Cancel after it is refused, and the job ends as done. Only a Cancel ends a job as
-// cancelled: one whose work returns nothing to show without being cancelled is done. Every
-// exception stops at the job's edge and ends it as failed, with what was thrown.
+// counts; a Cancel after it is refused, and the job ends as its work said. Only a Cancel ends a
+// job as cancelled. Every exception stops at the job's edge and ends it as failed, its cause
+// in the user's words (utils::FailureCause) and what was thrown in the log; so does a work
+// that says it failed, cancelled or not.
 //
 // One teardown: a job still running when its owner goes is cancelled and left to end on its
 // own (at its next step); its end reaches nobody. Whatever its work captured goes on the pool's
@@ -37,42 +39,25 @@ class PoolJobImpl;
 class SISMARA_EXPORT PoolJob
 {
 public:
-    // Run on the window's thread with the job's results: shows them, or takes its outcome.
-    using Finish = std::function<void()>;
-    // Runs on a thread of the pool; reports to the progress and returns what shows its
-    // results: an empty Finish when it has none (it stopped for a cancel, or has nothing to
-    // show).
-    using Work = std::function<Finish(const ComputationProgress&)>;
-
-    enum class Ending
-    {
-        DONE,
-        CANCELLED,
-        FAILED
-    };
-    struct End
-    {
-        Ending ending = Ending::CANCELLED;
-        // DONE: what the work returned; empty when it had nothing to show.
-        Finish finish;
-        // FAILED: what the work threw.
-        QString error;
-    };
-    using Ended = std::function<void(End)>;
-    using PercentShown = std::function<void(int)>;
+    // Runs on a thread of the pool; reports to the progress and says how it ended.
+    using Work = std::function<JobEnd(const ComputationProgress&)>;
+    using Ended = std::function<void(JobEnd)>;
 
     PoolJob();
     ~PoolJob();
     PoolJob(const PoolJob&) = delete;
     PoolJob& operator=(const PoolJob&) = delete;
 
-    // Runs `work` on the views' pool. `ended` is called on this thread once the job has ended,
-    // never from within Start; meanwhile `percent`, when given, hears every 50 ms how far the
-    // job is. Refused while a job of this owner runs.
-    void Start(Work work, Ended ended, PercentShown percent = PercentShown());
+    // Runs `work` on the views' pool with a new progress. `ended` is called on this thread once
+    // the job has ended, never from within Start; meanwhile `face`, when given, is shown every
+    // 50 ms how far the job is (it must outlive the job). Refused while a job of this owner runs.
+    void Start(Work work, Ended ended, ProgressFace* face = nullptr);
+    // The same with `progress` as the job's: a part of a longer work whose owner reports its
+    // other parts there, or one that a test passes in to count the asks.
+    void Start(Work work, Ended ended, ProgressFace* face, const ComputationProgress& progress);
     // Runs `work` here and now, with the same edge and the same end as on the pool: a short
     // computation, which the window's thread does as fast as it would answer anyway.
-    static End Run(const Work& work, const ComputationProgress& progress);
+    static JobEnd Run(const Work& work, const ComputationProgress& progress);
 
     // Cancels the running job: true when it will end as cancelled, false when there is none or
     // it has passed its point of no return.

@@ -7,6 +7,8 @@
 #include "UnnamedTemporaryFile.h"
 #include "jobs/PoolJob.h"
 
+#include <Utils/FailureCause.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
@@ -213,11 +215,16 @@ QString AnalysisName(const BaseView* view)
     return title;
 }
 
+// The export's own part, as its failures name it.
+const char* const WRITING = "Writing the report";
+
 } // namespace
 
-class ReportExportImpl
+class ReportExportImpl : public ProgressFace
 {
 public:
+    ReportExport* q = nullptr;
+
     ExportAlgorithmHandler* handler = nullptr;
     QString path;
     QString separator;
@@ -248,12 +255,16 @@ public:
     bool finished = false;
     Outcome outcome = Outcome::Cancelled;
     QString error;
+
+    // The job's progress, as the export's own (PercentChanged).
+    void ShowFraction(double fraction) override { emit q->PercentChanged(int(fraction * 100.0)); }
 };
 
 ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator, QObject* parent)
     : QObject(parent)
     , d(new ReportExportImpl)
 {
+    d->q = this;
     d->handler = handler;
     d->path = path;
     d->separator = separator;
@@ -306,14 +317,17 @@ void ReportExport::NextView()
     }
     while (d->view < d->views.size()) {
         BaseView* view = d->views[d->view];
-        if (view == nullptr || view->IsCurrent() || d->attempts >= ATTEMPTS) {
+        // A view whose computation of these settings failed computes them afresh once: the
+        // cause may be gone (memory freed since), and the report reads what it gives now.
+        const bool again = view != nullptr && d->attempts == 0 && view->HasFailed();
+        if (view == nullptr || (view->IsCurrent() && !again) || d->attempts >= ATTEMPTS) {
             ++d->view;
             d->attempts = 0;
             Advance(d->written * d->view / std::max(1, int(d->views.size())));
             continue;
         }
         ++d->attempts;
-        view->UpdateInterface();
+        view->ComputeAgain();
         if (view->IsComputing()) {
             // Its end brings the next step; the window's thread goes on meanwhile.
             d->computing = view;
@@ -347,7 +361,7 @@ void ReportExport::Snapshot()
     try {
         d->snapshot = d->handler->TakeSnapshot(d->printer.get(), d->csv ? d->separator : QStringLiteral("\t"), d->pictures);
     } catch (const std::exception& e) {
-        Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
+        Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
         return;
     }
     if (!d->snapshot) {
@@ -391,7 +405,7 @@ void ReportExport::NextPicture()
             return;
         }
     } catch (const std::exception& e) {
-        Finish(Outcome::Failed, QString::fromLocal8Bit(e.what()));
+        Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
         return;
     }
     RunJob();
@@ -417,21 +431,38 @@ void ReportExport::RunJob()
     d->printer.reset();
     d->jobStarted = true;
     d->job.Start(
-        [this, snapshot, printer, path, from, printed](const ComputationProgress& progress) -> PoolJob::Finish {
+        [snapshot, printer, path, from, printed](const ComputationProgress& progress) {
             QString error;
-            const Outcome outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
+            Outcome outcome = Outcome::Failed;
+            try {
+                outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
+            } catch (const std::exception& e) {
+                // What the writer threw (memory short for a shift's text): the cause, naming
+                // the part that failed, as the file's own errors do.
+                return JobEnd::Failed(QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
+            }
+            if (outcome == Outcome::Failed)
+                return JobEnd::Failed(error);
             // Cancelled only by a Cancel, which the job's end says.
-            return [this, outcome, error] { Finish(outcome, error); };
+            if (outcome == Outcome::Cancelled)
+                throw ComputationStopped();
+            return JobEnd::Result(JobEnd::Show());
         },
-        [this](PoolJob::End end) {
-            if (end.ending == PoolJob::Ending::DONE)
-                end.finish();
-            else if (end.ending == PoolJob::Ending::CANCELLED)
+        [this](const JobEnd& end) {
+            switch (end.GetKind()) {
+            case JobEnd::Kind::RESULT:
+            case JobEnd::Kind::NOTHING:
+                Finish(Outcome::Written);
+                break;
+            case JobEnd::Kind::CANCELLED:
                 Finish(Outcome::Cancelled);
-            else
-                Finish(Outcome::Failed, end.error); // what the writer threw
+                break;
+            case JobEnd::Kind::FAILED:
+                Finish(Outcome::Failed, end.GetText());
+                break;
+            }
         },
-        [this](int percent) { emit PercentChanged(percent); });
+        d.get());
 }
 
 ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,

@@ -49,10 +49,11 @@ public:
     PoolJob job;
     ViewInputs jobInputs;
     ComputationBanner* banner = nullptr;
-    // The inputs whose results are on show (none before the first are shown); a refused or
-    // failed computation counts for the rule but shows nothing.
+    // The inputs whose results are on show (none before the first are shown); a failed
+    // computation counts for the rule but shows nothing.
     std::optional<ViewInputs> shown;
-    // What the last failed computation threw: the cause, while the rule holds its inputs.
+    // Why the last failed computation failed, in the user's words, while the rule holds its
+    // inputs.
     QString failure;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
@@ -65,31 +66,33 @@ public:
     void StartWork(const ViewInputs& inputs, BaseView::Work work)
     {
         jobInputs = inputs;
-        if (!banner) {
-            banner = new ComputationBanner(q);
-            QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
-            QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
-        }
+        EnsureBanner();
         job.Start(
-            std::move(work), [this, inputs](PoolJob::End end) { OnWorkFinished(inputs, std::move(end)); },
-            [this](int) { banner->SetFraction(job.Fraction()); });
+            std::move(work), [this, inputs](JobEnd end) { OnWorkFinished(inputs, std::move(end)); }, banner);
         banner->Start();
         emit q->ComputationStarted();
     }
 
-    // The computation's end, on the window's thread: its results are shown only if the inputs
-    // are still those it was computed from.
-    void OnWorkFinished(const ViewInputs& inputs, PoolJob::End end)
+    void EnsureBanner()
+    {
+        if (banner)
+            return;
+        banner = new ComputationBanner(q);
+        QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
+        QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
+    }
+
+    // The computation's end, on the window's thread: what it gives is shown only if the inputs
+    // are still those it was computed from; a failure is taken for its inputs whatever they are
+    // now.
+    void OnWorkFinished(const ViewInputs& inputs, JobEnd end)
     {
         banner->Stop();
-        if (end.ending == PoolJob::Ending::FAILED) {
-            TakeEnd(std::move(end));
-            // The same inputs would fail again.
-            rule.Computed(inputs);
-        } else if (end.ending == PoolJob::Ending::DONE && !closing && q->CurrentInputs() == inputs) {
-            TakeEnd(std::move(end));
-            rule.Computed(inputs);
-            shown = inputs;
+        if (end.Is(JobEnd::Kind::FAILED)) {
+            TakeEnd(inputs, end);
+        } else if ((end.Is(JobEnd::Kind::RESULT) || end.Is(JobEnd::Kind::NOTHING)) && !closing &&
+                   q->CurrentInputs() == inputs) {
+            TakeEnd(inputs, end);
         }
         emit q->ComputationEnded();
         // Inputs changed while it ran: the rule decides again (a cancel by the user with the
@@ -99,16 +102,26 @@ public:
         q->ShowResultsStanding();
     }
 
-    // Shows what a computation gave, or says why it gave nothing.
-    void TakeEnd(PoolJob::End end)
+    // Takes the end of the computation of `inputs`, which the rule then holds: shows what it
+    // gave (a result, or the nothing it says), or keeps the cause of its failure. The results
+    // on show stay where it failed, those of other inputs: the same inputs are not computed
+    // again unasked (ComputeAgain), since they would most likely fail the same way.
+    void TakeEnd(const ViewInputs& inputs, const JobEnd& end)
     {
-        if (end.ending == PoolJob::Ending::FAILED) {
-            failure = end.error;
+        if (end.Is(JobEnd::Kind::CANCELLED))
+            return;
+        rule.Computed(inputs);
+        if (end.Is(JobEnd::Kind::FAILED)) {
+            failure = end.GetText();
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
-                                        .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), end.error);
-        } else if (end.ending == PoolJob::Ending::DONE && end.finish) {
-            end.finish();
+                                        .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), failure);
+            // Also a view computed on the window's thread says that it failed, and offers to
+            // compute again.
+            EnsureBanner();
+            return;
         }
+        end.TakeShow();
+        shown = inputs;
     }
 
     // Whether the results on show are those of `inputs`.
@@ -147,6 +160,8 @@ void BaseView::SetClosing()
 bool BaseView::IsClosing() const { return d->closing; }
 
 bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(CurrentInputs()); }
+
+bool BaseView::HasFailed() const { return !d->closing && d->Failed(CurrentInputs()); }
 
 QString BaseView::WhyResultsNotCurrent() const
 {
@@ -210,24 +225,22 @@ void BaseView::UpdateInterface()
         d->StartWork(inputs, std::move(work));
         return;
     }
-    bool failed = false;
-    if (work) {
-        const BusyCursor busy;
-        d->computing = true;
-        const auto done = qScopeGuard([this] { d->computing = false; });
-        ComputationProgress progress;
-        PoolJob::End end = PoolJob::Run(work, progress);
-        failed = end.ending == PoolJob::Ending::FAILED;
-        d->TakeEnd(std::move(end));
-    }
-    d->rule.Computed(inputs);
-    if (!failed)
+    if (!work) {
+        d->rule.Computed(inputs);
         d->shown = inputs;
+        return;
+    }
+    const BusyCursor busy;
+    d->computing = true;
+    const auto done = qScopeGuard([this] { d->computing = false; });
+    // Here, nobody cancels it: it ends as it says, or failed.
+    d->TakeEnd(inputs, PoolJob::Run(work, ComputationProgress()));
 }
 
 void BaseView::ShowResultsStanding()
 {
-    // Only a computation off the window's thread leaves a view between two settings.
+    // Only a computation off the window's thread, or one that failed, leaves a view between two
+    // settings.
     if (!d->banner)
         return;
     const ViewInputs inputs = CurrentInputs();
@@ -235,9 +248,10 @@ void BaseView::ShowResultsStanding()
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
+    const bool failed = d->Failed(inputs);
     if (!belong && !d->job.IsRunning())
-        standing = d->Failed(inputs) ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
-    d->banner->SetStanding(standing, previous);
+        standing = failed ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
+    d->banner->SetStanding(standing, previous, failed ? d->failure : QString());
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -252,10 +266,8 @@ void BaseView::ShowResultsStanding()
 
 void BaseView::ComputeAgain()
 {
-    if (d->job.IsRunning())
-        return;
-    // A failure of these very inputs is tried again when the user asks for it.
-    if (d->Failed(CurrentInputs()))
+    // A failure of these very inputs is tried again when it is asked for.
+    if (!d->job.IsRunning() && d->Failed(CurrentInputs()))
         d->rule.Forget();
     UpdateInterface();
 }

@@ -66,7 +66,8 @@ void FFTDataView::NeedToUpdateGraphs()
 
 void FFTDataView::UpdateGraphs()
 {
-    UpdateInterface();
+    // Calculate computes the settings on show, also after their computation failed.
+    ComputeAgain();
 }
 
 QVector<QPointF> FFTDataView::GetSpectrum(int direction)
@@ -80,19 +81,20 @@ BaseView::Work FFTDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     if (!fft)
-        return [this](const ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
+        return [this](const ComputationProgress&) {
+            return JobEnd::Result([this] { d->spectra = QVector<QVector<QPointF>>(3); });
+        };
     PushParameters();
     const int style = fft->GetGraphStyle();
     // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
     if (!d->panel.GetCutoffProblem().isEmpty())
-        return [this, style](const ComputationProgress&) -> Show {
-            return [this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); };
+        return [this, style](const ComputationProgress&) {
+            return JobEnd::Result([this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); });
         };
     const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();
-    return [this, settings, style](const ComputationProgress& progress) -> Show {
-        QVector<QVector<QPointF>> spectra =
-            settings->GetSpectra(progress);
-        return [this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); };
+    return [this, settings, style](const ComputationProgress& progress) {
+        QVector<QVector<QPointF>> spectra = settings->GetSpectra(progress);
+        return JobEnd::Result([this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); });
     };
 }
 

@@ -285,7 +285,8 @@ void PSDDataView::NeedToUpdateGraphs()
 
 void PSDDataView::UpdateGraphs()
 {
-    UpdateInterface();
+    // Calculate computes the settings on show, also after their computation failed.
+    ComputeAgain();
 }
 
 QList<QWidget*> PSDDataView::ResultWidgets() const { return d->frame.Results(); }
@@ -343,13 +344,13 @@ BaseView::Work PSDDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     // Without PSD data (no recording) nothing is computed, and the plots show nothing.
     const PSDDataSPtr psd = file && file->GetPSDData() ? CopyForComputation(file)->GetPSDData() : PSDDataSPtr();
-    return [this, psd, request](const ComputationProgress& progress) -> Show {
+    return [this, psd, request](const ComputationProgress& progress) {
         QVector<QVector<QPointF>> spectra(3);
         if (psd && request.Computes())
             spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel, progress);
-        return [this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
+        return JobEnd::Result([this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
             ShowSpectra(request, spectra, withPSD);
-        };
+        });
     };
 }
 

@@ -227,12 +227,12 @@ BaseView::Work RawDataView::PrepareWork()
         axes.append({axis.first, axis.second, {}});
     const int averages = TabInterface::StoredNumberOfAverages();
     const QPointer<RawDataView> view(this);
-    return [view, copy, axes, averages](const ComputationProgress& progress) mutable -> Show {
+    return [view, copy, axes, averages](const ComputationProgress& progress) mutable {
         Prepare(axes, averages, progress);
-        return [view, copy, axes] {
+        return JobEnd::Result([view, copy, axes] {
             if (view)
                 view->d->BuildPages(view, axes);
-        };
+        });
     };
 }
 

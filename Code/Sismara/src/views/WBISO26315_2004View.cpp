@@ -204,18 +204,20 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
     const QVector<double> exposure = TypedExposure();
     // A refusal is said in a message box, on the window's thread.
     if (IsRefused())
-        return [this, exposure](const ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
+        return [this, exposure](const ComputationProgress&) {
+            return JobEnd::Result([this, exposure] { Refuse(exposure); });
+        };
     auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
-    return [this, analysis, exposure](const ComputationProgress& progress) -> Show {
-        const bool calculated = analysis->Calculate(progress);
-        if (!calculated)
-            return Show();
-        return [this, analysis, exposure] {
+    return [this, analysis, exposure](const ComputationProgress& progress) {
+        // Refused before it starts (IsRefused): it calculates nothing only without a recording.
+        if (!analysis->Calculate(progress))
+            return JobEnd::Nothing(QStringLiteral("No recording is open."));
+        return JobEnd::Result([this, analysis, exposure] {
             d->analysis = analysis;
             d->calculated = exposure;
             ShowResults();
-        };
+        });
     };
 }
 

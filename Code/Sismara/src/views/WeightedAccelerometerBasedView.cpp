@@ -335,16 +335,16 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     computing.SetApplication(d->analysis->GetApplication());
     computing.SetWindowLength(GetWindowLength());
     const std::shared_ptr<WeightedAccelerationSummaries> lent = d->computing;
-    return [this, lent](const ComputationProgress& progress) -> Show {
+    return [this, lent](const ComputationProgress& progress) {
         // Its signals are given on the window's thread, by the analysis on show once it has
         // taken the results.
         lent->CalculateQuietly(progress);
-        return [this, lent] {
+        return JobEnd::Result([this, lent] {
             if (lent != d->computing)
                 return; // of an analysis replaced meanwhile
             d->analysis->TakeResults(*lent);
             emit d->analysis->DoneCalculatingWeightedValues();
-        };
+        });
     };
 }
 

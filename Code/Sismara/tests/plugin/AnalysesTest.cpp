@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 using namespace dorvan::kel;
@@ -172,7 +173,8 @@ public:
 class SettingsFailingIso2004View : public WBISO26315_2004View
 {
 public:
-    static constexpr const char* WHY = "no memory left";
+    // What the user reads of its failure.
+    static constexpr const char* WHY = "not enough memory";
     enum Next
     {
         COMPUTE,
@@ -193,7 +195,9 @@ protected:
             ++m_Moves;
         if (next != THROW)
             return work;
-        return [](const dorvan::kel::utils::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
+        return [](const dorvan::kel::utils::ComputationProgress&) -> dorvan::quor::sismara::JobEnd {
+            throw std::bad_alloc();
+        };
     }
 
 private:

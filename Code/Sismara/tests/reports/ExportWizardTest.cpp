@@ -775,12 +775,12 @@ public:
 protected:
     Work PrepareWork() override
     {
-        return [this](const dorvan::kel::utils::ComputationProgress&) -> Show {
-            return [this] {
+        return [this](const dorvan::kel::utils::ComputationProgress&) {
+            return dorvan::quor::sismara::JobEnd::Result([this] {
                 ++computations;
                 auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
                 dialogUp = progress != nullptr && progress->isVisible();
-            };
+            });
         };
     }
 };

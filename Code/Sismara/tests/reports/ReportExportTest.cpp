@@ -284,11 +284,11 @@ protected:
     QVariantList OwnInputs() const override { return {own}; }
     Work PrepareWork() override
     {
-        return [this](const dorvan::kel::utils::ComputationProgress&) -> Show {
-            return [this] {
+        return [this](const dorvan::kel::utils::ComputationProgress&) {
+            return dorvan::quor::sismara::JobEnd::Result([this] {
                 ++computations;
                 writtenBefore = handler->htmlCalls + handler->textCalls;
-            };
+            });
         };
     }
 };
@@ -436,12 +436,12 @@ public:
 protected:
     Work PrepareWork() override
     {
-        return [this](const dorvan::kel::utils::ComputationProgress& progress) -> Show {
+        return [this](const dorvan::kel::utils::ComputationProgress& progress) {
             began = true;
             while (!progress.IsCancelled())
                 QThread::msleep(2);
             stopped = true;
-            return Show();
+            return dorvan::quor::sismara::JobEnd::Result(Show());
         };
     }
 

@@ -2,12 +2,14 @@
 // hand-arm ISO 5349-1 report as the common writer makes it, and what the hand-arm ACGIH,
 // whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
 // report's literals and the values the views and their data show.
+#include "AddressSpaceLimit.h"
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "OutcomeWait.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
+#include "ShownResults.h"
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
@@ -1706,6 +1708,169 @@ const DialogCancelCase DIALOG_CANCEL_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ways, LongReportCancelTest, ::testing::ValuesIn(DIALOG_CANCEL_CASES),
                          [](const ::testing::TestParamInfo<DialogCancelCase>& info) { return info.param.name; });
+
+// A computation that cannot get the memory it needs: each of the FFT, PSD and ISO 2631-1 views,
+// computing off the window's thread the settings just changed (a section typed), ends failed
+// and says so in its strip with the cause and "Compute", the values of the settings before still
+// on show; an export then asks the analysis again, fails naming it and its cause and leaves the
+// report at its path as it was. Once the memory is back, Compute, Calculate or the export itself
+// computes it again, and the report reads the values of an undisturbed run. The memory runs short
+// for real: the process's address space is limited to a few megabytes beyond what it holds, below
+// the 32 MB of a transform of the recording's 2^21 samples.
+enum class Recovery
+{
+    COMPUTE,
+    CALCULATE,
+    EXPORT
+};
+
+struct FailureCase
+{
+    const char* name;
+    // 0 FFT, 1 PSD, 2 ISO 2631-1.
+    int view;
+    Recovery recovery;
+    const char* analysis;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
+
+class FailedComputationTest : public WeightedReportTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+FileAnalysisDataSPtr ThreeHourRecording()
+{
+    return rawviewtest::FileOf(rawviewtest::Recording(200.0, (1 << 21) + (1 << 15), [](int direction, int i) {
+        return std::sin(2 * M_PI * (2.0 + direction) * i / 200.0) + 0.1 * std::sin(2 * M_PI * 0.01 * i / 200.0);
+    }));
+}
+
+const char* const ISO_2631_1 = "Whole Body ISO 2631 - 1 Data View";
+
+// A section of the recording typed into the raw view's first page.
+void TypeTheSection(WeightedViews& views)
+{
+    views.host.Show(views.raw);
+    ASSERT_TRUE(QUOR_EVENTUALLY(!views.raw->IsComputing(), viewstest::StateOf(views.raw), 60000));
+    TabInterface* page = views.raw->GetPage(1);
+    ASSERT_NE(page, nullptr);
+    QPushButton* manage = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Manage Data Sections"))
+            manage = button;
+    ASSERT_NE(manage, nullptr);
+    QTest::mouseClick(manage, Qt::LeftButton);
+    TypeSection(page, 100.0, 10400.0);
+    ASSERT_EQ(views.file->GetRawData()->GetRawViewData(1)->GetSelections().size(), 1);
+}
+
+::testing::AssertionResult Idle(BaseView* view)
+{
+    return QUOR_EVENTUALLY(!view->IsComputing(), viewstest::StateOf(view), 120000);
+}
+
+TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space";
+#endif
+    const FailureCase& c = GetParam();
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    BaseView::SetBackgroundFromSamples(0);
+
+    // The section's report, computed undisturbed.
+    const QString path = dir.filePath("report.csv");
+    QString undisturbed;
+    {
+        Views<WBISO2631_1View> views(ISO_2631_1, ThreeHourRecording());
+        TypeTheSection(views);
+        ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+        QString error;
+        ASSERT_TRUE(writer.Export(path, ";", &error)) << error.toStdString();
+        undisturbed = ReadText(path);
+    }
+    ASSERT_FALSE(undisturbed.isEmpty());
+    const QByteArray earlier = "an earlier report";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(earlier);
+    }
+
+    Views<WBISO2631_1View> views(ISO_2631_1, ThreeHourRecording());
+    ExportAlgorithmHandlerWBISO26311 writer(views.raw, views.fft, views.psd, views.result);
+    BaseView* const all[] = {views.fft, views.psd, views.result};
+    BaseView* const view = all[c.view];
+    views.host.Show(view);
+    ASSERT_TRUE(Idle(view));
+    const std::string before = viewstest::ShownResults(view);
+
+    // The other views computed for the section, the memory they kept let go.
+    TypeTheSection(views);
+    for (BaseView* other : all) {
+        if (other == view)
+            continue;
+        views.host.Show(other);
+        ASSERT_TRUE(Idle(other));
+    }
+    views.file->ReleaseSpectrumWorkspace();
+
+    const QString cause = QStringLiteral("The calculation for the current settings failed: not enough memory");
+    {
+        quortest::ScopedAddressSpaceLimit limit(8 << 20);
+        ASSERT_TRUE(limit.IsSet());
+        views.host.Show(view);
+        ASSERT_TRUE(Idle(view));
+        const viewstest::Strip strip = viewstest::StripOf(view);
+        EXPECT_EQ(strip.text, cause.toStdString() + ". The values shown are those of the previous settings.");
+        EXPECT_TRUE(strip.compute);
+        EXPECT_FALSE(strip.bar);
+        EXPECT_EQ(viewstest::ShownResults(view), before);
+
+        // The export asks for the analysis again, which fails again.
+        QString error;
+        EXPECT_FALSE(writer.Export(path, ";", &error));
+        EXPECT_EQ(error, QStringLiteral("%1: %2").arg(QLatin1String(c.analysis), cause));
+    }
+    quortest::GrabEvidence(view, QStringLiteral("failed-%1").arg(QLatin1String(c.name)));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+    }
+    EXPECT_TRUE(viewstest::StripOf(view).compute) << "the failure stands for its settings";
+
+    // The memory is back.
+    if (c.recovery == Recovery::COMPUTE) {
+        QTest::mouseClick(viewstest::StripButton(view, QStringLiteral("Compute")), Qt::LeftButton);
+    } else if (c.recovery == Recovery::CALCULATE) {
+        QPushButton* calculate = nullptr;
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Calculate"))
+                calculate = button;
+        ASSERT_NE(calculate, nullptr);
+        QTest::mouseClick(calculate, Qt::LeftButton);
+    }
+    ASSERT_TRUE(Idle(view));
+    if (c.recovery != Recovery::EXPORT) {
+        EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+        EXPECT_NE(viewstest::ShownResults(view), before);
+    }
+    QString error;
+    ASSERT_TRUE(writer.Export(path, ";", &error)) << error.toStdString();
+    EXPECT_EQ(ReadText(path), undisturbed);
+    EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, FailedComputationTest,
+    ::testing::Values(FailureCase{"FftThenCompute", 0, Recovery::COMPUTE, "FFT Data"},
+                      FailureCase{"FftThenCalculate", 0, Recovery::CALCULATE, "FFT Data"},
+                      FailureCase{"PsdThenExport", 1, Recovery::EXPORT, "PSD Data"},
+                      FailureCase{"Iso2631_1ThenExport", 2, Recovery::EXPORT, "Whole Body ISO 2631 - 1 Data"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -22,7 +22,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <stdexcept>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -72,7 +72,7 @@ protected:
     QVariantList OwnInputs() const override { return {own}; }
     Work PrepareWork() override
     {
-        return [this](const ComputationProgress&) -> Show { return [this] { Computed(); }; };
+        return [this](const ComputationProgress&) { return JobEnd::Result([this] { Computed(); }); };
     }
     virtual void Computed()
     {
@@ -334,13 +334,13 @@ protected:
         const int value = input->value();
         const bool fail = std::exchange(failNext, false);
         QLabel* shown = result;
-        return [hold = hold, value, fail, shown](const ComputationProgress& progress) -> Show {
+        return [hold = hold, value, fail, shown](const ComputationProgress& progress) {
             while (*hold && !progress.IsCancelled())
                 QThread::msleep(1);
             if (fail)
-                throw std::runtime_error("no memory left");
+                throw std::bad_alloc();
             progress.Ask();
-            return [shown, value] { shown->setText(QString::number(value)); };
+            return JobEnd::Result([shown, value] { shown->setText(QString::number(value)); });
         };
     }
 };

@@ -14,8 +14,9 @@ namespace viewstest {
 const std::string CALCULATING_OVER_PREVIOUS = "Calculating... The values shown are those of the previous settings.";
 const std::string NOT_COMPUTED = "Not computed for the current settings.";
 const std::string NOT_COMPUTED_OVER_PREVIOUS = NOT_COMPUTED + " The values shown are those of the previous settings.";
-const std::string FAILED_OVER_PREVIOUS =
-    "The calculation for the current settings failed. The values shown are those of the previous settings.";
+// A computation that ran out of memory, with the values of the settings before on show.
+const std::string FAILED_OVER_PREVIOUS = "The calculation for the current settings failed: not enough memory. The "
+                                         "values shown are those of the previous settings.";
 
 // The darkest grey (quortest::DarkestGrey) of a widget in a picture of its view: black text and
 // lines read near 0 (a selection's white on blue about 90); dimmed as the results of previous

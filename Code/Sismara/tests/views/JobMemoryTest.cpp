@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using dorvan::kel::utils::ComputationProgress;
+using dorvan::quor::sismara::JobEnd;
 using dorvan::quor::sismara::PoolJob;
 using dorvan::quor::tremdex::ParallelFor;
 
@@ -42,9 +44,9 @@ TEST(JobMemoryTest, WhatAJobFreedGoesBackWhenItEnds)
         std::vector<std::vector<double>> results(PARTS);
         PoolJob job;
         bool ended = false;
-        PoolJob::End end;
+        std::optional<JobEnd> end;
         job.Start(
-            [&axis, &results](const ComputationProgress&) -> PoolJob::Finish {
+            [&axis, &results](const ComputationProgress&) {
                 ParallelFor(PARTS, PARTS, [&](qint64 first, qint64 last) {
                     for (qint64 part = first; part < last; ++part) {
                         QVector<double> weighted = axis;
@@ -53,14 +55,14 @@ TEST(JobMemoryTest, WhatAJobFreedGoesBackWhenItEnds)
                         results[std::size_t(part)].assign(AXIS / 1000, weighted[AXIS / 2]);
                     }
                 });
-                return [] {};
+                return JobEnd::Result([] {});
             },
-            [&](PoolJob::End e) {
+            [&](const JobEnd& e) {
                 ended = true;
-                end = std::move(e);
+                end = e;
             });
         QUOR_ASSERT_EVENTUALLY(ended, job.IsRunning(), 120000);
-        ASSERT_EQ(end.ending, PoolJob::Ending::DONE);
+        ASSERT_TRUE(end && end->Is(JobEnd::Kind::RESULT));
         for (std::size_t part = 0; part < results.size(); ++part)
             ASSERT_EQ(results[part].back(), double(part));
         // The results are 0.2 MB; a quarter of an axis leaves room for the allocator's own.

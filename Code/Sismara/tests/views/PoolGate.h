@@ -32,9 +32,9 @@ public:
                 [this](const ComputationProgress&) {
                     m_Started.Release();
                     m_Release.Acquire();
-                    return PoolJob::Finish();
+                    return dorvan::quor::sismara::JobEnd::Result({});
                 },
-                [](PoolJob::End) {});
+                [](const dorvan::quor::sismara::JobEnd&) {});
         }
         m_Started.Acquire(m_Threads);
     }

@@ -1,6 +1,6 @@
 // The one job type of long work: what ends a job (its work's return, a Cancel before or after
-// its point of no return, an exception) and its owner going while it runs. The work is held
-// at a semaphore, so the Cancel comes at a known moment, never by timing.
+// its point of no return, an exception, told in the user's words) and its owner going while it
+// runs. The work is held at a semaphore, so the Cancel comes at a known moment, never by timing.
 #include "Semaphore.h"
 #include "jobs/PoolJob.h"
 
@@ -17,10 +17,15 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 using dorvan::kel::utils::ComputationProgress;
+using dorvan::quor::sismara::JobEnd;
 using dorvan::quor::sismara::PoolJob;
+using dorvan::quor::sismara::ProgressFace;
 using dorvan::quor::sismara::ViewComputations;
 
 namespace {
@@ -37,15 +42,29 @@ enum class CancelAt
     COMMITTED
 };
 
+// What the work does once it is let go.
+enum class Does
+{
+    RESULT,
+    // Returns nothing to show, and why: only a Cancel makes that cancelled.
+    NOTHING,
+    // Returns a failure with its cause.
+    FAILS,
+    // Throws an exception that names no cause a user reads.
+    THROWS,
+    // Runs out of memory.
+    RUNS_OUT
+};
+
 struct EndCase
 {
     const char* name;
     CancelAt at;
-    bool throws;
+    Does does;
     bool cancelTaken;
-    PoolJob::Ending ending;
-    // The work returns nothing to show (an empty Finish): only a Cancel makes that cancelled.
-    bool nothingToShow = false;
+    JobEnd::Kind kind;
+    // What the end says: why there is nothing, or the cause of the failure.
+    const char* text;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -61,6 +80,14 @@ bool PoolIdle()
     return false;
 }
 
+// A face that keeps what it was shown.
+class KeptFace : public ProgressFace
+{
+public:
+    void ShowFraction(double fraction) override { shown.push_back(fraction); }
+    std::vector<double> shown;
+};
+
 class PoolJobEndTest : public ::testing::TestWithParam<EndCase>
 {
 };
@@ -73,30 +100,42 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     std::atomic<bool> stoppedForCancel{false};
     int shown = 0;
     PoolJob job;
+    KeptFace face;
     bool ended = false;
-    PoolJob::End end;
+    std::optional<JobEnd> end;
     job.Start(
-        [&](const ComputationProgress& progress) -> PoolJob::Finish {
+        [&](const ComputationProgress& progress) {
             progress.Report(0.4);
             if (c.at == CancelAt::COMMITTED && !progress.Commit())
-                return PoolJob::Finish();
+                return JobEnd::Result({});
             working.Release();
             go.Acquire();
-            if (c.throws)
-                throw std::runtime_error("the disk went away");
             stoppedForCancel = progress.IsCancelled();
-            if (c.nothingToShow)
-                return PoolJob::Finish();
-            return [&shown] { ++shown; };
+            switch (c.does) {
+            case Does::THROWS:
+                throw std::runtime_error("basic_string::_M_create");
+            case Does::RUNS_OUT:
+                throw std::bad_alloc();
+            case Does::FAILS:
+                return JobEnd::Failed(QStringLiteral("the model data is missing"));
+            case Does::NOTHING:
+                return JobEnd::Nothing(QStringLiteral("no samples are selected"), [&shown] { shown += 10; });
+            case Does::RESULT:
+                break;
+            }
+            return JobEnd::Result([&shown] { ++shown; });
         },
-        [&](PoolJob::End taken) {
+        [&](JobEnd taken) {
             ended = true;
             end = std::move(taken);
-        });
+        },
+        &face);
     EXPECT_TRUE(job.IsRunning());
     ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     EXPECT_EQ(job.Percent(), 40);
     EXPECT_DOUBLE_EQ(job.Fraction(), 0.4);
+    // The face is shown how far the job is while it waits.
+    QUOR_ASSERT_EVENTUALLY(!face.shown.empty() && face.shown.back() == 0.4, face.shown.size(), 30000);
     bool taken = false;
     if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
         taken = job.Cancel();
@@ -108,42 +147,50 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     EXPECT_EQ(taken, c.cancelTaken);
     QUOR_ASSERT_EVENTUALLY(ended, job.IsRunning(), 30000);
     EXPECT_FALSE(job.IsRunning());
-    EXPECT_EQ(end.ending, c.ending);
-    EXPECT_EQ(static_cast<bool>(end.finish), c.ending == PoolJob::Ending::DONE && !c.nothingToShow);
-    if (end.ending == PoolJob::Ending::DONE && end.finish)
-        end.finish();
-    EXPECT_EQ(shown, c.ending == PoolJob::Ending::DONE && !c.nothingToShow ? 1 : 0);
-    EXPECT_EQ(stoppedForCancel, c.cancelTaken && !c.throws);
-    EXPECT_EQ(end.error, c.throws ? QStringLiteral("the disk went away") : QString());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->GetKind(), c.kind);
+    EXPECT_EQ(end->GetText(), QString::fromUtf8(c.text));
+    end->TakeShow();
+    EXPECT_EQ(shown, c.kind == JobEnd::Kind::RESULT ? 1 : c.kind == JobEnd::Kind::NOTHING ? 10 : 0);
+    EXPECT_EQ(stoppedForCancel, c.cancelTaken);
 }
+
+const char* const GENERIC = "an unexpected error (the log tells what it was)";
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, PoolJobEndTest,
-    ::testing::Values(EndCase{"Done", CancelAt::NEVER, false, false, PoolJob::Ending::DONE},
-                      EndCase{"CancelledWhileWorking", CancelAt::WORKING, false, true, PoolJob::Ending::CANCELLED},
-                      EndCase{"ACancelOnceEndedIsRefused", CancelAt::ENDED, false, false, PoolJob::Ending::DONE},
-                      EndCase{"ACancelPastTheWorksOwnPointIsRefused", CancelAt::COMMITTED, false, false,
-                              PoolJob::Ending::DONE},
-                      EndCase{"AThrowingWorkFails", CancelAt::NEVER, true, false, PoolJob::Ending::FAILED},
-                      EndCase{"AThrowingWorkFailsCancelledOrNot", CancelAt::WORKING, true, true,
-                              PoolJob::Ending::FAILED},
-                      EndCase{"NothingToShowIsDone", CancelAt::NEVER, false, false, PoolJob::Ending::DONE, true},
-                      EndCase{"NothingToShowAfterACancelIsCancelled", CancelAt::WORKING, false, true,
-                              PoolJob::Ending::CANCELLED, true}),
+    ::testing::Values(
+        EndCase{"Result", CancelAt::NEVER, Does::RESULT, false, JobEnd::Kind::RESULT, ""},
+        EndCase{"CancelledWhileWorking", CancelAt::WORKING, Does::RESULT, true, JobEnd::Kind::CANCELLED, ""},
+        EndCase{"ACancelOnceEndedIsRefused", CancelAt::ENDED, Does::RESULT, false, JobEnd::Kind::RESULT, ""},
+        EndCase{"ACancelPastTheWorksOwnPointIsRefused", CancelAt::COMMITTED, Does::RESULT, false,
+                JobEnd::Kind::RESULT, ""},
+        EndCase{"AThrowingWorkFailsInPlainWords", CancelAt::NEVER, Does::THROWS, false, JobEnd::Kind::FAILED, GENERIC},
+        EndCase{"AThrowingWorkFailsCancelledOrNot", CancelAt::WORKING, Does::THROWS, true, JobEnd::Kind::FAILED,
+                GENERIC},
+        EndCase{"MemoryShortIsSaidSo", CancelAt::NEVER, Does::RUNS_OUT, false, JobEnd::Kind::FAILED,
+                "not enough memory"},
+        EndCase{"AFailureSaidStands", CancelAt::NEVER, Does::FAILS, false, JobEnd::Kind::FAILED,
+                "the model data is missing"},
+        EndCase{"AFailureSaidStandsCancelledOrNot", CancelAt::WORKING, Does::FAILS, true, JobEnd::Kind::FAILED,
+                "the model data is missing"},
+        EndCase{"NothingWithWhy", CancelAt::NEVER, Does::NOTHING, false, JobEnd::Kind::NOTHING,
+                "no samples are selected"},
+        EndCase{"NothingAfterACancelIsCancelled", CancelAt::WORKING, Does::NOTHING, true, JobEnd::Kind::CANCELLED,
+                ""}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // A short computation runs here, with the same end.
 TEST(PoolJobTest, RunsHereWithTheSameEdge)
 {
     ComputationProgress progress;
-    const PoolJob::End done = PoolJob::Run([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, progress);
-    EXPECT_EQ(done.ending, PoolJob::Ending::DONE);
+    const JobEnd done = PoolJob::Run([](const ComputationProgress&) { return JobEnd::Result([] {}); }, progress);
+    EXPECT_TRUE(done.Is(JobEnd::Kind::RESULT));
     EXPECT_FALSE(progress.Cancel()) << "past its point of no return";
     ComputationProgress other;
-    const PoolJob::End failed =
-        PoolJob::Run([](const ComputationProgress&) -> PoolJob::Finish { throw 42; }, other);
-    EXPECT_EQ(failed.ending, PoolJob::Ending::FAILED);
-    EXPECT_FALSE(failed.error.isEmpty());
+    const JobEnd failed = PoolJob::Run([](const ComputationProgress&) -> JobEnd { throw 42; }, other);
+    EXPECT_TRUE(failed.Is(JobEnd::Kind::FAILED));
+    EXPECT_EQ(failed.GetText(), QString::fromUtf8(GENERIC));
 }
 
 // The owner goes while its job works: the job is cancelled, goes on to its end on its own, and
@@ -156,13 +203,13 @@ TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
     bool ended = false;
     auto job = std::make_unique<PoolJob>();
     job->Start(
-        [&](const ComputationProgress& progress) -> PoolJob::Finish {
+        [&](const ComputationProgress& progress) {
             working.Release();
             go.Acquire();
             sawCancel = progress.IsCancelled();
-            return [] {};
+            return JobEnd::Result([] {});
         },
-        [&ended](PoolJob::End) { ended = true; });
+        [&ended](const JobEnd&) { ended = true; });
     ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     job.reset();
     go.Release();
@@ -178,12 +225,12 @@ TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)
 {
     PoolJob job;
     int ends = 0;
-    std::function<void(PoolJob::End)> again = [&](PoolJob::End end) {
-        EXPECT_EQ(end.ending, PoolJob::Ending::DONE);
+    std::function<void(JobEnd)> again = [&](const JobEnd& end) {
+        EXPECT_TRUE(end.Is(JobEnd::Kind::RESULT));
         if (++ends < 3)
-            job.Start([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+            job.Start([](const ComputationProgress&) { return JobEnd::Result([] {}); }, again);
     };
-    job.Start([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+    job.Start([](const ComputationProgress&) { return JobEnd::Result([] {}); }, again);
     EXPECT_TRUE(QUOR_EVENTUALLY(ends == 3, ends, 30000));
     EXPECT_FALSE(job.IsRunning());
 }

@@ -5,6 +5,7 @@
 // that a computation is still queued while the test looks at the window.
 #include "AnalysisStandIn.h"
 #include "ComputationStrip.h"
+#include "ShownResults.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "Evidence.h"
@@ -75,28 +76,8 @@ using viewstest::PoolGate;
 namespace {
 
 
-// Everything a view shows of its results: the bars of its plots and the texts of its labels.
-std::string Shown(QWidget* view)
-{
-    QString shown;
-    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
-        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotHistogram)) {
-            const auto* bars = static_cast<QwtPlotHistogram*>(item);
-            for (size_t i = 0; i < bars->dataSize(); ++i) {
-                const QwtIntervalSample bar = bars->sample(int(i));
-                shown += QStringLiteral("[%1,%2)=%3 ")
-                             .arg(bar.interval.minValue(), 0, 'g', 17)
-                             .arg(bar.interval.maxValue(), 0, 'g', 17)
-                             .arg(bar.value, 0, 'g', 17);
-            }
-        }
-        shown += QLatin1Char('|');
-    }
-    for (QLabel* label : view->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->parent()->objectName() != QLatin1String("ComputationBanner"))
-            shown += label->text() + QLatin1Char(';');
-    return shown.toStdString();
-}
+// Everything a view shows of its results.
+std::string Shown(QWidget* view) { return viewstest::ShownResults(view); }
 
 QProgressBar* ProgressBar(QWidget* view)
 {

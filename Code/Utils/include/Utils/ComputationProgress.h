@@ -41,8 +41,9 @@ class ComputationProgressState;
 class UTILS_EXPORT ComputationProgress
 {
 public:
-    // Called at every ask, on the asking thread, before the ask reads whether to go on: tests
-    // count the asks and cancel at one through it.
+    // Called at every ask and at the point of no return (Commit), on the asking thread, before
+    // either reads whether to go on: tests count the asks and cancel at one through it, or hold
+    // the computation there.
     using AskHook = std::function<void()>;
 
     // A new computation, running, at 0.

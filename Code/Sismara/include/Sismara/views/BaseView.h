@@ -2,6 +2,7 @@
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
+#include <Sismara/jobs/JobEnd.h>
 #include <Sismara/views/ViewInputs.h>
 #include <Utils/ComputationProgress.h>
 #include <Windara/ViewWidget.h>
@@ -38,11 +39,15 @@ class BaseViewImpl;
 // its results is refused, as for every job (PoolJob), and they are shown. A short recording is
 // computed by the same function on the window's thread.
 //
-// Results on show belong to the settings on show, or the view says that they do not: while a
-// computation runs, the results of the previous settings are dimmed and the progress strip says
-// whose they are; after one that ended without results (cancelled, discarded, failed) the
-// strip stays, says that nothing is computed for the settings now and offers "Compute". A view
-// computed on the window's thread is never in between.
+// A computation ends one of the four ways of a job (JobEnd): with its results, or with nothing
+// to show and why (which the view says in place of results), cancelled, or failed with its
+// cause. Results on show belong to the settings on show, or the view says that they do not:
+// while a computation runs, the results of the previous settings are dimmed and the progress
+// strip says whose they are; after one that ended without results (cancelled, discarded) the
+// strip stays, says that nothing is computed for the settings now and offers "Compute"; after
+// one that failed it says so with the cause, on the window's thread too. The failed inputs are
+// not computed again unasked: "Compute", the view's own Calculate and an export ask
+// (ComputeAgain).
 //
 // A view is owned by its Qt parent (the view manager); nothing holds it by a shared pointer.
 class SISMARA_EXPORT BaseView : public kel::windara::ViewWidget
@@ -66,6 +71,8 @@ public:
     // Whether UpdateInterface would compute nothing: the results on show are those of the
     // inputs now, their computation failed, or the view is closing.
     bool IsCurrent() const;
+    // Whether the computation of the inputs now failed (and its results are not on show).
+    bool HasFailed() const;
     // Why the results on show are not those of the inputs now: their computation failed, with
     // its cause, or nothing is computed for them. Empty when they are, or when the view is
     // closing. A report, which must not stand on the results of other settings, is refused
@@ -100,6 +107,9 @@ public slots:
     // Computes and draws, under the wait cursor, when the inputs changed since the last
     // computation; otherwise does nothing.
     virtual void UpdateInterface();
+    // What the user's "Compute" and "Calculate" and an export ask: UpdateInterface, which after
+    // a failure of the inputs now computes them again.
+    void ComputeAgain();
 
 protected:
     void SetFileAnalysisData(const FileAnalysisDataSPtr& data);
@@ -109,12 +119,13 @@ protected:
     virtual QVariantList OwnInputs() const;
 
     // What shows a computation's results; run on the window's thread.
-    using Show = std::function<void()>;
+    using Show = JobEnd::Show;
     // A computation: reads only what it captured (copies of the small inputs, the recording by
-    // shared pointer), reports to the progress and returns what shows its results. An empty Show
-    // is nothing to show: a computation that stopped for a cancel ends cancelled, one that was
-    // not cancelled counts as done, as a view with nothing to compute.
-    using Work = std::function<Show(const ComputationProgress&)>;
+    // shared pointer), reports to the progress and says how it ended: JobEnd::Result with what
+    // shows its results, or JobEnd::Nothing with why there are none (and what says so in the
+    // view); a failure throws, or returns JobEnd::Failed with its cause. A cancel is its job's
+    // to say.
+    using Work = std::function<JobEnd(const ComputationProgress&)>;
     // The view's computation of the inputs now, prepared on the window's thread (the widgets
     // read, what the computation reads copied): one function, which runs on the window's thread
     // for a short recording and off it for a long one. An empty Work (the default) computes
@@ -136,8 +147,6 @@ private:
     friend class BaseViewImpl;
     // Says whether the results on show belong to the inputs now (the strip, the dimming).
     void ShowResultsStanding();
-    // "Compute" in the strip: computes the inputs now, also after a failure for them.
-    void ComputeAgain();
 
     std::unique_ptr<BaseViewImpl> d;
 };

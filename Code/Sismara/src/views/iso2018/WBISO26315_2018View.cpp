@@ -171,9 +171,8 @@ public:
     bool BuildYears(RunRecords& records);
     // Runs the calculation of `inputs` off the window's thread under a modal progress dialog.
     void StartRun(const Iso2018JobInputs& inputs);
-    // The run's end, on the window's thread: the dialog goes and the outcome is shown.
-    void OnRunEnded(PoolJob::End end);
-    void ShowOutcome(const Iso2018JobOutcome& outcome);
+    // The run's end, on the window's thread: the dialog goes and the end is shown.
+    void OnRunEnded(const JobEnd& end);
 
     WBISO26315_2018View* q;
     QGridLayout* mainGrid = nullptr;
@@ -206,6 +205,7 @@ public:
     // The run in progress, if any, and the dialog that shows it.
     PoolJob run;
     QPointer<QProgressDialog> runDialog;
+    ProgressBarFace runFace;
     // The input as last opened, saved or started anew.
     ISO263152018InputFile::Content saved;
     // The recordings named by the file last opened whose first read has not ended: one
@@ -1453,43 +1453,32 @@ void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
     DorvanAssert(static_cast<bool>(QObject::connect(runDialog, &QProgressDialog::canceled, q, [this] { run.Cancel(); })),
                  QStringLiteral("WBISO26315_2018View::OnUpdateRelease"),
                  QStringLiteral("Could not connect progressDialog canceled to the run's progress"));
+    runFace = ProgressBarFace(bar);
     run.Start(
-        [this, inputs](const ComputationProgress& progress) -> PoolJob::Finish {
-            Iso2018JobOutcome outcome = RunIso2018Job(inputs, progress);
-            // Cancelled only by a Cancel, which the job's end says.
-            return [this, outcome] { ShowOutcome(outcome); };
+        [this, inputs](const ComputationProgress& progress) {
+            return RunIso2018Job(inputs, progress, [this](const QStringList& texts) {
+                q->OnCalculationDone(texts.value(0), texts.value(1), texts.value(2), texts.value(3), texts.value(4),
+                                     texts.value(5), texts.value(6), texts.value(7));
+            });
         },
-        [this](PoolJob::End end) { OnRunEnded(std::move(end)); }, [bar](int percent) { bar->setValue(percent); });
+        [this](const JobEnd& end) { OnRunEnded(end); }, &runFace);
 }
 
-void WBISO26315_2018ViewImpl::OnRunEnded(PoolJob::End end)
+void WBISO26315_2018ViewImpl::OnRunEnded(const JobEnd& end)
 {
     delete runDialog.data();
-    switch (end.ending) {
-    case PoolJob::Ending::DONE:
-        end.finish();
+    switch (end.GetKind()) {
+    case JobEnd::Kind::RESULT:
+    case JobEnd::Kind::NOTHING:
+        end.TakeShow();
         break;
-    case PoolJob::Ending::CANCELLED:
+    case JobEnd::Kind::CANCELLED:
         q->OnCalculationCancelled();
         break;
-    case PoolJob::Ending::FAILED:
-        q->OnCalculationError(end.error);
+    case JobEnd::Kind::FAILED:
+        q->OnCalculationError(end.GetText());
         break;
     }
-}
-
-void WBISO26315_2018ViewImpl::ShowOutcome(const Iso2018JobOutcome& outcome)
-{
-    if (outcome.ending == Iso2018JobOutcome::FAILED) {
-        q->OnCalculationError(outcome.error);
-        return;
-    }
-    if (outcome.ending == Iso2018JobOutcome::CANCELLED) {
-        q->OnCalculationCancelled();
-        return;
-    }
-    q->OnCalculationDone(outcome.texts.value(0), outcome.texts.value(1), outcome.texts.value(2), outcome.texts.value(3),
-                         outcome.texts.value(4), outcome.texts.value(5), outcome.texts.value(6), outcome.texts.value(7));
 }
 
 } // namespace sismara

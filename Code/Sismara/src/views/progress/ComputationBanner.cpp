@@ -50,7 +50,7 @@ void ComputationBanner::Start()
     Hold();
 }
 
-void ComputationBanner::SetFraction(double fraction)
+void ComputationBanner::ShowFraction(double fraction)
 {
     const int steps = std::clamp(int(fraction * BarSteps), 0, BarSteps);
     if (steps <= 0)
@@ -72,12 +72,13 @@ void ComputationBanner::Stop()
     Release();
 }
 
-void ComputationBanner::SetStanding(Standing standing, bool previousOnShow)
+void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, const QString& cause)
 {
-    if (standing == m_Standing && previousOnShow == m_PreviousOnShow)
+    if (standing == m_Standing && previousOnShow == m_PreviousOnShow && cause == m_Cause)
         return;
     m_Standing = standing;
     m_PreviousOnShow = previousOnShow;
+    m_Cause = cause;
     if (m_Running || m_Standing != Standing::None) {
         Hold();
     } else {
@@ -89,8 +90,14 @@ void ComputationBanner::SetStanding(Standing standing, bool previousOnShow)
 void ComputationBanner::ShowText()
 {
     QString text = m_Running                       ? tr("Calculating...")
-                   : m_Standing == Standing::Failed ? tr("The calculation for the current settings failed.")
+                   : m_Standing == Standing::Failed ? tr("The calculation for the current settings failed")
                                                     : tr("Not computed for the current settings.");
+    if (!m_Running && m_Standing == Standing::Failed) {
+        QString cause = m_Cause;
+        while (cause.endsWith(QLatin1Char('.')))
+            cause.chop(1);
+        text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
+    }
     if (m_PreviousOnShow)
         text += QLatin1Char(' ') + tr("The values shown are those of the previous settings.");
     m_Text->setText(text);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <Sismara/jobs/ProgressFace.h>
+
 #include <QFrame>
 #include <QList>
 #include <QMargins>
+#include <QString>
 
 class QLabel;
 class QProgressBar;
@@ -19,8 +22,9 @@ namespace sismara {
 //
 // It also says when the results on show are not those of the settings on show: while a
 // computation runs with the former results still drawn, and after a computation that ended
-// without results (cancelled or failed), when it stays with "Compute" in place of the bar.
-class ComputationBanner : public QFrame
+// without results (cancelled, or failed with its cause), when it stays with "Compute" in place
+// of the bar. It is the view's face of its computation's progress (ProgressFace).
+class ComputationBanner : public QFrame, public ProgressFace
 {
     Q_OBJECT
 
@@ -29,7 +33,7 @@ public:
 
     void Start();
     // How far the computation is, 0 to 1; busy until it is more than 0.
-    void SetFraction(double fraction);
+    void ShowFraction(double fraction) override;
     void Stop();
 
     // What the view shows besides a running computation; none hides the strip when no
@@ -40,13 +44,13 @@ public:
         // Nothing computed for the settings now: the last computation was cancelled, or
         // discarded because the settings changed while it ran.
         NotComputed,
-        // The computation for the settings now ended in an error.
+        // The computation for the settings now failed.
         Failed
     };
     // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
     // None; `previousOnShow` adds that the values shown belong to the previous settings (also
-    // while a computation runs).
-    void SetStanding(Standing standing, bool previousOnShow);
+    // while a computation runs). `cause`: why the computation failed, in the user's words.
+    void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString());
 
     QProgressBar* Bar() const { return m_Bar; }
     QPushButton* CancelButton() const { return m_Cancel; }
@@ -83,6 +87,7 @@ private:
     bool m_Running = false;
     Standing m_Standing = Standing::None;
     bool m_PreviousOnShow = false;
+    QString m_Cause;
     // The view's contents margins before the strip took its room; whether it holds it.
     QMargins m_ViewMargins;
     bool m_Holding = false;

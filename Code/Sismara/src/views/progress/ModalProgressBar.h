@@ -1,5 +1,10 @@
 #pragma once
 
+#include <Sismara/jobs/ProgressFace.h>
+
+#include <QPointer>
+#include <QProgressBar>
+
 class QProgressBar;
 class QProgressDialog;
 
@@ -17,6 +22,25 @@ namespace sismara {
 // The bar's own setValue only repaints. The dialog owns the bar; a connection to it ends with
 // the dialog.
 QProgressBar* ModalProgressBar(QProgressDialog* dialog);
+
+// A modal dialog's bar as the face of a job's progress (ProgressFace), in percent; nothing once
+// the dialog is gone.
+class ProgressBarFace : public ProgressFace
+{
+public:
+    explicit ProgressBarFace(QProgressBar* bar = nullptr)
+        : m_Bar(bar)
+    {
+    }
+    void ShowFraction(double fraction) override
+    {
+        if (m_Bar)
+            m_Bar->setValue(int(fraction * 100.0));
+    }
+
+private:
+    QPointer<QProgressBar> m_Bar;
+};
 
 } // namespace sismara
 } // namespace quor
