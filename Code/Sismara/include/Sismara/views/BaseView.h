@@ -40,9 +40,12 @@ class BaseViewImpl;
 //
 // Results on show belong to the settings on show, or the view says that they do not: while a
 // computation runs, the results of the previous settings are dimmed and the progress strip says
-// whose they are; after one that ended without results (cancelled, discarded, failed) the
-// strip stays, says that nothing is computed for the settings now and offers "Compute". A view
-// computed on the window's thread is never in between.
+// whose they are; after one that ended without results (cancelled, discarded, failed), and as
+// soon as a setting is edited and not yet computed (a value typed into the view's panel, or for
+// the weighted views the FFT view's band limit), the strip says that nothing is computed for the
+// settings now and offers "Compute", whether the view computes on the window's thread or off
+// it. A computation on the window's thread itself shows no strip: it ends before the window
+// draws again.
 //
 // A view is owned by its Qt parent (the view manager); nothing holds it by a shared pointer.
 class SISMARA_EXPORT BaseView : public kel::windara::ViewWidget
@@ -129,13 +132,19 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
+    // Says whether the results on show belong to the inputs now: the strip, and the dimming of
+    // the result widgets (never of the settings). Called after every change of what the view
+    // computes from; no computation starts.
+    void ShowResultsStanding();
+    // From now on an edit of any input inside `panel` (a value typed or stepped, an entry
+    // chosen, a box ticked) has the view say at once whether its results are still those of
+    // the settings on show (ShowResultsStanding), before anything is computed.
+    void FollowInputs(QWidget* panel);
 
     void showEvent(QShowEvent* event) override;
 
 private:
     friend class BaseViewImpl;
-    // Says whether the results on show belong to the inputs now (the strip, the dimming).
-    void ShowResultsStanding();
     // "Compute" in the strip: computes the inputs now, also after a failure for them.
     void ComputeAgain();
 
