@@ -77,6 +77,13 @@ public:
     ButterworthParameters butterworth;
     std::shared_ptr<KnownBandsStore> known = std::make_shared<KnownBandsStore>();
     SharedSpectrumWorkspaceSPtr workspace;
+    std::unique_ptr<ChangeAnnouncer> announcer;
+
+    void Announce()
+    {
+        if (announcer)
+            emit announcer->PropertyChanged();
+    }
 
     static bool IsAxis(int direction) { return direction >= 1 && direction <= 3; }
 
@@ -141,6 +148,13 @@ FFTData::FFTData()
 }
 
 FFTData::~FFTData() = default;
+
+ChangeAnnouncer* FFTData::Announcer()
+{
+    if (!d->announcer)
+        d->announcer = std::make_unique<ChangeAnnouncer>();
+    return d->announcer.get();
+}
 
 QVector<QPointF> FFTData::GetSpectrum(int direction)
 {
@@ -286,7 +300,11 @@ ButterworthParameters FFTData::GetButterworthParameters() const
 
 void FFTData::SetButterworthParameters(const ButterworthParameters& parameters)
 {
+    const bool same = parameters.order == d->butterworth.order && parameters.lowCutOff == d->butterworth.lowCutOff &&
+                      parameters.highCutOff == d->butterworth.highCutOff;
     d->butterworth = parameters;
+    if (!same)
+        d->Announce();
 }
 
 int FFTData::GetGraphStyle() const
@@ -296,7 +314,10 @@ int FFTData::GetGraphStyle() const
 
 void FFTData::SetGraphStyle(int style)
 {
+    if (style == d->graphStyle)
+        return;
     d->graphStyle = style;
+    d->Announce();
 }
 
 QString FFTData::GetGraphStyleName(int style)
@@ -320,7 +341,10 @@ WindowFilterCalculator::FilterWindowType FFTData::GetWindowType() const
 
 void FFTData::SetWindowType(WindowFilterCalculator::FilterWindowType type)
 {
+    if (type == d->windowType)
+        return;
     d->windowType = type;
+    d->Announce();
 }
 
 RawDataSPtr FFTData::GetRawData() const

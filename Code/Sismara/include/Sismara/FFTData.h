@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/ButterworthParameters.h>
+#include <Sismara/ChangeAnnouncer.h>
 #include <Sismara/RawData.h>
 #include <Sismara/SharedSpectrumWorkspace.h>
 #include <Sismara/SismaraExport.h>
@@ -25,6 +26,10 @@ class FFTDataImpl;
 // spectra the FFT view draws, computed from the selected samples of the file's raw data, each
 // selected stretch's mean taken out before anything else (RawViewData::ReadMeanFreeData): a
 // constant in the samples or the axis' offset changes no spectrum.
+//
+// The file's FFT data hold the FFT view's settings as its panel shows them: the weighted analyses
+// band-limit with them, whether or not the FFT view has drawn them yet. Their changes are
+// announced through the announcer (Announcer), which only the data the window watches have.
 class SISMARA_EXPORT FFTData
 {
 public:
@@ -32,6 +37,11 @@ public:
     ~FFTData();
     FFTData(const FFTData&) = delete;
     FFTData& operator=(const FFTData&) = delete;
+
+    // What emits PropertyChanged after each change of the band limit, the window or the graph
+    // style: made by the first call, on the thread that watches (the window's). Data without
+    // one (the copies a computation reads) announce nothing.
+    ChangeAnnouncer* Announcer();
 
     // Graph style 0: CalculateThirdOctaveBands; 1: CalculateAmplitudeSpectrum; otherwise empty.
     QVector<QPointF> GetSpectrum(int direction);

@@ -7,10 +7,16 @@
 
 #include <Sismara/jobs/ViewComputations.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
 #include <QDebug>
+#include <QDoubleSpinBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <atomic>
@@ -63,23 +69,26 @@ public:
     {
     }
 
+    // The strip, made when the view first has something to say in it: a computation off the
+    // window's thread, or results that are not those of the settings on show.
+    ComputationBanner* Banner()
+    {
+        if (!banner) {
+            banner = new ComputationBanner(q);
+            QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
+            QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
+        }
+        return banner;
+    }
+
     void StartWork(const ViewInputs& inputs, BaseView::Work work)
     {
         jobInputs = inputs;
-        EnsureBanner();
+        Banner();
         job.Start(
             std::move(work), [this, inputs](JobEnd end) { OnWorkFinished(inputs, std::move(end)); }, banner);
         banner->Start();
         emit q->ComputationStarted();
-    }
-
-    void EnsureBanner()
-    {
-        if (banner)
-            return;
-        banner = new ComputationBanner(q);
-        QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
-        QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
     }
 
     // The computation's end, on the window's thread: what it gives is shown only if the inputs
@@ -116,8 +125,7 @@ public:
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
                                         .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), failure);
             // Also a view computed on the window's thread says that it failed, and offers to
-            // compute again.
-            EnsureBanner();
+            // compute again (ShowResultsStanding).
             return;
         }
         end.TakeShow();
@@ -239,10 +247,10 @@ void BaseView::UpdateInterface()
 
 void BaseView::ShowResultsStanding()
 {
-    // Only a computation off the window's thread, or one that failed, leaves a view between two
-    // settings.
-    if (!d->banner)
-        return;
+    // The one place that decides whether a view is set aside: its results on show are not those
+    // of the inputs now, whichever thread computes it and whatever changed them (a computation
+    // that ended without results, or a setting edited and not yet computed). The state ends when
+    // the results of the inputs now are on show, or the inputs go back to those of the results.
     const ViewInputs inputs = CurrentInputs();
     const bool belong = d->Belong(inputs);
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
@@ -251,7 +259,9 @@ void BaseView::ShowResultsStanding()
     const bool failed = d->Failed(inputs);
     if (!belong && !d->job.IsRunning())
         standing = failed ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
-    d->banner->SetStanding(standing, previous, failed ? d->failure : QString());
+    // A view that never had anything to say has no strip to hide.
+    if (d->banner || standing != ComputationBanner::Standing::None || previous)
+        d->Banner()->SetStanding(standing, previous, failed ? d->failure : QString());
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -277,6 +287,32 @@ ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->d
 QVariantList BaseView::OwnInputs() const { return {}; }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
+
+void BaseView::FollowInputs(QWidget* panel)
+{
+    if (panel == nullptr)
+        return;
+    const auto standing = [this] { ShowResultsStanding(); };
+    for (QSpinBox* box : panel->findChildren<QSpinBox*>())
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, standing);
+    for (QDoubleSpinBox* box : panel->findChildren<QDoubleSpinBox*>())
+        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, standing);
+    // The text too: an editable list's value is typed.
+    for (QComboBox* list : panel->findChildren<QComboBox*>()) {
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, standing);
+        connect(list, &QComboBox::currentTextChanged, this, standing);
+    }
+    for (QAbstractSlider* slider : panel->findChildren<QAbstractSlider*>())
+        connect(slider, &QAbstractSlider::valueChanged, this, standing);
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, standing);
+    // A field of its own, not the one inside a box or a list.
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+        if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+            qobject_cast<QComboBox*>(field->parentWidget()) == nullptr)
+            connect(field, &QLineEdit::textChanged, this, standing);
+}
 
 void BaseView::UpdateIfShown()
 {

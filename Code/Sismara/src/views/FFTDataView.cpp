@@ -6,6 +6,7 @@
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 
+#include <QGroupBox>
 #include <QPushButton>
 
 #include <qwt_plot.h>
@@ -51,10 +52,13 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     : BaseView(title, parent, data)
     , d(new FFTDataViewImpl(this))
 {
-    d->frame.Build(this, {d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()},
-                   QStringLiteral("Accelerometer (m/s²)"));
+    const QList<QGroupBox*> groups{d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()};
+    d->frame.Build(this, groups, QStringLiteral("Accelerometer (m/s²)"));
     connect(&d->panel, &FFTSpectrumPropertiesWidgets::PropertyChanged, this, &FFTDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
+    // A value edited and not yet calculated sets the spectra on show aside.
+    for (QGroupBox* group : groups)
+        FollowInputs(group);
 }
 
 FFTDataView::~FFTDataView() = default;
@@ -62,6 +66,9 @@ FFTDataView::~FFTDataView() = default;
 void FFTDataView::NeedToUpdateGraphs()
 {
     d->frame.Calculate()->setEnabled(true);
+    // The file's FFT data hold the panel's values as they stand: the weighted analyses read the
+    // band limit on show, as a report does, and say that their results are not of it.
+    PushSettings();
 }
 
 void FFTDataView::UpdateGraphs()
@@ -133,12 +140,17 @@ void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 
 void FFTDataView::PushParameters()
 {
+    PushSettings();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
-    if (!fft)
-        return;
-    PushCommonParameters(*fft, d->panel);
-    d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
+    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
+        d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
+}
+
+void FFTDataView::PushSettings()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
+        PushCommonParameters(*fft, d->panel);
 }
 
 } // namespace sismara

@@ -269,6 +269,10 @@ PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE);
     connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
+    // A value edited and not yet calculated, also one that does not announce itself to the
+    // panel's owners (the graph style, the Welch inputs), sets the spectra on show aside.
+    for (QGroupBox* group : {butterworth, window, parameters})
+        FollowInputs(group);
 
     d->scalingList = ListOf(parameters, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY);
     connect(ListOf(parameters, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY),

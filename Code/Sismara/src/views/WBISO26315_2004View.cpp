@@ -155,10 +155,13 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
 {
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->addWidget(d->exposure.CreateWorkerExposureGroup(true));
-    // "Calculate": computes when the exposure typed differs from the one calculated.
+    QGroupBox* exposure = d->exposure.CreateWorkerExposureGroup(true);
+    rowLayout->addWidget(exposure);
+    // "Calculate": computes when the exposure typed differs from the one calculated; until then
+    // the results of the one calculated are set aside.
     connect(&d->exposure, &ISO263152004PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2004View::UpdateInterface);
+    FollowInputs(exposure);
     QGroupBox* summaries = d->CreateSummaries();
     QGroupBox* assessment = d->CreateAssessment();
     rowLayout->addWidget(summaries);

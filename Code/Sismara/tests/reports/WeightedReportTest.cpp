@@ -6,10 +6,11 @@
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "OutcomeWait.h"
+#include "PanelDriver.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
-#include "ShownResults.h"
+#include "ResultsOnShow.h"
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
@@ -33,6 +34,7 @@
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBACGIHView.h>
@@ -45,6 +47,7 @@
 #include <TestEnvironment.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QSettings>
 #include <QRegularExpression>
@@ -100,6 +103,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace dorvan::quor::sismara;
@@ -1360,6 +1364,102 @@ TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicatio
 }
 
 
+// A report exported through the wizard while the FFT view's high cut-off and the PSD view's
+// window are edited and not calculated, which sets the FFT, PSD and ISO 2631-1 views aside: the
+// report is that of the settings on show (its spectral part names them, its analysis part holds
+// what ISO 2631-1 computes with that band limit), and afterwards the views show those results
+// as the results of their settings, whichever thread computed them.
+class UncomputedExportTest : public WeightedReportTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UncomputedExportTest, WritesTheSettingsOnShowAndTheViewsThenShowWhatItWrote)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    BaseView::SetBackgroundFromSamples(GetParam() ? 0 : std::numeric_limits<qint64>::max());
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    const auto settled = [](BaseView* view) {
+        return QUOR_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 60000);
+    };
+    ASSERT_TRUE(settled(views.result));
+    const QMap<QString, QMap<int, double>> first = views.Analysis()->GetSummaries();
+    for (BaseView* view : {static_cast<BaseView*>(views.psd), static_cast<BaseView*>(views.fft)}) {
+        views.host.Show(view);
+        ASSERT_TRUE(settled(view));
+    }
+    viewstest::Type(viewstest::HighCutoff(views.fft), "10");
+    views.host.Show(views.psd);
+    viewstest::Choose(views.psd, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, 1);
+    for (BaseView* view : {static_cast<BaseView*>(views.fft), static_cast<BaseView*>(views.psd),
+                           static_cast<BaseView*>(views.result)}) {
+        ASSERT_EQ(viewstest::StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS) << view->GetTitle().toStdString();
+        ASSERT_FALSE(view->IsCurrent());
+    }
+
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    ExportWizardDialog wizard(writer);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+    QLineEdit* path = wizard.page(1)->findChild<QLineEdit*>();
+    ASSERT_NE(path, nullptr);
+    path->setFocus();
+    QTest::keyClicks(path, dir.filePath("report.csv"));
+    QComboBox* delimiter = wizard.page(1)->findChild<QComboBox*>();
+    ASSERT_NE(delimiter, nullptr);
+    delimiter->setFocus();
+    QTest::keyClick(delimiter, Qt::Key_Down);
+    QTest::keyClick(delimiter, Qt::Key_Down);
+    ASSERT_EQ(delimiter->currentText(), ";");
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard.result(), int(QDialog::Accepted));
+    ASSERT_TRUE(reporttest::ExportAndWait(wizard));
+
+    // The settings on show, analysed afresh: the band limit typed, the ISO 2631-1 settings shown.
+    auto fresh = boost::make_shared<FileAnalysisData>();
+    fresh->SetAcquisitionData(views.file->GetAcquisitionData());
+    fresh->SetRawData(boost::make_shared<RawData>(views.file->GetAcquisitionData()));
+    auto fft = boost::make_shared<FFTData>();
+    ButterworthParameters band;
+    band.order = 2;
+    band.lowCutOff = 0.1;
+    band.highCutOff = 10.0;
+    fft->SetButterworthParameters(band);
+    fresh->SetFFTData(fft);
+    fresh->SetPSDData(boost::make_shared<PSDData>());
+    WBISO26311 analysis(fresh);
+    analysis.SetApplication(views.Analysis()->GetApplication());
+    analysis.SetWindowLength(views.result->GetWindowLength());
+    analysis.Calculate();
+    EXPECT_NE(analysis.GetSummaries(), first);
+
+    // What the views show afterwards is what was written.
+    for (BaseView* view : {static_cast<BaseView*>(views.fft), static_cast<BaseView*>(views.psd),
+                           static_cast<BaseView*>(views.result)}) {
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        EXPECT_TRUE(view->IsCurrent());
+        EXPECT_FALSE(view->IsComputing());
+        EXPECT_FALSE(viewstest::StripOf(view).shown);
+        viewstest::ExpectDimmed(view, false, "after the export");
+    }
+    EXPECT_EQ(views.Analysis()->GetSummaries(), analysis.GetSummaries());
+    const QString spectral = SpectralText(views.file, ";");
+    EXPECT_TRUE(spectral.contains("\n2.00;0.10;10.00\n")) << spectral.toStdString();
+    EXPECT_TRUE(spectral.contains("\nHamming;")) << spectral.toStdString();
+    EXPECT_EQ(ReadText(dir.filePath("report.csv")),
+              RawText(*views.raw, ";") + spectral + ResultsText("Whole Body ISO 2631 - 1 Data", views.result, ";") +
+                  "Application;" + views.View()->GetApplication() + "\n\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, UncomputedExportTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OffTheWindowsThread" : "OnIt");
+                         });
+
+
 // ---- Table 3 holds what Table 1 sums up ----
 
 struct BandTableCase
@@ -1805,7 +1905,7 @@ TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
     BaseView* const view = all[c.view];
     views.host.Show(view);
     ASSERT_TRUE(Idle(view));
-    const std::string before = viewstest::ShownResults(view);
+    const std::string before = viewstest::Shown(view);
 
     // The other views computed for the section, the memory they kept let go.
     TypeTheSection(views);
@@ -1827,7 +1927,7 @@ TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
         EXPECT_EQ(strip.text, cause.toStdString() + ". The values shown are those of the previous settings.");
         EXPECT_TRUE(strip.compute);
         EXPECT_FALSE(strip.bar);
-        EXPECT_EQ(viewstest::ShownResults(view), before);
+        EXPECT_EQ(viewstest::Shown(view), before);
 
         // The export asks for the analysis again, which fails again.
         QString error;
@@ -1856,7 +1956,7 @@ TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
     ASSERT_TRUE(Idle(view));
     if (c.recovery != Recovery::EXPORT) {
         EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
-        EXPECT_NE(viewstest::ShownResults(view), before);
+        EXPECT_NE(viewstest::Shown(view), before);
     }
     QString error;
     ASSERT_TRUE(writer.Export(path, ";", &error)) << error.toStdString();

@@ -43,9 +43,12 @@ class BaseViewImpl;
 // to show and why (which the view says in place of results), cancelled, or failed with its
 // cause. Results on show belong to the settings on show, or the view says that they do not:
 // while a computation runs, the results of the previous settings are dimmed and the progress
-// strip says whose they are; after one that ended without results (cancelled, discarded) the
-// strip stays, says that nothing is computed for the settings now and offers "Compute"; after
-// one that failed it says so with the cause, on the window's thread too. The failed inputs are
+// strip says whose they are; after one that ended without results (cancelled, discarded), and
+// as soon as a setting is edited and not yet computed (a value typed into the view's panel, or
+// for the weighted views the FFT view's band limit), the strip says that nothing is computed
+// for the settings now and offers "Compute", whether the view computes on the window's thread
+// or off it; after one that failed it says so with the cause. A computation on the window's
+// thread itself shows no strip: it ends before the window draws again. The failed inputs are
 // not computed again unasked: "Compute", the view's own Calculate and an export ask
 // (ComputeAgain).
 //
@@ -140,13 +143,19 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
+    // Says whether the results on show belong to the inputs now: the strip, and the dimming of
+    // the result widgets (never of the settings). Called after every change of what the view
+    // computes from; no computation starts.
+    void ShowResultsStanding();
+    // From now on an edit of any input inside `panel` (a value typed or stepped, an entry
+    // chosen, a box ticked) has the view say at once whether its results are still those of
+    // the settings on show (ShowResultsStanding), before anything is computed.
+    void FollowInputs(QWidget* panel);
 
     void showEvent(QShowEvent* event) override;
 
 private:
     friend class BaseViewImpl;
-    // Says whether the results on show belong to the inputs now (the strip, the dimming).
-    void ShowResultsStanding();
 
     std::unique_ptr<BaseViewImpl> d;
 };

@@ -21,9 +21,10 @@ namespace sismara {
 // lays the plots out above it with their axes whole. It follows the view's size.
 //
 // It also says when the results on show are not those of the settings on show: while a
-// computation runs with the former results still drawn, and after a computation that ended
-// without results (cancelled, or failed with its cause), when it stays with "Compute" in place
-// of the bar. It is the view's face of its computation's progress (ProgressFace).
+// computation runs with the former results still drawn, after a computation that ended
+// without results (cancelled, or failed with its cause), and while a setting edited in the view
+// is not yet computed; then it stays with "Compute" in place of the bar. It is the view's face
+// of its computation's progress (ProgressFace).
 class ComputationBanner : public QFrame, public ProgressFace
 {
     Q_OBJECT
@@ -41,8 +42,9 @@ public:
     enum class Standing
     {
         None,
-        // Nothing computed for the settings now: the last computation was cancelled, or
-        // discarded because the settings changed while it ran.
+        // Nothing computed for the settings now: a setting was edited since the results on
+        // show were computed, or the last computation was cancelled, or discarded because the
+        // settings changed while it ran.
         NotComputed,
         // The computation for the settings now failed.
         Failed
