@@ -6,7 +6,9 @@
 #include <Tremdex/ParallelWork.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FailureCause.h>
 
+#include <stdexcept>
 #include <utility>
 
 namespace dorvan {
@@ -40,7 +42,9 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
                                                           double& frequencyResolution,
                                                           QVector<double>& frequencies) const
 {
-    return CalculateAmplitude(samples, samplingFrequency, frequencyResolution, frequencies, ComputationProgress());
+    return kel::utils::EmptyWhenItFails([&] {
+        return CalculateAmplitude(samples, samplingFrequency, frequencyResolution, frequencies, ComputationProgress());
+    });
 }
 
 QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
@@ -54,7 +58,7 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
                                                   detail::AmplitudeLength(samples.size())))) {
         frequencies.clear();
         frequencyResolution = 0.0;
-        return {};
+        throw std::length_error("amplitude spectrum");
     }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true,
                                      WorkerThreadCount(), progress);

@@ -162,6 +162,26 @@ const FailureCase FAILURE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Failures, ReportFailureTest, ::testing::ValuesIn(FAILURE_CASES),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// A writer that fails while the report is made: the export names its part and says the cause as
+// the user reads it, never what was thrown.
+TEST(ReportExport, AWritersFailureIsToldInTheUsersWords)
+{
+    for (const bool shortOfMemory : {true, false}) {
+        for (const char* name : {"report.csv", "report.pdf"}) {
+            QTemporaryDir dir;
+            FakeHandler handler;
+            handler.throwing = true;
+            handler.shortOfMemory = shortOfMemory;
+            QString error;
+            EXPECT_FALSE(handler.Export(dir.filePath(QString::fromLatin1(name)), QStringLiteral(";"), &error));
+            EXPECT_EQ(error, shortOfMemory ? QStringLiteral("Writing the report: not enough memory")
+                                           : QStringLiteral("Writing the report: an unexpected error (the log tells "
+                                                            "what it was)"))
+                << name;
+        }
+    }
+}
+
 // A failed export leaves the report already there as it was.
 TEST(ReportExport, AFailedWriteKeepsTheExistingFile)
 {

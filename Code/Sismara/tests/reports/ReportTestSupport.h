@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace reporttest {
@@ -93,6 +94,8 @@ public:
         ++htmlCalls;
         printerFile = printer->outputFileName();
         pageWidth = printer->pageRect(QPrinter::DevicePixel).width();
+        if (throwing && shortOfMemory)
+            throw std::bad_alloc();
         if (throwing)
             throw std::runtime_error("writer failed");
         return html + SelectedPaths().join(QLatin1String("<br />"));
@@ -102,6 +105,8 @@ public:
     {
         ++textCalls;
         cursorWhileWriting = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        if (throwing && shortOfMemory)
+            throw std::bad_alloc();
         if (throwing)
             throw std::runtime_error("writer failed");
         QString text = QStringLiteral("a") + separator + QStringLiteral("b\n");
@@ -112,6 +117,8 @@ public:
 
     QString html = QStringLiteral("<h1>Report</h1><br />\n");
     bool throwing = false;
+    // What it throws then: that memory ran short rather than an error of its own.
+    bool shortOfMemory = false;
     int htmlCalls = 0;
     int textCalls = 0;
     Qt::CursorShape cursorWhileWriting = Qt::ArrowCursor;

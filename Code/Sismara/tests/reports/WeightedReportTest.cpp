@@ -789,6 +789,24 @@ void TypeSection(TabInterface* page, double start, double end)
     EXPECT_EQ(forms, 1);
 }
 
+// `sections` (start and end, in seconds) typed one after the other into the raw view's first
+// page, through its "Manage Data Sections".
+void TypeSections(WeightedViews& views, const QList<QPair<double, double>>& sections)
+{
+    views.host.Show(views.raw);
+    ASSERT_TRUE(QUOR_EVENTUALLY(!views.raw->IsComputing(), viewstest::StateOf(views.raw), 60000));
+    TabInterface* page = views.raw->GetPage(1);
+    ASSERT_NE(page, nullptr);
+    QPushButton* manage = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Manage Data Sections"))
+            manage = button;
+    ASSERT_NE(manage, nullptr);
+    QTest::mouseClick(manage, Qt::LeftButton);
+    for (const QPair<double, double>& section : sections)
+        TypeSection(page, section.first, section.second);
+}
+
 struct TwoSectionCase
 {
     const char* name;
@@ -816,16 +834,7 @@ TEST_P(TwoSectionsTest, ShowAndWriteTheStretchesCutFromTheWholeWeightedSignal)
     ASSERT_EQ(reference.size(), 3);
     ASSERT_EQ(reference[2].size(), 5);
     WeightedViews views(c.title, c.view, TonesWithConstants(0.0, 0.0, 0.0));
-    views.host.Show(views.raw);
-    TabInterface* page = views.raw->GetPage(1);
-    QPushButton* manage = nullptr;
-    for (QPushButton* button : page->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("Manage Data Sections"))
-            manage = button;
-    ASSERT_NE(manage, nullptr);
-    QTest::mouseClick(manage, Qt::LeftButton);
-    TypeSection(page, 9.922, 19.902);
-    TypeSection(page, 30.0, 40.0);
+    TypeSections(views, {{9.922, 19.902}, {30.0, 40.0}});
     ASSERT_EQ(views.file->GetRawData()->GetRawViewData(3)->GetSelections().size(), 2);
 
     QSignalSpy computed(views.Analysis(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
@@ -1851,17 +1860,7 @@ const char* const ISO_2631_1 = "Whole Body ISO 2631 - 1 Data View";
 // A section of the recording typed into the raw view's first page.
 void TypeTheSection(WeightedViews& views)
 {
-    views.host.Show(views.raw);
-    ASSERT_TRUE(QUOR_EVENTUALLY(!views.raw->IsComputing(), viewstest::StateOf(views.raw), 60000));
-    TabInterface* page = views.raw->GetPage(1);
-    ASSERT_NE(page, nullptr);
-    QPushButton* manage = nullptr;
-    for (QPushButton* button : page->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("Manage Data Sections"))
-            manage = button;
-    ASSERT_NE(manage, nullptr);
-    QTest::mouseClick(manage, Qt::LeftButton);
-    TypeSection(page, 100.0, 10400.0);
+    TypeSections(views, {{100.0, 10400.0}});
     ASSERT_EQ(views.file->GetRawData()->GetRawViewData(1)->GetSelections().size(), 1);
 }
 

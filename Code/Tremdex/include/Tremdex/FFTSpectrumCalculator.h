@@ -24,7 +24,8 @@ namespace tremdex {
 // Qt 5 vectors hold less than 2^31 bytes. An input whose result would not fit (more than
 // 2^27 samples for `CalculateAmplitude`, a padded length above about 134 M for `FFT`) is
 // refused: the refusal is logged through DorvanAssert and the results are empty, with a
-// resolution of 0.
+// resolution of 0; `CalculateAmplitude` with a progress throws std::length_error instead, so
+// that its caller tells a refusal from an empty input.
 class TREMDEX_EXPORT FFTSpectrumCalculator
 {
 public:

@@ -57,8 +57,10 @@ public:
     // Calculate, CalculatePSD, ApplyWelchPSD and CalculateWelchPSD each have a form that takes
     // the computation's progress: it is told the fraction done (0 to 1) between their steps and
     // after every piece of their long loops and transforms (a millisecond or two of work on one
-    // thread), and asked there; a cancel throws ComputationStopped. The forms without one run
-    // to their end.
+    // thread), and asked there; a cancel throws ComputationStopped. Where memory runs short,
+    // or a result would not fit in a vector, Calculate, CalculatePSD and ApplyWelchPSD with a
+    // progress throw (std::bad_alloc, std::length_error) after the log says why; the forms
+    // without one give an empty result then, and run to their end.
 
     // The 50 amplitude bands, labelled with their nominal centres 0.02 .. 1600 Hz: the samples
     // band-limited (when the filter setting is complete), windowed by the normalised periodic
