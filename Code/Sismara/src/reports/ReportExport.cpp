@@ -7,6 +7,7 @@
 #include "UnnamedTemporaryFile.h"
 #include "jobs/PoolJob.h"
 
+#include <Utils/DorvanException.h>
 #include <Utils/FailureCause.h>
 
 #include <QDir>
@@ -215,8 +216,15 @@ QString AnalysisName(const BaseView* view)
     return title;
 }
 
-// The export's own part, as its failures name it.
-const char* const WRITING = "Writing the report";
+// What the writer threw, as the export's failure says it: our own texts as they were worded
+// where they were thrown (a refusal names its analysis), anything else after the part that
+// failed, "Writing the report", in the user's words (utils::FailureCause).
+QString WriterFailure(const std::exception& thrown)
+{
+    if (dynamic_cast<const kel::utils::DorvanExceptionText*>(&thrown) != nullptr)
+        return kel::utils::FailureCause(thrown);
+    return QStringLiteral("Writing the report: %1").arg(kel::utils::FailureCause(thrown));
+}
 
 } // namespace
 
@@ -361,7 +369,7 @@ void ReportExport::Snapshot()
     try {
         d->snapshot = d->handler->TakeSnapshot(d->printer.get(), d->csv ? d->separator : QStringLiteral("\t"), d->pictures);
     } catch (const std::exception& e) {
-        Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
+        Finish(Outcome::Failed, WriterFailure(e));
         return;
     }
     if (!d->snapshot) {
@@ -405,7 +413,7 @@ void ReportExport::NextPicture()
             return;
         }
     } catch (const std::exception& e) {
-        Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
+        Finish(Outcome::Failed, WriterFailure(e));
         return;
     }
     RunJob();
@@ -439,7 +447,7 @@ void ReportExport::RunJob()
             } catch (const std::exception& e) {
                 // What the writer threw (memory short for a shift's text): the cause, naming
                 // the part that failed, as the file's own errors do.
-                return JobEnd::Failed(QStringLiteral("%1: %2").arg(QLatin1String(WRITING), kel::utils::FailureCause(e)));
+                return JobEnd::Failed(WriterFailure(e));
             }
             if (outcome == Outcome::Failed)
                 return JobEnd::Failed(error);
