@@ -122,44 +122,45 @@ public:
         }
     }
 
-    // Visits the selected samples in order, offset not applied.
-    // `wanted` is asked every 2^18 samples of work, a selection counted as 16; false, the rest
-    // not visited, once it said no.
+    // Visits the selected samples in order, offset not applied, counting the work for
+    // `progress` as it goes: a sample some 8 units, a selection 128 (a list node, a search).
     template <class Visit>
-    bool ForEachSelected(Visit visit, const tremdex::StillWanted& wanted = tremdex::StillWanted()) const
+    void ForEachSelected(Visit visit, const tremdex::ComputationProgress& progress) const
     {
-        constexpr qint64 Stretch = qint64(1) << 18;
-        qint64 work = 0;
-        const auto worked = [&](qint64 done) {
-            work += done;
-            if (work < Stretch)
-                return true;
-            work = 0;
-            return !wanted || wanted();
-        };
+        constexpr qint64 SampleCost = 8;
+        constexpr qint64 SelectionCost = 128;
         const QVector<double> samples = Samples();
+        const double fs = SamplingFrequency();
+        qint64 total = 0;
+        qint64 done = 0;
+        for (const Stretch& stretch : Stretches(samples.size()))
+            total += SampleCost * stretch.count + SelectionCost;
+        tremdex::PieceCounter counter(progress);
+        const auto worked = [&](qint64 units) {
+            done += units;
+            counter.Count(units, total > 0 ? double(done) / double(total) : 1.0);
+        };
+        const qint64 piece = kel::utils::PieceLength(SampleCost);
         const auto visitRange = [&](int first, int end) {
             while (first < end) {
-                const int stop = int(std::min<qint64>(end, first + Stretch - work));
+                const int stop = int(std::min<qint64>(end, first + piece));
                 for (int i = first; i < stop; ++i)
                     visit(samples[i]);
-                if (!worked(stop - first))
-                    return false;
+                worked(SampleCost * (stop - first));
                 first = stop;
             }
-            return true;
         };
-        if (selections.isEmpty())
-            return visitRange(0, samples.size());
-        const double fs = SamplingFrequency();
+        if (selections.isEmpty()) {
+            visitRange(0, samples.size());
+            return;
+        }
         for (const QRectF& selection : selections) {
             int first = 0;
             int count = 0;
             Range(selection, samples.size(), fs, first, count);
-            if (!worked(16) || !visitRange(first, first + count))
-                return false;
+            worked(SelectionCost);
+            visitRange(first, first + count);
         }
-        return true;
     }
 };
 
@@ -221,22 +222,21 @@ void RawViewData::AddSelections(const QList<QRectF>& selections)
     Changed();
 }
 
-bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
+void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
 {
-    // Between two asks: some 2^14 ranges (a list node each).
-    constexpr int Stretch = 1 << 14;
-    const auto goOn = [&stillWanted](int done) { return done % Stretch != Stretch - 1 || !stillWanted || stillWanted(); };
+    // A range costs some 128 units of work (a list node, its comparisons).
+    constexpr qint64 RangeCost = 128;
+    tremdex::PieceCounter counter(progress.Stage(0.0, 0.1));
     bool ascending = true;
     for (int i = 0; i < selections.size(); ++i) {
         if (!DorvanAssert(selections[i].left() <= selections[i].right(), "RawViewData::AddSelections",
                           "The selection ends before it starts", "", 0))
-            return true;
+            return;
         ascending = ascending && (i == 0 || selections[i - 1].left() <= selections[i].left());
-        if (!goOn(i))
-            return false;
+        counter.Count(RangeCost, double(i + 1) / selections.size());
     }
     if (selections.isEmpty())
-        return true;
+        return;
     QList<QRectF> added = selections;
     if (!ascending)
         std::stable_sort(added.begin(), added.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
@@ -249,6 +249,8 @@ bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
     merged.reserve(kept.size() + added.size());
     int k = 0;
     int a = 0;
+    tremdex::PieceCounter mergeCounter(progress.Stage(0.1, 0.2));
+    const double all = double(kept.size() + added.size());
     for (int done = 0; k < kept.size() || a < added.size(); ++done) {
         const bool takeKept = a == added.size() || (k < kept.size() && kept.at(k).left() <= added.at(a).left());
         // at(): a write access to the list, shared with the caller's, would copy all of it.
@@ -257,23 +259,24 @@ bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
             merged.append(selection);
         else if (merged.last().right() < selection.right())
             merged.last().setRight(selection.right());
-        if (!goOn(done))
-            return false;
+        mergeCounter.Count(RangeCost, (done + 1) / all);
     }
     if (merged == d->selections)
-        return true;
-    // Changed() with asks: stopped, everything goes back as it was (the copy holds the values,
-    // not the announcer).
+        return;
+    // Changed() with asks: cancelled, everything goes back as it was (the copy holds the
+    // values, not the announcer).
     const RawViewDataImpl before = *d;
     d->selections = merged;
-    if (!ComputeRMS(stillWanted) || !UpdateStatistics(stillWanted)) {
+    try {
+        ComputeRMS(progress.Stage(0.2, 0.6));
+        UpdateStatistics(progress.Stage(0.6, 1.0));
+    } catch (const tremdex::ComputationStopped&) {
         *d = before;
-        return false;
+        throw;
     }
     ++d->revision;
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
-    return true;
 }
 
 void RawViewData::MergeSelections()
@@ -372,7 +375,7 @@ double RawViewData::GetAutoOffset() const
     d->ForEachSelected([&](double sample) {
         sum += sample;
         ++count;
-    });
+    }, tremdex::ComputationProgress());
     return count > 0 ? -sum / count : 0.0;
 }
 
@@ -396,17 +399,17 @@ int RawViewData::GetRMSBlockSize() const
 
 void RawViewData::ComputeRMS()
 {
-    ComputeRMS(tremdex::StillWanted());
+    ComputeRMS(tremdex::ComputationProgress());
 }
 
-bool RawViewData::ComputeRMS(const tremdex::StillWanted& stillWanted)
+void RawViewData::ComputeRMS(const tremdex::ComputationProgress& progress)
 {
     d->rmsSeries.clear();
     const int n = d->numberOfAverages;
     const double offset = d->offset;
     double sum = 0.0;
     int inBlock = 0;
-    return d->ForEachSelected([&](double sample) {
+    d->ForEachSelected([&](double sample) {
         const double value = sample + offset;
         sum += value * value;
         if (++inBlock == n) {
@@ -414,31 +417,30 @@ bool RawViewData::ComputeRMS(const tremdex::StillWanted& stillWanted)
             sum = 0.0;
             inBlock = 0;
         }
-    }, stillWanted);
+    }, progress);
 }
 
 void RawViewData::UpdateStatistics()
 {
-    UpdateStatistics(tremdex::StillWanted());
+    UpdateStatistics(tremdex::ComputationProgress());
 }
 
-bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
+void RawViewData::UpdateStatistics(const tremdex::ComputationProgress& progress)
 {
     const double offset = d->offset;
     double minimum = 0.0;
     double maximum = 0.0;
     double sum = 0.0;
     qint64 count = 0;
-    if (!d->ForEachSelected([&](double sample) {
-            const double value = sample + offset;
-            if (count == 0 || value < minimum)
-                minimum = value;
-            if (count == 0 || value > maximum)
-                maximum = value;
-            sum += value;
-            ++count;
-        }, stillWanted))
-        return false;
+    d->ForEachSelected([&](double sample) {
+        const double value = sample + offset;
+        if (count == 0 || value < minimum)
+            minimum = value;
+        if (count == 0 || value > maximum)
+            maximum = value;
+        sum += value;
+        ++count;
+    }, progress);
     d->minimum = minimum;
     d->maximum = maximum;
     d->average = count > 0 ? sum / count : 0.0;
@@ -459,7 +461,7 @@ bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
     const QVector<double>& series = d->rmsSeries;
     if (series.isEmpty()) {
         d->rmsMinimum = d->rmsMaximum = d->rms = d->rmsStandardDeviation = 0.0;
-        return true;
+        return;
     }
     d->rmsMinimum = *std::min_element(series.cbegin(), series.cend());
     d->rmsMaximum = *std::max_element(series.cbegin(), series.cend());
@@ -471,7 +473,6 @@ bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
     for (double value : series)
         squares += (value - d->rms) * (value - d->rms);
     d->rmsStandardDeviation = std::sqrt(squares / series.size());
-    return true;
 }
 
 QVector<double> RawViewData::GetData() const
@@ -516,7 +517,7 @@ QVector<double> RawViewData::GetSelectedData() const
     QVector<double> result;
     result.reserve(GetSelectedSampleCount());
     const double offset = d->offset;
-    d->ForEachSelected([&](double sample) { result.append(sample + offset); });
+    d->ForEachSelected([&](double sample) { result.append(sample + offset); }, tremdex::ComputationProgress());
     return result;
 }
 
@@ -548,7 +549,8 @@ QVector<qint64> RawViewData::GetSelectionSampleStarts() const
 void RawViewData::ReadSelectedData(double* destination) const
 {
     const double offset = d->offset;
-    d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; });
+    d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; },
+                       tremdex::ComputationProgress());
 }
 
 void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 count) const
@@ -557,7 +559,7 @@ void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 cou
     d->ReadRange(destination, first, count, [offset](int) { return offset; });
 }
 
-QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::StillWanted& stillWanted) const
+QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::ComputationProgress& progress) const
 {
     const QVector<double> samples = d->Samples();
     const double* x = samples.constData();
@@ -578,9 +580,9 @@ QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::Still
     }
     std::vector<long double> sums(blocks.size(), 0.0L);
     const qint64 total = qint64(blocks.size()) * tremdex::SumBlockLength;
-    // Four blocks, 2^18 values, between two asks: about a millisecond of work on one core.
-    const bool summed = tremdex::ParallelForWhileWanted(
-        total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()), 4, stillWanted,
+    // A value added in long double costs some 8 units of work (a block 2^19).
+    tremdex::ParallelForEachPiece(
+        total < (qint64(1) << 20) ? 1 : threads, progress, qint64(blocks.size()), 8 * tremdex::SumBlockLength,
         [&blocks, &sums, x](qint64 firstBlock, qint64 endBlock) {
             for (qint64 b = firstBlock; b < endBlock; ++b) {
                 long double sum = 0.0L;
@@ -589,8 +591,6 @@ QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::Still
                 sums[std::size_t(b)] = sum;
             }
         });
-    if (!summed)
-        return {};
     QVector<long double> stretchSums(stretches.size(), 0.0L);
     for (std::size_t b = 0; b < blocks.size(); ++b)
         stretchSums[blocks[b].stretch] += sums[b];

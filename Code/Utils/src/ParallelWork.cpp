@@ -1,4 +1,4 @@
-#include <Tremdex/ParallelWork.h>
+#include <Utils/ParallelWork.h>
 
 #include <QThread>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 namespace dorvan {
-namespace quor {
-namespace tremdex {
+namespace kel {
+namespace utils {
 
 int AvailableCoreCount()
 {
@@ -81,23 +81,62 @@ void ParallelFor(int threads, qint64 count, const std::function<void(qint64, qin
             std::rethrow_exception(error);
 }
 
-bool ParallelForWhileWanted(int threads, qint64 count, qint64 piece, const StillWanted& stillWanted,
-                            const std::function<void(qint64, qint64)>& body)
+void ForEachPiece(const ComputationProgress& progress, qint64 count, qint64 unitsPerIndex,
+                  const std::function<void(qint64, qint64)>& body)
 {
-    piece = std::max<qint64>(1, piece);
-    // Only the calling thread asks (a StillWanted need not be safe to call from others); the
-    // others hear its answer through the flag.
-    std::atomic<bool> stopped{false};
-    ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
-        for (qint64 first = begin; first < end && !stopped.load(std::memory_order_relaxed); first += piece) {
-            body(first, std::min(end, first + piece));
-            if (begin == 0 && stillWanted && !stillWanted())
-                stopped.store(true, std::memory_order_relaxed);
-        }
-    });
-    return !stopped.load(std::memory_order_relaxed);
+    const qint64 piece = PieceLength(unitsPerIndex);
+    for (qint64 first = 0; first < count; first += piece) {
+        const qint64 end = std::min(count, first + piece);
+        body(first, end);
+        progress.Report(double(end) / double(count));
+    }
 }
 
-} // namespace tremdex
-} // namespace quor
+void ParallelForEachPiece(int threads, const ComputationProgress& progress, qint64 count, qint64 unitsPerIndex,
+                          const std::function<void(qint64, qint64)>& body)
+{
+    if (count <= 0)
+        return;
+    if (std::min<qint64>(std::max(1, threads), count) == 1) {
+        ForEachPiece(progress, count, unitsPerIndex, body);
+        return;
+    }
+    const qint64 piece = PieceLength(unitsPerIndex);
+    // Only the calling thread asks (an ask hook need not be safe on other threads); the others
+    // read the state, which is.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<qint64> done{0};
+    ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
+        const bool asks = std::this_thread::get_id() == caller;
+        for (qint64 first = begin; first < end; first += piece) {
+            if (!asks && progress.IsCancelled())
+                return;
+            const qint64 last = std::min(end, first + piece);
+            body(first, last);
+            const qint64 all = done.fetch_add(last - first, std::memory_order_relaxed) + (last - first);
+            if (asks)
+                progress.Report(double(all) / double(count));
+        }
+    });
+    if (done.load(std::memory_order_relaxed) < count)
+        throw ComputationStopped();
+    progress.Report(1.0);
+}
+
+PieceCounter::PieceCounter(const ComputationProgress& progress)
+    : m_Progress(progress)
+{
+}
+
+void PieceCounter::Count(qint64 units, double done)
+{
+    m_Gathered += std::max<qint64>(0, units);
+    if (m_Gathered < WorkPerPiece)
+        return;
+    m_Gathered = 0;
+    m_Progress.Report(done);
+}
+
+} // namespace utils
+} // namespace kel
 } // namespace dorvan
