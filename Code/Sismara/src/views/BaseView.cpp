@@ -2,6 +2,7 @@
 
 #include "FrequencyWeightings.h"
 #include "jobs/PoolJob.h"
+#include "views/ViewContent.h"
 #include "views/progress/BusyCursor.h"
 #include "views/progress/ComputationBanner.h"
 
@@ -16,8 +17,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <optional>
@@ -47,6 +50,8 @@ public:
     FileAnalysisDataSPtr data;
     RecomputeRule rule;
     bool closing = false;
+    // Where the subclass lays its widgets out, inside a scroll area that fills the view.
+    QWidget* content = nullptr;
     // A computation that lets events run (a progress dialog) is not started again inside.
     bool computing = false;
 
@@ -141,6 +146,16 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
     , d(new BaseViewImpl(this))
 {
     d->data = std::move(data);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The content takes the whole view while the view is at least as large as the content's
+    // layout needs, and keeps that minimum (scrolling) below it.
+    scroll->setWidgetResizable(true);
+    d->content = new ViewContent(scroll);
+    scroll->setWidget(d->content);
+    layout->addWidget(scroll);
 }
 
 BaseView::~BaseView()
@@ -173,6 +188,8 @@ QString BaseView::WhyResultsNotCurrent() const
 }
 
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
+
+QWidget* BaseView::Content() const { return d->content; }
 
 void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data = data; }
 

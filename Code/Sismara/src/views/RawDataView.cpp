@@ -156,7 +156,7 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
 {
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
-    d->layout = new QVBoxLayout(this);
+    d->layout = new QVBoxLayout(Content());
     d->tabs = new QTabWidget(this);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);

@@ -2,6 +2,7 @@
 
 #include "views/SelectionFile.h"
 #include "views/dialogs/SavePath.h"
+#include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/tables/DeleteButtonDelegate.h"
@@ -98,7 +99,7 @@ QwtPlot* NewPlot(const QString& title, QWidget* parent)
     // Turned labels take their length in height: fewer of them keeps them apart.
     plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
     plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignHCenter | Qt::AlignBottom);
-    plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    TakeRoomLeft(plot);
     plot->canvas()->setMouseTracking(true);
     return plot;
 }

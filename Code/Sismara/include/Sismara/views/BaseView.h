@@ -77,6 +77,13 @@ public:
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 
+    // What holds the view's own widgets: a subclass lays them out on it, never on the view.
+    // It fills the view and shrinks with it as far as its layout lets (the plots, whose
+    // minimum is small, first); below that it scrolls inside the view, so that a view never
+    // makes the main window larger than the user chose and nothing of it is out of reach. The
+    // computation strip stays at the view's foot, outside it.
+    QWidget* Content() const;
+
     // Whether a computation of this view runs off the window's thread.
     bool IsComputing() const;
     // Stops the running computation: nothing of it is shown, and the view computes when it is
