@@ -1,6 +1,6 @@
 // The number of threads a long computation takes follows the processors the process may run
 // on, as `taskset` or a container's cpuset leaves them, not the machine's processor count.
-#include <Tremdex/ParallelWork.h>
+#include <Utils/ParallelWork.h>
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-using dorvan::quor::tremdex::AvailableCoreCount;
-using dorvan::quor::tremdex::ParallelFor;
-using dorvan::quor::tremdex::WorkerThreadCount;
+using dorvan::kel::utils::AvailableCoreCount;
+using dorvan::kel::utils::ParallelFor;
+using dorvan::kel::utils::WorkerThreadCount;
 
 namespace {
 
