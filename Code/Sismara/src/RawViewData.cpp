@@ -1,7 +1,10 @@
 #include <Sismara/RawViewData.h>
 
+#include "ProgressBridge.h"
+
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/ParallelWork.h>
 
 #include <algorithm>
 #include <cmath>
@@ -122,45 +125,52 @@ public:
         }
     }
 
-    // Visits the selected samples in order, offset not applied.
-    // `wanted` is asked every 2^18 samples of work, a selection counted as 16; false, the rest
-    // not visited, once it said no.
+    // Visits the selected samples in order, offset not applied, as runs of samples next to each
+    // other: visit(begin, end). The one loop over them: `progress` is told how far it is and
+    // asked between pieces of `unitsPerSample` units of work a sample (kel::utils::ForEachPiece),
+    // and it throws kel::utils::ComputationStopped once cancelled.
     template <class Visit>
-    bool ForEachSelected(Visit visit, const tremdex::StillWanted& wanted = tremdex::StillWanted()) const
+    void ForEachSelected(const kel::utils::ComputationProgress& progress, qint64 unitsPerSample, Visit visit) const
     {
-        constexpr qint64 Stretch = qint64(1) << 18;
-        qint64 work = 0;
-        const auto worked = [&](qint64 done) {
-            work += done;
-            if (work < Stretch)
-                return true;
-            work = 0;
-            return !wanted || wanted();
-        };
         const QVector<double> samples = Samples();
-        const auto visitRange = [&](int first, int end) {
-            while (first < end) {
-                const int stop = int(std::min<qint64>(end, first + Stretch - work));
-                for (int i = first; i < stop; ++i)
-                    visit(samples[i]);
-                if (!worked(stop - first))
-                    return false;
-                first = stop;
+        const QVector<Stretch> stretches = Stretches(samples.size());
+        qint64 total = 0;
+        for (const Stretch& stretch : stretches)
+            total += stretch.count;
+        const double* x = samples.constData();
+        // The pieces come in order: where the next one begins among the stretches.
+        int k = 0;
+        qint64 inStretch = 0;
+        kel::utils::ForEachPiece(progress, total, unitsPerSample, [&](qint64 first, qint64 end) {
+            for (qint64 left = end - first; left > 0;) {
+                while (inStretch == stretches[k].count) {
+                    ++k;
+                    inStretch = 0;
+                }
+                const qint64 taken = std::min(left, stretches[k].count - inStretch);
+                const double* begin = x + stretches[k].first + inStretch;
+                visit(begin, begin + taken);
+                inStretch += taken;
+                left -= taken;
             }
-            return true;
-        };
-        if (selections.isEmpty())
-            return visitRange(0, samples.size());
-        const double fs = SamplingFrequency();
-        for (const QRectF& selection : selections) {
-            int first = 0;
-            int count = 0;
-            Range(selection, samples.size(), fs, first, count);
-            if (!worked(16) || !visitRange(first, first + count))
-                return false;
-        }
-        return true;
+        });
     }
+
+    // The revision and number of averages that the RMS series, or the statistics, describe.
+    struct Stamp
+    {
+        quint64 revision = 0;
+        int averages = 0;
+        bool valid = false;
+
+        bool operator==(const Stamp& other) const
+        {
+            return valid && other.valid && revision == other.revision && averages == other.averages;
+        }
+    };
+    Stamp Now() const { return Stamp{revision, numberOfAverages, true}; }
+    Stamp rmsOf;
+    Stamp statisticsOf;
 };
 
 RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
@@ -191,7 +201,7 @@ AcquisitionDataSPtr RawViewData::GetAcquisitionData() const
     return d->data;
 }
 
-void RawViewData::AddSelection(const QRectF& selection)
+void RawViewData::AddSelection(const QRectF& selection, Recompute recompute)
 {
     if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelection",
                       "The selection ends before it starts", "", 0))
@@ -201,10 +211,10 @@ void RawViewData::AddSelection(const QRectF& selection)
     MergeSelections();
     if (d->selections == before)
         return;
-    Changed();
+    Changed(recompute);
 }
 
-void RawViewData::AddSelections(const QList<QRectF>& selections)
+void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recompute)
 {
     if (selections.isEmpty())
         return;
@@ -218,7 +228,7 @@ void RawViewData::AddSelections(const QList<QRectF>& selections)
     MergeSelections();
     if (d->selections == before)
         return;
-    Changed();
+    Changed(recompute);
 }
 
 bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
@@ -266,11 +276,14 @@ bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
     // not the announcer).
     const RawViewDataImpl before = *d;
     d->selections = merged;
-    if (!ComputeRMS(stillWanted) || !UpdateStatistics(stillWanted)) {
+    ++d->revision;
+    if (!RunWhileWanted(stillWanted, [this](const kel::utils::ComputationProgress& progress) {
+            ComputeRMS(progress);
+            UpdateStatistics(progress);
+        })) {
         *d = before;
         return false;
     }
-    ++d->revision;
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
     return true;
@@ -293,7 +306,7 @@ void RawViewData::MergeSelections()
     d->selections = merged;
 }
 
-void RawViewData::RemoveSelection(const QRectF& selection)
+void RawViewData::RemoveSelection(const QRectF& selection, Recompute recompute)
 {
     const double left = selection.left();
     const double right = selection.right();
@@ -332,7 +345,7 @@ void RawViewData::RemoveSelection(const QRectF& selection)
     }
     if (!changed)
         return;
-    Changed();
+    Changed(recompute);
 }
 
 QList<QRectF> RawViewData::GetSelections() const
@@ -340,10 +353,10 @@ QList<QRectF> RawViewData::GetSelections() const
     return d->selections;
 }
 
-void RawViewData::SetOffset(double offset)
+void RawViewData::SetOffset(double offset, Recompute recompute)
 {
     d->offset = offset;
-    Changed();
+    Changed(recompute);
 }
 
 quint64 RawViewData::GetRevision() const
@@ -351,11 +364,13 @@ quint64 RawViewData::GetRevision() const
     return d->revision;
 }
 
-void RawViewData::Changed()
+void RawViewData::Changed(Recompute recompute)
 {
     ++d->revision;
-    ComputeRMS();
-    UpdateStatistics();
+    if (recompute == Recompute::NOW) {
+        ComputeRMS();
+        UpdateStatistics();
+    }
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
 }
@@ -367,11 +382,17 @@ double RawViewData::GetOffset() const
 
 double RawViewData::GetAutoOffset() const
 {
+    return GetAutoOffset(kel::utils::ComputationProgress());
+}
+
+double RawViewData::GetAutoOffset(const kel::utils::ComputationProgress& progress) const
+{
     double sum = 0.0;
     qint64 count = 0;
-    d->ForEachSelected([&](double sample) {
-        sum += sample;
-        ++count;
+    d->ForEachSelected(progress, 1, [&](const double* begin, const double* end) {
+        for (const double* x = begin; x < end; ++x)
+            sum += *x;
+        count += end - begin;
     });
     return count > 0 ? -sum / count : 0.0;
 }
@@ -396,49 +417,55 @@ int RawViewData::GetRMSBlockSize() const
 
 void RawViewData::ComputeRMS()
 {
-    ComputeRMS(tremdex::StillWanted());
+    ComputeRMS(kel::utils::ComputationProgress());
 }
 
-bool RawViewData::ComputeRMS(const tremdex::StillWanted& stillWanted)
+void RawViewData::ComputeRMS(const kel::utils::ComputationProgress& progress)
 {
-    d->rmsSeries.clear();
     const int n = d->numberOfAverages;
     const double offset = d->offset;
+    QVector<double> series;
+    series.reserve(GetSelectedSampleCount() / n);
     double sum = 0.0;
     int inBlock = 0;
-    return d->ForEachSelected([&](double sample) {
-        const double value = sample + offset;
-        sum += value * value;
-        if (++inBlock == n) {
-            d->rmsSeries.append(std::sqrt(sum / n));
-            sum = 0.0;
-            inBlock = 0;
+    d->ForEachSelected(progress, 2, [&](const double* begin, const double* end) {
+        for (const double* x = begin; x < end; ++x) {
+            const double value = *x + offset;
+            sum += value * value;
+            if (++inBlock == n) {
+                series.append(std::sqrt(sum / n));
+                sum = 0.0;
+                inBlock = 0;
+            }
         }
-    }, stillWanted);
+    });
+    d->rmsSeries = series;
+    d->rmsOf = d->Now();
 }
 
 void RawViewData::UpdateStatistics()
 {
-    UpdateStatistics(tremdex::StillWanted());
+    UpdateStatistics(kel::utils::ComputationProgress());
 }
 
-bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
+void RawViewData::UpdateStatistics(const kel::utils::ComputationProgress& progress)
 {
     const double offset = d->offset;
     double minimum = 0.0;
     double maximum = 0.0;
     double sum = 0.0;
     qint64 count = 0;
-    if (!d->ForEachSelected([&](double sample) {
-            const double value = sample + offset;
+    d->ForEachSelected(progress, 2, [&](const double* begin, const double* end) {
+        for (const double* x = begin; x < end; ++x) {
+            const double value = *x + offset;
             if (count == 0 || value < minimum)
                 minimum = value;
             if (count == 0 || value > maximum)
                 maximum = value;
             sum += value;
             ++count;
-        }, stillWanted))
-        return false;
+        }
+    });
     d->minimum = minimum;
     d->maximum = maximum;
     d->average = count > 0 ? sum / count : 0.0;
@@ -455,11 +482,14 @@ bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
     d->end = std::max(0.0, d->end);
     const double fs = d->SamplingFrequency();
     d->length = fs > 0.0 ? count / fs : 0.0;
+    // Of the selections, the offset and the number of averages now only with the RMS series of
+    // them.
+    d->statisticsOf = d->rmsOf == d->Now() ? d->Now() : RawViewDataImpl::Stamp();
 
     const QVector<double>& series = d->rmsSeries;
     if (series.isEmpty()) {
         d->rmsMinimum = d->rmsMaximum = d->rms = d->rmsStandardDeviation = 0.0;
-        return true;
+        return;
     }
     d->rmsMinimum = *std::min_element(series.cbegin(), series.cend());
     d->rmsMaximum = *std::max_element(series.cbegin(), series.cend());
@@ -471,6 +501,31 @@ bool RawViewData::UpdateStatistics(const tremdex::StillWanted& stillWanted)
     for (double value : series)
         squares += (value - d->rms) * (value - d->rms);
     d->rmsStandardDeviation = std::sqrt(squares / series.size());
+}
+
+bool RawViewData::StatisticsCurrent() const
+{
+    return d->statisticsOf == d->Now();
+}
+
+bool RawViewData::TakeStatistics(const RawViewData& computed)
+{
+    const RawViewDataImpl& from = *computed.d;
+    if (!computed.StatisticsCurrent() || from.selections != d->selections || from.offset != d->offset)
+        return false;
+    d->numberOfAverages = from.numberOfAverages;
+    d->rmsSeries = from.rmsSeries;
+    d->rmsMinimum = from.rmsMinimum;
+    d->rmsMaximum = from.rmsMaximum;
+    d->rmsStandardDeviation = from.rmsStandardDeviation;
+    d->rms = from.rms;
+    d->minimum = from.minimum;
+    d->maximum = from.maximum;
+    d->average = from.average;
+    d->start = from.start;
+    d->end = from.end;
+    d->length = from.length;
+    d->rmsOf = d->statisticsOf = d->Now();
     return true;
 }
 
@@ -516,7 +571,10 @@ QVector<double> RawViewData::GetSelectedData() const
     QVector<double> result;
     result.reserve(GetSelectedSampleCount());
     const double offset = d->offset;
-    d->ForEachSelected([&](double sample) { result.append(sample + offset); });
+    d->ForEachSelected(kel::utils::ComputationProgress(), 1, [&result, offset](const double* begin, const double* end) {
+        for (const double* x = begin; x < end; ++x)
+            result.append(*x + offset);
+    });
     return result;
 }
 
@@ -548,7 +606,10 @@ QVector<qint64> RawViewData::GetSelectionSampleStarts() const
 void RawViewData::ReadSelectedData(double* destination) const
 {
     const double offset = d->offset;
-    d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; });
+    d->ForEachSelected(kel::utils::ComputationProgress(), 1, [&destination, offset](const double* begin, const double* end) {
+        for (const double* x = begin; x < end; ++x)
+            *destination++ = *x + offset;
+    });
 }
 
 void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 count) const

@@ -17,3 +17,6 @@ sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h Ra
 # The views' computations off the window's thread, with their progress, Cancel and discards.
 sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PoolGate.h RawViewTestSupport.h)
 target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
+# The raw view's pages computed off the window's thread after each change the user makes.
+sismara_add_view_test(RawViewComputationTest ComputationStrip.h ControllerStandIn.h PoolGate.h RawViewTestSupport.h)
+target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")

@@ -126,6 +126,11 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
+    // Called by a computation's Show that sets inputs of the view from the results it shows
+    // (the raw view's automatic offset, found from the selections it computed for): the inputs
+    // as the Show leaves them, not those the computation was prepared from, are then those of
+    // the results on show, and nothing is computed again for them.
+    void ResultsSetTheirInputs();
 
     void showEvent(QShowEvent* event) override;
 
