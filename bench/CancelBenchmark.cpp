@@ -42,8 +42,10 @@
 #include <boost/make_shared.hpp>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -102,11 +104,20 @@ struct Computation
     std::function<void()> cancel;
 };
 
-// Handles the window's events until `done` holds.
-void Until(const std::function<bool()>& done)
+// Handles the window's events until `done` holds or `deadline` has passed, asleep between them
+// as the window's own loop is (waiting in a loop that returns at once would take a core from
+// the workers on one): `done` is looked at after each event, so what it waits for comes with
+// one (a job's end is a queued call), and a timer wakes the wait at the deadline.
+void Until(const std::function<bool()>& done, const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
-    while (!done())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!done() && !deadline.hasExpired()) {
+        if (!deadline.isForever() && !wake.isActive())
+            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 // Runs `computation` once to its end, then with a Cancel at each point of its duration; the
@@ -121,9 +132,9 @@ void MeasureCancels(benchmark::State& state, const std::string& name, const Comp
     double longest = 0.0;
     int missed = 0;
     for (const double at : {0.05, 0.25, 0.5, 0.75, 0.95}) {
-        timer.restart();
+        const QDeadlineTimer cancelAt(qint64(std::ceil(at * duration * 1000.0)), Qt::PreciseTimer);
         computation.start();
-        Until([&] { return !computation.running() || timer.nsecsElapsed() / 1e9 >= at * duration; });
+        Until([&] { return !computation.running(); }, cancelAt);
         if (!computation.running()) {
             ++missed;
             continue;
@@ -300,6 +311,9 @@ void BM_Iso2631_5_2018(benchmark::State& state)
                                        worker = std::thread([&] {
                                            calculator->CalculateLumbarSpine();
                                            ended = true;
+                                           // Told to the window's thread as the view is, by a
+                                           // queued call that wakes its wait.
+                                           QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
                                        });
                                    },
                                    [&] { return !ended.load(); }, [&] { calculator->CancelCalculation(); }});

@@ -100,7 +100,7 @@ void BM_CalculateShift(benchmark::State& state)
     }
     timer.start();
     QVector<double> series;
-    ResampleToModelRate(samples, samples.size(), 1000.0, series, threads);
+    ResampleToModelRate(samples, samples.size(), 1000.0, series, threads, dorvan::kel::utils::ComputationProgress());
     benchmark::DoNotOptimize(VerticalResponse(series, series.size(), 1));
     const double floor = timer.nsecsElapsed() / 1e9;
     qunsetenv("QUOR_THREADS");

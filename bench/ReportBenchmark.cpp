@@ -15,13 +15,13 @@
 // call that cancelled it.
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportExport.h>
 #include <Sismara/reports/RawDataReportPart.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
 
+#include "HistorySnapshot.h"
 #include "PeakMemory.h"
 #include "ReportTestSupport.h"
 
@@ -175,33 +175,10 @@ public:
     // progress between them, as the weighted-acceleration writers do.
     ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures&) override
     {
-        return std::make_shared<Snapshot>(part.Take(0), printer != nullptr, separator);
+        return std::make_shared<quorbench::HistorySnapshot>(part.Take(0), printer != nullptr, separator);
     }
     HAISO53491 analysis;
     WeightedResultsReportPart part;
-
-private:
-    class Snapshot : public ReportSnapshot
-    {
-    public:
-        Snapshot(WeightedResultsReportPart::Values values, bool html, QString separator)
-            : m_Values(std::move(values))
-            , m_Html(html)
-            , m_Separator(std::move(separator))
-        {
-        }
-        QString Write(ComputationProgress* progress, int from, int to) const override
-        {
-            return m_Html ? WeightedResultsReportPart::HTML(m_Values, QString(), QString(), progress, from, to)
-                          : WeightedResultsReportPart::Text(m_Values, m_Separator, QString(), QString(), progress,
-                                                            from, to);
-        }
-
-    private:
-        WeightedResultsReportPart::Values m_Values;
-        bool m_Html;
-        QString m_Separator;
-    };
 };
 
 // The analysis of the shift in windows of `window` seconds, computed once.

@@ -132,10 +132,7 @@ void Stepped(benchmark::State& state, Call call)
             last = now;
         };
         Measured(peak, [&] {
-            benchmark::DoNotOptimize(call(x, [&step](double) {
-                step();
-                return true;
-            }));
+            benchmark::DoNotOptimize(call(x, dorvan::kel::utils::ComputationProgress(step)));
         });
         step();
     }
@@ -150,30 +147,27 @@ void Stepped(benchmark::State& state, Call call)
 
 static void BM_Periodogram(benchmark::State& state)
 {
-    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
+    Stepped(state, [](const QVector<double>& x, const dorvan::kel::utils::ComputationProgress& progress) {
         ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.0, 0.0, WindowFilterCalculator::HANNING);
-        bands.SetProgress(goOn);
-        return bands.CalculatePSD(false, 0);
+        return bands.CalculatePSD(false, 0, progress);
     });
 }
 BENCHMARK(BM_Periodogram)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_AmplitudeBands(benchmark::State& state)
 {
-    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
+    Stepped(state, [](const QVector<double>& x, const dorvan::kel::utils::ComputationProgress& progress) {
         ThirdOctaveBand bands(x, kSamplingFrequency, 0, 0.01, 500.0, WindowFilterCalculator::HANNING);
-        bands.SetProgress(goOn);
-        return bands.Calculate();
+        return bands.Calculate(progress);
     });
 }
 BENCHMARK(BM_AmplitudeBands)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_AmplitudeBandsBandLimited(benchmark::State& state)
 {
-    Stepped(state, [](const QVector<double>& x, const std::function<bool(double)>& goOn) {
+    Stepped(state, [](const QVector<double>& x, const dorvan::kel::utils::ComputationProgress& progress) {
         ThirdOctaveBand bands(x, kSamplingFrequency, 2, 0.01, 500.0, WindowFilterCalculator::HANNING);
-        bands.SetProgress(goOn);
-        return bands.Calculate();
+        return bands.Calculate(progress);
     });
 }
 BENCHMARK(BM_AmplitudeBandsBandLimited)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -238,9 +232,11 @@ static void BM_LowerHalfForwardInverse(benchmark::State& state)
             double resolution = 0.0;
             int padded = 0;
             FFTSpectrumCalculator calculator;
-            QVector<std::complex<double>> half = calculator.FFTLowerHalf(x, kSamplingFrequency, resolution, padded);
+            QVector<std::complex<double>> half = calculator.FFTLowerHalf(x, kSamplingFrequency, resolution, padded,
+                                                                                    dorvan::kel::utils::ComputationProgress());
             x = QVector<double>();
-            benchmark::DoNotOptimize(calculator.IFFTFromLowerHalf(half, padded));
+            benchmark::DoNotOptimize(
+                calculator.IFFTFromLowerHalf(half, padded, dorvan::kel::utils::ComputationProgress()));
         });
     }
     state.counters["peak_axes"] = peak;

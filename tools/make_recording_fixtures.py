@@ -233,6 +233,11 @@ def datalogs(folder):
     # Sample counts beyond the bytes in the file.
     w("broken_count_beyond_file.log", datalog(2, [Channel(0, [1, 2], count=2000000000)]))
     w("broken_truncated_data.log", datalog(2, three_axes(50))[:-7])
+    # Cut halfway through the block of the second channel (bit 1): 300 of its 600 samples.
+    w("broken_cut_in_second_channel.log",
+      datalog(2, [Channel(n, [(7 * i + n) % 2000 - 1000 for i in range(600)]) for n in range(3)])[:-(600 + 300) * 2])
+    # Channels of bits 3 and 5, the second cut by two samples.
+    w("broken_cut_in_channel_of_bit_5.log", datalog(2, [Channel(3, [1] * 10), Channel(5, [2] * 10)])[:-4])
     w("broken_digital_beyond_file.log", datalog(2, three_axes(5), digital=[1, 2],
                                                 digital_line="CHANNEL D = 999999 2"))
     # Wireless value 3 without a digital channel: the title line is skipped, the data reads.

@@ -48,28 +48,27 @@ double BandLimitedResampler::Weight(double distance) const
 QVector<double> BandLimitedResampler::Resample(const QVector<double>& samples, int threads) const
 {
     QVector<double> result;
-    Resample(samples.constData(), samples.size(), result, threads);
+    Resample(samples.constData(), samples.size(), result, threads, tremdex::ComputationProgress());
     return result;
 }
 
-bool BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& result, int threads,
-                                    const tremdex::StillWanted& stillWanted) const
+void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& result, int threads,
+                                    const tremdex::ComputationProgress& progress) const
 {
     if (n == 0 || !(m_InputRate > 0.0) || !(m_OutputRate > 0.0)) {
         result.clear();
-        return true;
+        return;
     }
     const qint64 count = static_cast<qint64>(std::floor((n - 1) * m_OutputRate / m_InputRate)) + 1;
-    // Grown a stretch at a time, asked between: the first write to fresh memory is a page fault,
-    // and a full shift's output is some hundred megabytes of them.
+    // Grown a piece at a time, asked between: the first write to fresh memory is a page fault,
+    // and a full shift's output is some hundred megabytes of them (some 8 units of work a value).
     if (result.size() > count)
         result.resize(static_cast<int>(count));
     result.reserve(static_cast<int>(count));
-    while (result.size() < count) {
-        result.resize(static_cast<int>(std::min<qint64>(count, result.size() + (qint64(1) << 18))));
-        if (stillWanted && !stillWanted())
-            return false;
-    }
+    const qint64 kept = result.size();
+    tremdex::ForEachPiece(progress.Stage(0.0, 0.1), count - kept, 8, [&result, kept](qint64, qint64 end) {
+        result.resize(static_cast<int>(kept + end));
+    });
     const double step = m_InputRate / m_OutputRate;
 
     // With whole-number rates the output times repeat their position between input samples
@@ -99,20 +98,10 @@ bool BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
         }
     }
 
-    // Outputs between two asks: each weighs up to `taps` inputs (225 from 1 kHz to 160 Hz), so
-    // a piece is a few milliseconds of work.
-    const qint64 piece = std::max<qint64>(1, (qint64(1) << 22) / taps);
-    std::atomic<bool> stopped{false};
+    // An output weighs up to `taps` inputs (225 from 1 kHz to 160 Hz), a product and a sum each.
     double* const out = result.data();
-    tremdex::ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
+    tremdex::ParallelForEachPiece(threads, progress.Stage(0.1, 1.0), count, 2 * qint64(taps), [&](qint64 begin, qint64 end) {
         for (qint64 j = begin; j < end; ++j) {
-            if ((j - begin) % piece == 0 && j > begin) {
-                // The calling thread's range is the first.
-                if (begin == 0 && stillWanted && !stillWanted())
-                    stopped.store(true, std::memory_order_relaxed);
-                if (stopped.load(std::memory_order_relaxed))
-                    return;
-            }
             qint64 base;
             double fraction;
             if (wholeRates) {
@@ -165,7 +154,6 @@ bool BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
             out[j] = value;
         }
     });
-    return !stopped.load();
 }
 
 } // namespace sismara

@@ -38,12 +38,11 @@ public:
     // `threads` threads (1: on the caller's), with the same bits whatever the number.
     QVector<double> Resample(const QVector<double>& samples, int threads = 1) const;
 
-    // The same into `result`, whose storage is reused when it is large enough. The calling
-    // thread asks `stillWanted` (tremdex/ParallelWork.h) after every few tens of thousands of
-    // output samples of its range, and every thread stops at its next ones once it said no:
-    // false, the result then incomplete.
-    bool Resample(const double* samples, qint64 n, QVector<double>& result, int threads = 1,
-                  const tremdex::StillWanted& stillWanted = tremdex::StillWanted()) const;
+    // The same into `result`, whose storage is reused when it is large enough, through the piece
+    // loop: `progress` is told how far it is and asked after every millisecond or two of work;
+    // a cancel throws ComputationStopped, the result then incomplete.
+    void Resample(const double* samples, qint64 n, QVector<double>& result, int threads,
+                  const tremdex::ComputationProgress& progress) const;
 
 private:
     // Weight of an input sample `distance` input samples away from the output time.

@@ -76,6 +76,13 @@ public:
     ButterworthParameters butterworth;
     std::shared_ptr<KnownBandsStore> known = std::make_shared<KnownBandsStore>();
     SharedSpectrumWorkspaceSPtr workspace;
+    std::unique_ptr<ChangeAnnouncer> announcer;
+
+    void Announce()
+    {
+        if (announcer)
+            emit announcer->PropertyChanged();
+    }
 
     static bool IsAxis(int direction) { return direction >= 1 && direction <= 3; }
 
@@ -108,32 +115,27 @@ public:
     }
 
     // The selected samples of the axis, each stretch's mean taken out
-    // (RawViewData::ReadMeanFreeData), and their sampling frequency; false when there are none
-    // or once `goOn`, asked between stretches of the read with the fraction read, said stop.
-    bool Input(int direction, QVector<double>& samples, double& fs, const std::function<bool(double)>& goOn) const
+    // (RawViewData::ReadMeanFreeData), and their sampling frequency; false when there are none.
+    // Reports to `progress` and asks between pieces of the read.
+    bool Input(int direction, QVector<double>& samples, double& fs, const tremdex::ComputationProgress& progress) const
     {
         if (!rawData)
             return false;
         const RawViewDataSPtr view = rawData->GetRawViewData(direction);
         if (!view)
             return false;
-        // The vector grows a stretch at a time: the fresh memory of a full shift costs more than
-        // the read.
+        // The vector grows a piece at a time: the fresh memory of a full shift costs more than
+        // the read. A page of it (512 values) is a fault of the operating system, some 10
+        // microseconds or more on the virtual machines this is measured on: a value some 32
+        // units of work.
         const int count = view->GetSelectedSampleCount();
         samples = QVector<double>();
         samples.reserve(count);
-        const QVector<double> means =
-            view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
-        if (means.isEmpty())
-            return false;
-        constexpr int Stretch = 1 << 20;
-        for (int first = 0; first < count; first += Stretch) {
-            if (goOn && !goOn(double(first) / count))
-                return false;
-            const int length = std::min(Stretch, count - first);
-            samples.resize(first + length);
-            view->ReadMeanFreeData(samples.data() + first, first, length, means);
-        }
+        const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount(), progress.Stage(0.0, 0.3));
+        tremdex::ForEachPiece(progress.Stage(0.3, 1.0), count, 32, [&](qint64 first, qint64 end) {
+            samples.resize(int(end));
+            view->ReadMeanFreeData(samples.data() + first, first, end - first, means);
+        });
         fs = view->GetAcquisitionData() ? view->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         return !samples.isEmpty();
     }
@@ -145,6 +147,13 @@ FFTData::FFTData()
 }
 
 FFTData::~FFTData() = default;
+
+ChangeAnnouncer* FFTData::Announcer()
+{
+    if (!d->announcer)
+        d->announcer = std::make_unique<ChangeAnnouncer>();
+    return d->announcer.get();
+}
 
 QVector<QPointF> FFTData::GetSpectrum(int direction)
 {
@@ -158,82 +167,52 @@ QVector<QPointF> FFTData::GetSpectrum(int direction)
     }
 }
 
-QVector<QVector<QPointF>> FFTData::GetSpectra(const ProgressReport& report)
+QVector<QVector<QPointF>> FFTData::GetSpectra(const tremdex::ComputationProgress& progress)
 {
     QVector<QVector<QPointF>> spectra(3);
     const SpectrumWorkspaceLoan workspace(d->workspace);
     for (int direction = 1; direction <= 3; ++direction) {
-        const int from = 100 * (direction - 1) / 3;
-        const int to = 100 * direction / 3;
-        if (report && !report(from))
-            break;
-        if (d->graphStyle != 0 && d->graphStyle != 1) {
-            spectra[direction - 1] = GetSpectrum(direction);
-            continue;
-        }
-        bool stopped = false;
-        const std::function<bool(double)> part = PartOf(report, from, to);
-        std::function<bool(double)> goOn;
-        if (part)
-            goOn = [&part, &stopped](double done) {
-                stopped = !part(done);
-                return !stopped;
-            };
-        spectra[direction - 1] = d->graphStyle == 0 ? CalculateThirdOctaveBands(direction, workspace.Get(), goOn)
-                                                    : CalculateAmplitudeSpectrum(direction, goOn);
-        if (stopped) {
-            spectra[direction - 1].clear();
-            break;
-        }
+        const tremdex::ComputationProgress axis = progress.Stage(direction - 1, 3);
+        if (d->graphStyle == 0)
+            spectra[direction - 1] = CalculateThirdOctaveBands(direction, workspace.Get(), axis);
+        else if (d->graphStyle == 1)
+            spectra[direction - 1] = CalculateAmplitudeSpectrum(direction, axis);
+        axis.Report(1.0);
     }
     return spectra;
 }
 
-QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const std::function<bool(double)>& goOn)
+QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction)
 {
-    // Each step reports its share of the fraction done; once told to stop, none is asked again.
-    bool stopped = false;
-    const auto between = [&goOn, &stopped](double from, double to) {
-        return std::function<bool(double)>([&goOn, &stopped, from, to](double done) {
-            stopped = stopped || (goOn && !goOn(from + (to - from) * done));
-            return !stopped;
-        });
-    };
-    const auto asked = [&between](double at) {
-        const std::function<bool(double)> step = between(at, at);
-        return tremdex::StillWanted([step] { return step(0.0); });
-    };
+    return CalculateAmplitudeSpectrum(direction, tremdex::ComputationProgress());
+}
 
+QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const tremdex::ComputationProgress& progress)
+{
     QVector<double> samples;
     double fs = 0.0;
-    if (!d->Input(direction, samples, fs, between(0.0, 0.1)))
+    if (!d->Input(direction, samples, fs, progress.Stage(0.0, 0.1)))
         return {};
 
     const ButterworthParameters& band = d->butterworth;
     if (band.order > 0 && band.lowCutOff > 0 && band.highCutOff > 0 && band.lowCutOff < band.highCutOff) {
         const tremdex::ButterworthFilterCalculator filter(static_cast<int>(band.order), band.lowCutOff,
                                                           band.highCutOff);
-        // Where the samples lie, a stretch at a time: the bits of Calculate, which gives no samples
+        // Where the samples lie, a piece at a time: the bits of Calculate, which gives no samples
         // where this leaves them untouched and says false.
-        if (!filter.CalculateInPlace(samples.data(), samples.size(), static_cast<int>(fs), 0, 0.0, 0.0, qint64(1) << 20,
-                                     between(0.1, 0.35)))
+        if (!filter.CalculateInPlace(samples.data(), samples.size(), static_cast<int>(fs), 0, 0.0, 0.0,
+                                     progress.Stage(0.1, 0.35)))
             samples.clear();
-        if (stopped)
-            return {};
     }
     if (d->windowType != WindowFilterCalculator::NO_WINDOW) {
         const WindowFilterCalculator window(d->windowType);
-        samples = window.Calculate(samples, d->windowType, asked(0.35));
-        if (stopped)
-            return {};
+        samples = window.Calculate(samples, d->windowType, progress.Stage(0.35, 0.5));
     }
 
     double resolution = 0.0;
     QVector<double> frequencies;
-    const QVector<double> amplitudes =
-        tremdex::FFTSpectrumCalculator().CalculateAmplitude(samples, fs, resolution, frequencies, asked(0.5));
-    if (stopped)
-        return {};
+    const QVector<double> amplitudes = tremdex::FFTSpectrumCalculator().CalculateAmplitude(
+        samples, fs, resolution, frequencies, progress.Stage(0.5, 0.9));
     const int p = amplitudes.size();
     // CalculateAmplitude divides by the padded length P; a tone of N samples puts N/P of its
     // amplitude into its bin's neighbourhood, so the amplitudes are scaled to N: a tone at a
@@ -244,22 +223,22 @@ QVector<QPointF> FFTData::CalculateAmplitudeSpectrum(int direction, const std::f
     const int end = std::min(p / 2, frequencies.size());
     QVector<QPointF> points;
     points.reserve(std::max(0, end - 1));
-    const std::function<bool(double)> listed = between(0.9, 1.0);
-    for (int k = 1; k < end; ++k) {
-        if (k % (1 << 20) == 0 && !listed(double(k) / end))
-            return {};
-        points.append(QPointF(frequencies[k], amplitudes[k] * toSamples));
-    }
+    // A point in fresh memory, 16 bytes with its share of a page fault (as for the samples): some
+    // 64 units of work.
+    tremdex::ForEachPiece(progress.Stage(0.9, 1.0), std::max(0, end - 1), 64, [&](qint64 first, qint64 last) {
+        for (int k = int(first) + 1; k < int(last) + 1; ++k)
+            points.append(QPointF(frequencies[k], amplitudes[k] * toSamples));
+    });
     return points;
 }
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction)
 {
-    return CalculateThirdOctaveBands(direction, nullptr);
+    return CalculateThirdOctaveBands(direction, nullptr, tremdex::ComputationProgress());
 }
 
 QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::SpectrumWorkspace* workspace,
-                                                    const std::function<bool(double)>& goOn)
+                                                    const tremdex::ComputationProgress& progress)
 {
     const RawViewDataSPtr view = d->rawData ? d->rawData->GetRawViewData(direction) : RawViewDataSPtr();
     const int count = view ? view->GetSelectedSampleCount() : 0;
@@ -274,10 +253,7 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
     // The selected samples go straight into the band spectrum's work buffer, a stretch at a
     // time, each selected stretch's mean taken out: a selection of a full shift would otherwise
     // be copied once more beside it.
-    const QVector<double> means =
-        view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
-    if (means.isEmpty())
-        return {};
+    const QVector<double> means = view->GetSelectionMeans(tremdex::WorkerThreadCount(), progress.Stage(0.0, 0.05));
     tremdex::ThirdOctaveBand bands(
         count,
         std::function<void(double*, qint64, qint64)>(
@@ -287,15 +263,7 @@ QVector<QPointF> FFTData::CalculateThirdOctaveBands(int direction, tremdex::Spec
         static_cast<unsigned int>(fs), static_cast<int>(d->butterworth.order), d->butterworth.lowCutOff,
         d->butterworth.highCutOff, d->windowType);
     bands.SetWorkspace(workspace);
-    bool stopped = false;
-    if (goOn)
-        bands.SetProgress([&goOn, &stopped](double done) {
-            stopped = !goOn(done);
-            return !stopped;
-        });
-    const QVector<QPointF> spectrum = bands.Calculate();
-    if (stopped)
-        return {};
+    const QVector<QPointF> spectrum = bands.Calculate(progress.Stage(0.05, 1.0));
     // A selection or setting changed while they were computed: the bands are not remembered for
     // either.
     if (axis && inputs.Same(d->InputsOf(view)))
@@ -330,7 +298,11 @@ ButterworthParameters FFTData::GetButterworthParameters() const
 
 void FFTData::SetButterworthParameters(const ButterworthParameters& parameters)
 {
+    const bool same = parameters.order == d->butterworth.order && parameters.lowCutOff == d->butterworth.lowCutOff &&
+                      parameters.highCutOff == d->butterworth.highCutOff;
     d->butterworth = parameters;
+    if (!same)
+        d->Announce();
 }
 
 int FFTData::GetGraphStyle() const
@@ -340,7 +312,10 @@ int FFTData::GetGraphStyle() const
 
 void FFTData::SetGraphStyle(int style)
 {
+    if (style == d->graphStyle)
+        return;
     d->graphStyle = style;
+    d->Announce();
 }
 
 QString FFTData::GetGraphStyleName(int style)
@@ -364,7 +339,10 @@ WindowFilterCalculator::FilterWindowType FFTData::GetWindowType() const
 
 void FFTData::SetWindowType(WindowFilterCalculator::FilterWindowType type)
 {
+    if (type == d->windowType)
+        return;
     d->windowType = type;
+    d->Announce();
 }
 
 RawDataSPtr FFTData::GetRawData() const

@@ -2,6 +2,8 @@
 
 #include "BandLimitedResampler.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +63,16 @@ int HorizontalWritten(int count, int factor)
     return count > 19 ? static_cast<int>((static_cast<qint64>(count) - 20) / factor) + 1 : 0;
 }
 
+// `response` made `size` zeros, as fill(0.0, size) makes it, a piece at a time: a full shift's
+// response is tens of megabytes of fresh memory, whose page faults take a good part of a second.
+// Its storage is kept.
+void ZeroedInPieces(QVector<double>& response, int size, const tremdex::ComputationProgress& progress)
+{
+    response.clear();
+    response.reserve(size);
+    tremdex::ForEachPiece(progress, size, 32, [&response](qint64, qint64 end) { response.resize(int(end)); });
+}
+
 } // namespace
 
 bool AcceptsSamplingRate(double samplingFrequency)
@@ -91,16 +103,16 @@ int ModelRateLength(int count, double samplingFrequency)
 QVector<double> ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency)
 {
     QVector<double> series;
-    ResampleToModelRate(samples, count, samplingFrequency, series, 1);
+    ResampleToModelRate(samples, count, samplingFrequency, series, 1, tremdex::ComputationProgress());
     return series;
 }
 
-bool ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency, QVector<double>& series,
-                         int threads, const std::function<bool()>& goOn)
+void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency, QVector<double>& series,
+                         int threads, const tremdex::ComputationProgress& progress)
 {
     if (samples.size() < count || ModelRateLength(count, samplingFrequency) == 0) {
         series.clear();
-        return true;
+        return;
     }
     // Both models hold for 160 Hz only, and taking every k-th sample of another rate would
     // run them on a faster clock (1000 Hz every sixth: 166.7 Hz) with the content above
@@ -111,17 +123,15 @@ bool ResampleToModelRate(const QVector<double>& samples, int count, double sampl
     // The ends are padded by odd reflection: the models start from the first value (the
     // horizontal one holds it for twenty steps), which must not carry the ringing of a
     // window cut short.
-    if (!BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
-             .Resample(samples.constData(), count, series, threads, goOn))
-        return false;
+    BandLimitedResampler(samplingFrequency, MODEL_RATE, BandLimitedResampler::Ends::OddReflection)
+        .Resample(samples.constData(), count, series, threads, progress);
     series.resize(ModelRateLength(count, samplingFrequency));
-    return true;
 }
 
 QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor, double mean)
 {
     QVector<double> response;
-    HorizontalResponse(samples, count, factor, response, mean);
+    HorizontalResponse(samples, count, factor, response, mean, tremdex::ComputationProgress());
     return response;
 }
 
@@ -134,17 +144,17 @@ double HorizontalInputMean(const QVector<double>& samples, int count, int factor
     return MeanOf(written + 1, [d, factor](qint64 i) { return i == 0 ? d[0] : d[1 + (i - 1) * factor]; });
 }
 
-bool HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
-                        const std::function<bool()>& goOn)
+void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
+                        const tremdex::ComputationProgress& progress)
 {
     if (factor < 1 || count < 0) {
         response.clear();
-        return true;
+        return;
     }
     const int length = count / factor + 1;
     if (samples.size() < count || count == 0) {
         response.fill(0.0, length);
-        return true;
+        return;
     }
 
     // u: the first sample twenty times, then d[1], d[1 + k], ... overwriting from u[1]; the
@@ -161,28 +171,29 @@ bool HorizontalResponse(const QVector<double>& samples, int count, int factor, Q
     };
 
     // Up to two values more than the response keeps (factors of 11 and more): the
-    // recurrence needs them as its own past, the response stops at `length`.
-    response.fill(0.0, std::max(length, written + 2));
+    // recurrence needs them as its own past, the response stops at `length`. Zeros in fresh
+    // memory a piece at a time (a value with its page fault some 32 units of work).
+    ZeroedInPieces(response, std::max(length, written + 2), progress.Stage(0.0, 0.2));
     double* y = response.data();
     double u0 = u(0);
     double u1 = u(1);
-    for (int j = 0; j < written; ++j) {
-        // A million steps are a few milliseconds; a full shift at 1 kHz has 29 million.
-        if (goOn && j % (1 << 20) == 0 && j > 0 && !goOn())
-            return false;
-        const double u2 = u(j + 2);
-        y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;
-        u0 = u1;
-        u1 = u2;
-    }
+    // A step, five products in a chain and a sample read with a stride (a miss of the cache),
+    // some 8 units of work; a full shift at 1 kHz has 29 million.
+    tremdex::ForEachPiece(progress.Stage(0.2, 1.0), written, 8, [&](qint64 firstStep, qint64 endStep) {
+        for (int j = int(firstStep); j < int(endStep); ++j) {
+            const double u2 = u(j + 2);
+            y[j + 2] = 1.957115 * y[j + 1] - 0.963949 * y[j] + 0.0192752 * u2 + 0.00433451 * u1 - 0.0167763 * u0;
+            u0 = u1;
+            u1 = u2;
+        }
+    });
     response.resize(length);
-    return true;
 }
 
 QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor, double mean)
 {
     QVector<double> response;
-    VerticalResponse(samples, count, factor, response, mean);
+    VerticalResponse(samples, count, factor, response, mean, tremdex::ComputationProgress());
     return response;
 }
 
@@ -195,18 +206,18 @@ double VerticalInputMean(const QVector<double>& samples, int count, int factor)
     return MeanOf(inputs, [d, factor](qint64 i) { return d[i * factor]; });
 }
 
-bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
-                      const std::function<bool()>& goOn)
+void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response, double mean,
+                      const tremdex::ComputationProgress& progress)
 {
     if (factor < 1 || count < 0) {
         response.clear();
-        return true;
+        return;
     }
     const int inputs = count / factor + (count % factor != 0 ? 1 : 0);
     const int length = 1 + inputs;
     if (samples.size() < count || count == 0) {
         response.fill(0.0, length);
-        return true;
+        return;
     }
 
     // u[0] = d[0], u[i + 1] = d[i k], less `mean`: read from the samples with a stride, not
@@ -216,11 +227,11 @@ bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
         return (t == 0 ? d[0] : d[static_cast<qint64>(t - 1) * factor]) - mean;
     };
 
-    response.fill(0.0, length);
+    ZeroedInPieces(response, length, progress.Stage(0.0, 0.05));
     double* y = response.data();
-    for (int t = 9; t < length; ++t) {
-        if (goOn && t % 65536 == 0 && !goOn())
-            return false;
+    // A step: seven hidden units of twelve products and a tanh each, some 32 units of work.
+    tremdex::ForEachPiece(progress.Stage(0.05, 1.0), std::max(0, length - 9), 32, [&](qint64 firstStep, qint64 endStep) {
+    for (int t = 9 + int(firstStep); t < 9 + int(endStep); ++t) {
         // The eight past inputs u[t - 1] ... u[t - 8], rows 5 to 12.
         double past[13];
         for (int i = 5; i <= 12; ++i)
@@ -237,7 +248,7 @@ bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVe
         }
         y[t] = output;
     }
-    return true;
+    });
 }
 
 double AccelerationDose(const QVector<double>& response)

@@ -49,10 +49,10 @@ public:
     }
 
     // The band or point list of the axis's selected samples, or an empty list.
-    // `goOn` as tremdex::ThirdOctaveBand::SetProgress.
+    // Reports to `progress` and asks through it.
     QVector<QPointF> Spectrum(int direction, int segmentLength, int overlap, int averages, bool scale, int style,
-                              tremdex::SpectrumWorkspace* workspace = nullptr,
-                              const std::function<bool(double)>& goOn = std::function<bool(double)>()) const
+                              tremdex::SpectrumWorkspace* workspace,
+                              const tremdex::ComputationProgress& progress) const
     {
         if (!rawData)
             return {};
@@ -66,9 +66,8 @@ public:
         // lowest bins. Welch takes each of its segments' own means out as well, for a zero that
         // drifts within a stretch.
         const QVector<double> means =
-            view->GetSelectionMeans(tremdex::WorkerThreadCount(), [&goOn] { return !goOn || goOn(0.0); });
-        if (means.isEmpty())
-            return {};
+            view->GetSelectionMeans(tremdex::WorkerThreadCount(), progress.Stage(0.0, 0.05));
+        const tremdex::ComputationProgress spectrum = progress.Stage(0.05, 1.0);
         tremdex::ThirdOctaveBand bands(
             view->GetSelectedSampleCount(),
             std::function<void(double*, qint64, qint64)>(
@@ -78,12 +77,11 @@ public:
             static_cast<unsigned int>(fs), static_cast<int>(butterworth.order), butterworth.lowCutOff,
             butterworth.highCutOff, windowType);
         bands.SetWorkspace(workspace);
-        bands.SetProgress(goOn);
         switch (method) {
         case PSDData::PERIODOGRAM:
-            return bands.CalculatePSD(scale, style);
+            return bands.CalculatePSD(scale, style, spectrum);
         case PSDData::WELCH:
-            return bands.ApplyWelchPSD(segmentLength, overlap, averages, scale, style);
+            return bands.ApplyWelchPSD(segmentLength, overlap, averages, scale, style, spectrum);
         default:
             return {};
         }
@@ -105,32 +103,20 @@ PSDData::~PSDData() = default;
 
 QVector<QPointF> PSDData::GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale)
 {
-    return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle);
+    return d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, nullptr,
+                       tremdex::ComputationProgress());
 }
 
 QVector<QVector<QPointF>> PSDData::GetSpectra(int segmentLength, int overlap, int averages, bool scale,
-                                              const ProgressReport& report)
+                                              const tremdex::ComputationProgress& progress)
 {
     QVector<QVector<QPointF>> spectra(3);
     const SpectrumWorkspaceLoan workspace(d->workspace);
     for (int direction = 1; direction <= 3; ++direction) {
-        const int from = 100 * (direction - 1) / 3;
-        if (report && !report(from))
-            break;
-        bool stopped = false;
-        const std::function<bool(double)> part = PartOf(report, from, 100 * direction / 3);
-        std::function<bool(double)> goOn;
-        if (part)
-            goOn = [&part, &stopped](double done) {
-                stopped = !part(done);
-                return !stopped;
-            };
+        const tremdex::ComputationProgress axis = progress.Stage(direction - 1, 3);
         spectra[direction - 1] =
-            d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, workspace.Get(), goOn);
-        if (stopped) {
-            spectra[direction - 1].clear();
-            break;
-        }
+            d->Spectrum(direction, segmentLength, overlap, averages, scale, d->graphStyle, workspace.Get(), axis);
+        axis.Report(1.0);
     }
     return spectra;
 }
@@ -143,7 +129,7 @@ QVector<QPointF> PSDData::GetPeriodogramBands(int direction, int segmentLength, 
     Q_UNUSED(averages)
     if (d->method != PERIODOGRAM)
         return {};
-    return d->Spectrum(direction, 0, 0, 0, scale, 0);
+    return d->Spectrum(direction, 0, 0, 0, scale, 0, nullptr, tremdex::ComputationProgress());
 }
 
 int PSDData::GetAveragingValue()

@@ -92,11 +92,20 @@ void RawData::Mirror(Edit edit)
     // recompute every axis.
     d->mirroring = true;
     d->changedWhileMirroring = false;
-    for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
-        edit(*view);
-    d->mirroring = false;
-    if (d->changedWhileMirroring && d->announcer)
-        emit d->announcer->PropertyChanged();
+    const auto end = [this] {
+        d->mirroring = false;
+        if (d->changedWhileMirroring && d->announcer)
+            emit d->announcer->PropertyChanged();
+    };
+    try {
+        for (const RawViewDataSPtr& view : {d->x, d->y, d->z})
+            edit(*view);
+    } catch (...) {
+        // A cancelled edit leaves the axes not yet reached as they were; those changed are told.
+        end();
+        throw;
+    }
+    end();
 }
 
 void RawData::AddSelection(const QRectF& selection)
@@ -109,11 +118,13 @@ void RawData::AddSelections(const QList<QRectF>& selections)
     Mirror([&selections](RawViewData& view) { view.AddSelections(selections); });
 }
 
-bool RawData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
+void RawData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
 {
-    bool added = true;
-    Mirror([&](RawViewData& view) { added = added && view.AddSelections(selections, stillWanted); });
-    return added;
+    int axis = 0;
+    Mirror([&](RawViewData& view) {
+        view.AddSelections(selections, progress.Stage(axis, 3));
+        ++axis;
+    });
 }
 
 void RawData::RemoveSelection(const QRectF& selection)

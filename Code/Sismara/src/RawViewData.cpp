@@ -1,10 +1,7 @@
 #include <Sismara/RawViewData.h>
 
-#include "ProgressBridge.h"
-
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanAssert.h>
-#include <Utils/ParallelWork.h>
 
 #include <algorithm>
 #include <cmath>
@@ -125,35 +122,45 @@ public:
         }
     }
 
-    // Visits the selected samples in order, offset not applied, as runs of samples next to each
-    // other: visit(begin, end). The one loop over them: `progress` is told how far it is and
-    // asked between pieces of `unitsPerSample` units of work a sample (kel::utils::ForEachPiece),
-    // and it throws kel::utils::ComputationStopped once cancelled.
+    // Visits the selected samples in order, offset not applied, counting the work for
+    // `progress` as it goes: a sample some 8 units, a selection 128 (a list node, a search).
     template <class Visit>
-    void ForEachSelected(const kel::utils::ComputationProgress& progress, qint64 unitsPerSample, Visit visit) const
+    void ForEachSelected(Visit visit, const tremdex::ComputationProgress& progress) const
     {
+        constexpr qint64 SampleCost = 8;
+        constexpr qint64 SelectionCost = 128;
         const QVector<double> samples = Samples();
-        const QVector<Stretch> stretches = Stretches(samples.size());
+        const double fs = SamplingFrequency();
         qint64 total = 0;
-        for (const Stretch& stretch : stretches)
-            total += stretch.count;
-        const double* x = samples.constData();
-        // The pieces come in order: where the next one begins among the stretches.
-        int k = 0;
-        qint64 inStretch = 0;
-        kel::utils::ForEachPiece(progress, total, unitsPerSample, [&](qint64 first, qint64 end) {
-            for (qint64 left = end - first; left > 0;) {
-                while (inStretch == stretches[k].count) {
-                    ++k;
-                    inStretch = 0;
-                }
-                const qint64 taken = std::min(left, stretches[k].count - inStretch);
-                const double* begin = x + stretches[k].first + inStretch;
-                visit(begin, begin + taken);
-                inStretch += taken;
-                left -= taken;
+        qint64 done = 0;
+        for (const Stretch& stretch : Stretches(samples.size()))
+            total += SampleCost * stretch.count + SelectionCost;
+        tremdex::PieceCounter counter(progress);
+        const auto worked = [&](qint64 units) {
+            done += units;
+            counter.Count(units, total > 0 ? double(done) / double(total) : 1.0);
+        };
+        const qint64 piece = kel::utils::PieceLength(SampleCost);
+        const auto visitRange = [&](int first, int end) {
+            while (first < end) {
+                const int stop = int(std::min<qint64>(end, first + piece));
+                for (int i = first; i < stop; ++i)
+                    visit(samples[i]);
+                worked(SampleCost * (stop - first));
+                first = stop;
             }
-        });
+        };
+        if (selections.isEmpty()) {
+            visitRange(0, samples.size());
+            return;
+        }
+        for (const QRectF& selection : selections) {
+            int first = 0;
+            int count = 0;
+            Range(selection, samples.size(), fs, first, count);
+            worked(SelectionCost);
+            visitRange(first, first + count);
+        }
     }
 
     // The revision and number of averages that the RMS series, or the statistics, describe.
@@ -231,22 +238,21 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recom
     Changed(recompute);
 }
 
-bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted)
+void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
 {
-    // Between two asks: some 2^14 ranges (a list node each).
-    constexpr int Stretch = 1 << 14;
-    const auto goOn = [&stillWanted](int done) { return done % Stretch != Stretch - 1 || !stillWanted || stillWanted(); };
+    // A range costs some 128 units of work (a list node, its comparisons).
+    constexpr qint64 RangeCost = 128;
+    tremdex::PieceCounter counter(progress.Stage(0.0, 0.1));
     bool ascending = true;
     for (int i = 0; i < selections.size(); ++i) {
         if (!DorvanAssert(selections[i].left() <= selections[i].right(), "RawViewData::AddSelections",
                           "The selection ends before it starts", "", 0))
-            return true;
+            return;
         ascending = ascending && (i == 0 || selections[i - 1].left() <= selections[i].left());
-        if (!goOn(i))
-            return false;
+        counter.Count(RangeCost, double(i + 1) / selections.size());
     }
     if (selections.isEmpty())
-        return true;
+        return;
     QList<QRectF> added = selections;
     if (!ascending)
         std::stable_sort(added.begin(), added.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
@@ -259,6 +265,8 @@ bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
     merged.reserve(kept.size() + added.size());
     int k = 0;
     int a = 0;
+    tremdex::PieceCounter mergeCounter(progress.Stage(0.1, 0.2));
+    const double all = double(kept.size() + added.size());
     for (int done = 0; k < kept.size() || a < added.size(); ++done) {
         const bool takeKept = a == added.size() || (k < kept.size() && kept.at(k).left() <= added.at(a).left());
         // at(): a write access to the list, shared with the caller's, would copy all of it.
@@ -267,26 +275,24 @@ bool RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
             merged.append(selection);
         else if (merged.last().right() < selection.right())
             merged.last().setRight(selection.right());
-        if (!goOn(done))
-            return false;
+        mergeCounter.Count(RangeCost, (done + 1) / all);
     }
     if (merged == d->selections)
-        return true;
-    // Changed() with asks: stopped, everything goes back as it was (the copy holds the values,
-    // not the announcer).
+        return;
+    // Changed() with asks: cancelled, everything goes back as it was (the copy holds the
+    // values, not the announcer).
     const RawViewDataImpl before = *d;
     d->selections = merged;
     ++d->revision;
-    if (!RunWhileWanted(stillWanted, [this](const kel::utils::ComputationProgress& progress) {
-            ComputeRMS(progress);
-            UpdateStatistics(progress);
-        })) {
+    try {
+        ComputeRMS(progress.Stage(0.2, 0.6));
+        UpdateStatistics(progress.Stage(0.6, 1.0));
+    } catch (const tremdex::ComputationStopped&) {
         *d = before;
-        return false;
+        throw;
     }
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
-    return true;
 }
 
 void RawViewData::MergeSelections()
@@ -389,11 +395,10 @@ double RawViewData::GetAutoOffset(const kel::utils::ComputationProgress& progres
 {
     double sum = 0.0;
     qint64 count = 0;
-    d->ForEachSelected(progress, 1, [&](const double* begin, const double* end) {
-        for (const double* x = begin; x < end; ++x)
-            sum += *x;
-        count += end - begin;
-    });
+    d->ForEachSelected([&](double sample) {
+        sum += sample;
+        ++count;
+    }, progress);
     return count > 0 ? -sum / count : 0.0;
 }
 
@@ -417,10 +422,10 @@ int RawViewData::GetRMSBlockSize() const
 
 void RawViewData::ComputeRMS()
 {
-    ComputeRMS(kel::utils::ComputationProgress());
+    ComputeRMS(tremdex::ComputationProgress());
 }
 
-void RawViewData::ComputeRMS(const kel::utils::ComputationProgress& progress)
+void RawViewData::ComputeRMS(const tremdex::ComputationProgress& progress)
 {
     const int n = d->numberOfAverages;
     const double offset = d->offset;
@@ -428,44 +433,40 @@ void RawViewData::ComputeRMS(const kel::utils::ComputationProgress& progress)
     series.reserve(GetSelectedSampleCount() / n);
     double sum = 0.0;
     int inBlock = 0;
-    d->ForEachSelected(progress, 2, [&](const double* begin, const double* end) {
-        for (const double* x = begin; x < end; ++x) {
-            const double value = *x + offset;
-            sum += value * value;
-            if (++inBlock == n) {
-                series.append(std::sqrt(sum / n));
-                sum = 0.0;
-                inBlock = 0;
-            }
+    d->ForEachSelected([&](double sample) {
+        const double value = sample + offset;
+        sum += value * value;
+        if (++inBlock == n) {
+            series.append(std::sqrt(sum / n));
+            sum = 0.0;
+            inBlock = 0;
         }
-    });
+    }, progress);
     d->rmsSeries = series;
     d->rmsOf = d->Now();
 }
 
 void RawViewData::UpdateStatistics()
 {
-    UpdateStatistics(kel::utils::ComputationProgress());
+    UpdateStatistics(tremdex::ComputationProgress());
 }
 
-void RawViewData::UpdateStatistics(const kel::utils::ComputationProgress& progress)
+void RawViewData::UpdateStatistics(const tremdex::ComputationProgress& progress)
 {
     const double offset = d->offset;
     double minimum = 0.0;
     double maximum = 0.0;
     double sum = 0.0;
     qint64 count = 0;
-    d->ForEachSelected(progress, 2, [&](const double* begin, const double* end) {
-        for (const double* x = begin; x < end; ++x) {
-            const double value = *x + offset;
-            if (count == 0 || value < minimum)
-                minimum = value;
-            if (count == 0 || value > maximum)
-                maximum = value;
-            sum += value;
-            ++count;
-        }
-    });
+    d->ForEachSelected([&](double sample) {
+        const double value = sample + offset;
+        if (count == 0 || value < minimum)
+            minimum = value;
+        if (count == 0 || value > maximum)
+            maximum = value;
+        sum += value;
+        ++count;
+    }, progress);
     d->minimum = minimum;
     d->maximum = maximum;
     d->average = count > 0 ? sum / count : 0.0;
@@ -571,10 +572,7 @@ QVector<double> RawViewData::GetSelectedData() const
     QVector<double> result;
     result.reserve(GetSelectedSampleCount());
     const double offset = d->offset;
-    d->ForEachSelected(kel::utils::ComputationProgress(), 1, [&result, offset](const double* begin, const double* end) {
-        for (const double* x = begin; x < end; ++x)
-            result.append(*x + offset);
-    });
+    d->ForEachSelected([&](double sample) { result.append(sample + offset); }, tremdex::ComputationProgress());
     return result;
 }
 
@@ -606,10 +604,8 @@ QVector<qint64> RawViewData::GetSelectionSampleStarts() const
 void RawViewData::ReadSelectedData(double* destination) const
 {
     const double offset = d->offset;
-    d->ForEachSelected(kel::utils::ComputationProgress(), 1, [&destination, offset](const double* begin, const double* end) {
-        for (const double* x = begin; x < end; ++x)
-            *destination++ = *x + offset;
-    });
+    d->ForEachSelected([&destination, offset](double sample) { *destination++ = sample + offset; },
+                       tremdex::ComputationProgress());
 }
 
 void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 count) const
@@ -618,7 +614,7 @@ void RawViewData::ReadSelectedData(double* destination, qint64 first, qint64 cou
     d->ReadRange(destination, first, count, [offset](int) { return offset; });
 }
 
-QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::StillWanted& stillWanted) const
+QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::ComputationProgress& progress) const
 {
     const QVector<double> samples = d->Samples();
     const double* x = samples.constData();
@@ -639,9 +635,9 @@ QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::Still
     }
     std::vector<long double> sums(blocks.size(), 0.0L);
     const qint64 total = qint64(blocks.size()) * tremdex::SumBlockLength;
-    // Four blocks, 2^18 values, between two asks: about a millisecond of work on one core.
-    const bool summed = tremdex::ParallelForWhileWanted(
-        total < (qint64(1) << 20) ? 1 : threads, qint64(blocks.size()), 4, stillWanted,
+    // A value added in long double costs some 8 units of work (a block 2^19).
+    tremdex::ParallelForEachPiece(
+        total < (qint64(1) << 20) ? 1 : threads, progress, qint64(blocks.size()), 8 * tremdex::SumBlockLength,
         [&blocks, &sums, x](qint64 firstBlock, qint64 endBlock) {
             for (qint64 b = firstBlock; b < endBlock; ++b) {
                 long double sum = 0.0L;
@@ -650,8 +646,6 @@ QVector<double> RawViewData::GetSelectionMeans(int threads, const tremdex::Still
                 sums[std::size_t(b)] = sum;
             }
         });
-    if (!summed)
-        return {};
     QVector<long double> stretchSums(stretches.size(), 0.0L);
     for (std::size_t b = 0; b < blocks.size(); ++b)
         stretchSums[blocks[b].stretch] += sums[b];

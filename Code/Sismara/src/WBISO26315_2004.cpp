@@ -38,7 +38,6 @@ public:
     double daysPerYear = 0.0;
     double years = 0.0;
     double ageAtStart = 0.0;
-    ComputationProgress* progress = nullptr;
 };
 
 WBISO26315_2004::WBISO26315_2004(tremdex::AcquisitionDataSPtr data)
@@ -60,6 +59,11 @@ void WBISO26315_2004::SetNumberOfYears(double years) { d->years = years; }
 void WBISO26315_2004::SetAgeStart(double years) { d->ageAtStart = years; }
 
 bool WBISO26315_2004::Calculate()
+{
+    return Calculate(ComputationProgress());
+}
+
+bool WBISO26315_2004::Calculate(const ComputationProgress& progress)
 {
     // The view may ask before any recording is open.
     if (!DorvanAssert(d->recording != nullptr, QStringLiteral("WBISO26315_2004::Calculate"), NO_RECORDING))
@@ -86,57 +90,52 @@ bool WBISO26315_2004::Calculate()
     // on a DC-coupled sensor, an offset) would otherwise pass through both models, and a
     // response that never crosses zero has no half-wave and a dose of 0.
     const int threads = std::max(1, tremdex::WorkerThreadCount());
-    // A cancel is taken before each axis, and every few milliseconds of work within the
-    // resampling and the models (from either thread); what a cancelled calculation computed
-    // is not used.
-    const auto goOn = [this](int percent) { return !d->progress || d->progress->Report(percent); };
-    const std::function<bool()> stillWanted = [this] { return !d->progress || d->progress->GoOn(); };
+    // The progress is told how far each part is, and asked, every millisecond or two of work
+    // within the resampling and the models (from either thread); what a cancelled calculation
+    // computed is not used. The parts have ranges one after the other, in the order one thread
+    // runs them (z resampled, x, y, the z model); on two, the z model runs beside x and y and
+    // the progress shows the further of them.
     QVector<double> samples[4];
-    // Null once told to stop.
-    const auto series = [&](AcquisitionData::ChannelDirection direction, int workers) -> const QVector<double>* {
+    const auto series = [&](AcquisitionData::ChannelDirection direction, int workers,
+                            const ComputationProgress& part) -> const QVector<double>& {
         samples[direction] = d->recording->GetDataByDirection(direction);
         if (everyKth)
-            return &samples[direction];
-        if (!lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers,
-                                                  stillWanted))
-            return nullptr;
-        return &d->series[direction];
+            return samples[direction];
+        lumbarspine2004::ResampleToModelRate(samples[direction], count, rate, d->series[direction], workers, part);
+        return d->series[direction];
     };
-    if (!goOn(0))
-        return false;
+    progress.Report(0.0);
     QVector<double>* const responses[] = {nullptr, &d->responses[AcquisitionData::X_DIRECTION],
                                           &d->responses[AcquisitionData::Y_DIRECTION],
                                           &d->responses[AcquisitionData::Z_DIRECTION]};
     QMap<int, double> summaries[4];
-    const QVector<double>* const zSeries = series(AcquisitionData::Z_DIRECTION, threads);
-    if (!zSeries || !goOn(30))
-        return false;
-    const QVector<double>& z = *zSeries;
-    tremdex::ParallelFor(threads > 1 ? 2 : 1, 2, [&](qint64 begin, qint64 end) {
-        if (begin == 0) {
-            for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
-                if (!goOn(direction == AcquisitionData::X_DIRECTION ? 40 : 60))
-                    return;
-                const QVector<double>* const input = series(direction, std::max(1, threads - 1));
-                if (!input
-                    || !lumbarspine2004::HorizontalResponse(
-                        *input, modelCount, modelFactor, *responses[direction],
-                        lumbarspine2004::HorizontalInputMean(*input, modelCount, modelFactor), stillWanted))
-                    return;
-                summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
+    try {
+        const QVector<double>& z = series(AcquisitionData::Z_DIRECTION, threads, progress.Stage(0.0, 0.3));
+        tremdex::ParallelFor(threads > 1 ? 2 : 1, 2, [&](qint64 begin, qint64 end) {
+            if (begin == 0) {
+                for (const auto direction : {AcquisitionData::X_DIRECTION, AcquisitionData::Y_DIRECTION}) {
+                    const ComputationProgress part =
+                        progress.Stage(direction == AcquisitionData::X_DIRECTION ? 0.3 : 0.45,
+                                       direction == AcquisitionData::X_DIRECTION ? 0.45 : 0.6);
+                    const QVector<double>& input = series(direction, std::max(1, threads - 1), part.Stage(0.0, 0.5));
+                    lumbarspine2004::HorizontalResponse(input, modelCount, modelFactor, *responses[direction],
+                                                        lumbarspine2004::HorizontalInputMean(input, modelCount, modelFactor),
+                                                        part.Stage(0.5, 1.0));
+                    summaries[direction] = lumbarspine2004::Summarise(*responses[direction]);
+                }
             }
-        }
-        if (end == 2) {
-            if (!lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION],
-                                                   lumbarspine2004::VerticalInputMean(z, modelCount, modelFactor),
-                                                   stillWanted))
-                return;
-            summaries[AcquisitionData::Z_DIRECTION] = lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);
-        }
-    });
-    if (!goOn(90)) {
+            if (end == 2) {
+                lumbarspine2004::VerticalResponse(z, modelCount, modelFactor, *responses[AcquisitionData::Z_DIRECTION],
+                                                  lumbarspine2004::VerticalInputMean(z, modelCount, modelFactor),
+                                                  progress.Stage(0.6, 0.95));
+                summaries[AcquisitionData::Z_DIRECTION] =
+                    lumbarspine2004::Summarise(*responses[AcquisitionData::Z_DIRECTION]);
+            }
+        });
+        progress.Report(0.95);
+    } catch (const tremdex::ComputationStopped&) {
         d->responses.clear();
-        return false;
+        throw;
     }
     for (int direction = AcquisitionData::X_DIRECTION; direction <= AcquisitionData::Z_DIRECTION; ++direction)
         d->summaries.insert(direction, summaries[direction]);
@@ -152,8 +151,6 @@ bool WBISO26315_2004::Calculate()
     d->R = lumbarspine2004::RiskFactor(d->Sed, d->daysPerYear, d->years, d->ageAtStart);
     return true;
 }
-
-void WBISO26315_2004::SetProgress(ComputationProgress* progress) { d->progress = progress; }
 
 QString WBISO26315_2004::Refusal(const tremdex::AcquisitionDataSPtr& recording)
 {

@@ -4,6 +4,7 @@
 
 #include <Lumbara/Lumbara.h>
 #include <Tremdex/FFTSpectrumCalculator.h>
+#include <Tremdex/ParallelWork.h>
 #include <Tremdex/WindowFilterCalculator.h>
 #include <Utils/DorvanException.h>
 #include <Utils/IIRFilters.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -177,74 +179,76 @@ bool IsComplete(const BSKDirectionData& table)
     return true;
 }
 
-// Samples between two asks of the run where it copies or filters a recording: a few
-// milliseconds of work on one core.
-constexpr qint64 AskedStretch = qint64(1) << 18;
-
-// body(first, end) over [0, count) a stretch of `stretch` at a time, `wanted` asked after each
-// stretch; false, the rest left undone, once it said no. The first write to fresh memory is a
-// page fault (some 10 microseconds a page on the virtual machines this is measured on), so a
-// loop that fills a new vector of a full shift needs the asks as much as one that computes.
-template <class Body>
-bool InStretches(qint64 count, const tremdex::StillWanted& wanted, const Body& body, qint64 stretch = AskedStretch)
+// Whether each value is at least the one before it; a NaN among two or more values fails.
+bool Ascends(const QVector<double>& values)
 {
-    for (qint64 first = 0; first < count; first += stretch) {
-        body(first, std::min(count, first + stretch));
-        if (wanted && !wanted())
+    for (int i = 1; i < values.size(); ++i) {
+        if (!(values[i] >= values[i - 1]))
             return false;
     }
     return true;
 }
 
+// What a value costs where the run copies, fills or walks a recording, in units of work
+// (Utils/ParallelWork.h): a copy into fresh memory with its page faults, some 8 units, so that
+// a piece is some 2^18 values, a few milliseconds on one core. The first write to fresh memory
+// is a page fault (some 10 microseconds a page on the virtual machines this is measured on),
+// so a loop that fills a new vector of a full shift needs the asks as much as one that
+// computes.
+constexpr qint64 ValueCost = 8;
+
+// body(first, end) over [0, count) through the piece loop, a value ValueCost units.
+template <class Body>
+void InPieces(qint64 count, const ComputationProgress& progress, const Body& body)
+{
+    tremdex::ForEachPiece(progress, count, ValueCost, body);
+}
+
 // Values [0, count) of `values` in a vector of their own, with `count - values.size()` zeros
-// after them when `count` is larger; copied a stretch at a time (InStretches), left short once
-// `wanted` said no.
+// after them when `count` is larger; copied a piece at a time.
 template <class T>
-QVector<T> HeadAsked(const QVector<T>& values, int count, const tremdex::StillWanted& wanted)
+QVector<T> HeadAsked(const QVector<T>& values, int count, const ComputationProgress& progress)
 {
     QVector<T> head;
     head.reserve(count);
-    InStretches(count, wanted, [&](qint64 first, qint64 end) {
+    InPieces(count, progress, [&](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             head.append(i < values.size() ? values[int(i)] : T());
     });
     return head;
 }
 
-// The samples in a vector of their own, copied a stretch at a time, `wanted` asked between the
-// stretches (a full shift's axis is fresh memory of some hundred megabytes); left short once
-// it said no.
-std::vector<double> CopyAsked(const QVector<double>& samples, const tremdex::StillWanted& wanted)
+// The samples in a vector of their own, copied a piece at a time (a full shift's axis is fresh
+// memory of some hundred megabytes).
+std::vector<double> CopyAsked(const QVector<double>& samples, const ComputationProgress& progress)
 {
     std::vector<double> copy;
     copy.reserve(std::size_t(samples.size()));
-    InStretches(samples.size(), wanted, [&](qint64 first, qint64 end) {
+    InPieces(samples.size(), progress, [&](qint64 first, qint64 end) {
         copy.insert(copy.end(), samples.cbegin() + first, samples.cbegin() + end);
     });
     return copy;
 }
 
 // The samples cut to an even count: the same vector when the count is even, else a copy of
-// all but the last, made a stretch at a time, `wanted` asked between the stretches; left short
-// once it said no.
-QVector<double> EvenCount(const QVector<double>& samples, const tremdex::StillWanted& wanted)
+// all but the last, made a piece at a time.
+QVector<double> EvenCount(const QVector<double>& samples, const ComputationProgress& progress)
 {
     if (samples.size() % 2 == 0)
         return samples;
-    return HeadAsked(samples, samples.size() - 1, wanted);
+    return HeadAsked(samples, samples.size() - 1, progress);
 }
 
-// FFTSpectrumCalculator::IFFT of the spectrum, bit for bit, asking `wanted` between pieces of
-// its work: empty once it said no.
-QVector<double> InverseTransform(const QVector<Complex>& spectrum, const tremdex::StillWanted& wanted)
+// FFTSpectrumCalculator::IFFT of the spectrum, bit for bit, asking between pieces of its work.
+QVector<double> InverseTransform(const QVector<Complex>& spectrum, const ComputationProgress& progress)
 {
-    return FFTSpectrumCalculator().IFFTFromLowerHalf(spectrum, spectrum.size(), wanted);
+    return FFTSpectrumCalculator().IFFTFromLowerHalf(spectrum, spectrum.size(), progress);
 }
 
 // `count` samples from `samples` on brought to 1280 per second, as ResampleTo1280, a fresh
-// vector at every rate, made in asked stretches; empty once `wanted` said no.
+// vector at every rate, made a piece at a time.
 QVector<double> ResampledTo1280(const double* samples, int count, double samplingFrequency,
-                                const tremdex::StillWanted& wanted)
+                                const ComputationProgress& progress)
 {
     QVector<double> result;
     if (samplingFrequency == SevereFilterRate || samplingFrequency == ZeroInsertionRate) {
@@ -252,49 +256,27 @@ QVector<double> ResampledTo1280(const double* samples, int count, double samplin
         // each group of seven that more samples follow.
         const bool insert = samplingFrequency == ZeroInsertionRate;
         result.reserve(insert ? count + count / ZeroInsertionGroup : count);
-        if (!InStretches(count, wanted, [&](qint64 first, qint64 end) {
-                for (qint64 i = first; i < end; ++i) {
-                    if (insert && i > 0 && i % ZeroInsertionGroup == 0)
-                        result.append(0.0);
-                    result.append(samples[i]);
-                }
-            }))
-            return {};
+        InPieces(count, progress, [&](qint64 first, qint64 end) {
+            for (qint64 i = first; i < end; ++i) {
+                if (insert && i > 0 && i % ZeroInsertionGroup == 0)
+                    result.append(0.0);
+                result.append(samples[i]);
+            }
+        });
         return result;
     }
     // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
     // onto the 1280 Hz time base.
-    if (!BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples, count, result, 1, wanted))
-        return {};
+    BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples, count, result, 1, progress);
     return result;
 }
 
-// Asks over many segments by the values walked, not once per segment (a recording with many
-// shocks has millions of short ones): `ask` runs once an AskedStretch of values has gone by.
-class AskedOverSegments
-{
-public:
-    template <class Ask>
-    void Walked(qint64 values, const Ask& ask)
-    {
-        m_Since += values;
-        if (m_Since >= AskedStretch) {
-            m_Since = 0;
-            ask();
-        }
-    }
-
-private:
-    qint64 m_Since = 0;
-};
-
-// The values in reverse order, swapped in asked stretches; false, half done, once `wanted` said
-// no.
-bool ReverseAsked(QVector<double>& values, const tremdex::StillWanted& wanted)
+// The values in reverse order, swapped a piece at a time.
+void ReverseAsked(QVector<double>& values, const ComputationProgress& progress)
 {
     double* data = values.data();
     const qint64 n = values.size();
-    return InStretches(n / 2, wanted, [data, n](qint64 first, qint64 end) {
+    InPieces(n / 2, progress, [data, n](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             std::swap(data[i], data[n - 1 - i]);
     });
@@ -328,13 +310,43 @@ public:
     WBISO26315_2018::CalculationResults riskFactors;
     QMap<QString, WBISO26315_2018::SpectrumTable> displacementCache;
     QMap<QString, WBISO26315_2018::SpectrumTable> forceCache;
-    // Set from the GUI thread while the worker runs; it only ever goes from false to true, so
-    // relaxed ordering suffices.
-    std::atomic<bool> cancel{false};
-    // An ask said no (the run's thread only).
-    bool stopped = false;
-    ComputationProgress* progress = nullptr;
+    // The run of CalculateLumbarSpine(), which CancelCalculation cancels from any thread: made
+    // with the calculator, never replaced.
+    const ComputationProgress own;
+    // The progress of the run under way (own, or the one CalculateLumbarSpine was given), and
+    // of its current step: the share of the run between two of the values Progress emits.
+    // The run's thread only.
+    ComputationProgress run = own;
+    // The share of the run of the step under way: the run's steps (the methods below, which
+    // tests also call one by one) report within it, each part of a step in its own stage.
+    ComputationProgress step = own;
+    // Guards `run` between the run's thread, which sets it as the run starts, and
+    // CancelCalculation.
+    std::mutex running;
 };
+
+namespace {
+
+// Makes `stage` the step of the run while it lives, and the former step again after.
+class StepOf
+{
+public:
+    StepOf(WBISO26315_2018Impl& run, const ComputationProgress& stage)
+        : m_Run(run)
+        , m_Former(run.step)
+    {
+        run.step = stage;
+    }
+    ~StepOf() { m_Run.step = m_Former; }
+    StepOf(const StepOf&) = delete;
+    StepOf& operator=(const StepOf&) = delete;
+
+private:
+    WBISO26315_2018Impl& m_Run;
+    const ComputationProgress m_Former;
+};
+
+} // namespace
 
 WBISO26315_2018::WBISO26315_2018(const AcquisitionDataSPtr&)
     : d(new WBISO26315_2018Impl)
@@ -412,58 +424,13 @@ double WBISO26315_2018::GetMaximumRiskFactor() const
 
 void WBISO26315_2018::CancelCalculation()
 {
-    d->cancel.store(true, std::memory_order_relaxed);
-}
-
-void WBISO26315_2018::SetProgress(ComputationProgress* progress)
-{
-    d->progress = progress;
-}
-
-WBISO26315_2018::CalculationCancelled::CalculationCancelled()
-    : std::runtime_error("The calculation was cancelled.")
-{
-}
-
-namespace {
-
-WBISO26315_2018::AskSeam& AskSeamOfTests()
-{
-    static WBISO26315_2018::AskSeam seam;
-    return seam;
-}
-
-} // namespace
-
-void WBISO26315_2018::SetAskSeam(AskSeam seam)
-{
-    AskSeamOfTests() = std::move(seam);
-}
-
-bool WBISO26315_2018::GoOn() const
-{
-    if (const AskSeam& seam = AskSeamOfTests())
-        seam();
-    if (d->cancel.load(std::memory_order_relaxed) || (d->progress && !d->progress->GoOn()))
-        d->stopped = true;
-    return !d->stopped;
-}
-
-tremdex::StillWanted WBISO26315_2018::Wanted() const
-{
-    return [this] { return GoOn(); };
-}
-
-void WBISO26315_2018::CheckCancel() const
-{
-    if (!GoOn())
-        throw CalculationCancelled();
-}
-
-void WBISO26315_2018::ThrowIfStopped() const
-{
-    if (d->stopped)
-        throw CalculationCancelled();
+    d->own.Cancel();
+    ComputationProgress running;
+    {
+        const std::lock_guard<std::mutex> lock(d->running);
+        running = d->run;
+    }
+    running.Cancel();
 }
 
 // ---- Run and severity test
@@ -479,18 +446,15 @@ bool WBISO26315_2018::IsSevereExposure(const AcquisitionDataSPtr& recording) con
     // A full shift's filters take a second or so on one core: they run a stretch at a time
     // in a copy of their own, the run asked between the stretches (the bits of the filters
     // run at once).
-    std::vector<double> filtered = CopyAsked(z, Wanted());
-    ThrowIfStopped();
+    const ComputationProgress step = d->step;
+    std::vector<double> filtered = CopyAsked(z, step.Stage(0.0, 0.2));
     using kel::utils::Filter;
-    const auto goOn = [this](double) { return GoOn(); };
     if (!kel::utils::CreateButterworthFilterInPlace(Filter::HIGH_PASS, 2, 0.4, 0.0, fs, filtered.data(),
-                                                    filtered.size(), AskedStretch, goOn))
+                                                    filtered.size(), step.Stage(0.2, 0.6)))
         return false;
-    ThrowIfStopped();
     if (!kel::utils::CreateButterworthFilterInPlace(Filter::LOW_PASS, 2, 100.0, 0.0, fs, filtered.data(),
-                                                    filtered.size(), AskedStretch, goOn))
+                                                    filtered.size(), step.Stage(0.6, 1.0)))
         return false;
-    ThrowIfStopped();
     // The signed maximum: a large negative excursion alone is not a severe shock.
     return *std::max_element(filtered.cbegin(), filtered.cend()) > SEVERE_THRESHOLD;
 }
@@ -498,7 +462,10 @@ bool WBISO26315_2018::IsSevereExposure(const AcquisitionDataSPtr& recording) con
 bool WBISO26315_2018::ValidateExposures(const Exposures& exposures) const
 {
     bool severe = false;
+    const ComputationProgress step = d->step;
+    int index = 0;
     for (auto it = exposures.cbegin(); it != exposures.cend(); ++it) {
+        const StepOf exposureStep(*d, step.Stage(index++, exposures.size()));
         const ExposureData* exposure = it.value();
         const AcquisitionDataSPtr recording =
             exposure && exposure->seat ? exposure->seat->GetAcquisitionData() : AcquisitionDataSPtr();
@@ -516,13 +483,31 @@ bool WBISO26315_2018::ValidateExposures(const Exposures& exposures) const
 
 void WBISO26315_2018::CalculateLumbarSpine()
 {
+    CalculateLumbarSpine(d->own);
+}
+
+void WBISO26315_2018::CalculateLumbarSpine(const ComputationProgress& progress)
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->running);
+        d->run = progress;
+    }
+    // A CancelCalculation before the run began reaches it too.
+    if (d->own.IsCancelled())
+        progress.Cancel();
     try {
-        const bool severe = ValidateExposures(d->exposures);
+        // The check of the exposures (their filters over every sample) a tenth of the run.
+        bool severe = false;
+        {
+            const StepOf validation(*d, progress.Stage(0.0, 0.1));
+            severe = ValidateExposures(d->exposures);
+        }
+        const StepOf path(*d, progress.Stage(0.1, 1.0));
         if (!severe && !d->useSevereConditions)
             CalculateNormalConditions(d->exposures, d->patterns, d->years);
         else
             CalculateSevereConditions(d->exposures, d->patterns, d->years);
-    } catch (const CalculationCancelled&) {
+    } catch (const tremdex::ComputationStopped&) {
         emit Cancelled();
     } catch (const std::exception& error) {
         const QString text = QString::fromStdString(error.what());
@@ -552,23 +537,27 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
             Fail(QStringLiteral("The %1 recording of the exposure %2 holds fewer than two samples.")
                      .arg(QLatin1String(InputNames[input]), exposure->name));
 
+        // Each input a quarter of the step, each direction's transform a quarter of that, its
+        // frequencies the last.
+        const ComputationProgress inputDone = d->step.Stage(input, 4);
         QVector<QVector<Complex>> spectra;
         int transformLength = 0;
         int transformed = 0;
         for (int direction = 1; direction <= 3; ++direction) {
-            CheckCancel();
+            d->run.Ask();
+            const ComputationProgress directionDone = inputDone.Stage(direction - 1, 4);
             // An even count, so that the kept half is exactly half the transform.
-            QVector<double> samples = EvenCount(
-                recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction)), Wanted());
-            ThrowIfStopped();
+            QVector<double> samples =
+                EvenCount(recording->GetDataByDirection(static_cast<AcquisitionData::ChannelDirection>(direction)),
+                          directionDone.Stage(0.0, 0.1));
             const int m = samples.size();
             // The forward transform's lower half, bit for bit that of FFT, in half the memory
             // (a shift-long recording has a spectrum of some hundred megabytes).
             double resolution = 0.0;
             int paddedLength = 0;
             QVector<Complex> spectrum =
-                FFTSpectrumCalculator().FFTLowerHalf(std::move(samples), 0.0, resolution, paddedLength, Wanted());
-            ThrowIfStopped();
+                FFTSpectrumCalculator().FFTLowerHalf(std::move(samples), 0.0, resolution, paddedLength,
+                                                     directionDone.Stage(0.1, 1.0));
             if (m > 0 && spectrum.isEmpty())
                 Fail(QStringLiteral("The %1 recording of the exposure %2 is too long to be transformed.")
                          .arg(QLatin1String(InputNames[input]), exposure->name));
@@ -586,11 +575,10 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
         const double fs = 1.0 / (1.0 / recording->GetSamplingFrequency());
         QVector<double> frequencies;
         frequencies.reserve(transformed / 2);
-        InStretches(transformed / 2, Wanted(), [&](qint64 first, qint64 end) {
+        InPieces(transformed / 2, inputDone.Stage(3, 4), [&](qint64 first, qint64 end) {
             for (qint64 k = first; k < end; ++k)
                 frequencies.append(transformLength > 0 ? fs / transformLength * int(k) : 0.0);
         });
-        ThrowIfStopped();
         exposure->inputSpectra[input] = spectra;
         exposure->inputFrequencies[input] = frequencies;
         exposure->transformLengths[input] = transformLength;
@@ -600,16 +588,14 @@ void WBISO26315_2018::CalculateInputSpectra(ExposureData* exposure)
 
 namespace {
 
-// Each step asks `wanted` and is followed by `throwIfStopped`, which ends the run once an ask
-// said no.
-void BandLimit(ExposureData* exposure, double low, double high, double timeStep, const tremdex::StillWanted& wanted,
-               const std::function<void()>& throwIfStopped)
+// Each input a quarter of the run's step; within it, the frequencies a twentieth, each spectrum
+// (its copy a fifth, its inverse transform the rest) an equal share, the time axis the last
+// twentieth.
+void BandLimit(ExposureData* exposure, double low, double high, double timeStep, WBISO26315_2018Impl& run)
 {
-    const auto checkCancel = [&] {
-        wanted();
-        throwIfStopped();
-    };
+    const auto checkCancel = [&run] { run.run.Ask(); };
     for (int input = 0; input < 4; ++input) {
+        const ComputationProgress inputDone = run.step.Stage(input, 4);
         if (!exposure->bandLimitedFrequencies.value(input).isEmpty() && !exposure->bandLimitedSeries.value(input).isEmpty())
             continue;
         const QVector<double> frequencies = exposure->inputFrequencies.value(input);
@@ -627,31 +613,31 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
         // The kept values only, copied in asked stretches (resizing a shared vector would copy
         // all of it into fresh memory first).
         checkCancel();
-        const QVector<double> limitedFrequencies = HeadAsked(frequencies, kept, wanted); // a value added is 0
-        throwIfStopped();
+        const QVector<double> limitedFrequencies =
+            HeadAsked(frequencies, kept, inputDone.Stage(0.0, 0.05)); // a value added is 0
 
         QVector<QVector<Complex>> limitedSpectra;
         QVector<QVector<double>> series;
         series.append(QVector<double>());
-        for (const QVector<Complex>& full : spectra) {
+        for (int position = 0; position < spectra.size(); ++position) {
+            const QVector<Complex>& full = spectra[position];
+            const ComputationProgress spectrumDone = inputDone.Stage(0.05 + 0.9 * position / spectra.size(),
+                                                                     0.05 + 0.9 * (position + 1) / spectra.size());
             checkCancel();
-            QVector<Complex> spectrum = HeadAsked(full, kept, wanted); // values added are 0
-            throwIfStopped();
+            QVector<Complex> spectrum = HeadAsked(full, kept, spectrumDone.Stage(0.0, 0.2)); // values added are 0
             for (int k = 0; k <= lowest; ++k)
                 spectrum[k] = Complex();
             limitedSpectra.append(spectrum);
             checkCancel();
-            series.append(InverseTransform(spectrum, wanted));
-            throwIfStopped();
+            series.append(InverseTransform(spectrum, spectrumDone.Stage(0.2, 1.0)));
         }
         const int samples = series.size() > 1 ? series[1].size() : 0;
         QVector<double> time;
         time.reserve(samples);
-        InStretches(samples, wanted, [&](qint64 first, qint64 end) {
+        InPieces(samples, inputDone.Stage(0.95, 1.0), [&](qint64 first, qint64 end) {
             for (qint64 j = first; j < end; ++j)
                 time.append(j * timeStep);
         });
-        throwIfStopped();
         series[0] = time;
 
         exposure->bandLimitedSpectra[input] = limitedSpectra;
@@ -667,13 +653,13 @@ void BandLimit(ExposureData* exposure, double low, double high, double timeStep,
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure)
 {
-    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, Wanted(), [this] { ThrowIfStopped(); });
+    BandLimit(exposure, NormalLowFrequency, NormalHighFrequency, NormalTimeStep, *d);
 }
 
 void WBISO26315_2018::BandLimitInputs(ExposureData* exposure, double low, double high)
 {
     const double step = 1.0 / (2.0 * high);
-    BandLimit(exposure, low, high, step, Wanted(), [this] { ThrowIfStopped(); });
+    BandLimit(exposure, low, high, step, *d);
 }
 
 int WBISO26315_2018::GetMagnitudeClass(const QVector<QVector<Complex>>& spectra, int transformLength,
@@ -763,12 +749,20 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
             return;
         }
 
+        // The exposures' spectra and band limits three tenths of the path, the years the rest.
+        const ComputationProgress step = d->step;
+        int exposureIndex = 0;
         for (ExposureData* exposure : exposures) {
-            CheckCancel();
-            CalculateInputSpectra(exposure);
+            d->run.Ask();
+            const ComputationProgress exposureDone = step.Stage(0.0, 0.3).Stage(exposureIndex++, exposures.size());
+            {
+                const StepOf spectra(*d, exposureDone.Stage(0.0, 0.6));
+                CalculateInputSpectra(exposure);
+            }
+            const StepOf limits(*d, exposureDone.Stage(0.6, 1.0));
             BandLimitInputs(exposure);
         }
-        CheckCancel();
+        d->run.Ask();
         emit Progress(5);
 
         // Ultimate strength by the subject's age in each year, the age counted as the year
@@ -776,7 +770,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
         QMap<int, double> strengths;
         for (const YearData* year : years)
             strengths[year->year] = StrengthAtBirth - StrengthLossPerYear * (year->year - d->yearOfBirth + 1);
-        CheckCancel();
+        d->run.Ask();
         emit Progress(10);
 
         if (!Lumbara::s_Instance)
@@ -787,20 +781,25 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
         QList<QMap<int, double>> yearTerms;
         for (int yearIndex = 0; yearIndex < years.size(); ++yearIndex) {
             YearData* year = years[yearIndex];
-            CheckCancel();
+            d->run.Ask();
+            const ComputationProgress yearDone = step.Stage(0.3, 1.0).Stage(yearIndex, years.size());
             QMap<int, QVector<double>> staticStress;
             QVector<int> days;
             QList<QMap<int, double>> patternDoses;
+            int patternIndex = 0;
             for (const auto& patternEntry : year->entries) {
                 PatternData* pattern = patternEntry.first;
-                CheckCancel();
+                d->run.Ask();
+                const ComputationProgress patternDone = yearDone.Stage(patternIndex++, year->entries.size());
                 days.append(patternEntry.second);
                 QMap<int, double> accumulator;
                 if (pattern) {
+                    int entryIndex = 0;
                     for (const auto& exposureEntry : pattern->entries) {
                         ExposureData* exposure = exposureEntry.first;
                         const double duration = exposureEntry.second;
-                        CheckCancel();
+                        d->run.Ask();
+                        const ComputationProgress entryDone = patternDone.Stage(entryIndex++, pattern->entries.size());
                         if (!exposure)
                             continue;
 
@@ -818,9 +817,13 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
                             rows.append(staticForces[firstRow + level]);
                         }
 
-                        SeriesTable forces = CalculateSpinalForces(year, pattern, exposure);
+                        SeriesTable forces;
+                        {
+                            const StepOf spinalForces(*d, entryDone.Stage(0.0, 0.9));
+                            forces = CalculateSpinalForces(year, pattern, exposure);
+                        }
                         for (int level = 0; level < DiscLevels; ++level) {
-                            CheckCancel();
+                            d->run.Ask();
                             for (int component = 1; component <= 3; ++component) {
                                 QVector<double>& series = forces[level][component];
                                 if (series.isEmpty())
@@ -835,7 +838,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
                         }
 
                         for (int level = 0; level < DiscLevels; ++level) {
-                            CheckCancel();
+                            d->run.Ask();
                             QVector<double> negative;
                             QVector<double> positive;
                             double mean = 0.0;
@@ -863,7 +866,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
             QMap<int, double> daily;
             if (totalDays > 0) {
                 for (int p = 0; p < patternDoses.size(); ++p) {
-                    CheckCancel();
+                    d->run.Ask();
                     const QMap<int, double>& dose = patternDoses[p];
                     for (auto it = dose.cbegin(); it != dose.cend(); ++it)
                         daily[it.key()] += SixthPower(it.value()) * (static_cast<double>(days[p]) / totalDays);
@@ -888,7 +891,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
                 terms[level] = SixthPower(annual / (strength - staticZ));
             }
             yearTerms.append(terms);
-            CheckCancel();
+            d->run.Ask();
             emit Progress(static_cast<int>(((static_cast<double>(yearIndex + 1) / years.size()) * 0.8 + 0.1) * 100));
         }
 
@@ -896,7 +899,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
         for (int k = 0; k < yearTerms.size(); ++k) {
             for (auto it = yearTerms[k].cbegin(); it != yearTerms[k].cend(); ++it)
                 sums[it.key()] += it.value();
-            CheckCancel();
+            d->run.Ask();
             emit Progress(static_cast<int>(((static_cast<double>(k + 1) / yearTerms.size()) * 0.05 + 0.9) * 100));
         }
 
@@ -914,7 +917,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
             texts.append(FormatRiskFactor(d->riskFactors.value(level, 0.0)));
         emit Done(FormatRiskFactor(d->maximumRiskFactor), texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
                   NormalResultMessage);
-    } catch (const CalculationCancelled&) {
+    } catch (const tremdex::ComputationStopped&) {
         emit Cancelled();
     }
 }
@@ -935,14 +938,25 @@ QString WBISO26315_2018::FormatProbability(double probability)
 WBISO26315_2018::SeriesTable WBISO26315_2018::CalculateSpinalForces(YearData* year, PatternData*,
                                                                     ExposureData* exposure)
 {
-    CalculateDisplacementSpectra(exposure);
-    const SpectrumTable spectra = CalculateSpinalForceSpectra(year, exposure);
+    // The displacement spectra a tenth of the step, the force spectra two fifths, the inverse
+    // transforms, each an equal share, the rest.
+    const ComputationProgress step = d->step;
+    {
+        const StepOf displacements(*d, step.Stage(0.0, 0.1));
+        CalculateDisplacementSpectra(exposure);
+    }
+    SpectrumTable spectra;
+    {
+        const StepOf forces(*d, step.Stage(0.1, 0.5));
+        spectra = CalculateSpinalForceSpectra(year, exposure);
+    }
+    const ComputationProgress inverses = step.Stage(0.5, 1.0);
     SeriesTable series;
     for (int level = 0; level < DiscLevels; ++level) {
         for (int component = 1; component <= 3; ++component) {
-            CheckCancel();
-            series[level][component] = InverseTransform(spectra.value(level).value(component), Wanted());
-            ThrowIfStopped();
+            d->run.Ask();
+            series[level][component] = InverseTransform(spectra.value(level).value(component),
+                                                        inverses.Stage(level * 3 + component - 1, 3 * DiscLevels));
         }
     }
     return series;
@@ -960,10 +974,12 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateDisplacementSpectra(Exp
     if (frequencies.isEmpty())
         Fail(QStringLiteral("The exposure %1 has no seat/ground spectrum.").arg(exposure->name));
     SpectrumTable result;
+    const ComputationProgress step = d->step;
     for (int input = 0; input < 4; ++input) {
         const QVector<QVector<Complex>> spectra = exposure->bandLimitedSpectra.value(input);
         if (spectra.isEmpty())
             continue;
+        const ComputationProgress inputDone = step.Stage(input, 4);
         const QVector<double> inputFrequencies = exposure->bandLimitedFrequencies.value(input);
         bool matches = inputFrequencies.size() == frequencies.size();
         for (int k = 0; matches && k < frequencies.size(); ++k)
@@ -980,14 +996,13 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateDisplacementSpectra(Exp
             QVector<Complex> displacement;
             displacement.reserve(frequencies.size());
             // Double integration: divide by (i omega)² = -omega²; 0 Hz has no displacement.
-            CheckCancel();
-            InStretches(frequencies.size(), Wanted(), [&](qint64 first, qint64 end) {
+            d->run.Ask();
+            InPieces(frequencies.size(), inputDone.Stage(position, spectra.size()), [&](qint64 first, qint64 end) {
                 for (qint64 j = first; j < end; ++j) {
                     const double omega = TwoPi * frequencies[int(j)];
                     displacement.append(j == 0 ? Complex() : acceleration[int(j)] / Complex(-omega * omega, 0.0));
                 }
             });
-            ThrowIfStopped();
             result[input][position + 1] = displacement;
         }
     }
@@ -1012,13 +1027,27 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
     const QVector<double> frequencies = exposure->bandLimitedFrequencies.value(0);
     const SpectrumTable displacements = CalculateDisplacementSpectra(exposure);
     auto require = [&](int input, int direction) {
-        if (!IsComplete(DirectionTable(InputTable(bsk, input), direction)))
+        const BSKDirectionData& table = DirectionTable(InputTable(bsk, input), direction);
+        if (!IsComplete(table))
             Fail(QStringLiteral("The transfer functions of %1, case %2 are missing or incomplete.")
+                     .arg(exposure->postureGroup)
+                     .arg(loadCase));
+        // The interpolation finds each frequency's place in the table by halving it.
+        if (!Ascends(table.frequencies))
+            Fail(QStringLiteral("The frequencies of the transfer functions of %1, case %2 do not ascend.")
                      .arg(exposure->postureGroup)
                      .arg(loadCase));
     };
     require(0, 3);
 
+    // Each input, direction and level an equal share of the step: the transfer functions
+    // applied seven tenths of it, the three sums the rest.
+    const ComputationProgress step = d->step;
+    int parts = 0;
+    for (auto input = displacements.cbegin(); input != displacements.cend(); ++input)
+        for (int direction = 1; direction <= 3; ++direction)
+            parts += input.value().contains(direction) ? DiscLevels : 0;
+    int part = 0;
     SpectrumTable result;
     for (auto input = displacements.cbegin(); input != displacements.cend(); ++input) {
         for (int direction = 1; direction <= 3; ++direction) {
@@ -1029,18 +1058,20 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
             const QVector<double> tableFrequencies = GetTransferFunctionFrequencies(bsk, input.key(), direction);
             for (int level = 0; level < DiscLevels; ++level) {
                 const ComponentSpectra transfer = GetTransferFunctions(bsk, input.key(), direction, level);
-                CheckCancel();
+                d->run.Ask();
+                const ComputationProgress partDone = step.Stage(part++, parts);
                 ComponentSpectra products = ApplyTransferFunctions(transfer, tableFrequencies,
-                                                                   input.value().value(direction), frequencies, Wanted());
-                ThrowIfStopped();
+                                                                   input.value().value(direction), frequencies,
+                                                                   partDone.Stage(0.0, 0.7));
                 for (int component = 1; component <= 3; ++component) {
+                    const ComputationProgress summing = partDone.Stage(0.7, 1.0).Stage(component - 1, 3);
                     QVector<Complex>& product = products[component];
                     product[0] = transfer.value(component).value(0);
                     QVector<Complex>& sum = result[level][component];
                     // Added in asked stretches; the first product to zeros, grown as written.
                     if (sum.isEmpty()) {
                         sum.reserve(product.size());
-                        InStretches(product.size(), Wanted(), [&](qint64 first, qint64 end) {
+                        InPieces(product.size(), summing, [&](qint64 first, qint64 end) {
                             for (qint64 n = first; n < end; ++n)
                                 sum.append(Complex() + product[int(n)]);
                         });
@@ -1048,12 +1079,11 @@ WBISO26315_2018::SpectrumTable WBISO26315_2018::CalculateSpinalForceSpectra(Year
                         const int count = std::min(product.size(), sum.size());
                         Complex* summed = sum.data();
                         const Complex* added = product.constData();
-                        InStretches(count, Wanted(), [summed, added](qint64 first, qint64 end) {
+                        InPieces(count, summing, [summed, added](qint64 first, qint64 end) {
                             for (qint64 n = first; n < end; ++n)
                                 summed[n] += added[n];
                         });
                     }
-                    ThrowIfStopped();
                 }
             }
         }
@@ -1093,23 +1123,21 @@ WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const 
                                                                           const QVector<double>& tableFrequencies,
                                                                           const QVector<Complex>& displacement,
                                                                           const QVector<double>& exposureFrequencies,
-                                                                          const tremdex::StillWanted& stillWanted)
+                                                                          const ComputationProgress& progress)
 {
     if (displacement.size() < exposureFrequencies.size())
         throw std::invalid_argument("A displacement spectrum is shorter than its frequencies.");
     ComponentSpectra result;
     for (int component = 1; component <= 3; ++component) {
+        const ComputationProgress part = progress.Stage(component - 1, 3);
         const QVector<Complex> interpolated = InterpolateTransferFunction(
-            tableFrequencies, exposureFrequencies, transferFunctions.value(component), stillWanted);
-        if (interpolated.size() != exposureFrequencies.size())
-            return {}; // stopped
+            tableFrequencies, exposureFrequencies, transferFunctions.value(component), part.Stage(0.0, 0.8));
         QVector<Complex> product;
         product.reserve(interpolated.size());
-        if (!InStretches(interpolated.size(), stillWanted, [&](qint64 first, qint64 end) {
-                for (qint64 n = first; n < end; ++n)
-                    product.append(interpolated[int(n)] * displacement[int(n)]);
-            }))
-            return {};
+        InPieces(interpolated.size(), part.Stage(0.8, 1.0), [&](qint64 first, qint64 end) {
+            for (qint64 n = first; n < end; ++n)
+                product.append(interpolated[int(n)] * displacement[int(n)]);
+        });
         result[component] = product;
     }
     return result;
@@ -1118,7 +1146,7 @@ WBISO26315_2018::ComponentSpectra WBISO26315_2018::ApplyTransferFunctions(const 
 QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<double>& tableFrequencies,
                                                               const QVector<double>& exposureFrequencies,
                                                               const QVector<Complex>& transferFunction,
-                                                              const tremdex::StillWanted& stillWanted)
+                                                              const ComputationProgress& progress)
 {
     if (tableFrequencies.size() < 2 || transferFunction.size() < tableFrequencies.size())
         throw std::invalid_argument("A transfer function is shorter than its frequencies.");
@@ -1126,17 +1154,15 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
     const double highest = tableFrequencies.last();
     const int first = FirstAtOrAbove(exposureFrequencies, LowestTransferFrequency);
     const int end = FirstAtOrAbove(exposureFrequencies, highest);
-    // Grown as it is written (fresh memory is touched between the asks). Each value within
-    // the table's frequencies looks through the whole table: some 2^20 table values between
-    // two asks; the zeros around them an AskedStretch.
+    // Grown as it is written (fresh memory is touched between the asks). Each value within the
+    // table's frequencies is a search of the table, halving it: about as much work as a value
+    // copied.
     QVector<Complex> result;
     result.reserve(count);
-    const int piece = std::max(1, (1 << 20) / tableFrequencies.size());
+    tremdex::PieceCounter counter(progress);
     for (int i = 0; i < count; ++i) {
         const bool inTable = i >= first && i < end;
-        if ((inTable ? (i - first) % piece == piece - 1 : i % AskedStretch == AskedStretch - 1) && stillWanted
-            && !stillWanted())
-            return {};
+        counter.Count(ValueCost, double(i) / count);
         const double x = exposureFrequencies[i];
         const int a = inTable ? FindLowerIndex(x, tableFrequencies) : -1;
         // Only below the table's first frequency is there no value below x; the table starts
@@ -1153,16 +1179,19 @@ QVector<Complex> WBISO26315_2018::InterpolateTransferFunction(const QVector<doub
 
 int WBISO26315_2018::FindLowerIndex(double x, const QVector<double>& values)
 {
-    int index = -1;
-    double smallest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < values.size(); ++i) {
-        const double difference = x - values[i];
-        if (difference > 0.0 && difference < smallest) {
-            smallest = difference;
-            index = i;
-        }
-    }
-    return index;
+    // On ascending values the differences x - value fall from one value to the next, so the
+    // smallest positive one is that of the last value below x. Rounded, it may also be that of
+    // values before it (equal ones, or ones far below a large x): the first of those counts.
+    // An infinite difference (x infinite, or the subtraction overflowing) is never the smallest.
+    const auto begin = values.cbegin();
+    const auto below = std::lower_bound(begin, values.cend(), x);
+    if (below == begin)
+        return -1;
+    const double smallest = x - *(below - 1);
+    if (!(smallest < std::numeric_limits<double>::infinity()))
+        return -1;
+    return static_cast<int>(
+        std::partition_point(begin, below, [x, smallest](double value) { return x - value > smallest; }) - begin);
 }
 
 // ---- Severe path
@@ -1176,11 +1205,11 @@ double WBISO26315_2018::InjuryProbability(double riskFactor, bool male)
 }
 
 QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, double samplingFrequency,
-                                                const tremdex::StillWanted& stillWanted)
+                                                const ComputationProgress& progress)
 {
     if (samplingFrequency == SevereFilterRate)
         return samples;
-    return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, stillWanted);
+    return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, progress);
 }
 
 QVector<QVector<double>> WBISO26315_2018::SegmentSeries::ToVectors() const
@@ -1221,19 +1250,22 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
     // earlier run, and samples cut out of the timeline would shift every time below.
     QVector<double> x = z->GetData();
     const double offset = z->GetOffset();
+    // The offset's copy a twentieth of the step, the scan for shocks a twentieth, the
+    // selections a fifth, the runs' filtering most of the rest, the segments' tapering the
+    // last twentieth.
+    const ComputationProgress step = d->step;
     if (offset != 0.0) {
         // A copy of its own with the offset, made in asked stretches (a shift's axis is some
         // hundred megabytes of fresh memory).
         const QVector<double> recorded = x;
         x = QVector<double>();
         x.reserve(recorded.size());
-        InStretches(recorded.size(), Wanted(), [&](qint64 first, qint64 end) {
+        InPieces(recorded.size(), step.Stage(0.0, 0.05), [&](qint64 first, qint64 end) {
             for (qint64 i = first; i < end; ++i)
                 x.append(recorded[int(i)] + offset);
         });
-        ThrowIfStopped();
     }
-    CheckCancel();
+    d->run.Ask();
     const double fs = recording->GetSamplingFrequency();
     if (!(fs > 0.0))
         Fail(QStringLiteral("The exposure %1 has no sampling frequency.").arg(exposure->name));
@@ -1254,7 +1286,7 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
     const int n = x.size();
     int first = 0;
     bool below = n > 0 && samples[0] < SEVERE_THRESHOLD;
-    InStretches(n, Wanted(), [&](qint64 begin, qint64 end) {
+    InPieces(n, step.Stage(0.05, 0.1), [&](qint64 begin, qint64 end) {
         for (int i = int(begin); i < int(end); ++i) {
             if (samples[i] <= SEVERE_THRESHOLD) {
                 if (!below)
@@ -1266,7 +1298,6 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
             }
         }
     });
-    ThrowIfStopped();
     if (below && n > 0)
         runs.push_back({first, n});
     if (runs.empty())
@@ -1279,20 +1310,20 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
         // there does not wait for it.
         QList<QRectF> selections;
         selections.reserve(int(runs.size()));
-        InStretches(qint64(runs.size()), Wanted(), [&](qint64 begin, qint64 end) {
+        // A run: a list node of its own, some 32 units of work.
+        tremdex::ForEachPiece(step.Stage(0.1, 0.12), qint64(runs.size()), 32, [&](qint64 begin, qint64 end) {
             for (qint64 r = begin; r < end; ++r)
                 selections.append(QRectF(QPointF(runs[std::size_t(r)].first / fs, 0.0),
                                          QPointF(runs[std::size_t(r)].end / fs, 0.0)));
-        }, qint64(1) << 16);
-        ThrowIfStopped();
-        CheckCancel();
-        z->AddSelections(selections, Wanted());
-        ThrowIfStopped();
+        });
+        d->run.Ask();
+        z->AddSelections(selections, step.Stage(0.12, 0.18));
+        int others = 0;
         for (const RawDataSPtr& other : {exposure->lumbar, exposure->hands, exposure->feet}) {
-            CheckCancel();
+            d->run.Ask();
             if (other)
-                other->AddSelections(selections, Wanted());
-            ThrowIfStopped();
+                other->AddSelections(selections, step.Stage(0.18, 0.3).Stage(others, 3));
+            ++others;
         }
     }
 
@@ -1304,39 +1335,41 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
         segments.values.reserve(int(estimate));
     segments.ends.reserve(int(runs.size()));
     using kel::utils::Filter;
+    // Each run its share of the progress by its samples.
+    const ComputationProgress runsDone = step.Stage(0.3, 0.95);
     for (const Run& run : runs) {
-        CheckCancel();
+        const ComputationProgress part = runsDone.Stage(double(run.first) / std::max(1, n), double(run.end) / std::max(1, n));
         // Read where it lies: a copy of the run first would be one more pass over fresh memory.
-        QVector<double> segment = ResampledTo1280(x.constData() + run.first, run.end - run.first, fs, Wanted());
-        ThrowIfStopped();
-        // Band-pass forward and backward, twice: no phase shift. A stretch at a time, the run
+        QVector<double> segment =
+            ResampledTo1280(x.constData() + run.first, run.end - run.first, fs, part.Stage(0.0, 0.3));
+        // Band-pass forward and backward, twice: no phase shift. A piece at a time, the run
         // asked between them (a shift's passes take a second or so on one core).
         for (int pass = 0; pass < 2; ++pass) {
-            if (!kel::utils::CreateButterworthFilterInPlace(
-                    Filter::BAND_PASS, 2, SevereLowFrequency, SevereHighFrequency, SevereFilterRate, segment.data(),
-                    std::size_t(segment.size()), AskedStretch, [this](double) { return GoOn(); }))
+            const ComputationProgress passDone = part.Stage(0.3 + 0.3 * pass, 0.6 + 0.3 * pass);
+            if (!kel::utils::CreateButterworthFilterInPlace(Filter::BAND_PASS, 2, SevereLowFrequency,
+                                                            SevereHighFrequency, SevereFilterRate, segment.data(),
+                                                            std::size_t(segment.size()), passDone.Stage(0.0, 0.8)))
                 segment.clear(); // refused, as the filter's vector form gives nothing
-            ThrowIfStopped();
-            ReverseAsked(segment, Wanted());
-            ThrowIfStopped();
+            ReverseAsked(segment, passDone.Stage(0.8, 1.0));
         }
         // Down to 256 per second: every fifth value, and the last one.
-        InStretches(segment.size(), Wanted(), [&](qint64 begin, qint64 end) {
+        InPieces(segment.size(), part.Stage(0.9, 1.0), [&](qint64 begin, qint64 end) {
             for (int i = int(begin); i < int(end); ++i) {
                 if (i % SevereDecimation == 0 || i == segment.size() - 1)
                     segments.values.append(segment[i]);
             }
         });
-        ThrowIfStopped();
         segments.EndSegment();
     }
 
     WindowFilterCalculator windows;
     double* values = segments.values.data();
-    AskedOverSegments asks;
+    // Asked by the values walked, not once per segment (a recording with many shocks has
+    // millions of short ones).
+    tremdex::PieceCounter counter(step.Stage(0.95, 1.0));
     for (int s = 0; s < segments.Count(); ++s) {
         const int size = segments.Size(s);
-        asks.Walked(size, [this] { CheckCancel(); });
+        counter.Count(ValueCost * size, double(s + 1) / segments.Count());
         if (size == 0)
             continue;
         double* segment = values + segments.Start(s);
@@ -1366,13 +1399,13 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
 namespace {
 
 // The spine's response to the seat's vertical acceleration, a recursive filter at 256 samples
-// per second, from rest, on each segment of `series` into `filtered`; `sinceAsked` counts the
-// values since `stillWanted` was last asked, some 2^16 values between two asks (24 products a
-// value), counted over the segments (a recording with many shocks has millions of short ones).
-// False, `filtered` left short, once it said no.
-bool FilterSegments(const WBISO26315_2018::SegmentSeries& series, WBISO26315_2018::SegmentSeries& filtered,
-                    int& sinceAsked, const tremdex::StillWanted& stillWanted)
+// per second, from rest, on each segment of `series` into `filtered`; the work is counted for
+// `progress` over the segments (a recording with many shocks has millions of short ones), 24
+// products a value, some 32 units of work.
+void FilterSegments(const WBISO26315_2018::SegmentSeries& series, WBISO26315_2018::SegmentSeries& filtered,
+                    const ComputationProgress& progress)
 {
+    tremdex::PieceCounter counter(progress);
     static const double a[12] = {1.0,         -3.3232176,  4.25612615,  -1.98041727, -1.48873547, 3.32951129,
                                  -2.94907214, 1.65340341,  -0.6356778,  0.16751942,  -0.02807698, 0.00234873};
     static const double b[12] = {-0.00000571, 0.00002001,  0.0013739,   0.01454192, 0.02515231, -0.01424205,
@@ -1385,11 +1418,8 @@ bool FilterSegments(const WBISO26315_2018::SegmentSeries& series, WBISO26315_201
         const int size = series.Size(s);
         const int start = filtered.values.size();
         for (int i = 0; i < size; ++i) {
-            if (++sinceAsked == (1 << 16)) {
-                sinceAsked = 0;
-                if (stillWanted && !stillWanted())
-                    return false;
-            }
+            if ((i & 255) == 255)
+                counter.Count(32 * 256, double(start + i) / std::max(1, series.values.size()));
             const double* y = filtered.values.constData() + start;
             const int reach = std::min(i, 11);
             double value = 0.0;
@@ -1399,32 +1429,29 @@ bool FilterSegments(const WBISO26315_2018::SegmentSeries& series, WBISO26315_201
                 value -= a[j] * y[i - j];
             filtered.values.append(value);
         }
+        counter.Count(32 * (size & 255), double(start + size) / std::max(1, series.values.size()));
         filtered.EndSegment();
     }
-    return true;
 }
 
 } // namespace
 
 WBISO26315_2018::SegmentSeries WBISO26315_2018::ApplySevereConditionFilter(const SegmentSeries& series,
-                                                                           const tremdex::StillWanted& stillWanted)
+                                                                           const ComputationProgress& progress)
 {
     SegmentSeries filtered;
-    int sinceAsked = 0;
-    if (!FilterSegments(series, filtered, sinceAsked, stillWanted))
-        return {};
+    FilterSegments(series, filtered, progress);
     return filtered;
 }
 
 WBISO26315_2018::SegmentTable WBISO26315_2018::ApplySevereConditionFilter(const SegmentTable& series,
-                                                                          const tremdex::StillWanted& stillWanted)
+                                                                          const ComputationProgress& progress)
 {
     SegmentTable result;
-    int sinceAsked = 0;
+    int index = 0;
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
         SegmentSeries filtered;
-        if (!FilterSegments(SegmentSeries::FromVectors(it.value()), filtered, sinceAsked, stillWanted))
-            return {};
+        FilterSegments(SegmentSeries::FromVectors(it.value()), filtered, progress.Stage(index++, series.size()));
         result[it.key()] = filtered.ToVectors();
     }
     return result;
@@ -1441,20 +1468,33 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
             return;
         }
 
+        // The exposures' spectra, band limits and segments six tenths of the path, the spine's
+        // filter a fifth, the doses the rest.
+        const ComputationProgress step = d->step;
         QMap<ExposureData*, SegmentSeries> prepared;
+        int exposureIndex = 0;
         for (ExposureData* exposure : exposures) {
-            CheckCancel();
-            CalculateInputSpectra(exposure);
-            BandLimitInputs(exposure, SevereLowFrequency, SevereHighFrequency);
+            d->run.Ask();
+            const ComputationProgress exposureDone = step.Stage(0.0, 0.6).Stage(exposureIndex++, exposures.size());
+            {
+                const StepOf spectra(*d, exposureDone.Stage(0.0, 0.4));
+                CalculateInputSpectra(exposure);
+            }
+            {
+                const StepOf limits(*d, exposureDone.Stage(0.4, 0.6));
+                BandLimitInputs(exposure, SevereLowFrequency, SevereHighFrequency);
+            }
+            const StepOf segments(*d, exposureDone.Stage(0.6, 1.0));
             prepared[exposure] = PrepareSevereSegments(exposure);
         }
         emit Progress(5);
 
         QMap<ExposureData*, SegmentSeries> spine;
+        exposureIndex = 0;
         for (auto it = prepared.cbegin(); it != prepared.cend(); ++it) {
-            CheckCancel();
-            spine[it.key()] = ApplySevereConditionFilter(it.value(), Wanted());
-            ThrowIfStopped();
+            d->run.Ask();
+            spine[it.key()] =
+                ApplySevereConditionFilter(it.value(), step.Stage(0.6, 0.8).Stage(exposureIndex++, prepared.size()));
         }
 
         // Dose of each exposure and the time its segments cover.
@@ -1466,19 +1506,21 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         QMap<const ExposureData*, ExposureDose> exposureDoses;
         int index = 0;
         for (ExposureData* exposure : exposures) {
-            CheckCancel();
+            d->run.Ask();
             emit Progress(static_cast<int>((0.6 * index / exposures.size() + 0.1) * 100));
             ++index;
             double dose = 0.0;
             qint64 samples = 0;
-            AskedOverSegments asks;
+            // Asked by the values walked, not once per segment (a recording with many shocks
+            // has millions of short ones).
+            tremdex::PieceCounter counter(step.Stage(0.8, 1.0).Stage(index - 1, exposures.size()));
             // The peaks' vectors keep their room from one segment to the next.
             QVector<double> negative;
             QVector<double> positive;
             const SegmentSeries& segments = spine[exposure];
             for (int s = 0; s < segments.Count(); ++s) {
                 const int size = segments.Size(s);
-                asks.Walked(size, [this] { CheckCancel(); });
+                counter.Count(ValueCost * size, double(s + 1) / segments.Count());
                 double mean = 0.0;
                 FindHalfWavePeaks(segments.Data(s), size, negative, positive, mean);
                 double sum = 0.0;
@@ -1494,7 +1536,7 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         QMap<const PatternData*, double> patternDoses;
         index = 0;
         for (const PatternData* pattern : patterns) {
-            CheckCancel();
+            d->run.Ask();
             emit Progress(static_cast<int>((0.2 * index / patterns.size() + 0.7) * 100));
             ++index;
             if (!pattern)
@@ -1519,7 +1561,7 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         double sum = 0.0;
         index = 0;
         for (const YearData* year : sorted) {
-            CheckCancel();
+            d->run.Ask();
             emit Progress(static_cast<int>((0.1 * index / sorted.size() + 0.9) * 100));
             ++index;
             // Stress per m/s² of vertical acceleration, MPa.
@@ -1548,7 +1590,7 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
         emit Progress(100);
         const QString text = FormatProbability(probability);
         emit Done(text, text, text, text, text, text, text, SevereResultMessage);
-    } catch (const CalculationCancelled&) {
+    } catch (const tremdex::ComputationStopped&) {
         emit Cancelled();
     }
 }

@@ -89,67 +89,20 @@ private:
     double m_Top = 0.0;
 };
 
-// Thrown from the calculation's inner loops once it is cancelled and caught where Calculate
-// gives up: a full shift's axis is seconds of work on one core, and a Cancel must not wait for
-// the end of its transforms or of its running values.
-struct CalculationStopped
-{
-};
+// What a value costs in the passes below, in units of work (Utils/ParallelWork.h): a weight or
+// an absolute value with its sums some 2 units, a long double sum some 8, a value written to
+// fresh memory some 32 (a page of 512 values is a fault of the operating system, some 10
+// microseconds or more on the virtual machines this is measured on).
+const qint64 SimpleValueCost = 2;
+const qint64 LongSumValueCost = 8;
+const qint64 FreshValueCost = 32;
 
-WeightedAccelerationSummaries::PieceSeam& PieceSeamOfTests()
-{
-    static WeightedAccelerationSummaries::PieceSeam seam;
-    return seam;
-}
-
-// The calculation's progress asked, from its inner loops, whether to go on: one atomic load per
-// piece of StopPiece values, well under a millisecond of work.
-class StopCheck
-{
-public:
-    explicit StopCheck(const ComputationProgress* progress)
-        : m_Progress(progress)
-    {
-    }
-    // Throws CalculationStopped once the calculation is cancelled.
-    void operator()() const
-    {
-        if (!GoOn())
-            throw CalculationStopped();
-    }
-    // For a callee that stops when told false.
-    bool GoOn() const
-    {
-        if (const WeightedAccelerationSummaries::PieceSeam& seam = PieceSeamOfTests())
-            seam();
-        return m_Progress == nullptr || m_Progress->GoOn();
-    }
-    // For a whole-axis transform, which asks between its pieces and stops when told false.
-    tremdex::StillWanted Wanted() const
-    {
-        return [this] { return GoOn(); };
-    }
-    // Throws CalculationStopped when a step that asked Wanted() stopped.
-    static void Finished(bool finished)
-    {
-        if (!finished)
-            throw CalculationStopped();
-    }
-
-private:
-    const ComputationProgress* m_Progress;
-};
-
-const qint64 StopPiece = tremdex::SumBlockLength;
-
-// body(begin, end) over [first, end) in pieces of StopPiece values, `stop` asked before each.
+// The passes that share their values among `threads` (the first's range on the calling
+// thread): the piece loop on them, each index `unitsPerIndex` units of work.
 template <class Body>
-void InPieces(qint64 first, qint64 end, const StopCheck& stop, const Body& body)
+void InPieces(int threads, const ComputationProgress& progress, qint64 count, qint64 unitsPerIndex, const Body& body)
 {
-    for (qint64 begin = first; begin < end; begin += StopPiece) {
-        stop();
-        body(begin, std::min(end, begin + StopPiece));
-    }
+    tremdex::ParallelForEachPiece(threads, progress, count, unitsPerIndex, body);
 }
 
 // An incomplete band limit (an order, a cut-off of 0, or the cut-offs reversed) switches it
@@ -253,19 +206,13 @@ QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, cons
 }
 
 // Band-limits `n` samples at `a` in place from rest, with the complete band limit of `inputs`,
-// a stretch at a time between which `stop` is asked. False when the filter refuses the band
-// limit (it has logged why).
-bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const StopCheck& stop)
+// a piece at a time, reported to `progress` and asked between. False when the filter refuses
+// the band limit (it has logged why).
+bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const ComputationProgress& progress)
 {
     const tremdex::ButterworthFilterCalculator filter(static_cast<int>(inputs.band.order), inputs.band.lowCutOff,
                                                       inputs.band.highCutOff);
-    bool stopped = false;
-    const bool limited = filter.CalculateInPlace(a, n, static_cast<int>(inputs.fs), 0, 0.0, 0.0, StopPiece,
-                                                 [&stop, &stopped](double) { return !(stopped = !stop.GoOn()); });
-    // The filter stops with true all the same.
-    if (stopped)
-        throw CalculationStopped();
-    return limited;
+    return filter.CalculateInPlace(a, n, static_cast<int>(inputs.fs), 0, 0.0, 0.0, progress);
 }
 
 // The selected samples of `view` into `a`, each selected stretch's mean taken out
@@ -276,18 +223,14 @@ bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const StopCheck& s
 // `threads` read a part each: a full shift's buffer is fresh memory, whose first writing costs
 // more than the copy. False when the filter refuses the band limit (it has logged why).
 bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads,
-                     const StopCheck& stop)
+                     const ComputationProgress& progress)
 {
-    const QVector<double> means = view.GetSelectionMeans(threads, stop.Wanted());
-    StopCheck::Finished(!means.isEmpty());
-    ParallelFor(n < (qint64(1) << 20) ? 1 : threads, n, [&view, &means, a, &stop](qint64 first, qint64 end) {
-        InPieces(first, end, stop, [&](qint64 begin, qint64 stretchEnd) {
-            view.ReadMeanFreeData(a + begin, begin, stretchEnd - begin, means);
-        });
-    });
+    const QVector<double> means = view.GetSelectionMeans(threads, progress.Stage(0.0, 0.2));
+    InPieces(n < (qint64(1) << 20) ? 1 : threads, progress.Stage(0.2, 0.4), n, FreshValueCost,
+             [&view, &means, a](qint64 begin, qint64 end) { view.ReadMeanFreeData(a + begin, begin, end - begin, means); });
     if (!IsComplete(inputs.band))
         return true;
-    return BandLimit(inputs, a, n, stop);
+    return BandLimit(inputs, a, n, progress.Stage(0.4, 1.0));
 }
 
 // The samples of the axis around each selected stretch that its weighted signal is worked out
@@ -447,36 +390,33 @@ private:
 // bins 0 .. M/2 and takes the upper half as their mirror image). Weighting fewer bins or
 // keeping fewer samples would lose part of the signal's energy.
 void WeightTransform(SpectrumBuffer& buffer, double fs, double scale, const BandWeighting& weighting, int threads,
-                     const StopCheck& stop)
+                     const ComputationProgress& progress)
 {
     const double resolution = fs / buffer.Length();
     std::complex<double>* bins = buffer.Bins();
     const SpectrumBuffer& spectrum = buffer;
-    ParallelFor(threads, buffer.BinCount(), [&](qint64 first, qint64 end) {
-        InPieces(first, end, stop, [&](qint64 begin, qint64 pieceEnd) {
-            for (qint64 position = begin; position < pieceEnd; ++position)
-                bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
-        });
+    // A bin: its frequency, its band's weight found among the bands, a complex product.
+    InPieces(threads, progress.Stage(0.0, 0.15), buffer.BinCount(), 16, [&](qint64 begin, qint64 end) {
+        for (qint64 position = begin; position < end; ++position)
+            bins[position] *= weighting.WeightAt(spectrum.BinAt(position) * resolution) * scale;
     });
-    stop();
-    StopCheck::Finished(buffer.Inverse(threads, stop.Wanted()));
+    buffer.Inverse(threads, progress.Stage(0.15, 1.0));
 }
 
 // Weights the band-limited samples at buffer[0, n) in the buffer: zero-padded to its length,
 // transformed (scaled), weighted and transformed back.
 void WeightBins(SpectrumBuffer& buffer, qint64 n, double fs, const BandWeighting& weighting, int threads,
-                const StopCheck& stop)
+                const ComputationProgress& progress)
 {
-    buffer.ZeroFrom(n, threads);
-    stop();
-    StopCheck::Finished(buffer.Forward(true, threads, stop.Wanted()));
-    WeightTransform(buffer, fs, 1.0, weighting, threads, stop);
+    buffer.ZeroFrom(n, threads, progress.Stage(0.0, 0.05));
+    buffer.Forward(true, threads, progress.Stage(0.05, 0.5));
+    WeightTransform(buffer, fs, 1.0, weighting, threads, progress.Stage(0.5, 1.0));
 }
 
 // The axis' weighted signal from the first N samples of `buffer`: kept as absolute values
 // with their peak and sums, the buffer cut to them.
 void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double fs, int threads, AxisCache& axis,
-                        const StopCheck& stop)
+                        const ComputationProgress& progress)
 {
     // Absolute values, peak and the sums of squares and fourth powers, block by block; the
     // blocks' sums are added in order.
@@ -485,9 +425,8 @@ void KeepWeightedSignal(std::unique_ptr<SpectrumBuffer> buffer, qint64 n, double
     std::vector<double> peaks(std::size_t(parts), 0.0);
     std::vector<double> squares(std::size_t(parts), 0.0);
     std::vector<double> fourths(std::size_t(parts), 0.0);
-    ParallelFor(threads, parts, [&](qint64 firstPart, qint64 endPart) {
+    InPieces(threads, progress, parts, SimpleValueCost * tremdex::SumBlockLength, [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
-            stop();
             double peak = 0.0;
             double square2 = 0.0;
             double square4 = 0.0;
@@ -545,7 +484,8 @@ std::unique_ptr<SpectrumBuffer> NewBuffer(int direction, qint64 n, qint64 length
 // not evaluated and every band at 0; a buffer that cannot be had leaves `bands` as it was.
 void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInputs& inputs,
                            const BandWeighting& weighting, GateTicket& ticket, int threads, AxisCache& axis,
-                           tremdex::SpectrumWorkspace* workspace, QVector<QPointF>* bands, const StopCheck& stop)
+                           tremdex::SpectrumWorkspace* workspace, QVector<QPointF>* bands,
+                           const ComputationProgress& progress)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -559,25 +499,25 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, m, workspace);
     if (!buffer)
         return;
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), stop)) {
+    // The fractions are the shares of the time on one core for a full shift.
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.25))) {
         if (bands)
             *bands = BandsOf(nullptr, n, inputs, ticket.Share(threads));
         return;
     }
-    buffer->ZeroFrom(n, ticket.Share(threads));
-    stop();
-    StopCheck::Finished(buffer->Forward(false, ticket.Share(threads), stop.Wanted()));
+    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.25, 0.27));
+    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.27, 0.5));
     if (bands)
         *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
-    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), stop);
-    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis, stop);
+    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), progress.Stage(0.52, 0.92));
+    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis, progress.Stage(0.92, 1.0));
     ticket.ShrinkTo(double(n + 2), true);
 }
 
 // The band spectrum of an axis whose whole is selected, as ComputeWeightedSignal reads it, for
 // an axis whose weighted signal is not worked out (too few samples, or known to be refused).
 QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket, int threads,
-                              const StopCheck& stop)
+                              const ComputationProgress& progress)
 {
     const qint64 n = view.GetSelectedSampleCount();
     if (n <= 0)
@@ -590,25 +530,28 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
     } catch (const std::bad_alloc&) {
         return {};
     }
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), stop))
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.5)))
         return BandsOf(nullptr, n, inputs, ticket.Share(threads));
-    buffer->ZeroFrom(n, ticket.Share(threads));
-    stop();
-    StopCheck::Finished(buffer->Forward(false, ticket.Share(threads), stop.Wanted()));
-    return BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
+    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.5, 0.55));
+    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.55, 0.95));
+    QVector<QPointF> bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
+    progress.Report(1.0);
+    return bands;
 }
 
 // Copies the axis' samples x[first, first + count) to `a` with their mean taken out, `threads`
 // sharing the work. A constant (gravity on a DC-coupled vertical axis, a zero offset) must
 // change no result, and a band limit started from rest would turn it into a step. The view's
 // offset is not added: the mean would take it out again.
-void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int threads, const StopCheck& stop)
+void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int threads,
+                 const ComputationProgress& progress)
 {
     const qint64 parts = tremdex::SumBlockCount(count);
     std::vector<long double> sums(std::size_t(parts), 0.0L);
-    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, parts, [&](qint64 firstPart, qint64 endPart) {
+    const int shared = count < (qint64(1) << 20) ? 1 : threads;
+    InPieces(shared, progress.Stage(0.0, 0.7), parts, FreshValueCost * tremdex::SumBlockLength,
+             [&](qint64 firstPart, qint64 endPart) {
         for (qint64 part = firstPart; part < endPart; ++part) {
-            stop();
             long double sum = 0.0L;
             const qint64 end = std::min(count, (part + 1) * tremdex::SumBlockLength);
             for (qint64 i = part * tremdex::SumBlockLength; i < end; ++i) {
@@ -622,11 +565,9 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
     for (const long double sum : sums)
         total += sum;
     const double mean = count > 0 ? static_cast<double>(total / count) : 0.0;
-    ParallelFor(count < (qint64(1) << 20) ? 1 : threads, count, [a, mean, &stop](qint64 first, qint64 end) {
-        InPieces(first, end, stop, [a, mean](qint64 begin, qint64 pieceEnd) {
-            for (qint64 i = begin; i < pieceEnd; ++i)
-                a[i] -= mean;
-        });
+    InPieces(shared, progress.Stage(0.7, 1.0), count, SimpleValueCost, [a, mean](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i)
+            a[i] -= mean;
     });
 }
 
@@ -637,17 +578,26 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
 // band limit (it has logged why).
 template <class Buffer, class Use>
 bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector<Segment>& segments,
-                               const AxisInputs& inputs, int threads, const StopCheck& stop, const Buffer& buffer,
-                               const Use& use)
+                               const AxisInputs& inputs, int threads, const ComputationProgress& progress,
+                               const Buffer& buffer, const Use& use)
 {
     const bool limit = IsComplete(inputs.band);
+    // Each segment its share of the progress by its length; of a segment's share, the reading
+    // a fifth, the band limit a fifth and the use the rest.
+    qint64 total = 0;
+    for (const Segment& segment : segments)
+        total += segment.end - segment.first;
+    qint64 done = 0;
     for (const Segment& segment : segments) {
         const qint64 length = segment.end - segment.first;
+        const ComputationProgress part =
+            progress.Stage(double(done) / double(total), double(done + length) / double(total));
+        done += length;
         double* a = buffer(segment);
-        ReadCentred(samples.constData(), segment.first, length, a, threads, stop);
-        if (limit && !BandLimit(inputs, a, length, stop))
+        ReadCentred(samples.constData(), segment.first, length, a, threads, part.Stage(0.0, 0.2));
+        if (limit && !BandLimit(inputs, a, length, part.Stage(0.2, 0.4)))
             return false;
-        use(segment, a);
+        use(segment, a, part.Stage(0.4, 1.0));
     }
     return true;
 }
@@ -661,20 +611,21 @@ bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector
 // M. False when the filter refuses the band limit (it has logged why): every band then reads 0.
 bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segment>& segments, qint64 n,
                           const AxisInputs& inputs, SpectrumBuffer& joined, double* work, int threads,
-                          QVector<QPointF>& bands, const StopCheck& stop)
+                          QVector<QPointF>& bands, const ComputationProgress& progress)
 {
     const bool alone = segments.size() == 1;
     double* out = joined.Samples();
     qint64 written = 0;
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, threads, stop, [&](const Segment&) { return alone ? out : work; },
-        [&](const Segment& segment, const double* limitedSamples) {
+        samples, segments, inputs, threads, progress.Stage(0.0, 0.6), [&](const Segment&) { return alone ? out : work; },
+        [&](const Segment& segment, const double* limitedSamples, const ComputationProgress& part) {
             // Within one buffer each stretch moves towards its front, past what is already there.
             for (const Stretch& stretch : segment.stretches) {
                 std::memmove(out + written, limitedSamples + (stretch.first - segment.first),
                              std::size_t(stretch.count) * sizeof(double));
                 written += stretch.count;
             }
+            part.Report(1.0);
         });
     if (!limited) {
         bands = BandsOf(nullptr, n, inputs, threads);
@@ -682,9 +633,8 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
     }
     // The joined stretches stay where they are.
     joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
-    joined.ZeroFrom(written, threads);
-    stop();
-    StopCheck::Finished(joined.Forward(false, threads, stop.Wanted()));
+    joined.ZeroFrom(written, threads, progress.Stage(0.6, 0.62));
+    joined.Forward(false, threads, progress.Stage(0.62, 1.0));
     bands = BandsOf(&joined, written, inputs, threads);
     return true;
 }
@@ -701,7 +651,7 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
 void ComputeWeightedSignalInContext(int direction, const RawViewData& view, const AxisInputs& inputs,
                                     const BandWeighting& weighting, GateTicket& ticket, int threads,
                                     AxisCache& axis, tremdex::SpectrumWorkspace* workspace,
-                                    QVector<QPointF>* bands, const StopCheck& stop)
+                                    QVector<QPointF>* bands, const ComputationProgress& progress)
 {
     axis.ForgetSignal();
     axis.signalInputs = inputs;
@@ -733,22 +683,23 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     const int share = ticket.Share(threads);
     if (bands) {
         if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands,
-                                  stop))
+                                  progress.Stage(0.0, 0.3)))
             return;
         kept->Reset(keptLength);
     }
     SpectrumBuffer& buffer = alone ? *kept : *work;
     double* out = kept->Samples();
     qint64 written = 0;
+    const ComputationProgress segmentsDone = progress.Stage(bands ? 0.3 : 0.0, 0.95);
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, share, stop,
+        samples, segments, inputs, share, segmentsDone,
         [&](const Segment& segment) {
             if (!alone)
                 buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
             return buffer.Samples();
         },
-        [&](const Segment& segment, const double*) {
-            WeightBins(buffer, segment.end - segment.first, fs, weighting, share, stop);
+        [&](const Segment& segment, const double*, const ComputationProgress& part) {
+            WeightBins(buffer, segment.end - segment.first, fs, weighting, share, part);
             // Within one buffer each stretch moves towards its front, past what is already there.
             const double* weighted = buffer.Samples();
             for (const Stretch& stretch : segment.stretches) {
@@ -760,7 +711,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     if (!limited)
         return;
     work.reset();
-    KeepWeightedSignal(std::move(kept), written, fs, share, axis, stop);
+    KeepWeightedSignal(std::move(kept), written, fs, share, axis, progress.Stage(0.95, 1.0));
     ticket.ShrinkTo(double(written + 2), true);
 }
 
@@ -768,7 +719,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
 // ComputeWeightedSignalInContext gathers it, for an axis whose weighted signal is not worked out
 // (too few samples, or known to be refused). Empty when a buffer cannot be had.
 QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs& inputs, GateTicket& ticket,
-                                       int threads, const StopCheck& stop)
+                                       int threads, const ComputationProgress& progress)
 {
     const qint64 n = view.GetSelectedSampleCount();
     if (n <= 0)
@@ -792,7 +743,7 @@ QVector<QPointF> ComputeBandsInContext(const RawViewData& view, const AxisInputs
         return {};
     }
     QVector<QPointF> bands;
-    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands, stop);
+    GatherBandsInContext(samples, segments, n, inputs, *joined, work.get(), ticket.Share(threads), bands, progress);
     return bands;
 }
 
@@ -839,8 +790,6 @@ public:
 
     // Axes 1 to 3 (index 0 to 2) as the last Calculate left them.
     AxisCache axes[3];
-    // Told how far Calculate is and asked whether to go on; none by default.
-    ComputationProgress* progress = nullptr;
 
     AcquisitionDataSPtr Recording() const
     {
@@ -885,6 +834,11 @@ WeightedAccelerationSummaries::~WeightedAccelerationSummaries() = default;
 
 void WeightedAccelerationSummaries::Calculate()
 {
+    Calculate(ComputationProgress());
+}
+
+void WeightedAccelerationSummaries::Calculate(const ComputationProgress& progress)
+{
     // Re-entered from a receiver of DoneCalculating, a second calculation would rebuild the
     // combined history under the running one and the running one's final signal would be
     // lost: it is deferred instead.
@@ -913,18 +867,18 @@ void WeightedAccelerationSummaries::Calculate()
     } running(*d);
     do {
         d->calculateAgain = false;
-        CalculateOnce();
+        CalculateOnce(progress);
     } while (d->calculateAgain);
 }
 
-void WeightedAccelerationSummaries::CalculateQuietly()
+void WeightedAccelerationSummaries::CalculateQuietly(const ComputationProgress& progress)
 {
     d->quiet = true;
     const auto loud = qScopeGuard([this] { d->quiet = false; });
-    Calculate();
+    Calculate(progress);
 }
 
-void WeightedAccelerationSummaries::CalculateOnce()
+void WeightedAccelerationSummaries::CalculateOnce(const ComputationProgress& progress)
 {
     {
         const std::lock_guard<std::mutex> lock(d->mutex);
@@ -967,19 +921,16 @@ void WeightedAccelerationSummaries::CalculateOnce()
         d->combinedSums.clear();
         d->combinedSums.shrink_to_fit();
     });
-    if (d->progress && !d->progress->Report(0))
-        return;
+    progress.Report(0.0);
     try {
         // Each axis' time history and running RMS are made from its weighted signal as soon as
         // it is worked out.
-        CalculateAxes();
-        if (d->progress && !d->progress->Report(70))
-            return;
-        CalculateCombinedMtvv();
-    } catch (const CalculationStopped&) {
+        CalculateAxes(progress.Stage(0.0, 0.95));
+        CalculateCombinedMtvv(progress.Stage(0.95, 1.0));
+    } catch (const tremdex::ComputationStopped&) {
         // Cancelled within an axis: what its cache holds was not worked out to its end.
         d->ForgetAxes();
-        return;
+        throw;
     }
     for (int direction = 1; direction <= 3; ++direction) {
         if (!d->weighted[direction - 1]) {
@@ -1017,7 +968,7 @@ void WeightedAccelerationSummaries::CalculateOnce()
     }
 }
 
-void WeightedAccelerationSummaries::CalculateAxes()
+void WeightedAccelerationSummaries::CalculateAxes(const ComputationProgress& progress)
 {
     const FFTDataSPtr fft = d->file->GetFFTData();
     AxisInputs inputs[3];
@@ -1111,7 +1062,15 @@ void WeightedAccelerationSummaries::CalculateAxes()
         workspace->Release();
         workspace = nullptr;
     }
-    const StopCheck stop(d->progress);
+    // The shares of the progress: the band spectra on their own, the combined sums, then each
+    // axis (its weighted signal, then its running values).
+    const double alone = bandsAlone.empty() ? 0.0 : 0.1 * double(bandsAlone.size());
+    const ComputationProgress bandsDone = progress.Stage(0.0, alone);
+    const ComputationProgress sumsDone = progress.Stage(alone, alone + 0.02);
+    const auto axisDone = [&progress, alone](int i) {
+        const double from = alone + 0.02;
+        return progress.Stage(from + (1.0 - from) * i / 3.0, from + (1.0 - from) * (i + 1) / 3.0);
+    };
     {
         MemoryGate gate(limit, 0.0);
         // Every piece of work takes its turn in the gate, also once the calculation stopped:
@@ -1124,17 +1083,18 @@ void WeightedAccelerationSummaries::CalculateAxes()
                             GateTicket ticket(gate, int(w));
                             if (stopped)
                                 continue;
+                            const ComputationProgress part = bandsDone.Stage(int(w), int(bandsAlone.size()));
                             try {
                                 bands[i] = inputs[i].context
-                                               ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, stop)
-                                               : ComputeBands(*views[i], inputs[i], ticket, threads, stop);
-                            } catch (const CalculationStopped&) {
+                                               ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, part)
+                                               : ComputeBands(*views[i], inputs[i], ticket, threads, part);
+                            } catch (const tremdex::ComputationStopped&) {
                                 stopped = true;
                             }
                         }
                     });
         if (stopped)
-            throw CalculationStopped();
+            throw tremdex::ComputationStopped();
     }
 
     // The sums of the combined one-second running RMS, one per start, as long as the longest
@@ -1149,10 +1109,11 @@ void WeightedAccelerationSummaries::CalculateAxes()
     // A shift's sums are fresh memory, slow to write the first time: they are set to 0 a piece
     // at a time.
     d->combinedSums.reserve(std::size_t(starts));
-    InPieces(0, starts, stop, [this](qint64 begin, qint64 end) {
+    InPieces(1, sumsDone, starts, FreshValueCost, [this](qint64 begin, qint64 end) {
         d->combinedSums.insert(d->combinedSums.end(), std::size_t(end - begin), 0.0);
     });
     for (int i = 0; i < 3; ++i) {
+        const ComputationProgress axisProgress = axisDone(i);
         if (needsSignal[i]) {
             MemoryGate gate(limit, double(starts));
             GateTicket ticket(gate, 0);
@@ -1161,21 +1122,20 @@ void WeightedAccelerationSummaries::CalculateAxes()
                 d->axes[i].ForgetSignal();
             else if (inputs[i].context)
                 ComputeWeightedSignalInContext(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i],
-                                               workspace, needsBands[i] ? &bands[i] : nullptr, stop);
+                                               workspace, needsBands[i] ? &bands[i] : nullptr,
+                                               axisProgress.Stage(0.0, 0.8));
             else
                 ComputeWeightedSignal(i + 1, *views[i], inputs[i], weighting, ticket, threads, d->axes[i], workspace,
-                                      needsBands[i] ? &bands[i] : nullptr, stop);
+                                      needsBands[i] ? &bands[i] : nullptr, axisProgress.Stage(0.0, 0.8));
             // Each weighted signal is cut to its samples and let go: the next has a buffer of
             // its own.
             if (views[i])
                 workspace = nullptr;
         }
         if (d->axes[i].evaluated)
-            CalculateRunningValues(i + 1);
+            CalculateRunningValues(i + 1, axisProgress.Stage(0.8, 1.0));
         d->axes[i].weighted.reset();
-        // The axes take about two thirds of the time.
-        if (d->progress && !d->progress->Report(70 * (i + 1) / 3))
-            return;
+        axisProgress.Report(1.0);
     }
 
     for (int direction = 1; direction <= 3; ++direction) {
@@ -1188,8 +1148,9 @@ void WeightedAccelerationSummaries::CalculateAxes()
             if (bands[i].isEmpty() && counts[i] > 0 && needsSignal[i] && bandsWithSignal[i]) {
                 MemoryGate gate(limit, 0.0);
                 GateTicket ticket(gate, 0);
-                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, stop)
-                                             : ComputeBands(*views[i], inputs[i], ticket, threads, stop);
+                const ComputationProgress asked = progress.Stage(1.0, 1.0);
+                bands[i] = inputs[i].context ? ComputeBandsInContext(*views[i], inputs[i], ticket, threads, asked)
+                                             : ComputeBands(*views[i], inputs[i], ticket, threads, asked);
             }
             axis.bands = bands[i];
             axis.bandInputs = inputs[i];
@@ -1216,7 +1177,7 @@ void WeightedAccelerationSummaries::CalculateAxes()
     }
 }
 
-void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
+void WeightedAccelerationSummaries::CalculateRunningValues(int direction, const ComputationProgress& progress)
 {
     const AxisCache& axis = d->axes[direction - 1];
     const double* a = axis.weighted->Samples();
@@ -1224,7 +1185,6 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
     const double fs = d->fs;
     const int window = d->window;
     const int threads = tremdex::WorkerThreadCount();
-    const StopCheck stop(d->progress);
 
     // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ..., every
     // window that ends within the N samples, the last one included. The combined history sums
@@ -1235,12 +1195,10 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
     {
         QPointF* history = d->rmsTimeHistory[direction].data();
         QPointF* sumHistory = d->rmsTimeHistory[SumDirection].data();
-        // Pieces of windows of about StopPiece samples between the questions whether to go on.
-        const qint64 piece = std::max<qint64>(1, StopPiece / window);
-        ParallelFor(threads, points, [&](qint64 first, qint64 end) {
-            for (qint64 begin = first; begin < end; begin += piece) {
-                stop();
-                for (qint64 index = begin; index < std::min(end, begin + piece); ++index) {
+        // A window's samples each a square and a sum.
+        InPieces(threads, progress.Stage(0.0, 0.3), points, SimpleValueCost * window, [&](qint64 first, qint64 end) {
+            {
+                for (qint64 index = first; index < end; ++index) {
                     const double t = index * d->windowLength;
                     double s = 0.0;
                     for (qint64 j = index * window; j < (index + 1) * window; ++j)
@@ -1286,29 +1244,28 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction)
         std::lock_guard<std::mutex> lock(merge);
         mtvv = std::max(mtvv, part);
     };
-    ParallelFor(threads, tremdex::SumBlockCount(starts), [&](qint64 firstBlock, qint64 endBlock) {
+    // A start: a long double sum's step in and out, a square root and a maximum.
+    InPieces(threads, progress.Stage(0.3, 1.0), tremdex::SumBlockCount(starts), LongSumValueCost * tremdex::SumBlockLength,
+             [&](qint64 firstBlock, qint64 endBlock) {
         for (qint64 block = firstBlock; block < endBlock; ++block) {
-            stop();
             runBlock(block * tremdex::SumBlockLength, std::min(starts, (block + 1) * tremdex::SumBlockLength));
         }
     });
     d->mtvv[direction] = mtvv;
 }
 
-void WeightedAccelerationSummaries::CalculateCombinedMtvv()
+void WeightedAccelerationSummaries::CalculateCombinedMtvv(const ComputationProgress& progress)
 {
     const int second = static_cast<int>(std::trunc(d->fs));
     const double* combined = d->combinedSums.data();
     const qint64 starts = qint64(d->combinedSums.size());
-    const StopCheck stop(d->progress);
     double largest = 0.0;
     std::mutex merge;
-    ParallelFor(tremdex::WorkerThreadCount(), starts, [&](qint64 first, qint64 end) {
+    // A start: a square root (some 8 units) and a maximum.
+    InPieces(tremdex::WorkerThreadCount(), progress, starts, 8, [&](qint64 first, qint64 end) {
         double part = 0.0;
-        InPieces(first, end, stop, [&](qint64 begin, qint64 pieceEnd) {
-            for (qint64 j = begin; j < pieceEnd; ++j)
-                part = std::max(part, std::sqrt(combined[j] / second));
-        });
+        for (qint64 j = first; j < end; ++j)
+            part = std::max(part, std::sqrt(combined[j] / second));
         std::lock_guard<std::mutex> lock(merge);
         largest = std::max(largest, part);
     });
@@ -1450,16 +1407,6 @@ int WeightedAccelerationSummaries::GetApplication() const
 void WeightedAccelerationSummaries::SetBands(const QVector<double>& bands)
 {
     d->bands = bands;
-}
-
-void WeightedAccelerationSummaries::SetProgress(ComputationProgress* progress)
-{
-    d->progress = progress;
-}
-
-void WeightedAccelerationSummaries::SetPieceSeam(PieceSeam seam)
-{
-    PieceSeamOfTests() = std::move(seam);
 }
 
 void WeightedAccelerationSummaries::SetWindowLength(double seconds)

@@ -20,13 +20,14 @@ using dorvan::quor::sismara::RawDataSPtr;
 
 namespace {
 
-QStringList BSKLines(int input, int direction)
+// With `swapped`, the frequencies of columns 40 and 41 (10 and 10.25 Hz) change places.
+QStringList BSKLines(int input, int direction, bool swapped = false)
 {
     QStringList lines;
     for (int component = 1; component <= 3; ++component) {
         QStringList tokens;
         for (int f = 0; f <= 120; ++f)
-            tokens.append(QString::number(f * 0.25));
+            tokens.append(QString::number((swapped && (f == 40 || f == 41) ? 81 - f : f) * 0.25));
         for (int level = 1; level <= 6; ++level) {
             for (int f = 0; f <= 120; ++f)
                 tokens.append(lumbaratest::FormatComplex(TransferValue(input, direction, level, component, f * 0.25)));
@@ -51,6 +52,12 @@ QString BuildModelData(const QString& folder)
                 }
             }
         }
+    }
+    // group4 has the case of the reference year's loader only, its frequencies out of order.
+    for (int input = 1; input <= 4; ++input) {
+        for (int direction = 1; direction <= 3; ++direction)
+            data.WriteLines(QStringLiteral("group4/BSKUefuM_5_%1_%2.txt").arg(input).arg(direction),
+                            BSKLines(input, direction, true));
     }
     QStringList rows;
     for (int row = 0; row < 420; ++row)

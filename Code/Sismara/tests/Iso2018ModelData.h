@@ -13,7 +13,8 @@ constexpr int REFERENCE_COUNT = 2411;
 
 // Writes the data set once per process and points Lumbara at it: group2 and group3 for the
 // load cases of weight class 2 in both BMI classes, the same transfer functions for every
-// case; group3 lacks its seat x tables. Resources stay registered for the life of the process.
+// case; group3 lacks its seat x tables; group4 has case 5 alone, with two frequencies out of
+// order. Resources stay registered for the life of the process.
 // Reports failures through GoogleTest.
 void RegisterModelData();
 

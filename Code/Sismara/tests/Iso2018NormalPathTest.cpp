@@ -16,6 +16,7 @@
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using Complex = std::complex<double>;
 
@@ -58,6 +59,18 @@ RunResult RunNormal(const Scenario& scenario, int yearOfBirth = 1975)
     calculator.SetInputs(scenario.exposures, scenario.patterns, scenario.years);
     SignalLog log(&calculator);
     calculator.CalculateLumbarSpine();
+    return {log.entries, log.Progress(), log.Finals(), log.doneTexts, calculator.GetRiskFactors(),
+            calculator.GetMaximumRiskFactor()};
+}
+
+// The same run on a progress of the test's.
+RunResult RunNormal(const Scenario& scenario, const ComputationProgress& progress)
+{
+    WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+    calculator.SetYearOfBirth(1975);
+    calculator.SetInputs(scenario.exposures, scenario.patterns, scenario.years);
+    SignalLog log(&calculator);
+    calculator.CalculateLumbarSpine(progress);
     return {log.entries, log.Progress(), log.Finals(), log.doneTexts, calculator.GetRiskFactors(),
             calculator.GetMaximumRiskFactor()};
 }
@@ -199,6 +212,8 @@ TEST_P(NormalPathErrorTest, EndsWithOnlyError)
         BuildScenario(scenario, 1.0, QStringLiteral("handsinlap"));
     } else if (name == QLatin1String("missing_transfer_functions")) {
         BuildScenario(scenario, 1.0, QStringLiteral("group3"));
+    } else if (name == QLatin1String("frequencies_out_of_order")) {
+        BuildScenario(scenario, 1.0, QStringLiteral("group4"));
     } else if (name == QLatin1String("shorter_back_recording")) {
         scenario.AddExposure(QStringLiteral("Loader"), QStringLiteral("group2"), ReferenceLoader(0, 1.0), ReferenceLoader(1, 1.0, 2000));
         scenario.AddPattern(QStringLiteral("DayA"), {{QStringLiteral("Loader"), 3600.0}});
@@ -220,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"unknown_posture_group", "The exposure Loader has an unknown posture group \"handsinlap\"."},
         ErrorCase{"missing_transfer_functions", "The transfer functions of group3, case 5 are missing or incomplete."},
+        ErrorCase{"frequencies_out_of_order",
+                  "The frequencies of the transfer functions of group4, case 5 do not ascend."},
         ErrorCase{"shorter_back_recording",
                   "The lumbar/back recording of the exposure Loader differs from its seat/ground recording in "
                   "sampling frequency or length."},
@@ -274,15 +291,13 @@ void BuildLongScenario(Scenario& scenario)
 
 class AskedRunTest : public ::testing::TestWithParam<double>
 {
-protected:
-    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
-
 private:
     // The pieces in order on the calling thread, so that the asks can be counted.
     quortest::WorkerThreads m_Threads{1};
 };
 
-// The asks of a whole run, counted once; the run checked against one that is not asked.
+// The asks of a whole run, counted once through the run's progress; the run checked against one
+// on the calculator's own progress, which nobody hears.
 long long AsksOfAWholeRun()
 {
     static long long asks = -1;
@@ -294,11 +309,9 @@ long long AsksOfAWholeRun()
     EXPECT_EQ(QStringList{QStringLiteral("Done")}, plain.finals);
 
     long long counted = 0;
-    WBISO26315_2018::SetAskSeam([&counted] { ++counted; });
     Scenario askedScenario;
     BuildLongScenario(askedScenario);
-    const RunResult asked = RunNormal(askedScenario);
-    WBISO26315_2018::SetAskSeam({});
+    const RunResult asked = RunNormal(askedScenario, ComputationProgress([&counted] { ++counted; }));
     EXPECT_EQ(QStringList{QStringLiteral("Done")}, asked.finals);
     EXPECT_EQ(0, std::memcmp(&plain.maximum, &asked.maximum, sizeof(double)));
     EXPECT_EQ(plain.riskFactors.keys(), asked.riskFactors.keys());
@@ -328,11 +341,12 @@ TEST_P(AskedRunTest, StopsAtTheAskThatFindsTheCancel)
     calculator.SetInputs(scenario.exposures, scenario.patterns, scenario.years);
     SignalLog log(&calculator);
     long long calls = 0;
-    WBISO26315_2018::SetAskSeam([&] {
+    // Cancelled as the view's job is, through CancelCalculation, which reaches the run's progress.
+    const ComputationProgress progress([&] {
         if (++calls == at)
             calculator.CancelCalculation();
     });
-    calculator.CalculateLumbarSpine();
+    calculator.CalculateLumbarSpine(progress);
     EXPECT_EQ(at, calls) << "asks after the Cancel at ask " << at << " of " << asks;
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, log.Finals()) << "Cancel at ask " << at << " of " << asks;
     EXPECT_TRUE(calculator.GetRiskFactors().isEmpty());

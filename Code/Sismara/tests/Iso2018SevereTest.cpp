@@ -1,7 +1,6 @@
 // The severe-condition path of the ISO 2631-5:2018 assessment: the segments between shocks,
 // the change to 1280 samples per second, the prepared series, the spine filter and the
 // probability of injury, against tools/lumbar_spine_2018_reference.py.
-#include "FreedBlocks.h"
 #include "Iso2018TestSupport.h"
 
 #include <Sismara/WBISO26315_2018.h>
@@ -14,11 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::kel::utils::ComputationStopped;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(SpineFilterTest, EqualsLfilterWithTheMethodsCoefficients)
     WBISO26315_2018::SegmentTable input;
     input[0] = {x, {}};
     input[2] = {x.mid(0, 5)};
-    const WBISO26315_2018::SegmentTable output = WBISO26315_2018::ApplySevereConditionFilter(input);
+    const WBISO26315_2018::SegmentTable output = WBISO26315_2018::ApplySevereConditionFilter(input, ComputationProgress());
     ASSERT_EQ(input.keys(), output.keys());
     ASSERT_EQ(2, output[0].size());
     for (int j = 0; j < x.size(); ++j)
@@ -92,10 +92,10 @@ TEST(ResampleTest, ZeroInsertionAt1120Hz)
         QVector<double> expected;
         for (int index : c.layout)
             expected.append(index < 0 ? 0.0 : 10.0 + index);
-        EXPECT_EQ(expected, WBISO26315_2018::ResampleTo1280(samples, 1120.0)) << c.count;
+        EXPECT_EQ(expected, WBISO26315_2018::ResampleTo1280(samples, 1120.0, ComputationProgress())) << c.count;
     }
     const QVector<double> native = Tones(100, 1280, {{1.0, 5.0, 0.0}});
-    EXPECT_EQ(native, WBISO26315_2018::ResampleTo1280(native, 1280.0));
+    EXPECT_EQ(native, WBISO26315_2018::ResampleTo1280(native, 1280.0, ComputationProgress()));
 }
 
 class ResampleRateTest : public ::testing::TestWithParam<double>
@@ -107,7 +107,7 @@ TEST_P(ResampleRateTest, ToneKeepsAmplitudeAndPhaseOnThe1280HzTimeBase)
     const double fs = GetParam();
     const int n = static_cast<int>(2.0 * fs);
     const QVector<double> tone = Tones(n, fs, {{1.0, 37.0, 0.4}, {0.5, 3.0, 0.0}});
-    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, fs);
+    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, fs, ComputationProgress());
     ASSERT_EQ(static_cast<int>(std::floor((n - 1) * 1280.0 / fs)) + 1, result.size());
     // Away from the ends, where the weights run out of samples.
     double error = 0.0;
@@ -128,14 +128,14 @@ TEST(ResampleTest, ContentAboveTheNewNyquistFrequencyIsRemovedNotFolded)
 {
     // 900 Hz would fold to 380 Hz at 1280 samples per second.
     const QVector<double> tone = Tones(4000, 2000, {{1.0, 900.0, 0.0}});
-    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, 2000.0);
+    const QVector<double> result = WBISO26315_2018::ResampleTo1280(tone, 2000.0, ComputationProgress());
     EXPECT_LT(LargestMagnitude(result.mid(64, result.size() - 128)), 1e-3);
 }
 
 TEST(ResampleTest, ConstantStaysConstantToBothEnds)
 {
     for (double fs : {1000.0, 2000.0, 999.7}) {
-        const QVector<double> result = WBISO26315_2018::ResampleTo1280(QVector<double>(500, 3.5), fs);
+        const QVector<double> result = WBISO26315_2018::ResampleTo1280(QVector<double>(500, 3.5), fs, ComputationProgress());
         ASSERT_FALSE(result.isEmpty());
         for (double value : result)
             ASSERT_NEAR(3.5, value, 1e-12) << fs;
@@ -457,7 +457,7 @@ TEST(SeverePathTest, AStepCalledAfterACancelThrowsAStandardException)
         calculator.PrepareSevereConditionSeries(exposure);
     } catch (const std::exception& error) {
         caught = true;
-        EXPECT_NE(nullptr, dynamic_cast<const WBISO26315_2018::CalculationCancelled*>(&error));
+        EXPECT_NE(nullptr, dynamic_cast<const dorvan::kel::utils::ComputationStopped*>(&error));
     }
     EXPECT_TRUE(caught);
 }
@@ -472,18 +472,22 @@ TEST(SpineFilterTest, AsksOverManyShortSegments)
 {
     WBISO26315_2018::SegmentTable series;
     series[0] = QVector<QVector<double>>(4096, Tones(64, 256, {{1.0, 3.0, 0.0}}));
-    const WBISO26315_2018::SegmentTable plain = WBISO26315_2018::ApplySevereConditionFilter(series);
+    const WBISO26315_2018::SegmentTable plain =
+        WBISO26315_2018::ApplySevereConditionFilter(series, ComputationProgress());
     int asks = 0;
-    const WBISO26315_2018::SegmentTable asked = WBISO26315_2018::ApplySevereConditionFilter(series, [&asks] {
-        ++asks;
-        return true;
-    });
+    const WBISO26315_2018::SegmentTable asked =
+        WBISO26315_2018::ApplySevereConditionFilter(series, ComputationProgress([&asks] { ++asks; }));
     // 2^18 values in segments of 64, an ask every 2^16 values.
     EXPECT_EQ(4, asks);
     EXPECT_EQ(plain, asked);
 
     int told = 0;
-    EXPECT_TRUE(WBISO26315_2018::ApplySevereConditionFilter(series, [&told] { return ++told < 2; }).isEmpty());
+    ComputationProgress cancelled;
+    cancelled = ComputationProgress([&told, &cancelled] {
+        if (++told == 2)
+            cancelled.Cancel();
+    });
+    EXPECT_THROW(WBISO26315_2018::ApplySevereConditionFilter(series, cancelled), ComputationStopped);
     EXPECT_EQ(2, told);
 }
 
@@ -543,10 +547,7 @@ TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
         RawViewData asked(recording, 3);
         asked.AddSelections(c.before);
         int asks = 0;
-        EXPECT_TRUE(asked.AddSelections(c.added, [&asks] {
-            ++asks;
-            return true;
-        }));
+        asked.AddSelections(c.added, ComputationProgress([&asks] { ++asks; }));
         EXPECT_EQ(StateOf(plain), StateOf(asked));
         // The merge alone asks every 2^14 ranges.
         EXPECT_GE(asks, (1 << 16) / (1 << 14));
@@ -558,7 +559,12 @@ TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
             int announced = 0;
             QObject::connect(stopped.Announcer(), &ChangeAnnouncer::PropertyChanged, [&announced] { ++announced; });
             int told = 0;
-            EXPECT_FALSE(stopped.AddSelections(c.added, [&told, stopAt] { return ++told < stopAt; })) << stopAt;
+            ComputationProgress progress;
+            progress = ComputationProgress([&told, &progress, stopAt] {
+                if (++told == stopAt)
+                    progress.Cancel();
+            });
+            EXPECT_THROW(stopped.AddSelections(c.added, progress), ComputationStopped) << stopAt;
             EXPECT_EQ(stopAt, told);
             EXPECT_EQ(held, StateOf(stopped)) << stopAt;
             EXPECT_EQ(0, announced) << stopAt;
@@ -578,18 +584,45 @@ AcquisitionDataSPtr ShockEveryFewSamples()
     return Recording(1000, Scaled(z, 0.1), Scaled(z, 0.1), z);
 }
 
+// The stretches of memory that a series' segments lie in: a new one wherever a segment does
+// not start where the one before it ends.
+int Stretches(const WBISO26315_2018::SegmentSeries& series)
+{
+    int stretches = series.Count() > 0 ? 1 : 0;
+    for (int s = 1; s < series.Count(); ++s) {
+        if (series.Data(s) != series.Data(s - 1) + series.Size(s - 1))
+            ++stretches;
+    }
+    return stretches;
+}
+
+// The runs between shocks lie one after another in one block, prepared and filtered, however
+// many there are: a stopped run gives back a few blocks, not one for each run (millions on a
+// full shift, and a wait after the Cancel).
+TEST(PrepareSeriesTest, ManyRunsBetweenShocksLieInOneBlock)
+{
+    Scenario scenario;
+    ExposureData* exposure =
+        scenario.AddExposure(QStringLiteral("Shocks"), QStringLiteral("group3"), Raw(ShockEveryFewSamples()));
+    WBISO26315_2018 calculator{AcquisitionDataSPtr()};
+    const WBISO26315_2018::SegmentSeries prepared = calculator.PrepareSevereSegments(exposure);
+    const WBISO26315_2018::SegmentSeries filtered = WBISO26315_2018::ApplySevereConditionFilter(prepared, ComputationProgress());
+    const int runs = exposure->seat->GetRawViewData(3)->GetSelections().size();
+    EXPECT_GT(runs, 1000);
+    ASSERT_EQ(runs, prepared.Count());
+    ASSERT_EQ(runs, filtered.Count());
+    EXPECT_EQ(1, Stretches(prepared));
+    EXPECT_EQ(1, Stretches(filtered));
+}
+
 class AskedSevereRunTest : public ::testing::TestWithParam<double>
 {
 protected:
-    void TearDown() override { WBISO26315_2018::SetAskSeam({}); }
-
     // One exposure of the recording, run to its end or to the Cancel at ask `cancelAt` (0: none);
     // the asks counted, the probability and the seat's z selections.
     struct Outcome
     {
         long long asks = 0;
-        // Heap blocks freed from the Cancel to the run's end (with the count available).
-        long long freedAfterCancel = 0;
         QStringList finals;
         double probability = 0.0;
         QList<QPair<double, double>> edges;
@@ -604,19 +637,13 @@ protected:
         Configure(calculator, scenario, SevereSetup());
         SignalLog log(&calculator);
         Outcome outcome;
-        std::unique_ptr<quortest::FreedBlocks> freed;
         if (seam)
-            WBISO26315_2018::SetAskSeam([&] {
-                if (++outcome.asks == cancelAt) {
+            calculator.CalculateLumbarSpine(ComputationProgress([&] {
+                if (++outcome.asks == cancelAt)
                     calculator.CancelCalculation();
-                    freed.reset(new quortest::FreedBlocks);
-                }
-            });
-        calculator.CalculateLumbarSpine();
-        if (freed)
-            outcome.freedAfterCancel = freed->Count();
-        freed.reset();
-        WBISO26315_2018::SetAskSeam({});
+            }));
+        else
+            calculator.CalculateLumbarSpine();
         outcome.finals = log.Finals();
         outcome.probability = calculator.GetMaximumRiskFactor();
         outcome.edges = Edges(scenario.exposures.first()->seat->GetRawViewData(3)->GetSelections());
@@ -645,14 +672,6 @@ TEST_P(AskedSevereRunTest, StopsAtTheAskThatFindsTheCancel)
     const Outcome cancelled = Run(at);
     EXPECT_EQ(at, cancelled.asks) << "asks after the Cancel at ask " << at << " of " << whole.asks;
     EXPECT_EQ(QStringList{QStringLiteral("Cancelled")}, cancelled.finals);
-    // What the stopped run gives back is some blocks for every thousand runs between shocks (the
-    // runs' own list), not a block or more for each run (millions on a full shift, and a wait
-    // after the Cancel).
-    if (quortest::FreedBlocks::Available()) {
-        EXPECT_LT(cancelled.freedAfterCancel, whole.edges.size() / 16)
-            << "blocks freed after the Cancel at ask " << at << " of " << whole.asks << ", "
-            << whole.edges.size() << " runs";
-    }
 }
 
 // The share of a whole run's asks at which the Cancel comes: in the severity test, the

@@ -16,6 +16,7 @@
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using Complex = std::complex<double>;
@@ -480,7 +481,7 @@ TEST(InterpolationTest, MatchesNumpyInterpOnRealAndImaginaryParts)
         const QVector<double> re = Reference(QStringLiteral("interpolate_%1_re").arg(c.first));
         const QVector<double> im = Reference(QStringLiteral("interpolate_%1_im").arg(c.first));
         ASSERT_EQ(c.second.size(), re.size());
-        const QVector<Complex> result = WBISO26315_2018::InterpolateTransferFunction(table, c.second, values);
+        const QVector<Complex> result = WBISO26315_2018::InterpolateTransferFunction(table, c.second, values, ComputationProgress());
         ASSERT_EQ(c.second.size(), result.size());
         for (int i = 0; i < result.size(); ++i) {
             EXPECT_NEAR(re[i], result[i].real(), 1e-12) << c.first.toStdString() << " " << c.second[i];
@@ -491,37 +492,114 @@ TEST(InterpolationTest, MatchesNumpyInterpOnRealAndImaginaryParts)
 
 TEST(InterpolationTest, LowerIndexIsTheClosestValueBelow)
 {
+    const double inf = std::numeric_limits<double>::infinity();
     const QVector<double> ascending = {0.0, 0.25, 0.5};
-    EXPECT_EQ(0, WBISO26315_2018::FindLowerIndex(0.25, ascending));
-    EXPECT_EQ(1, WBISO26315_2018::FindLowerIndex(0.3, ascending));
-    EXPECT_EQ(2, WBISO26315_2018::FindLowerIndex(7.0, ascending));
-    EXPECT_EQ(-1, WBISO26315_2018::FindLowerIndex(0.0, ascending));
-    EXPECT_EQ(-1, WBISO26315_2018::FindLowerIndex(-1.0, ascending));
-    EXPECT_EQ(2, WBISO26315_2018::FindLowerIndex(2.5, {3.0, 1.0, 2.0}));
-    EXPECT_EQ(0, WBISO26315_2018::FindLowerIndex(1.5, {1.0, 1.0, 2.0}));
+    const struct
+    {
+        double x;
+        QVector<double> values;
+        int index;
+    } cases[] = {{0.25, ascending, 0}, // a table value interpolates from the one below it
+                 {0.3, ascending, 1},
+                 {0.5, ascending, 1},
+                 {7.0, ascending, 2},
+                 {0.0, ascending, -1},
+                 {-1.0, ascending, -1},
+                 {1.5, {1.0, 1.0, 2.0}, 0}, // the first of equal values
+                 {1.0, {1.0, 1.0, 2.0}, -1},
+                 {2.0, {1.0, 1.0, 2.0}, 0},
+                 {5.0, {0.0, 1.0, 1.0}, 1},
+                 {0.5, {0.25}, 0},
+                 {0.25, {0.25}, -1},
+                 {1.0, {}, -1},
+                 {1e16, {0.5, 1.0}, 0}, // both differences round to 1e16: the first
+                 {1e16, {0.5, 1.0, 2.0}, 2},
+                 {inf, ascending, -1}, // an infinite difference is never the smallest
+                 {1e308, {-1e308, 0.0}, 1},
+                 {1e308, {-1e308}, -1},
+                 {-inf, ascending, -1},
+                 {std::numeric_limits<double>::quiet_NaN(), ascending, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.index, WBISO26315_2018::FindLowerIndex(c.x, c.values)) << c.x << " in " << c.values.size();
+}
+
+// The definition itself: every value looked at, the smallest positive difference kept,
+// replaced only by a strictly smaller one.
+int LowerIndexByScan(double x, const QVector<double>& values)
+{
+    int index = -1;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < values.size(); ++i) {
+        const double difference = x - values[i];
+        if (difference > 0.0 && difference < smallest) {
+            smallest = difference;
+            index = i;
+        }
+    }
+    return index;
+}
+
+TEST(InterpolationTest, LowerIndexEqualsTheScanOverEveryValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    QVector<double> layout; // the transfer functions' 0 .. 30 Hz
+    for (int f = 0; f <= 120; ++f)
+        layout.append(f * 0.25);
+    const QVector<QVector<double>> tables = {layout,
+                                             {},
+                                             {2.0},
+                                             {0.0, 0.0, 0.0},
+                                             {-3.0, -3.0, -1.0, 0.0, 0.0, 2.5, 2.5, 2.5, 7.0},
+                                             {-tiny, 0.0, tiny, 2 * tiny, 1.0},
+                                             {0.5, 1.0, 2.0, 1e16, 1e16 + 2.0, 1e300},
+                                             {-1e308, -1.0, 1e308},
+                                             {-inf, -inf, 0.0, 1.0, inf, inf}};
+    // Beside the tables' own values and their neighbours: the spectrum frequencies of a
+    // 30-minute recording at 1 kHz up to 31 Hz (every seventh), and values outside every table.
+    QVector<double> common = {-inf, inf, std::numeric_limits<double>::quiet_NaN(), -1e308, 1e308, 1e16, 1e16 + 1.0,
+                              -0.0, 0.2499, 29.99, 30.5};
+    for (int k = 0; k * (1000.0 / 1800000.0) <= 31.0; k += 7)
+        common.append(k * (1000.0 / 1800000.0));
+    int compared = 0;
+    for (const QVector<double>& table : tables) {
+        QVector<double> xs = common;
+        for (int i = 0; i < table.size(); ++i) {
+            xs += {table[i], std::nextafter(table[i], -inf), std::nextafter(table[i], inf)};
+            if (i + 1 < table.size())
+                xs.append(table[i] + (table[i + 1] - table[i]) / 2);
+        }
+        for (double x : xs) {
+            EXPECT_EQ(LowerIndexByScan(x, table), WBISO26315_2018::FindLowerIndex(x, table))
+                << x << " in a table of " << table.size() << " from " << table.value(0);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 TEST(InterpolationTest, ShortTablesAreRefusedNotReadPast)
 {
     const QVector<double> table = {0.0, 0.25, 0.5, 0.75};
     const QVector<double> exposure = {0.0, 0.3, 0.6};
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction(table, exposure, QVector<Complex>(3)),
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction(table, exposure, QVector<Complex>(3), ComputationProgress()),
                  std::invalid_argument);
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({0.0}, exposure, QVector<Complex>(1)),
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({0.0}, exposure, QVector<Complex>(1), ComputationProgress()),
                  std::invalid_argument);
-    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({}, exposure, {}), std::invalid_argument);
+    EXPECT_THROW(WBISO26315_2018::InterpolateTransferFunction({}, exposure, {}, ComputationProgress()), std::invalid_argument);
     // A missing file leaves the table empty.
     const WBISO26315_2018::ComponentSpectra empty;
-    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(empty, {}, QVector<Complex>(3), exposure),
+    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(empty, {}, QVector<Complex>(3), exposure, ComputationProgress()),
                  std::invalid_argument);
     WBISO26315_2018::ComponentSpectra full;
     for (int k = 1; k <= 3; ++k)
         full[k] = QVector<Complex>(4, Complex(1.0, 0.0));
     // A displacement spectrum shorter than the exposure frequencies.
-    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(2), exposure),
+    EXPECT_THROW(WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(2), exposure, ComputationProgress()),
                  std::invalid_argument);
     const WBISO26315_2018::ComponentSpectra products =
-        WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(3, Complex(2.0, 1.0)), exposure);
+        WBISO26315_2018::ApplyTransferFunctions(full, table, QVector<Complex>(3, Complex(2.0, 1.0)), exposure,
+                                                ComputationProgress());
     EXPECT_EQ(QVector<Complex>({Complex(), Complex(2.0, 1.0), Complex(2.0, 1.0)}), products.value(3));
 }
 

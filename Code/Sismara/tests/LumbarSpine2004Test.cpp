@@ -593,15 +593,18 @@ TEST(ResponseTest, SamplesShorterThanTheCountGiveZeros)
 }
 
 // ---------------------------------------------------------------------------------------
-// The long steps told to stop: asked every few milliseconds of work, not asked again (no work
-// more on the calling thread) once told no, and then saying so; always told to go on, the
-// values of a step that is not asked, bit for bit.
+// The long steps cancelled through their progress: asked every millisecond or two of work, not
+// asked again (no work more on the calling thread) after the ask that finds the cancel, which
+// throws; never cancelled, the values of a step whose asks nobody hears, bit for bit.
+
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 
 struct StoppedStepCase
 {
     const char* name;
-    // Runs the step, asking `goOn` when given; true when it ran to its end.
-    std::function<bool(const std::function<bool()>& goOn, QVector<double>& out)> run;
+    // Runs the step on `progress`.
+    std::function<void(const ComputationProgress& progress, QVector<double>& out)> run;
     int leastAsks; // the work's length over the values between two asks
 };
 
@@ -617,62 +620,56 @@ class StoppedStepTest : public ::testing::TestWithParam<StoppedStepCase>
 {
 };
 
-TEST_P(StoppedStepTest, StopsAtTheFirstNo)
+TEST_P(StoppedStepTest, StopsAtTheAskThatFindsTheCancel)
 {
     const StoppedStepCase& c = GetParam();
     QVector<double> plain;
-    ASSERT_TRUE(c.run({}, plain));
+    c.run(ComputationProgress(), plain);
 
     long long asks = 0;
     QVector<double> asked;
-    ASSERT_TRUE(c.run(
-        [&asks] {
-            ++asks;
-            return true;
-        },
-        asked));
+    c.run(ComputationProgress([&asks] { ++asks; }), asked);
     EXPECT_EQ(0, std::memcmp(plain.constData(), asked.constData(), sizeof(double) * plain.size()));
     EXPECT_EQ(plain.size(), asked.size());
     EXPECT_GE(asks, c.leastAsks);
 
-    for (long long no = 1; no <= asks; ++no) {
+    for (long long at = 1; at <= asks; ++at) {
         long long calls = 0;
         QVector<double> stopped;
-        EXPECT_FALSE(c.run(
-            [&calls, no] {
-                ++calls;
-                return calls < no;
-            },
-            stopped))
-            << "no at ask " << no << " of " << asks;
-        EXPECT_EQ(no, calls) << "no at ask " << no << " of " << asks;
+        ComputationProgress progress;
+        progress = ComputationProgress([&calls, &progress, at] {
+            if (++calls == at)
+                progress.Cancel();
+        });
+        EXPECT_THROW(c.run(progress, stopped), ComputationStopped) << "cancelled at ask " << at << " of " << asks;
+        EXPECT_EQ(at, calls) << "cancelled at ask " << at << " of " << asks;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LongSteps, StoppedStepTest,
     ::testing::Values(
-        // 2^20 samples at 1 kHz give 167,773 values at 160 Hz, some 18,600 between two asks.
+        // 2^20 samples at 1 kHz give 167,773 values at 160 Hz, some 4,700 between two asks.
         StoppedStepCase{"ResampleOneThread",
-                        [](const std::function<bool()>& goOn, QVector<double>& out) {
-                            return ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 1, goOn);
+                        [](const ComputationProgress& progress, QVector<double>& out) {
+                            ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 1, progress);
                         },
                         8},
         StoppedStepCase{"ResampleThreeThreads",
-                        [](const std::function<bool()>& goOn, QVector<double>& out) {
-                            return ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 3, goOn);
+                        [](const ComputationProgress& progress, QVector<double>& out) {
+                            ResampleToModelRate(LongRecording(), 1 << 20, 1000.0, out, 3, progress);
                         },
                         2},
         // 3 2^20 steps, 2^20 between two asks.
         StoppedStepCase{"Horizontal",
-                        [](const std::function<bool()>& goOn, QVector<double>& out) {
-                            return HorizontalResponse(LongRecording(), 3 << 20, 1, out, 0.25, goOn);
+                        [](const ComputationProgress& progress, QVector<double>& out) {
+                            HorizontalResponse(LongRecording(), 3 << 20, 1, out, 0.25, progress);
                         },
                         2},
         // 2^19 steps, 2^16 between two asks.
         StoppedStepCase{"Vertical",
-                        [](const std::function<bool()>& goOn, QVector<double>& out) {
-                            return VerticalResponse(LongRecording(), 1 << 19, 1, out, 0.25, goOn);
+                        [](const ComputationProgress& progress, QVector<double>& out) {
+                            VerticalResponse(LongRecording(), 1 << 19, 1, out, 0.25, progress);
                         },
                         7}),
     [](const auto& info) { return std::string(info.param.name); });

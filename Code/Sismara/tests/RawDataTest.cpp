@@ -3,6 +3,8 @@
 
 #include <LogCapture.h>
 
+#include "CancelAtAsk.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -22,6 +24,8 @@ using namespace dorvan::quor::sismara;
 namespace kel = dorvan::kel;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 
 namespace {
 
@@ -265,7 +269,7 @@ TEST_P(SelectedSamplesTest, MeanFreePartsGiveEachStretchLessItsMean)
         for (const double value : segment)
             expected.append(value - sum / segment.size());
     }
-    const QVector<double> means = view->GetSelectionMeans();
+    const QVector<double> means = view->GetSelectionMeans(1, ComputationProgress());
     ExpectReadInParts(expected, [&view, &means](double* destination, qint64 first, qint64 count) {
         view->ReadMeanFreeData(destination, first, count, means);
     });
@@ -337,8 +341,8 @@ TEST(RawViewDataTest, SelectionMeansAreTheSameOnAnyNumberOfThreads)
         if (stretches.size() > 1)
             for (const auto& stretch : stretches)
                 view.AddSelection(Range(stretch.first / 1000.0, stretch.second / 1000.0));
-        const QVector<double> one = view.GetSelectionMeans(1);
-        const QVector<double> eight = view.GetSelectionMeans(8);
+        const QVector<double> one = view.GetSelectionMeans(1, ComputationProgress());
+        const QVector<double> eight = view.GetSelectionMeans(8, ComputationProgress());
         ASSERT_EQ(stretches.size(), one.size());
         ASSERT_EQ(0, std::memcmp(one.constData(), eight.constData(), sizeof(double) * size_t(one.size())));
         for (int k = 0; k < stretches.size(); ++k)
@@ -346,9 +350,10 @@ TEST(RawViewDataTest, SelectionMeansAreTheSameOnAnyNumberOfThreads)
     }
 }
 
-// The means of a long axis told to stop: asked every 2^18 samples of the calling thread's share
-// of the pass (a full shift's pass is a good part of a second on one core), not asked again once
-// told no, and then empty; always told yes, the bits of means that are not asked.
+// The means of a long axis cancelled through their progress: asked every 2^18 samples of the
+// calling thread's share of the pass (a full shift's pass is a good part of a second on one
+// core), not asked again after the ask that finds the cancel, which throws; never cancelled,
+// the bits of means whose asks nobody hears.
 struct AskedMeansCase
 {
     const char* name;
@@ -362,7 +367,7 @@ class AskedMeansTest : public ::testing::TestWithParam<AskedMeansCase>
 {
 };
 
-TEST_P(AskedMeansTest, StopsAtTheFirstNo)
+TEST_P(AskedMeansTest, StopsAtTheAskThatFindsTheCancel)
 {
     const AskedMeansCase c = GetParam();
     const int count = 3000000;
@@ -374,22 +379,24 @@ TEST_P(AskedMeansTest, StopsAtTheFirstNo)
         view.AddSelection(Range(1.0, 2500.0));
         view.AddSelection(Range(2600.5, 2999.0));
     }
-    const QVector<double> plain = view.GetSelectionMeans(c.threads);
+    const QVector<double> plain = view.GetSelectionMeans(c.threads, ComputationProgress());
 
     long long asks = 0;
-    const QVector<double> asked = view.GetSelectionMeans(c.threads, [&asks] {
-        ++asks;
-        return true;
-    });
+    const QVector<double> asked = view.GetSelectionMeans(c.threads, ComputationProgress([&asks] { ++asks; }));
     ASSERT_EQ(plain.size(), asked.size());
     EXPECT_EQ(0, std::memcmp(plain.constData(), asked.constData(), sizeof(double) * size_t(plain.size())));
     EXPECT_GE(asks, view.GetSelectedSampleCount() / c.threads / (1 << 18));
 
-    for (long long no = 1; no <= asks; ++no) {
+    for (long long at = 1; at <= asks; ++at) {
         long long calls = 0;
-        const QVector<double> stopped = view.GetSelectionMeans(c.threads, [&calls, no] { return ++calls < no; });
-        EXPECT_TRUE(stopped.isEmpty()) << "no at ask " << no << " of " << asks;
-        EXPECT_EQ(no, calls) << "no at ask " << no << " of " << asks;
+        ComputationProgress progress;
+        progress = ComputationProgress([&calls, &progress, at] {
+            if (++calls == at)
+                progress.Cancel();
+        });
+        EXPECT_THROW(view.GetSelectionMeans(c.threads, progress), ComputationStopped)
+            << "cancelled at ask " << at << " of " << asks;
+        EXPECT_EQ(at, calls) << "cancelled at ask " << at << " of " << asks;
     }
 }
 
@@ -398,6 +405,43 @@ INSTANTIATE_TEST_SUITE_P(LongAxis, AskedMeansTest,
                                            AskedMeansCase{"WholeAxisThreeThreads", 3, false},
                                            AskedMeansCase{"TwoSelectionsOneThread", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The block-RMS series and the statistics of a long axis, as the raw view prepares them off the
+// window's thread, ask as they go: cancelled at an ask, they stop there; never cancelled, they
+// give what the forms without a progress give.
+TEST(RawViewDataTest, RmsAndStatisticsOfALongAxisStopAtTheAskThatFindsTheCancel)
+{
+    const int count = 3000000;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = std::sin(0.001 * i);
+    RawViewData plain(RecordingOf(samples, 1000), 1);
+    plain.ComputeRMS();
+    plain.UpdateStatistics();
+
+    RawViewData asked(RecordingOf(samples, 1000), 1);
+    quortest::CancelAtAsk never;
+    asked.ComputeRMS(never.progress);
+    asked.UpdateStatistics(never.progress);
+    EXPECT_EQ(plain.GetRMSData(), asked.GetRMSData());
+    EXPECT_EQ(plain.GetMaximum(), asked.GetMaximum());
+    EXPECT_EQ(plain.GetAverage(), asked.GetAverage());
+    // Two passes over 3 M samples, asked every 2^18 of them.
+    EXPECT_GE(never.calls, 2 * count / (1 << 18));
+
+    for (const long long at : {1LL, never.calls / 2}) {
+        quortest::CancelAtAsk cancelled(at);
+        RawViewData stopped(RecordingOf(samples, 1000), 1);
+        EXPECT_THROW(
+            {
+                stopped.ComputeRMS(cancelled.progress);
+                stopped.UpdateStatistics(cancelled.progress);
+            },
+            ComputationStopped)
+            << at;
+        EXPECT_EQ(at, cancelled.calls);
+    }
+}
 
 TEST(RawViewDataTest, OffsetReachesSamplesStatisticsAndRmsOnce)
 {

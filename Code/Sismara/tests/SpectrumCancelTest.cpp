@@ -1,10 +1,13 @@
-// The FFT and PSD spectra of a long recording told to stop: they ask how far they may go every
-// few hundred thousand values of work, transforms included, do nothing more once told no,
-// and leave the axis they were on (and those after it) empty. Counted in asks, on one thread.
+// The FFT and PSD spectra of a long recording cancelled through their progress: they ask every
+// few hundred thousand values of work, transforms included, do nothing more after the ask that
+// finds the cancel, and throw there, so that no half-made spectrum is ever returned. Counted in
+// asks, on one thread.
 #include <Sismara/FFTData.h>
 #include <Sismara/PSDData.h>
 
 #include <Tremdex/WindowFilterCalculator.h>
+
+#include "CancelAtAsk.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,8 @@
 #include <functional>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using dorvan::quor::tremdex::WindowFilterCalculator;
@@ -69,15 +74,15 @@ private:
 struct Case
 {
     const char* name;
-    // The three axes' spectra, told `report`.
-    std::function<QVector<QVector<QPointF>>(const ProgressReport& report)> spectra;
+    // The three axes' spectra, on `progress`.
+    std::function<QVector<QVector<QPointF>>(const ComputationProgress& progress)> spectra;
     // The fewest asks of a whole run: the work over the values between two asks.
     long long leastAsks;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 
-QVector<QVector<QPointF>> FFTSpectra(const ProgressReport& report, int style, bool bandLimit,
+QVector<QVector<QPointF>> FFTSpectra(const ComputationProgress& report, int style, bool bandLimit,
                                      WindowFilterCalculator::FilterWindowType window)
 {
     FFTData data;
@@ -92,7 +97,7 @@ QVector<QVector<QPointF>> FFTSpectra(const ProgressReport& report, int style, bo
     return data.GetSpectra(report);
 }
 
-QVector<QVector<QPointF>> PSDSpectra(const ProgressReport& report, int method, int style)
+QVector<QVector<QPointF>> PSDSpectra(const ComputationProgress& report, int method, int style)
 {
     PSDData data;
     data.SetRawData(LongRecording());
@@ -106,65 +111,44 @@ QVector<QVector<QPointF>> PSDSpectra(const ProgressReport& report, int method, i
 // 2^18 values: at least 16 asks an axis. Welch transforms short segments, a round of 2^20
 // values between two asks, after reading the samples: at least 5 asks an axis.
 const Case Cases[] = {
-    {"FFT bands", [](const ProgressReport& r) { return FFTSpectra(r, 0, false, WindowFilterCalculator::NO_WINDOW); },
+    {"FFT bands", [](const ComputationProgress& r) { return FFTSpectra(r, 0, false, WindowFilterCalculator::NO_WINDOW); },
      3 * 16},
     {"FFT bands, band limit and window",
-     [](const ProgressReport& r) { return FFTSpectra(r, 0, true, WindowFilterCalculator::HANNING); }, 3 * 16},
+     [](const ComputationProgress& r) { return FFTSpectra(r, 0, true, WindowFilterCalculator::HANNING); }, 3 * 16},
     {"FFT amplitudes",
-     [](const ProgressReport& r) { return FFTSpectra(r, 1, false, WindowFilterCalculator::NO_WINDOW); }, 3 * 16},
+     [](const ComputationProgress& r) { return FFTSpectra(r, 1, false, WindowFilterCalculator::NO_WINDOW); }, 3 * 16},
     {"FFT amplitudes, band limit and window",
-     [](const ProgressReport& r) { return FFTSpectra(r, 1, true, WindowFilterCalculator::HANNING); }, 3 * 16},
-    {"PSD periodogram bands", [](const ProgressReport& r) { return PSDSpectra(r, PSDData::PERIODOGRAM, 0); },
+     [](const ComputationProgress& r) { return FFTSpectra(r, 1, true, WindowFilterCalculator::HANNING); }, 3 * 16},
+    {"PSD periodogram bands", [](const ComputationProgress& r) { return PSDSpectra(r, PSDData::PERIODOGRAM, 0); },
      3 * 16},
-    {"PSD periodogram points", [](const ProgressReport& r) { return PSDSpectra(r, PSDData::PERIODOGRAM, 1); },
+    {"PSD periodogram points", [](const ComputationProgress& r) { return PSDSpectra(r, PSDData::PERIODOGRAM, 1); },
      3 * 16},
-    {"PSD Welch bands", [](const ProgressReport& r) { return PSDSpectra(r, PSDData::WELCH, 0); }, 3 * 5},
+    {"PSD Welch bands", [](const ComputationProgress& r) { return PSDSpectra(r, PSDData::WELCH, 0); }, 3 * 5},
 };
 
-// Says go on `yes` times, then stop, and counts every call.
-struct Answers
-{
-    long long yes = -1; // < 0: always go on
-    long long calls = 0;
-
-    ProgressReport Report()
-    {
-        return [this](int) {
-            ++calls;
-            return yes < 0 || calls <= yes;
-        };
-    }
-};
 
 class SpectrumCancel : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(SpectrumCancel, AsksThroughoutAndStopsAtTheFirstNo)
+TEST_P(SpectrumCancel, AsksThroughoutAndStopsAtTheAskThatFindsTheCancel)
 {
     const OneThread oneThread;
     const Case c = GetParam();
-    Answers always;
-    const QVector<QVector<QPointF>> whole = c.spectra(always.Report());
+    quortest::CancelAtAsk never;
+    const QVector<QVector<QPointF>> whole = c.spectra(never.progress);
     for (const QVector<QPointF>& axis : whole)
         ASSERT_FALSE(axis.isEmpty());
-    const long long asks = always.calls;
+    const long long asks = never.calls;
     EXPECT_GE(asks, c.leastAsks) << c.name;
+    EXPECT_EQ(100, never.progress.Percent()) << c.name;
+    // Asked or not, the same spectra.
+    EXPECT_EQ(whole, c.spectra(ComputationProgress())) << c.name;
 
-    for (const long long no : {1LL, asks / 5, asks / 2, asks - asks / 5, asks}) {
-        Answers answers;
-        answers.yes = no - 1;
-        const QVector<QVector<QPointF>> stopped = c.spectra(answers.Report());
-        EXPECT_EQ(no, answers.calls) << "stop at ask " << no << " of " << asks;
-        // The axes finished before the stop stand; the one it fell in and those after are empty.
-        int finished = 0;
-        while (finished < 3 && !stopped[finished].isEmpty()) {
-            EXPECT_EQ(whole[finished], stopped[finished]) << "stop at ask " << no << ", axis " << finished + 1;
-            ++finished;
-        }
-        EXPECT_LT(finished, 3) << "stop at ask " << no << " of " << asks;
-        for (int axis = finished; axis < 3; ++axis)
-            EXPECT_TRUE(stopped[axis].isEmpty()) << "stop at ask " << no << ", axis " << axis + 1;
+    for (const long long at : {1LL, asks / 5, asks / 2, asks - asks / 5, asks}) {
+        quortest::CancelAtAsk answers(at);
+        EXPECT_THROW(c.spectra(answers.progress), ComputationStopped) << "cancel at ask " << at << " of " << asks;
+        EXPECT_EQ(at, answers.calls) << "cancel at ask " << at << " of " << asks;
     }
 }
 

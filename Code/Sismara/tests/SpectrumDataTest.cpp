@@ -26,6 +26,8 @@ using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using dorvan::quor::tremdex::WindowFilterCalculator;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 
 namespace {
 
@@ -293,14 +295,14 @@ RawDataSPtr ThreeAxes(int count, int fs)
     return boost::make_shared<RawData>(data);
 }
 
-// The spectra the FFT and PSD views compute, told how far they are: the percentages rise from
-// 0 to 100 over the three axes, and a stop within an axis (or where it would start) leaves it
-// and the axes after it empty, with no report after the stop; the axes before it are those
-// computed untold, and an FFT data does not remember the bands of an axis it did not finish.
+// The spectra the FFT and PSD views compute, on a progress: the fraction shown rises to the end
+// over the three axes, and a cancel within an axis throws at the ask that finds it, with no ask
+// after it; an FFT data does not remember the bands of the axis it did not finish, nor of those
+// after it.
 struct StopSpectraCase
 {
     const char* name;
-    std::function<QVector<QVector<QPointF>>(const RawDataSPtr&, const ProgressReport&, FFTData&)> spectra;
+    std::function<QVector<QVector<QPointF>>(const RawDataSPtr&, const ComputationProgress&, FFTData&)> spectra;
 };
 
 void PrintTo(const StopSpectraCase& c, std::ostream* os) { *os << c.name; }
@@ -309,52 +311,46 @@ class StoppedSpectra : public ::testing::TestWithParam<StopSpectraCase>
 {
 };
 
-TEST_P(StoppedSpectra, LeaveTheAxesFromTheStopOnEmptyAndAskNoMore)
+TEST_P(StoppedSpectra, StopAtTheAskThatFindsTheCancelAndKeepNothingOfTheAxis)
 {
     const StopSpectraCase& c = GetParam();
     const RawDataSPtr raw = ThreeAxes(20000, 1000);
     FFTData untoldData;
-    const QVector<QVector<QPointF>> untold = c.spectra(raw, ProgressReport(), untoldData);
+    const QVector<QVector<QPointF>> untold = c.spectra(raw, ComputationProgress(), untoldData);
     ASSERT_EQ(3, untold.size());
     for (const QVector<QPointF>& axis : untold)
         ASSERT_FALSE(axis.isEmpty());
 
-    std::vector<int> percents;
+    std::vector<double> fractions;
     FFTData toldData;
-    EXPECT_EQ(untold, c.spectra(raw, [&percents](int percent) {
-        percents.push_back(percent);
-        return true;
-    }, toldData));
-    ASSERT_GE(percents.size(), 6u);
-    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
-    EXPECT_EQ(0, percents.front());
-    EXPECT_GE(percents.back(), 99);
+    ComputationProgress told;
+    told = ComputationProgress([&fractions, &told] { fractions.push_back(told.Fraction()); });
+    EXPECT_EQ(untold, c.spectra(raw, told, toldData));
+    ASSERT_GE(fractions.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(fractions.cbegin(), fractions.cend()));
+    EXPECT_EQ(1.0, fractions.back());
 
-    // The report that first reads at least `least` percent, counted from 1. An axis' share ends
-    // with its last report, the next begins with a report at the same percentage.
-    const auto firstFrom = [&percents](int least) {
-        return int(std::find_if(percents.cbegin(), percents.cend(), [least](int p) { return p >= least; }) -
-                   percents.cbegin()) + 1;
+    // The ask that first reads at least `least` of the whole, counted from 1.
+    const auto firstFrom = [&fractions](double least) {
+        return int(std::find_if(fractions.cbegin(), fractions.cend(), [least](double f) { return f >= least; }) -
+                   fractions.cbegin()) + 1;
     };
-    // Stopped at the first report, within the first axis, at its last report, within the second
-    // and within the third; the axis stopped.
-    const std::pair<int, int> stops[] = {
-        {1, 0}, {firstFrom(1), 0}, {firstFrom(33), 0}, {firstFrom(34), 1}, {firstFrom(67), 2}};
+    // Cancelled at the first ask, within the first axis, within the second and within the
+    // third; the axis cancelled.
+    const std::pair<int, int> stops[] = {{1, 0}, {firstFrom(0.1), 0}, {firstFrom(0.34), 1}, {firstFrom(0.67), 2}};
     for (const auto& [stop, stoppedIn] : stops) {
         int asked = 0;
         FFTData data;
-        const QVector<QVector<QPointF>> spectra =
-            c.spectra(raw, [&asked, stop](int) { return ++asked < stop; }, data);
-        EXPECT_EQ(stop, asked) << "stopped at report " << stop;
-        ASSERT_EQ(3, spectra.size()) << "stopped at report " << stop;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (axis < stoppedIn) {
-                EXPECT_EQ(untold[axis], spectra[axis]) << "stopped at report " << stop << ", axis " << axis;
-            } else {
-                EXPECT_TRUE(spectra[axis].isEmpty()) << "stopped at report " << stop << ", axis " << axis;
-                QVector<QPointF> known;
-                EXPECT_FALSE(data.KnownThirdOctaveBands(axis + 1, known)) << "stopped at report " << stop;
-            }
+        ComputationProgress progress;
+        progress = ComputationProgress([&asked, &progress, stop = stop] {
+            if (++asked == stop)
+                progress.Cancel();
+        });
+        EXPECT_THROW(c.spectra(raw, progress, data), ComputationStopped) << "cancelled at ask " << stop;
+        EXPECT_EQ(stop, asked) << "cancelled at ask " << stop;
+        for (int axis = stoppedIn; axis < 3; ++axis) {
+            QVector<QPointF> known;
+            EXPECT_FALSE(data.KnownThirdOctaveBands(axis + 1, known)) << "cancelled at ask " << stop << ", axis " << axis;
         }
     }
 }
@@ -363,19 +359,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedSpectra,
     ::testing::Values(
         StopSpectraCase{"fft_bands",
-                        [](const RawDataSPtr& raw, const ProgressReport& report, FFTData& fft) {
+                        [](const RawDataSPtr& raw, const ComputationProgress& report, FFTData& fft) {
                             fft.SetRawData(raw);
                             fft.SetWindowType(WindowFilterCalculator::HANNING);
                             return fft.GetSpectra(report);
                         }},
         StopSpectraCase{"periodogram",
-                        [](const RawDataSPtr& raw, const ProgressReport& report, FFTData&) {
+                        [](const RawDataSPtr& raw, const ComputationProgress& report, FFTData&) {
                             PSDData psd;
                             psd.SetRawData(raw);
                             psd.SetWindowType(WindowFilterCalculator::HANNING);
                             return psd.GetSpectra(0, 0, 0, false, report);
                         }},
-        StopSpectraCase{"welch", [](const RawDataSPtr& raw, const ProgressReport& report, FFTData&) {
+        StopSpectraCase{"welch", [](const RawDataSPtr& raw, const ComputationProgress& report, FFTData&) {
                             PSDData psd;
                             psd.SetRawData(raw);
                             psd.SetPSDMethod(PSDData::WELCH);

@@ -38,6 +38,7 @@
 #include <vector>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 
@@ -1865,9 +1866,9 @@ TEST(ThreadsTest, TheViewsThreeAxesAreEachAxissSpectrumOnOneThreadOrEight)
         };
     };
     const auto fftOne = [&fft](int direction) { return fft.GetSpectrum(direction); };
-    const auto fftThree = [&fft] { return fft.GetSpectra(); };
+    const auto fftThree = [&fft] { return fft.GetSpectra(ComputationProgress()); };
     const auto psdOne = [&psd](int direction) { return psd.GetSpectrum(direction, 4096, 2048, 0, false); };
-    const auto psdThree = [&psd] { return psd.GetSpectra(4096, 2048, 0, false); };
+    const auto psdThree = [&psd] { return psd.GetSpectra(4096, 2048, 0, false, ComputationProgress()); };
     const Case cases[] = {
         {"FFT one-third-octave bands", fftStyle(0), fftOne, fftThree},
         {"FFT amplitude spectrum", fftStyle(1), fftOne, fftThree},
@@ -1955,8 +1956,12 @@ TEST(SpectrumWorkspaceTest, TheViewsOfARecordingTouchOneTransformBuffer)
         file->GetPSDData()->SetButterworthParameters(c.band);
         return file;
     };
-    const auto fftOf = [](const FileAnalysisDataSPtr& file) { return file->GetFFTData()->GetSpectra(); };
-    const auto psdOf = [](const FileAnalysisDataSPtr& file) { return file->GetPSDData()->GetSpectra(0, 0, 0, false); };
+    const auto fftOf = [](const FileAnalysisDataSPtr& file) {
+        return file->GetFFTData()->GetSpectra(ComputationProgress());
+    };
+    const auto psdOf = [](const FileAnalysisDataSPtr& file) {
+        return file->GetPSDData()->GetSpectra(0, 0, 0, false, ComputationProgress());
+    };
     const auto resultOf = [](const FileAnalysisDataSPtr& file, Results& r) {
         WBISO26311 analysis(file);
         analysis.SetApplication(WBISO26311::HealthSeatSurface);
@@ -2009,11 +2014,11 @@ TEST(SpectrumWorkspaceTest, AComputationWhileTheWorkspaceIsLentHasBuffersOfItsOw
 {
     const int n = 100000;
     const FileAnalysisDataSPtr file = File(Mix(n, 1024), Tone(n, 1024, 7.0), Mix(n, 1024), 1024);
-    const QVector<QVector<QPointF>> alone = file->GetPSDData()->GetSpectra(0, 0, 0, false);
+    const QVector<QVector<QPointF>> alone = file->GetPSDData()->GetSpectra(0, 0, 0, false, ComputationProgress());
     file->GetSpectrumWorkspace()->Release();
     {
         const SpectrumWorkspaceLoan other(file->GetSpectrumWorkspace());
-        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false), alone);
+        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false, ComputationProgress()), alone);
     }
     EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), 1);
 }
@@ -2037,8 +2042,6 @@ std::ostream& operator<<(std::ostream& os, const CancelCase& c) { return os << c
 class CancelTest : public ::testing::TestWithParam<CancelCase>
 {
 protected:
-    void TearDown() override { WeightedAccelerationSummaries::SetPieceSeam({}); }
-
     // Ten minutes at 1024 Hz on three axes, band-limited as the FFT view's panel allows.
     static FileAnalysisDataSPtr LongRecording(bool selection)
     {
@@ -2065,30 +2068,26 @@ TEST_P(CancelTest, NoPieceOfWorkAfterTheCancel)
     const FileAnalysisDataSPtr file = LongRecording(c.selection);
 
     int pieces = 0;
-    WeightedAccelerationSummaries::SetPieceSeam([&pieces] { ++pieces; });
     const std::unique_ptr<WeightedAccelerationSummaries> uncancelled = Analysis(c.standard, file);
     uncancelled->SetWindowLength(1.0);
-    uncancelled->Calculate();
+    uncancelled->Calculate(ComputationProgress([&pieces] { ++pieces; }));
     const int all = pieces;
     ASSERT_GT(all, 50) << "a calculation this long is worked in many pieces";
 
     const int at = std::max(1, std::min(all, int(std::lround(c.at * all))));
     const std::unique_ptr<WeightedAccelerationSummaries> analysis = Analysis(c.standard, file);
     analysis->SetWindowLength(1.0);
-    ComputationProgress progress;
-    analysis->SetProgress(&progress);
     pieces = 0;
-    WeightedAccelerationSummaries::SetPieceSeam([&] {
+    ComputationProgress progress;
+    progress = ComputationProgress([&] {
         if (++pieces == at)
             progress.Cancel();
     });
     QSignalSpy done(analysis.get(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues);
-    analysis->Calculate();
+    EXPECT_THROW(analysis->Calculate(progress), ComputationStopped);
     EXPECT_EQ(pieces, at) << "pieces of work after the Cancel at piece " << at << " of " << all;
     EXPECT_EQ(done.count(), 0);
 
-    WeightedAccelerationSummaries::SetPieceSeam({});
-    analysis->SetProgress(nullptr);
     analysis->Calculate();
     // An axis the application does not weight has no numbers (NaN), alike.
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };

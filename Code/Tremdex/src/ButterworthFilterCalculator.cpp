@@ -68,16 +68,15 @@ bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count
 }
 
 bool ButterworthFilterCalculator::CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order,
-                                                   double lowCutOff, double highCutOff, qint64 stretch,
-                                                   const std::function<bool(double)>& goOn) const
+                                                   double lowCutOff, double highCutOff,
+                                                   const kel::utils::ComputationProgress& progress) const
 {
     if (!Checked(order, lowCutOff, highCutOff))
         return false;
     g_FilteredSamples += std::max<qint64>(0, count);
     return kel::utils::CreateButterworthFilterInPlace(kel::utils::Filter::BAND_PASS, order, lowCutOff, highCutOff,
                                                       double(samplingFrequency), samples,
-                                                      static_cast<std::size_t>(std::max<qint64>(0, count)),
-                                                      static_cast<std::size_t>(std::max<qint64>(0, stretch)), goOn);
+                                                      static_cast<std::size_t>(std::max<qint64>(0, count)), progress);
 }
 
 bool ButterworthFilterCalculator::StepResponse(double* response, qint64 count, int samplingFrequency) const

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -78,6 +80,35 @@ T ChannelNumber(const QString& text, const char* field)
     if (!ok)
         Fail(QString("The %1 of the header channel is not a number: %2").arg(QLatin1String(field), trimmed));
     return value;
+}
+
+// A channel as the channel dialog labels its row: the analog channel of bit n is "Channel n+1",
+// the digital one "Channel D".
+QString ChannelLabel(const DataLOGFileChannelDescriptor& channel)
+{
+    return channel.isDigital ? QStringLiteral("Channel D") : QStringLiteral("Channel %1").arg(channel.channelNumber + 1);
+}
+
+// What a failed read says to the user beside the log: the reader's own causes as they are
+// worded, a lack of memory in words; nothing for an exception of unknown kind, whose text
+// (a type name, at best) would tell the user nothing.
+QString CauseForTheUser(const std::exception& error)
+{
+    if (dynamic_cast<const DorvanException<std::runtime_error>*>(&error) != nullptr)
+        return QString::fromLocal8Bit(error.what());
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return QStringLiteral("There is not enough memory to read it.");
+    return QString();
+}
+
+// `lead` followed by `cause` as a sentence of its own.
+QString WithCause(const QString& lead, QString cause)
+{
+    if (cause.isEmpty())
+        return lead;
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return lead + QLatin1Char(' ') + cause;
 }
 
 QStringList SplitAtEquals(const QString& line)
@@ -194,6 +225,7 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
     d->dataStart = -1;
     d->samplingFrequency = 0;
     d->readBefore = false;
+    d->headerFailure.clear();
     // One reader serves one file, but nothing of an earlier header may leak into this one.
     d->digitalChannel.reset();
     d->recordedText.clear();
@@ -227,6 +259,7 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
     catch (const std::exception& e)
     {
         qWarning().noquote() << "Error opening the biomec header file " + path + ": " + QString::fromLocal8Bit(e.what());
+        d->headerFailure = CauseForTheUser(e);
         d->data.reset();
         d->header.clear();
         d->digitalChannel.reset();
@@ -432,7 +465,8 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
         return OPENING_ERROR;
     };
     if (d->path.isEmpty() || d->dataStart < 0)
-        return refuse("No Biometrics DataLOG header was read from the file, so its samples cannot be placed.");
+        return refuse(WithCause("No Biometrics DataLOG header was read from the file, so its samples cannot be placed.",
+                                d->headerFailure));
     if (d->readBefore || !d->stream->is_open())
     {
         // A read closes the file when it ends: a further load reads it again from the disk,
@@ -459,7 +493,10 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
     {
         qWarning().noquote() << "Error opening the biomec file " + d->path + ": " + QString::fromLocal8Bit(e.what());
         d->data.reset();
-        emit Error("There was an error while opening the file. Verify that the file is actually a Biometrics data file.");
+        // The user sees no log: the message says what is wrong, after the general sentence.
+        emit Error(WithCause("There was an error while opening the file. Verify that the file is actually a Biometrics "
+                             "data file.",
+                             CauseForTheUser(e)));
         result = OPENING_ERROR;
     }
     d->stream.reset(new std::fstream);
@@ -479,21 +516,25 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         const std::int64_t size = 2 * std::int64_t(channel.sampleCount);
         // The counts come from the header: a file cut short must not be read past its end.
         if (size > fileSize - position)
-            Fail(QString("The file ends before the %1 samples of channel %2.").arg(channel.sampleCount).arg(channel.channelNumber));
+            Fail(QString("The file ends in %1: it holds %2 of its %3 samples.")
+                     .arg(ChannelLabel(channel))
+                     .arg(std::max<std::int64_t>(0, fileSize - position) / 2)
+                     .arg(channel.sampleCount));
         const std::int64_t offset = position;
         position += size;
         return offset;
     };
     // The threads that convert a long block take turns at the stream, each for its own piece.
     std::mutex streamTurn;
-    auto readPiece = [&](std::int64_t offset, qint64 samples, unsigned char* into) {
+    auto readPiece = [&](const DataLOGFileChannelDescriptor& channel, std::int64_t offset, qint64 samples,
+                         unsigned char* into) {
         const std::streamsize size = 2 * samples;
         s_BytesRead.fetch_add(size, std::memory_order_relaxed);
         std::lock_guard<std::mutex> turn(streamTurn);
         stream.seekg(offset);
         stream.read(reinterpret_cast<char*>(into), size);
         if (stream.gcount() != size)
-            Fail("The file could not be read.");
+            Fail(QString("The samples of %1 could not be read from the file.").arg(ChannelLabel(channel)));
     };
 
     // Const access only: the caller may hold a copy of the descriptor vector and copy it
@@ -533,7 +574,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
         if (count <= SAMPLE_BLOCK) {
             // A short block on this thread, each percentage reported as the sample reaches it.
             std::vector<unsigned char> bytes(2 * size_t(count));
-            readPiece(offset, count, bytes.data());
+            readPiece(channel, offset, count, bytes.data());
             int next = 0;
             for (int i = 0; i < count; ++i) {
                 if (i >= next) {
@@ -557,7 +598,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
                     const qint64 first = qint64(piece) * PIECE_SAMPLES;
                     const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
                     const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size_t(2 * (end - first))]);
-                    readPiece(offset + 2 * first, end - first, bytes.get());
+                    readPiece(channel, offset + 2 * first, end - first, bytes.get());
                     for (qint64 block = first; block < end; block += SAMPLE_BLOCK) {
                         if (IsCancelled())
                             return;
@@ -591,7 +632,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
                 return OPENING_CANCELLED;
             const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
             bytes.resize(size_t(2 * (end - first)));
-            readPiece(offset + 2 * first, end - first, bytes.data());
+            readPiece(channel, offset + 2 * first, end - first, bytes.data());
             for (int j = int(first); j < end; ++j)
             {
                 if (j >= next)

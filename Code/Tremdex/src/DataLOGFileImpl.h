@@ -35,6 +35,9 @@ public:
     double samplingFrequency = 0;
     // A read has ended (and closed the stream): the next one reads the file again.
     bool readBefore = false;
+    // Why the last header could not be read, in the user's words; empty when it was read, or
+    // when the file is no DataLOG file at all.
+    QString headerFailure;
     detail::ReadProgress progress;
 };
 

@@ -38,8 +38,15 @@ qint64 FFTSpectrumCalculator::PaddedLength(qint64 samples)
 
 QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
                                                           double& frequencyResolution,
+                                                          QVector<double>& frequencies) const
+{
+    return CalculateAmplitude(samples, samplingFrequency, frequencyResolution, frequencies, ComputationProgress());
+}
+
+QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
+                                                          double& frequencyResolution,
                                                           QVector<double>& frequencies,
-                                                          const StillWanted& stillWanted) const
+                                                          const ComputationProgress& progress) const
 {
     if (!DorvanAssert(detail::AmplitudeSpectrumFits(samples.size()),
                       QStringLiteral("FFTSpectrumCalculator::CalculateAmplitude"),
@@ -50,7 +57,7 @@ QVector<double> FFTSpectrumCalculator::CalculateAmplitude(const QVector<double>&
         return {};
     }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, true,
-                                     WorkerThreadCount(), stillWanted);
+                                     WorkerThreadCount(), progress);
 }
 
 QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& samples, double samplingFrequency,
@@ -72,7 +79,8 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFT(const QVector<double>& 
     // The lower half is computed in the result itself; the upper half mirrors it.
     QVector<Complex> result(static_cast<int>(m));
     Complex* bins = result.data();
-    detail::ForwardLowerHalf(samples.constData(), n, m, true, bins, WorkerThreadCount());
+    detail::ForwardLowerHalf(samples.constData(), n, m, true, bins, WorkerThreadCount(), detail::SplitTransformFrom,
+                             ComputationProgress());
     for (qint64 k = m / 2 + 1; k < m; ++k)
         bins[k] = std::conj(bins[m - k]);
 
@@ -86,7 +94,8 @@ QVector<double> FFTSpectrumCalculator::IFFT(const QVector<std::complex<double>>&
     if (n == 0)
         return {};
     QVector<double> result(n); // never larger than the spectrum
-    detail::InverseFromLowerHalf(spectrum.constData(), n, result.data(), WorkerThreadCount());
+    detail::InverseFromLowerHalf(spectrum.constData(), n, result.data(), WorkerThreadCount(), detail::SplitTransformFrom,
+                                 ComputationProgress());
     return result;
 }
 
@@ -94,7 +103,7 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double
                                                                   double samplingFrequency,
                                                                   double& frequencyResolution,
                                                                   int& paddedLength,
-                                                                  const StillWanted& stillWanted) const
+                                                                  const ComputationProgress& progress) const
 {
     frequencyResolution = 0.0;
     paddedLength = 0;
@@ -108,16 +117,14 @@ QVector<std::complex<double>> FFTSpectrumCalculator::FFTLowerHalf(QVector<double
         return {};
 
     QVector<Complex> half =
-        detail::LowerHalf(std::move(samples), m, true, WorkerThreadCount(), detail::SplitTransformFrom, stillWanted);
-    if (half.isEmpty())
-        return {};
+        detail::LowerHalf(std::move(samples), m, true, WorkerThreadCount(), detail::SplitTransformFrom, progress);
     paddedLength = int(m);
     frequencyResolution = samplingFrequency / m;
     return half;
 }
 
 QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf,
-                                                         int paddedLength, const StillWanted& stillWanted) const
+                                                         int paddedLength, const ComputationProgress& progress) const
 {
     if (paddedLength <= 0 && lowerHalf.isEmpty())
         return {};
@@ -131,7 +138,7 @@ QVector<double> FFTSpectrumCalculator::IFFTFromLowerHalf(QVector<std::complex<do
                       detail::TooLongText<double>(paddedLength, "inverse transform", paddedLength)))
         return {};
     return detail::FromLowerHalf(std::move(lowerHalf), paddedLength, WorkerThreadCount(), detail::SplitTransformFrom,
-                                 stillWanted);
+                                 progress);
 }
 
 } // namespace tremdex

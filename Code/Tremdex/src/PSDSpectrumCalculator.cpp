@@ -33,7 +33,7 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude(const QVector<double>&
         return {};
     }
     return detail::AmplitudeSpectrum(samples, samplingFrequency, frequencyResolution, frequencies, false,
-                                     WorkerThreadCount());
+                                     WorkerThreadCount(), kel::utils::ComputationProgress());
 }
 
 QVector<double> PSDSpectrumCalculator::CalculateAmplitude2(const QVector<double>& samples, double samplingFrequency,
@@ -49,7 +49,8 @@ QVector<double> PSDSpectrumCalculator::CalculateAmplitude2(const QVector<double>
         return {};
     }
     QVector<Complex> half(int(p / 2 + 1));
-    detail::ForwardLowerHalf(samples.constData(), samples.size(), p, false, half.data(), WorkerThreadCount());
+    detail::ForwardLowerHalf(samples.constData(), samples.size(), p, false, half.data(), WorkerThreadCount(),
+                             detail::SplitTransformFrom, kel::utils::ComputationProgress());
 
     frequencyResolution = samplingFrequency / p;
     QVector<double> power(int(p / 2 + 1));
@@ -73,7 +74,8 @@ QVector<std::complex<double>> PSDSpectrumCalculator::CalculateComplex(const QVec
     // The lower half in the result itself; the upper half of a real signal's spectrum mirrors
     // it: X_(N-k) = conj(X_k).
     QVector<Complex> result(n);
-    detail::ForwardLowerHalf(samples.constData(), n, n, false, result.data(), WorkerThreadCount());
+    detail::ForwardLowerHalf(samples.constData(), n, n, false, result.data(), WorkerThreadCount(), detail::SplitTransformFrom,
+                             kel::utils::ComputationProgress());
     for (int k = n / 2 + 1; k < n; ++k)
         result[k] = std::conj(result[n - k]);
     return result;

@@ -3,7 +3,7 @@
 #include "LargeBuffer.h"
 #include "WatchedWork.h"
 
-#include <Tremdex/ParallelWork.h>
+#include <Utils/ParallelWork.h>
 
 #include <opencv2/core.hpp>
 
@@ -24,6 +24,11 @@ namespace quor {
 namespace tremdex {
 namespace detail {
 
+using kel::utils::ComputationProgress;
+using kel::utils::ParallelFor;
+using kel::utils::ParallelForEachPiece;
+using kel::utils::WorkerThreadCount;
+
 namespace {
 
 // a * b without the library's checks for infinite and NaN parts, which cost more than the
@@ -33,86 +38,87 @@ inline Complex Mul(const Complex& a, const Complex& b)
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
-// The values of work (complex or real) between two asks of a transform's StillWanted: a few
-// milliseconds on one thread, for a full shift's transform some hundred asks per pass.
-constexpr qint64 PieceValues = qint64(1) << 18;
+// What a value of a pass over a long transform costs, in units of work (ParallelWork.h): a
+// butterfly's share of a transform of a few thousand points, or a load and a store that miss
+// the cache. A piece of a pass is then some 2^18 values, a few milliseconds on one thread.
+constexpr qint64 ValueCost = 8;
 
-// The pieces of `unit` values each that make about PieceValues, at least one.
-inline qint64 PieceOf(qint64 unit)
+// The cost of an index that stands for `values` values of a pass.
+inline qint64 CostOf(qint64 values)
 {
-    return std::max<qint64>(1, PieceValues / std::max<qint64>(1, unit));
+    return ValueCost * std::max<qint64>(1, values);
 }
 
-// A transform's side of its StillWanted: the calling thread asks it, the other threads read the
-// answer in a flag (a relaxed load between their pieces). Once it said no, no piece starts.
-class Wanted
+// A transform's progress, pass by pass: each pass (a piece loop over rows, columns or bins)
+// reports within its own share, the `expected` passes of the transform's path an equal share
+// each, and any pass beyond them half of what is left, so that every pass moves the progress and
+// none goes back, however many passes a length takes.
+class Passes
 {
 public:
-    explicit Wanted(const StillWanted& ask)
-        : m_Ask(ask)
+    Passes(const ComputationProgress& progress, int expected)
+        : m_Progress(progress)
+        , m_Expected(std::max(1, expected))
     {
     }
-    Wanted(const Wanted&) = delete;
-    Wanted& operator=(const Wanted&) = delete;
+    Passes(const Passes&) = delete;
+    Passes& operator=(const Passes&) = delete;
 
-    // From the calling thread only: false once the result is no longer wanted.
-    bool Ask()
+    ComputationProgress Next()
     {
-        if (m_Ask && !m_Ask())
-            m_Stopped.store(true, std::memory_order_relaxed);
-        return !Stopped();
+        const double from = m_Done;
+        ++m_Passes;
+        m_Done = m_Passes < m_Expected ? double(m_Passes) / m_Expected : m_Done + (1.0 - m_Done) / 2.0;
+        return m_Progress.Stage(from, m_Done);
     }
-    // From any thread.
-    bool Stopped() const { return m_Stopped.load(std::memory_order_relaxed); }
+    // A step done in one go: reports and asks.
+    void Step() { Next().Report(1.0); }
 
 private:
-    const StillWanted& m_Ask;
-    std::atomic<bool> m_Stopped{false};
+    ComputationProgress m_Progress;
+    const int m_Expected;
+    int m_Passes = 0;
+    double m_Done = 0.0;
 };
 
-// body(first, end, scratch) over [0, count) in the ranges of ParallelFor, each range a piece of
-// at most `piece` indexes at a time, with a work buffer of `scratch` values that each range
-// makes once for all its pieces; the calling thread's range (the first) asks `wanted` after
-// each of its pieces, and every range stops at its next piece once the answer is no. False
-// when stopped.
+// body(first, end) over [0, count) through the piece loop on `threads` threads, an index
+// standing for `values` values of work: the next pass of `passes`.
 template <class Body>
-bool InPiecesWith(int threads, qint64 count, qint64 piece, std::size_t scratch, Wanted& wanted, const Body& body)
+void InPieces(int threads, qint64 count, qint64 values, Passes& passes, const Body& body)
 {
-    if (wanted.Stopped())
-        return false;
-    ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
+    ParallelForEachPiece(threads, passes.Next(), count, CostOf(values), body);
+}
+
+// The same with a work buffer of `scratch` values for each piece.
+template <class Body>
+void InPiecesWith(int threads, qint64 count, qint64 values, std::size_t scratch, Passes& passes, const Body& body)
+{
+    InPieces(threads, count, values, passes, [&](qint64 first, qint64 end) {
         std::vector<Complex> buffer(scratch);
-        for (qint64 first = begin; first < end && !wanted.Stopped(); first += piece) {
-            body(first, std::min(end, first + piece), buffer);
-            if (begin == 0)
-                wanted.Ask();
-        }
+        body(first, end, buffer);
     });
-    return !wanted.Stopped();
 }
 
-// The same without a work buffer: body(first, end).
-template <class Body>
-bool InPieces(int threads, qint64 count, qint64 piece, Wanted& wanted, const Body& body)
-{
-    return InPiecesWith(threads, count, piece, 0, wanted,
-                        [&body](qint64 first, qint64 end, std::vector<Complex>&) { body(first, end); });
-}
-
-// `count` value-initialised values, made a piece at a time with `wanted` asked after each: the
-// first write to fresh memory is a page fault of the operating system (some 10 microseconds a
-// page on the virtual machines this is measured on), a full shift's half spectrum a second of
-// them in one go. Empty once it said no.
+// The values of a pass that a value written to fresh memory stands for: a page (4096 bytes) is a
+// fault of the operating system, some 10 microseconds or more on the virtual machines this is
+// measured on, a double's share of it some 32 units of work.
 template <class T>
-QVector<T> AskedVector(qint64 count, Wanted& wanted)
+constexpr qint64 FreshValues()
+{
+    return qint64(4 * sizeof(T) / sizeof(double));
+}
+
+// `count` value-initialised values, made a piece at a time with an ask after each: the first
+// write to fresh memory is a page fault of the operating system (some 10 microseconds a page
+// on the virtual machines this is measured on), a full shift's half spectrum a second of them
+// in one go.
+template <class T>
+QVector<T> AskedVector(qint64 count, Passes& passes)
 {
     QVector<T> values;
     values.reserve(int(count));
-    while (values.size() < count) {
-        values.resize(int(std::min<qint64>(count, values.size() + PieceValues)));
-        if (!wanted.Ask())
-            return {};
-    }
+    // A value of fresh memory costs its share of a page fault: as much as a few values of a pass.
+    InPieces(1, count, FreshValues<T>(), passes, [&values](qint64, qint64 end) { values.resize(int(end)); });
     return values;
 }
 
@@ -183,15 +189,13 @@ bool SplitLengths(qint64 m, qint64 splitFrom, qint64& l1, qint64& l2)
 //   Z[k] = sum_j2 e^(-+2 pi i j2 k2 / l2) e^(-+2 pi i j2 k1 / l) sum_j1 z[j] e^(-+2 pi i j1 k1 / l1):
 // transforms of length l1 along the rows, the twiddle, transforms of length l2 along the
 // columns, which leaves Z[k1 + l1 k2] in row k2, column k1.
-bool SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
+void SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threads, Passes& passes)
 {
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
-    const bool rowsDone = InPieces(threads, l2, PieceOf(l1), wanted, [&](qint64 firstRow, qint64 endRow) {
+    InPieces(threads, l2, l1, passes, [&](qint64 firstRow, qint64 endRow) {
         cv::Mat rows(int(endRow - firstRow), int(l1), CV_64FC2, data + firstRow * l1);
         cv::dft(rows, rows, flags);
     });
-    if (!rowsDone)
-        return false;
 
     // The columns go through a small panel, a few at a time: gathered with their twiddles as
     // rows, transformed, and put back.
@@ -199,8 +203,8 @@ bool SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
     const qint64 l = l1 * l2;
     const Twiddles twiddle(l, inverse ? 1 : -1);
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
-    return InPiecesWith(threads, panels, PieceOf(PanelColumns * l2), std::size_t(PanelColumns * l2), wanted,
-                        [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
+    InPiecesWith(threads, panels, PanelColumns * l2, std::size_t(PanelColumns * l2), passes,
+                 [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
         for (qint64 first = firstPanel * PanelColumns; first < std::min(l1, endPanel * PanelColumns);
              first += PanelColumns) {
             const int width = int(std::min<qint64>(PanelColumns, l1 - first));
@@ -229,10 +233,10 @@ bool SplitTransform(Complex* data, qint64 l1, qint64 l2, bool inverse, int threa
 // the transposed order j2 l1 + j1 are walked through memory in short runs.
 // Each position is visited once, so `threads` may share the tiles.
 template <class Visit>
-bool ForEachTransposed(qint64 l1, qint64 l2, Visit visit, Wanted& wanted, int threads = 1)
+void ForEachTransposed(qint64 l1, qint64 l2, Visit visit, Passes& passes, int threads = 1)
 {
     constexpr qint64 Tile = 32;
-    return InPieces(threads, (l1 + Tile - 1) / Tile, PieceOf(Tile * l2), wanted, [&](qint64 firstTile, qint64 endTile) {
+    InPieces(threads, (l1 + Tile - 1) / Tile, Tile * l2, passes, [&](qint64 firstTile, qint64 endTile) {
         for (qint64 a = firstTile * Tile; a < std::min(l1, endTile * Tile); a += Tile) {
             const qint64 aEnd = std::min(a + Tile, l1);
             for (qint64 b = 0; b < l2; b += Tile) {
@@ -250,10 +254,10 @@ bool ForEachTransposed(qint64 l1, qint64 l2, Visit visit, Wanted& wanted, int th
 // system: a pass that writes a long output transposed, a value in every page from its first
 // piece on, would take them all in that piece (a few tenths of a second for a full shift on one
 // thread); already in place, the pages cost a write each.
-bool TouchPages(Complex* out, qint64 count, int threads, Wanted& wanted)
+void TouchPages(Complex* out, qint64 count, int threads, Passes& passes)
 {
     constexpr qint64 PerPage = qint64(4096 / sizeof(Complex));
-    return InPieces(threads, (count + PerPage - 1) / PerPage, PieceOf(PerPage), wanted, [out](qint64 first, qint64 end) {
+    InPieces(threads, (count + PerPage - 1) / PerPage, PerPage, passes, [out](qint64 first, qint64 end) {
         for (qint64 page = first; page < end; ++page)
             out[page * PerPage] = Complex(0.0, 0.0);
     });
@@ -261,20 +265,20 @@ bool TouchPages(Complex* out, qint64 count, int threads, Wanted& wanted)
 
 // Forward real transform of length m = 2 l1 l2 by the split complex transform of length
 // l = m/2, in `out` (l + 1 values).
-bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads,
-                  Wanted& wanted)
+void ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, qint64 l1, qint64 l2, int threads,
+                  Passes& passes)
 {
     const qint64 l = m / 2;
     // z_j = x_2j + i x_2j+1, zero beyond the samples, loaded transposed.
-    const bool loaded = TouchPages(out, l + 1, threads, wanted) && ForEachTransposed(
+    TouchPages(out, l + 1, threads, passes);
+    ForEachTransposed(
         l1, l2,
         [x, n, out](qint64 j, qint64 position) {
             const qint64 i = 2 * j;
             out[position] = Complex(i < n ? x[i] : 0.0, i + 1 < n ? x[i + 1] : 0.0);
         },
-        wanted, threads);
-    if (!loaded || !SplitTransform(out, l1, l2, false, threads, wanted))
-        return false;
+        passes, threads);
+    SplitTransform(out, l1, l2, false, threads, passes);
 
     // With E and O the transforms of the even and odd samples, Z[k] = E[k] + i O[k], and with
     // W = e^(-2 pi i/m), a = Z[k], b = conj Z[l-k]:
@@ -286,7 +290,7 @@ bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
     const Complex z0 = out[0];
     out[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
     out[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
-    return InPieces(threads, l / 2, PieceOf(2), wanted, [&](qint64 first, qint64 end) {
+    InPieces(threads, l / 2, 2, passes, [&](qint64 first, qint64 end) {
         for (qint64 k = first + 1; k <= end; ++k) {
             const Complex a = out[k];
             const Complex b = std::conj(out[l - k]);
@@ -304,12 +308,13 @@ bool ForwardSplit(const double* x, qint64 n, qint64 m, bool scaled, Complex* out
 // of z_j = sum_k Z[k] e^(+2 pi i jk/l), k < l, with
 //   Z[k] = (X[k] + conj X[l-k]) + i e^(+2 pi i k/m) (X[k] - conj X[l-k]),
 // X[0] and X[l] taken as real.
-bool InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2, int threads, Wanted& wanted)
+void InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 l2, int threads, Passes& passes)
 {
     const qint64 l = m / 2;
     Complex* z = reinterpret_cast<Complex*>(out);
     const Twiddles w(m, 1);
-    const bool loaded = TouchPages(z, l, threads, wanted) && ForEachTransposed(
+    TouchPages(z, l, threads, passes);
+    ForEachTransposed(
         l1, l2,
         [half, l, z, &w](qint64 k, qint64 position) {
             Complex a;
@@ -324,8 +329,8 @@ bool InverseSplit(const Complex* half, qint64 m, double* out, qint64 l1, qint64 
             const Complex d = Mul(w(k), a - b);
             z[position] = (a + b) + Complex(-d.imag(), d.real());
         },
-        wanted, threads);
-    return loaded && SplitTransform(z, l1, l2, true, threads, wanted);
+        passes, threads);
+    SplitTransform(z, l1, l2, true, threads, passes);
 }
 
 // ---- odd lengths: the split on real rows ----
@@ -356,7 +361,7 @@ Complex OddBin(const double* w, qint64 m1, qint64 m2, qint64 k1, qint64 k2)
 
 // The column transforms of length m2 (forward: twiddle, then transform; inverse: transform,
 // then twiddle), column 0 as a real one.
-bool OddColumns(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
+void OddColumns(double* w, qint64 m1, qint64 m2, bool inverse, Passes& passes)
 {
     const qint64 m = m1 * m2;
     {
@@ -375,7 +380,7 @@ bool OddColumns(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
     std::vector<Complex> panel(std::size_t(PanelColumns * m2));
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
     const qint64 panels = (h1 + PanelColumns - 1) / PanelColumns;
-    return InPieces(1, panels, PieceOf(PanelColumns * m2), wanted, [&](qint64 firstPanel, qint64 endPanel) {
+    InPieces(1, panels, PanelColumns * m2, passes, [&](qint64 firstPanel, qint64 endPanel) {
         for (qint64 first = 1 + firstPanel * PanelColumns; first <= std::min(h1, endPanel * PanelColumns);
              first += PanelColumns) {
             const int width = int(std::min<qint64>(PanelColumns, h1 + 1 - first));
@@ -414,32 +419,32 @@ bool OddColumns(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
 }
 
 // The rows' real transforms (length m1) of the work buffer of an odd split.
-bool OddRows(double* w, qint64 m1, qint64 m2, bool inverse, Wanted& wanted)
+void OddRows(double* w, qint64 m1, qint64 m2, bool inverse, Passes& passes)
 {
-    return InPieces(1, m2, PieceOf(m1), wanted, [w, m1, inverse](qint64 first, qint64 end) {
+    InPieces(1, m2, m1, passes, [w, m1, inverse](qint64 first, qint64 end) {
         cv::Mat rows(int(end - first), int(m1), CV_64F, w + first * m1);
         cv::dft(rows, rows, cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0));
     });
 }
 
 // The work buffer of the forward odd split: x loaded transposed, rows and columns transformed
-// (stopped: unspecified).
-std::vector<double> ForwardOddWork(const double* x, qint64 n, qint64 m1, qint64 m2, Wanted& wanted)
+// (cancelled: unspecified).
+std::vector<double> ForwardOddWork(const double* x, qint64 n, qint64 m1, qint64 m2, Passes& passes)
 {
     std::vector<double> w(static_cast<std::size_t>(m1 * m2));
-    const bool loaded = ForEachTransposed(
-        m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; }, wanted);
-    if (loaded && OddRows(w.data(), m1, m2, false, wanted))
-        OddColumns(w.data(), m1, m2, false, wanted);
+    ForEachTransposed(
+        m1, m2, [x, n, &w](qint64 j, qint64 position) { w[std::size_t(position)] = j < n ? x[j] : 0.0; }, passes);
+    OddRows(w.data(), m1, m2, false, passes);
+    OddColumns(w.data(), m1, m2, false, passes);
     return w;
 }
 
 // Bins 0 .. (m - 1)/2 of the forward odd split, in order.
-bool ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qint64 m1, qint64 m2, Wanted& wanted)
+void ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qint64 m1, qint64 m2, Passes& passes)
 {
     const qint64 m = m1 * m2;
     const double scale = scaled ? 1.0 / double(m) : 1.0;
-    return InPieces(1, (m + 1) / 2, PieceValues, wanted, [&](qint64 first, qint64 end) {
+    InPieces(1, (m + 1) / 2, 1, passes, [&](qint64 first, qint64 end) {
         qint64 k1 = first % m1;
         qint64 k2 = first / m1;
         for (qint64 k = first; k < end; ++k) {
@@ -453,8 +458,8 @@ bool ForwardOddBins(const std::vector<double>& w, bool scaled, Complex* out, qin
 }
 
 // The work buffer of the inverse odd split: the bins placed as the forward leaves them, the
-// columns and rows transformed back; row j2 then holds x[j1 m2 + j2] (stopped: unspecified).
-std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2, Wanted& wanted)
+// columns and rows transformed back; row j2 then holds x[j1 m2 + j2] (cancelled: unspecified).
+std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2, Passes& passes)
 {
     const qint64 m = m1 * m2;
     // X[k] for any k, from the lower half: X[k] = conj X[m - k] above it.
@@ -476,15 +481,16 @@ std::vector<double> InverseOddWork(const Complex* half, qint64 m1, qint64 m2, Wa
                 w[std::size_t(k2 * m1 + 2 * k1)] = value.imag();
             }
     };
-    if (InPieces(1, m2, PieceOf(m1), wanted, placeRows) && OddColumns(w.data(), m1, m2, true, wanted))
-        OddRows(w.data(), m1, m2, true, wanted);
+    InPieces(1, m2, m1, passes, placeRows);
+    OddColumns(w.data(), m1, m2, true, passes);
+    OddRows(w.data(), m1, m2, true, passes);
     return w;
 }
 
-bool InverseOddSamples(const std::vector<double>& w, double* out, qint64 m1, qint64 m2, Wanted& wanted)
+void InverseOddSamples(const std::vector<double>& w, double* out, qint64 m1, qint64 m2, Passes& passes)
 {
-    return ForEachTransposed(
-        m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; }, wanted);
+    ForEachTransposed(
+        m1, m2, [out, &w](qint64 j, qint64 position) { out[j] = w[std::size_t(position)]; }, passes);
 }
 
 // Whether the real transform of odd length m is split as m1 m2.
@@ -505,7 +511,7 @@ bool OddSplitLengths(qint64 m, qint64 splitFrom, qint64& m1, qint64& m2)
 // The panel is filled with load(j) for the value at z[j] and emptied with store(j, value), so
 // that a caller can gather its input into the first pass or scatter its output from the last.
 template <class Load, class Store>
-bool ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted, Load load, Store store)
+void ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Passes& passes, Load load, Store store)
 {
     // Four columns are one cache line of each row; a panel per thread of 4 l2 values (256 kB
     // for a full shift) keeps the work memory of eight threads small beside the buffers.
@@ -514,8 +520,8 @@ bool ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted
     const Twiddles twiddle(l, inverse ? 1 : -1);
     const int flags = cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0);
     const qint64 panels = (l1 + PanelColumns - 1) / PanelColumns;
-    return InPiecesWith(threads, panels, PieceOf(PanelColumns * l2), std::size_t(PanelColumns * l2), wanted,
-                        [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
+    InPiecesWith(threads, panels, PanelColumns * l2, std::size_t(PanelColumns * l2), passes,
+                 [&](qint64 firstPanel, qint64 endPanel, std::vector<Complex>& panel) {
         const auto applyTwiddles = [&](qint64 first, int width) {
             for (int q = 0; q < width; ++q) {
                 const qint64 j1 = first + q;
@@ -548,17 +554,17 @@ bool ColumnsPass(qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted
     });
 }
 
-bool ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
+void ColumnsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Passes& passes)
 {
-    return ColumnsPass(
-        l1, l2, inverse, threads, wanted, [z](qint64 j) { return z[j]; },
+    ColumnsPass(
+        l1, l2, inverse, threads, passes, [z](qint64 j) { return z[j]; },
         [z](qint64 j, const Complex& value) { z[j] = value; });
 }
 
 // The row transforms (length l1, contiguous) of the l2 x l1 matrix z, shared by rows.
-bool RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
+void RowsInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Passes& passes)
 {
-    return InPieces(threads, l2, PieceOf(l1), wanted, [&](qint64 first, qint64 end) {
+    InPieces(threads, l2, l1, passes, [&](qint64 first, qint64 end) {
         cv::Mat rows(int(end - first), int(l1), CV_64FC2, z + first * l1);
         cv::dft(rows, rows, cv::DFT_ROWS | (inverse ? cv::DFT_INVERSE : 0));
     });
@@ -591,17 +597,17 @@ void ForEachBinPairOfRow(const HalfSpectrumLayout& layout, qint64 k2, Visit& vis
 // same position when k = L/2): rows k2 and l2 - k2 hold each other's partners, so the row
 // pairs are shared among the threads and each is walked through in order.
 template <class Visit>
-bool ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Wanted& wanted, Visit visit)
+void ForEachBinPair(const HalfSpectrumLayout& layout, int threads, Passes& passes, Visit visit)
 {
     // A row and its partner: 2 l1 values.
-    return InPieces(threads, layout.l2 / 2 + 1, PieceOf(2 * layout.l1), wanted, [&](qint64 first, qint64 end) {
+    InPieces(threads, layout.l2 / 2 + 1, 2 * layout.l1, passes, [&](qint64 first, qint64 end) {
         for (qint64 k2 = first; k2 < end; ++k2)
             ForEachBinPairOfRow(layout, k2, visit);
     });
 }
 
-// ForwardHalfInPlace; stopped, the layout has m = 0.
-HalfSpectrumLayout ForwardHalf(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom, Wanted& wanted)
+// ForwardHalfInPlace.
+HalfSpectrumLayout ForwardHalf(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom, Passes& passes)
 {
     HalfSpectrumLayout layout;
     layout.m = m;
@@ -619,22 +625,20 @@ HalfSpectrumLayout ForwardHalf(double* data, qint64 m, bool scaled, int threads,
         for (qint64 k = l - 1; k >= 1; --k)
             z[k] = Complex(data[2 * k - 1], data[2 * k]);
         z[0] = Complex(data[0], 0.0);
-        if (!wanted.Ask())
-            return HalfSpectrumLayout();
+        passes.Step();
         return layout;
     }
 
     // z_j = x_2j + i x_2j+1 is the buffer itself, read as complex values in natural order.
-    if (!ColumnsInPlace(z, layout.l1, layout.l2, false, threads, wanted)
-        || !RowsInPlace(z, layout.l1, layout.l2, false, threads, wanted))
-        return HalfSpectrumLayout();
+    ColumnsInPlace(z, layout.l1, layout.l2, false, threads, passes);
+    RowsInPlace(z, layout.l1, layout.l2, false, threads, passes);
 
     // The pairing of ForwardSplit, each bin at its transposed position.
     const Twiddles w(m, -1);
     const Complex z0 = z[0];
     z[0] = Complex((z0.real() + z0.imag()) * scale, 0.0);
     z[l] = Complex((z0.real() - z0.imag()) * scale, 0.0);
-    const bool paired = ForEachBinPair(layout, threads, wanted, [z, &w, scale](qint64 k, qint64 position, qint64 partner) {
+    ForEachBinPair(layout, threads, passes, [z, &w, scale](qint64 k, qint64 position, qint64 partner) {
         const Complex a = z[position];
         const Complex b = std::conj(z[partner]);
         const Complex e = 0.5 * (a + b);
@@ -643,11 +647,11 @@ HalfSpectrumLayout ForwardHalf(double* data, qint64 m, bool scaled, int threads,
         z[position] = (e - iwo) * scale;
         z[partner] = std::conj(e + iwo) * scale;
     });
-    return paired ? layout : HalfSpectrumLayout();
+    return layout;
 }
 
-// InverseHalfInPlace; false when stopped.
-bool InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Wanted& wanted)
+// InverseHalfInPlace.
+void InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Passes& passes)
 {
     const qint64 m = layout.m;
     const qint64 l = m / 2;
@@ -663,7 +667,8 @@ bool InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Wa
         data[m - 1] = z[l].real();
         cv::Mat row(1, int(m), CV_64F, data);
         cv::dft(row, row, cv::DFT_INVERSE);
-        return wanted.Ask();
+        passes.Step();
+        return;
     }
 
     // The pairing of InverseSplit: Z[k] = (a + b) + i e^(+2 pi i k/m) (a - b), a = X[k],
@@ -672,7 +677,7 @@ bool InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Wa
     const double x0 = z[0].real();
     const double xl = z[l].real();
     z[0] = Complex(x0 + xl, x0 - xl);
-    const bool paired = ForEachBinPair(layout, threads, wanted, [z, &w, l](qint64 k, qint64 position, qint64 partner) {
+    ForEachBinPair(layout, threads, passes, [z, &w, l](qint64 k, qint64 position, qint64 partner) {
         const Complex a = z[position];
         const Complex b = std::conj(z[partner]);
         const Complex d = Mul(w(k), a - b);
@@ -680,8 +685,8 @@ bool InverseHalf(double* data, const HalfSpectrumLayout& layout, int threads, Wa
         z[position] = (a + b) + Complex(-d.imag(), d.real());
         z[partner] = (std::conj(b) + std::conj(a)) + Complex(-dPartner.imag(), dPartner.real());
     });
-    return paired && RowsInPlace(z, layout.l1, layout.l2, true, threads, wanted)
-           && ColumnsInPlace(z, layout.l1, layout.l2, true, threads, wanted);
+    RowsInPlace(z, layout.l1, layout.l2, true, threads, passes);
+    ColumnsInPlace(z, layout.l1, layout.l2, true, threads, passes);
 }
 
 // ---- lengths with a large prime factor: Bluestein's chirp-z transform ----
@@ -741,16 +746,19 @@ private:
 
 // A complex transform of length l = l1 l2 in place: forward from natural order to the
 // transposed layout of HalfSpectrumLayout, inverse back; l2 = 1 is one cv::dft in order.
-bool ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Wanted& wanted)
+void ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads, Passes& passes)
 {
     if (l2 == 1) {
         cv::Mat row(1, int(l1), CV_64FC2, z);
         cv::dft(row, row, inverse ? cv::DFT_INVERSE : 0);
-        return wanted.Ask();
+        passes.Step();
+    } else if (!inverse) {
+        ColumnsInPlace(z, l1, l2, false, threads, passes);
+        RowsInPlace(z, l1, l2, false, threads, passes);
+    } else {
+        RowsInPlace(z, l1, l2, true, threads, passes);
+        ColumnsInPlace(z, l1, l2, true, threads, passes);
     }
-    if (!inverse)
-        return ColumnsInPlace(z, l1, l2, false, threads, wanted) && RowsInPlace(z, l1, l2, false, threads, wanted);
-    return RowsInPlace(z, l1, l2, true, threads, wanted) && ColumnsInPlace(z, l1, l2, true, threads, wanted);
 }
 
 // The transform of length m as a cyclic convolution (Bluestein): with c_t = e^(i pi t^2 / m),
@@ -763,8 +771,7 @@ bool ComplexInPlace(Complex* z, qint64 l1, qint64 l2, bool inverse, int threads,
 class ChirpTransform
 {
 public:
-    // Stopped (`wanted`), it is incomplete and serves no transform.
-    ChirpTransform(qint64 m, qint64 inputs, qint64 outputs, int threads, Wanted& wanted)
+    ChirpTransform(qint64 m, qint64 inputs, qint64 outputs, int threads, Passes& passes)
         : m_Length(m)
         , m_Inputs(inputs)
         , m_Outputs(outputs)
@@ -780,7 +787,7 @@ public:
                 m_L2 = m_Padded / l1;
             }
         }
-        const bool chirped = InPieces(1, m, PieceValues, wanted, [this, m](qint64 first, qint64 end) {
+        InPieces(1, m, 1, passes, [this, m](qint64 first, qint64 end) {
             for (qint64 t = first; t < end; ++t) {
                 // t^2 mod 2m exactly, the angle then within [-pi, pi].
                 qint64 r = (t * t) % (2 * m);
@@ -790,15 +797,14 @@ public:
                 m_Chirp[std::size_t(t)] = Complex(std::cos(angle), std::sin(angle));
             }
         });
-        if (!chirped)
-            return;
         m_Kernel = PlanBuffer<Complex>(m_Padded);
         Complex* kernel = m_Kernel.data();
         const double scale = 1.0 / double(m_Padded);
         // Zero, then the chirp at t < outputs and at m_Padded - t for 0 < t < inputs.
-        const bool filled = InPieces(1, m_Padded, PieceValues, wanted, [&](qint64 first, qint64 end) {
+        InPieces(1, m_Padded, 1, passes, [&](qint64 first, qint64 end) {
             std::fill(kernel + first, kernel + end, Complex(0.0, 0.0));
-        }) && InPieces(1, std::max(outputs, inputs), PieceValues, wanted, [&](qint64 first, qint64 end) {
+        });
+        InPieces(1, std::max(outputs, inputs), 1, passes, [&](qint64 first, qint64 end) {
             for (qint64 t = first; t < end; ++t) {
                 if (t < outputs)
                     kernel[t] = m_Chirp[std::size_t(t)] * scale;
@@ -806,43 +812,38 @@ public:
                     kernel[m_Padded - t] = m_Chirp[std::size_t(t)] * scale;
             }
         });
-        m_Complete = filled && ComplexInPlace(kernel, m_L1, m_L2, false, threads, wanted);
+        ComplexInPlace(kernel, m_L1, m_L2, false, threads, passes);
     }
 
     bool Serves(qint64 m, qint64 inputs, qint64 outputs) const
     {
-        return m_Complete && m == m_Length && inputs == m_Inputs && outputs == m_Outputs;
+        return m == m_Length && inputs == m_Inputs && outputs == m_Outputs;
     }
-    bool Complete() const { return m_Complete; }
 
     // output(k, X_k) for k below the outputs of the transform of input(j), j below the inputs.
     // The work buffer is kept for the next call (a fresh one of tens of megabytes costs its
     // page faults each time), so one object serves one thread at a time.
-    // False when stopped.
     template <class Input, class Output>
-    bool Transform(Input input, Output output, int threads, Wanted& wanted)
+    void Transform(Input input, Output output, int threads, Passes& passes)
     {
         if (m_Work.size() != std::size_t(m_Padded))
             m_Work = PlanBuffer<Complex>(m_Padded);
         PlanBuffer<Complex>& work = m_Work;
-        return InPieces(threads, m_Padded, PieceValues, wanted,
-                        [&](qint64 first, qint64 end) {
-                            for (qint64 j = first; j < end; ++j)
-                                work[std::size_t(j)] = j < m_Inputs
-                                                           ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)]))
-                                                           : Complex(0.0, 0.0);
-                        })
-               && ComplexInPlace(work.data(), m_L1, m_L2, false, threads, wanted)
-               && InPieces(threads, m_Padded, PieceValues, wanted,
-                           [&](qint64 first, qint64 end) {
-                               for (qint64 p = first; p < end; ++p)
-                                   work[std::size_t(p)] = Mul(work[std::size_t(p)], m_Kernel[std::size_t(p)]);
-                           })
-               && ComplexInPlace(work.data(), m_L1, m_L2, true, threads, wanted)
-               && InPieces(threads, m_Outputs, PieceValues, wanted, [&](qint64 first, qint64 end) {
-                      for (qint64 k = first; k < end; ++k)
-                          output(k, Mul(std::conj(m_Chirp[std::size_t(k)]), work[std::size_t(k)]));
-                  });
+        InPieces(threads, m_Padded, 1, passes, [&](qint64 first, qint64 end) {
+            for (qint64 j = first; j < end; ++j)
+                work[std::size_t(j)] =
+                    j < m_Inputs ? Mul(input(j), std::conj(m_Chirp[std::size_t(j)])) : Complex(0.0, 0.0);
+        });
+        ComplexInPlace(work.data(), m_L1, m_L2, false, threads, passes);
+        InPieces(threads, m_Padded, 1, passes, [&](qint64 first, qint64 end) {
+            for (qint64 p = first; p < end; ++p)
+                work[std::size_t(p)] = Mul(work[std::size_t(p)], m_Kernel[std::size_t(p)]);
+        });
+        ComplexInPlace(work.data(), m_L1, m_L2, true, threads, passes);
+        InPieces(threads, m_Outputs, 1, passes, [&](qint64 first, qint64 end) {
+            for (qint64 k = first; k < end; ++k)
+                output(k, Mul(std::conj(m_Chirp[std::size_t(k)]), work[std::size_t(k)]));
+        });
     }
 
 private:
@@ -855,58 +856,51 @@ private:
     PlanBuffer<Complex> m_Chirp; // e^(i pi t^2 / m), t < m
     PlanBuffer<Complex> m_Kernel; // the chirp's transform of length l, divided by l
     PlanBuffer<Complex> m_Work;   // l values, filled anew by each Transform
-    bool m_Complete = false;
 };
 
 // The chirp transform for these counts, kept per thread for the next transform of that
 // length and direction (an analysis inverts many spectra of one length in a row). The
-// earlier one is let go before the new one is made, so two are never held at once. Null when
-// stopped while it was made; it is then not kept.
-ChirpTransform* ChirpFor(qint64 m, qint64 inputs, qint64 outputs, Wanted& wanted)
+// earlier one is let go before the new one is made, so two are never held at once; one whose
+// making was cancelled is not kept.
+ChirpTransform* ChirpFor(qint64 m, qint64 inputs, qint64 outputs, Passes& passes)
 {
     thread_local std::unique_ptr<ChirpTransform> forward;
     thread_local std::unique_ptr<ChirpTransform> inverse;
     std::unique_ptr<ChirpTransform>& last = inputs >= outputs ? forward : inverse;
     if (!last || !last->Serves(m, inputs, outputs)) {
         last.reset();
-        last = std::make_unique<ChirpTransform>(m, inputs, outputs, WorkerThreadCount(), wanted);
-        if (!last->Complete())
-            last.reset();
+        last = std::make_unique<ChirpTransform>(m, inputs, outputs, WorkerThreadCount(), passes);
     }
     return last.get();
 }
 
 // The forward transform of a real signal: its lower half, m/2 + 1 outputs.
-bool ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, Wanted& wanted)
+void ChirpForward(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, Passes& passes)
 {
     const double scale = scaled ? 1.0 / double(m) : 1.0;
     n = std::min(n, m);
-    ChirpTransform* chirp = ChirpFor(m, m, m / 2 + 1, wanted);
-    if (!chirp
-        || !chirp->Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
-                             [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; },
-                             WorkerThreadCount(), wanted))
-        return false;
+    ChirpTransform* chirp = ChirpFor(m, m, m / 2 + 1, passes);
+    chirp->Transform([x, n](qint64 j) { return Complex(j < n ? x[j] : 0.0, 0.0); },
+                     [out, scale](qint64 k, const Complex& value) { out[k] = value * scale; }, WorkerThreadCount(),
+                     passes);
     out[0] = Complex(out[0].real(), 0.0);
     if (m % 2 == 0)
         out[m / 2] = Complex(out[m / 2].real(), 0.0);
-    return true;
 }
 
 // The inverse from a lower half: with X_(m-k) = conj X_k the real samples are
 //   x_j = Re sum_(k <= m/2) Y_k e^(+2 pi i jk/m),  Y_0 = Re X_0, Y_k = 2 X_k, Y_(m/2) = Re X_(m/2),
 // the real parts of the forward transform of conj Y: half as many inputs as outputs.
-bool ChirpInverse(const Complex* half, qint64 m, double* out, Wanted& wanted)
+void ChirpInverse(const Complex* half, qint64 m, double* out, Passes& passes)
 {
     const auto conjugated = [half, m](qint64 k) {
         if (k == 0 || 2 * k == m)
             return Complex(half[k].real(), 0.0);
         return 2.0 * std::conj(half[k]);
     };
-    ChirpTransform* chirp = ChirpFor(m, m / 2 + 1, m, wanted);
-    return chirp
-           && chirp->Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); },
-                               WorkerThreadCount(), wanted);
+    ChirpFor(m, m / 2 + 1, m, passes)
+        ->Transform(conjugated, [out](qint64 j, const Complex& value) { out[j] = value.real(); }, WorkerThreadCount(),
+                    passes);
 }
 
 
@@ -979,8 +973,7 @@ class RaderTransform
 public:
     // `work` is a buffer of an earlier transform, reused when it is not much larger than this
     // one needs (each page of a new buffer costs a fault).
-    // Stopped (`wanted`), it is incomplete and serves no transform.
-    RaderTransform(qint64 m, int threads, PlanBuffer<double> work, Wanted& wanted)
+    RaderTransform(qint64 m, int threads, PlanBuffer<double> work, Passes& passes)
         : m_Length(m)
         , m_N(m - 1)
         , m_Power(m - 1)
@@ -1008,7 +1001,7 @@ public:
         double* h = m_Kernel.data();
         const Twiddles b(m, -1);
         const qint64 step = PowerMod(g, 4, m);
-        const bool tabulated = InPieces(threads, m_N, PieceValues, wanted, [&](qint64 first, qint64 end) {
+        InPieces(threads, m_N, 1, passes, [&](qint64 first, qint64 end) {
             qint64 power[4];
             power[0] = PowerMod(g, first, m);
             for (int i = 1; i < 4; ++i)
@@ -1021,18 +1014,16 @@ public:
                     power[i] = multiply(power[i], step);
                 }
         });
-        if (tabulated)
-            m_Layout = ForwardHalf(h, m_N, true, threads, SplitTransformFrom, wanted); // h's bins
+        m_Layout = ForwardHalf(h, m_N, true, threads, SplitTransformFrom, passes); // h's bins
     }
 
-    bool Serves(qint64 m) const { return m == m_Length && Complete(); }
-    bool Complete() const { return m_Layout.m != 0; }
+    bool Serves(qint64 m) const { return m == m_Length; }
 
     // The work buffer, for the transform of another length.
     PlanBuffer<double> TakeWork() { return std::move(m_Work); }
 
-    // ForwardLowerHalf for this length; false when stopped.
-    bool Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads, Wanted& wanted)
+    // ForwardLowerHalf for this length.
+    void Forward(const double* x, qint64 n, bool scaled, Complex* out, int threads, Passes& passes)
     {
         const qint64 m = m_Length;
         const qint64 half = m_N / 2;
@@ -1044,17 +1035,15 @@ public:
         };
         Complex* z = reinterpret_cast<Complex*>(m_Work.data());
         double sum = 0.0;
-        const bool convolved = Convolve(
+        Convolve(
             [&sample](qint64 j) { return Complex(sample(2 * j), sample(2 * j + 1)); },
-            [z](qint64 j, const Complex& value) { z[j] = value; }, threads, wanted, sum);
-        if (!convolved)
-            return false;
+            [z](qint64 j, const Complex& value) { z[j] = value; }, threads, passes, sum);
 
         const double* s = m_Work.data();
         const double x0 = n > 0 ? x[0] : 0.0;
         const double scale = scaled ? 1.0 / double(m) : 1.0;
         out[0] = Complex((x0 + sum) * scale, 0.0);
-        return InPieces(threads, half, PieceOf(2), wanted, [&](qint64 first, qint64 end) {
+        InPieces(threads, half, 2, passes, [&](qint64 first, qint64 end) {
             for (qint64 r = first; r < end; ++r) {
                 const qint64 k = InversePower(r);
                 const double s0 = s[r];
@@ -1068,8 +1057,8 @@ public:
         });
     }
 
-    // InverseFromLowerHalf for this length; false when stopped.
-    bool Inverse(const Complex* lower, double* out, int threads, Wanted& wanted)
+    // InverseFromLowerHalf for this length.
+    void Inverse(const Complex* lower, double* out, int threads, Passes& passes)
     {
         const qint64 m = m_Length;
         const std::uint32_t* power = m_Power.data();
@@ -1080,16 +1069,13 @@ public:
         };
         const double x0 = lower[0].real();
         double sum = 0.0;
-        const bool convolved = Convolve([&value](qint64 j) { return Complex(value(2 * j), value(2 * j + 1)); },
+        Convolve([&value](qint64 j) { return Complex(value(2 * j), value(2 * j + 1)); },
                                         [this, out, x0](qint64 j, const Complex& result) {
                                             out[InversePower(2 * j)] = x0 + result.real();
                                             out[InversePower(2 * j + 1)] = x0 + result.imag();
                                         },
-                                        threads, wanted, sum);
-        if (!convolved)
-            return false;
+                                        threads, passes, sum);
         out[0] = x0 + sum;
-        return true;
     }
 
 private:
@@ -1097,10 +1083,9 @@ private:
     qint64 InversePower(qint64 t) const { return m_Power[std::size_t(t == 0 ? 0 : m_N - t)]; }
 
     // The cyclic convolution with h of the N values given as load(j) = (v_2j, v_2j+1),
-    // j < L, handed over as store(j, (s_2j, s_2j+1)), and the sum of the v as `total`. False
-    // when stopped.
+    // j < L, handed over as store(j, (s_2j, s_2j+1)), and the sum of the v as `total`.
     template <class Load, class Store>
-    bool Convolve(Load load, Store store, int threads, Wanted& wanted, double& total)
+    void Convolve(Load load, Store store, int threads, Passes& passes, double& total)
     {
         const qint64 l1 = m_Layout.l1;
         const qint64 l2 = m_Layout.l2;
@@ -1134,26 +1119,26 @@ private:
         };
 
         if (l2 == 1) {
-            const bool loaded = InPieces(threads, l, PieceValues, wanted, [&](qint64 first, qint64 end) {
+            InPieces(threads, l, 1, passes, [&](qint64 first, qint64 end) {
                 for (qint64 j = first; j < end; ++j)
                     z[j] = load(j);
             });
-            if (!loaded || !ComplexInPlace(z, l1, l2, false, threads, wanted))
-                return false;
+            ComplexInPlace(z, l1, l2, false, threads, passes);
             firstAndLast();
-            return ForEachBinPair(m_Layout, threads, wanted, pair) && ComplexInPlace(z, l1, l2, true, threads, wanted)
-                   && InPieces(threads, l, PieceValues, wanted, [&](qint64 first, qint64 end) {
-                          for (qint64 j = first; j < end; ++j)
-                              store(j, z[j]);
-                      });
+            ForEachBinPair(m_Layout, threads, passes, pair);
+            ComplexInPlace(z, l1, l2, true, threads, passes);
+            InPieces(threads, l, 1, passes, [&](qint64 first, qint64 end) {
+                for (qint64 j = first; j < end; ++j)
+                    store(j, z[j]);
+            });
+            return;
         }
 
-        if (!ColumnsPass(l1, l2, false, threads, wanted, load, [z](qint64 j, const Complex& value) { z[j] = value; }))
-            return false;
+        ColumnsPass(l1, l2, false, threads, passes, load, [z](qint64 j, const Complex& value) { z[j] = value; });
         // The row transforms, the pass over the bins and the inverse row transforms in one
         // go: a piece of rows k2 in [first, end), k2 <= l2/2, and their partner rows l2 - k2
         // above l2/2, two blocks of consecutive rows.
-        const bool rowsDone = InPieces(threads, l2 / 2 + 1, PieceOf(2 * l1), wanted, [&](qint64 first, qint64 end) {
+        InPieces(threads, l2 / 2 + 1, 2 * l1, passes, [&](qint64 first, qint64 end) {
             const qint64 partnersFirst = std::max(l2 - (end - 1), l2 / 2 + 1);
             const qint64 partnersEnd = l2 - std::max<qint64>(first, 1) + 1;
             const auto rows = [z, l1](qint64 from, qint64 to, int flags) {
@@ -1172,7 +1157,7 @@ private:
             rows(first, end, cv::DFT_INVERSE);
             rows(partnersFirst, partnersEnd, cv::DFT_INVERSE);
         });
-        return rowsDone && ColumnsPass(l1, l2, true, threads, wanted, [z](qint64 j) { return z[j]; }, store);
+        ColumnsPass(l1, l2, true, threads, passes, [z](qint64 j) { return z[j]; }, store);
     }
 
     qint64 m_Length;
@@ -1185,17 +1170,15 @@ private:
 };
 
 // The Rader transform of length m, kept per thread for the next transform of that length in
-// either direction. The earlier one is let go before the new one is made. Null when stopped
-// while it was made; it is then not kept.
-RaderTransform* RaderFor(qint64 m, int threads, Wanted& wanted)
+// either direction. The earlier one is let go before the new one is made; one whose making was
+// cancelled is not kept.
+RaderTransform* RaderFor(qint64 m, int threads, Passes& passes)
 {
     thread_local std::unique_ptr<RaderTransform> last;
     if (!last || !last->Serves(m)) {
         PlanBuffer<double> work = last ? last->TakeWork() : PlanBuffer<double>();
         last.reset();
-        last = std::make_unique<RaderTransform>(m, threads, std::move(work), wanted);
-        if (!last->Complete())
-            last.reset();
+        last = std::make_unique<RaderTransform>(m, threads, std::move(work), passes);
     }
     return last.get();
 }
@@ -1203,16 +1186,19 @@ RaderTransform* RaderFor(qint64 m, int threads, Wanted& wanted)
 } // namespace
 
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom,
-                                      const StillWanted& stillWanted)
+                                      const ComputationProgress& progress)
 {
-    Wanted wanted(stillWanted);
-    return ForwardHalf(data, m, scaled, threads, splitFrom, wanted);
+    // Columns, rows, pairing.
+    Passes passes(progress, 3);
+    return ForwardHalf(data, m, scaled, threads, splitFrom, passes);
 }
 
-bool InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads, const StillWanted& stillWanted)
+void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
+                        const ComputationProgress& progress)
 {
-    Wanted wanted(stillWanted);
-    return InverseHalf(data, layout, threads, wanted);
+    // Pairing, rows, columns.
+    Passes passes(progress, 3);
+    InverseHalf(data, layout, threads, passes);
 }
 
 void ForwardRealInPlace(double* data, int n)
@@ -1253,26 +1239,31 @@ bool TakesRader(qint64 m)
     return m > ChirpFromPrimeFactor && LargestPrimeFactor(m) == m && LargestPrimeFactor(m - 1) <= ChirpFromPrimeFactor;
 }
 
-bool ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom,
-                      const StillWanted& stillWanted)
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads, qint64 splitFrom,
+                      const ComputationProgress& progress)
 {
     if (m <= 0)
-        return true;
-    Wanted wanted(stillWanted);
+        return;
+    // The split's page touching, transposed load, rows, columns and pairing; the other paths
+    // about as many.
+    Passes passes(progress, 5);
     if (NeedsChirp(m)) {
-        if (TakesRader(m)) {
-            RaderTransform* rader = RaderFor(m, threads, wanted);
-            return rader && rader->Forward(x, n, scaled, out, threads, wanted);
-        }
-        return ChirpForward(x, n, m, scaled, out, wanted);
+        if (TakesRader(m))
+            RaderFor(m, threads, passes)->Forward(x, n, scaled, out, threads, passes);
+        else
+            ChirpForward(x, n, m, scaled, out, passes);
+        return;
     }
     qint64 l1 = 0;
     qint64 l2 = 0;
-    if (SplitLengths(m, splitFrom, l1, l2))
-        return ForwardSplit(x, n, m, scaled, out, l1, l2, threads, wanted);
+    if (SplitLengths(m, splitFrom, l1, l2)) {
+        ForwardSplit(x, n, m, scaled, out, l1, l2, threads, passes);
+        return;
+    }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        const std::vector<double> w = ForwardOddWork(x, n, l1, l2, wanted);
-        return !wanted.Stopped() && ForwardOddBins(w, scaled, out, l1, l2, wanted);
+        const std::vector<double> w = ForwardOddWork(x, n, l1, l2, passes);
+        ForwardOddBins(w, scaled, out, l1, l2, passes);
+        return;
     }
 
     // One cv::dft in place over the first m doubles of `out`; its CCS row is then unpacked
@@ -1285,29 +1276,34 @@ bool ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex*
     for (qint64 k = m / 2; k >= 1; --k)
         out[k] = PackedBin(packed, int(m), int(k));
     out[0] = Complex(packed[0], 0.0);
-    return wanted.Ask();
+    passes.Step();
 }
 
-bool InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads, qint64 splitFrom,
-                          const StillWanted& stillWanted)
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads, qint64 splitFrom,
+                          const ComputationProgress& progress)
 {
     if (m <= 0)
-        return true;
-    Wanted wanted(stillWanted);
+        return;
+    // The split's page touching, transposed load, rows and columns; the other paths about as
+    // many.
+    Passes passes(progress, 4);
     if (NeedsChirp(m)) {
-        if (TakesRader(m)) {
-            RaderTransform* rader = RaderFor(m, threads, wanted);
-            return rader && rader->Inverse(half, out, threads, wanted);
-        }
-        return ChirpInverse(half, m, out, wanted);
+        if (TakesRader(m))
+            RaderFor(m, threads, passes)->Inverse(half, out, threads, passes);
+        else
+            ChirpInverse(half, m, out, passes);
+        return;
     }
     qint64 l1 = 0;
     qint64 l2 = 0;
-    if (SplitLengths(m, splitFrom, l1, l2))
-        return InverseSplit(half, m, out, l1, l2, threads, wanted);
+    if (SplitLengths(m, splitFrom, l1, l2)) {
+        InverseSplit(half, m, out, l1, l2, threads, passes);
+        return;
+    }
     if (OddSplitLengths(m, splitFrom, l1, l2)) {
-        const std::vector<double> w = InverseOddWork(half, l1, l2, wanted);
-        return !wanted.Stopped() && InverseOddSamples(w, out, l1, l2, wanted);
+        const std::vector<double> w = InverseOddWork(half, l1, l2, passes);
+        InverseOddSamples(w, out, l1, l2, passes);
+        return;
     }
 
     // The CCS row of the lower half, then one cv::dft in place.
@@ -1320,63 +1316,56 @@ bool InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int thread
         out[m - 1] = half[m / 2].real();
     cv::Mat row(1, int(m), CV_64F, out);
     cv::dft(row, row, cv::DFT_INVERSE);
-    return wanted.Ask();
+    passes.Step();
 }
 
 QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads, qint64 splitFrom,
-                           const StillWanted& stillWanted)
+                           const ComputationProgress& progress)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        Wanted wanted(stillWanted);
-        const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2, wanted);
+        // Transposed load, rows, columns, the vector and the bins.
+        Passes passes(progress, 5);
+        const std::vector<double> w = ForwardOddWork(x.constData(), x.size(), m1, m2, passes);
         x = QVector<double>(); // read: not held beside the work buffer and the result
-        if (wanted.Stopped())
-            return {};
-        QVector<Complex> half = AskedVector<Complex>(m / 2 + 1, wanted);
-        if (half.isEmpty() || !ForwardOddBins(w, scaled, half.data(), m1, m2, wanted))
-            return {};
+        QVector<Complex> half = AskedVector<Complex>(m / 2 + 1, passes);
+        ForwardOddBins(w, scaled, half.data(), m1, m2, passes);
         return half;
     }
     QVector<Complex> half;
     {
-        Wanted wanted(stillWanted);
-        half = AskedVector<Complex>(m / 2 + 1, wanted);
+        Passes passes(progress.Stage(0.0, 0.1), 1);
+        half = AskedVector<Complex>(m / 2 + 1, passes);
     }
-    if (half.isEmpty()
-        || !ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, stillWanted))
-        return {};
+    ForwardLowerHalf(x.constData(), x.size(), m, scaled, half.data(), threads, splitFrom, progress.Stage(0.1, 1.0));
     return half;
 }
 
 QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint64 splitFrom,
-                              const StillWanted& stillWanted)
+                              const ComputationProgress& progress)
 {
     qint64 m1 = 0;
     qint64 m2 = 0;
     if (!NeedsChirp(m) && OddSplitLengths(m, splitFrom, m1, m2)) {
-        Wanted wanted(stillWanted);
-        const std::vector<double> w = InverseOddWork(half.constData(), m1, m2, wanted);
+        // The bins placed, columns, rows, the vector and the samples.
+        Passes passes(progress, 5);
+        const std::vector<double> w = InverseOddWork(half.constData(), m1, m2, passes);
         half = QVector<Complex>(); // read: not held beside the work buffer and the result
-        if (wanted.Stopped())
-            return {};
-        QVector<double> out = AskedVector<double>(m, wanted);
-        if (out.isEmpty() || !InverseOddSamples(w, out.data(), m1, m2, wanted))
-            return {};
+        QVector<double> out = AskedVector<double>(m, passes);
+        InverseOddSamples(w, out.data(), m1, m2, passes);
         return out;
     }
     QVector<double> out;
     {
-        Wanted wanted(stillWanted);
-        out = AskedVector<double>(m, wanted);
+        Passes passes(progress.Stage(0.0, 0.1), 1);
+        out = AskedVector<double>(m, passes);
     }
-    if (out.isEmpty() || !InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, stillWanted))
-        return {};
+    InverseFromLowerHalf(half.constData(), m, out.data(), threads, splitFrom, progress.Stage(0.1, 1.0));
     return out;
 }
 
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads, const StillWanted& stillWanted)
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads, const ComputationProgress& progress)
 {
     // The lower half of the spectrum, P/2 + 1 complex values, is computed in the result
     // itself (two values more than P), then replaced by the amplitudes: amplitude k goes to
@@ -1388,52 +1377,46 @@ QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads
     QVector<double> result = NewUnsetVector(p + 2);
     double* data = result.data();
     const Complex* bins = reinterpret_cast<const Complex*>(data);
-    if (!ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads,
-                          SplitTransformFrom, stillWanted))
-        return {};
+    ForwardLowerHalf(samples.constData(), n, p, false, reinterpret_cast<Complex*>(data), threads, SplitTransformFrom,
+                     progress.Stage(0.0, 0.9));
     const double factor = (rms ? std::sqrt(2.0) : 2.0) / p;
-    Wanted wanted(stillWanted);
-    const bool done = InPieces(1, p / 2 + 1, PieceValues, wanted, [data, bins, factor](qint64 first, qint64 end) {
+    Passes passes(progress.Stage(0.9, 1.0), 2);
+    InPieces(1, p / 2 + 1, 1, passes, [data, bins, factor](qint64 first, qint64 end) {
         for (qint64 k = first; k < end; ++k) {
             const Complex bin = bins[k];
             data[k] = std::sqrt(bin.real() * bin.real() + bin.imag() * bin.imag()) * factor;
         }
-    }) && InPieces(1, (p + 1) / 2, PieceValues, wanted, [data, p](qint64 first, qint64 end) {
+    });
+    InPieces(1, (p + 1) / 2, 1, passes, [data, p](qint64 first, qint64 end) {
         for (qint64 k = std::max<qint64>(first, 1); k < end; ++k)
             data[p - k] = data[k];
     });
-    if (!done)
-        return {};
     result.resize(p);
     return result;
 }
 
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
                                   double& frequencyResolution, QVector<double>& frequencies, bool rms, int threads,
-                                  const StillWanted& stillWanted)
+                                  const ComputationProgress& progress)
 {
     frequencies.clear();
     frequencyResolution = 0.0;
     if (samples.isEmpty())
         return {};
 
-    QVector<double> result = Amplitudes(samples, rms, threads, stillWanted);
-    if (result.isEmpty())
-        return {};
+    QVector<double> result = Amplitudes(samples, rms, threads, progress.Stage(0.0, 0.95));
     const int p = result.size();
     const double resolution = samplingFrequency / p;
     // A piece at a time, asked between them (fresh memory of a full shift's 16 M frequencies).
-    frequencies.reserve(p / 2 + 1);
-    Wanted wanted(stillWanted);
-    const bool listed = InPieces(1, p / 2 + 1, PieceValues, wanted, [&frequencies, resolution](qint64 first, qint64 end) {
-        frequencies.resize(int(end));
+    QVector<double> listed;
+    listed.reserve(p / 2 + 1);
+    Passes passes(progress.Stage(0.95, 1.0), 1);
+    InPieces(1, p / 2 + 1, FreshValues<double>(), passes, [&listed, resolution](qint64 first, qint64 end) {
+        listed.resize(int(end));
         for (int k = int(first); k < int(end); ++k)
-            frequencies[k] = k * resolution;
+            listed[k] = k * resolution;
     });
-    if (!listed) {
-        frequencies.clear();
-        return {};
-    }
+    frequencies = std::move(listed);
     frequencyResolution = resolution;
     return result;
 }

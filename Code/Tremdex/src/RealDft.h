@@ -2,7 +2,7 @@
 
 #include "VectorLimits.h"
 
-#include <Tremdex/ParallelWork.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QVector>
 
@@ -25,11 +25,11 @@ namespace detail {
 // full shift needs about 2.5 times its length in doubles of tables and work space on top of
 // its input and output, the split form a few megabytes.
 //
-// The long forms take a `stillWanted` (ParallelWork.h): the calling thread asks it between
-// pieces of each pass of rows, columns and bins, some 2^18 values of work each (a few
-// milliseconds on one thread), and the other threads leave their pass at their next piece once
-// it said no. A stopped transform returns false (an empty result, a layout of length 0) and
-// leaves its output unspecified. Asked or not, the values computed are the same, bit for bit.
+// The long forms take the computation's progress: each pass of rows, columns and bins runs
+// through the piece loop (Utils/ParallelWork.h), some 2^18 values of work a piece (a few
+// milliseconds on one thread), each pass moving the progress on. A cancel throws
+// ComputationStopped at the next ask and leaves the output unspecified. The values computed
+// are the same, bit for bit, whoever asks.
 
 using Complex = std::complex<double>;
 
@@ -131,24 +131,24 @@ constexpr qint64 SplitTransformFrom = qint64(1) << 14;
 // its bins are put in order into `out`. `threads` share the rows, the columns and the
 // pairing of the even split; each value is computed as on one thread, bit for bit. The twiddles are sines and cosines computed
 // directly, not by a recurrence, so the rounding error grows with log m rather than with m.
-bool ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads = 1,
-                      qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
+void ForwardLowerHalf(const double* x, qint64 n, qint64 m, bool scaled, Complex* out, int threads,
+                      qint64 splitFrom, const kel::utils::ComputationProgress& progress);
 
 // The m real values whose spectrum has the lower half `half` (k = 0 .. m/2), unscaled:
 //   out[j] = sum_k X_k e^(+2 pi i j k / m), with X_(m-k) = conj(X_k),
 // as cv::dft with DFT_INVERSE | DFT_REAL_OUTPUT: the imaginary parts of X_0 and, for even m,
 // X_(m/2) are not read. `out` holds m values and must not overlap `half`. Split like
 // ForwardLowerHalf.
-bool InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads = 1,
-                          qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
+void InverseFromLowerHalf(const Complex* half, qint64 m, double* out, int threads,
+                          qint64 splitFrom, const kel::utils::ComputationProgress& progress);
 
 // ForwardLowerHalf and InverseFromLowerHalf into new vectors. The input is taken by value
 // and let go as soon as it has been read, so a caller that moves its only reference in does
 // not hold it beside the result (nor, for odd lengths, beside the work buffer).
-QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads = 1,
-                           qint64 splitFrom = SplitTransformFrom, const StillWanted& stillWanted = StillWanted());
-QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads = 1, qint64 splitFrom = SplitTransformFrom,
-                              const StillWanted& stillWanted = StillWanted());
+QVector<Complex> LowerHalf(QVector<double> x, qint64 m, bool scaled, int threads,
+                           qint64 splitFrom, const kel::utils::ComputationProgress& progress);
+QVector<double> FromLowerHalf(QVector<Complex> half, qint64 m, int threads, qint64 splitFrom,
+                              const kel::utils::ComputationProgress& progress);
 
 // ---- Transforms in place ----
 //
@@ -177,28 +177,25 @@ struct HalfSpectrumLayout
 // Replaces the m real values at `data` (m even, m >= 2; the buffer holds m + 2 doubles) by
 // bins 0 .. m/2 of their transform, divided by m when `scaled`, laid out as the result says.
 // The column and row transforms and the pairing of the bins are shared among `threads`.
-// Stopped, the layout has m = 0.
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads,
-                                      qint64 splitFrom = SplitTransformFrom,
-                                      const StillWanted& stillWanted = StillWanted());
+                                      qint64 splitFrom, const kel::utils::ComputationProgress& progress);
 
 // The inverse: from bins laid out as `layout` says, the m real values of the unscaled
 // inverse transform (as InverseFromLowerHalf) at data[0 .. m).
-bool InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
-                        const StillWanted& stillWanted = StillWanted());
+void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
+                        const kel::utils::ComputationProgress& progress);
 
 // The P amplitudes of AmplitudeSpectrum for a non-empty input.
-QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads = 1,
-                           const StillWanted& stillWanted = StillWanted());
+QVector<double> Amplitudes(const QVector<double>& samples, bool rms, int threads,
+                           const kel::utils::ComputationProgress& progress);
 
 // Amplitude spectrum of the samples zero-padded to P, the next power of two: all P values,
 // amplitude k = sqrt(2)|X_k|/P with `rms` (the RMS value of a sinusoid in bin k), 2|X_k|/P
 // (its peak value) without. `frequencies` receives k*fs/P for k = 0 .. P/2. An empty input
 // gives empty results and a resolution of 0; the caller checks that P values fit a vector.
-// Stopped, the results are empty too.
 QVector<double> AmplitudeSpectrum(const QVector<double>& samples, double samplingFrequency,
                                   double& frequencyResolution, QVector<double>& frequencies, bool rms,
-                                  int threads = 1, const StillWanted& stillWanted = StillWanted());
+                                  int threads, const kel::utils::ComputationProgress& progress);
 
 } // namespace detail
 } // namespace tremdex

@@ -75,17 +75,17 @@ const double* SpectrumBuffer::Samples() const
     return d->data.get();
 }
 
-bool SpectrumBuffer::ZeroFrom(qint64 first, int threads, const StillWanted& stillWanted)
+void SpectrumBuffer::ZeroFrom(qint64 first, int threads, const ComputationProgress& progress)
 {
     double* data = d->data.get();
     const qint64 from = std::max<qint64>(0, first);
     const qint64 count = std::max<qint64>(0, d->length + 2 - from);
-    // 2 MB between two asks: their page faults take a millisecond or so.
-    constexpr qint64 Piece = qint64(1) << 18;
-    return ParallelForWhileWanted(count < (qint64(1) << 20) ? 1 : threads, count, Piece, stillWanted,
-                                  [data, from](qint64 begin, qint64 end) {
-                                      std::fill(data + from + begin, data + from + end, 0.0);
-                                  });
+    // Fresh memory: a page fault every 512 values, some 10 microseconds, makes a value cost
+    // some 8 units (2 MB a piece).
+    ParallelForEachPiece(count < (qint64(1) << 20) ? 1 : threads, progress, count, 8,
+                         [data, from](qint64 begin, qint64 end) {
+                             std::fill(data + from + begin, data + from + end, 0.0);
+                         });
 }
 
 void SpectrumBuffer::Shrink(qint64 length)
@@ -103,39 +103,33 @@ void SpectrumBuffer::Shrink(qint64 length)
     d->SetLayout();
 }
 
-bool SpectrumBuffer::Forward(bool scaled, int threads, const StillWanted& stillWanted)
+void SpectrumBuffer::Forward(bool scaled, int threads, const ComputationProgress& progress)
 {
     const qint64 m = d->length;
     if (m % 2 == 0 && !detail::NeedsChirp(m)) {
-        const detail::HalfSpectrumLayout layout =
-            detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads, detail::SplitTransformFrom, stillWanted);
-        if (layout.m == 0) {
-            d->SetLayout();
-            return false;
-        }
-        d->layout = layout;
-        return true;
+        d->SetLayout();
+        d->layout =
+            detail::ForwardHalfInPlace(d->data.get(), m, scaled, threads, detail::SplitTransformFrom, progress);
+        return;
     }
     // Odd lengths have no even and odd samples to pair, and lengths with a large prime factor
     // cannot be split: the out-of-place forms.
     std::vector<detail::Complex> half(std::size_t(m / 2 + 1));
-    if (!detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data(), threads, detail::SplitTransformFrom,
-                                  stillWanted))
-        return false;
+    detail::ForwardLowerHalf(d->data.get(), m, m, scaled, half.data(), threads, detail::SplitTransformFrom, progress);
     std::copy(half.cbegin(), half.cend(), Bins());
     d->layout.l1 = m / 2;
     d->layout.l2 = 1;
-    return true;
 }
 
-bool SpectrumBuffer::Inverse(int threads, const StillWanted& stillWanted)
+void SpectrumBuffer::Inverse(int threads, const ComputationProgress& progress)
 {
     const qint64 m = d->length;
-    if (m % 2 == 0 && !detail::NeedsChirp(m))
-        return detail::InverseHalfInPlace(d->data.get(), d->layout, threads, stillWanted);
+    if (m % 2 == 0 && !detail::NeedsChirp(m)) {
+        detail::InverseHalfInPlace(d->data.get(), d->layout, threads, progress);
+        return;
+    }
     const std::vector<detail::Complex> half(Bins(), Bins() + m / 2 + 1);
-    return detail::InverseFromLowerHalf(half.data(), m, d->data.get(), threads, detail::SplitTransformFrom,
-                                        stillWanted);
+    detail::InverseFromLowerHalf(half.data(), m, d->data.get(), threads, detail::SplitTransformFrom, progress);
 }
 
 std::complex<double>* SpectrumBuffer::Bins()

@@ -141,9 +141,9 @@ quint64 WindowKey(WindowKind kind, WindowFilterCalculator::FilterWindowType type
 }
 
 // `count` sums over the window kept in the workspace under `key`, or worked out by `compute`
-// into `sums` (false: stopped) and kept there.
+// into `sums` and kept there.
 template <class Compute>
-bool KeptSums(SpectrumWorkspace* workspace, quint64 key, double* sums, int count, const Compute& compute)
+void KeptSums(SpectrumWorkspace* workspace, quint64 key, double* sums, int count, const Compute& compute)
 {
     double* room = nullptr;
     bool kept = false;
@@ -156,37 +156,36 @@ bool KeptSums(SpectrumWorkspace* workspace, quint64 key, double* sums, int count
     }
     if (kept) {
         std::copy(room, room + count, sums);
-        return true;
+        return;
     }
-    if (!compute(sums))
-        return false;
+    compute(sums);
     if (room)
         std::copy(sums, sums + count, room);
-    return true;
 }
 
 // detail::ApplyPeriodicWindowInPlace, to the bit: the window's mean summed block by block,
 // the blocks' sums added in order, then each sample times its window value over the mean.
 // `power` becomes the mean square of the factors the samples were multiplied by (the window
-// over its mean), which the band powers are divided by; 1 when no window applies. False when
-// stopped.
-bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
-                         ThirdOctaveBandImpl& d, double from, double to, int threads, double& power)
+// over its mean), which the band powers are divided by; 1 when no window applies.
+void ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::FilterWindowType type,
+                         const ThirdOctaveBandImpl& d, double from, double to, int threads, double& power)
 {
     power = 1.0;
     const detail::CosineSum* coefficients = detail::PeriodicCoefficients(type);
-    if (!coefficients || n <= 1)
-        return d.GoOn(to);
+    if (!coefficients || n <= 1) {
+        d.Report(to);
+        return;
+    }
     const auto value = [type, coefficients, n](qint64 i) {
         return detail::PeriodicValue(type, *coefficients, i <= n / 2 ? i : n - i, n);
     };
     const double middle = from + (to - from) / 2;
     double means[2] = {0.0, 0.0}; // of w and of w^2
-    const bool computed = KeptSums(d.workspace, WindowKey(PERIODIC_WINDOW, type, n), means, 2, [&](double* mean) {
+    KeptSums(d.workspace, WindowKey(PERIODIC_WINDOW, type, n), means, 2, [&](double* mean) {
         std::vector<double> sums(std::size_t(SumBlockCount(n)), 0.0);
         std::vector<double> squares(sums.size(), 0.0);
-        // Stretches are whole blocks.
-        const bool summed = d.InStretches(qint64(sums.size()), from, middle, threads, [&](qint64 first, qint64 end) {
+        // Pieces are whole blocks, a window value a sum of cosines (some 16 units of work).
+        d.InStretches(qint64(sums.size()), from, middle, threads, [&](qint64 first, qint64 end) {
             for (qint64 block = first; block < end; ++block) {
                 double sum = 0.0;
                 double square = 0.0;
@@ -198,9 +197,7 @@ bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::Filt
                 sums[std::size_t(block)] = sum;
                 squares[std::size_t(block)] = square;
             }
-        }, SumBlockLength);
-        if (!summed)
-            return false;
+        }, 16 * SumBlockLength);
         double sum = 0.0;
         double square = 0.0;
         for (std::size_t block = 0; block < sums.size(); ++block) {
@@ -209,16 +206,13 @@ bool ApplyPeriodicWindow(double* samples, qint64 n, WindowFilterCalculator::Filt
         }
         mean[0] = sum / n;
         mean[1] = square / n;
-        return true;
     });
-    if (!computed)
-        return false;
     const double gain = means[0];
     power = means[1] / (gain * gain);
-    return d.InStretches(n, middle, to, threads, [samples, gain, &value](qint64 first, qint64 end) {
+    d.InStretches(n, middle, to, threads, [samples, gain, &value](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             samples[i] = samples[i] * value(i) / gain;
-    });
+    }, 16);
 }
 
 // Value i of detail::SymmetricWindow over n samples, to the bit.
@@ -243,16 +237,16 @@ private:
 };
 
 // The symmetric window's sum of squares over n samples, taken in order as SquareSum takes it;
-// its values are worked out a stretch at a time by `threads`. False when stopped.
-bool SymmetricEnergy(const SymmetricValue& value, qint64 n, ThirdOctaveBandImpl& d, double from, double to,
+// its values are worked out a piece at a time by `threads` (a value a sum of cosines, some 16
+// units of work).
+void SymmetricEnergy(const SymmetricValue& value, qint64 n, const ThirdOctaveBandImpl& d, double from, double to,
                      int threads, double& energy)
 {
-    std::vector<double> stretch(std::size_t(std::min(n, ThirdOctaveBandImpl::Stretch)));
+    constexpr qint64 ValueCost = 16;
+    std::vector<double> stretch(std::size_t(std::min(n, kel::utils::PieceLength(ValueCost))));
     double sum = 0.0;
-    for (qint64 first = 0; first < n; first += ThirdOctaveBandImpl::Stretch) {
-        if (!d.GoOn(from + (to - from) * double(first) / double(n)))
-            return false;
-        const qint64 count = std::min(n - first, ThirdOctaveBandImpl::Stretch);
+    ForEachPiece(d.progress.Stage(from, to), n, ValueCost, [&](qint64 first, qint64 last) {
+        const qint64 count = last - first;
         double* w = stretch.data();
         ParallelFor(count < (qint64(1) << 16) ? 1 : threads, count, [w, first, &value](qint64 begin, qint64 end) {
             for (qint64 i = begin; i < end; ++i)
@@ -260,9 +254,8 @@ bool SymmetricEnergy(const SymmetricValue& value, qint64 n, ThirdOctaveBandImpl&
         });
         for (qint64 i = 0; i < count; ++i)
             sum += w[i] * w[i];
-    }
+    });
     energy = sum;
-    return d.GoOn(to);
 }
 
 // Memory for `count` doubles with unspecified values: from the workspace when there is one,
@@ -280,16 +273,15 @@ double* WorkValues(SpectrumWorkspace* workspace, detail::LargeBuffer& own, qint6
 // window's sum of squares. `spectrum` holds padded / 2 + 1 bins and must not overlap
 // `windowed`. Only the lower half of the spectrum is computed: the upper half of a real
 // signal's mirrors it. The bands are integrated straight from the bins, with no list of
-// points between (for a full shift 16 M points, 256 MB). The transform asks `stillWanted`
-// (ParallelWork.h); stopped, the result is empty.
+// points between (for a full shift 16 M points, 256 MB). The transform reports to `progress`
+// and asks through it.
 QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy, double samplingFrequency,
                              qint64 padded, int graphStyle, Complex* spectrum, int threads,
-                             const StillWanted& stillWanted = StillWanted())
+                             const ComputationProgress& progress)
 {
     const qint64 half = padded / 2;
-    if (!detail::ForwardLowerHalf(windowed, n, padded, false, spectrum, threads, detail::SplitTransformFrom,
-                                  stillWanted))
-        return {};
+    detail::ForwardLowerHalf(windowed, n, padded, false, spectrum, threads, detail::SplitTransformFrom,
+                             progress.Stage(0.0, 0.9));
     const double scale = 2.0 / (n * samplingFrequency * (windowEnergy / n));
     const auto value = [spectrum, scale, half](qint64 k) {
         const Complex bin = spectrum[k];
@@ -299,24 +291,24 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
         return value;
     };
     const auto frequency = [samplingFrequency, padded](qint64 k) { return k * samplingFrequency / padded; };
-    if (graphStyle == BANDS)
-        return DensityBands(half + 1, frequency, value, threads);
-    // A stretch of points at a time, asked between them: a full shift's 16 M points are 256 MB
-    // of fresh memory, which costs far more than the points to write the first time.
+    if (graphStyle == BANDS) {
+        QVector<QPointF> bands = DensityBands(half + 1, frequency, value, threads);
+        progress.Report(1.0);
+        return bands;
+    }
+    // A piece of points at a time, asked between them: a full shift's 16 M points are 256 MB
+    // of fresh memory, which costs far more than the points to write the first time (a page
+    // fault every 256 points: some 2 units a point, with the point itself).
     QVector<QPointF> points;
     points.reserve(int(half + 1));
-    constexpr qint64 Stretch = qint64(1) << 20;
-    for (qint64 from = 0; from <= half; from += Stretch) {
-        const qint64 to = std::min(half + 1, from + Stretch);
+    ForEachPiece(progress.Stage(0.9, 1.0), half + 1, 2, [&](qint64 from, qint64 to) {
         points.resize(int(to));
         QPointF* out = points.data();
         ParallelFor(to - from < (qint64(1) << 16) ? 1 : threads, to - from, [&](qint64 first, qint64 end) {
             for (qint64 k = from + first; k < from + end; ++k)
                 out[k] = QPointF(frequency(k), value(k));
         });
-        if (stillWanted && !stillWanted())
-            return {};
-    }
+    });
     return points;
 }
 
@@ -327,10 +319,10 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
 // window's power. Padding spreads a tone over P/N times as many bins, each N/P times as
 // strong, so the sum does not depend on it; for broadband content no single bin would (its
 // share of the band falls as the recording grows). With `d`, the fraction done goes from `from`
-// to `to` as the bins are read, and a stop gives an empty list.
+// to `to` as the bins are read.
 QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double windowPower,
                        unsigned int samplingFrequency, double lowerFrequency, double upperFrequency, int threads,
-                       ThirdOctaveBandImpl* d = nullptr, double from = 0.0, double to = 1.0)
+                       const ThirdOctaveBandImpl* d = nullptr, double from = 0.0, double to = 1.0)
 {
     const qint64 p = buffer ? buffer->Length() : 0;
     const qint64 binCount = buffer ? p / 2 + 1 : 0;
@@ -364,10 +356,11 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double wind
                 }
             }
         };
+        // A bin: its place, its band among 51 edges and its power, some 8 units of work.
         if (!d)
             ParallelFor(threads, blocks, readBlocks);
-        else if (!d->InStretches(blocks, from, to, threads, readBlocks, block))
-            return {};
+        else
+            d->InStretches(blocks, from, to, threads, readBlocks, 8 * block);
         for (qint64 at = 0; at < blocks; ++at)
             for (int b = 0; b < kAmplitudeBandCount; ++b)
                 power[std::size_t(b)] += partial[std::size_t(at * kAmplitudeBandCount + b)];
@@ -422,14 +415,14 @@ ThirdOctaveBand::ThirdOctaveBand(qint64 count, std::function<void(double*, qint6
 
 ThirdOctaveBand::~ThirdOctaveBand() = default;
 
-void ThirdOctaveBand::SetProgress(std::function<bool(double)> goOn)
-{
-    d->progress = std::move(goOn);
-}
-
 QVector<QPointF> ThirdOctaveBand::Calculate()
 {
-    d->Start();
+    return Calculate(ComputationProgress());
+}
+
+QVector<QPointF> ThirdOctaveBand::Calculate(const ComputationProgress& progress)
+{
+    d->progress = progress;
     d->bands.clear();
     const qint64 n = d->count;
     // The amplitude spectrum of the samples zero-padded to P, the next power of two (as
@@ -455,20 +448,15 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
                              .arg(p + 2));
             return {};
         }
-        if (!d->ReadInto(buffer->Samples(), 0.0, 0.1, threads))
-            return {};
+        d->ReadInto(buffer->Samples(), 0.0, 0.1, threads);
     }
     if (buffer && d->order > 0 && d->lowerFrequency > 0.0 && d->upperFrequency > 0.0
         && d->lowerFrequency < d->upperFrequency) {
         // Zeros for order and cut-offs: the calculator's defaults apply. An order above its
         // limit leaves no samples, and every band reads 0.
         ButterworthFilterCalculator butterworth(d->order, d->lowerFrequency, d->upperFrequency);
-        ThirdOctaveBandImpl& impl = *d;
-        const bool filtered =
-            butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0, 0.0,
-                                         ThirdOctaveBandImpl::Stretch, [&impl](double done) { return impl.GoOn(0.1 + 0.25 * done); });
-        if (d->stopped)
-            return {};
+        const bool filtered = butterworth.CalculateInPlace(buffer->Samples(), n, int(d->samplingFrequency), 0, 0.0,
+                                                           0.0, progress.Stage(0.1, 0.35));
         if (!filtered) {
             buffer = nullptr;
             own.reset();
@@ -476,19 +464,13 @@ QVector<QPointF> ThirdOctaveBand::Calculate()
     }
     double windowPower = 1.0;
     if (buffer) {
-        if (d->windowType != WindowFilterCalculator::NO_WINDOW
-            && !ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads, windowPower))
-            return {};
-        ThirdOctaveBandImpl& impl = *d;
-        if (!buffer->ZeroFrom(n, threads, [&impl] { return impl.GoOn(0.5); }))
-            return {};
-        if (!buffer->Forward(false, threads, [&impl] { return impl.GoOn(0.55); }))
-            return {};
+        if (d->windowType != WindowFilterCalculator::NO_WINDOW)
+            ApplyPeriodicWindow(buffer->Samples(), n, d->windowType, *d, 0.35, 0.5, threads, windowPower);
+        buffer->ZeroFrom(n, threads, progress.Stage(0.5, 0.55));
+        buffer->Forward(false, threads, progress.Stage(0.55, 0.9));
     }
     QVector<QPointF> bands = Bands(buffer, n, windowPower, d->samplingFrequency, d->lowerFrequency, d->upperFrequency,
                                    threads, d.get(), 0.9, 1.0);
-    if (d->stopped)
-        return {};
     d->bands = bands;
     return bands;
 }
@@ -505,7 +487,12 @@ QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transform
     return Bands(transformed, samples, windowPower, samplingFrequency, lowerFrequency, upperFrequency, threads);
 }
 
-QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
+QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool scale, int graphStyle)
+{
+    return CalculatePSD(scale, graphStyle, ComputationProgress());
+}
+
+QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle, const ComputationProgress& progress)
 {
     // As CalculatePSD3 of the samples and the window of WindowFilterCalculator::CalculateWindow,
     // with the same checks and the same results, but computed in two long buffers: the samples,
@@ -513,7 +500,7 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
     // at a time where it is applied, never held; with a workspace, its buffers serve, and the
     // window's energy is kept for the next calculation of the same length and window (the
     // next axis).
-    d->Start();
+    d->progress = progress;
     const qint64 count = d->count;
     if (count <= 0)
         return {};
@@ -551,47 +538,44 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool /*scale*/, int graphStyle)
 
     const SymmetricValue window(d->windowType, n);
     double windowEnergy = 0.0;
-    const bool summed = KeptSums(d->workspace, WindowKey(SYMMETRIC_WINDOW, d->windowType, n), &windowEnergy, 1,
-                                 [&](double* energy) { return SymmetricEnergy(window, n, *d, 0.0, 0.15, threads, *energy); });
-    if (!summed)
-        return {};
+    KeptSums(d->workspace, WindowKey(SYMMETRIC_WINDOW, d->windowType, n), &windowEnergy, 1,
+             [&](double* energy) { SymmetricEnergy(window, n, *d, 0.0, 0.15, threads, *energy); });
     if (!(windowEnergy > 0.0))
         return {};
     const double* samples = d->samples.constData();
     if (d->read || d->readRange) {
-        if (!d->ReadInto(windowed, 0.15, 0.25, threads))
-            return {};
+        d->ReadInto(windowed, 0.15, 0.25, threads);
         samples = windowed;
     }
-    const bool applied = d->InStretches(n, 0.25, 0.35, threads, [windowed, samples, &window](qint64 first, qint64 end) {
+    d->InStretches(n, 0.25, 0.35, threads, [windowed, samples, &window](qint64 first, qint64 end) {
         for (qint64 i = first; i < end; ++i)
             windowed[i] = samples[i] * window(i);
-    });
-    if (!applied)
-        return {};
-    ThirdOctaveBandImpl& impl = *d;
-    QVector<QPointF> density = Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle,
-                                           bins->Bins(), threads, [&impl] { return impl.GoOn(0.35); });
-    if (!d->GoOn(1.0))
-        return {};
-    return density;
+    }, 16);
+    return Periodogram(windowed, n, windowEnergy, samplingFrequency, padded, graphStyle, bins->Bins(), threads,
+                       progress.Stage(0.35, 1.0));
+}
+
+QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale,
+                                                int graphStyle)
+{
+    return ApplyWelchPSD(segmentLength, overlap, averages, scale, graphStyle, ComputationProgress());
 }
 
 QVector<QPointF> ThirdOctaveBand::ApplyWelchPSD(int segmentLength, int overlap, int averages, bool /*scale*/,
-                                                int graphStyle)
+                                                int graphStyle, const ComputationProgress& progress)
 {
     const QVector<double> window = WindowFilterCalculator().CalculateWindow(segmentLength, d->windowType);
     if (!d->read && !d->readRange)
         return CalculateWelchPSD(d->samples, window, d->samplingFrequency, segmentLength, overlap, averages,
-                                 graphStyle);
-    // Read a stretch at a time, told between the stretches, into memory that the read is the
+                                 graphStyle, progress);
+    // Read a piece at a time, asked between the pieces, into memory that the read is the
     // first to write (a full shift's read takes a good part of a second on one thread, and as
     // long again to set the memory to zero first).
-    d->Start();
+    d->progress = progress;
     QVector<double> samples = detail::NewUnsetVector(d->count);
-    if (!d->ReadInto(samples.data(), 0.0, 0.0, WorkerThreadCount()))
-        return {};
-    return CalculateWelchPSD(samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle);
+    d->ReadInto(samples.data(), 0.0, 0.2, WorkerThreadCount());
+    return CalculateWelchPSD(samples, window, d->samplingFrequency, segmentLength, overlap, averages, graphStyle,
+                             progress.Stage(0.2, 1.0));
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, const QVector<double>& window,
@@ -623,14 +607,21 @@ QVector<QPointF> ThirdOctaveBand::CalculatePSD3(const QVector<double>& samples, 
             product[i] = x[i] * w[i];
     });
     return Periodogram(windowed.get(), n, windowEnergy, samplingFrequency, padded, graphStyle,
-                       reinterpret_cast<Complex*>(bins.get()), threads);
+                       reinterpret_cast<Complex*>(bins.get()), threads, ComputationProgress());
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
                                                     double samplingFrequency, int segmentLength, int overlap,
                                                     int averages, int graphStyle)
 {
-    d->Start();
+    return CalculateWelchPSD(samples, window, samplingFrequency, segmentLength, overlap, averages, graphStyle,
+                             ComputationProgress());
+}
+
+QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
+                                                    double samplingFrequency, int segmentLength, int overlap,
+                                                    int averages, int graphStyle, const ComputationProgress& progress)
+{
     const int n = samples.size();
     const int length = segmentLength;
     if (graphStyle != BANDS && graphStyle != NARROW_BAND)
@@ -675,10 +666,11 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
     auto blockPowers = std::vector<std::vector<double>>(size_t(threads));
     const double* x = samples.constData();
     const double* w = window.constData();
-    for (qint64 round = 0; round < blocks; round += threads) {
-        // A round is a few million values per thread: the place to be told to stop.
-        if (!d->GoOn(0.95 * double(round) / double(blocks)))
-            return {};
+    // A round, a block on each thread, is a piece of its own: a block's values each go through
+    // a transform and a sum, some 16 units of work, a million of them.
+    const qint64 rounds = (blocks + threads - 1) / threads;
+    ForEachPiece(progress.Stage(0.0, 0.95), rounds, 16 * blockRows * padded, [&](qint64 firstRound, qint64 endRound) {
+    for (qint64 round = firstRound * threads; round < std::min(blocks, endRound * threads); round += threads) {
         const int inRound = int(std::min<qint64>(threads, blocks - round));
         ParallelFor(inRound, inRound, [&](qint64 firstSlot, qint64 endSlot) {
             for (qint64 slot = firstSlot; slot < endSlot; ++slot) {
@@ -723,6 +715,7 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
             for (int k = 0; k <= half; ++k)
                 power[size_t(k)] += blockPowers[size_t(slot)][size_t(k)];
     }
+    });
 
     const double scale = 2.0 / (length * samplingFrequency * meanSquareWindow) / double(segments);
     QVector<QPointF> points(half + 1);
@@ -733,8 +726,7 @@ QVector<QPointF> ThirdOctaveBand::CalculateWelchPSD(const QVector<double>& sampl
         points[k] = QPointF(k * samplingFrequency / padded, value);
     }
     QVector<QPointF> density = ChooseStyle(points, graphStyle);
-    if (!d->GoOn(1.0))
-        return {};
+    progress.Report(1.0);
     return density;
 }
 

@@ -6,7 +6,6 @@
 #include <Tremdex/ParallelWork.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 
 namespace dorvan {
@@ -28,77 +27,38 @@ public:
     WindowFilterCalculator::FilterWindowType windowType = WindowFilterCalculator::NO_WINDOW;
     QVector<QPointF> bands;        // the last Calculate
     SpectrumWorkspace* workspace = nullptr; // not owned; null: buffers of each call's own
-    std::function<bool(double)> progress;   // null: never stopped
-    double done = 0.0;                      // the fraction last reported
-    bool stopped = false;
+    ComputationProgress progress;           // of the calculation under way
 
-    // The samples are read, windowed and summed this many at a time, a call to `progress`
-    // before each stretch: a few milliseconds of work on all threads, a few tens on one.
-    static constexpr qint64 Stretch = qint64(1) << 21;
+    // The fraction done of the calculation (0 to 1), and the ask.
+    void Report(double fraction) const { progress.Report(fraction); }
 
-    // At the start of each calculation.
-    void Start()
-    {
-        done = 0.0;
-        stopped = false;
-    }
-
-    // Reports `fraction` done (never less than already reported); false once told to stop.
-    bool GoOn(double fraction)
-    {
-        if (stopped)
-            return false;
-        done = std::max(done, std::min(1.0, fraction));
-        if (progress && !progress(done))
-            stopped = true;
-        return !stopped;
-    }
-
-    // body(first, end) over [0, n) in parts shared among `threads`, each part a piece at a
-    // time, the pieces of all the parts together a stretch of values; the fraction done goes
-    // from `from` to `to` on the way, told by the calling thread's part after each of its pieces
-    // (the others look at its answer after each of theirs), so the threads meet only once.
-    // False when stopped. `unit` values make one index of the body (a block of a sum): the
-    // pieces and the share of the threads are counted in values.
+    // body(first, end) over [0, n) through the piece loop on `threads` threads, the fraction
+    // done going from `from` to `to` on the way. `unit` values make one index of the body (a
+    // block of a sum), each value some units of work as simple passes cost.
     template <class Body>
-    bool InStretches(qint64 n, double from, double to, int threads, const Body& body, qint64 unit = 1)
+    void InStretches(qint64 n, double from, double to, int threads, const Body& body, qint64 unit = 1) const
     {
-        if (!GoOn(from))
-            return false;
         const int parts = n * unit < (qint64(1) << 16) ? 1 : std::max(1, threads);
-        const qint64 piece = std::max<qint64>(1, Stretch / unit / parts);
-        std::atomic<bool> stop{false};
-        ParallelFor(parts, n, [&](qint64 begin, qint64 end) {
-            for (qint64 first = begin; first < end && !stop.load(std::memory_order_relaxed); first += piece) {
-                const qint64 last = std::min(end, first + piece);
-                body(first, last);
-                // Part 0 runs on the calling thread, the only one that tells.
-                if (begin == 0 && last < end && !GoOn(from + (to - from) * double(last) / double(end)))
-                    stop.store(true, std::memory_order_relaxed);
-            }
-        });
-        if (stop.load())
-            return false;
-        return GoOn(to);
+        ParallelForEachPiece(parts, progress.Stage(from, to), n, unit, body);
     }
 
-    // The `count` samples into `destination`, however they are given. False when stopped.
-    bool ReadInto(double* destination, double from, double to, int threads)
+    // The `count` samples into `destination`, however they are given.
+    void ReadInto(double* destination, double from, double to, int threads) const
     {
-        if (readRange)
-            return InStretches(count, from, to, threads, [this, destination](qint64 first, qint64 end) {
+        if (readRange) {
+            InStretches(count, from, to, threads, [this, destination](qint64 first, qint64 end) {
                 readRange(destination + first, first, end - first);
             });
-        if (read) {
-            if (!GoOn(from))
-                return false;
+        } else if (read) {
+            Report(from);
             read(destination);
-            return GoOn(to);
+            Report(to);
+        } else {
+            const double* given = samples.constData();
+            InStretches(count, from, to, threads, [given, destination](qint64 first, qint64 end) {
+                std::copy(given + first, given + end, destination + first);
+            });
         }
-        const double* given = samples.constData();
-        return InStretches(count, from, to, threads, [given, destination](qint64 first, qint64 end) {
-            std::copy(given + first, given + end, destination + first);
-        });
     }
 };
 

@@ -43,8 +43,13 @@ WindowFilterCalculator::WindowFilterCalculator(FilterWindowType type)
 
 WindowFilterCalculator::~WindowFilterCalculator() = default;
 
+QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples, FilterWindowType type) const
+{
+    return Calculate(samples, type, ComputationProgress());
+}
+
 QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples, FilterWindowType type,
-                                                  const StillWanted& stillWanted) const
+                                                  const ComputationProgress& progress) const
 {
     if (type == NO_WINDOW)
         type = d->type;
@@ -53,53 +58,42 @@ QVector<double> WindowFilterCalculator::Calculate(const QVector<double>& samples
     if (!coefficients || n <= 1)
         return samples;
 
-    // Each loop a piece at a time, in order, asked after each piece.
-    const auto inPieces = [&stillWanted](int count, const std::function<void(int, int)>& body) {
-        constexpr int Piece = 1 << 18;
-        for (int first = 0; first < count; first += Piece) {
-            body(first, std::min(count, first + Piece));
-            if (stillWanted && !stillWanted())
-                return false;
-        }
-        return true;
-    };
-
     // The window is built in the result and then applied to the samples in place. The result
     // grows a piece at a time: the fresh memory of a full shift costs more than its values.
+    // A window value is a sum of cosines, some 16 units of work, and written to fresh memory, some
+    // 32 more with its share of a page fault; the other passes a few. The shares of the progress
+    // follow.
     QVector<double> result;
     result.reserve(n);
-    const bool built = inPieces(n / 2 + 1, [&](int first, int end) {
-        result.resize(end);
+    ForEachPiece(progress.Stage(0.0, 0.55), n / 2 + 1, 48, [&](qint64 first, qint64 end) {
+        result.resize(int(end));
         double* w = result.data();
-        for (int i = first; i < end; ++i)
+        for (int i = int(first); i < int(end); ++i)
             w[i] = detail::PeriodicValue(type, *coefficients, i, n);
-    }) && inPieces(n, [&result, n](int first, int end) {
+    });
+    ForEachPiece(progress.Stage(0.55, 0.92), n, 16, [&result, n](qint64 first, qint64 end) {
         if (end <= n / 2 + 1)
             return;
-        result.resize(end);
+        result.resize(int(end));
         double* w = result.data();
-        for (int i = std::max(first, n / 2 + 1); i < end; ++i)
+        for (int i = std::max(int(first), n / 2 + 1); i < int(end); ++i)
             w[i] = w[n - i];
     });
-    if (!built)
-        return {};
     double* w = result.data();
 
     // Divide by the coherent gain, the window's mean, so a sinusoid keeps its amplitude.
     double sum = 0.0;
-    if (!inPieces(n, [w, &sum](int first, int end) {
-            for (int i = first; i < end; ++i)
-                sum += w[i];
-        }))
-        return {};
+    ForEachPiece(progress.Stage(0.92, 0.95), n, 1, [w, &sum](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            sum += w[i];
+    });
     const double gain = sum / n;
 
     const double* x = samples.constData();
-    if (!inPieces(n, [x, w, gain](int first, int end) {
-            for (int i = first; i < end; ++i)
-                w[i] = x[i] * w[i] / gain;
-        }))
-        return {};
+    ForEachPiece(progress.Stage(0.95, 1.0), n, 2, [x, w, gain](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i)
+            w[i] = x[i] * w[i] / gain;
+    });
     return result;
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using namespace spectratest;
 using detail::Complex;
 
@@ -90,7 +92,8 @@ TEST(ChirpTransform, AgreesWithCvDftWhereThatIsQuick)
         cv::dft(packed, packed, 0);
 
         std::vector<Complex> half(std::size_t(m / 2 + 1));
-        detail::ForwardLowerHalf(x.constData(), x.size(), m, false, half.data());
+        detail::ForwardLowerHalf(x.constData(), x.size(), m, false, half.data(), 1, detail::SplitTransformFrom,
+                                 ComputationProgress());
         double largest = 0.0;
         double error = 0.0;
         for (qint64 k = 0; k <= m / 2; ++k) {
@@ -102,7 +105,7 @@ TEST(ChirpTransform, AgreesWithCvDftWhereThatIsQuick)
 
         // And back: the inverse of that half is m times the padded samples.
         std::vector<double> back(static_cast<std::size_t>(m));
-        detail::InverseFromLowerHalf(half.data(), m, back.data());
+        detail::InverseFromLowerHalf(half.data(), m, back.data(), 1, detail::SplitTransformFrom, ComputationProgress());
         double backError = 0.0;
         for (qint64 j = 0; j < m; ++j)
             backError = std::max(backError, std::abs(back[std::size_t(j)] - m * (j < x.size() ? x[int(j)] : 0.0)));

@@ -328,8 +328,8 @@ TEST_P(DataLOGBrokenHeaderTest, EmptyHeaderAndNoRecording)
     const QString path = Fixture(GetParam().file);
     quortest::ScopedLogCapture log;
     DataLOGFile file;
-    int errors = 0;
-    QObject::connect(&file, &DataLOGFile::Error, [&errors](const QString&) { ++errors; });
+    QStringList errors;
+    QObject::connect(&file, &DataLOGFile::Error, [&errors](const QString& message) { errors.append(message); });
     EXPECT_TRUE(file.ReadHeader(path).isEmpty());
     EXPECT_FALSE(file.GetData());
     EXPECT_FALSE(file.GetDigitalChannel());
@@ -337,11 +337,16 @@ TEST_P(DataLOGBrokenHeaderTest, EmptyHeaderAndNoRecording)
         EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join('\n').toStdString();
     else
         EXPECT_EQ(QStringList{"Error opening the biomec header file " + path + ": " + GetParam().message}, log.Warnings());
-    // Nothing to read: an error that names its reason, to the caller and in the log.
+    // Nothing to read: an error that names its reason, the header's fault among it, to the
+    // caller (whose box the user reads) and in the log alike.
     EXPECT_EQ(DataLOGFile::OPENING_ERROR, file.ReadData());
-    EXPECT_EQ(1, errors);
-    EXPECT_TRUE(log.Warnings().last().startsWith("DataLOGFile::ReadData - No Biometrics DataLOG header"))
-        << log.Warnings().join('\n').toStdString();
+    ASSERT_EQ(1, errors.size());
+    const QString noHeader = "No Biometrics DataLOG header was read from the file, so its samples cannot be placed.";
+    if (QString(GetParam().message).isEmpty())
+        EXPECT_EQ(noHeader, errors[0]);
+    else
+        EXPECT_TRUE(errors[0].startsWith(noHeader + " " + GetParam().message)) << errors[0].toStdString();
+    EXPECT_EQ("DataLOGFile::ReadData - " + errors[0], log.Warnings().last()) << log.Warnings().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,13 +385,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenHeaderCase{"broken_exponent_not_a_number.log", "The exponent of the header channel is not a number: milli"}),
     [](const testing::TestParamInfo<BrokenHeaderCase>& info) { return QString(info.param.file).replace('.', '_').toStdString(); });
 
-class DataLOGBrokenDataTest : public testing::TestWithParam<const char*>
+struct BrokenDataCase
+{
+    const char* file;
+    // What is wrong and where, in the log and after the general sentence in the Error
+    // message; channels named as the channel dialog labels them (bit n is "Channel n+1").
+    const char* cause;
+};
+
+void PrintTo(const BrokenDataCase& c, std::ostream* os) { *os << c.file; }
+
+class DataLOGBrokenDataTest : public testing::TestWithParam<BrokenDataCase>
 {
 };
 
-TEST_P(DataLOGBrokenDataTest, ErrorSignalAndNoRecording)
+TEST_P(DataLOGBrokenDataTest, ErrorSignalSaysWhatIsWrongAndNoRecording)
 {
-    const QString path = Fixture(GetParam());
+    const QString path = Fixture(GetParam().file);
     DataLOGFile file;
     QStringList errors;
     QObject::connect(&file, &DataLOGFile::Error, [&errors](const QString& message) { errors.append(message); });
@@ -394,18 +409,25 @@ TEST_P(DataLOGBrokenDataTest, ErrorSignalAndNoRecording)
     quortest::ScopedLogCapture log;
     EXPECT_EQ(DataLOGFile::OPENING_ERROR, file.ReadData());
     EXPECT_FALSE(file.GetData());
-    EXPECT_EQ(QStringList{"There was an error while opening the file. Verify that the file is actually a Biometrics data file."},
+    const QString cause = GetParam().cause;
+    EXPECT_EQ(QStringList{"There was an error while opening the file. Verify that the file is actually a Biometrics data "
+                          "file. " + cause},
               errors);
-    ASSERT_EQ(1, log.Warnings().size());
-    EXPECT_TRUE(log.Warnings()[0].startsWith("Error opening the biomec file " + path + ": ")) << log.Warnings()[0].toStdString();
+    EXPECT_EQ(QStringList{"Error opening the biomec file " + path + ": " + cause}, log.Warnings());
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGBrokenDataTest,
-                         testing::Values("broken_count_beyond_file.log", "broken_truncated_data.log",
-                                         "broken_digital_beyond_file.log"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return QString(info.param).replace('.', '_').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, DataLOGBrokenDataTest,
+    testing::Values(
+        BrokenDataCase{"broken_count_beyond_file.log", "The file ends in Channel 1: it holds 2 of its 2000000000 samples."},
+        // Three channels of 50 samples less 7 bytes: 46 samples and a byte of the third.
+        BrokenDataCase{"broken_truncated_data.log", "The file ends in Channel 3: it holds 46 of its 50 samples."},
+        BrokenDataCase{"broken_cut_in_second_channel.log", "The file ends in Channel 2: it holds 300 of its 600 samples."},
+        BrokenDataCase{"broken_cut_in_channel_of_bit_5.log", "The file ends in Channel 6: it holds 8 of its 10 samples."},
+        BrokenDataCase{"broken_digital_beyond_file.log", "The file ends in Channel D: it holds 2 of its 999999 samples."}),
+    [](const testing::TestParamInfo<BrokenDataCase>& info) {
+        return QString(info.param.file).replace('.', '_').toStdString();
+    });
 
 TEST(DataLOGFileTest, ReadDataNeedsAHeaderAndReadsTheFileAgainEachTime)
 {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::tremdex::FFTSpectrumCalculator;
 using namespace spectratest;
 
@@ -283,14 +284,14 @@ TEST_P(LongForwardTransform, EqualsNumpyAndItsLowerHalfBitForBit)
     // The lower half alone: the same bins, and the same inverse.
     double halfResolution = 0.0;
     int padded = 0;
-    const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 500.0, halfResolution, padded);
+    const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 500.0, halfResolution, padded, ComputationProgress());
     EXPECT_EQ(padded, m);
     EXPECT_EQ(halfResolution, resolution);
     ASSERT_EQ(half.size(), m / 2 + 1);
     for (int k = 0; k <= m / 2; ++k)
         ASSERT_EQ(half[k], spectrum[k]) << "bin " << k;
     const QVector<double> back = FFTSpectrumCalculator().IFFT(spectrum);
-    EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m), back);
+    EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m, ComputationProgress()), back);
 
     QVector<double> expected = x;
     expected.resize(m);
@@ -354,17 +355,17 @@ TEST(LowerHalf, IsTheLowerHalfOfTheTransformAtShortLengths)
         const QVector<Complex> spectrum = FFTSpectrumCalculator().FFT(x, 100.0, resolution, frequencies);
         const int m = spectrum.size();
         int padded = 0;
-        const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 100.0, resolution, padded);
+        const QVector<Complex> half = FFTSpectrumCalculator().FFTLowerHalf(x, 100.0, resolution, padded, ComputationProgress());
         ASSERT_EQ(padded, m) << n;
         ASSERT_EQ(half, spectrum.mid(0, m / 2 + 1)) << n;
-        EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m), FFTSpectrumCalculator().IFFT(spectrum)) << n;
+        EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, m, ComputationProgress()), FFTSpectrumCalculator().IFFT(spectrum)) << n;
     }
     int padded = -1;
     double resolution = -1.0;
-    EXPECT_TRUE(FFTSpectrumCalculator().FFTLowerHalf({}, 100.0, resolution, padded).isEmpty());
+    EXPECT_TRUE(FFTSpectrumCalculator().FFTLowerHalf({}, 100.0, resolution, padded, ComputationProgress()).isEmpty());
     EXPECT_EQ(padded, 0);
     EXPECT_EQ(resolution, 0.0);
-    EXPECT_TRUE(FFTSpectrumCalculator().IFFTFromLowerHalf({}, 0).isEmpty());
+    EXPECT_TRUE(FFTSpectrumCalculator().IFFTFromLowerHalf({}, 0, ComputationProgress()).isEmpty());
 }
 
 } // namespace

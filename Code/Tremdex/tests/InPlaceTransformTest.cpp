@@ -14,6 +14,8 @@
 #include <vector>
 
 using namespace dorvan::quor::tremdex::detail;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using namespace spectratest;
 
 namespace {
@@ -41,7 +43,7 @@ TEST(InPlaceTransform, EqualsNumpyAndGivesTheSamplesBack)
         const QVector<double> x = Noise(n, c["seed"].toInt(), 1.0, c["offset"].toDouble());
         for (int threads : {1, 3}) {
             std::vector<double> buffer = Buffer(x, m);
-            const HalfSpectrumLayout layout = ForwardHalfInPlace(buffer.data(), m, true, threads);
+            const HalfSpectrumLayout layout = ForwardHalfInPlace(buffer.data(), m, true, threads, SplitTransformFrom, ComputationProgress());
             EXPECT_GT(layout.l2, 1) << "a length this long is split";
             QVector<double> re;
             QVector<double> im;
@@ -56,7 +58,7 @@ TEST(InPlaceTransform, EqualsNumpyAndGivesTheSamplesBack)
             EXPECT_TRUE(AllNear(im, Doubles(c["im"]), tolerance)) << n << " " << threads;
 
             // Scaled forward and unscaled inverse give the padded samples back.
-            InverseHalfInPlace(buffer.data(), layout, threads);
+            InverseHalfInPlace(buffer.data(), layout, threads, ComputationProgress());
             double error = 0.0;
             for (int j = 0; j < m; ++j)
                 error = std::max(error, std::abs(buffer[std::size_t(j)] - (j < n ? x[j] : 0.0)));
@@ -86,14 +88,14 @@ TEST_P(InPlaceLengths, MatchTheLowerHalfAndGoBack)
     const LengthCase& c = GetParam();
     const QVector<double> x = Noise(int(std::max<qint64>(1, c.m - 3)), 41, 1.0, 0.5);
     std::vector<Complex> half(std::size_t(c.m / 2 + 1));
-    ForwardLowerHalf(x.constData(), x.size(), c.m, false, half.data());
+    ForwardLowerHalf(x.constData(), x.size(), c.m, false, half.data(), 1, SplitTransformFrom, ComputationProgress());
     double largest = 0.0;
     for (const Complex& bin : half)
         largest = std::max(largest, std::abs(bin));
 
     for (int threads : {1, 2, 5}) {
         std::vector<double> buffer = Buffer(x, c.m);
-        const HalfSpectrumLayout layout = ForwardHalfInPlace(buffer.data(), c.m, false, threads, c.splitFrom);
+        const HalfSpectrumLayout layout = ForwardHalfInPlace(buffer.data(), c.m, false, threads, c.splitFrom, ComputationProgress());
         double error = 0.0;
         for (qint64 k = 0; k <= c.m / 2; ++k) {
             ASSERT_EQ(k, layout.Bin(layout.Position(k)));
@@ -103,7 +105,7 @@ TEST_P(InPlaceLengths, MatchTheLowerHalfAndGoBack)
         // The imaginary parts of bins 0 and m/2 are not read: set them so they would show.
         buffer[1] = 1e6;
         buffer[std::size_t(c.m + 1)] = -1e6;
-        InverseHalfInPlace(buffer.data(), layout, threads);
+        InverseHalfInPlace(buffer.data(), layout, threads, ComputationProgress());
         double backError = 0.0;
         double backLargest = 0.0;
         for (qint64 j = 0; j < c.m; ++j) {
@@ -145,16 +147,16 @@ TEST_P(InPlaceLengths, AShrunkBufferTransformsAsANewOne)
         ASSERT_EQ(c.m, shrunk.Length());
         ASSERT_EQ(c.m / 2 + 1, shrunk.BinCount());
         EXPECT_TRUE(std::equal(x.cbegin(), x.cend(), shrunk.Samples()));
-        fresh.ZeroFrom(x.size());
-        shrunk.ZeroFrom(x.size(), 3);
-        fresh.Forward(true, 1);
-        shrunk.Forward(true, 3);
+        fresh.ZeroFrom(x.size(), 1, ComputationProgress());
+        shrunk.ZeroFrom(x.size(), 3, ComputationProgress());
+        fresh.Forward(true, 1, ComputationProgress());
+        shrunk.Forward(true, 3, ComputationProgress());
         for (qint64 k = 0; k < fresh.BinCount(); ++k) {
             ASSERT_EQ(fresh.Position(k), shrunk.Position(k)) << k;
             ASSERT_EQ(fresh.Bins()[fresh.Position(k)], shrunk.Bins()[shrunk.Position(k)]) << k;
         }
-        fresh.Inverse(1);
-        shrunk.Inverse(3);
+        fresh.Inverse(1, ComputationProgress());
+        shrunk.Inverse(3, ComputationProgress());
         EXPECT_TRUE(std::equal(fresh.Samples(), fresh.Samples() + c.m, shrunk.Samples())) << larger;
     }
 }

@@ -252,7 +252,8 @@ void LoaderTest::dataLogFailure()
     QCOMPARE(log.Count("Done") + log.Count("Cancelled"), 0);
     if (headerSize > 0)
         QCOMPARE(log.errors.value(0),
-                 QString("There was an error while opening the file. Verify that the file is actually a Biometrics data file."));
+                 QString("There was an error while opening the file. Verify that the file is actually a Biometrics data file. "
+                         "The file ends in Channel 3: it holds 46 of its 50 samples."));
 }
 
 void LoaderTest::signalsBySignatureText()
@@ -393,7 +394,7 @@ void LoaderTest::aDataLogErrorNamesItsReason_data()
     QTest::newRow("no Recorded line") << head + "Notes = none\r\n\x1a" << "No Biometrics DataLOG header";
     QTest::newRow("samples cut short")
         << head + "Recorded=1\r\nCHANNEL 0 = 5000 2 0 4000 0 -3 m/s/s\r\nTITLE 0 = ACC X \r\nNOTES = short\r\n\x1a" + QByteArray(20, '\0')
-        << "Biometrics data file";
+        << "The file ends in Channel 1: it holds 10 of its 5000 samples.";
 }
 
 void LoaderTest::aDataLogErrorNamesItsReason()

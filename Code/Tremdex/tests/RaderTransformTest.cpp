@@ -12,6 +12,8 @@
 #include <vector>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using namespace spectratest;
 using detail::Complex;
 
@@ -102,7 +104,8 @@ TEST(RaderTransform, ForwardEqualsDirectSum)
         ASSERT_TRUE(detail::NeedsChirp(c.m)) << c.m;
         const QVector<double> x = Noise(int(c.n), std::uint32_t(c.m + c.n), 1.0, 0.002);
         std::vector<Complex> half(std::size_t(c.m / 2 + 1), Complex(1e300, 1e300));
-        detail::ForwardLowerHalf(x.constData(), x.size(), c.m, c.scaled, half.data(), c.threads);
+        detail::ForwardLowerHalf(x.constData(), x.size(), c.m, c.scaled, half.data(), c.threads,
+                                 detail::SplitTransformFrom, ComputationProgress());
 
         const std::vector<LongComplex> roots = Roots(c.m);
         const long double scale = c.scaled ? 1.0L / c.m : 1.0L;
@@ -132,7 +135,8 @@ TEST(RaderTransform, InverseEqualsDirectSum)
         for (qint64 k = 0; k < bins; ++k)
             half[std::size_t(k)] = Complex(re[int(k)], im[int(k)]); // the imaginary part of X_0 is not read
         std::vector<double> x(std::size_t(c.m), 1e300);
-        detail::InverseFromLowerHalf(half.data(), c.m, x.data(), c.threads);
+        detail::InverseFromLowerHalf(half.data(), c.m, x.data(), c.threads, detail::SplitTransformFrom,
+                                     ComputationProgress());
 
         // x_j = Re X_0 + 2 Re sum_(1 <= k <= (m-1)/2) X_k e^(+2 pi i jk/m).
         const std::vector<LongComplex> roots = Roots(c.m);
@@ -159,15 +163,19 @@ TEST(RaderTransform, SameBitsOnAnyNumberOfThreads)
         ASSERT_TRUE(detail::TakesRader(m));
         const QVector<double> x = Noise(int(m), 5);
         std::vector<Complex> one(std::size_t(m / 2 + 1));
-        detail::ForwardLowerHalf(x.constData(), m, m, true, one.data(), 1);
+        detail::ForwardLowerHalf(x.constData(), m, m, true, one.data(), 1, detail::SplitTransformFrom,
+                                 ComputationProgress());
         std::vector<double> backOne(static_cast<std::size_t>(m));
-        detail::InverseFromLowerHalf(one.data(), m, backOne.data(), 1);
+        detail::InverseFromLowerHalf(one.data(), m, backOne.data(), 1, detail::SplitTransformFrom,
+                                     ComputationProgress());
         for (int threads : {2, 5}) {
             std::vector<Complex> many(one.size());
-            detail::ForwardLowerHalf(x.constData(), m, m, true, many.data(), threads);
+            detail::ForwardLowerHalf(x.constData(), m, m, true, many.data(), threads, detail::SplitTransformFrom,
+                                     ComputationProgress());
             EXPECT_TRUE(std::equal(one.cbegin(), one.cend(), many.cbegin())) << m << " on " << threads;
             std::vector<double> backMany(backOne.size());
-            detail::InverseFromLowerHalf(one.data(), m, backMany.data(), threads);
+            detail::InverseFromLowerHalf(one.data(), m, backMany.data(), threads, detail::SplitTransformFrom,
+                                         ComputationProgress());
             EXPECT_TRUE(std::equal(backOne.cbegin(), backOne.cend(), backMany.cbegin())) << m << " on " << threads;
         }
     }

@@ -117,10 +117,10 @@ TEST(LowerHalfInverse, RefusesFewerBinsThanItsLengthNeeds)
 {
     quortest::ScopedLogCapture capture;
     const QVector<Complex> half(50, Complex(1.0, 0.0));
-    EXPECT_TRUE(FFTSpectrumCalculator().IFFTFromLowerHalf(half, 100).isEmpty()); // needs 51
+    EXPECT_TRUE(FFTSpectrumCalculator().IFFTFromLowerHalf(half, 100, ComputationProgress()).isEmpty()); // needs 51
     EXPECT_EQ(capture.Warnings(), QStringList{QStringLiteral("FFTSpectrumCalculator::IFFTFromLowerHalf - 50 bins do "
                                                              "not hold the lower half of a spectrum of 100 bins")});
-    EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, 99).size(), 99); // needs 50
+    EXPECT_EQ(FFTSpectrumCalculator().IFFTFromLowerHalf(half, 99, ComputationProgress()).size(), 99); // needs 50
 }
 
 } // namespace

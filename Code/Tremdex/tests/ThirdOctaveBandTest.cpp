@@ -14,6 +14,8 @@
 #include <numeric>
 #include <vector>
 
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::quor::tremdex::SpectrumWorkspace;
 using dorvan::quor::tremdex::ThirdOctaveBand;
 using dorvan::quor::tremdex::WindowFilterCalculator;
@@ -527,17 +529,18 @@ TEST(SpectrumWorkspaceRun, GivesEachCalculationItsOwnResults)
 
 // ---- stopping a calculation ----
 
-// A calculation tells how far it is between its steps and within its long loops, and a
-// stop ends it there: it returns an empty list and asks nothing more. Told to go on, it gives
-// the bits it gives untold.
+// A calculation tells its progress how far it is between its steps and within its long loops,
+// and asks there: a cancel ends it at the ask that finds it (ComputationStopped), and it asks
+// nothing more. Never cancelled, it gives the bits of the form without a progress.
 struct StopCase
 {
     const char* name;
     int samples;
     int order;
     Type window;
-    std::function<QVector<QPointF>(ThirdOctaveBand&)> run;
-    int leastCalls; // at least this many reports when never stopped
+    std::function<QVector<QPointF>(ThirdOctaveBand&, const ComputationProgress&)> run;
+    std::function<QVector<QPointF>(ThirdOctaveBand&)> runAlone; // the form without a progress
+    int leastCalls; // at least this many asks when never cancelled
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -546,7 +549,7 @@ class StoppedCalculation : public ::testing::TestWithParam<StopCase>
 {
 };
 
-TEST_P(StoppedCalculation, ReturnsNothingAtTheStopAndGoesNoFurther)
+TEST_P(StoppedCalculation, StopsAtTheAskThatFindsTheCancelAndGoesNoFurther)
 {
     const StopCase& c = GetParam();
     const QVector<double> x = Add(Noise(c.samples, 5), Tones(c.samples, 1024.0, {{7.0, 1.2}}));
@@ -558,16 +561,14 @@ TEST_P(StoppedCalculation, ReturnsNothingAtTheStopAndGoesNoFurther)
             }),
             1024, c.order, 1.0, 100.0, c.window);
     };
-    const QVector<QPointF> untold = c.run(*make());
+    const QVector<QPointF> untold = c.runAlone(*make());
     ASSERT_FALSE(untold.isEmpty());
 
     std::vector<double> fractions;
     const std::unique_ptr<ThirdOctaveBand> told = make();
-    told->SetProgress([&fractions](double done) {
-        fractions.push_back(done);
-        return true;
-    });
-    EXPECT_EQ(untold, c.run(*told));
+    ComputationProgress watched;
+    watched = ComputationProgress([&fractions, &watched] { fractions.push_back(watched.Fraction()); });
+    EXPECT_EQ(untold, c.run(*told, watched));
     ASSERT_GE(int(fractions.size()), c.leastCalls);
     EXPECT_TRUE(std::is_sorted(fractions.cbegin(), fractions.cend()));
     EXPECT_GE(fractions.front(), 0.0);
@@ -577,31 +578,41 @@ TEST_P(StoppedCalculation, ReturnsNothingAtTheStopAndGoesNoFurther)
     for (int stop = 1; stop <= calls; ++stop) {
         int asked = 0;
         const std::unique_ptr<ThirdOctaveBand> stopped = make();
-        stopped->SetProgress([&asked, stop](double) { return ++asked < stop; });
-        EXPECT_TRUE(c.run(*stopped).isEmpty()) << "stopped at report " << stop;
-        EXPECT_EQ(stop, asked) << "stopped at report " << stop;
+        ComputationProgress progress;
+        progress = ComputationProgress([&asked, &progress, stop] {
+            if (++asked == stop)
+                progress.Cancel();
+        });
+        EXPECT_THROW(c.run(*stopped, progress), ComputationStopped) << "cancelled at ask " << stop;
+        EXPECT_EQ(stop, asked) << "cancelled at ask " << stop;
     }
-    // A stop ends that calculation only.
-    EXPECT_EQ(untold, c.run(*told));
+    // A cancel ends that calculation only.
+    EXPECT_EQ(untold, c.run(*told, ComputationProgress()));
 }
+
+const auto Bands = [](ThirdOctaveBand& b, const ComputationProgress& p) { return b.Calculate(p); };
+const auto BandsAlone = [](ThirdOctaveBand& b) { return b.Calculate(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedCalculation,
     ::testing::Values(
-        StopCase{"bands", 5000, 2, WindowFilterCalculator::HANNING, [](ThirdOctaveBand& b) { return b.Calculate(); }, 8},
-        StopCase{"bands_unfiltered_unwindowed", 5000, 0, WindowFilterCalculator::NO_WINDOW,
-                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 4},
-        // Two stretches of samples, read, windowed and their bins read in two or three reports each.
-        StopCase{"bands_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::FLAT_TOP,
-                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 10},
-        // Two stretches band-limited, a report before each and at the end.
-        StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING,
-                 [](ThirdOctaveBand& b) { return b.Calculate(); }, 13},
+        StopCase{"bands", 5000, 2, WindowFilterCalculator::HANNING, Bands, BandsAlone, 7},
+        StopCase{"bands_unfiltered_unwindowed", 5000, 0, WindowFilterCalculator::NO_WINDOW, Bands, BandsAlone, 4},
+        // Longer than a piece: read, windowed and their bins read in two or three asks each.
+        StopCase{"bands_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::FLAT_TOP, Bands, BandsAlone, 10},
+        // Band-limited a piece at a time.
+        StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING, Bands,
+                 BandsAlone, 13},
         StopCase{"periodogram", 5000, 0, WindowFilterCalculator::HAMMING,
-                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 7},
+                 [](ThirdOctaveBand& b, const ComputationProgress& p) { return b.CalculatePSD(false, BANDS, p); },
+                 [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 4},
         StopCase{"periodogram_longer_than_a_stretch", 2200000, 0, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b, const ComputationProgress& p) { return b.CalculatePSD(false, NARROW_BAND, p); },
                  [](ThirdOctaveBand& b) { return b.CalculatePSD(false, NARROW_BAND); }, 9},
         StopCase{"welch", 5000, 0, WindowFilterCalculator::HANNING,
+                 [](ThirdOctaveBand& b, const ComputationProgress& p) {
+                     return b.ApplyWelchPSD(512, 256, 0, false, BANDS, p);
+                 },
                  [](ThirdOctaveBand& b) { return b.ApplyWelchPSD(512, 256, 0, false, BANDS); }, 2}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 

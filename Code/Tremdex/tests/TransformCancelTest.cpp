@@ -1,11 +1,13 @@
-// A transform told that its result is no longer wanted: it asks between pieces of its passes,
-// does no piece after the answer no, and says it stopped; asked and always told yes, it gives
-// the values of a transform that is not asked, bit for bit. Every path a length can take: one
+// A transform cancelled through its progress: it asks between pieces of its passes, does no
+// piece after the ask that finds the cancel, and throws ComputationStopped there; asked and
+// never cancelled, it gives the values of a transform whose asks nobody hears, bit for bit. Every path a length can take: one
 // cv::dft, the split of even and of odd lengths, Rader's algorithm (its convolution split and
 // not) and the chirp-z transform.
 #include "RealDft.h"
 
 #include <Tremdex/SpectrumBuffer.h>
+
+#include "CancelAtAsk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using detail::Complex;
 
 namespace {
@@ -59,20 +63,6 @@ const std::vector<double>& Samples(qint64 n)
     return x;
 }
 
-// Says yes `yes` times, then no, and counts every call.
-struct Answers
-{
-    long long yes = -1; // < 0: always yes
-    long long calls = 0;
-
-    StillWanted Function()
-    {
-        return [this] {
-            ++calls;
-            return yes < 0 || calls <= yes;
-        };
-    }
-};
 
 template <class T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
@@ -80,9 +70,8 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
-// One way to run a transform of the case: true when it ran to its end, the values it gave in
-// `out` (as doubles).
-using Form = std::function<bool(const Case&, const StillWanted&, std::vector<double>& out)>;
+// One way to run a transform of the case: the values it gave in `out` (as doubles).
+using Form = std::function<void(const Case&, const ComputationProgress&, std::vector<double>& out)>;
 
 enum Lengths
 {
@@ -113,7 +102,10 @@ bool Takes(const NamedForm& form, const Case& c)
 std::vector<double> AsDoubles(const std::vector<Complex>& bins)
 {
     std::vector<double> values(2 * bins.size());
-    std::memcpy(values.data(), bins.data(), values.size() * sizeof(double));
+    // A stopped transform gives no bins, and an empty vector may have no storage at all: memcpy
+    // is not to be handed its null pointer.
+    if (!bins.empty())
+        std::memcpy(values.data(), bins.data(), values.size() * sizeof(double));
     return values;
 }
 
@@ -121,87 +113,83 @@ std::vector<Complex> LowerHalfOf(const Case& c)
 {
     const std::vector<double>& x = Samples(c.n);
     std::vector<Complex> half(std::size_t(c.m / 2 + 1));
-    detail::ForwardLowerHalf(x.data(), c.n, c.m, true, half.data(), c.threads);
+    detail::ForwardLowerHalf(x.data(), c.n, c.m, true, half.data(), c.threads, detail::SplitTransformFrom,
+                             ComputationProgress());
     return half;
 }
 
 const NamedForm Forms[] = {
     {"ForwardLowerHalf", ALL,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          const std::vector<double>& x = Samples(c.n);
          std::vector<Complex> half(std::size_t(c.m / 2 + 1));
-         const bool done = detail::ForwardLowerHalf(x.data(), c.n, c.m, false, half.data(), c.threads,
-                                                    detail::SplitTransformFrom, wanted);
+         detail::ForwardLowerHalf(x.data(), c.n, c.m, false, half.data(), c.threads, detail::SplitTransformFrom,
+                                  progress);
          out = AsDoubles(half);
-         return done;
      }},
     {"InverseFromLowerHalf", ALL,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          const std::vector<Complex> half = LowerHalfOf(c);
          out.assign(std::size_t(c.m), 0.0);
-         return detail::InverseFromLowerHalf(half.data(), c.m, out.data(), c.threads, detail::SplitTransformFrom,
-                                             wanted);
+         detail::InverseFromLowerHalf(half.data(), c.m, out.data(), c.threads, detail::SplitTransformFrom, progress);
      }},
     {"LowerHalf", ODD_SPLIT,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          const std::vector<double>& x = Samples(c.n);
          const QVector<Complex> half = detail::LowerHalf(QVector<double>(x.cbegin(), x.cend()), c.m, true, c.threads,
-                                                         detail::SplitTransformFrom, wanted);
+                                                         detail::SplitTransformFrom, progress);
          out = AsDoubles(std::vector<Complex>(half.cbegin(), half.cend()));
-         return !half.isEmpty();
      }},
     {"FromLowerHalf", ODD_SPLIT,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          const std::vector<Complex> half = LowerHalfOf(c);
          const QVector<double> x = detail::FromLowerHalf(QVector<Complex>(half.cbegin(), half.cend()), c.m,
-                                                         c.threads, detail::SplitTransformFrom, wanted);
+                                                         c.threads, detail::SplitTransformFrom, progress);
          out.assign(x.cbegin(), x.cend());
-         return !x.isEmpty();
      }},
     {"ForwardHalfInPlace", EVEN,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          out = Samples(c.n);
          out.resize(std::size_t(c.m + 2), 0.0);
-         return detail::ForwardHalfInPlace(out.data(), c.m, false, c.threads, detail::SplitTransformFrom, wanted).m ==
-                c.m;
+         EXPECT_EQ(c.m, detail::ForwardHalfInPlace(out.data(), c.m, false, c.threads, detail::SplitTransformFrom,
+                                                   progress)
+                            .m);
      }},
     {"InverseHalfInPlace", EVEN,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          out = Samples(c.n);
          out.resize(std::size_t(c.m + 2), 0.0);
-         const detail::HalfSpectrumLayout layout = detail::ForwardHalfInPlace(out.data(), c.m, true, c.threads);
-         return detail::InverseHalfInPlace(out.data(), layout, c.threads, wanted);
+         const detail::HalfSpectrumLayout layout = detail::ForwardHalfInPlace(
+             out.data(), c.m, true, c.threads, detail::SplitTransformFrom, ComputationProgress());
+         detail::InverseHalfInPlace(out.data(), layout, c.threads, progress);
      }},
     {"SpectrumBuffer::Forward", ALL,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          SpectrumBuffer buffer(c.m);
          const std::vector<double>& x = Samples(c.n);
          std::copy(x.cbegin(), x.cend(), buffer.Samples());
-         buffer.ZeroFrom(c.n);
-         const bool done = buffer.Forward(true, c.threads, wanted);
+         buffer.ZeroFrom(c.n, 1, ComputationProgress());
+         buffer.Forward(true, c.threads, progress);
          out.assign(buffer.Samples(), buffer.Samples() + 2 * buffer.BinCount());
-         return done;
      }},
     // The padding of a transform, from its first value: fresh memory, some hundred
     // milliseconds for a full shift's on one core.
     {"SpectrumBuffer::ZeroFrom", ALL,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          SpectrumBuffer buffer(c.m);
          std::fill(buffer.Samples(), buffer.Samples() + c.m + 2, 1.0);
-         const bool done = buffer.ZeroFrom(0, c.threads, wanted);
+         buffer.ZeroFrom(0, c.threads, progress);
          out.assign(buffer.Samples(), buffer.Samples() + c.m + 2);
-         return done;
      }},
     {"SpectrumBuffer::Inverse", ALL,
-     [](const Case& c, const StillWanted& wanted, std::vector<double>& out) {
+     [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          SpectrumBuffer buffer(c.m);
          const std::vector<double>& x = Samples(c.n);
          std::copy(x.cbegin(), x.cend(), buffer.Samples());
-         buffer.ZeroFrom(c.n);
-         buffer.Forward(true, c.threads);
-         const bool done = buffer.Inverse(c.threads, wanted);
+         buffer.ZeroFrom(c.n, 1, ComputationProgress());
+         buffer.Forward(true, c.threads, ComputationProgress());
+         buffer.Inverse(c.threads, progress);
          out.assign(buffer.Samples(), buffer.Samples() + c.m);
-         return done;
      }},
 };
 
@@ -219,13 +207,15 @@ void ForgetTables(const Case& c)
     for (const qint64 other : {qint64(1019), qint64(1013)}) { // chirp-z, Rader
         const std::vector<double>& x = Samples(other);
         std::vector<Complex> half(static_cast<std::size_t>(other / 2 + 1));
-        detail::ForwardLowerHalf(x.data(), other, other, false, half.data());
+        detail::ForwardLowerHalf(x.data(), other, other, false, half.data(), 1, detail::SplitTransformFrom,
+                                 ComputationProgress());
         std::vector<double> back(static_cast<std::size_t>(other));
-        detail::InverseFromLowerHalf(half.data(), other, back.data());
+        detail::InverseFromLowerHalf(half.data(), other, back.data(), 1, detail::SplitTransformFrom,
+                                     ComputationProgress());
     }
 }
 
-TEST_P(TransformCancel, StopsAtTheAnswerNoAndOtherwiseGivesTheSameBits)
+TEST_P(TransformCancel, StopsAtTheAskThatFindsTheCancelAndOtherwiseGivesTheSameBits)
 {
     const Case c = GetParam();
     for (const NamedForm& form : Forms) {
@@ -233,34 +223,34 @@ TEST_P(TransformCancel, StopsAtTheAnswerNoAndOtherwiseGivesTheSameBits)
             continue;
         SCOPED_TRACE(form.name);
         std::vector<double> plain;
-        ASSERT_TRUE(form.run(c, StillWanted(), plain));
+        form.run(c, ComputationProgress(), plain);
 
-        // Always yes, the tables made anew: the same bits, and asked at least once per 2^18
-        // values of the calling thread's share of the length (the other threads hear the
-        // answer from it).
+        // Never cancelled, the tables made anew: the same bits, and asked at least once per
+        // 2^18 values of the calling thread's share of the length (the other threads look at
+        // the cancel between their pieces).
         ForgetTables(c);
-        Answers always;
+        quortest::CancelAtAsk never;
         std::vector<double> asked;
-        ASSERT_TRUE(form.run(c, always.Function(), asked));
+        form.run(c, never.progress, asked);
         EXPECT_TRUE(SameBits(plain, asked));
-        const long long asks = always.calls;
+        const long long asks = never.calls;
         EXPECT_GE(asks, std::max<qint64>(1, c.m / c.threads / (qint64(1) << 18)));
 
-        // No at each ask in turn, the tables made anew (the first asks come while they are
-        // made): not asked again, so the calling thread did no piece more, and the transform
-        // says it stopped.
-        for (long long no = 1; no <= asks; ++no) {
+        // Cancelled at each ask in turn, the tables made anew (the first asks come while they
+        // are made): not asked again, so the calling thread did no piece more, and the
+        // transform throws.
+        for (long long at = 1; at <= asks; ++at) {
             ForgetTables(c);
-            Answers answers;
-            answers.yes = no - 1;
+            quortest::CancelAtAsk answers(at);
             std::vector<double> stopped;
-            EXPECT_FALSE(form.run(c, answers.Function(), stopped)) << "no at ask " << no << " of " << asks;
-            EXPECT_EQ(no, answers.calls) << "no at ask " << no << " of " << asks;
+            EXPECT_THROW(form.run(c, answers.progress, stopped), ComputationStopped)
+                << "cancelled at ask " << at << " of " << asks;
+            EXPECT_EQ(at, answers.calls) << "cancelled at ask " << at << " of " << asks;
         }
 
-        // Tables left half made by a stop are not taken up by the next transform of the length.
+        // Tables left half made by a cancel are not taken up by the next transform of the length.
         std::vector<double> again;
-        ASSERT_TRUE(form.run(c, StillWanted(), again));
+        form.run(c, ComputationProgress(), again);
         EXPECT_TRUE(SameBits(plain, again));
     }
 }

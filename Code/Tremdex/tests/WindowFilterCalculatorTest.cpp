@@ -110,7 +110,8 @@ TEST(NormalisedWindow, LeavesOneSampleAndUnnamedTypesAsTheyAre)
     EXPECT_EQ(WindowFilterCalculator().Calculate(QVector<double>{4.5}, WindowFilterCalculator::HANNING),
               QVector<double>{4.5});
     const QVector<double> x = Noise(9, 3);
-    EXPECT_EQ(WindowFilterCalculator().Calculate(x, Type(9)), x);
+    // 7 names no window; the type holds 0 .. 7 (a value outside would be undefined behaviour).
+    EXPECT_EQ(WindowFilterCalculator().Calculate(x, Type(7)), x);
     EXPECT_EQ(WindowFilterCalculator().Calculate(x, WindowFilterCalculator::NO_WINDOW), x);
     EXPECT_TRUE(WindowFilterCalculator().Calculate(QVector<double>(), WindowFilterCalculator::FLAT_TOP).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "FilterDesign.h"
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/ParallelWork.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,22 +104,18 @@ bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFr
 }
 
 bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency, double secondFrequency,
-                                    double samplingRate, double* samples, std::size_t count, std::size_t stretch,
-                                    const std::function<bool(double)>& goOn)
+                                    double samplingRate, double* samples, std::size_t count,
+                                    const ComputationProgress& progress)
 {
     iir::BiquadCascade cascade;
     if (!Design(Family::Butterworth, "CreateButterworthFilter()", type, order, firstFrequency, secondFrequency,
                 samplingRate, Unset, cascade))
         return false;
     iir::BiquadCascade::State state;
-    const std::size_t step = stretch > 0 ? stretch : count;
-    for (std::size_t first = 0; first < count; first += step) {
-        if (goOn && !goOn(double(first) / double(count)))
-            return true;
-        cascade.Process(samples + first, std::min(step, count - first), state);
-    }
-    if (goOn)
-        goOn(1.0);
+    // A section costs a sample some four units: five products and four sums, one after another.
+    ForEachPiece(progress, qint64(count), 4 * cascade.Size(), [&](qint64 first, qint64 end) {
+        cascade.Process(samples + first, std::size_t(end - first), state);
+    });
     return true;
 }
 

@@ -87,37 +87,43 @@ TEST_P(ScipyReference, VectorFormMatchesSosfilt)
     }
 }
 
-// The in-place form a stretch at a time carries the sections' state from one stretch to the
-// next: every stretch length gives the bits of one call, with a report before each stretch and
-// one at the end; a stop leaves the samples from that stretch on as they were.
-TEST(StretchForm, GivesTheBitsOfOneCallAndStopsWhereTold)
+// The in-place form through the piece loop carries the sections' state from one piece to the
+// next: a signal of many pieces gets the bits of one call, with a report after each piece; a
+// cancel stops it at the ask that finds it, the samples from the next piece on as they were.
+TEST(PieceForm, GivesTheBitsOfOneCallAndStopsAtTheAskThatFindsTheCancel)
 {
-    const QVector<double>& x = quortest::ReferenceInput();
-    const std::size_t n = std::size_t(x.size());
-    std::vector<double> whole(x.cbegin(), x.cend());
+    const QVector<double>& reference = quortest::ReferenceInput();
+    std::vector<double> x;
+    while (x.size() < (std::size_t(1) << 22))
+        x.insert(x.end(), reference.cbegin(), reference.cend());
+    const std::size_t n = x.size();
+    std::vector<double> whole = x;
     ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, whole.data(), n));
-    for (const std::size_t stretch : {std::size_t(1), std::size_t(3), std::size_t(64), n - 1, n, n + 5, std::size_t(0)}) {
-        std::vector<double> y(x.cbegin(), x.cend());
-        std::vector<double> reports;
-        ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, stretch,
-                                                   [&reports](double done) {
-                                                       reports.push_back(done);
-                                                       return true;
-                                                   }));
-        EXPECT_EQ(whole, y) << "stretch " << stretch;
-        const std::size_t stretches = stretch == 0 ? 1 : (n + stretch - 1) / stretch;
-        EXPECT_EQ(stretches + 1, reports.size()) << "stretch " << stretch;
-        EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend())) << "stretch " << stretch;
-        EXPECT_EQ(1.0, reports.back()) << "stretch " << stretch;
+    {
+        std::vector<double> y = x;
+        int asks = 0;
+        const ComputationProgress progress([&asks] { ++asks; });
+        ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, progress));
+        EXPECT_EQ(whole, y);
+        EXPECT_GT(asks, 2) << "a few pieces";
+        EXPECT_EQ(100, progress.Percent());
     }
     for (const int stop : {1, 3}) {
-        std::vector<double> y(x.cbegin(), x.cend());
-        int asked = 0;
-        ASSERT_TRUE(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, 64,
-                                                   [&asked, stop](double) { return ++asked < stop; }));
-        EXPECT_EQ(stop, asked);
-        const std::size_t filtered = std::size_t(stop - 1) * 64;
-        EXPECT_TRUE(std::equal(y.cbegin(), y.cbegin() + filtered, whole.cbegin())) << "stop " << stop;
+        std::vector<double> y = x;
+        int asks = 0;
+        ComputationProgress progress;
+        progress = ComputationProgress([&asks, &progress, stop] {
+            if (++asks == stop)
+                progress.Cancel();
+        });
+        EXPECT_THROW(CreateButterworthFilterInPlace(Filter::BAND_PASS, 4, 1.0, 40.0, 1000.0, y.data(), n, progress),
+                     ComputationStopped);
+        EXPECT_EQ(stop, asks);
+        std::size_t filtered = 0;
+        while (filtered < n && y[filtered] == whole[filtered] && y[filtered] != x[filtered])
+            ++filtered;
+        EXPECT_GT(filtered, std::size_t(0)) << "stop " << stop;
+        EXPECT_LT(filtered, n) << "stop " << stop;
         EXPECT_TRUE(std::equal(y.cbegin() + filtered, y.cend(), x.cbegin() + filtered)) << "stop " << stop;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QMap>
 #include <QVector>
@@ -43,12 +44,12 @@ SISMARA_EXPORT int ModelRateLength(int count, double samplingFrequency);
 SISMARA_EXPORT QVector<double> ResampleToModelRate(const QVector<double>& samples, int count,
                                                    double samplingFrequency);
 // The same into `series`, whose storage is reused, computed in ranges on up to `threads`
-// threads with the same bits whatever their number. `goOn`, when given, is asked every few
-// milliseconds of work (from the calling thread) whether to go on; false when it said no, the
-// series then incomplete.
-SISMARA_EXPORT bool ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency,
+// threads with the same bits whatever their number. `progress` is told how far it is and
+// asked every millisecond or two of work (from the calling thread): a cancel throws
+// ComputationStopped, the series then incomplete.
+SISMARA_EXPORT void ResampleToModelRate(const QVector<double>& samples, int count, double samplingFrequency,
                                         QVector<double>& series, int threads,
-                                        const std::function<bool()>& goOn = {});
+                                        const kel::utils::ComputationProgress& progress);
 
 // Lumbar response to a horizontal (x or y) seat acceleration: the second-order recurrence
 // of the standard over u = d[0] x 20, d[1], d[1 + k], d[1 + 2k], ... while 19 + m k < count,
@@ -59,9 +60,9 @@ SISMARA_EXPORT bool ResampleToModelRate(const QVector<double>& samples, int coun
 // recurrence reads (see HorizontalInputMean); the entries no sample reached stay 0.
 SISMARA_EXPORT QVector<double> HorizontalResponse(const QVector<double>& samples, int count, int factor,
                                                   double mean = 0.0);
-// The same into `response`, whose storage is reused. `goOn` as for VerticalResponse.
-SISMARA_EXPORT bool HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
-                                       double mean = 0.0, const std::function<bool()>& goOn = {});
+// The same into `response`, whose storage is reused. `progress` as for VerticalResponse.
+SISMARA_EXPORT void HorizontalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                                       double mean, const kel::utils::ComputationProgress& progress);
 
 // The mean of the samples HorizontalResponse reads, d[0], d[1], d[1 + k], ...: taken out of
 // them, a constant in the recording (an offset, gravity on a DC-coupled sensor) changes no
@@ -75,11 +76,11 @@ SISMARA_EXPORT double HorizontalInputMean(const QVector<double>& samples, int co
 // `count` gives zeros. `mean` is taken out of every input (see VerticalInputMean).
 SISMARA_EXPORT QVector<double> VerticalResponse(const QVector<double>& samples, int count, int factor,
                                                 double mean = 0.0);
-// The same into `response`, whose storage is reused. `goOn`, when given, is asked every few
-// thousand values (from the calling thread) whether to go on; false when it said no, the
-// response then incomplete.
-SISMARA_EXPORT bool VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
-                                     double mean, const std::function<bool()>& goOn = {});
+// The same into `response`, whose storage is reused. `progress` is told how far it is and
+// asked every millisecond or two of work: a cancel throws ComputationStopped, the response
+// then incomplete.
+SISMARA_EXPORT void VerticalResponse(const QVector<double>& samples, int count, int factor, QVector<double>& response,
+                                     double mean, const kel::utils::ComputationProgress& progress);
 
 // The mean of the samples VerticalResponse reads, d[0], d[k], d[2k], ...: taken out of them,
 // a constant in the recording changes no response, where the network would turn it into a

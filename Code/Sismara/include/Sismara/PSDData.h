@@ -2,7 +2,6 @@
 
 #include <Sismara/ButterworthParameters.h>
 #include <Sismara/PSDSpectrumPropertiesIF.h>
-#include <Sismara/ProgressReport.h>
 #include <Sismara/RawData.h>
 #include <Sismara/SharedSpectrumWorkspace.h>
 #include <Sismara/SismaraExport.h>
@@ -53,11 +52,11 @@ public:
     QVector<QPointF> GetSpectrum(int direction, int segmentLength, int overlap, int averages, bool scale);
     // GetSpectrum of directions 1, 2 and 3, at indexes 0, 1 and 2: the same spectra, bit for
     // bit, but the three axes' periodograms are computed in one set of long buffers, which a
-    // full shift's three would each take seconds to touch for the first time. `report` hears how
-    // far they are between the axes and within each axis' long loops; once it says stop, the
-    // axes not finished are left empty and nothing more is computed.
+    // full shift's three would each take seconds to touch for the first time. `progress` hears
+    // how far they are within each axis' long loops and is asked there: a cancel throws
+    // ComputationStopped.
     QVector<QVector<QPointF>> GetSpectra(int segmentLength, int overlap, int averages, bool scale,
-                                         const ProgressReport& report = ProgressReport());
+                                         const tremdex::ComputationProgress& progress);
     // With the periodogram method, the periodogram bands; otherwise empty.
     QVector<QPointF> GetPeriodogramBands(int direction, int segmentLength, int overlap, int averages, bool scale);
 

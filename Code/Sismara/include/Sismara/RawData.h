@@ -45,9 +45,9 @@ public:
     void AddSelection(const QRectF& selection);
     // RawViewData::AddSelections on X, then Y, then Z.
     void AddSelections(const QList<QRectF>& selections);
-    // RawViewData::AddSelections with `stillWanted` on X, then Y, then Z: false once it said no,
-    // the axes not yet reached then left as they were.
-    bool AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted);
+    // RawViewData::AddSelections with `progress` on X, then Y, then Z: a cancel throws
+    // ComputationStopped, the axes not yet reached then left as they were.
+    void AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress);
     void RemoveSelection(const QRectF& selection);
     // The sum of the axes' RawViewData::GetRevision: it grows with every change of a selection
     // or an offset of any axis.

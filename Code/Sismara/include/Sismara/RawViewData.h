@@ -78,11 +78,12 @@ public:
     // adding many ranges one by one costs a pass over every selected sample each. Refused as a
     // whole when a range's left edge lies right of its right edge.
     void AddSelections(const QList<QRectF>& selections, Recompute recompute = Recompute::NOW);
-    // The same, asking `stillWanted` (tremdex/ParallelWork.h) between stretches of its merge
-    // (millions of ranges take a second or so): once it said no, false, the selections as they
-    // were and nothing emitted. Ranges given in ascending order of their left edges are merged
-    // in one pass; any others are sorted first, unasked.
-    bool AddSelections(const QList<QRectF>& selections, const tremdex::StillWanted& stillWanted);
+    // The same, reporting to `progress` and asking between pieces of its merge and
+    // recomputation (millions of ranges take a second or so): a cancel throws
+    // ComputationStopped, the selections as they were and nothing emitted. Ranges given in
+    // ascending order of their left edges are merged in one pass; any others are sorted first,
+    // unasked.
+    void AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress);
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. When that changes no selection
     // (none at all, or none within the range) nothing happens and nothing is emitted;
@@ -164,10 +165,9 @@ public:
     // selections one, of every sample; 0 for a selection that holds none): one pass over the
     // selected samples, `threads` sharing it, each mean summed block by block in a fixed order
     // (the same bits on any number of threads). A full shift's pass takes a good part of a
-    // second on one core: `stillWanted` is asked every few milliseconds of it, and once it said
-    // no the result is empty.
-    QVector<double> GetSelectionMeans(int threads = 1,
-                                      const tremdex::StillWanted& stillWanted = tremdex::StillWanted()) const;
+    // second on one core: `progress` is told how far it is and asked every millisecond or so of
+    // it (a cancel throws ComputationStopped).
+    QVector<double> GetSelectionMeans(int threads, const tremdex::ComputationProgress& progress) const;
     // ReadSelectedData(destination, first, count) with the mean of each selected stretch taken
     // out of its samples (the offset with it), `means` being GetSelectionMeans(): what every
     // spectrum of the axis reads. A constant in the samples (gravity on the vertical axis of a

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QMap>
 #include <QVector>
@@ -12,6 +12,8 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
 
 class WBISO26315_2004Impl;
 
@@ -41,9 +43,9 @@ public:
     // cannot run: false, the user is told so in a message box (of a missing recording, only
     // the log), and the previous results stay.
     virtual bool Calculate();
-    // Where Calculate reports how far it is and asks whether to go on (null: nowhere); a
-    // cancelled Calculate returns false between two axes. It must outlive the calculations.
-    void SetProgress(ComputationProgress* progress);
+    // The same reporting to `progress` how far it is and asking it every millisecond or two of
+    // work: a cancel throws ComputationStopped, and the responses are cleared.
+    bool Calculate(const ComputationProgress& progress);
 
     // Response per direction (1 X, 2 Y, 3 Z), m/s², one value per 1/160 s.
     QMap<int, QVector<double>> GetLumbarSpineAccelerations() const;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <Lumbara/BSK.h>
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/PatternData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/YearData.h>
 #include <Tremdex/AcquisitionData.h>
-#include <Tremdex/ParallelWork.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QList>
 #include <QMap>
@@ -25,6 +24,8 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::utils::ComputationProgress;
+
 class WBISO26315_2018Impl;
 
 // The ISO 2631-5:2018 assessment of the lumbar spine of one subject, from the exposures
@@ -36,11 +37,13 @@ class WBISO26315_2018Impl;
 // 9.81 m/s² or severe conditions are asked for, the probability of injury from the seat's
 // vertical acceleration (severe path).
 //
-// How to run it: make it, fill it (setters, SetInputs, SetProgress) and call CalculateLumbarSpine
-// on the thread that made it; the view does all of that in one job off the window's thread, and
-// its Cancel reaches the run only through the progress. The run emits Progress several times,
-// then exactly one of Done, Cancelled or Error, directly. CancelCalculation (an atomic flag) may
-// also be called from another thread. A calculator runs once.
+// How to run it: make it, fill it (setters, SetInputs) and call CalculateLumbarSpine on the
+// thread that made it, with the job's progress or without (the calculator's own); the view does
+// all of that in one job off the window's thread, and its Cancel reaches the run through the
+// progress. The run reports to its progress how far it is and asks it between pieces of its
+// work (a millisecond or two each), emits Progress several times, then exactly one of Done,
+// Cancelled or Error, directly. CancelCalculation may also be called from another thread: it
+// cancels the run's progress. A calculator runs once.
 //
 // The records handed to SetInputs belong to the caller, must outlive the run and must not be
 // touched while it runs: the run writes the derived spectra into the ExposureData records and,
@@ -53,15 +56,6 @@ class SISMARA_EXPORT WBISO26315_2018 : public QObject
     Q_OBJECT
 
 public:
-    // Thrown by a step of a run once CancelCalculation has been called. A std::exception, so
-    // that a caller of a step that catches std::exception cannot miss it; the run itself
-    // turns it into Cancelled.
-    class SISMARA_EXPORT CalculationCancelled : public std::runtime_error
-    {
-    public:
-        CalculationCancelled();
-    };
-
     typedef QMap<int, double> CalculationResults;
     typedef QMap<QString, ExposureData*> Exposures;
     typedef QMap<QString, PatternData*> Patterns;
@@ -110,17 +104,6 @@ public:
     void SetAdditionalMassOverPelvis(double kilograms);
     void SetPercentOfMassToUse(double fraction);
     void SetUseSevereConditions(bool use);
-
-    // Told of every ask of a run whether to go on (between steps, and every few milliseconds
-    // of work within the long ones), before the run asks: tests cancel at one and count the
-    // asks after it. None by default; set only while no run goes on.
-    using AskSeam = std::function<void()>;
-    static void SetAskSeam(AskSeam seam);
-
-    // Where a run is told to stop (null: nowhere but CancelCalculation): the run stops at its
-    // next step once the progress is cancelled, as after CancelCalculation. The progress must
-    // outlive the run.
-    void SetProgress(ComputationProgress* progress);
 
     // Copies the containers; the records stay shared with the caller.
     void SetInputs(const Exposures& exposures, const Patterns& patterns, const Years& years);
@@ -187,23 +170,24 @@ public:
     // Each component's transfer function interpolated onto the exposure frequencies and
     // multiplied by the displacement spectrum. Throws when a transfer function is shorter
     // than its frequencies or the displacement spectrum shorter than the exposure frequencies.
-    // Empty once `stillWanted` said no (asked as InterpolateTransferFunction asks it).
+    // Reports to `progress` and asks as InterpolateTransferFunction does.
     static ComponentSpectra ApplyTransferFunctions(const ComponentSpectra& transferFunctions,
                                                    const QVector<double>& transferFunctionFrequencies,
                                                    const QVector<std::complex<double>>& displacement,
                                                    const QVector<double>& exposureFrequencies,
-                                                   const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
+                                                   const ComputationProgress& progress);
     // Linear interpolation of real and imaginary parts onto the exposure frequencies from
-    // 0.25 Hz up to, not including, the last table frequency; 0 elsewhere. Throws when the
-    // table has fewer than two frequencies or fewer values than frequencies. Each value looks
-    // through the whole table (a full shift's spectrum has millions of values), so
-    // `stillWanted` is asked every few milliseconds of work; empty once it said no.
+    // 0.25 Hz up to, not including, the last table frequency; 0 elsewhere. The table's
+    // frequencies ascend (the run checks them where it reads them). Throws when the table has
+    // fewer than two frequencies or fewer values than frequencies. A full shift's spectrum has
+    // millions of values, so `progress` is told how far it is and asked every millisecond or
+    // two of work.
     static QVector<std::complex<double>> InterpolateTransferFunction(
         const QVector<double>& transferFunctionFrequencies, const QVector<double>& exposureFrequencies,
-        const QVector<std::complex<double>>& transferFunction,
-        const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
+        const QVector<std::complex<double>>& transferFunction, const ComputationProgress& progress);
     // Index of the value with the smallest positive difference x - value (the first of equal
-    // ones); -1 when no value is below x.
+    // ones); -1 when no value is below x. The values ascend (equal neighbours allowed, no NaN):
+    // it halves them instead of looking at each.
     static int FindLowerIndex(double x, const QVector<double>& values);
 
     // Severe path: probability of injury from the seat/ground z acceleration. Emits Progress,
@@ -216,17 +200,15 @@ public:
     // The same segments under input id 0.
     SegmentTable PrepareSevereConditionSeries(ExposureData* exposure);
     // The recursive spine filter at 256 samples per second, from rest, on every segment.
-    // `stillWanted` is asked every few milliseconds of work; empty once it said no.
-    static SegmentSeries ApplySevereConditionFilter(const SegmentSeries& series,
-                                                    const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
-    static SegmentTable ApplySevereConditionFilter(const SegmentTable& series,
-                                                   const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
+    // `progress` is told how far it is and asked every millisecond or two of work.
+    static SegmentSeries ApplySevereConditionFilter(const SegmentSeries& series, const ComputationProgress& progress);
+    static SegmentTable ApplySevereConditionFilter(const SegmentTable& series, const ComputationProgress& progress);
     // Samples taken at `samplingFrequency` brought to 1280 per second: the zero insertion of
     // the method at 1120 Hz (a zero after every seven samples), nothing at 1280 Hz, band-limited
-    // interpolation at any other rate, which asks `stillWanted` every few milliseconds of work
-    // and gives nothing once it said no.
+    // interpolation at any other rate, which reports to `progress` and asks it every
+    // millisecond or two of work.
     static QVector<double> ResampleTo1280(const QVector<double>& samples, double samplingFrequency,
-                                          const tremdex::StillWanted& stillWanted = tremdex::StillWanted());
+                                          const ComputationProgress& progress);
     // 1 - exp(-(R / lambda)^kappa) with the parameters of the subject's sex; 0 for a result
     // that is not a number.
     static double InjuryProbability(double riskFactor, bool male);
@@ -237,11 +219,17 @@ public:
     static QString FormatProbability(double probability);
 
 public slots:
-    // Sets the cancel flag; safe from any thread.
+    // Cancels the run (its progress); safe from any thread.
     void CancelCalculation();
     // The whole run: checks the exposures, takes the normal or the severe path, and turns any
-    // exception into Error (with a log warning).
+    // exception into Error (with a log warning), a cancel into Cancelled. Its progress is the
+    // calculator's own.
     void CalculateLumbarSpine();
+
+public:
+    // The same reporting to `progress` and asking it: a job's run, cancelled through the job's
+    // progress (or CancelCalculation).
+    void CalculateLumbarSpine(const ComputationProgress& progress);
 
 signals:
     void Progress(int _progressValue);
@@ -251,17 +239,6 @@ signals:
     void Error(QString _msg);
 
 private:
-    // Whether the run is still wanted (the flag not set, the progress not cancelled); asked
-    // from the run's thread only. Once it said no it stays no.
-    bool GoOn() const;
-    // GoOn for a transform or a step that stops when told no.
-    tremdex::StillWanted Wanted() const;
-    // Throws CalculationCancelled when GoOn says no.
-    void CheckCancel() const;
-    // Throws CalculationCancelled when an ask of the run already said no: after a step that
-    // asked Wanted() and stopped, without asking again.
-    void ThrowIfStopped() const;
-
     std::unique_ptr<WBISO26315_2018Impl> d;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QMap>
 #include <QObject>
@@ -17,6 +17,8 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
 
 class WeightedAccelerationSummariesImpl;
 
@@ -60,9 +62,13 @@ public:
     // data; refused when the window is shorter than one sample. Called from a receiver of
     // these signals it is deferred (with a log line) and runs once the running one has ended.
     virtual void Calculate();
+    // The same reporting to `progress` how far it is and asking it between pieces of work (a
+    // millisecond or two each): a cancel throws ComputationStopped, and nothing of the axes is
+    // kept for the next calculation; the results are then incomplete and not to be shown.
+    void Calculate(const ComputationProgress& progress);
     // Calculate without emitting a signal: for a computation off the window's thread, whose
     // results are announced on the window's thread once they are taken there.
-    void CalculateQuietly();
+    void CalculateQuietly(const ComputationProgress& progress);
     // Takes the results of `computed`, an analysis of the same standard that has calculated
     // (off the window's thread, while this one stayed on show): afterwards this one gives the
     // results that `computed` gives. Its own file, application, bands, window length and
@@ -96,15 +102,6 @@ public:
     // The centre frequencies (Hz) that index the weighting vectors, ascending; centres of 0
     // mark unused entries.
     void SetBands(const QVector<double>& bands);
-    // Where Calculate reports how far it is and asks whether to go on (null: nowhere), every
-    // piece of work. A cancelled Calculate stops at its next piece and leaves incomplete
-    // results, which the caller discards; it keeps nothing of the axes for the next. The progress must outlive the calculations that use it.
-    void SetProgress(ComputationProgress* progress);
-    // Told of every piece of work (a few thousand values, well under a millisecond) before a
-    // Calculate asks its progress whether to go on: tests cancel at one and count the pieces
-    // done after it. None by default; set only while no calculation runs.
-    using PieceSeam = std::function<void()>;
-    static void SetPieceSeam(PieceSeam seam);
     // Length of the time-history windows, in seconds (1 at first).
     void SetWindowLength(double seconds);
 
@@ -153,16 +150,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void CalculateOnce();
+    void CalculateOnce(const ComputationProgress& progress);
     // The weighted spectrum of each axis, computed only when what it depends on changed since
     // the last Calculate, and its weighted signal, from which its running values are taken
     // before it is let go.
-    void CalculateAxes();
+    void CalculateAxes(const ComputationProgress& progress);
     // From one axis' weighted signal: its time history and running RMS, added to the
     // combined ones.
-    void CalculateRunningValues(int direction);
+    void CalculateRunningValues(int direction, const ComputationProgress& progress);
     // The combined MTVV from the combined running sums.
-    void CalculateCombinedMtvv();
+    void CalculateCombinedMtvv(const ComputationProgress& progress);
     void Combine();
 
     std::unique_ptr<WeightedAccelerationSummariesImpl> d;

@@ -6,7 +6,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgress& progress)
+Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress)
 {
     Iso2018JobOutcome outcome;
     {
@@ -20,8 +20,6 @@ Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgr
         calculator.SetPercentOfMassToUse(inputs.percentOfMassToUse);
         calculator.SetUseSevereConditions(inputs.useSevereConditions);
         calculator.SetInputs(inputs.records->exposures, inputs.records->patterns, inputs.records->years);
-        calculator.SetProgress(&progress);
-        QObject::connect(&calculator, &WBISO26315_2018::Progress, [&progress](int percent) { progress.Report(percent); });
         QObject::connect(&calculator, &WBISO26315_2018::Done,
                          [&outcome](QString r, QString t12l1, QString l1l2, QString l2l3, QString l3l4, QString l4l5,
                                     QString l5s1, QString message) {
@@ -34,8 +32,8 @@ Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgr
             outcome.ending = Iso2018JobOutcome::FAILED;
             outcome.error = message;
         });
-        if (progress.GoOn())
-            calculator.CalculateLumbarSpine();
+        if (!progress.IsCancelled())
+            calculator.CalculateLumbarSpine(progress);
     }
     return outcome;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/ExposureData.h>
 #include <Sismara/PatternData.h>
 #include <Sismara/WBISO26315_2018.h>
 #include <Sismara/YearData.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +15,9 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 // The records of one run, pointing into each other (patterns to exposures, years to patterns),
 // and the containers the calculation takes. The run writes its per-exposure results into the
@@ -63,7 +66,7 @@ struct Iso2018JobOutcome
 // The whole ISO 2631-5:2018 run as one job off the window's thread: reports how far it is to
 // `progress` and stops at its next step once it is cancelled. Whether a run that went to its
 // end counts is decided by its job (PoolJob), at its point of no return.
-Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, ComputationProgress& progress);
+Iso2018JobOutcome RunIso2018Job(const Iso2018JobInputs& inputs, const ComputationProgress& progress);
 
 } // namespace sismara
 } // namespace quor

@@ -135,11 +135,11 @@ void PoolJob::Start(Work work, Ended ended, PercentShown percent)
         d->poll.start();
 }
 
-PoolJob::End PoolJob::Run(const Work& work, ComputationProgress& progress)
+PoolJob::End PoolJob::Run(const Work& work, const ComputationProgress& progress)
 {
     End end;
     try {
-        if (!progress.GoOn())
+        if (progress.IsCancelled())
             return end;
         Finish finish = work(progress);
         // Whether it stopped for a cancel is the progress's to say, not told by what the work
@@ -148,6 +148,10 @@ PoolJob::End PoolJob::Run(const Work& work, ComputationProgress& progress)
             end.ending = Ending::DONE;
             end.finish = std::move(finish);
         }
+    } catch (const ComputationStopped&) {
+        // The work stopped at an ask that found the cancel: the cancelled end, nothing of it
+        // counts.
+        end.ending = Ending::CANCELLED;
     } catch (const std::exception& e) {
         end.ending = Ending::FAILED;
         end.error = QString::fromLocal8Bit(e.what());
@@ -163,6 +167,8 @@ bool PoolJob::Cancel() { return d->running && d->progress->Cancel(); }
 bool PoolJob::IsRunning() const { return d->running; }
 
 int PoolJob::Percent() const { return d->progress ? d->progress->Percent() : 0; }
+
+double PoolJob::Fraction() const { return d->progress ? d->progress->Fraction() : 0.0; }
 
 } // namespace sismara
 } // namespace quor

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QString>
 
@@ -11,6 +11,9 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 class PoolJobImpl;
 
@@ -39,7 +42,7 @@ public:
     // Runs on a thread of the pool; reports to the progress and returns what shows its
     // results: an empty Finish when it has none (it stopped for a cancel, or has nothing to
     // show).
-    using Work = std::function<Finish(ComputationProgress&)>;
+    using Work = std::function<Finish(const ComputationProgress&)>;
 
     enum class Ending
     {
@@ -69,7 +72,7 @@ public:
     void Start(Work work, Ended ended, PercentShown percent = PercentShown());
     // Runs `work` here and now, with the same edge and the same end as on the pool: a short
     // computation, which the window's thread does as fast as it would answer anyway.
-    static End Run(const Work& work, ComputationProgress& progress);
+    static End Run(const Work& work, const ComputationProgress& progress);
 
     // Cancels the running job: true when it will end as cancelled, false when there is none or
     // it has passed its point of no return.
@@ -77,6 +80,8 @@ public:
     bool IsRunning() const;
     // How far the running job is, or the last one went, 0 to 100; 0 before the first.
     int Percent() const;
+    // The same as a fraction, 0 to 1, finer than a percent.
+    double Fraction() const;
 
 private:
     std::unique_ptr<PoolJobImpl> d;

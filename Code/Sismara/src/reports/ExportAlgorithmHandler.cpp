@@ -56,7 +56,7 @@ QString ExportAlgorithmHandler::WriteAtOnce(QPrinter* printer, const QString& se
     SnapshotPictures pictures;
     const ReportSnapshotSPtr snapshot = TakeSnapshot(printer, separator, pictures);
     pictures.TakeAll();
-    return snapshot->Write(nullptr, 0, 100);
+    return snapshot->Write(ComputationProgress());
 }
 
 QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }

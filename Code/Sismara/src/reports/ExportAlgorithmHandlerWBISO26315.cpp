@@ -42,19 +42,19 @@ public:
     // The response graphs of directions 1 to 3; a null picture where the view has none.
     QImage graphs[3];
 
-    QString Write(ComputationProgress* progress, int from, int to) const override
+    QString Write(const ComputationProgress& progress) const override
     {
-        ReportStep(progress, from);
+        progress.Report(0.0);
         QString report;
         if (html) {
-            report = RawDataReportPart::HTML(raw, progress);
+            report = RawDataReportPart::HTML(raw, progress.Stage(0.0, 0.9));
             if (!report.isEmpty())
                 report += PAGE_BREAK;
             report += AlgorithmPartHTML();
         } else {
             report = RawDataReportPart::Text(raw, separator) + AlgorithmPartText();
         }
-        ReportStep(progress, to);
+        progress.Report(1.0);
         return report;
     }
 

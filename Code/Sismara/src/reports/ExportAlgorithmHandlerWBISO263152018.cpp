@@ -145,9 +145,9 @@ public:
     QVector<WBISO26315_2018View::YearRow> years;
     QString rFactor;
 
-    QString Write(ComputationProgress* progress, int from, int to) const override
+    QString Write(const ComputationProgress& progress) const override
     {
-        ReportStep(progress, from);
+        progress.Report(0.0);
         QString report;
         if (html) {
             const QString parts =
@@ -161,7 +161,7 @@ public:
             if (!parts.isEmpty())
                 report = ExportAlgorithmHandler::JoinFields({title}, S) + parts;
         }
-        ReportStep(progress, to);
+        progress.Report(1.0);
         return report;
     }
 

@@ -46,27 +46,27 @@ public:
     QString standard;
     QString extra;
 
-    QString Write(ComputationProgress* progress, int from, int to) const override
+    QString Write(const ComputationProgress& progress) const override
     {
-        ReportStep(progress, from);
+        progress.Report(0.0);
         if (html) {
             QString text;
-            const QString rawPart = RawDataReportPart::HTML(raw, progress);
+            const QString rawPart = RawDataReportPart::HTML(raw, progress.Stage(0.0, 0.1));
             if (!rawPart.isEmpty())
                 text += rawPart + PAGE_BREAK;
-            const QString spectralPart = SpectralDataReportPart::HTML(spectral, progress);
+            const QString spectralPart = SpectralDataReportPart::HTML(spectral, progress.Stage(0.1, 0.2));
             if (!spectralPart.isEmpty())
                 text += spectralPart + PAGE_BREAK;
             // The algorithm's part holds a shift's history, tens of megabytes: it grows behind the
             // short parts rather than being copied behind them at the end.
-            WeightedResultsReportPart::AppendHTML(text, results, standard, extra, progress, from, to);
-            ReportStep(progress, to);
+            WeightedResultsReportPart::AppendHTML(text, results, standard, extra, progress.Stage(0.2, 1.0));
+            progress.Report(1.0);
             return text;
         }
         QString text = RawDataReportPart::Text(raw, separator) + SpectralDataReportPart::Text(spectral, separator);
         // As for the HTML.
-        WeightedResultsReportPart::AppendText(text, results, separator, standard, extra, progress, from, to);
-        ReportStep(progress, to);
+        WeightedResultsReportPart::AppendText(text, results, separator, standard, extra, progress);
+        progress.Report(1.0);
         return text;
     }
 };

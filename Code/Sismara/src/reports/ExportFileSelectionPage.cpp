@@ -1,5 +1,7 @@
 #include <Sismara/reports/ExportFileSelectionPage.h>
 
+#include "ReportTarget.h"
+
 #include <Utils/DorvanAssert.h>
 #include <Windara/PathSelectorWidget.h>
 
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -29,6 +32,9 @@ class ExportFileSelectionPageImpl
 public:
     PathSelectorWidget* m_pathSelector = nullptr;
     QLabel* m_descriptionLabel = nullptr;
+    // The path field inside the selector, and why its path is refused, under it.
+    QLineEdit* m_pathField = nullptr;
+    QLabel* m_refusalLabel = nullptr;
     QWidget* m_delimiterWidget = nullptr;
     QComboBox* m_delimiterBox = nullptr;
     QVBoxLayout* m_layout = nullptr;
@@ -45,6 +51,17 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_pathSelector->SetNameFilters(
         {QStringLiteral("*.pdf"), QStringLiteral("*.html"), QStringLiteral("*.csv"), QStringLiteral("*.txt")});
     d->m_pathSelector->SetFileMode(PathSelectorWidget::AnyFile);
+    d->m_pathField = d->m_pathSelector->findChild<QLineEdit*>();
+    DorvanAssert(d->m_pathField != nullptr, QStringLiteral("ExportWizardFileSelectionPage()"),
+                 QStringLiteral("The path selector has no line edit."));
+
+    d->m_refusalLabel = new QLabel(this);
+    d->m_refusalLabel->setWordWrap(true);
+    d->m_refusalLabel->setTextFormat(Qt::PlainText);
+    QPalette refusalColours = d->m_refusalLabel->palette();
+    refusalColours.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    d->m_refusalLabel->setPalette(refusalColours);
+    d->m_refusalLabel->hide();
 
     DorvanAssert(connect(d->m_pathSelector, SIGNAL(OnValidPath(const QString&)), this, SIGNAL(completeChanged())),
                  QStringLiteral("ExportWizardFileSelectionPage()"),
@@ -55,6 +72,10 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     DorvanAssert(connect(d->m_pathSelector, SIGNAL(OnLineEditTextChanged()), this, SLOT(OnFilePathChanged())),
                  QStringLiteral("WizardFileSelectionPage()"),
                  QStringLiteral("Failed to connect to path selector (OnLineEditTextChanged)."));
+    // Return presses the wizard's Next, which does nothing while it is greyed: on a refused path
+    // the page says why instead.
+    if (d->m_pathField != nullptr)
+        connect(d->m_pathField, &QLineEdit::returnPressed, this, &ExportFileSelectionPage::OnReturnPressed);
 
     d->m_delimiterWidget = new QWidget(this);
     auto* delimiterLayout = new QFormLayout(d->m_delimiterWidget);
@@ -67,6 +88,7 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     d->m_layout->addWidget(d->m_descriptionLabel);
     d->m_layout->addWidget(d->m_pathSelector);
+    d->m_layout->addWidget(d->m_refusalLabel);
     d->m_layout->addWidget(d->m_delimiterWidget);
     d->m_delimiterWidget->hide();
 }
@@ -85,10 +107,22 @@ QString ExportFileSelectionPage::GetSeparator() const
 
 QString ExportFileSelectionPage::GetFilePath() const { return d->m_pathSelector->GetPath(); }
 
+QString ExportFileSelectionPage::ShowRefusal() const
+{
+    // Looked at again each time the wizard asks: a folder may be made or locked meanwhile.
+    const QString refusal = ReportTargetRefusal(GetFilePath());
+    d->m_refusalLabel->setText(refusal);
+    d->m_refusalLabel->setVisible(!refusal.isEmpty());
+    if (d->m_pathField != nullptr)
+        d->m_pathField->setToolTip(refusal);
+    return refusal;
+}
+
 bool ExportFileSelectionPage::isComplete() const
 {
     d->m_pathSelector->CheckPath();
-    const bool complete = d->m_pathSelector->IsPathValid() && IsFileAccepted();
+    const bool refused = !ShowRefusal().isEmpty();
+    const bool complete = d->m_pathSelector->IsPathValid() && !refused && IsFileAccepted();
     if (complete)
         QSettings().setValue(LAST_PATH_KEY, QFileInfo(GetFilePath()).absoluteDir().absolutePath());
     return complete;
@@ -106,9 +140,15 @@ void ExportFileSelectionPage::initializePage()
 
 bool ExportFileSelectionPage::validatePage()
 {
-    // A folder of the name is left to the export, which says that it cannot be written.
+    // Once more: the path was seen as it stood when it was typed.
+    const QString refusal = ShowRefusal();
+    if (!refusal.isEmpty()) {
+        emit completeChanged();
+        SayRefusal(refusal);
+        return false;
+    }
     const QFileInfo file(GetFilePath());
-    if (!file.exists() || file.isDir())
+    if (!file.exists())
         return true;
     return QMessageBox::warning(this, tr("Export"),
                                 tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
@@ -122,6 +162,23 @@ void ExportFileSelectionPage::OnPageShown()
     // folder shown, and a bare name goes into that folder.
     if (wizard()->currentPage() == this)
         d->m_pathSelector->setFocus(Qt::TabFocusReason);
+}
+
+void ExportFileSelectionPage::OnReturnPressed()
+{
+    if (wizard() == nullptr || wizard()->currentPage() != this)
+        return;
+    // The wizard asks the page again and its Next follows the path as it stands now: one that
+    // is taken goes on, Return pressing Next after this.
+    emit completeChanged();
+    const QString refusal = d->m_refusalLabel->text();
+    if (!refusal.isEmpty())
+        SayRefusal(refusal);
+}
+
+void ExportFileSelectionPage::SayRefusal(const QString& refusal)
+{
+    QMessageBox::warning(this, tr("Export"), refusal);
 }
 
 void ExportFileSelectionPage::OnFilePathEdited(const QString&) {}

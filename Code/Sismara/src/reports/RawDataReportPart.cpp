@@ -205,14 +205,14 @@ RawDataReportPart::Values RawDataReportPart::Take(int pageWidth, const TextHeadi
     return values;
 }
 
-QString RawDataReportPart::GetHTML(int pageWidth) const { return HTML(Take(pageWidth)); }
+QString RawDataReportPart::GetHTML(int pageWidth) const { return HTML(Take(pageWidth), ComputationProgress()); }
 
 QString RawDataReportPart::GetText(const TextHeading& heading, const QString& separator) const
 {
     return Text(Take(0, heading), separator);
 }
 
-QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progress)
+QString RawDataReportPart::HTML(const Values& values, const ComputationProgress& progress)
 {
     if (!values.selected)
         return QString();
@@ -221,6 +221,8 @@ QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progr
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
         const Direction& data = values.directions[d - 1];
+        // Each direction a third of the part, its pictures a half of that each.
+        const ComputationProgress direction = progress.Stage(d - 1, 3);
         if (!data.any)
             continue;
         const bool VS = data.VS, VG = data.VG, RS = data.RS, RG = data.RG;
@@ -245,7 +247,7 @@ QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progr
             block += reportpictures::ImageTag(data.vibration);
             // Each picture of a shift's plot is a long PNG to encode: the export's Cancel is
             // taken between them.
-            ReportStep(progress);
+            direction.Report(0.5);
         }
         if (RS || RG)
             block += QStringLiteral("\t<h3>RMS</h3><br />\n");
@@ -262,7 +264,7 @@ QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progr
         }
         if (RG) {
             block += reportpictures::ImageTag(data.rmsPlot);
-            ReportStep(progress);
+            direction.Report(1.0);
         }
         if (block.isEmpty())
             continue;
@@ -270,7 +272,7 @@ QString RawDataReportPart::HTML(const Values& values, ComputationProgress* progr
             part += PAGE_BREAK + QStringLiteral("\n");
         part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
         blockWritten = true;
-        ReportStep(progress);
+        direction.Report(1.0);
     }
     if (part.isEmpty())
         return QString();

@@ -1,9 +1,9 @@
 #include <Sismara/reports/ReportExport.h>
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/views/BaseView.h>
 
+#include "ReportTarget.h"
 #include "UnnamedTemporaryFile.h"
 #include "jobs/PoolJob.h"
 
@@ -85,7 +85,7 @@ QString WhyCannotGrow(const QString& path)
 // and the export ends as written. `write` may give the reason of its failure; without one the
 // file's own error is reported. The file is unbuffered: `write` hands it large blocks, and every
 // failure is seen where it happens, with its cause.
-Outcome Commit(const QString& path, ComputationProgress& progress,
+Outcome Commit(const QString& path, const ComputationProgress& progress,
                const std::function<Outcome(QSaveFile&, QString*)>& write, QString* error)
 {
     QSaveFile file(path);
@@ -111,34 +111,33 @@ Outcome Commit(const QString& path, ComputationProgress& progress,
     return Outcome::Written;
 }
 
-// Whether the report, made, may be copied into the file beside its path: not once the export is
-// cancelled.
-bool MayCopy(ComputationProgress& progress)
+// Before the report, made, is copied into the file beside its path: asks (a cancel throws
+// ComputationStopped, and the file beside is let go).
+void MayCopy(const ComputationProgress& progress)
 {
     Step(ReportExport::WriteStep::COPY);
-    return progress.GoOn();
+    progress.Ask();
 }
 
 // What is copied into the file between two asks whether to go on: a shift's report is tens of
 // megabytes, which take a while to convert and to write.
 const int PIECE = 1 << 20;
 
-// Whether to copy the next piece into the file, once one is copied.
-bool MayCopyOn(ComputationProgress& progress)
+// Once a piece is copied into the file, `done` of the whole: reports and asks.
+void MayCopyOn(const ComputationProgress& progress, double done)
 {
     Step(ReportExport::WriteStep::PIECE);
-    return progress.GoOn();
+    progress.Report(done);
 }
 
 // UTF-8 whatever the locale: a report written on one desktop must read the same on another.
 // Converted and written a piece at a time, each cut before a character's second half.
-Outcome WriteUtf8(const QString& path, const QString& text, ComputationProgress& progress, QString* error)
+Outcome WriteUtf8(const QString& path, const QString& text, const ComputationProgress& progress, QString* error)
 {
     return Commit(
         path, progress,
         [&](QSaveFile& file, QString*) {
-            if (!MayCopy(progress))
-                return Outcome::Cancelled;
+            MayCopy(progress);
             for (int at = 0; at < text.size();) {
                 int length = std::min(PIECE, text.size() - at);
                 if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
@@ -147,8 +146,7 @@ Outcome WriteUtf8(const QString& path, const QString& text, ComputationProgress&
                 if (!WriteAll(file, bytes.constData(), bytes.size()))
                     return Outcome::Failed;
                 at += length;
-                if (!MayCopyOn(progress))
-                    return Outcome::Cancelled;
+                MayCopyOn(progress, double(at) / text.size());
             }
             return Outcome::Written;
         },
@@ -158,7 +156,7 @@ Outcome WriteUtf8(const QString& path, const QString& text, ComputationProgress&
 // QPrinter writes to a file name: the PDF is printed into a temporary file, then copied into
 // the report's own file. The target's folder is opened first, so that a path that cannot be
 // written fails before the printing.
-Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, ComputationProgress& progress, int from,
+Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, const ComputationProgress& progress,
                  QString* error)
 {
     return Commit(
@@ -176,28 +174,27 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, Co
             // that failed (the disk full): a file cut short lacks the end-of-file mark that
             // closes every PDF. Its cause is found by writing on at its end.
             const auto unprinted = [&pdf, &progress, reason] {
-                if (!progress.GoOn())
-                    return Outcome::Cancelled;
+                progress.Ask();
                 const QString cause = WhyCannotGrow(pdf.Path());
                 *reason = cause.isEmpty() ? QStringLiteral("The PDF file could not be printed.")
                                           : QStringLiteral("The PDF file could not be printed: %1.").arg(cause);
                 return Outcome::Failed;
             };
             QFile& printed = pdf.File();
-            if (!ReportPdfPrinter(&printer).Print(html, &progress, from, 100) ||
+            // The copy of the printed file the last twentieth.
+            if (!ReportPdfPrinter(&printer).Print(html, progress.Stage(0.0, 0.95)) ||
                 printer.printerState() == QPrinter::Error)
                 return unprinted();
             printed.seek(qMax<qint64>(0, printed.size() - 32));
             if (!printed.read(32).contains("%%EOF") || !printed.seek(0))
                 return unprinted();
-            if (!MayCopy(progress))
-                return Outcome::Cancelled;
+            MayCopy(progress);
             QByteArray block;
+            const ComputationProgress copied = progress.Stage(0.95, 1.0);
             while (!(block = printed.read(PIECE)).isEmpty()) {
                 if (!WriteAll(file, block.constData(), block.size()))
                     return Outcome::Failed;
-                if (!MayCopyOn(progress))
-                    return Outcome::Cancelled;
+                MayCopyOn(copied, double(printed.pos()) / std::max<qint64>(1, printed.size()));
             }
             return printed.atEnd() ? Outcome::Written : Outcome::Failed;
         },
@@ -279,7 +276,7 @@ void ReportExport::Start()
         return;
     d->started = true;
     if (!d->pdf && !d->html && !d->csv && !d->txt) {
-        FinishLater(Outcome::Failed, QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."));
+        FinishLater(Outcome::Failed, ReportFormatsText());
         return;
     }
     if (QFileInfo(d->path).isDir()) {
@@ -420,7 +417,7 @@ void ReportExport::RunJob()
     d->printer.reset();
     d->jobStarted = true;
     d->job.Start(
-        [this, snapshot, printer, path, from, printed](ComputationProgress& progress) -> PoolJob::Finish {
+        [this, snapshot, printer, path, from, printed](const ComputationProgress& progress) -> PoolJob::Finish {
             QString error;
             const Outcome outcome = Write(*snapshot, path, printer.get(), progress, from, printed, &error);
             // Cancelled only by a Cancel, which the job's end says.
@@ -438,22 +435,22 @@ void ReportExport::RunJob()
 }
 
 ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
-                                          ComputationProgress& progress, int from, int printed, QString* error)
+                                          const ComputationProgress& progress, int from, int printed, QString* error)
 {
-    QString text;
     try {
-        text = snapshot.Write(&progress, from, printed);
-    } catch (const ReportCancelled&) {
+        const QString text = snapshot.Write(progress.Stage(from / 100.0, printed / 100.0));
+        const ComputationProgress written = progress.Stage(printed / 100.0, 1.0);
+        written.Report(0.0);
+        if (path.endsWith(QLatin1String(".pdf"))) {
+            if (printer == nullptr)
+                return Fail(error, QStringLiteral("The PDF file could not be printed."));
+            return PrintPdf(path, text, *printer, written, error);
+        }
+        return WriteUtf8(path, text, written, error);
+    } catch (const ComputationStopped&) {
+        // A cancel before the file was replaced: the file beside it was let go.
         return Outcome::Cancelled;
     }
-    if (!progress.Report(printed))
-        return Outcome::Cancelled;
-    if (path.endsWith(QLatin1String(".pdf"))) {
-        if (printer == nullptr)
-            return Fail(error, QStringLiteral("The PDF file could not be printed."));
-        return PrintPdf(path, text, *printer, progress, printed, error);
-    }
-    return WriteUtf8(path, text, progress, error);
 }
 
 void ReportExport::SetStepSeam(StepSeam seam) { WriteStepSeam() = std::move(seam); }
@@ -484,7 +481,9 @@ QString ReportExport::GetError() const { return d->error; }
 
 void ReportExport::Advance(int percent)
 {
-    d->steps.Report(percent);
+    // The window's thread cancels the steps, on this same thread: a cancelled one is not told.
+    if (!d->steps.IsCancelled())
+        d->steps.Report(percent / 100.0);
     emit PercentChanged(percent);
 }
 

@@ -1,8 +1,10 @@
 #include <Sismara/reports/ReportHtmlTables.h>
 
-#include <Sismara/reports/ReportSnapshot.h>
+#include <Utils/ParallelWork.h>
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace dorvan {
 namespace quor {
@@ -10,28 +12,9 @@ namespace sismara {
 
 namespace {
 
-// Tags read between two asks whether to go on: a fraction of a millisecond's reading.
-const int TAGS_PER_ASK = 4096;
-
-// Counts the tags read and asks whether to go on every TAGS_PER_ASK of them.
-class Asker
-{
-public:
-    explicit Asker(const ReportHtmlTables::GoOn& goOn)
-        : m_goOn(goOn)
-    {
-    }
-
-    void TagRead()
-    {
-        if (++m_tags % TAGS_PER_ASK == 0 && m_goOn && !m_goOn())
-            throw ReportCancelled();
-    }
-
-private:
-    const ReportHtmlTables::GoOn& m_goOn;
-    qint64 m_tags = 0;
-};
+// What reading a tag costs, in units of work (Utils/ParallelWork.h): its name found and
+// compared, some half a microsecond.
+const qint64 TAG_COST = 512;
 
 // One tag of the text, or a comment, a declaration or a lone '<' (empty name). The name is
 // read in place: a shift's table has millions of tags.
@@ -145,7 +128,8 @@ bool IsWhiteSpace(const QStringRef& text)
 
 // Reads the table that `tag` opens: its rows, and whether a cut between them keeps the table as
 // it is. Returns where the text goes on after the table.
-int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable, Asker& asker)
+int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* table, bool* cuttable,
+              kel::utils::PieceCounter& asker)
 {
     table->tagStart = tag.start;
     table->tagEnd = tag.end;
@@ -161,7 +145,7 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
         if (depth == 1 && table->rowStarts.isEmpty() && !IsWhiteSpace(html.midRef(position, next - position)))
             *cuttable = false;
         const Tag inner = ReadTag(html, next);
-        asker.TagRead();
+        asker.Count(TAG_COST, double(inner.end) / std::max(1, html.size()));
         position = inner.end;
         if (inner.name.isEmpty())
             continue;
@@ -193,16 +177,17 @@ int ReadTable(const QString& html, const Tag& tag, ReportHtmlTables::Table* tabl
 
 } // namespace
 
-QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int minimumRows, const GoOn& goOn)
+QVector<ReportHtmlTables::Table> ReportHtmlTables::Find(const QString& html, int minimumRows,
+                                                       const kel::utils::ComputationProgress& progress)
 {
-    Asker asker(goOn);
+    kel::utils::PieceCounter asker(progress);
     QVector<Table> tables;
     // The elements open outside tables.
     QStringList open;
     int position = 0;
     while ((position = html.indexOf(QLatin1Char('<'), position)) >= 0) {
         const Tag tag = ReadTag(html, position);
-        asker.TagRead();
+        asker.Count(TAG_COST, double(tag.end) / std::max(1, html.size()));
         position = tag.end;
         if (tag.name.isEmpty())
             continue;

@@ -1,6 +1,5 @@
 #include <Sismara/reports/ReportPdfPrinter.h>
 
-#include <Sismara/ComputationProgress.h>
 
 #include <Sismara/reports/ReportHtmlTables.h>
 #include <Sismara/reports/ReportSnapshot.h>
@@ -192,23 +191,19 @@ bool InHeaderRow(const QTextBlock& block)
     return headed;
 }
 
-// Asked between parts of a layout whether to go on; none goes on to the end.
-typedef std::function<bool()> GoOnAsked;
-
 // Qt's layout lets a heading end a page while what it heads starts the next one. What a heading
 // heads is the first block of content after it that is neither a heading nor a table's header
 // row: a run of headings ("X", then "Vibration") and the caption and header rows of a table
 // ("FFT", "Butterworth Filter") head the table's first row of data, or the picture, together.
 // Such a heading starts the next page instead, with what it heads. The layout runs heading by
-// heading, which in the front of a shift's report means picture by picture: `goOn` is asked at
-// each, and a false throws ReportCancelled.
-void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page, const GoOnAsked& goOn)
+// heading, which in the front of a shift's report means picture by picture: `progress` is
+// asked at each (a cancel throws ComputationStopped).
+void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page, const ComputationProgress& progress)
 {
     for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
         if (heading.blockFormat().headingLevel() == 0)
             continue;
-        if (goOn && !goOn())
-            throw ReportCancelled();
+        progress.Ask();
         // Asking for its place lays the document out up to it: Qt lays out the rest later.
         const qreal blockTop = document.documentLayout()->blockBoundingRect(heading).top();
         if (heading.layout() == nullptr || heading.layout()->lineCount() == 0)
@@ -235,10 +230,10 @@ void KeepHeadingsWithNext(QTextDocument& document, const PageGeometry& page, con
 }
 
 // The document of `html` laid out on the printer's pages as QTextDocument::print lays out
-// its copy, once. `widths`, when given, fix the columns of the first table. `goOn` as for
+// its copy, once. `widths`, when given, fix the columns of the first table. `progress` as for
 // KeepHeadingsWithNext.
 DocumentPtr LayOut(DocumentPtr document, QPrinter* printer, const PageGeometry& page,
-                   const QVector<QTextLength>& widths = QVector<QTextLength>(), const GoOnAsked& goOn = GoOnAsked())
+                   const QVector<QTextLength>& widths, const ComputationProgress& progress)
 {
     // A null page size keeps the layout from running until everything is set.
     document->setPageSize(QSizeF(0, 0));
@@ -256,16 +251,16 @@ DocumentPtr LayOut(DocumentPtr document, QPrinter* printer, const PageGeometry& 
     root.setBottomMargin(page.verticalMargin);
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(page.body.size());
-    KeepHeadingsWithNext(*document, page, goOn);
+    KeepHeadingsWithNext(*document, page, progress);
     return document;
 }
 
 DocumentPtr LayOut(const QString& html, QPrinter* printer, const PageGeometry& page,
-                   const QVector<QTextLength>& widths = QVector<QTextLength>(), const GoOnAsked& goOn = GoOnAsked())
+                   const QVector<QTextLength>& widths, const ComputationProgress& progress)
 {
     DocumentPtr document(new QTextDocument);
     document->setHtml(html);
-    return LayOut(std::move(document), printer, page, widths, goOn);
+    return LayOut(std::move(document), printer, page, widths, progress);
 }
 
 QRectF CellRect(const QTextDocument& document, QTextTable* table, int row, int column)
@@ -332,7 +327,7 @@ QVector<QTextLength> ColumnWidths(const QTextDocument& document, QTextTable* tab
     QVector<QTextLength> widths(columns);
     for (int c = 0; c + 1 < columns; ++c)
         widths[c] = QTextLength(QTextLength::FixedLength, (lefts[c + 1] - lefts[c]) / page.deviceScale);
-    const DocumentPtr alone = LayOut(rowHtml, printer, page, widths);
+    const DocumentPtr alone = LayOut(rowHtml, printer, page, widths, ComputationProgress());
     QTextTable* probe = FirstTable(*alone);
     if (probe == nullptr || probe->columns() != columns)
         return QVector<QTextLength>();
@@ -387,10 +382,11 @@ public:
         }
     }
 
-    int Percent(int position) const
+    // The fraction printed, 0 to 1, once the text is printed up to `position`.
+    double Fraction(int position) const
     {
         const qint64 total = Weight(m_size);
-        return total > 0 ? int(100 * Weight(position) / total) : 0;
+        return total > 0 ? double(Weight(position)) / double(total) : 0.0;
     }
 
 private:
@@ -657,7 +653,8 @@ ReportPdfPrinter::ReportPdfPrinter(QPrinter* printer, int rowsPerPiece)
 void ReportPdfPrinter::KeepHeadingsWithWhatTheyHead(QTextDocument* document, QPrinter* printer)
 {
     const PageGeometry page(printer);
-    const DocumentPtr laidOut = LayOut(DocumentPtr(document->clone()), printer, page);
+    const DocumentPtr laidOut =
+        LayOut(DocumentPtr(document->clone()), printer, page, QVector<QTextLength>(), ComputationProgress());
     // LayOut has moved the headings of its copy; the same blocks of the document move.
     for (QTextBlock block = laidOut->begin(); block.isValid(); block = block.next())
         if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
@@ -669,41 +666,29 @@ void ReportPdfPrinter::KeepHeadingsWithWhatTheyHead(QTextDocument* document, QPr
 
 ReportPdfPrinter::~ReportPdfPrinter() = default;
 
-bool ReportPdfPrinter::GoOn(int percent)
-{
-    return m_progress == nullptr || m_progress->Report(m_from + (m_to - m_from) * percent / 100);
-}
-
 int ReportPdfPrinter::GetPieceCount() const { return m_pieceCount; }
 
 int ReportPdfPrinter::GetRowPageCount() const { return m_rowPageCount; }
 
-bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress, int from, int to)
+bool ReportPdfPrinter::Print(const QString& html, const ComputationProgress& progress)
 {
     m_pieceCount = 0;
     m_rowPageCount = 0;
     // Asked before the text is scanned and again after: on a shift's report each scan is long.
-    m_progress = progress;
-    m_from = from;
-    m_to = to;
-    if (!GoOn(0))
-        return false;
+    progress.Report(0.0);
     const ProgressScale scale(html);
-    const auto goOn = [this, &scale](int position) { return GoOn(scale.Percent(position)); };
+    // Where the printing stands, by the text printed up to `position`: told and asked at least
+    // once per page and per piece.
+    // The tables' scan a fiftieth of the bar, the pages the rest.
+    const ComputationProgress printing = progress.Stage(0.02, 1.0);
+    const auto printed = [&printing, &scale](int position) { printing.Report(scale.Fraction(position)); };
     QPainter painter(m_printer);
     if (!painter.isActive())
         return false;
     const PageGeometry page(m_printer);
-    if (!goOn(0))
-        return false;
-    QVector<Table> tables;
-    try {
-        tables = ReportHtmlTables::Find(html, m_rowsPerPiece, [&goOn] { return goOn(0); });
-    } catch (const ReportCancelled&) {
-        return false;
-    }
-    if (!goOn(0))
-        return false;
+    printed(0);
+    const QVector<Table> tables = ReportHtmlTables::Find(html, m_rowsPerPiece, progress.Stage(0.0, 0.02));
+    printed(0);
 
     Cut start;
     int rows = m_rowsPerPiece;
@@ -728,23 +713,16 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
                 DrawRowPage(painter, run, numberFont, ++printedPages, page);
                 ++m_rowPageCount;
                 start.row += rowPages.RowsPerPage();
-                if (!goOn(table.rowStarts[start.row]))
-                    return false;
+                printed(table.rowStarts[start.row]);
             }
         }
         const Piece piece = MakePiece(html, tables, start, rows);
         const int begin = Offset(html, tables, piece.start, false);
-        // A piece laid out, or none once told to stop meanwhile.
+        // A piece laid out, asked at each heading.
         const auto layOut = [&](const QString& pieceHtml) {
-            try {
-                return LayOut(pieceHtml, m_printer, page, widths, [&goOn, begin] { return goOn(begin); });
-            } catch (const ReportCancelled&) {
-                return DocumentPtr();
-            }
+            return LayOut(pieceHtml, m_printer, page, widths, printing);
         };
         DocumentPtr document = layOut(piece.html);
-        if (!document)
-            return false;
         ++m_pieceCount;
         // Rows wider than the first piece's: their columns take the width of their content, as
         // in the whole table, rather than break the text into more lines.
@@ -754,8 +732,7 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
                 widths[c] = QTextLength();
             if (!wrapped.isEmpty()) {
                 widened = true;
-                if (!(document = layOut(piece.html)))
-                    return false;
+                document = layOut(piece.html);
             }
         }
 
@@ -775,8 +752,7 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
             if (first <= 0) {
                 // The piece's part of that table fits on one page: take more rows.
                 rows *= 2;
-                if (!goOn(begin))
-                    return false;
+                printed(begin);
                 continue;
             }
             // A row that starts on an earlier page and runs onto the last one would lose what
@@ -790,8 +766,6 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
                 document = layOut(PieceBetween(html, tables, piece.start, Cut{piece.end.table, piece.firstRowOfEnd + cut},
                                                piece.firstRowOfEnd)
                                       .html);
-                if (!document)
-                    return false;
                 table = LastTable(*document);
                 pages = document->pageCount();
             }
@@ -800,15 +774,13 @@ bool ReportPdfPrinter::Print(const QString& html, ComputationProgress* progress,
             if (table != nullptr && (piece.end.table != piece.start.table || widened))
                 widths = ColumnWidths(*document, table, probe, RowHtml(html, tables[next.table], next.row), m_printer, page);
         }
-        if (!goOn(begin))
-            return false;
+        printed(begin);
 
         for (int index = 0; index < pages; ++index) {
             if (printedPages > 0 && !m_printer->newPage())
                 return false;
             DrawPage(painter, *document, index, ++printedPages, page);
-            if (!goOn(begin + int(qint64(stop - begin) * (index + 1) / pages)))
-                return false;
+            printed(begin + int(qint64(stop - begin) * (index + 1) / pages));
         }
         if (last)
             break;

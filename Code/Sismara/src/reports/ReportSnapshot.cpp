@@ -1,6 +1,5 @@
 #include <Sismara/reports/ReportSnapshot.h>
 
-#include <Sismara/ComputationProgress.h>
 
 namespace dorvan {
 namespace quor {
@@ -15,7 +14,7 @@ public:
         : m_Text(text)
     {
     }
-    QString Write(ComputationProgress*, int, int) const override { return m_Text; }
+    QString Write(const ComputationProgress&) const override { return m_Text; }
 
 private:
     QString m_Text;
@@ -49,18 +48,6 @@ void SnapshotPictures::TakeAll()
 {
     while (TakeNext()) {
     }
-}
-
-void ReportStep(ComputationProgress* progress, int percent)
-{
-    if (progress != nullptr && !progress->Report(percent))
-        throw ReportCancelled();
-}
-
-void ReportStep(ComputationProgress* progress)
-{
-    if (progress != nullptr && !progress->GoOn())
-        throw ReportCancelled();
 }
 
 } // namespace sismara

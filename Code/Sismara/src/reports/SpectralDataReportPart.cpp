@@ -230,12 +230,12 @@ SpectralDataReportPart::Values SpectralDataReportPart::Take(int pageWidth, const
 
 QString SpectralDataReportPart::GetHTML(int pageWidth, const PictureSource& psdPicture) const
 {
-    return HTML(Take(pageWidth, psdPicture));
+    return HTML(Take(pageWidth, psdPicture), ComputationProgress());
 }
 
 QString SpectralDataReportPart::GetText(const QString& separator) const { return Text(Take(0), separator); }
 
-QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* progress)
+QString SpectralDataReportPart::HTML(const Values& values, const ComputationProgress& progress)
 {
     if (!values.selected)
         return QString();
@@ -243,6 +243,8 @@ QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* 
     for (int d = 1; d <= 3; ++d) {
         const QString D = DirectionName(d);
         const Direction& direction = values.directions[d - 1];
+        // Each direction a third of the part.
+        const ComputationProgress done = progress.Stage(d - 1, 3);
         if (!direction.shown)
             continue;
         const bool ST = direction.ST;
@@ -258,7 +260,7 @@ QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* 
             // A shift's spectrum pictures as noise, a long PNG to encode: the export's Cancel
             // is taken between it and the next.
             block += reportpictures::ImageTag(direction.fftPicture);
-            ReportStep(progress);
+            done.Report(0.5);
         }
         if (values.psd && ST)
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") +
@@ -269,7 +271,7 @@ QString SpectralDataReportPart::HTML(const Values& values, ComputationProgress* 
             block += direction.psdPicture;
         if (!block.isEmpty())
             part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
-        ReportStep(progress);
+        done.Report(1.0);
     }
     if (part.isEmpty())
         return QString();

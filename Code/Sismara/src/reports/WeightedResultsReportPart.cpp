@@ -7,6 +7,8 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
 
+#include <Utils/ParallelWork.h>
+
 #include <QWidget>
 
 #include <algorithm>
@@ -37,7 +39,6 @@ struct RowForm
 
 // Rows of the running RMS history between two steps: a few hundred, so that the export's
 // progress and Cancel answer within a blink while a shift's 288,000 rows are written.
-const int ROWS_PER_STEP = 512;
 
 // The most characters `format` writes for a value of magnitude up to `largest` (the sign
 // included), or for a value that is not finite.
@@ -70,15 +71,17 @@ int RowsLength(const QMap<int, QVector<QPointF>>& series, QString (*format)(doub
 // one leaves its cell out of the rows past its own end; an empty map gives no rows. Written
 // straight into `text`: a shift's history has hundreds of thousands of rows.
 void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QString (*format)(double), const RowForm& form,
-                ComputationProgress* progress = nullptr, int from = 0, int to = 100)
+                const ComputationProgress& progress)
 {
     if (series.isEmpty())
         return;
     const QVector<QPointF>& first = series.first();
     text.reserve(text.size() + RowsLength(series, format, form));
     // Sizing a shift's text moves what came before it.
-    ReportStep(progress);
-    for (int i = 0; i < first.size(); ++i) {
+    progress.Ask();
+    // A row: a handful of numbers formatted and appended, some 2 microseconds.
+    kel::utils::ForEachPiece(progress, first.size(), 2048, [&](qint64 firstRow, qint64 endRow) {
+    for (int i = int(firstRow); i < int(endRow); ++i) {
         text += form.rowStart;
         text += form.cellStart;
         text += format(first[i].x());
@@ -92,9 +95,8 @@ void AppendRows(QString& text, const QMap<int, QVector<QPointF>>& series, QStrin
             text += form.cellEnd;
         }
         text += form.rowEnd;
-        if (i % ROWS_PER_STEP == ROWS_PER_STEP - 1)
-            ReportStep(progress, from + int((to - from) * qint64(i + 1) / first.size()));
     }
+    });
 }
 
 // A running RMS as the result view's table shows it: "n/a" for the sum of an application that
@@ -185,25 +187,27 @@ WeightedResultsReportPart::Values WeightedResultsReportPart::Take(int pageWidth)
 QString WeightedResultsReportPart::GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const
 {
     const Values values = Take(pageWidth);
-    return HTML(values, values.selected ? standard() : QString(), values.selected ? extra() : QString());
+    return HTML(values, values.selected ? standard() : QString(), values.selected ? extra() : QString(),
+                ComputationProgress());
 }
 
 QString WeightedResultsReportPart::GetText(const QString& separator, const Addition& standard, const Addition& extra) const
 {
     const Values values = Take(0);
-    return Text(values, separator, values.selected ? standard() : QString(), values.selected ? extra() : QString());
+    return Text(values, separator, values.selected ? standard() : QString(), values.selected ? extra() : QString(),
+                ComputationProgress());
 }
 
 QString WeightedResultsReportPart::HTML(const Values& values, const QString& standard, const QString& extra,
-                                        ComputationProgress* progress, int from, int to)
+                                        const ComputationProgress& progress)
 {
     QString text;
-    AppendHTML(text, values, standard, extra, progress, from, to);
+    AppendHTML(text, values, standard, extra, progress);
     return text;
 }
 
 void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, const QString& standard,
-                                           const QString& extra, ComputationProgress* progress, int from, int to)
+                                           const QString& extra, const ComputationProgress& progress)
 {
     const QMap<QString, QMap<int, double>>& summaries = values.table;
     if (!values.selected)
@@ -243,7 +247,7 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, values.history, HistoryValue, HTML_ROWS, progress, from, to);
+        AppendRows(text, values.history, HistoryValue, HTML_ROWS, progress.Stage(0.0, 0.9));
         text += QStringLiteral("</table>");
     }
 
@@ -255,17 +259,18 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
                 QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");
-        AppendRows(text, EveryAxis(values.spectrum), F4OrNotApplicable, HTML_ROWS);
+        AppendRows(text, EveryAxis(values.spectrum), F4OrNotApplicable, HTML_ROWS, progress.Stage(0.9, 0.95));
         text += QStringLiteral("</table>");
     }
 
     text += standard;
 
     if (values.directionGraph) {
+        int graph = 0;
         for (auto it = values.graphs.cbegin(); it != values.graphs.cend(); ++it) {
             text += QStringLiteral("\t<h2>") + DirectionName(it.key()) + QStringLiteral("</h2><br />\n");
             text += reportpictures::ImageTag(it.value());
-            ReportStep(progress);
+            progress.Stage(0.95, 1.0).Stage(graph++, values.graphs.size()).Report(1.0);
         }
     }
 
@@ -274,16 +279,16 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
 }
 
 QString WeightedResultsReportPart::Text(const Values& values, const QString& S, const QString& standard,
-                                        const QString& extra, ComputationProgress* progress, int from, int to)
+                                        const QString& extra, const ComputationProgress& progress)
 {
     QString text;
-    AppendText(text, values, S, standard, extra, progress, from, to);
+    AppendText(text, values, S, standard, extra, progress);
     return text;
 }
 
 void WeightedResultsReportPart::AppendText(QString& text, const Values& values, const QString& S,
                                            const QString& standard, const QString& extra,
-                                           ComputationProgress* progress, int from, int to)
+                                           const ComputationProgress& progress)
 {
     const QMap<QString, QMap<int, double>>& summaries = values.table;
     if (!values.selected)
@@ -318,7 +323,7 @@ void WeightedResultsReportPart::AppendText(QString& text, const Values& values, 
                                                    S);
         // Numbers only, written bare: no number holds a separator, and the rows are many.
         AppendRows(text, values.history, HistoryValue, {QString(), QStringLiteral("\n"), QString(), QString(), S},
-                   progress, from, to);
+                   progress);
     }
 
     text += standard + QStringLiteral("\n");

@@ -7,10 +7,16 @@
 
 #include <Sismara/jobs/ViewComputations.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
 #include <QDebug>
+#include <QDoubleSpinBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <atomic>
@@ -64,17 +70,25 @@ public:
     {
     }
 
-    void StartWork(const ViewInputs& inputs, BaseView::Work work)
+    // The strip, made when the view first has something to say in it: a computation off the
+    // window's thread, or results that are not those of the settings on show.
+    ComputationBanner* Banner()
     {
-        jobInputs = inputs;
         if (!banner) {
             banner = new ComputationBanner(q);
             QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
             QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
         }
+        return banner;
+    }
+
+    void StartWork(const ViewInputs& inputs, BaseView::Work work)
+    {
+        jobInputs = inputs;
+        Banner();
         job.Start(
             std::move(work), [this, inputs](PoolJob::End end) { OnWorkFinished(inputs, std::move(end)); },
-            [this](int percent) { banner->SetPercent(percent); });
+            [this](int) { banner->SetFraction(job.Fraction()); });
         banner->Start();
         emit q->ComputationStarted();
     }
@@ -237,9 +251,10 @@ void BaseView::ResultsSetTheirInputs() { d->resultsSetInputs = true; }
 
 void BaseView::ShowResultsStanding()
 {
-    // Only a computation off the window's thread leaves a view between two settings.
-    if (!d->banner)
-        return;
+    // The one place that decides whether a view is set aside: its results on show are not those
+    // of the inputs now, whichever thread computes it and whatever changed them (a computation
+    // that ended without results, or a setting edited and not yet computed). The state ends when
+    // the results of the inputs now are on show, or the inputs go back to those of the results.
     const ViewInputs inputs = CurrentInputs();
     const bool belong = d->Belong(inputs);
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
@@ -247,7 +262,9 @@ void BaseView::ShowResultsStanding()
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
     if (!belong && !d->job.IsRunning())
         standing = d->Failed(inputs) ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
-    d->banner->SetStanding(standing, previous);
+    // A view that never had anything to say has no strip to hide.
+    if (d->banner || standing != ComputationBanner::Standing::None || previous)
+        d->Banner()->SetStanding(standing, previous);
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -275,6 +292,32 @@ ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->d
 QVariantList BaseView::OwnInputs() const { return {}; }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
+
+void BaseView::FollowInputs(QWidget* panel)
+{
+    if (panel == nullptr)
+        return;
+    const auto standing = [this] { ShowResultsStanding(); };
+    for (QSpinBox* box : panel->findChildren<QSpinBox*>())
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, standing);
+    for (QDoubleSpinBox* box : panel->findChildren<QDoubleSpinBox*>())
+        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, standing);
+    // The text too: an editable list's value is typed.
+    for (QComboBox* list : panel->findChildren<QComboBox*>()) {
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, standing);
+        connect(list, &QComboBox::currentTextChanged, this, standing);
+    }
+    for (QAbstractSlider* slider : panel->findChildren<QAbstractSlider*>())
+        connect(slider, &QAbstractSlider::valueChanged, this, standing);
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, standing);
+    // A field of its own, not the one inside a box or a list.
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+        if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+            qobject_cast<QComboBox*>(field->parentWidget()) == nullptr)
+            connect(field, &QLineEdit::textChanged, this, standing);
+}
 
 void BaseView::UpdateIfShown()
 {

@@ -6,6 +6,7 @@
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 
+#include <QGroupBox>
 #include <QPushButton>
 
 #include <qwt_plot.h>
@@ -51,10 +52,13 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     : BaseView(title, parent, data)
     , d(new FFTDataViewImpl(this))
 {
-    d->frame.Build(this, {d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()},
-                   QStringLiteral("Accelerometer (m/s²)"));
+    const QList<QGroupBox*> groups{d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()};
+    d->frame.Build(this, groups, QStringLiteral("Accelerometer (m/s²)"));
     connect(&d->panel, &FFTSpectrumPropertiesWidgets::PropertyChanged, this, &FFTDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
+    // A value edited and not yet calculated sets the spectra on show aside.
+    for (QGroupBox* group : groups)
+        FollowInputs(group);
 }
 
 FFTDataView::~FFTDataView() = default;
@@ -62,6 +66,9 @@ FFTDataView::~FFTDataView() = default;
 void FFTDataView::NeedToUpdateGraphs()
 {
     d->frame.Calculate()->setEnabled(true);
+    // The file's FFT data hold the panel's values as they stand: the weighted analyses read the
+    // band limit on show, as a report does, and say that their results are not of it.
+    PushSettings();
 }
 
 void FFTDataView::UpdateGraphs()
@@ -80,18 +87,18 @@ BaseView::Work FFTDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     if (!fft)
-        return [this](ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
+        return [this](const ComputationProgress&) -> Show { return [this] { d->spectra = QVector<QVector<QPointF>>(3); }; };
     PushParameters();
     const int style = fft->GetGraphStyle();
     // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
     if (!d->panel.GetCutoffProblem().isEmpty())
-        return [this, style](ComputationProgress&) -> Show {
+        return [this, style](const ComputationProgress&) -> Show {
             return [this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); };
         };
     const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();
-    return [this, settings, style](ComputationProgress& progress) -> Show {
+    return [this, settings, style](const ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra =
-            settings->GetSpectra([&progress](int percent) { return progress.Report(percent); });
+            settings->GetSpectra(progress);
         return [this, spectra = std::move(spectra), style] { ShowSpectra(spectra, style); };
     };
 }
@@ -131,12 +138,17 @@ void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 
 void FFTDataView::PushParameters()
 {
+    PushSettings();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
-    if (!fft)
-        return;
-    PushCommonParameters(*fft, d->panel);
-    d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
+    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
+        d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
+}
+
+void FFTDataView::PushSettings()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
+        PushCommonParameters(*fft, d->panel);
 }
 
 } // namespace sismara

@@ -1,6 +1,7 @@
 #include <Sismara/views/HAACGIHView.h>
 
 #include <Sismara/HAACGIH.h>
+#include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/views/HAACGIHPropertiesWidgets.h>
 
 namespace dorvan {
@@ -30,6 +31,11 @@ HAACGIHView::HAACGIHView(const QString& title, FileAnalysisDataSPtr data, QWidge
     , d(new HAACGIHViewImpl)
 {
     SetAlgorithm(new HAACGIH(data), new HAACGIH(FileAnalysisDataSPtr()));
+    // Results fill every column of the grid, this one too (the analysis has no threshold to
+    // give), whenever they arrive: off the window's thread that is after UpdateInterface has
+    // returned. Connected after the grid's own receiver, so the threshold is written last.
+    connect(GetWeightedAccelerationSummaries(), &WeightedAccelerationSummaries::DoneCalculatingWeightedValues, this,
+            [this] { ShowThreshold(); });
     // A new duration class changes the threshold only: the analysis is not recalculated.
     connect(&d->properties, &HAACGIHPropertiesWidgets::PropertyChanged, this, [this] { ShowThreshold(); });
     InsertSelector(d->properties.CreateThresholdWidget());

@@ -269,6 +269,10 @@ PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE);
     connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
+    // A value edited and not yet calculated, also one that does not announce itself to the
+    // panel's owners (the graph style, the Welch inputs), sets the spectra on show aside.
+    for (QGroupBox* group : {butterworth, window, parameters})
+        FollowInputs(group);
 
     d->scalingList = ListOf(parameters, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY);
     connect(ListOf(parameters, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY),
@@ -343,11 +347,10 @@ BaseView::Work PSDDataView::PrepareWork()
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     // Without PSD data (no recording) nothing is computed, and the plots show nothing.
     const PSDDataSPtr psd = file && file->GetPSDData() ? CopyForComputation(file)->GetPSDData() : PSDDataSPtr();
-    return [this, psd, request](ComputationProgress& progress) -> Show {
+    return [this, psd, request](const ComputationProgress& progress) -> Show {
         QVector<QVector<QPointF>> spectra(3);
         if (psd && request.Computes())
-            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel,
-                                      [&progress](int percent) { return progress.Report(percent); });
+            spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel, progress);
         return [this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
             ShowSpectra(request, spectra, withPSD);
         };

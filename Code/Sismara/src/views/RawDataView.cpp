@@ -1,6 +1,5 @@
 #include <Sismara/views/RawDataView.h>
 
-#include "ProgressBridge.h"
 #include "jobs/RawPageComputation.h"
 #include "views/plots/SampledSeries.h"
 
@@ -63,26 +62,24 @@ std::shared_ptr<const SampledEnvelope> RmsEnvelope(const RawViewData& data)
 }
 
 // Each axis a pass for its block-RMS series, one for its statistics and one for its envelope,
-// the axes side by side: the largest part of opening a long recording into the view. False
-// when `goOn` said stop.
-bool Prepare(QVector<PreparedAxis>& axes, int averages, const std::function<bool()>& goOn,
-             const std::function<void()>& axisDone)
+// the axes side by side: the largest part of opening a long recording into the view.
+void Prepare(QVector<PreparedAxis>& axes, int averages, const ComputationProgress& progress)
 {
-    // Detached here, before the threads write into it.
+    // Detached here, before the threads write into it. Each axis its share of the progress.
     PreparedAxis* const prepared = axes.data();
-    tremdex::ParallelFor(std::min(tremdex::WorkerThreadCount(), std::max(1, axes.size())), axes.size(),
-                         [&](qint64 first, qint64 end) {
-                             for (qint64 i = first; i < end && goOn(); ++i) {
-                                 PreparedAxis& axis = prepared[i];
-                                 axis.data->SetNumberOfAverages(averages);
-                                 axis.data->ComputeRMS();
-                                 axis.data->UpdateStatistics();
-                                 axis.envelope = SampledEnvelope::Of(axis.data->GetData());
-                                 axis.rmsEnvelope = RmsEnvelope(*axis.data);
-                                 axisDone();
-                             }
-                         });
-    return goOn();
+    const int count = std::max(1, axes.size());
+    tremdex::ParallelFor(std::min(tremdex::WorkerThreadCount(), count), axes.size(), [&](qint64 first, qint64 end) {
+        for (qint64 i = first; i < end; ++i) {
+            const ComputationProgress done = progress.Stage(int(i), count);
+            PreparedAxis& axis = prepared[i];
+            axis.data->SetNumberOfAverages(averages);
+            axis.data->ComputeRMS(done.Stage(0.0, 0.45));
+            axis.data->UpdateStatistics(done.Stage(0.45, 0.9));
+            axis.envelope = SampledEnvelope::Of(axis.data->GetData());
+            axis.rmsEnvelope = RmsEnvelope(*axis.data);
+            done.Report(1.0);
+        }
+    });
 }
 
 } // namespace
@@ -314,12 +311,8 @@ BaseView::Work RawDataView::PrepareWork()
         axes.append({axis.first, axis.second, {}, {}});
     const int averages = TabInterface::StoredNumberOfAverages();
     const QPointer<RawDataView> view(this);
-    return [view, copy, axes, averages](ComputationProgress& progress) mutable -> Show {
-        std::atomic<int> done{0};
-        const int count = std::max(1, axes.size());
-        if (!Prepare(axes, averages, [&progress] { return progress.GoOn(); },
-                     [&] { progress.Report(100 * ++done / count); }))
-            return Show();
+    return [view, copy, axes, averages](const ComputationProgress& progress) mutable -> Show {
+        Prepare(axes, averages, progress);
         return [view, copy, axes] {
             if (view)
                 view->d->BuildPages(view, axes);
@@ -349,16 +342,12 @@ BaseView::Work RawDataView::RecomputeWork()
     if (axes.isEmpty())
         return Work();
     const QPointer<RawDataView> view(this);
-    return [view, axes](ComputationProgress& job) mutable -> Show {
-        const bool done = RunInJob(job, [&axes](const kel::utils::ComputationProgress& progress) {
-            for (int i = 0; i < axes.size(); ++i) {
-                RecomputedAxis& axis = axes[i];
-                ComputeRawPage(*axis.copy, axis.settings, progress.Stage(i, axes.size()));
-                axis.rmsEnvelope = RmsEnvelope(*axis.copy);
-            }
-        });
-        if (!done)
-            return Show();
+    return [view, axes](const ComputationProgress& progress) mutable -> Show {
+        for (int i = 0; i < axes.size(); ++i) {
+            RecomputedAxis& axis = axes[i];
+            ComputeRawPage(*axis.copy, axis.settings, progress.Stage(i, axes.size()));
+            axis.rmsEnvelope = RmsEnvelope(*axis.copy);
+        }
         return [view, axes] {
             // The offset set there is one of the results, found from the selections they are of.
             if (view && view->d->ShowStatistics(axes))

@@ -155,10 +155,13 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
 {
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->addWidget(d->exposure.CreateWorkerExposureGroup(true));
-    // "Calculate": computes when the exposure typed differs from the one calculated.
+    QGroupBox* exposure = d->exposure.CreateWorkerExposureGroup(true);
+    rowLayout->addWidget(exposure);
+    // "Calculate": computes when the exposure typed differs from the one calculated; until then
+    // the results of the one calculated are set aside.
     connect(&d->exposure, &ISO263152004PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2004View::UpdateInterface);
+    FollowInputs(exposure);
     QGroupBox* summaries = d->CreateSummaries();
     QGroupBox* assessment = d->CreateAssessment();
     rowLayout->addWidget(summaries);
@@ -204,13 +207,11 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
     const QVector<double> exposure = TypedExposure();
     // A refusal is said in a message box, on the window's thread.
     if (IsRefused())
-        return [this, exposure](ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
+        return [this, exposure](const ComputationProgress&) -> Show { return [this, exposure] { Refuse(exposure); }; };
     auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
-    return [this, analysis, exposure](ComputationProgress& progress) -> Show {
-        analysis->SetProgress(&progress);
-        const bool calculated = analysis->Calculate();
-        analysis->SetProgress(nullptr);
+    return [this, analysis, exposure](const ComputationProgress& progress) -> Show {
+        const bool calculated = analysis->Calculate(progress);
         if (!calculated)
             return Show();
         return [this, analysis, exposure] {

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -27,6 +26,8 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_histogram.h>
 #include <qwt_scale_engine.h>
+
+#include <boost/weak_ptr.hpp>
 
 #include <cmath>
 
@@ -82,6 +83,9 @@ public:
     FileAnalysisDataSPtr copy;
     RawDataCopy rawCopy;
     QTimer typingPause;
+    // The file's FFT data whose band limit the analysis reads, and the following of its changes.
+    boost::weak_ptr<FFTData> followed;
+    QMetaObject::Connection bandLimitChanged;
     double duration = 0.0; // s
     int samplingRate = 0; // whole samples per second
 
@@ -223,6 +227,7 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     d->typingPause.setInterval(TYPING_PAUSE_MS);
     connect(&d->typingPause, &QTimer::timeout, this, &WeightedAccelerometerBasedView::UpdateIfShown);
     d->TakeRecording(data);
+    FollowFFTData();
 }
 
 WeightedAccelerometerBasedView::~WeightedAccelerometerBasedView() = default;
@@ -291,7 +296,23 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     // The computations read copies of the file, made when they are prepared.
     if (d->analysis)
         d->analysis->SetFileAnalysisData(_data);
+    FollowFFTData();
     UpdateIfShown();
+}
+
+void WeightedAccelerometerBasedView::FollowFFTData()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    if (fft == d->followed.lock())
+        return;
+    disconnect(d->bandLimitChanged);
+    d->followed = fft;
+    // A band limit set in the FFT view's panel is one the analysis computes with from now on:
+    // the results on show are set aside until they are computed with it.
+    if (fft)
+        d->bandLimitChanged = connect(fft->Announcer(), &ChangeAnnouncer::PropertyChanged, this,
+                                      &WeightedAccelerometerBasedView::ShowResultsStanding);
 }
 
 QVariantList WeightedAccelerometerBasedView::OwnInputs() const
@@ -318,6 +339,9 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
                       QStringLiteral("The ISO algorithm is NULL.")))
         return Work();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    // The FFT data it computes with, also when the FFT view gave the file new ones after this
+    // view received it.
+    FollowFFTData();
     d->FrameEmptyPlots(file);
     // What the computation reads: a copy of the selections and settings, the application
     // chosen on show, the window length typed.
@@ -336,12 +360,10 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     computing.SetApplication(d->analysis->GetApplication());
     computing.SetWindowLength(GetWindowLength());
     const std::shared_ptr<WeightedAccelerationSummaries> lent = d->computing;
-    return [this, lent](ComputationProgress& progress) -> Show {
-        lent->SetProgress(&progress);
-        const auto forget = qScopeGuard([&lent] { lent->SetProgress(nullptr); });
+    return [this, lent](const ComputationProgress& progress) -> Show {
         // Its signals are given on the window's thread, by the analysis on show once it has
         // taken the results.
-        lent->CalculateQuietly();
+        lent->CalculateQuietly(progress);
         return [this, lent] {
             if (lent != d->computing)
                 return; // of an analysis replaced meanwhile

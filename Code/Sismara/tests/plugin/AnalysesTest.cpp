@@ -193,7 +193,7 @@ protected:
             ++m_Moves;
         if (next != THROW)
             return work;
-        return [](dorvan::quor::sismara::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
+        return [](const dorvan::kel::utils::ComputationProgress&) -> Show { throw std::runtime_error(WHY); };
     }
 
 private:
@@ -481,18 +481,18 @@ private slots:
         QVERIFY(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
     }
 
-    // A report the wizard could not write (its name is a folder's) is told in a box, and the
-    // log does not say the file was made.
+    // A report the export could not write (its extension, in capitals, is none of a report's,
+    // which the wizard leaves to the export) is told in a box, and the log does not say the
+    // file was made.
     void aReportThatCannotBeWrittenIsNotSaidToBeDone()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("report.csv"));
-        QVERIFY(QDir().mkpath(path));
+        const QString path = folder.filePath(QStringLiteral("report.CSV"));
         plugintest::ExportTo(path);
         QCOMPARE(m_Seen.size(), 1);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("box Error|The report could not be written to")),
                  qPrintable(m_Seen.first()));
-        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(folder.path()).isEmpty());
         const QStringList infos = m_Log->Texts(QtInfoMsg);
         QVERIFY(infos.contains(QStringLiteral("Dialog was accepted")));
         QVERIFY(!infos.contains(QStringLiteral("File creation done.")));

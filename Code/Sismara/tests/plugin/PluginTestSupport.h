@@ -312,7 +312,8 @@ inline bool Exporting()
 }
 
 // Goes through the export wizard as a user does, the report's path typed into its file page,
-// up to Finish; other boxes are left alone.
+// up to Finish; other boxes are left alone. A path the file page refuses greys its Next: the
+// wizard is cancelled then, and no report is written.
 inline std::function<void(QWidget*)> AnswerExportWizard(const QString& path)
 {
     return [path](QWidget* modal) {
@@ -325,8 +326,13 @@ inline std::function<void(QWidget*)> AnswerExportWizard(const QString& path)
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, path);
-        while (wizard->currentId() < 2)
+        while (wizard->currentId() < 2) {
+            if (!wizard->button(QWizard::NextButton)->isEnabled()) {
+                QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+                return;
+            }
             QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        }
         QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
     };
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using dorvan::quor::sismara::ExportWizardDialog;
 using dorvan::quor::sismara::ReportExport;
@@ -71,6 +78,17 @@ public:
     void Finish() { QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton); }
 
     QLineEdit* PathEdit() const { return wizard.page(1)->findChild<QLineEdit*>(); }
+    // The texts the file page shows below its path field, besides the delimiter row's caption.
+    QStringList TextsBelowThePath() const
+    {
+        QStringList texts;
+        const int below = PathEdit()->mapTo(wizard.page(1), QPoint(0, PathEdit()->height())).y();
+        for (QLabel* label : wizard.page(1)->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && label->buddy() == nullptr &&
+                label->mapTo(wizard.page(1), QPoint()).y() >= below)
+                texts << label->text();
+        return texts;
+    }
     QComboBox* DelimiterBox() const { return wizard.page(1)->findChild<QComboBox*>(); }
     QTreeWidget* Tree() const { return wizard.page(2)->findChild<QTreeWidget*>(); }
 
@@ -97,8 +115,13 @@ public:
 
     void ShowTree()
     {
-        while (wizard.currentId() < 2)
+        while (wizard.currentId() < 2) {
+            if (!wizard.button(QWizard::NextButton)->isEnabled()) {
+                ADD_FAILURE() << "Next is greyed on page " << wizard.currentId();
+                return;
+            }
             Next();
+        }
         Tree()->expandAll();
     }
 
@@ -444,6 +467,10 @@ TEST_F(ExportWizardTest, ThePathFieldHasTheFocusWheneverThePageIsShown)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(driver.wizard.currentId(), 1);
     EXPECT_EQ(QApplication::focusWidget(), driver.PathEdit());
+    // The folder alone is no file to write: the page says what it lacks.
+    EXPECT_EQ(driver.TextsBelowThePath().join(QLatin1Char('|')),
+              QStringLiteral("The path names a folder. Add the name of the report file to it."));
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-file-remembered-folder"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("first.csv"));
     EXPECT_EQ(driver.PathEdit()->text(), QStringLiteral("first.csv"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -462,8 +489,8 @@ TEST_F(ExportWizardTest, ThePathFieldHasTheFocusWheneverThePageIsShown)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
 }
 
-// A folder as the report file, or an extension in capitals: the user sees an error box and
-// nothing is written.
+// A folder made under the report's name once the file page has taken it, or an extension in
+// capitals: the export itself refuses them, the user sees an error box and nothing is written.
 class ExportWizardFailureTest : public ExportWizardTest, public ::testing::WithParamInterface<const char*>
 {
 };
@@ -472,12 +499,12 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
 {
     const QString path = dir.filePath(QString::fromLatin1(GetParam()));
     const bool folder = path.endsWith(QLatin1String("folder.pdf"));
-    if (folder) {
-        ASSERT_TRUE(QDir().mkpath(path));
-    }
     WizardDriver driver(handler);
     driver.TypePath(path);
     driver.ShowTree();
+    if (folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
@@ -509,6 +536,193 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("folder.pdf", "report.PDF"));
+
+// ---- Targets the file page refuses ----
+
+// Takes away the right to write files and folders, as far as this process can, and gives it
+// back at its end: the write bits, and for root, who writes whatever they say, the immutable
+// attribute where the file system has it (ext4, tmpfs).
+class WriteLocks
+{
+public:
+    ~WriteLocks()
+    {
+        for (auto it = m_Locked.crbegin(); it != m_Locked.crend(); ++it) {
+            SetImmutable(it->first, false);
+            ::chmod(QFile::encodeName(it->first).constData(), it->second);
+        }
+    }
+
+    // False when this process may still write it.
+    bool Lock(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat status;
+        if (::stat(name.constData(), &status) != 0)
+            return false;
+        m_Locked.push_back({path, status.st_mode & 07777});
+        ::chmod(name.constData(), status.st_mode & 07555);
+        if (::access(name.constData(), W_OK) == 0)
+            SetImmutable(path, true);
+        return ::access(name.constData(), W_OK) != 0;
+    }
+
+private:
+    static void SetImmutable(const QString& path, bool on)
+    {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(descriptor);
+    }
+
+    std::vector<std::pair<QString, mode_t>> m_Locked;
+};
+
+// Every entry under a folder with its contents, hidden ones too: what the page must leave as
+// it was.
+QStringList Contents(const QString& folder)
+{
+    QStringList contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents << QDir(folder).relativeFilePath(path) + QLatin1Char('=') +
+                        QString::fromLatin1(ReadBytes(path).toHex());
+    }
+    contents.sort();
+    return contents;
+}
+
+// A target the report cannot be written to, typed on the file page.
+struct RefusedCase
+{
+    const char* name;
+    const char* typed;
+    // What stands there before: a folder of that name, an earlier report, and which of it is
+    // locked against writing.
+    bool folderNamed;
+    bool earlierReport;
+    bool lockFolder;
+    bool lockFile;
+    // The reason shown (%1 the test's folder), whole or, with the system's word after it, its start.
+    const char* reason;
+    bool reasonIsStart;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.name; }
+
+class ExportWizardRefusedTest : public ExportWizardTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+// The page names the reason below the field and in its tooltip, keeps Next greyed, and says it
+// in a box on Return; nothing in the folder changes, an earlier report least of all.
+TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
+{
+    const RefusedCase c = GetParam();
+    const QString path = dir.filePath(QString::fromLatin1(c.typed));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (c.folderNamed || c.lockFolder) {
+        ASSERT_TRUE(QDir().mkpath(c.folderNamed ? path : folder));
+    }
+    if (c.earlierReport) {
+        ASSERT_TRUE(quortest::WriteBytes(path, "earlier report"));
+    }
+    WriteLocks locks;
+    if (c.lockFolder && !locks.Lock(folder))
+        GTEST_SKIP() << "this process can write to a folder whatever its rights and attributes";
+    if (c.lockFile && !locks.Lock(path))
+        GTEST_SKIP() << "this process can write to a file whatever its rights and attributes";
+    const QStringList before = Contents(dir.path());
+
+    WizardDriver driver(handler);
+    driver.TypePath(path);
+    const QString reason = QString::fromUtf8(c.reason).replace(
+        QStringLiteral("%1"), QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()));
+    // One text, the reason.
+    const QString shown = driver.TextsBelowThePath().join(QLatin1Char('|'));
+    if (c.reasonIsStart) {
+        EXPECT_TRUE(shown.startsWith(reason)) << shown.toStdString();
+        EXPECT_GT(shown.size(), reason.size() + 1) << "without the system's reason";
+        EXPECT_FALSE(shown.contains(QLatin1Char('|'))) << shown.toStdString();
+    } else {
+        EXPECT_EQ(shown, reason);
+    }
+    EXPECT_EQ(driver.PathEdit()->toolTip(), shown);
+    EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-refused-%1").arg(QString::fromLatin1(c.name)));
+
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return;
+        boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        quortest::GrabEvidence(box, QStringLiteral("wizard-2-refusal-box-%1").arg(QString::fromLatin1(c.name)));
+        box->accept();
+    });
+    QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Export: ") + shown});
+    EXPECT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(driver.PathEdit()->text(), path);
+
+    QTest::mouseClick(driver.wizard.button(QWizard::NextButton), Qt::LeftButton);
+    EXPECT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(Contents(dir.path()), before);
+    if (c.earlierReport) {
+        EXPECT_EQ(ReadBytes(path), QByteArray("earlier report"));
+    }
+}
+
+const RefusedCase REFUSED_CASES[] = {
+    {"NoExtension", "report", false, false, false, false,
+     "The file name has no extension. Reports are written as .pdf, .html, .csv or .txt files.", false},
+    {"MissingFolder", "missing/report.csv", false, false, false, false, "The folder %1/missing does not exist.", false},
+    {"FolderPath", "folder.pdf", true, false, false, false, "The path names a folder. Add the name of the report file to it.", false},
+    {"ReadOnlyFolder", "locked/report.csv", false, false, true, false,
+     "No file can be written in the folder %1/locked: ", true},
+    // A report replaces its file through a new file beside it: the folder must take one.
+    {"ReportInReadOnlyFolder", "locked/report.pdf", false, true, true, false,
+     "No file can be written in the folder %1/locked: ", true},
+    {"ReadOnlyReport", "report.html", false, true, false, true, "The file report.html cannot be replaced: ", true},
+};
+INSTANTIATE_TEST_SUITE_P(Targets, ExportWizardRefusedTest, ::testing::ValuesIn(REFUSED_CASES),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// The folder is looked at again on Next: one removed since the name was typed is named then,
+// and the page stays.
+TEST_F(ExportWizardTest, NextLooksAtTheFolderAgain)
+{
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WizardDriver driver(handler);
+    driver.TypePath(QDir(folder).filePath(QStringLiteral("report.csv")));
+    ASSERT_TRUE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+    EXPECT_EQ(driver.TextsBelowThePath().join(QLatin1Char('|')), QString());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    const QString reason = QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    driver.Next();
+    EXPECT_EQ(boxes, QStringList{reason});
+    EXPECT_EQ(driver.wizard.currentId(), 1);
+    EXPECT_EQ(driver.TextsBelowThePath().join(QLatin1Char('|')), reason);
+    EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+}
 
 // ---- Long exports ----
 
@@ -561,7 +775,7 @@ public:
 protected:
     Work PrepareWork() override
     {
-        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+        return [this](const dorvan::kel::utils::ComputationProgress&) -> Show {
             return [this] {
                 ++computations;
                 auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());

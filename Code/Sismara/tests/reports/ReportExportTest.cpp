@@ -6,7 +6,7 @@
 
 #include <Eventually.h>
 
-#include <Sismara/ComputationProgress.h>
+#include <Utils/ComputationProgress.h>
 #include <Sismara/views/BaseView.h>
 
 #include <QEventLoop>
@@ -284,7 +284,7 @@ protected:
     QVariantList OwnInputs() const override { return {own}; }
     Work PrepareWork() override
     {
-        return [this](dorvan::quor::sismara::ComputationProgress&) -> Show {
+        return [this](const dorvan::kel::utils::ComputationProgress&) -> Show {
             return [this] {
                 ++computations;
                 writtenBefore = handler->htmlCalls + handler->textCalls;
@@ -336,11 +336,11 @@ private:
             , m_Seen(std::move(seen))
         {
         }
-        QString Write(dorvan::quor::sismara::ComputationProgress* progress, int from, int to) const override
+        QString Write(const dorvan::kel::utils::ComputationProgress& progress) const override
         {
             for (int i = 1; i <= 5; ++i) {
-                const int percent = from + (to - from) * i / 6;
-                dorvan::quor::sismara::ReportStep(progress, percent);
+                progress.Report(i / 6.0);
+                const int percent = progress.Percent();
                 std::unique_lock<std::mutex> lock(m_Seen->mutex);
                 if (m_Seen->waits)
                     m_Seen->changed.wait_for(lock, std::chrono::seconds(30),
@@ -348,7 +348,7 @@ private:
                 else
                     m_Seen->changed.wait_for(lock, std::chrono::milliseconds(30));
             }
-            return m_Text->Write(progress, from, to);
+            return m_Text->Write(progress);
         }
 
     private:
@@ -436,9 +436,9 @@ public:
 protected:
     Work PrepareWork() override
     {
-        return [this](dorvan::quor::sismara::ComputationProgress& progress) -> Show {
+        return [this](const dorvan::kel::utils::ComputationProgress& progress) -> Show {
             began = true;
-            while (progress.GoOn())
+            while (!progress.IsCancelled())
                 QThread::msleep(2);
             stopped = true;
             return Show();
@@ -575,7 +575,7 @@ class ReportPiecesTest : public ::testing::TestWithParam<const char*>
 
 TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
 {
-    using dorvan::quor::sismara::ComputationProgress;
+    using dorvan::kel::utils::ComputationProgress;
     const int megabyte = 1 << 20;
     const QString text = QString(megabyte - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600") +
                          QString(2 * megabyte, QChar(0x00FC)) + QStringLiteral("end");
@@ -583,7 +583,7 @@ TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(GetParam()));
     int pieces = 0;
-    ComputationProgress* cancelAtFirst = nullptr;
+    const ComputationProgress* cancelAtFirst = nullptr;
     ReportExport::SetStepSeam([&pieces, &cancelAtFirst](ReportExport::WriteStep step) {
         if (step != ReportExport::WriteStep::PIECE)
             return;
@@ -593,7 +593,7 @@ TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
     });
     const auto forget = qScopeGuard([] { ReportExport::SetStepSeam(ReportExport::StepSeam()); });
 
-    ComputationProgress whole;
+    const ComputationProgress whole;
     QString error;
     ASSERT_EQ(ReportExport::Write(*snapshot, path, nullptr, whole, 0, 100, &error), Outcome::Written)
         << error.toStdString();
@@ -607,7 +607,7 @@ TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
         file.write(earlier);
     }
     pieces = 0;
-    ComputationProgress cancelled;
+    const ComputationProgress cancelled;
     cancelAtFirst = &cancelled;
     EXPECT_EQ(ReportExport::Write(*snapshot, path, nullptr, cancelled, 0, 100, &error), Outcome::Cancelled);
     EXPECT_EQ(pieces, 1);

@@ -7,7 +7,7 @@
 
 #include <Sismara/HAISO53491.h>
 #include <Tremdex/WindowFilterCalculator.h>
-#include <Sismara/ComputationProgress.h>
+#include <Utils/ComputationProgress.h>
 #include <Sismara/reports/RawDataReportPart.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
@@ -706,10 +706,10 @@ TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
     EXPECT_EQ(standardCalls + extraCalls, 0);
 }
 
-// A history of thousands of rows is written with a step every 512 rows, each further along
-// the bar's share it was given, so that the export's progress moves and its Cancel answers while
-// a shift's table is written; the same text as without progress, and a cancelled progress stops
-// the writing.
+// A history of thousands of rows is written in pieces, each further along the bar's share it
+// was given, so that the export's progress moves and its Cancel answers while a shift's table is
+// written; the same text as on a progress nobody hears, and a cancelled progress stops the
+// writing.
 TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
 {
     analysis.SetWindowLength(0.005);
@@ -718,19 +718,24 @@ TEST_F(WeightedResultsPartTest, StepsThroughALongHistory)
     ASSERT_GT(rows, 2 * 4096);
     const WeightedResultsReportPart::Values values = part.Take(PAGE_WIDTH);
 
-    dorvan::quor::sismara::ComputationProgress progress;
-    EXPECT_EQ(WeightedResultsReportPart::HTML(values, QString(), QString(), &progress, 20, 60),
-              WeightedResultsReportPart::HTML(values, QString(), QString()));
-    EXPECT_EQ(progress.Percent(), 20 + 40 * (rows / 512 * 512) / rows);
-    dorvan::quor::sismara::ComputationProgress text;
-    EXPECT_EQ(WeightedResultsReportPart::Text(values, ";", QString(), QString(), &text, 0, 100),
-              WeightedResultsReportPart::Text(values, ";", QString(), QString()));
-    EXPECT_GT(text.Percent(), 90);
+    using dorvan::kel::utils::ComputationProgress;
+    int asks = 0;
+    const ComputationProgress progress([&asks] { ++asks; });
+    EXPECT_EQ(WeightedResultsReportPart::HTML(values, QString(), QString(), progress.Stage(0.2, 0.6)),
+              WeightedResultsReportPart::HTML(values, QString(), QString(), ComputationProgress()));
+    EXPECT_GT(asks, 2) << "asked while the rows are written";
+    // The rows the first nine tenths of the part's share, the spectrum's the next twentieth.
+    EXPECT_GE(progress.Percent(), 20 + 40 * 9 / 10);
+    EXPECT_LE(progress.Percent(), 60);
+    const ComputationProgress text;
+    EXPECT_EQ(WeightedResultsReportPart::Text(values, ";", QString(), QString(), text),
+              WeightedResultsReportPart::Text(values, ";", QString(), QString(), ComputationProgress()));
+    EXPECT_EQ(text.Percent(), 100);
 
-    dorvan::quor::sismara::ComputationProgress cancelled;
+    const ComputationProgress cancelled;
     cancelled.Cancel();
-    EXPECT_THROW(WeightedResultsReportPart::HTML(values, QString(), QString(), &cancelled),
-                 dorvan::quor::sismara::ReportCancelled);
+    EXPECT_THROW(WeightedResultsReportPart::HTML(values, QString(), QString(), cancelled),
+                 dorvan::kel::utils::ComputationStopped);
 }
 
 // Summary values as the result view shows them: two decimals, a negative value that rounds to

@@ -19,24 +19,39 @@
 
 using dorvan::quor::sismara::ReportHtmlTables;
 using dorvan::quor::sismara::ReportPdfPrinter;
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 
 
 namespace {
 
-// The printer with what it reports of its progress seen, and stopped where `goOn` says.
-class ObservedPdfPrinter : public ReportPdfPrinter
+// The printer on a progress of the test's: `goOn` is told the percent printed at every ask, and
+// a false cancels the printing there (which then counts as not printed).
+class ObservedPdfPrinter
 {
 public:
     ObservedPdfPrinter(QPrinter* printer, int rowsPerPiece, std::function<bool(int)> goOn)
-        : ReportPdfPrinter(printer, rowsPerPiece)
+        : m_Printer(printer, rowsPerPiece)
         , m_GoOn(std::move(goOn))
     {
     }
 
-protected:
-    bool GoOn(int percent) override { return m_GoOn(percent); }
+    bool Print(const QString& html)
+    {
+        ComputationProgress progress;
+        progress = ComputationProgress([this, &progress] {
+            if (!m_GoOn(progress.Percent()))
+                progress.Cancel();
+        });
+        try {
+            return m_Printer.Print(html, progress);
+        } catch (const ComputationStopped&) {
+            return false;
+        }
+    }
 
 private:
+    ReportPdfPrinter m_Printer;
     std::function<bool(int)> m_GoOn;
 };
 
@@ -109,7 +124,7 @@ class ReportHtmlTablesTest : public ::testing::TestWithParam<FindCase>
 TEST_P(ReportHtmlTablesTest, FindsTheTablesACutLeavesAsTheyAre)
 {
     const FindCase c = GetParam();
-    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(c.html, c.minimumRows);
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(c.html, c.minimumRows, ComputationProgress());
     QVector<int> rows;
     for (const ReportHtmlTables::Table& table : tables) {
         rows << table.rowStarts.size();
@@ -170,19 +185,20 @@ TEST(ReportHtmlTables, AsksWhetherToGoOnWhileReadingAndStopsWhenToldTo)
     const int atLeast = rows / 1000 + 2000 / 1000;
 
     int asks = 0;
-    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, 2, [&asks] {
-        ++asks;
-        return true;
-    });
+    const QVector<ReportHtmlTables::Table> tables =
+        ReportHtmlTables::Find(html, 2, ComputationProgress([&asks] { ++asks; }));
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables.first().rowStarts.size(), rows);
     EXPECT_GE(asks, atLeast);
 
     for (int stopAt : {1, 2, atLeast}) {
         int calls = 0;
-        EXPECT_THROW(ReportHtmlTables::Find(html, 2, [&calls, stopAt] { return ++calls < stopAt; }),
-                     dorvan::quor::sismara::ReportCancelled)
-            << stopAt;
+        ComputationProgress progress;
+        progress = ComputationProgress([&calls, &progress, stopAt] {
+            if (++calls == stopAt)
+                progress.Cancel();
+        });
+        EXPECT_THROW(ReportHtmlTables::Find(html, 2, progress), ComputationStopped) << stopAt;
         EXPECT_EQ(calls, stopAt);
     }
 }
@@ -248,7 +264,7 @@ TEST_P(ReportPdfPrinterTest, PrintsThePagesOfTheWholeDocument)
     QPrinter printer(QPrinter::PrinterResolution);
     reporttest::SetUpExportPrinter(&printer, pieces);
     ReportPdfPrinter pdf(&printer, c.rowsPerPiece);
-    ASSERT_TRUE(pdf.Print(c.html));
+    ASSERT_TRUE(pdf.Print(c.html, ComputationProgress()));
     EXPECT_GT(pdf.GetPieceCount(), 2);
     if (c.rowPages)
         EXPECT_GT(pdf.GetRowPageCount(), 0);
@@ -420,7 +436,7 @@ TEST(ReportPdfPrinter, KeepsEveryLineOfARowThatABreakWouldCut)
         }
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, pieces);
-        ASSERT_TRUE(ReportPdfPrinter(&printer, 40).Print(html));
+        ASSERT_TRUE(ReportPdfPrinter(&printer, 40).Print(html, ComputationProgress()));
         const QStringList expected = WordsWithoutPageNumbers(reporttest::PdfPages(whole));
         const QStringList actual = WordsWithoutPageNumbers(reporttest::PdfPages(pieces));
         ASSERT_EQ(expected.count(QStringLiteral("next")), 1) << row;
@@ -462,7 +478,7 @@ TEST(ReportPdfPrinter, KeepsAHeadingWithThePictureItHeads)
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, path);
-        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html));
+        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html, ComputationProgress()));
         const QVector<QVector<reporttest::PdfLine>> pages = reporttest::PdfPages(path);
         int headingPage = 0;
         for (int p = 0; p < pages.size(); ++p)
@@ -556,7 +572,7 @@ TEST_P(KeepsHeadingRunsTest, StartsThePageOfWhatItHeads)
         }
         QPrinter printer(QPrinter::PrinterResolution);
         reporttest::SetUpExportPrinter(&printer, printed);
-        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html));
+        ASSERT_TRUE(ReportPdfPrinter(&printer).Print(html, ComputationProgress()));
         const QString difference = reporttest::FirstDifference(expected, reporttest::PdfPages(printed), true);
         EXPECT_TRUE(difference.isEmpty()) << "after a space of " << space << " px: " << difference.toStdString();
         if (headedPage != headingPage && apart == 1)

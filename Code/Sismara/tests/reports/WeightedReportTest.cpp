@@ -5,9 +5,11 @@
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "OutcomeWait.h"
+#include "PanelDriver.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
+#include "ResultsOnShow.h"
 #include "SineFixture.h"
 
 #include <Sismara/FileAnalysisData.h>
@@ -31,6 +33,7 @@
 #include <Sismara/views/HAACGIHView.h>
 #include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBACGIHView.h>
@@ -43,6 +46,7 @@
 #include <TestEnvironment.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QSettings>
 #include <QRegularExpression>
@@ -98,6 +102,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace dorvan::quor::sismara;
@@ -536,7 +541,7 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     const int rows = views.Analysis()->GetRMSTimeHistory().first().size();
     const int rowsPerPiece = rows / 4;
     ASSERT_GT(rowsPerPiece, 1);
-    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, rowsPerPiece);
+    const QVector<ReportHtmlTables::Table> tables = ReportHtmlTables::Find(html, rowsPerPiece, dorvan::kel::utils::ComputationProgress());
     ASSERT_FALSE(tables.isEmpty());
     // The heading row, then one row per window.
     EXPECT_EQ(tables.first().rowStarts.size(), rows + 1);
@@ -550,7 +555,7 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     document.print(&printer);
     reporttest::SetUpExportPrinter(&printer, dir.filePath("pieces.pdf"));
     ReportPdfPrinter pieces(&printer, rowsPerPiece);
-    ASSERT_TRUE(pieces.Print(html));
+    ASSERT_TRUE(pieces.Print(html, dorvan::kel::utils::ComputationProgress()));
     EXPECT_GT(pieces.GetPieceCount(), 2);
     const QString difference = reporttest::FirstDifference(reporttest::PdfPages(dir.filePath("whole.pdf")),
                                                            reporttest::PdfPages(dir.filePath("pieces.pdf")), true);
@@ -1356,6 +1361,102 @@ TEST_F(WeightedReportTest, Iso26311AfterACancelledComputationWritesTheApplicatio
     EXPECT_TRUE(views.result->IsCurrent());
     EXPECT_FALSE(viewstest::StripOf(views.result).shown);
 }
+
+
+// A report exported through the wizard while the FFT view's high cut-off and the PSD view's
+// window are edited and not calculated, which sets the FFT, PSD and ISO 2631-1 views aside: the
+// report is that of the settings on show (its spectral part names them, its analysis part holds
+// what ISO 2631-1 computes with that band limit), and afterwards the views show those results
+// as the results of their settings, whichever thread computed them.
+class UncomputedExportTest : public WeightedReportTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UncomputedExportTest, WritesTheSettingsOnShowAndTheViewsThenShowWhatItWrote)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    BaseView::SetBackgroundFromSamples(GetParam() ? 0 : std::numeric_limits<qint64>::max());
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    const auto settled = [](BaseView* view) {
+        return QUOR_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 60000);
+    };
+    ASSERT_TRUE(settled(views.result));
+    const QMap<QString, QMap<int, double>> first = views.Analysis()->GetSummaries();
+    for (BaseView* view : {static_cast<BaseView*>(views.psd), static_cast<BaseView*>(views.fft)}) {
+        views.host.Show(view);
+        ASSERT_TRUE(settled(view));
+    }
+    viewstest::Type(viewstest::HighCutoff(views.fft), "10");
+    views.host.Show(views.psd);
+    viewstest::Choose(views.psd, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, 1);
+    for (BaseView* view : {static_cast<BaseView*>(views.fft), static_cast<BaseView*>(views.psd),
+                           static_cast<BaseView*>(views.result)}) {
+        ASSERT_EQ(viewstest::StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS) << view->GetTitle().toStdString();
+        ASSERT_FALSE(view->IsCurrent());
+    }
+
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    ExportWizardDialog wizard(writer);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+    QLineEdit* path = wizard.page(1)->findChild<QLineEdit*>();
+    ASSERT_NE(path, nullptr);
+    path->setFocus();
+    QTest::keyClicks(path, dir.filePath("report.csv"));
+    QComboBox* delimiter = wizard.page(1)->findChild<QComboBox*>();
+    ASSERT_NE(delimiter, nullptr);
+    delimiter->setFocus();
+    QTest::keyClick(delimiter, Qt::Key_Down);
+    QTest::keyClick(delimiter, Qt::Key_Down);
+    ASSERT_EQ(delimiter->currentText(), ";");
+    QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    ASSERT_EQ(wizard.result(), int(QDialog::Accepted));
+    ASSERT_TRUE(reporttest::ExportAndWait(wizard));
+
+    // The settings on show, analysed afresh: the band limit typed, the ISO 2631-1 settings shown.
+    auto fresh = boost::make_shared<FileAnalysisData>();
+    fresh->SetAcquisitionData(views.file->GetAcquisitionData());
+    fresh->SetRawData(boost::make_shared<RawData>(views.file->GetAcquisitionData()));
+    auto fft = boost::make_shared<FFTData>();
+    ButterworthParameters band;
+    band.order = 2;
+    band.lowCutOff = 0.1;
+    band.highCutOff = 10.0;
+    fft->SetButterworthParameters(band);
+    fresh->SetFFTData(fft);
+    fresh->SetPSDData(boost::make_shared<PSDData>());
+    WBISO26311 analysis(fresh);
+    analysis.SetApplication(views.Analysis()->GetApplication());
+    analysis.SetWindowLength(views.result->GetWindowLength());
+    analysis.Calculate();
+    EXPECT_NE(analysis.GetSummaries(), first);
+
+    // What the views show afterwards is what was written.
+    for (BaseView* view : {static_cast<BaseView*>(views.fft), static_cast<BaseView*>(views.psd),
+                           static_cast<BaseView*>(views.result)}) {
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        EXPECT_TRUE(view->IsCurrent());
+        EXPECT_FALSE(view->IsComputing());
+        EXPECT_FALSE(viewstest::StripOf(view).shown);
+        viewstest::ExpectDimmed(view, false, "after the export");
+    }
+    EXPECT_EQ(views.Analysis()->GetSummaries(), analysis.GetSummaries());
+    const QString spectral = SpectralText(views.file, ";");
+    EXPECT_TRUE(spectral.contains("\n2.00;0.10;10.00\n")) << spectral.toStdString();
+    EXPECT_TRUE(spectral.contains("\nHamming;")) << spectral.toStdString();
+    EXPECT_EQ(ReadText(dir.filePath("report.csv")),
+              RawText(*views.raw, ";") + spectral + ResultsText("Whole Body ISO 2631 - 1 Data", views.result, ";") +
+                  "Application;" + views.View()->GetApplication() + "\n\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, UncomputedExportTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OffTheWindowsThread" : "OnIt");
+                         });
 
 
 // ---- Table 3 holds what Table 1 sums up ----

@@ -72,7 +72,7 @@ protected:
     QVariantList OwnInputs() const override { return {own}; }
     Work PrepareWork() override
     {
-        return [this](ComputationProgress&) -> Show { return [this] { Computed(); }; };
+        return [this](const ComputationProgress&) -> Show { return [this] { Computed(); }; };
     }
     virtual void Computed()
     {
@@ -294,9 +294,10 @@ TEST(BaseViewTest, TheSpectrumBuffersGoWithTheViewsOrTheRecording)
         const FileAnalysisDataSPtr file = File();
         file->SetPSDData(boost::make_shared<PSDData>());
         std::unique_ptr<CountingView> view(new CountingView(file));
-        const QVector<QVector<QPointF>> before = file->GetPSDData()->GetSpectra(0, 0, 0, false);
+        const QVector<QVector<QPointF>> before =
+            file->GetPSDData()->GetSpectra(0, 0, 0, false, ComputationProgress());
         c.step(view, file);
-        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false), before) << c.name;
+        EXPECT_EQ(file->GetPSDData()->GetSpectra(0, 0, 0, false, ComputationProgress()), before) << c.name;
         EXPECT_EQ(file->GetSpectrumWorkspace()->TransformAllocations(), c.allocations) << c.name;
     }
 }
@@ -333,13 +334,12 @@ protected:
         const int value = input->value();
         const bool fail = std::exchange(failNext, false);
         QLabel* shown = result;
-        return [hold = hold, value, fail, shown](ComputationProgress& progress) -> Show {
-            while (*hold && progress.GoOn())
+        return [hold = hold, value, fail, shown](const ComputationProgress& progress) -> Show {
+            while (*hold && !progress.IsCancelled())
                 QThread::msleep(1);
             if (fail)
                 throw std::runtime_error("no memory left");
-            if (!progress.GoOn())
-                return Show();
+            progress.Ask();
             return [shown, value] { shown->setText(QString::number(value)); };
         };
     }

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-using dorvan::quor::sismara::ComputationProgress;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::sismara::PoolJob;
 using dorvan::quor::tremdex::ParallelFor;
 
@@ -44,7 +44,7 @@ TEST(JobMemoryTest, WhatAJobFreedGoesBackWhenItEnds)
         bool ended = false;
         PoolJob::End end;
         job.Start(
-            [&axis, &results](ComputationProgress&) -> PoolJob::Finish {
+            [&axis, &results](const ComputationProgress&) -> PoolJob::Finish {
                 ParallelFor(PARTS, PARTS, [&](qint64 first, qint64 last) {
                     for (qint64 part = first; part < last; ++part) {
                         QVector<double> weighted = axis;

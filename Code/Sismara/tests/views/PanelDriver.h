@@ -1,8 +1,12 @@
 #pragma once
 
-// The spectrum views' panels driven as a user does: a list chosen with the keyboard, the
-// "Calculate" button clicked.
+// The views' panels driven as a user does: a list chosen with the keyboard, a value typed, a
+// button clicked.
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QList>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -36,6 +40,49 @@ inline void Calculate(QWidget* view)
             return;
         }
     ADD_FAILURE() << "no Calculate button";
+}
+
+inline QAbstractButton* Button(QWidget* view, const QString& text)
+{
+    for (QAbstractButton* button : view->findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+inline void Click(QWidget* view, const QString& text)
+{
+    QAbstractButton* button = Button(view, text);
+    ASSERT_NE(button, nullptr) << text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Typed over the box's value, then the focus moved on with Tab.
+inline void Type(QDoubleSpinBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// The high cut-off of a spectrum view's band limit.
+inline QDoubleSpinBox* HighCutoff(QWidget* view)
+{
+    for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
+        if (box->property("SETTING_PATH").toString().endsWith(QLatin1String("/HighCutoff")))
+            return box;
+    return nullptr;
+}
+
+// Hours, days a year, years and age of the ISO 2631-5:2004 view's "Worker's Exposure".
+inline QList<QDoubleSpinBox*> Exposure(QWidget* view)
+{
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QLatin1String("Worker's Exposure"))
+            return group->findChildren<QDoubleSpinBox*>();
+    return {};
 }
 
 } // namespace viewstest

@@ -13,7 +13,7 @@
 
 namespace viewstest {
 
-using dorvan::quor::sismara::ComputationProgress;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::sismara::PoolJob;
 using dorvan::quor::sismara::ViewComputations;
 
@@ -29,7 +29,7 @@ public:
         for (int i = 0; i < m_Threads; ++i) {
             m_Jobs.push_back(std::make_unique<PoolJob>());
             m_Jobs.back()->Start(
-                [this](ComputationProgress&) {
+                [this](const ComputationProgress&) {
                     m_Started.Release();
                     m_Release.Acquire();
                     return PoolJob::Finish();

@@ -19,7 +19,7 @@
 #include <memory>
 #include <stdexcept>
 
-using dorvan::quor::sismara::ComputationProgress;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::sismara::PoolJob;
 using dorvan::quor::sismara::ViewComputations;
 
@@ -76,15 +76,15 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     bool ended = false;
     PoolJob::End end;
     job.Start(
-        [&](ComputationProgress& progress) -> PoolJob::Finish {
-            progress.Report(40);
+        [&](const ComputationProgress& progress) -> PoolJob::Finish {
+            progress.Report(0.4);
             if (c.at == CancelAt::COMMITTED && !progress.Commit())
                 return PoolJob::Finish();
             working.Release();
             go.Acquire();
             if (c.throws)
                 throw std::runtime_error("the disk went away");
-            stoppedForCancel = !progress.GoOn();
+            stoppedForCancel = progress.IsCancelled();
             if (c.nothingToShow)
                 return PoolJob::Finish();
             return [&shown] { ++shown; };
@@ -96,6 +96,7 @@ TEST_P(PoolJobEndTest, IsWhatTheJobDid)
     EXPECT_TRUE(job.IsRunning());
     ASSERT_TRUE(working.TryAcquire(1, quortest::OutcomeWait(30000))) << "the job did not reach its work";
     EXPECT_EQ(job.Percent(), 40);
+    EXPECT_DOUBLE_EQ(job.Fraction(), 0.4);
     bool taken = false;
     if (c.at == CancelAt::WORKING || c.at == CancelAt::COMMITTED)
         taken = job.Cancel();
@@ -135,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PoolJobTest, RunsHereWithTheSameEdge)
 {
     ComputationProgress progress;
-    const PoolJob::End done = PoolJob::Run([](ComputationProgress&) { return PoolJob::Finish([] {}); }, progress);
+    const PoolJob::End done = PoolJob::Run([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, progress);
     EXPECT_EQ(done.ending, PoolJob::Ending::DONE);
     EXPECT_FALSE(progress.Cancel()) << "past its point of no return";
     ComputationProgress other;
     const PoolJob::End failed =
-        PoolJob::Run([](ComputationProgress&) -> PoolJob::Finish { throw 42; }, other);
+        PoolJob::Run([](const ComputationProgress&) -> PoolJob::Finish { throw 42; }, other);
     EXPECT_EQ(failed.ending, PoolJob::Ending::FAILED);
     EXPECT_FALSE(failed.error.isEmpty());
 }
@@ -155,10 +156,10 @@ TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
     bool ended = false;
     auto job = std::make_unique<PoolJob>();
     job->Start(
-        [&](ComputationProgress& progress) -> PoolJob::Finish {
+        [&](const ComputationProgress& progress) -> PoolJob::Finish {
             working.Release();
             go.Acquire();
-            sawCancel = !progress.GoOn();
+            sawCancel = progress.IsCancelled();
             return [] {};
         },
         [&ended](PoolJob::End) { ended = true; });
@@ -180,9 +181,9 @@ TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)
     std::function<void(PoolJob::End)> again = [&](PoolJob::End end) {
         EXPECT_EQ(end.ending, PoolJob::Ending::DONE);
         if (++ends < 3)
-            job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+            job.Start([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
     };
-    job.Start([](ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
+    job.Start([](const ComputationProgress&) { return PoolJob::Finish([] {}); }, again);
     EXPECT_TRUE(QUOR_EVENTUALLY(ends == 3, ends, 30000));
     EXPECT_FALSE(job.IsRunning());
 }

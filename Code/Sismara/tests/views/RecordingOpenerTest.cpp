@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -445,6 +446,13 @@ QByteArray ShortDataLog()
     return bytes;
 }
 
+// A DataLOG header whose CHANNEL line holds six values instead of seven.
+QByteArray DataLogWithAFaultyHeader()
+{
+    return "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n"
+           "Recorded=1\r\nCHANNEL 0 = 5000 2 0 4000 0 -3\r\nTITLE 0 = ACC X \r\nNOTES = faulty\r\n\x1a";
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, OpeningErrorTest,
                          ::testing::Values(ErrorCase{"TextCellThatIsNotANumber", "bad_cell.csv",
                                                      "1,2,3\n4,5,6\n7,eight,9\n",
@@ -453,8 +461,60 @@ INSTANTIATE_TEST_SUITE_P(Files, OpeningErrorTest,
                                            // The box, not only the log, says where the reading stopped.
                                            ErrorCase{"HeaderLine", "header.csv", "time,x,y,z\n0,1,2,3\n",
                                                      "line 1 holds \"time,x,y,z\", and its cell 1, \"time\", is not a number."},
-                                           ErrorCase{"DataLogShorterThanItsHeader", "short.log", ShortDataLog(), "Biometrics data file"}),
+                                           // The boxes of DataLOG files say what is wrong, not only that
+                                           // something is.
+                                           ErrorCase{"DataLogShorterThanItsHeader", "short.log", ShortDataLog(),
+                                                     "Verify that the file is actually a Biometrics data file. "
+                                                     "The file ends in Channel 1: it holds 10 of its 5000 samples."},
+                                           ErrorCase{"DataLogWithAFaultyHeader", "faulty_header.log",
+                                                     DataLogWithAFaultyHeader(),
+                                                     "The size of the header channel value is not 7."}),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// Three channels of 60,000 samples titled ACC X, ACC Y and ACC Z, the file cut halfway through
+// the block of ACC Y: the box names the channel by the label of its row in the channel dialog.
+TEST_F(RecordingOpenerTest, ADataLogCutInAChannelNamesItAsTheChannelDialogDoes)
+{
+    QByteArray bytes = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 11:15:00\r\n"
+                       "Recorded=7\r\n";
+    const char* const axes = "XYZ";
+    for (int channel = 0; channel < 3; ++channel)
+        bytes += QStringLiteral("CHANNEL %1 = 60000 2 0 4000 0 -3 m/s/s\r\nTITLE %1 = ACC %2 \r\n")
+                     .arg(channel)
+                     .arg(QLatin1Char(axes[channel]))
+                     .toLatin1();
+    bytes += "NOTES = cut\r\n\x1a";
+    bytes.append(QByteArray((60000 + 30000) * 2, '\x01'));
+    const QString path = WriteFile(QStringLiteral("cut_in_second_channel.log"), bytes);
+
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QString rowOfTheCutChannel, text;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            quortest::GrabEvidence(box, QStringLiteral("opener-error-DataLogCutInAChannel"));
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (qobject_cast<BiomecDataLogV1V2Dialog*>(modal) != nullptr) {
+            auto* grid = qobject_cast<QGridLayout*>(modal->layout());
+            for (int row = 1; grid != nullptr && row < grid->rowCount(); ++row) {
+                QLayoutItem* title = grid->itemAtPosition(row, 1);
+                auto* label = title != nullptr ? qobject_cast<QLabel*>(title->widget()) : nullptr;
+                if (label != nullptr && label->text() == QLatin1String("ACC Y"))
+                    rowOfTheCutChannel = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget())->text();
+            }
+        }
+        AcceptOptions()(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
+    EXPECT_EQ(events.order, QStringList({"Error"}));
+    ASSERT_EQ(rowOfTheCutChannel, QStringLiteral("Channel 2"));
+    EXPECT_TRUE(text.contains(QStringLiteral("The file ends in %1: it holds 30000 of its 60000 samples.").arg(rowOfTheCutChannel)))
+        << qPrintable(text);
+}
 
 // Four million lines (about 50 MB) of three columns: a read long enough to be stopped midway.
 QString LongRecording()

@@ -58,8 +58,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::windara::ViewManagerWidget;
@@ -801,6 +803,92 @@ TEST_F(ResultViewsTest, HandArmThresholdColumnFollowsTheDurationClass)
     EXPECT_EQ(Summary(view, tlv, 4)->text(), QStringLiteral("4.0"));
     quortest::GrabEvidence(view, QStringLiteral("ha-acgih-view"));
 }
+
+// Each duration class of the hand-arm ACGIH view with the TLV it shows (ACGIH 2001, m/s²), the
+// results computed on the window's thread or off it, as a recording of an hour or more is.
+struct ThresholdCase
+{
+    const char* name;
+    int index; // in the list of duration classes
+    const char* durationClass;
+    const char* tlv;
+    bool offTheWindowsThread;
+};
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+
+class HandArmThresholdTest : public ResultViewsTest, public ::testing::WithParamInterface<ThresholdCase>
+{
+protected:
+    void SetUp() override
+    {
+        ResultViewsTest::SetUp();
+        m_Threshold = BaseView::BackgroundFromSamples();
+        BaseView::SetBackgroundFromSamples(GetParam().offTheWindowsThread ? 0 : std::numeric_limits<qint64>::max());
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+
+    static void ExpectThreshold(QWidget* view, const QString& tlv, const char* when)
+    {
+        for (int direction = 1; direction <= 4; ++direction)
+            EXPECT_EQ(Summary(view, HAACGIH::ACCELERATION_TLV_TITLE, direction)->text(), tlv)
+                << when << ", row " << direction;
+    }
+
+private:
+    qint64 m_Threshold = 0;
+};
+
+// Whenever results stand, every row of the threshold column shows the TLV of the class chosen:
+// after the first results, once the class is chosen in the list, and after results computed
+// with that class chosen, however late they arrive.
+TEST_P(HandArmThresholdTest, ColumnShowsTheTlvOfTheChosenClassWheneverResultsStand)
+{
+    const ThresholdCase& c = GetParam();
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new HAACGIHView(QStringLiteral("HA ACGIH"), SineFile(), nullptr));
+    QUOR_ASSERT_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), viewstest::StateOf(view), 30000);
+    ASSERT_TRUE(ShowsResults(view));
+    ExpectThreshold(view, QStringLiteral("12.0"), "first results");
+
+    auto* list = view->findChild<QComboBox*>();
+    list->setFocus();
+    for (int i = 0; i < c.index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(view->GetTotalDailyExposureDuration(), QString::fromUtf8(c.durationClass));
+    ExpectThreshold(view, QString::fromLatin1(c.tlv), "class chosen");
+
+    const auto calculations = Calculations(view);
+    WindowField(view)->setText(QStringLiteral("1"));
+    QUOR_ASSERT_EVENTUALLY(calculations->count() == 1 && view->IsCurrent() && !view->IsComputing(),
+                           viewstest::StateOf(view), 30000);
+    ExpectThreshold(view, QString::fromLatin1(c.tlv), "results of the class");
+    EXPECT_NE(Summary(view, HAWeightedAccelerationSummaries::RMS_TITLE, 1)->text(), QString());
+    quortest::GrabEvidence(view, QStringLiteral("ha-acgih-threshold-%1-%2")
+                                     .arg(QLatin1String(c.name), c.offTheWindowsThread ? QLatin1String("off")
+                                                                                       : QLatin1String("on")));
+}
+
+std::vector<ThresholdCase> ThresholdCases()
+{
+    const ThresholdCase classes[] = {{"LessThanOneHour", 0, "Less than 1", "12.0", false},
+                                     {"OneToTwoHours", 1, "1 hour and less than 2", "8.0", false},
+                                     {"TwoToFourHours", 2, "2 hours and less than 4", "6.0", false},
+                                     {"FourToEightHours", 3, "4 hours and less than 8", "4.0", false}};
+    std::vector<ThresholdCase> cases;
+    for (const bool off : {false, true})
+        for (ThresholdCase c : classes) {
+            c.offTheWindowsThread = off;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, HandArmThresholdTest, ::testing::ValuesIn(ThresholdCases()),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
+                             return std::string(info.param.name) +
+                                    (info.param.offTheWindowsThread ? "_OffTheWindowsThread" : "_OnTheWindowsThread");
+                         });
 
 TEST_F(ResultViewsTest, HandArmIsoShowsTheExposureLimit)
 {

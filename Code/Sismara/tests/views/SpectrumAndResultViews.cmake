@@ -15,8 +15,14 @@ target_include_directories(SismaraSpectrumViewsTest PRIVATE "${CMAKE_CURRENT_SOU
 # When each view computes, counted as the user moves between the four tabs.
 sismara_add_view_test(ViewRecomputeTest AnalysisStandIn.h ControllerStandIn.h RawViewTestSupport.h)
 # The views' computations off the window's thread, with their progress, Cancel and discards.
-sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PoolGate.h RawViewTestSupport.h)
+sismara_add_view_test(ViewComputationTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
+  PoolGate.h RawViewTestSupport.h ResultsOnShow.h)
 target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
+# A setting edited and not yet calculated: each view whose results it would change says so, on
+# either thread, until they are computed.
+sismara_add_view_test(UncomputedSettingsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
+  PoolGate.h RawViewTestSupport.h ResultsOnShow.h)
+target_include_directories(SismaraUncomputedSettingsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
 # The raw view's pages computed off the window's thread after each change the user makes.
 sismara_add_view_test(RawViewComputationTest ComputationStrip.h ControllerStandIn.h PoolGate.h RawViewTestSupport.h)
 target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")

@@ -8,8 +8,10 @@
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "Evidence.h"
+#include "PanelDriver.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
+#include "ResultsOnShow.h"
 #include "TestEnvironment.h"
 #include "jobs/PoolJob.h"
 #include "views/plots/EmptyPlotFrame.h"
@@ -70,33 +72,17 @@
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
+using viewstest::Click;
+using viewstest::ExpectDimmed;
+using viewstest::Exposure;
+using viewstest::HighCutoff;
 using viewstest::PoolGate;
+using viewstest::ResultsOnShow;
+using viewstest::Shown;
+using viewstest::Type;
 
 namespace {
 
-
-// Everything a view shows of its results: the bars of its plots and the texts of its labels.
-std::string Shown(QWidget* view)
-{
-    QString shown;
-    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
-        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotHistogram)) {
-            const auto* bars = static_cast<QwtPlotHistogram*>(item);
-            for (size_t i = 0; i < bars->dataSize(); ++i) {
-                const QwtIntervalSample bar = bars->sample(int(i));
-                shown += QStringLiteral("[%1,%2)=%3 ")
-                             .arg(bar.interval.minValue(), 0, 'g', 17)
-                             .arg(bar.interval.maxValue(), 0, 'g', 17)
-                             .arg(bar.value, 0, 'g', 17);
-            }
-        }
-        shown += QLatin1Char('|');
-    }
-    for (QLabel* label : view->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && label->parent()->objectName() != QLatin1String("ComputationBanner"))
-            shown += label->text() + QLatin1Char(';');
-    return shown.toStdString();
-}
 
 QProgressBar* ProgressBar(QWidget* view)
 {
@@ -533,102 +519,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"ISO2631_1", [](Analysis& analysis) -> BaseView* { return analysis.iso; }}),
     [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
-// Where `widget` lies in a picture of `view`.
-QRect InPicture(QWidget* widget, QWidget* view) { return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size()); }
-
-// What a view shows of its results: its plots, its numbers and its tables, as far as they show.
-QList<QWidget*> ResultsOnShow(QWidget* view)
-{
-    QList<QWidget*> results;
-    auto* banner = view->findChild<QWidget*>(QStringLiteral("ComputationBanner"));
-    for (QWidget* widget : view->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(view) || (banner != nullptr && banner->isAncestorOf(widget)))
-            continue;
-        bool number = false;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            label->text().toDouble(&number);
-        if (number || qobject_cast<QwtPlot*>(widget) != nullptr || qobject_cast<QTableView*>(widget) != nullptr)
-            results << widget;
-    }
-    return results;
-}
-
-// What a view shows of its settings: its choices and the values typed into it (not those that
-// are greyed as not taken, such as a Welch input of the periodogram).
-QList<QWidget*> SettingsOnShow(QWidget* view)
-{
-    QList<QWidget*> settings;
-    for (QWidget* widget : view->findChildren<QWidget*>())
-        if (widget->isVisibleTo(view) && widget->isEnabled() &&
-            (qobject_cast<QRadioButton*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr))
-            settings << widget;
-    return settings;
-}
-
-// Expects every result on show dimmed or none, and never a setting: the settings on show are
-// the current ones.
-void ExpectDimmed(QWidget* view, bool dimmed, const char* when)
-{
-    const QImage picture = view->grab().toImage();
-    const QList<QWidget*> results = ResultsOnShow(view);
-    EXPECT_GE(results.size(), 1) << when;
-    for (QWidget* result : results) {
-        const int darkest = quortest::DarkestGrey(picture, InPicture(result, view));
-        if (dimmed) {
-            EXPECT_GE(darkest, viewstest::DIMMED_FROM) << when << ": " << result->metaObject()->className();
-        } else {
-            EXPECT_LT(darkest, viewstest::UNDIMMED_BELOW) << when << ": " << result->metaObject()->className();
-        }
-    }
-    const QList<QWidget*> settings = SettingsOnShow(view);
-    EXPECT_GE(settings.size(), 1) << when;
-    for (QWidget* setting : settings)
-        EXPECT_LT(quortest::DarkestGrey(picture, InPicture(setting, view)), viewstest::UNDIMMED_BELOW)
-            << when << ": " << setting->metaObject()->className();
-}
-
-QAbstractButton* Button(QWidget* view, const QString& text)
-{
-    for (QAbstractButton* button : view->findChildren<QAbstractButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
-void Click(QWidget* view, const QString& text)
-{
-    QAbstractButton* button = Button(view, text);
-    ASSERT_NE(button, nullptr) << text.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(QDoubleSpinBox* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Tab);
-}
-
-// The high cut-off of a spectrum view's band limit.
-QDoubleSpinBox* HighCutoff(QWidget* view)
-{
-    for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
-        if (box->property("SETTING_PATH").toString().endsWith(QLatin1String("/HighCutoff")))
-            return box;
-    return nullptr;
-}
-
-// Hours, days a year, years and age of the ISO 2631-5:2004 view's "Worker's Exposure".
-QList<QDoubleSpinBox*> Exposure(QWidget* view)
-{
-    for (QGroupBox* group : view->findChildren<QGroupBox*>())
-        if (group->title() == QLatin1String("Worker's Exposure"))
-            return group->findChildren<QDoubleSpinBox*>();
-    return {};
-}
-
 // A view whose setting the user changes after it showed the results of another.
 struct SettingCase
 {
@@ -1012,13 +902,12 @@ TEST_F(Iso2004ComputationTest, ShowsWhatItComputesOnTheWindowsThread)
     EXPECT_EQ(Shown(there), expected);
 }
 
-TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsBetweenItsAxes)
+TEST_F(Iso2004ComputationTest, ACancelledAnalysisStopsAtItsFirstAsk)
 {
     WBISO26315_2004 analysis(rawviewtest::SineRecording());
     ComputationProgress progress;
-    analysis.SetProgress(&progress);
     progress.Cancel();
-    EXPECT_FALSE(analysis.Calculate());
+    EXPECT_THROW(analysis.Calculate(progress), ComputationStopped);
     EXPECT_TRUE(analysis.GetLumbarSpineAccelerations().isEmpty());
 }
 

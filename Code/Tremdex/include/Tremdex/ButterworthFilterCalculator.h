@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tremdex/TremdexExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QVector>
 #include <QtGlobal>
@@ -35,11 +36,10 @@ public:
     // and log lines; false, with the samples untouched, where `Calculate` gives an empty vector.
     bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
                           double highCutOff) const;
-    // The same a stretch of samples at a time (the same bits), `goOn` told the fraction filtered
-    // (0 to 1) before each stretch and at the end: once it answers false the rest is left
-    // unfiltered and the call returns true all the same (the caller knows it stopped).
+    // The same a piece at a time (the same bits), `progress` told the fraction filtered and
+    // asked after each piece: a cancel throws ComputationStopped, the rest left unfiltered.
     bool CalculateInPlace(double* samples, qint64 count, int samplingFrequency, int order, double lowCutOff,
-                          double highCutOff, qint64 stretch, const std::function<bool(double)>& goOn) const;
+                          double highCutOff, const kel::utils::ComputationProgress& progress) const;
     // What `CalculateInPlace` gives for `count` samples of the constant 1: the filter's step
     // response from rest. The filter being linear, a constant c added to the samples adds c
     // times it to the output. Not counted among the band-limited samples.

@@ -68,6 +68,9 @@ public:
 
 signals:
     void Progress(int _percent);
+    // A failed ReadData, in the user's words: what is wrong and where, a channel named as the
+    // channel dialog labels it ("Channel 2" for bit 1, "Channel D"), so that the message can be
+    // shown as it is.
     void Error(const QString& _msg);
 
 private:

@@ -18,9 +18,8 @@ namespace tremdex {
 // `FFT` divides by the padded length and `IFFT` does not, so IFFT(FFT(x)) gives back x
 // followed by the padding zeros, and a spectrum weighted in between needs no rescaling.
 //
-// `CalculateAmplitude`, `FFTLowerHalf` and `IFFTFromLowerHalf` ask `stillWanted` every few
-// milliseconds of their transform; once it says no they stop and give the results of an
-// empty input.
+// The forms that take a progress report and ask through it every few milliseconds of their
+// transform; a cancel throws kel::utils::ComputationStopped.
 //
 // Qt 5 vectors hold less than 2^31 bytes. An input whose result would not fit (more than
 // 2^27 samples for `CalculateAmplitude`, a padded length above about 134 M for `FFT`) is
@@ -41,8 +40,10 @@ public:
     // values, mirrored upper half included; `frequencies` receives k*fs/P for k = 0 .. P/2
     // and `frequencyResolution` fs/P. An empty input gives empty results and resolution 0.
     QVector<double> CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
+                                       double& frequencyResolution, QVector<double>& frequencies) const;
+    QVector<double> CalculateAmplitude(const QVector<double>& samples, double samplingFrequency,
                                        double& frequencyResolution, QVector<double>& frequencies,
-                                       const StillWanted& stillWanted = StillWanted()) const;
+                                       const kel::utils::ComputationProgress& progress) const;
 
     // Forward transform scaled by 1/M, M the next length with no prime factor above 5
     // (cv::getOptimalDFTSize); the samples are zero-padded to M. Returns M complex values;
@@ -63,14 +64,14 @@ public:
     // result.
     QVector<std::complex<double>> FFTLowerHalf(QVector<double> samples, double samplingFrequency,
                                                double& frequencyResolution, int& paddedLength,
-                                               const StillWanted& stillWanted = StillWanted()) const;
+                                               const kel::utils::ComputationProgress& progress) const;
 
     // `IFFT` of the spectrum of `paddedLength` bins whose bins 0 .. paddedLength/2 are
     // `lowerHalf`: `paddedLength` real values, bit for bit those `IFFT` gives. A lower half
     // with fewer than paddedLength/2 + 1 bins is refused (logged, empty result). Taken by
     // value and let go once read, as the samples of `FFTLowerHalf`.
     QVector<double> IFFTFromLowerHalf(QVector<std::complex<double>> lowerHalf, int paddedLength,
-                                      const StillWanted& stillWanted = StillWanted()) const;
+                                      const kel::utils::ComputationProgress& progress) const;
 };
 
 } // namespace tremdex

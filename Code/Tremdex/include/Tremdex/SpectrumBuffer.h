@@ -44,9 +44,8 @@ public:
     const double* Samples() const;
     // Sets the samples from `first` to the end to 0; `threads` share the work (fresh memory
     // is slow to write the first time: a full shift's padding takes some hundred milliseconds
-    // on one core). Asks `stillWanted` every few milliseconds of work; false when it said no,
-    // the samples from `first` on then unspecified.
-    bool ZeroFrom(qint64 first, int threads = 1, const StillWanted& stillWanted = StillWanted());
+    // on one core). Reports to `progress` and asks every few milliseconds of work.
+    void ZeroFrom(qint64 first, int threads, const ComputationProgress& progress);
     // Keeps the first `length` samples (0 < length < Length()) and gives the memory beyond
     // them back: the buffer becomes one of `length` samples, as if made so (the bins of an
     // earlier Forward are lost). Samples() may move.
@@ -54,13 +53,13 @@ public:
 
     // The samples become bins 0 .. Length()/2 of their transform X_k = sum_j x_j e^(-2 pi i jk/m),
     // divided by m = Length() when `scaled`. An odd length, or one with a prime factor above
-    // 100, takes a second buffer of its size for the while. Asks `stillWanted` every few
-    // milliseconds of work; false when it said no, the buffer's values then unspecified.
-    bool Forward(bool scaled, int threads, const StillWanted& stillWanted = StillWanted());
+    // 100, takes a second buffer of its size for the while. Reports to `progress` and asks
+    // every few milliseconds of work; a cancel leaves the buffer's values unspecified.
+    void Forward(bool scaled, int threads, const ComputationProgress& progress);
     // The bins become the m real samples of the unscaled inverse transform of the spectrum
     // whose lower half they are (the imaginary parts of bin 0 and, for even m, bin m/2 are not
-    // read), as FFTSpectrumCalculator::IFFTFromLowerHalf. Stopped as Forward.
-    bool Inverse(int threads, const StillWanted& stillWanted = StillWanted());
+    // read), as FFTSpectrumCalculator::IFFTFromLowerHalf. Asks as Forward.
+    void Inverse(int threads, const ComputationProgress& progress);
 
     std::complex<double>* Bins();
     const std::complex<double>* Bins() const;

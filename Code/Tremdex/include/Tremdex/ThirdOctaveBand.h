@@ -39,7 +39,7 @@ public:
                     double lowerFrequency, double upperFrequency, WindowFilterCalculator::FilterWindowType windowType);
     // The same with `read(destination, first, length)` writing samples first .. first + length
     // at `destination`: the samples are then read a stretch at a time, by several threads, and
-    // a stop (SetProgress) is taken between the stretches.
+    // asks are taken between the pieces.
     ThirdOctaveBand(qint64 count, std::function<void(double*, qint64, qint64)> read, unsigned int samplingFrequency,
                     int order, double lowerFrequency, double upperFrequency,
                     WindowFilterCalculator::FilterWindowType windowType);
@@ -54,12 +54,11 @@ public:
     // no other calculation meanwhile. Null, as at first: buffers of their own, let go on return.
     void SetWorkspace(SpectrumWorkspace* workspace);
 
-    // Told how far Calculate, CalculatePSD and ApplyWelchPSD are, as the fraction done (0 to 1,
-    // never falling), between their steps, every few million samples within their long loops
-    // and between the pieces of their long transforms (a few milliseconds of work on one
-    // thread); a false answer stops the calculation, which then returns an empty list without
-    // another call. Null, as at first: never stopped.
-    void SetProgress(std::function<bool(double)> goOn);
+    // Calculate, CalculatePSD, ApplyWelchPSD and CalculateWelchPSD each have a form that takes
+    // the computation's progress: it is told the fraction done (0 to 1) between their steps and
+    // after every piece of their long loops and transforms (a millisecond or two of work on one
+    // thread), and asked there; a cancel throws ComputationStopped. The forms without one run
+    // to their end.
 
     // The 50 amplitude bands, labelled with their nominal centres 0.02 .. 1600 Hz: the samples
     // band-limited (when the filter setting is complete), windowed by the normalised periodic
@@ -70,6 +69,7 @@ public:
     // reads the same whatever the length, the padding or the window. Bands whose centre lies
     // outside [lower, upper] are 0. Also kept as the band list.
     QVector<QPointF> Calculate();
+    QVector<QPointF> Calculate(const ComputationProgress& progress);
 
     // P, the power of two that `Calculate` pads `samples` samples to (0 for none).
     static qint64 PaddedLength(qint64 samples);
@@ -87,11 +87,14 @@ public:
     // Periodogram of the stored, unfiltered samples through the symmetric window of the
     // stored type. `scale` has no effect.
     QVector<QPointF> CalculatePSD(bool scale, int graphStyle);
+    QVector<QPointF> CalculatePSD(bool scale, int graphStyle, const ComputationProgress& progress);
 
     // Welch density of the stored, unfiltered samples: segments of `segmentLength` samples,
     // `overlap` of them shared by neighbours, each without its own mean through the symmetric
     // window of the stored type; at most `averages` segments (<= 0: all that fit). `scale` has no effect.
     QVector<QPointF> ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale, int graphStyle);
+    QVector<QPointF> ApplyWelchPSD(int segmentLength, int overlap, int averages, bool scale, int graphStyle,
+                                   const ComputationProgress& progress);
 
     // Periodogram of `samples` through `window` (at least as many values as samples),
     // zero-padded to a power of two: 2|X_k|^2 / (fs sum w^2), halved at 0 and fs/2.
@@ -106,6 +109,9 @@ public:
     QVector<QPointF> CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
                                        double samplingFrequency, int segmentLength, int overlap, int averages,
                                        int graphStyle);
+    QVector<QPointF> CalculateWelchPSD(const QVector<double>& samples, const QVector<double>& window,
+                                       double samplingFrequency, int segmentLength, int overlap, int averages,
+                                       int graphStyle, const ComputationProgress& progress);
 
     // The result of the last `Calculate`; empty before.
     QVector<QPointF> GetThirdOctaveBand();

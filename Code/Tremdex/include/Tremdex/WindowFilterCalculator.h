@@ -42,10 +42,12 @@ public:
 
     // The samples multiplied by the periodic window of `type` divided by its coherent gain
     // (the window's mean). NO_WINDOW stands for the stored type; a type that names no
-    // window leaves the samples as they are. Asks `stillWanted` (ParallelWork.h) every few
-    // hundred thousand samples; stopped, the result is empty.
+    // window leaves the samples as they are.
+    QVector<double> Calculate(const QVector<double>& samples, FilterWindowType type) const;
+    // The same through the piece loop (ParallelWork.h): `progress` is told how far it is and
+    // asked every millisecond or so of work; a cancel throws ComputationStopped.
     QVector<double> Calculate(const QVector<double>& samples, FilterWindowType type,
-                              const StillWanted& stillWanted = StillWanted()) const;
+                              const ComputationProgress& progress) const;
     // `Calculate` applied to each channel in order.
     QVector<QVector<double>> Calculate(const QVector<QVector<double>>& channels, FilterWindowType type) const;
 

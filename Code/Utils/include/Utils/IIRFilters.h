@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Utils/ComputationProgress.h>
 #include <Utils/Filter.h>
 #include <Utils/UtilsExport.h>
 
@@ -46,13 +47,13 @@ UTILS_EXPORT void CreateButterworthFilter(Filter::Type type, int order, double f
 UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
                                                  double secondFrequency, double samplingRate, double* samples,
                                                  std::size_t count);
-// The same a stretch of `stretch` samples at a time (the same bits), `goOn` told the fraction
-// filtered (0 to 1) before each stretch and after the last: once it answers false the rest is
-// left unfiltered, and the call still returns true. False only where the form above is.
+// The same a piece at a time through the piece loop (ParallelWork.h), with the bits of the form
+// above: `progress` is told the fraction filtered and asked after each piece, and a cancel
+// throws ComputationStopped there, the samples from the next piece on left as they were.
+// False only where the form above is, before any sample is touched.
 UTILS_EXPORT bool CreateButterworthFilterInPlace(Filter::Type type, int order, double firstFrequency,
                                                  double secondFrequency, double samplingRate, double* samples,
-                                                 std::size_t count, std::size_t stretch,
-                                                 const std::function<bool(double)>& goOn);
+                                                 std::size_t count, const ComputationProgress& progress);
 
 // The step response from rest of the in-place form's filter, worked out `stretch` values at a
 // time (the bits of the in-place form on as many ones) and handed to `take(values, first,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <memory>
 
@@ -10,6 +10,9 @@ class QThreadPool;
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 // The threads on which the views compute, a pool of their own: a view's computation runs
 // parallel loops of its own and must not wait for a thread of Qt's global pool that another

@@ -26,11 +26,14 @@ public:
     QString GetSeparator() const;
     QString GetFilePath() const;
 
-    // Checks the path again (colouring the field) and, when it is valid, stores its folder.
+    // Checks the path again (colouring the field), shows under the field and in its tooltip why
+    // the report cannot be written there, if it cannot, and when the path is taken stores its
+    // folder. The checks only look; a full disk is found by the write itself.
     bool isComplete() const override;
     // Sees to it that the path field has the focus whenever the page is shown.
     void initializePage() override;
-    // Asks before an existing file is replaced; No keeps the user on the page with the name.
+    // Checks the path once more and says why it is refused, if it is; asks before an existing
+    // file is replaced. A refusal, or No, keeps the user on the page with the name.
     bool validatePage() override;
 
     // Hooks for a page that restricts the accepted files.
@@ -46,8 +49,14 @@ protected slots:
 
 private slots:
     void OnPageShown();
+    // Says why the path is refused, where Return would go on with one that is taken.
+    void OnReturnPressed();
 
 private:
+    // Why the report cannot be written to the path, shown on the page; empty when it can.
+    QString ShowRefusal() const;
+    void SayRefusal(const QString& refusal);
+
     std::unique_ptr<ExportFileSelectionPageImpl> d;
 };
 

@@ -4,6 +4,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QImage>
 #include <QString>
@@ -15,7 +16,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
+using kel::utils::ComputationProgress;
 class SnapshotPictures;
 
 // The "Raw Data" part of a report: per direction X, Y, Z the statistics and the plot of the
@@ -65,8 +66,8 @@ public:
     // The same with the plots pictured at once.
     Values Take(int pageWidth, const TextHeading& heading = TextHeading()) const;
     // On any thread. Empty when "Raw Data" is not selected or nothing under it is written.
-    // `progress` is asked after each picture and each direction.
-    static QString HTML(const Values& values, ComputationProgress* progress = nullptr);
+    // `progress` is told how far the part is and asked after each picture and each direction.
+    static QString HTML(const Values& values, const ComputationProgress& progress);
     static QString Text(const Values& values, const QString& separator);
 
     // Take and write at once, on the window's thread.

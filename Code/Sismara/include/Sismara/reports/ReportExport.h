@@ -2,6 +2,7 @@
 
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
+using kel::utils::ComputationProgress;
 class ReportExportImpl;
 
 // One export of a report to a file. On the window's thread, between its events: the views the
@@ -73,7 +74,7 @@ public:
     // taken as the point of no return of `progress` (ComputationProgress::Commit). Any thread;
     // reads nothing but its arguments.
     static Outcome Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
-                         ComputationProgress& progress, int from, int printed, QString* error);
+                         const ComputationProgress& progress, int from, int printed, QString* error);
 
     // The last steps of Write, in order: the report made and about to be copied into the
     // temporary file beside its path (COPY), copied and about to replace the file (COMMIT),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QString>
 #include <QVector>
@@ -30,13 +31,10 @@ public:
         int rowsEnd = 0;
     };
 
-    // Asked between parts of the reading whether to go on.
-    using GoOn = std::function<bool()>;
-
     // The tables of `html` with more than `minimumRows` rows, in the order of the text. A shift's
-    // report holds millions of tags: `goOn`, when given, is asked every few thousand of them,
-    // and a false ends the reading by throwing ReportCancelled.
-    static QVector<Table> Find(const QString& html, int minimumRows, const GoOn& goOn = GoOn());
+    // report holds millions of tags: `progress` is told how far the reading is and asked every
+    // few thousand of them (a cancel throws ComputationStopped).
+    static QVector<Table> Find(const QString& html, int minimumRows, const kel::utils::ComputationProgress& progress);
 };
 
 } // namespace sismara

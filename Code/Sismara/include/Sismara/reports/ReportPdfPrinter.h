@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
+using kel::utils::ComputationProgress;
 
 // Prints the HTML of a report on a printer the way QTextDocument::print does (2-cm margins,
 // the page number at the bottom right of every page), with the same text on the same pages,
@@ -46,11 +47,11 @@ public:
     explicit ReportPdfPrinter(QPrinter* printer, int rowsPerPiece = ROWS_PER_PIECE);
     virtual ~ReportPdfPrinter();
 
-    // Prints every page. Reports how far the printing has come on `progress`, from `from` to
-    // `to` percent (by the text printed, embedded pictures not counted), at least once per page
-    // and per piece. False when `progress` was cancelled or the printer failed (its state says
-    // which); the pages printed until then are on the printer.
-    bool Print(const QString& html, ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+    // Prints every page. Reports how far the printing has come on `progress` (by the text
+    // printed, embedded pictures not counted) and asks it at least once per page and per piece
+    // and at each heading laid out: a cancel throws ComputationStopped. False when the printer
+    // failed. The pages printed until then are on the printer.
+    bool Print(const QString& html, const ComputationProgress& progress);
 
     // Gives the headings of `document` that QTextDocument::print on `printer` would leave at
     // the foot of a page, away from what they head, a page break before them, as Print does:
@@ -63,16 +64,8 @@ public:
     // The pages of rows the last Print drew straight, without laying them out.
     int GetRowPageCount() const;
 
-protected:
-    // Where the printing stands, 0 to 100 of it, at least once per page and per piece: reported
-    // on the progress given to Print, in its share of the bar. False stops the printing.
-    virtual bool GoOn(int percent);
-
 private:
     QPrinter* m_printer;
-    ComputationProgress* m_progress = nullptr;
-    int m_from = 0;
-    int m_to = 100;
     int m_rowsPerPiece;
     int m_pieceCount = 0;
     int m_rowPageCount = 0;

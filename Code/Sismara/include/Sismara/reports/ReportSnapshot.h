@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QList>
 #include <QString>
@@ -12,13 +13,8 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
-
-// Thrown while a report is written once its progress says stop; the export takes it for a
-// cancel. Not a std::exception, so that nothing on the way takes it for a failure.
-struct ReportCancelled
-{
-};
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 // What a report is written from: the values and pictures its writer took from the views on the
 // window's thread, plain values only (no view, analysis or widget is reached from here). The
@@ -28,10 +24,10 @@ class SISMARA_EXPORT ReportSnapshot
 public:
     virtual ~ReportSnapshot();
 
-    // The report as HTML or delimited text, as the snapshot was taken for. With a progress,
-    // reports `from` to `to` percent on it between its long steps and throws ReportCancelled
-    // once it is cancelled.
-    virtual QString Write(ComputationProgress* progress, int from, int to) const = 0;
+    // The report as HTML or delimited text, as the snapshot was taken for. Reports to `progress`
+    // how far it is between its long steps and within them, and asks there: a cancel throws
+    // ComputationStopped.
+    virtual QString Write(const ComputationProgress& progress) const = 0;
 
     // A report already written: Write gives `text`.
     static std::shared_ptr<const ReportSnapshot> OfText(const QString& text);
@@ -61,12 +57,6 @@ private:
     QList<Picture> m_Pictures;
     int m_Taken = 0;
 };
-
-// Between the long steps of a report's writing: reports `percent` (nothing without progress)
-// and throws ReportCancelled once cancelled.
-SISMARA_EXPORT void ReportStep(ComputationProgress* progress, int percent);
-// The same without moving the bar.
-SISMARA_EXPORT void ReportStep(ComputationProgress* progress);
 
 } // namespace sismara
 } // namespace quor

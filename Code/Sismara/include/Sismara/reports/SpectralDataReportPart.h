@@ -5,6 +5,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QImage>
 #include <QPointF>
@@ -17,7 +18,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
+using kel::utils::ComputationProgress;
 class SnapshotPictures;
 
 // The "Spectral Data" part of a report: per direction the FFT parameters and spectrum plot,
@@ -76,8 +77,8 @@ public:
     // The same with the pictures taken at once.
     Values Take(int pageWidth, const PictureSource& psdPicture = PictureSource()) const;
     // On any thread. Empty when "Spectral Data" is not selected or nothing under it is written.
-    // `progress` is asked after each direction's spectra.
-    static QString HTML(const Values& values, ComputationProgress* progress = nullptr);
+    // `progress` is told how far the part is and asked after each direction's spectra.
+    static QString HTML(const Values& values, const ComputationProgress& progress);
     static QString Text(const Values& values, const QString& separator);
 
     // Take and write at once, on the window's thread.

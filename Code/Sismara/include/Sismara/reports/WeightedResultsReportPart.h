@@ -3,6 +3,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QImage>
 #include <QMap>
@@ -19,7 +20,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-class ComputationProgress;
+using kel::utils::ComputationProgress;
 class SnapshotPictures;
 class WeightedAccelerationSummaries;
 
@@ -67,19 +68,20 @@ public:
     Values Take(int pageWidth) const;
     // On any thread. Empty when the section is not selected. `standard` follows Table 3,
     // `extra` the graphs. The running RMS history, hundreds of thousands of rows on a shift,
-    // reports `from` to `to` percent on `progress` every few hundred rows.
+    // is told to `progress` and asked every millisecond or two of it (a cancel throws
+    // ComputationStopped).
     static QString HTML(const Values& values, const QString& standard, const QString& extra,
-                        ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+                        const ComputationProgress& progress);
     // Empty when the section is not selected. `standard` and `extra` follow the history lines,
     // each ended by a line feed.
     static QString Text(const Values& values, const QString& separator, const QString& standard, const QString& extra,
-                        ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+                        const ComputationProgress& progress);
     // HTML and Text appended to `text`, which a shift's history makes tens of megabytes long: a
     // report's parts before it are written first, rather than copied in front of it at the end.
     static void AppendHTML(QString& text, const Values& values, const QString& standard, const QString& extra,
-                           ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+                           const ComputationProgress& progress);
     static void AppendText(QString& text, const Values& values, const QString& separator, const QString& standard,
-                           const QString& extra, ComputationProgress* progress = nullptr, int from = 0, int to = 100);
+                           const QString& extra, const ComputationProgress& progress);
 
     // Take and write at once, on the window's thread.
     QString GetHTML(int pageWidth, const Addition& standard, const Addition& extra) const;

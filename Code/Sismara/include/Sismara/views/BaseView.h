@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Sismara/ComputationProgress.h>
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/ViewInputs.h>
+#include <Utils/ComputationProgress.h>
 #include <Windara/ViewWidget.h>
 
 #include <QList>
@@ -17,6 +17,9 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::ComputationProgress;
+using kel::utils::ComputationStopped;
 
 class BaseViewImpl;
 
@@ -37,9 +40,12 @@ class BaseViewImpl;
 //
 // Results on show belong to the settings on show, or the view says that they do not: while a
 // computation runs, the results of the previous settings are dimmed and the progress strip says
-// whose they are; after one that ended without results (cancelled, discarded, failed) the
-// strip stays, says that nothing is computed for the settings now and offers "Compute". A view
-// computed on the window's thread is never in between.
+// whose they are; after one that ended without results (cancelled, discarded, failed), and as
+// soon as a setting is edited and not yet computed (a value typed into the view's panel, or for
+// the weighted views the FFT view's band limit), the strip says that nothing is computed for the
+// settings now and offers "Compute", whether the view computes on the window's thread or off
+// it. A computation on the window's thread itself shows no strip: it ends before the window
+// draws again.
 //
 // A view is owned by its Qt parent (the view manager); nothing holds it by a shared pointer.
 class SISMARA_EXPORT BaseView : public kel::windara::ViewWidget
@@ -111,7 +117,7 @@ protected:
     // shared pointer), reports to the progress and returns what shows its results. An empty Show
     // is nothing to show: a computation that stopped for a cancel ends cancelled, one that was
     // not cancelled counts as done, as a view with nothing to compute.
-    using Work = std::function<Show(ComputationProgress&)>;
+    using Work = std::function<Show(const ComputationProgress&)>;
     // The view's computation of the inputs now, prepared on the window's thread (the widgets
     // read, what the computation reads copied): one function, which runs on the window's thread
     // for a short recording and off it for a long one. An empty Work (the default) computes
@@ -126,6 +132,14 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
+    // Says whether the results on show belong to the inputs now: the strip, and the dimming of
+    // the result widgets (never of the settings). Called after every change of what the view
+    // computes from; no computation starts.
+    void ShowResultsStanding();
+    // From now on an edit of any input inside `panel` (a value typed or stepped, an entry
+    // chosen, a box ticked) has the view say at once whether its results are still those of
+    // the settings on show (ShowResultsStanding), before anything is computed.
+    void FollowInputs(QWidget* panel);
     // Called by a computation's Show that sets inputs of the view from the results it shows
     // (the raw view's automatic offset, found from the selections it computed for): the inputs
     // as the Show leaves them, not those the computation was prepared from, are then those of
@@ -136,8 +150,6 @@ protected:
 
 private:
     friend class BaseViewImpl;
-    // Says whether the results on show belong to the inputs now (the strip, the dimming).
-    void ShowResultsStanding();
     // "Compute" in the strip: computes the inputs now, also after a failure for them.
     void ComputeAgain();
 

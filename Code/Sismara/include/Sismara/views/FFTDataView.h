@@ -17,12 +17,14 @@ class FFTDataViewImpl;
 // The FFT of the samples selected in the raw view, one tab per direction X, Y, Z: the
 // one-third-octave band spectrum as bars or the amplitude spectrum as a curve, over a
 // logarithmic frequency axis. Above the plots the spectrum parameters and "Calculate", which
-// hands them to the file's FFT data and draws again.
+// draws the spectra of the parameters shown.
 //
-// Each new file gets a fresh FFT data from this view, with the panel's parameters at once, so
-// the weighted analyses band-limit with them. The view computes by the rule of BaseView: its
+// Each new file gets a fresh FFT data from this view, with the panel's parameters at once, and
+// every edit of the panel reaches them at once, so the weighted analyses band-limit with the band
+// limit on show (as a report does), drawn or not. The view computes by the rule of BaseView: its
 // own inputs are the panel's values; a new file or selection while it is shown draws at once,
-// otherwise when it is next shown.
+// otherwise when it is next shown. A value edited and not yet calculated sets the spectra on
+// show aside (dimmed, with the strip's "Compute") until they are those of the panel.
 class SISMARA_EXPORT FFTDataView : public BaseView
 {
     Q_OBJECT
@@ -32,7 +34,7 @@ public:
     ~FFTDataView() override;
 
 public slots:
-    // Enables "Calculate".
+    // Enables "Calculate" and hands the panel's values to the file's FFT data.
     void NeedToUpdateGraphs();
     // "Calculate": UpdateInterface, which computes when the panel or the data changed.
     void UpdateGraphs();
@@ -52,7 +54,10 @@ protected:
     QList<QWidget*> ResultWidgets() const override;
 
 private:
+    // The panel's values into the file's FFT data, and the empty plots' frame to their band.
     void PushParameters();
+    // The panel's values into the file's FFT data only.
+    void PushSettings();
     void ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style);
 
     std::unique_ptr<FFTDataViewImpl> d;

@@ -24,8 +24,9 @@ class PSDDataViewImpl;
 // zooms the frequency axis, Shift+wheel the PSD axis, and R fits both to the spectrum again.
 //
 // As in the FFT view, the view computes by the rule of BaseView, its own inputs being the
-// panel's values, and the parameters reach the file's PSD data with each new file. The report
-// writer brings the view up to date (RefreshGraphs) and pictures its plots.
+// panel's values, and the parameters reach the file's PSD data with each new file; a value
+// edited and not yet calculated sets the spectra on show aside. The report writer brings the
+// view up to date (RefreshGraphs) and pictures its plots.
 class SISMARA_EXPORT PSDDataView : public BaseView
 {
     Q_OBJECT

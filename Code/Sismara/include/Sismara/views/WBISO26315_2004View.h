@@ -19,11 +19,12 @@ class WBISO26315_2004;
 class WBISO26315_2004ViewImpl;
 
 // The ISO 2631-5:2004 result view of a recording: the worker's exposure (typed here and
-// confirmed with "Calculate"), the lumbar-spine response per axis as graphs and four summary
-// values each, the R factor and the daily static compression dose. The view computes by the rule
-// of BaseView from the whole recording (not the selections) and the exposure; a recording the
-// analysis refuses (below 160 samples per second) leaves the view empty rather than showing the
-// previous recording's results, and is refused once, not at every visit.
+// confirmed with "Calculate"; typed and not yet calculated, it sets the results on show aside),
+// the lumbar-spine response per axis as graphs and four summary values each, the R factor and
+// the daily static compression dose. The view computes by the rule of BaseView from the whole
+// recording (not the selections) and the exposure; a recording the analysis refuses (below 160
+// samples per second) leaves the view empty rather than showing the previous recording's
+// results, and is refused once, not at every visit.
 class SISMARA_EXPORT WBISO26315_2004View : public BaseView
 {
     Q_OBJECT

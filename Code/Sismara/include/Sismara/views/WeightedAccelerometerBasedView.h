@@ -30,12 +30,15 @@ class WeightedAccelerometerBasedViewImpl;
 // running-RMS window length and table.
 //
 // The analysis runs by the rule of BaseView: its own inputs are the window length, the
-// analysis' application and the band limit of the file's FFT data. A new file or a subclass's
+// analysis' application and the band limit of the file's FFT data, which is the one the FFT
+// view's panel shows, calculated there or not (as a report takes it). A new file or a subclass's
 // selector computes at once while the view is shown, else when it is next shown; a window
-// length being typed is taken once the typing pauses. Subclasses create two analyses of their
-// standard and hand them to SetAlgorithm: the one on show, which the selectors set and the
-// reports read, and the one the computations run on, which keeps its per-axis results from one
-// computation to the next and hands its results over to the one on show.
+// length being typed is taken once the typing pauses. A band limit set in the FFT view's panel
+// sets the results on show aside (dimmed, with the strip's "Compute") until they are computed
+// with it. Subclasses create two analyses of their standard and hand them to SetAlgorithm: the
+// one on show, which the selectors set and the reports read, and the one the computations run
+// on, which keeps its per-axis results from one computation to the next and hands its results
+// over to the one on show.
 class SISMARA_EXPORT WeightedAccelerometerBasedView : public BaseView
 {
     Q_OBJECT
@@ -96,6 +99,10 @@ protected:
     virtual QVector<QwtIntervalSample> DirectionBars(int direction) const;
 
 private:
+    // Follows the changes of the file's FFT data (the band limit the analysis reads), from
+    // now on those of the FFT data the file holds now.
+    void FollowFFTData();
+
     std::unique_ptr<WeightedAccelerometerBasedViewImpl> d;
 };
 

@@ -1454,7 +1454,7 @@ void WBISO26315_2018ViewImpl::StartRun(const Iso2018JobInputs& inputs)
                  QStringLiteral("WBISO26315_2018View::OnUpdateRelease"),
                  QStringLiteral("Could not connect progressDialog canceled to the run's progress"));
     run.Start(
-        [this, inputs](ComputationProgress& progress) -> PoolJob::Finish {
+        [this, inputs](const ComputationProgress& progress) -> PoolJob::Finish {
             Iso2018JobOutcome outcome = RunIso2018Job(inputs, progress);
             // Cancelled only by a Cancel, which the job's end says.
             return [this, outcome] { ShowOutcome(outcome); };

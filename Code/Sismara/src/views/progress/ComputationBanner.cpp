@@ -25,7 +25,10 @@ ComputationBanner::ComputationBanner(QWidget* view)
     // A narrow view gets the whole sentence on two lines rather than half of it.
     m_Text->setWordWrap(true);
     m_Bar = new QProgressBar(this);
-    m_Bar->setRange(0, 100);
+    // In thousandths: a full shift's computation of tens of seconds moves the bar every few
+    // tenths of a second, where a percent would stand still for half a second and more. The
+    // text still says the percent.
+    m_Bar->setRange(0, BarSteps);
     m_Cancel = new QPushButton(tr("Cancel"), this);
     m_Compute = new QPushButton(tr("Compute"), this);
     m_Compute->hide();
@@ -47,14 +50,15 @@ void ComputationBanner::Start()
     Hold();
 }
 
-void ComputationBanner::SetPercent(int percent)
+void ComputationBanner::SetFraction(double fraction)
 {
-    if (percent <= 0)
+    const int steps = std::clamp(int(fraction * BarSteps), 0, BarSteps);
+    if (steps <= 0)
         return;
     if (m_Bar->maximum() == 0)
-        m_Bar->setRange(0, 100);
-    if (m_Bar->value() != percent)
-        m_Bar->setValue(percent);
+        m_Bar->setRange(0, BarSteps);
+    if (m_Bar->value() != steps)
+        m_Bar->setValue(steps);
 }
 
 void ComputationBanner::Stop()

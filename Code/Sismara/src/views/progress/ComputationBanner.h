@@ -18,8 +18,9 @@ namespace sismara {
 // lays the plots out above it with their axes whole. It follows the view's size.
 //
 // It also says when the results on show are not those of the settings on show: while a
-// computation runs with the former results still drawn, and after a computation that ended
-// without results (cancelled or failed), when it stays with "Compute" in place of the bar.
+// computation runs with the former results still drawn, after a computation that ended
+// without results (cancelled or failed), and while a setting edited in the view is not yet
+// computed; then it stays with "Compute" in place of the bar.
 class ComputationBanner : public QFrame
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     explicit ComputationBanner(QWidget* view);
 
     void Start();
-    void SetPercent(int percent);
+    // How far the computation is, 0 to 1; busy until it is more than 0.
+    void SetFraction(double fraction);
     void Stop();
 
     // What the view shows besides a running computation; none hides the strip when no
@@ -36,8 +38,9 @@ public:
     enum class Standing
     {
         None,
-        // Nothing computed for the settings now: the last computation was cancelled, or
-        // discarded because the settings changed while it ran.
+        // Nothing computed for the settings now: a setting was edited since the results on
+        // show were computed, or the last computation was cancelled, or discarded because the
+        // settings changed while it ran.
         NotComputed,
         // The computation for the settings now ended in an error.
         Failed
@@ -76,6 +79,7 @@ private:
 
     QLabel* m_Text = nullptr;
     QProgressBar* m_Bar = nullptr;
+    static constexpr int BarSteps = 1000;
     QPushButton* m_Cancel = nullptr;
     QPushButton* m_Compute = nullptr;
     bool m_Running = false;

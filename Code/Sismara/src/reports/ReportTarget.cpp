@@ -1,0 +1,67 @@
+#include "ReportTarget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+// Whether the user may do `what` (access(2) modes) at `path`; otherwise the system's reason.
+bool Allowed(const QString& path, int what, QString* reason)
+{
+    if (::access(QFile::encodeName(path).constData(), what) == 0)
+        return true;
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace
+
+QString ReportFormatsText() { return QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."); }
+
+QString ReportTargetRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("Type the name of the report file.");
+    QFileInfo target(path);
+    if (target.isDir())
+        return QStringLiteral("The path names a folder. Add the name of the report file to it.");
+    // As the selector of the path sees a name without one.
+    if (target.completeSuffix().isEmpty())
+        return QStringLiteral("The file name has no extension. %1").arg(ReportFormatsText());
+
+    // The file that is written in the end: a link is followed to it, as QSaveFile follows it,
+    // also when it leads nowhere yet.
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+
+    const QFileInfo folder(target.absolutePath());
+    const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (!folder.exists())
+        return QStringLiteral("The folder %1 does not exist.").arg(folderName);
+    if (!folder.isDir())
+        return QStringLiteral("%1 is a file, not a folder.").arg(folderName);
+    QString reason;
+    // A new file in the folder: writing to it and finding names in it.
+    if (!Allowed(folder.absoluteFilePath(), W_OK | X_OK, &reason))
+        return QStringLiteral("No file can be written in the folder %1: %2.").arg(folderName, reason);
+    if (target.exists()) {
+        if (!target.isFile())
+            return QStringLiteral("The path names a device, a pipe or a socket, not a file.");
+        if (!Allowed(target.absoluteFilePath(), W_OK, &reason))
+            return QStringLiteral("The file %1 cannot be replaced: %2.").arg(target.fileName(), reason);
+    }
+    return QString();
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

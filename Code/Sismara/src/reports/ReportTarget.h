@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// Why a report cannot be written to the file at `path`, in the user's words; empty when nothing
+// that can be seen beforehand stands in the way. It only looks (stat and access(2)): nothing is
+// made, opened or changed in the folder. A report replaces its file through a new file beside
+// it (QSaveFile), so the folder must take a new file, and an existing file must be an ordinary
+// one that may be written. The rights are those of the user who runs the program, as the write
+// will have them: a read-only file system refuses everyone, root included. A disk too full for
+// the report cannot be told before it is written: the write itself says so.
+//
+// The extension is refused only when there is none: another one is left to the export, which
+// says which it writes.
+QString ReportTargetRefusal(const QString& path);
+
+// The formats a report is written in, as a sentence to the user.
+QString ReportFormatsText();
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
