@@ -9,6 +9,7 @@
 // the test looks at the window.
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
+#include "PanelDriver.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
@@ -26,7 +27,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -81,14 +81,6 @@ void Type(QAbstractSpinBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-QToolButton* AutoOffsetButton(TabInterface* page)
-{
-    for (QToolButton* button : page->findChildren<QToolButton*>())
-        if (button->text() == QStringLiteral("Auto offset"))
-            return button;
-    return nullptr;
-}
-
 // Clicks the tab of `direction` (1 X, 2 Y, 3 Z) on the view's tab bar.
 void ClickTab(RawDataView* view, int direction)
 {
@@ -135,7 +127,7 @@ std::vector<ActionCase> Actions()
              }
          }},
         {"AutoOffsetOn", SelectTenToTwentySeconds,
-         [](RawDataView* view) { AutoOffsetButton(view->GetPage(1))->click(); }, {}},
+         [](RawDataView* view) { viewstest::Click(view->GetPage(1), QStringLiteral("Auto offset")); }, {}},
         {"OffsetTyped", {},
          [](RawDataView* view) { Type(view->GetPage(1)->findChild<QDoubleSpinBox*>(), QStringLiteral("0.5")); },
          [](RawDataView* view) { EXPECT_EQ(view->GetRawViewData(1)->GetOffset(), 0.5); }},
@@ -178,6 +170,22 @@ protected:
         return shown;
     }
 
+    // The view shown with what comes before the change, computed off the window's thread from
+    // now on, and what it shows when the window's thread computes the change (m_Expected) and
+    // before it (m_Before).
+    std::unique_ptr<RawDataView> Start()
+    {
+        const auto recording = Recording();
+        m_Expected = OnTheWindowsThread(recording);
+        BaseView::SetBackgroundFromSamples(0);
+        std::unique_ptr<RawDataView> view = Before(recording);
+        m_Before = Shown(view.get());
+        return view;
+    }
+
+    std::string m_Expected;
+    std::string m_Before;
+
     // The page's values (its numbers and its RMS graph) dimmed, or none, and its settings never.
     static void ExpectDimmed(RawDataView* view, bool dimmed, const char* when)
     {
@@ -219,11 +227,7 @@ private:
 
 TEST_P(RawViewComputationTest, ShowsTheStripAndLeavesTheWindowFreeThenShowsWhatTheWindowsThreadComputes)
 {
-    const auto recording = Recording();
-    const std::string expected = OnTheWindowsThread(recording);
-    BaseView::SetBackgroundFromSamples(0);
-    std::unique_ptr<RawDataView> view = Before(recording);
-    const std::string before = Shown(view.get());
+    std::unique_ptr<RawDataView> view = Start();
     {
         PoolGate gate;
         GetParam().change(view.get());
@@ -232,7 +236,7 @@ TEST_P(RawViewComputationTest, ShowsTheStripAndLeavesTheWindowFreeThenShowsWhatT
         const viewstest::Strip running = StripOf(view.get());
         EXPECT_EQ(running.text, viewstest::CALCULATING_OVER_PREVIOUS);
         EXPECT_TRUE(running.bar && running.cancel && !running.compute);
-        EXPECT_EQ(Shown(view.get()), before);
+        EXPECT_EQ(Shown(view.get()), m_Before);
         ExpectDimmed(view.get(), true, "computing");
         quortest::GrabEvidence(view.get(), Evidence("computing"));
         if (GetParam().seenAtOnce)
@@ -251,18 +255,14 @@ TEST_P(RawViewComputationTest, ShowsTheStripAndLeavesTheWindowFreeThenShowsWhatT
     ASSERT_TRUE(Idle(view.get()));
     EXPECT_TRUE(view->IsCurrent());
     EXPECT_FALSE(StripOf(view.get()).shown);
-    EXPECT_EQ(Shown(view.get(), true), expected);
+    EXPECT_EQ(Shown(view.get(), true), m_Expected);
     ExpectDimmed(view.get(), false, "computed");
     quortest::GrabEvidence(view.get(), Evidence("computed"));
 }
 
 TEST_P(RawViewComputationTest, CancelKeepsTheValuesShownBeforeAndComputeComputesThem)
 {
-    const auto recording = Recording();
-    const std::string expected = OnTheWindowsThread(recording);
-    BaseView::SetBackgroundFromSamples(0);
-    std::unique_ptr<RawDataView> view = Before(recording);
-    const std::string before = Shown(view.get());
+    std::unique_ptr<RawDataView> view = Start();
     {
         PoolGate gate;
         GetParam().change(view.get());
@@ -274,7 +274,7 @@ TEST_P(RawViewComputationTest, CancelKeepsTheValuesShownBeforeAndComputeComputes
         ASSERT_TRUE(Idle(view.get()));
     }
     EXPECT_FALSE(view->IsCurrent());
-    EXPECT_EQ(Shown(view.get()), before);
+    EXPECT_EQ(Shown(view.get()), m_Before);
     const viewstest::Strip cancelled = StripOf(view.get());
     EXPECT_EQ(cancelled.text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
     EXPECT_TRUE(cancelled.compute && !cancelled.cancel && !cancelled.bar);
@@ -290,7 +290,7 @@ TEST_P(RawViewComputationTest, CancelKeepsTheValuesShownBeforeAndComputeComputes
     ASSERT_TRUE(Idle(view.get()));
     EXPECT_TRUE(view->IsCurrent());
     EXPECT_FALSE(StripOf(view.get()).shown);
-    EXPECT_EQ(Shown(view.get(), true), expected);
+    EXPECT_EQ(Shown(view.get(), true), m_Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RawViewComputationTest, ::testing::ValuesIn(Actions()),
