@@ -67,6 +67,8 @@ public:
     QString failure;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
+    // Set by a Show that set inputs of the view from its results (ResultsSetTheirInputs).
+    bool resultsSetInputs = false;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -102,13 +104,13 @@ public:
     {
         banner->Stop();
         if (end.ending == PoolJob::Ending::FAILED) {
-            TakeEnd(std::move(end));
+            TakeEnd(std::move(end), inputs);
             // The same inputs would fail again.
             rule.Computed(inputs);
         } else if (end.ending == PoolJob::Ending::DONE && !closing && q->CurrentInputs() == inputs) {
-            TakeEnd(std::move(end));
-            rule.Computed(inputs);
-            shown = inputs;
+            const ViewInputs computed = TakeEnd(std::move(end), inputs);
+            rule.Computed(computed);
+            shown = computed;
         }
         emit q->ComputationEnded();
         // Inputs changed while it ran: the rule decides again (a cancel by the user with the
@@ -118,9 +120,11 @@ public:
         q->ShowResultsStanding();
     }
 
-    // Shows what a computation gave, or says why it gave nothing.
-    void TakeEnd(PoolJob::End end)
+    // Shows what a computation of `inputs` gave, or says why it gave nothing. Returns the inputs
+    // of what is on show then: `inputs`, or those after the Show when it set some of them.
+    ViewInputs TakeEnd(PoolJob::End end, const ViewInputs& inputs)
     {
+        resultsSetInputs = false;
         if (end.ending == PoolJob::Ending::FAILED) {
             failure = end.error;
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
@@ -128,6 +132,9 @@ public:
         } else if (end.ending == PoolJob::Ending::DONE && end.finish) {
             end.finish();
         }
+        const bool set = resultsSetInputs;
+        resultsSetInputs = false;
+        return set ? q->CurrentInputs() : inputs;
     }
 
     // Whether the results on show are those of `inputs`.
@@ -242,6 +249,7 @@ void BaseView::UpdateInterface()
         return;
     }
     bool failed = false;
+    ViewInputs computed = inputs;
     if (work) {
         const BusyCursor busy;
         d->computing = true;
@@ -249,12 +257,14 @@ void BaseView::UpdateInterface()
         ComputationProgress progress;
         PoolJob::End end = PoolJob::Run(work, progress);
         failed = end.ending == PoolJob::Ending::FAILED;
-        d->TakeEnd(std::move(end));
+        computed = d->TakeEnd(std::move(end), inputs);
     }
-    d->rule.Computed(inputs);
+    d->rule.Computed(computed);
     if (!failed)
-        d->shown = inputs;
+        d->shown = computed;
 }
+
+void BaseView::ResultsSetTheirInputs() { d->resultsSetInputs = true; }
 
 void BaseView::ShowResultsStanding()
 {

@@ -147,6 +147,11 @@ protected:
     // chosen, a box ticked) has the view say at once whether its results are still those of
     // the settings on show (ShowResultsStanding), before anything is computed.
     void FollowInputs(QWidget* panel);
+    // Called by a computation's Show that sets inputs of the view from the results it shows
+    // (the raw view's automatic offset, found from the selections it computed for): the inputs
+    // as the Show leaves them, not those the computation was prepared from, are then those of
+    // the results on show, and nothing is computed again for them.
+    void ResultsSetTheirInputs();
 
     void showEvent(QShowEvent* event) override;
 
