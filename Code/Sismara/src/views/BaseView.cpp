@@ -2,6 +2,7 @@
 
 #include "FrequencyWeightings.h"
 #include "jobs/PoolJob.h"
+#include "views/ViewContent.h"
 #include "views/progress/BusyCursor.h"
 #include "views/progress/ComputationBanner.h"
 
@@ -16,8 +17,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <optional>
@@ -47,6 +50,8 @@ public:
     FileAnalysisDataSPtr data;
     RecomputeRule rule;
     bool closing = false;
+    // Where the subclass lays its widgets out, inside a scroll area that fills the view.
+    QWidget* content = nullptr;
     // A computation that lets events run (a progress dialog) is not started again inside.
     bool computing = false;
 
@@ -63,6 +68,8 @@ public:
     QString failure;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
+    // Set by a Show that set inputs of the view from its results (ResultsSetTheirInputs).
+    bool resultsSetInputs = false;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -114,13 +121,16 @@ public:
     // Takes the end of the computation of `inputs`, which the rule then holds: shows what it
     // gave (a result, or the nothing it says), or keeps the cause of its failure. The results
     // on show stay where it failed, those of other inputs: the same inputs are not computed
-    // again unasked (ComputeAgain), since they would most likely fail the same way.
+    // again unasked (ComputeAgain), since they would most likely fail the same way. What is on
+    // show then belongs to `inputs`, or to the inputs after the Show when it set some of them
+    // (ResultsSetTheirInputs).
     void TakeEnd(const ViewInputs& inputs, const JobEnd& end)
     {
         if (end.Is(JobEnd::Kind::CANCELLED))
             return;
-        rule.Computed(inputs);
+        resultsSetInputs = false;
         if (end.Is(JobEnd::Kind::FAILED)) {
+            rule.Computed(inputs);
             failure = end.GetText();
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
                                         .arg(QLatin1String(Q_FUNC_INFO), q->GetTitle(), failure);
@@ -129,7 +139,11 @@ public:
             return;
         }
         end.TakeShow();
-        shown = inputs;
+        const bool set = resultsSetInputs;
+        resultsSetInputs = false;
+        const ViewInputs computed = set ? q->CurrentInputs() : inputs;
+        rule.Computed(computed);
+        shown = computed;
     }
 
     // Whether the results on show are those of `inputs`.
@@ -148,6 +162,16 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
     , d(new BaseViewImpl(this))
 {
     d->data = std::move(data);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The content takes the whole view while the view is at least as large as the content's
+    // layout needs, and keeps that minimum (scrolling) below it.
+    scroll->setWidgetResizable(true);
+    d->content = new ViewContent(scroll);
+    scroll->setWidget(d->content);
+    layout->addWidget(scroll);
 }
 
 BaseView::~BaseView()
@@ -182,6 +206,8 @@ QString BaseView::WhyResultsNotCurrent() const
 }
 
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
+
+QWidget* BaseView::Content() const { return d->content; }
 
 void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data = data; }
 
@@ -244,6 +270,8 @@ void BaseView::UpdateInterface()
     // Here, nobody cancels it: it ends as it says, or failed.
     d->TakeEnd(inputs, PoolJob::Run(work, ComputationProgress()));
 }
+
+void BaseView::ResultsSetTheirInputs() { d->resultsSetInputs = true; }
 
 void BaseView::ShowResultsStanding()
 {
