@@ -23,7 +23,6 @@
 #include <thread>
 
 using namespace dorvan::quor::tremdex;
-using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::UnitValue;
 using recordingtest::Fixture;
@@ -1000,22 +999,12 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
     std::thread([] {}).join();
     const int before = ThreadsOfTheProcess();
     CSVDataFile file(path);
-    long long asks = 0;
-    long long cancelledAt = -1;
-    double shareAtCancel = -1.0;
-    const ComputationProgress progress([&] {
-        ++asks;
-        if (cancelledAt < 0 && progress.Fraction() >= c.cancelAt) {
-            progress.Cancel();
-            cancelledAt = asks;
-            shareAtCancel = progress.Fraction();
-        }
-    });
-    EXPECT_THROW(file.ReadFile(progress, false, 0, 100, MS2, QString()), ComputationStopped);
-    ASSERT_GE(cancelledAt, 1);
-    EXPECT_EQ(cancelledAt, asks);
-    EXPECT_EQ(shareAtCancel, progress.Fraction());
-    EXPECT_LT(shareAtCancel, 0.9);
+    recordingtest::CancelAtShare cancel(c.cancelAt);
+    EXPECT_THROW(file.ReadFile(cancel.progress, false, 0, 100, MS2, QString()), ComputationStopped);
+    ASSERT_GE(cancel.cancelledAt, 1);
+    EXPECT_EQ(cancel.cancelledAt, cancel.asks);
+    EXPECT_EQ(cancel.shareAtCancel, cancel.progress.Fraction());
+    EXPECT_LT(cancel.shareAtCancel, 0.9);
     EXPECT_FALSE(file.GetData());
     EXPECT_TRUE(file.GetRawData().isEmpty());
     // None added; one left by an earlier test may have ended meanwhile.

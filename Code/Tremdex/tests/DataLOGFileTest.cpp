@@ -14,7 +14,6 @@
 #include <cmath>
 
 using namespace dorvan::quor::tremdex;
-using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::UnitValue;
 using recordingtest::Fixture;
@@ -599,21 +598,11 @@ TEST_P(DataLOGLongCancelTest, AsksBetweenPiecesAndStopsAtTheCancel)
 
     DataLOGFile file;
     ASSERT_EQ(c.analogSamples.size(), headerOf(file));
-    long long asks = 0;
-    long long cancelledAt = -1;
-    double shareAtCancel = -1.0;
-    const ComputationProgress progress([&] {
-        ++asks;
-        if (cancelledAt < 0 && progress.Fraction() >= c.cancelAt) {
-            progress.Cancel();
-            cancelledAt = asks;
-            shareAtCancel = progress.Fraction();
-        }
-    });
-    EXPECT_THROW(file.ReadData(progress), ComputationStopped);
-    ASSERT_GE(cancelledAt, 1);
-    EXPECT_EQ(cancelledAt, asks);
-    EXPECT_EQ(shareAtCancel, progress.Fraction());
+    recordingtest::CancelAtShare cancel(c.cancelAt);
+    EXPECT_THROW(file.ReadData(cancel.progress), ComputationStopped);
+    ASSERT_GE(cancel.cancelledAt, 1);
+    EXPECT_EQ(cancel.cancelledAt, cancel.asks);
+    EXPECT_EQ(cancel.shareAtCancel, cancel.progress.Fraction());
     EXPECT_FALSE(file.GetData());
 }
 
