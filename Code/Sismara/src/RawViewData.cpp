@@ -162,6 +162,22 @@ public:
             visitRange(first, first + count);
         }
     }
+
+    // The revision and number of averages that the RMS series, or the statistics, describe.
+    struct Stamp
+    {
+        quint64 revision = 0;
+        int averages = 0;
+        bool valid = false;
+
+        bool operator==(const Stamp& other) const
+        {
+            return valid && other.valid && revision == other.revision && averages == other.averages;
+        }
+    };
+    Stamp Now() const { return Stamp{revision, numberOfAverages, true}; }
+    Stamp rmsOf;
+    Stamp statisticsOf;
 };
 
 RawViewData::RawViewData(AcquisitionDataSPtr data, int direction)
@@ -192,7 +208,7 @@ AcquisitionDataSPtr RawViewData::GetAcquisitionData() const
     return d->data;
 }
 
-void RawViewData::AddSelection(const QRectF& selection)
+void RawViewData::AddSelection(const QRectF& selection, Recompute recompute)
 {
     if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelection",
                       "The selection ends before it starts", "", 0))
@@ -202,10 +218,10 @@ void RawViewData::AddSelection(const QRectF& selection)
     MergeSelections();
     if (d->selections == before)
         return;
-    Changed();
+    Changed(recompute);
 }
 
-void RawViewData::AddSelections(const QList<QRectF>& selections)
+void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recompute)
 {
     if (selections.isEmpty())
         return;
@@ -219,7 +235,7 @@ void RawViewData::AddSelections(const QList<QRectF>& selections)
     MergeSelections();
     if (d->selections == before)
         return;
-    Changed();
+    Changed(recompute);
 }
 
 void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
@@ -267,6 +283,7 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
     // values, not the announcer).
     const RawViewDataImpl before = *d;
     d->selections = merged;
+    ++d->revision;
     try {
         ComputeRMS(progress.Stage(0.2, 0.6));
         UpdateStatistics(progress.Stage(0.6, 1.0));
@@ -274,7 +291,6 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
         *d = before;
         throw;
     }
-    ++d->revision;
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
 }
@@ -296,7 +312,7 @@ void RawViewData::MergeSelections()
     d->selections = merged;
 }
 
-void RawViewData::RemoveSelection(const QRectF& selection)
+void RawViewData::RemoveSelection(const QRectF& selection, Recompute recompute)
 {
     const double left = selection.left();
     const double right = selection.right();
@@ -335,7 +351,7 @@ void RawViewData::RemoveSelection(const QRectF& selection)
     }
     if (!changed)
         return;
-    Changed();
+    Changed(recompute);
 }
 
 QList<QRectF> RawViewData::GetSelections() const
@@ -343,10 +359,10 @@ QList<QRectF> RawViewData::GetSelections() const
     return d->selections;
 }
 
-void RawViewData::SetOffset(double offset)
+void RawViewData::SetOffset(double offset, Recompute recompute)
 {
     d->offset = offset;
-    Changed();
+    Changed(recompute);
 }
 
 quint64 RawViewData::GetRevision() const
@@ -354,11 +370,13 @@ quint64 RawViewData::GetRevision() const
     return d->revision;
 }
 
-void RawViewData::Changed()
+void RawViewData::Changed(Recompute recompute)
 {
     ++d->revision;
-    ComputeRMS();
-    UpdateStatistics();
+    if (recompute == Recompute::NOW) {
+        ComputeRMS();
+        UpdateStatistics();
+    }
     if (d->announcement.announcer)
         emit d->announcement.announcer->PropertyChanged();
 }
@@ -370,12 +388,17 @@ double RawViewData::GetOffset() const
 
 double RawViewData::GetAutoOffset() const
 {
+    return GetAutoOffset(kel::utils::ComputationProgress());
+}
+
+double RawViewData::GetAutoOffset(const kel::utils::ComputationProgress& progress) const
+{
     double sum = 0.0;
     qint64 count = 0;
     d->ForEachSelected([&](double sample) {
         sum += sample;
         ++count;
-    }, tremdex::ComputationProgress());
+    }, progress);
     return count > 0 ? -sum / count : 0.0;
 }
 
@@ -404,20 +427,23 @@ void RawViewData::ComputeRMS()
 
 void RawViewData::ComputeRMS(const tremdex::ComputationProgress& progress)
 {
-    d->rmsSeries.clear();
     const int n = d->numberOfAverages;
     const double offset = d->offset;
+    QVector<double> series;
+    series.reserve(GetSelectedSampleCount() / n);
     double sum = 0.0;
     int inBlock = 0;
     d->ForEachSelected([&](double sample) {
         const double value = sample + offset;
         sum += value * value;
         if (++inBlock == n) {
-            d->rmsSeries.append(std::sqrt(sum / n));
+            series.append(std::sqrt(sum / n));
             sum = 0.0;
             inBlock = 0;
         }
     }, progress);
+    d->rmsSeries = series;
+    d->rmsOf = d->Now();
 }
 
 void RawViewData::UpdateStatistics()
@@ -457,6 +483,9 @@ void RawViewData::UpdateStatistics(const tremdex::ComputationProgress& progress)
     d->end = std::max(0.0, d->end);
     const double fs = d->SamplingFrequency();
     d->length = fs > 0.0 ? count / fs : 0.0;
+    // Of the selections, the offset and the number of averages now only with the RMS series of
+    // them.
+    d->statisticsOf = d->rmsOf == d->Now() ? d->Now() : RawViewDataImpl::Stamp();
 
     const QVector<double>& series = d->rmsSeries;
     if (series.isEmpty()) {
@@ -473,6 +502,32 @@ void RawViewData::UpdateStatistics(const tremdex::ComputationProgress& progress)
     for (double value : series)
         squares += (value - d->rms) * (value - d->rms);
     d->rmsStandardDeviation = std::sqrt(squares / series.size());
+}
+
+bool RawViewData::StatisticsCurrent() const
+{
+    return d->statisticsOf == d->Now();
+}
+
+bool RawViewData::TakeStatistics(const RawViewData& computed)
+{
+    const RawViewDataImpl& from = *computed.d;
+    if (!computed.StatisticsCurrent() || from.selections != d->selections || from.offset != d->offset)
+        return false;
+    d->numberOfAverages = from.numberOfAverages;
+    d->rmsSeries = from.rmsSeries;
+    d->rmsMinimum = from.rmsMinimum;
+    d->rmsMaximum = from.rmsMaximum;
+    d->rmsStandardDeviation = from.rmsStandardDeviation;
+    d->rms = from.rms;
+    d->minimum = from.minimum;
+    d->maximum = from.maximum;
+    d->average = from.average;
+    d->start = from.start;
+    d->end = from.end;
+    d->length = from.length;
+    d->rmsOf = d->statisticsOf = d->Now();
+    return true;
 }
 
 QVector<double> RawViewData::GetData() const

@@ -1,4 +1,5 @@
 #include <Sismara/RawData.h>
+#include <Utils/ParallelWork.h>
 
 #include <LogCapture.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace dorvan::quor::sismara;
+namespace kel = dorvan::kel;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using dorvan::kel::utils::ComputationProgress;
@@ -561,6 +563,189 @@ TEST(RawViewDataTest, NumberOfAveragesBelowOneIsRefused)
     EXPECT_EQ(1, log.Warnings().size());
     view.ComputeRMS();
     EXPECT_TRUE(view.GetRMSData()[0].isEmpty());
+}
+
+// ------------------------------------------------------------------ statistics left for later
+
+// Everything the statistics of an axis hold, for comparing two axes.
+std::vector<double> Statistics(const RawViewData& view)
+{
+    std::vector<double> values{view.GetMinimum(), view.GetMaximum(), view.GetAverage(), view.GetStart(),
+                               view.GetEnd(), view.GetLength(), view.GetRMS(), view.GetRMSMinimum(),
+                               view.GetRMSMaximum(), view.GetRMSStandardDeviation()};
+    const QVector<double> series = view.GetRMSData().value(0);
+    values.insert(values.end(), series.cbegin(), series.cend());
+    return values;
+}
+
+// An edit of the selections or the offset, made on an axis whose statistics are current.
+struct LaterEditCase
+{
+    const char* name;
+    std::function<void(RawViewData&, RawViewData::Recompute)> edit;
+    bool samplesChange; // what the analyses read: the revision moves, PropertyChanged is emitted
+};
+
+std::ostream& operator<<(std::ostream& out, const LaterEditCase& c) { return out << c.name; }
+
+class LaterEditTest : public ::testing::TestWithParam<LaterEditCase>
+{
+};
+
+// Left for later, the edit reaches the selections and the offset at once, as the analyses read
+// them, and leaves the statistics as they were until they are computed, then as those of the
+// edit made at once.
+TEST_P(LaterEditTest, ReachesTheSamplesAtOnceAndTheStatisticsWhenComputed)
+{
+    const AcquisitionDataSPtr recording = Recording(5000, 100);
+    RawViewData now(recording, 1);
+    RawViewData later(recording, 1);
+    for (RawViewData* view : {&now, &later}) {
+        view->AddSelection(Range(3.0, 20.0));
+        view->SetNumberOfAverages(64);
+        view->ComputeRMS();
+        view->UpdateStatistics();
+        ASSERT_TRUE(view->StatisticsCurrent());
+    }
+    const std::vector<double> before = Statistics(later);
+    const quint64 revision = later.GetRevision();
+    QSignalSpy changed(later.Announcer(), &ChangeAnnouncer::PropertyChanged);
+
+    GetParam().edit(later, RawViewData::Recompute::LATER);
+    GetParam().edit(now, RawViewData::Recompute::NOW);
+    EXPECT_EQ(Edges(later.GetSelections()), Edges(now.GetSelections()));
+    EXPECT_EQ(later.GetOffset(), now.GetOffset());
+    EXPECT_EQ(later.GetSelectedData(), now.GetSelectedData());
+    EXPECT_EQ(later.GetRevision() > revision, GetParam().samplesChange);
+    EXPECT_EQ(changed.count(), GetParam().samplesChange ? 1 : 0);
+    EXPECT_FALSE(later.StatisticsCurrent());
+    EXPECT_EQ(Statistics(later), before);
+
+    later.ComputeRMS();
+    later.UpdateStatistics();
+    EXPECT_TRUE(later.StatisticsCurrent());
+    EXPECT_EQ(Statistics(later), Statistics(now));
+    EXPECT_EQ(later.GetNumberOfAverages(), now.GetNumberOfAverages());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LaterEditTest,
+    ::testing::Values(
+        LaterEditCase{"SelectionAdded",
+                      [](RawViewData& view, RawViewData::Recompute when) { view.AddSelection(Range(25.0, 40.0), when); },
+                      true},
+        LaterEditCase{"SelectionsAdded",
+                      [](RawViewData& view, RawViewData::Recompute when) {
+                          view.AddSelections({Range(25.0, 30.0), Range(35.0, 40.0)}, when);
+                      },
+                      true},
+        LaterEditCase{"SelectionTrimmed",
+                      [](RawViewData& view, RawViewData::Recompute when) { view.RemoveSelection(Range(10.0, 30.0), when); },
+                      true},
+        LaterEditCase{"OffsetSet", [](RawViewData& view, RawViewData::Recompute when) { view.SetOffset(0.25, when); }, true},
+        // Stored alone, as ever: the caller computes.
+        LaterEditCase{"AveragesSet",
+                      [](RawViewData& view, RawViewData::Recompute when) {
+                          view.SetNumberOfAverages(100);
+                          if (when == RawViewData::Recompute::NOW) {
+                              view.ComputeRMS();
+                              view.UpdateStatistics();
+                          }
+                      },
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The passes of a long axis over its selected samples ask between pieces of a few milliseconds
+// of work; cancelled at any ask, a pass throws and leaves the series, the statistics and the
+// offset as they were.
+struct StoppedPassCase
+{
+    const char* name;
+    std::function<void(RawViewData&, const kel::utils::ComputationProgress&)> pass;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoppedPassCase& c) { return out << c.name; }
+
+class StoppedPassTest : public ::testing::TestWithParam<StoppedPassCase>
+{
+};
+
+TEST_P(StoppedPassTest, LeavesTheValuesAsTheyWere)
+{
+    const int count = 3000000;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = 9.81 + 0.5 * std::sin(0.001 * i);
+    RawViewData view(RecordingOf(samples, 1000), 1);
+    view.AddSelections({Range(1.0, 1200.0), Range(1300.5, 2999.0)});
+    view.SetNumberOfAverages(100);
+
+    long long asks = 0;
+    GetParam().pass(view, kel::utils::ComputationProgress([&asks] { ++asks; }));
+    EXPECT_GE(asks, view.GetSelectedSampleCount() / kel::utils::WorkPerPiece);
+
+    view.SetNumberOfAverages(50);
+    const std::vector<double> held = Statistics(view);
+    const double offset = view.GetOffset();
+    for (long long at : {1LL, std::max(1LL, asks / 2), asks}) {
+        long long calls = 0;
+        kel::utils::ComputationProgress progress;
+        progress = kel::utils::ComputationProgress([&calls, at, &progress] {
+            if (++calls == at)
+                progress.Cancel();
+        });
+        EXPECT_THROW(GetParam().pass(view, progress), kel::utils::ComputationStopped) << "at ask " << at;
+        EXPECT_EQ(calls, at);
+        EXPECT_EQ(Statistics(view), held) << "at ask " << at;
+        EXPECT_EQ(view.GetOffset(), offset);
+        EXPECT_FALSE(view.StatisticsCurrent());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongAxis, StoppedPassTest,
+    ::testing::Values(StoppedPassCase{"Rms", [](RawViewData& view, const kel::utils::ComputationProgress& progress) {
+                                          view.ComputeRMS(progress);
+                                      }},
+                      StoppedPassCase{"Statistics",
+                                      [](RawViewData& view, const kel::utils::ComputationProgress& progress) {
+                                          view.UpdateStatistics(progress);
+                                      }},
+                      StoppedPassCase{"AutoOffset",
+                                      [](RawViewData& view, const kel::utils::ComputationProgress& progress) {
+                                          view.SetOffset(view.GetAutoOffset(progress), RawViewData::Recompute::LATER);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a computation off the window's thread found on a copy is taken only by data of the same
+// selections and offset.
+TEST(RawViewDataTest, StatisticsAreTakenFromACopyOfTheSameSelectionsAndOffsetOnly)
+{
+    RawViewData view(Recording(5000, 100), 1);
+    view.AddSelection(Range(3.0, 20.0), RawViewData::Recompute::LATER);
+    ASSERT_FALSE(view.StatisticsCurrent());
+    const auto computedCopy = [&view](const std::function<void(RawViewData&)>& edit) {
+        auto copy = std::make_unique<RawViewData>(view.GetAcquisitionData(), 1);
+        copy->CopyFrom(view);
+        edit(*copy);
+        copy->ComputeRMS();
+        copy->UpdateStatistics();
+        return copy;
+    };
+    const quint64 revision = view.GetRevision();
+    EXPECT_FALSE(view.TakeStatistics(*computedCopy([](RawViewData& copy) { copy.AddSelection(Range(30.0, 40.0)); })));
+    EXPECT_FALSE(view.TakeStatistics(*computedCopy([](RawViewData& copy) { copy.SetOffset(1.0); })));
+    EXPECT_FALSE(view.StatisticsCurrent());
+    // Not computed there either.
+    auto uncomputed = std::make_unique<RawViewData>(view.GetAcquisitionData(), 1);
+    uncomputed->CopyFrom(view);
+    EXPECT_FALSE(view.TakeStatistics(*uncomputed));
+
+    const auto same = computedCopy([](RawViewData& copy) { copy.SetNumberOfAverages(32); });
+    EXPECT_TRUE(view.TakeStatistics(*same));
+    EXPECT_TRUE(view.StatisticsCurrent());
+    EXPECT_EQ(view.GetRevision(), revision);
+    EXPECT_EQ(Statistics(view), Statistics(*same));
 }
 
 TEST(RawDataTest, ThreeAxesShareSelectionsAndSignals)

@@ -108,7 +108,11 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     , m_Impl(new MainWindowImpl(this))
 {
     m_Impl->m_CentralWidget = new QWidget(this);
-    m_Impl->m_CentralWidget->setLayout(new QVBoxLayout);
+    // The views take the whole central area, up to the window's edges: on a small screen every
+    // pixel of width is theirs.
+    auto* central = new QVBoxLayout;
+    central->setContentsMargins(0, 0, 0, 0);
+    m_Impl->m_CentralWidget->setLayout(central);
     setCentralWidget(m_Impl->m_CentralWidget);
 
     m_Impl->m_ToolMenu = new QMenu(tr("Tools"), this);

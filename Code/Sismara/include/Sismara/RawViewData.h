@@ -4,6 +4,7 @@
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/ParallelWork.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QList>
 #include <QRectF>
@@ -30,9 +31,22 @@ class RawViewDataImpl;
 //
 // A plain value: its changes are announced through its announcer (Announcer), which only the
 // data the window watches have.
+//
+// An edit of the selections or the offset recomputes the RMS series and the statistics at once,
+// or leaves that to the caller (Recompute::LATER): the raw data view changes the selections at
+// once, for every analysis to read, and computes what its pages show on its own, off the
+// window's thread for a long recording.
 class SISMARA_EXPORT RawViewData
 {
 public:
+    // What an edit does with the RMS series and the statistics: compute them again (NOW), or leave
+    // them as they were, no longer current (StatisticsCurrent), for the caller to compute (LATER).
+    enum class Recompute
+    {
+        NOW,
+        LATER
+    };
+
     // `direction`: the axis, 1 (X), 2 (Y) or 3 (Z).
     RawViewData(tremdex::AcquisitionDataSPtr data, int direction);
     ~RawViewData();
@@ -55,15 +69,15 @@ public:
     void CopyFrom(const RawViewData& other);
 
     // Adds the range, merges it with the ranges it overlaps or touches, recomputes the RMS
-    // series and the statistics and emits PropertyChanged. A range already wholly selected
+    // series and the statistics (unless LATER) and emits PropertyChanged. A range already wholly selected
     // changes nothing, and nothing is recomputed or emitted. A rectangle whose left edge lies
     // right of its right edge is refused.
-    void AddSelection(const QRectF& selection);
+    void AddSelection(const QRectF& selection, Recompute recompute = Recompute::NOW);
     // Adds every range of the list as AddSelection does, with one merge, one recomputation
     // and one PropertyChanged (none for an empty list, nor for ranges all already selected):
     // adding many ranges one by one costs a pass over every selected sample each. Refused as a
     // whole when a range's left edge lies right of its right edge.
-    void AddSelections(const QList<QRectF>& selections);
+    void AddSelections(const QList<QRectF>& selections, Recompute recompute = Recompute::NOW);
     // The same, reporting to `progress` and asking between pieces of its merge and
     // recomputation (millions of ranges take a second or so): a cancel throws
     // ComputationStopped, the selections as they were and nothing emitted. Ranges given in
@@ -73,21 +87,24 @@ public:
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. When that changes no selection
     // (none at all, or none within the range) nothing happens and nothing is emitted;
-    // otherwise recomputes and emits PropertyChanged.
-    void RemoveSelection(const QRectF& selection);
+    // otherwise recomputes (unless LATER) and emits PropertyChanged.
+    void RemoveSelection(const QRectF& selection, Recompute recompute = Recompute::NOW);
     QList<QRectF> GetSelections() const;
 
     // The offset is added to every sample of GetSelectionsData and GetSelectedData; setting it
-    // recomputes and emits PropertyChanged.
-    void SetOffset(double offset);
+    // recomputes (unless LATER) and emits PropertyChanged.
+    void SetOffset(double offset, Recompute recompute = Recompute::NOW);
     double GetOffset() const;
     // Counts the changes of the selections and the offset, the samples every analysis reads:
     // equal counts mean equal selected samples. It also counts changes made while the signals
     // are blocked.
     quint64 GetRevision() const;
     // The offset that centres the selected samples on zero: minus their mean (offset not
-    // included). Stores nothing.
+    // included), 0 without selected samples. Stores nothing.
     double GetAutoOffset() const;
+    // The same, asking `progress` between pieces of the pass over the selected samples; throws
+    // kel::utils::ComputationStopped once it is cancelled.
+    double GetAutoOffset(const kel::utils::ComputationProgress& progress) const;
 
     // Block length of the RMS series, in samples (512 at first). Stores only: the caller
     // recomputes with ComputeRMS and UpdateStatistics. A length below 1 is refused.
@@ -103,6 +120,21 @@ public:
     // and minimum, maximum, mean and population standard deviation of the current RMS series.
     // Statistics of an empty series are 0.
     void UpdateStatistics();
+    // The same two, asking `progress` between pieces of their pass over the selected samples
+    // (a few milliseconds of work each); they throw kel::utils::ComputationStopped once it is
+    // cancelled, and the series and statistics are then as they were.
+    void ComputeRMS(const kel::utils::ComputationProgress& progress);
+    void UpdateStatistics(const kel::utils::ComputationProgress& progress);
+    // Whether the RMS series and the statistics are those of the selections, the offset and the
+    // number of averages now: false after an edit that left them to the caller
+    // (Recompute::LATER), or a new number of averages, until both are computed again.
+    bool StatisticsCurrent() const;
+    // Takes the RMS series with its number of averages and the statistics of `computed`, a copy of
+    // these data (CopyFrom) on which a computation off the window's thread computed them, when
+    // they are current there and the copy has the selections and the offset of these data now:
+    // true then. False, and nothing taken, otherwise. Announces nothing: the samples that the
+    // analyses read are the same.
+    bool TakeStatistics(const RawViewData& computed);
 
     // Every sample of the axis, without offset.
     QVector<double> GetData() const;
@@ -146,10 +178,6 @@ public:
     // One time axis (s) per selection, one entry per sample period from its start; without
     // selections one axis over the whole recording.
     QVector<QVector<double>> GetSelectionsTime() const;
-    // ComputeRMS and UpdateStatistics reporting to `progress` and asking every millisecond or
-    // so of work: a cancel throws ComputationStopped, the series and statistics then incomplete.
-    void ComputeRMS(const tremdex::ComputationProgress& progress);
-    void UpdateStatistics(const tremdex::ComputationProgress& progress);
     // One element: a copy of the RMS series.
     QVector<QVector<double>> GetRMSData() const;
 
@@ -166,8 +194,9 @@ public:
 
 private:
     void MergeSelections();
-    // Counts the change, recomputes the RMS series and the statistics and emits PropertyChanged.
-    void Changed();
+    // Counts the change and, unless LATER, recomputes the RMS series and the statistics; then
+    // emits PropertyChanged.
+    void Changed(Recompute recompute);
 
     std::unique_ptr<RawViewDataImpl> d;
 };

@@ -57,12 +57,15 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
 {
     const QSize former = widget->size();
     const QSize formerMinimum = widget->minimumSize();
-    if (asMinimum)
-        widget->setMinimumSize(size);
+    // A plot keeps a least size in its view, for the window's sake; its picture has the size
+    // asked all the same.
+    const QSize minimum = asMinimum ? size : formerMinimum.boundedTo(size);
+    if (minimum != formerMinimum)
+        widget->setMinimumSize(minimum);
     widget->resize(size);
     DeliverPendingResize(widget, former);
     const QImage image = RenderWidget(widget);
-    if (asMinimum)
+    if (minimum != formerMinimum)
         widget->setMinimumSize(formerMinimum);
     widget->resize(former);
     DeliverPendingResize(widget, size);

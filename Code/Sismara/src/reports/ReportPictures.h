@@ -19,9 +19,9 @@ int PageWidth(QPrinter* printer);
 // The widget painted at its current size, window background and children included.
 QImage RenderWidget(QWidget* widget);
 
-// The widget painted at `size`; it gets its former size back afterwards. With `asMinimum`, the
-// size is also its minimum size while it is painted (so its layout cannot shrink it), and the
-// former minimum comes back before the former size.
+// The widget painted at `size`, also below its minimum size; it gets its former size back
+// afterwards. With `asMinimum`, the size is also its minimum size while it is painted (so its
+// layout cannot shrink it). The former minimum comes back before the former size.
 QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum = false);
 
 // The height, at least `height`, at which the plot `widget` pictured `width` wide shows every

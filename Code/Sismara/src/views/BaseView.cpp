@@ -2,6 +2,7 @@
 
 #include "FrequencyWeightings.h"
 #include "jobs/PoolJob.h"
+#include "views/ViewContent.h"
 #include "views/progress/BusyCursor.h"
 #include "views/progress/ComputationBanner.h"
 
@@ -16,8 +17,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <optional>
@@ -47,6 +50,8 @@ public:
     FileAnalysisDataSPtr data;
     RecomputeRule rule;
     bool closing = false;
+    // Where the subclass lays its widgets out, inside a scroll area that fills the view.
+    QWidget* content = nullptr;
     // A computation that lets events run (a progress dialog) is not started again inside.
     bool computing = false;
 
@@ -62,6 +67,8 @@ public:
     QString failure;
     // The result widgets dimmed as those of previous settings.
     QList<QPointer<QWidget>> marked;
+    // Set by a Show that set inputs of the view from its results (ResultsSetTheirInputs).
+    bool resultsSetInputs = false;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -97,13 +104,13 @@ public:
     {
         banner->Stop();
         if (end.ending == PoolJob::Ending::FAILED) {
-            TakeEnd(std::move(end));
+            TakeEnd(std::move(end), inputs);
             // The same inputs would fail again.
             rule.Computed(inputs);
         } else if (end.ending == PoolJob::Ending::DONE && !closing && q->CurrentInputs() == inputs) {
-            TakeEnd(std::move(end));
-            rule.Computed(inputs);
-            shown = inputs;
+            const ViewInputs computed = TakeEnd(std::move(end), inputs);
+            rule.Computed(computed);
+            shown = computed;
         }
         emit q->ComputationEnded();
         // Inputs changed while it ran: the rule decides again (a cancel by the user with the
@@ -113,9 +120,11 @@ public:
         q->ShowResultsStanding();
     }
 
-    // Shows what a computation gave, or says why it gave nothing.
-    void TakeEnd(PoolJob::End end)
+    // Shows what a computation of `inputs` gave, or says why it gave nothing. Returns the inputs
+    // of what is on show then: `inputs`, or those after the Show when it set some of them.
+    ViewInputs TakeEnd(PoolJob::End end, const ViewInputs& inputs)
     {
+        resultsSetInputs = false;
         if (end.ending == PoolJob::Ending::FAILED) {
             failure = end.error;
             qWarning().noquote() << QStringLiteral("%1: the computation of \"%2\" failed: %3")
@@ -123,6 +132,9 @@ public:
         } else if (end.ending == PoolJob::Ending::DONE && end.finish) {
             end.finish();
         }
+        const bool set = resultsSetInputs;
+        resultsSetInputs = false;
+        return set ? q->CurrentInputs() : inputs;
     }
 
     // Whether the results on show are those of `inputs`.
@@ -141,6 +153,16 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
     , d(new BaseViewImpl(this))
 {
     d->data = std::move(data);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The content takes the whole view while the view is at least as large as the content's
+    // layout needs, and keeps that minimum (scrolling) below it.
+    scroll->setWidgetResizable(true);
+    d->content = new ViewContent(scroll);
+    scroll->setWidget(d->content);
+    layout->addWidget(scroll);
 }
 
 BaseView::~BaseView()
@@ -173,6 +195,8 @@ QString BaseView::WhyResultsNotCurrent() const
 }
 
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
+
+QWidget* BaseView::Content() const { return d->content; }
 
 void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data = data; }
 
@@ -225,6 +249,7 @@ void BaseView::UpdateInterface()
         return;
     }
     bool failed = false;
+    ViewInputs computed = inputs;
     if (work) {
         const BusyCursor busy;
         d->computing = true;
@@ -232,12 +257,14 @@ void BaseView::UpdateInterface()
         ComputationProgress progress;
         PoolJob::End end = PoolJob::Run(work, progress);
         failed = end.ending == PoolJob::Ending::FAILED;
-        d->TakeEnd(std::move(end));
+        computed = d->TakeEnd(std::move(end), inputs);
     }
-    d->rule.Computed(inputs);
+    d->rule.Computed(computed);
     if (!failed)
-        d->shown = inputs;
+        d->shown = computed;
 }
+
+void BaseView::ResultsSetTheirInputs() { d->resultsSetInputs = true; }
 
 void BaseView::ShowResultsStanding()
 {

@@ -1,5 +1,6 @@
 #include <Sismara/views/RawDataView.h>
 
+#include "jobs/RawPageComputation.h"
 #include "views/plots/SampledSeries.h"
 
 #include <Sismara/RawData.h>
@@ -33,13 +34,32 @@ using tremdex::AcquisitionDataSPtr;
 namespace {
 
 // What a page shows of its axis before it is built: the RMS series and statistics for the
-// number of averages, and the envelope of its samples.
+// number of averages, and the envelopes of its samples and of its RMS series.
 struct PreparedAxis
 {
     int direction = 0;
     RawViewDataSPtr data;
     std::shared_ptr<const SampledEnvelope> envelope;
+    std::shared_ptr<const SampledEnvelope> rmsEnvelope;
 };
+
+// What a built page shows of its axis, computed again after a change of its selections, offset,
+// number of averages or automatic offset: on a copy of its data, for the page's settings, with
+// the envelope of the new RMS series.
+struct RecomputedAxis
+{
+    int direction = 0;
+    RawViewDataSPtr copy;
+    RawPageSettings settings;
+    std::shared_ptr<const SampledEnvelope> rmsEnvelope;
+};
+
+// The RMS series of computed data, and its envelope.
+std::shared_ptr<const SampledEnvelope> RmsEnvelope(const RawViewData& data)
+{
+    const QVector<QVector<double>> series = data.GetRMSData();
+    return SampledEnvelope::Of(series.isEmpty() ? QVector<double>() : series.first());
+}
 
 // Each axis a pass for its block-RMS series, one for its statistics and one for its envelope,
 // the axes side by side: the largest part of opening a long recording into the view.
@@ -56,6 +76,7 @@ void Prepare(QVector<PreparedAxis>& axes, int averages, const ComputationProgres
             axis.data->ComputeRMS(done.Stage(0.0, 0.45));
             axis.data->UpdateStatistics(done.Stage(0.45, 0.9));
             axis.envelope = SampledEnvelope::Of(axis.data->GetData());
+            axis.rmsEnvelope = RmsEnvelope(*axis.data);
             done.Report(1.0);
         }
     });
@@ -117,8 +138,12 @@ public:
                                axis->GetSelections().isEmpty();
             // A new page of new raw data holds no selection: nothing to remove.
             auto* page = new TabInterface(axis, ready);
-            if (prepared != axes.cend())
+            if (prepared != axes.cend()) {
                 page->SetSignalEnvelope(prepared->envelope);
+                if (ready)
+                    page->ShowStatistics(prepared->rmsEnvelope);
+            }
+            QObject::connect(page, &TabInterface::StatisticsWanted, view, [view] { view->UpdateInterface(); });
             QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
             QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
             QObject::connect(page, &TabInterface::SelectionRemoved, view, &RawDataView::OnSelectionRemoved);
@@ -141,11 +166,46 @@ public:
             kept.append(rect);
         }
         carried.clear();
-        // All in one step, as a selection file's: one computation of the statistics per page.
+        if (kept.isEmpty())
+            return;
+        // All in one step, as a selection file's, on every page; their statistics are computed
+        // once these pages are on show, by the view's one rule (this runs within the end of a
+        // computation).
+        int tooShort = 0;
+        for (const QPointer<TabInterface>& page : qAsConst(pages)) {
+            const QSignalBlocker blocker(page.data());
+            const int leftOut = page->AddSelections(kept);
+            if (page == first)
+                tooShort = leftOut;
+        }
+        QMetaObject::invokeMethod(view, [view = QPointer<RawDataView>(view)] {
+            if (view)
+                view->UpdateInterface();
+        }, Qt::QueuedConnection);
         // Only the selection that crosses the new end can be cut too short.
-        if (first->AddSelections(kept) > 0)
+        if (tooShort > 0)
             QMessageBox::warning(first, QStringLiteral("Selection error"),
                                  QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+    }
+
+    // Gives the pages what was computed for them: true when it set an automatic offset.
+    bool ShowStatistics(const QVector<RecomputedAxis>& axes)
+    {
+        bool offsetSet = false;
+        for (const RecomputedAxis& axis : axes) {
+            TabInterface* page = pages.value(axis.direction);
+            if (page == nullptr)
+                continue;
+            const RawViewDataSPtr data = page->GetRawViewData();
+            // The automatic offset, found with the statistics: every analysis reads it as well.
+            if (data->GetOffset() != axis.copy->GetOffset()) {
+                data->SetOffset(axis.copy->GetOffset(), RawViewData::Recompute::LATER);
+                offsetSet = true;
+            }
+            if (data->TakeStatistics(*axis.copy))
+                page->ShowStatistics(axis.rmsEnvelope);
+        }
+        return offsetSet;
     }
 };
 
@@ -156,7 +216,7 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
 {
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
-    d->layout = new QVBoxLayout(this);
+    d->layout = new QVBoxLayout(Content());
     d->tabs = new QTabWidget(this);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);
@@ -211,20 +271,44 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 
 ViewInputs RawDataView::CurrentInputs() const
 {
-    // The pages follow their selections themselves: the view prepares a recording once.
-    return ViewInputs::OfRecording(GetFileAnalysisData(), {QVariant::fromValue(quintptr(d->raw.get()))});
+    // The raw data handed to the file with their selections and offsets, and each page's number
+    // of averages and automatic offset (those a new page starts with, before the pages are built).
+    QVariantList own{QVariant::fromValue(quintptr(d->raw.get()))};
+    if (d->recording) {
+        for (AcquisitionData::ChannelDirection direction : d->recording->GetDataDirections()) {
+            if (const TabInterface* page = d->pages.value(direction)) {
+                const RawPageSettings settings = page->ComputationSettings();
+                own << settings.averages << settings.autoOffset;
+            } else {
+                own << TabInterface::StoredNumberOfAverages() << TabInterface::StoredAutoOffset();
+            }
+        }
+    }
+    return ViewInputs::OfSelection(GetFileAnalysisData(), own);
+}
+
+QList<QWidget*> RawDataView::ResultWidgets() const
+{
+    // Those of the pages whose values are not of their settings now.
+    QList<QWidget*> results;
+    for (const QPointer<TabInterface>& page : qAsConst(d->pages))
+        if (page != nullptr && RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()))
+            results << page->ResultWidgets();
+    return results;
 }
 
 BaseView::Work RawDataView::PrepareWork()
 {
-    if (!d->recording || d->shown == d->raw)
+    if (!d->recording)
         return Work();
+    if (d->shown == d->raw)
+        return RecomputeWork();
     // The axes as they stand, prepared on a copy: the pages take what was prepared once it is
     // done, if their selections are still those of the copy.
     const RawDataSPtr copy = d->raw->Copy();
     QVector<PreparedAxis> axes;
     for (const auto& axis : d->Axes(copy))
-        axes.append({axis.first, axis.second, {}});
+        axes.append({axis.first, axis.second, {}, {}});
     const int averages = TabInterface::StoredNumberOfAverages();
     const QPointer<RawDataView> view(this);
     return [view, copy, axes, averages](const ComputationProgress& progress) mutable -> Show {
@@ -232,6 +316,42 @@ BaseView::Work RawDataView::PrepareWork()
         return [view, copy, axes] {
             if (view)
                 view->d->BuildPages(view, axes);
+        };
+    };
+}
+
+BaseView::Work RawDataView::RecomputeWork()
+{
+    // The pages whose values are not of their settings now, each on a copy of its data: the user
+    // goes on editing the pages meanwhile.
+    QVector<RecomputedAxis> axes;
+    for (auto page = d->pages.cbegin(); page != d->pages.cend(); ++page) {
+        if (page.value() == nullptr)
+            continue;
+        const RawViewDataSPtr data = page.value()->GetRawViewData();
+        const RawPageSettings settings = page.value()->ComputationSettings();
+        if (!RawPageNeedsComputing(*data, settings))
+            continue;
+        RecomputedAxis axis;
+        axis.direction = page.key();
+        axis.copy = boost::make_shared<RawViewData>(data->GetAcquisitionData(), page.key());
+        axis.copy->CopyFrom(*data);
+        axis.settings = settings;
+        axes.append(axis);
+    }
+    if (axes.isEmpty())
+        return Work();
+    const QPointer<RawDataView> view(this);
+    return [view, axes](const ComputationProgress& progress) mutable -> Show {
+        for (int i = 0; i < axes.size(); ++i) {
+            RecomputedAxis& axis = axes[i];
+            ComputeRawPage(*axis.copy, axis.settings, progress.Stage(i, axes.size()));
+            axis.rmsEnvelope = RmsEnvelope(*axis.copy);
+        }
+        return [view, axes] {
+            // The offset set there is one of the results, found from the selections they are of.
+            if (view && view->d->ShowStatistics(axes))
+                view->ResultsSetTheirInputs();
         };
     };
 }

@@ -28,9 +28,11 @@ SpectrumViewFrame::~SpectrumViewFrame() = default;
 void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, const QString& leftTitle)
 {
     m_View = view;
-    auto* layout = new QVBoxLayout(view);
+    auto* layout = new QVBoxLayout(view->Content());
     auto* inputs = new QWidget(view);
     auto* row = new QHBoxLayout(inputs);
+    // Within the view's margins, with none of its own.
+    row->setContentsMargins(0, 0, 0, 0);
     for (QGroupBox* group : groups)
         row->addWidget(group);
     m_Calculate = new QPushButton(QStringLiteral("Calculate"), inputs);

@@ -1,7 +1,9 @@
 #include <Sismara/views/TabInterface.h>
 
+#include "jobs/RawPageComputation.h"
 #include "views/SelectionFile.h"
 #include "views/dialogs/SavePath.h"
+#include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/tables/DeleteButtonDelegate.h"
@@ -68,6 +70,9 @@ const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
 // The range of the averages box.
 const int MINIMUM_AVERAGES = 1;
 const int MAXIMUM_AVERAGES = 20000;
+// The range of the offset box.
+const double MINIMUM_OFFSET = -1000.0;
+const double MAXIMUM_OFFSET = 1000.0;
 const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
 
 // Two decimals; a value that rounds to zero reads 0.00, whatever its sign.
@@ -98,7 +103,7 @@ QwtPlot* NewPlot(const QString& title, QWidget* parent)
     // Turned labels take their length in height: fewer of them keeps them apart.
     plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
     plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignHCenter | Qt::AlignBottom);
-    plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    TakeRoomLeft(plot);
     plot->canvas()->setMouseTracking(true);
     return plot;
 }
@@ -204,6 +209,8 @@ int TabInterface::StoredNumberOfAverages()
     return std::clamp(QSettings().value(NUMBER_OF_AVERAGES_KEY, 512).toInt(), MINIMUM_AVERAGES, MAXIMUM_AVERAGES);
 }
 
+bool TabInterface::StoredAutoOffset() { return QSettings().value(AUTO_OFFSET_KEY, false).toBool(); }
+
 TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
     : QWidget(nullptr)
     , d(new TabInterfaceImpl)
@@ -229,16 +236,20 @@ TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
     grid->addWidget(d->rmsPlot, 1, 0);
     BuildRmsStatistics();
 
-    QSettings settings;
     d->averages->setValue(StoredNumberOfAverages());
-    // A stored 1 is the box's own value and raises no change: the data must follow the box
-    // all the same, or the page would show 1 and compute with 512.
-    if (d->data->GetNumberOfAverages() != d->averages->value())
-        OnNumberAvgChanged(d->averages->value());
-    if (settings.value(AUTO_OFFSET_KEY, false).toBool())
+    if (StoredAutoOffset())
         d->autoOffset->click();
+    // Data prepared by the view are computed for the stored number of averages already; others
+    // are computed here, with the number the box shows (a stored 1 is the box's own value and
+    // raises no change: the data must follow the box all the same).
+    if (!d->statisticsReady || !d->data->StatisticsCurrent() ||
+        d->data->GetNumberOfAverages() != d->averages->value()) {
+        d->data->SetNumberOfAverages(d->averages->value());
+        d->data->ComputeRMS();
+        d->data->UpdateStatistics();
+    }
     d->building = false;
-    Refresh(!d->statisticsReady);
+    ShowStatistics();
     d->statisticsReady = false;
 }
 
@@ -352,8 +363,11 @@ void TabInterface::BuildStatistics()
     grid->addWidget(d->length, 3, 3);
 
     d->offset = new QDoubleSpinBox(inner);
-    d->offset->setRange(-1000.0, 1000.0);
+    d->offset->setRange(MINIMUM_OFFSET, MAXIMUM_OFFSET);
     d->offset->setValue(0.0);
+    // A typed offset is taken once it is entered (Return, or the focus leaving the box), not at
+    // every key: each value taken is computed, off the window's thread for a long recording.
+    d->offset->setKeyboardTracking(false);
     connect(d->offset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TabInterface::OnOffsetChanged);
     grid->addWidget(label(QStringLiteral("Offset ")), 4, 0);
     grid->addWidget(d->offset, 4, 1);
@@ -384,7 +398,6 @@ void TabInterface::BuildStatistics()
 
 void TabInterface::BuildRmsPlot()
 {
-    d->data->SetNumberOfAverages(512);
     d->rmsPlot = NewPlot(QStringLiteral("RMS"), this);
     d->rmsCurve = new SampledCurve;
     d->rmsCurve->attach(d->rmsPlot);
@@ -401,6 +414,8 @@ void TabInterface::BuildRmsStatistics()
     d->averages = new QSpinBox(inner);
     d->averages->setRange(MINIMUM_AVERAGES, MAXIMUM_AVERAGES);
     d->averages->setFixedWidth(100);
+    // As the offset: a typed number is taken once it is entered.
+    d->averages->setKeyboardTracking(false);
     connect(d->averages, qOverload<int>(&QSpinBox::valueChanged), this, &TabInterface::OnNumberAvgChanged);
     d->rms = new QLabel(inner);
     d->rmsDeviation = new QLabel(inner);
@@ -474,7 +489,9 @@ QString TabInterface::UpdateAxisTitles(RawViewDataSPtr data)
 {
     const QString title = data ? data->GetAmplitudeTitle() : AMPLITUDE_TITLE.arg(QStringLiteral("m/s²"));
     for (QwtPlot* plot : {d->signalPlot, d->rmsPlot}) {
-        if (plot == nullptr)
+        // Redrawn only when the title changes: every refresh sets it, and a plot drawn again for
+        // nothing costs the window a drawing of its shapes and curves.
+        if (plot == nullptr || plot->axisTitle(QwtPlot::yLeft).text() == title)
             continue;
         plot->setAxisTitle(QwtPlot::yLeft, title);
         Replot(plot);
@@ -484,32 +501,61 @@ QString TabInterface::UpdateAxisTitles(RawViewDataSPtr data)
 
 // ------------------------------------------------------------------ refresh
 
-void TabInterface::Refresh(bool recompute)
+void TabInterface::Refresh()
 {
     if (d->building)
         return;
-    if (d->autoOffset->isChecked())
-        ApplyAutoOffset();
     UpdateSignalPlot();
-    if (recompute) {
-        d->data->ComputeRMS();
-        // The statistics of the new RMS series before the RMS labels show them.
-        d->data->UpdateStatistics();
+    // Data whose values are those of the page's settings (computed elsewhere, or unchanged) are
+    // shown as they are.
+    if (!RawPageNeedsComputing(*d->data, ComputationSettings()))
+        ShowStatistics();
+    // The view computes what is no longer current, on the window's thread or off it, and shows it
+    // through ShowStatistics. A page that mirrors another's change has its signals blocked: the
+    // page that made the change asks once for every page.
+    emit StatisticsWanted();
+}
+
+RawPageSettings TabInterface::ComputationSettings() const
+{
+    RawPageSettings settings;
+    settings.averages = d->averages->value();
+    settings.autoOffset = d->autoOffset->isChecked();
+    settings.offsetDecimals = d->offset->decimals();
+    settings.offsetMinimum = d->offset->minimum();
+    settings.offsetMaximum = d->offset->maximum();
+    return settings;
+}
+
+void TabInterface::ShowStatistics(std::shared_ptr<const SampledEnvelope> rmsEnvelope)
+{
+    // The offset the computation found (the automatic one), as the box holds it: set without a
+    // change of the box, which is the user's.
+    if (d->offset->value() != d->data->GetOffset()) {
+        const QSignalBlocker blocker(d->offset);
+        d->offset->setValue(d->data->GetOffset());
     }
-    UpdateRmsGraph();
+    if (SampledSeries* series = d->signalCurve->Series(); series != nullptr && series->Offset() != d->data->GetOffset()) {
+        series->SetOffset(d->data->GetOffset());
+        d->signalCurve->itemChanged();
+        Replot(d->signalPlot);
+    }
+    // The RMS read-out reads one point per block.
+    if (d->rmsReadOut)
+        d->rmsReadOut->SetIndexFactor(double(d->samplingFrequency) / d->data->GetRMSBlockSize());
+    UpdateRmsGraph(std::move(rmsEnvelope));
     UpdateSelectionStatistics();
 }
 
-void TabInterface::ApplyAutoOffset()
+QList<QWidget*> TabInterface::ResultWidgets() const
 {
-    // Without a selection the whole recording counts as selected; the offset is only ever
-    // derived from what the user selected.
-    if (d->data->GetSelections().isEmpty())
-        return;
-    const double average = d->data->GetAverage();
-    if (average == 0.0 || std::abs(average) <= 0.001)
-        return;
-    d->offset->setValue(d->data->GetAutoOffset());
+    QList<QWidget*> results{d->minimum, d->maximum,    d->average,    d->start,      d->end,
+                            d->length,  d->rmsPlot,    d->rms,        d->rmsMinimum, d->rmsMaximum,
+                            d->rmsDeviation};
+    // A veil over no warning would only grey the room it keeps.
+    if (!d->averagesWarning->text().isEmpty())
+        results << d->averagesWarning;
+    return results;
 }
 
 void TabInterface::UpdateSignalPlot()
@@ -554,16 +600,31 @@ void TabInterface::UpdateSignalPlot()
     Replot(d->signalPlot);
 }
 
-void TabInterface::UpdateRmsGraph()
+void TabInterface::UpdateRmsGraph(std::shared_ptr<const SampledEnvelope> envelope)
 {
     if (d->rmsPlot == nullptr)
         return;
     d->averagesWarning->clear();
     const int blockSize = d->data->GetRMSBlockSize();
     const QVector<QVector<double>> series = d->data->GetRMSData();
-    d->rmsCurve->SetSeries(d->samplingFrequency > 0 && !series.isEmpty()
-                               ? new SampledSeries(series.first(), double(d->samplingFrequency) / blockSize)
-                               : nullptr);
+    const double rate = double(d->samplingFrequency) / blockSize;
+    // The series on show is kept when it is this one (a refresh that changed nothing of it): it
+    // keeps its envelope.
+    SampledSeries* shown = d->rmsCurve->Series();
+    const bool same = shown != nullptr && !series.isEmpty() && shown->Values().constData() == series.first().constData() &&
+                      shown->Values().size() == series.first().size() && shown->PointsPerSecond() == rate;
+    if (same && envelope) {
+        shown->SetEnvelope(std::move(envelope));
+    } else if (!same) {
+        SampledSeries* rms = nullptr;
+        if (d->samplingFrequency > 0 && !series.isEmpty()) {
+            rms = new SampledSeries(series.first(), rate);
+            // Found with the series off the window's thread: the graph of a series as long as
+            // the recording (one average) then draws without a pass over it.
+            rms->SetEnvelope(std::move(envelope));
+        }
+        d->rmsCurve->SetSeries(rms);
+    }
     Replot(d->rmsPlot);
     d->rms->setText(Fixed(d->data->GetRMS()));
     d->rmsMinimum->setText(Fixed(d->data->GetRMSMinimum()));
@@ -593,23 +654,22 @@ void TabInterface::UpdateSelectionStatistics()
 
 void TabInterface::OnOffsetChanged(double _value)
 {
-    d->data->SetOffset(_value);
+    // Every analysis reads the new offset at once; the page's statistics follow (Refresh).
+    d->data->SetOffset(_value, RawViewData::Recompute::LATER);
     Refresh();
 }
 
-void TabInterface::OnNumberAvgChanged(int _value)
+void TabInterface::OnNumberAvgChanged(int)
 {
-    d->data->SetNumberOfAverages(_value);
-    // The RMS read-out reads one point per block.
-    if (d->rmsReadOut)
-        d->rmsReadOut->SetIndexFactor(double(d->samplingFrequency) / _value);
+    // The box holds the number asked for; the data take it with the RMS series computed for it.
     Refresh();
 }
 
-void TabInterface::OnAutoOffset(bool _toggle)
+void TabInterface::OnAutoOffset(bool)
 {
-    if (_toggle)
-        ApplyAutoOffset();
+    // On, the selected samples are centred; off, the offset stays as it is. Either way the view
+    // hears of it: a computation that centres them is no longer wanted once it is off.
+    Refresh();
 }
 
 // ------------------------------------------------------------------ selections
@@ -641,8 +701,6 @@ void TabInterface::AppendSelection(const QRectF& rect)
     shape->attach(d->signalPlot);
     const int id = d->nextItemId++;
     d->selections.append(SelectionItem{id, rect, shape});
-    if (d->sectionsModel != nullptr)
-        d->sectionsModel->SelectionsChanged();
 }
 
 void TabInterface::RawDataWasPicked(QRectF _pickedRect)
@@ -661,14 +719,15 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
         return;
     }
     AppendSelection(rect);
+    if (d->sectionsModel != nullptr)
+        d->sectionsModel->SelectionsChanged();
     {
         const QSignalBlocker blocker(d->data->Announcer());
-        d->data->AddSelection(rect);
+        d->data->AddSelection(rect, RawViewData::Recompute::LATER);
     }
-    Replot(d->signalPlot);
-    // AddSelection has just computed the RMS series and statistics: shown, not computed again.
-    Refresh(false);
+    // The other pages take it first: the statistics of every page are then computed in one go.
     emit RawDataSelectionChanged(rect);
+    Refresh();
 }
 
 int TabInterface::AddSelections(const QList<QRectF>& rects)
@@ -693,13 +752,16 @@ int TabInterface::AddSelections(const QList<QRectF>& rects)
         return tooShort;
     for (const QRectF& rect : qAsConst(added))
         AppendSelection(rect);
+    // The table's rows once for all of them: a row at a time rebuilt the whole table for each
+    // selection of a file.
+    if (d->sectionsModel != nullptr)
+        d->sectionsModel->SelectionsChanged();
     {
         const QSignalBlocker blocker(d->data->Announcer());
-        d->data->AddSelections(added);
+        d->data->AddSelections(added, RawViewData::Recompute::LATER);
     }
-    Replot(d->signalPlot);
-    Refresh(false);
     emit RawDataSelectionsAdded(added);
+    Refresh();
     return tooShort;
 }
 
@@ -742,8 +804,7 @@ void TabInterface::RemoveSelectionAt(int index)
     // the axes would add up different spans.
     emit SelectionRemoved(rect);
     RemoveSelectionItem(index, false);
-    // The data computed the statistics when they changed; otherwise they are still current.
-    Refresh(false);
+    Refresh();
     if (changed)
         AnnounceRemoval();
 }
@@ -761,14 +822,14 @@ void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
             stillCovered.append(other);
     }
     if (stillCovered.isEmpty()) {
-        d->data->RemoveSelection(rect);
+        d->data->RemoveSelection(rect, RawViewData::Recompute::LATER);
         return;
     }
     const QList<QRectF> before = d->data->GetSelections();
     {
         const QSignalBlocker blocker(d->data->Announcer());
-        d->data->RemoveSelection(rect);
-        d->data->AddSelections(stillCovered);
+        d->data->RemoveSelection(rect, RawViewData::Recompute::LATER);
+        d->data->AddSelections(stillCovered, RawViewData::Recompute::LATER);
     }
     // One change for the two steps (nothing while the caller holds the data's signals).
     if (d->data->GetSelections() != before)
@@ -793,10 +854,11 @@ void TabInterface::OnRemoveAllSelection()
     const QList<QRectF> held = d->data->GetSelections();
     if (!held.isEmpty()) {
         const QSignalBlocker blocker(d->data->Announcer());
-        d->data->RemoveSelection(QRectF(QPointF(held.first().left(), 0.0), QPointF(held.last().right(), 1.0)));
+        d->data->RemoveSelection(QRectF(QPointF(held.first().left(), 0.0), QPointF(held.last().right(), 1.0)),
+                                 RawViewData::Recompute::LATER);
     }
     emit AllSelectionsRemoved();
-    Refresh(held.isEmpty());
+    Refresh();
     AnnounceRemoval();
 }
 

@@ -1,5 +1,6 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/progress/BusyCursor.h"
@@ -119,6 +120,7 @@ QGroupBox* WBISO26315_2004ViewImpl::CreateAssessment()
 QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(SampledCurve** curve)
 {
     auto* plot = new QwtPlot;
+    TakeRoomLeft(plot);
     plot->setAxisTitle(QwtPlot::xBottom, QObject::tr("Time (sec)"));
     plot->setAxisTitle(QwtPlot::yLeft, QObject::tr("Accelerometer (m/s²)"));
     plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
@@ -155,6 +157,8 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
 {
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
+    // Within the view's margins, with none of its own.
+    rowLayout->setContentsMargins(0, 0, 0, 0);
     QGroupBox* exposure = d->exposure.CreateWorkerExposureGroup(true);
     rowLayout->addWidget(exposure);
     // "Calculate": computes when the exposure typed differs from the one calculated; until then
@@ -178,7 +182,7 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
     d->mainLayout = new QVBoxLayout;
     d->mainLayout->addWidget(row);
     d->mainLayout->addWidget(tabs);
-    setLayout(d->mainLayout);
+    Content()->setLayout(d->mainLayout);
 }
 
 WBISO26315_2004View::~WBISO26315_2004View() = default;

@@ -1,5 +1,7 @@
 #include <Sismara/views/WBISO2631_1View.h>
 
+#include "views/plots/PlotRoom.h"
+
 #include <Sismara/WBISO26311.h>
 #include <Sismara/views/ISO263111997PropertiesWidgets.h>
 
@@ -37,6 +39,7 @@ const CautionCurve CAUTION_CURVES[] = {
 QwtPlot* CreateCautionZonePlot(QWidget* parent)
 {
     auto* plot = new QwtPlot(parent);
+    TakeRoomLeft(plot);
     auto* picker = new QwtPlotPicker(plot->canvas());
     picker->setTrackerMode(QwtPicker::AlwaysOn);
     plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Exposure Duration (hour)"));

@@ -2,6 +2,7 @@
 
 #include "jobs/ComputationCopy.h"
 #include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/PlotRoom.h"
 
 #include <Sismara/SummaryText.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -100,7 +101,7 @@ public:
     QwtPlot* CreateDirectionPlot(QWidget* parent, int direction)
     {
         auto* plot = new QwtPlot(parent);
-        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        TakeRoomLeft(plot);
         plot->canvas()->setMouseTracking(true);
         auto* readOut = new HistogramMouseMoveGrabber(plot);
         readOut->setParent(plot);
@@ -141,6 +142,8 @@ public:
         QFont normal = bold;
         normal.setBold(false);
         auto* grid = new QGridLayout(group);
+        // The titles are wider than the values: the columns stand apart without more.
+        grid->setHorizontalSpacing(3);
         for (int c = 0; c < columnTitles.size(); ++c)
             grid->addWidget(new QLabel(columnTitles[c], group), 0, c + 1);
         const QStringList rows{QStringLiteral("X-axis: "), QStringLiteral("Y-axis: "), QStringLiteral("Z-axis: "),
@@ -198,10 +201,12 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     , d(new WeightedAccelerometerBasedViewImpl)
 {
     d->columnTitles = columnTitles;
-    auto* mainLayout = new QHBoxLayout(this);
+    auto* mainLayout = new QHBoxLayout(Content());
 
+    // The panels lie within the view's margins, with none of their own.
     auto* left = new QWidget(this);
     d->leftLayout = new QVBoxLayout(left);
+    d->leftLayout->setContentsMargins(0, 0, 0, 0);
     d->directionTabs = new QTabWidget(left);
     const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int direction = 1; direction <= 3; ++direction)
@@ -211,6 +216,7 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
     d->summaryGroup = d->CreateSummaryGroup(right);
     rightLayout->addWidget(d->summaryGroup);
     d->rateNote = new QLabel(right);
@@ -433,6 +439,8 @@ void WeightedAccelerometerBasedView::InsertSelector(const QList<QGroupBox*>& box
 {
     auto* selector = new QWidget;
     auto* row = new QHBoxLayout(selector);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
     for (QGroupBox* box : boxes)
         row->addWidget(box);
     InsertSelector(selector);

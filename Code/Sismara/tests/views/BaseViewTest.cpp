@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
@@ -310,7 +319,7 @@ public:
     explicit StandingView(FileAnalysisDataSPtr data)
         : BaseView(QStringLiteral("Standing"), nullptr, std::move(data))
     {
-        auto* layout = new QVBoxLayout(this);
+        auto* layout = new QVBoxLayout(Content());
         input = new QSpinBox(this);
         result = new QLabel(this);
         layout->addWidget(input);
@@ -476,6 +485,146 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "", false, QStringLiteral("3"), 3}),
     [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.name); });
+
+// A view laid out as the analysis views are, beside a column of its own: a group of inputs,
+// a sentence that wraps its lines, a table (which would like more room than it needs) and a
+// plot on a tab that takes what the others leave, down to its least height.
+class LaidOutView : public BaseView
+{
+public:
+    static constexpr int PLOT_LEAST = 200;
+
+    LaidOutView()
+        : BaseView(QStringLiteral("Laid out"), nullptr, FileAnalysisDataSPtr())
+    {
+        auto* row = new QHBoxLayout(Content());
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        inputs = new QGroupBox(QStringLiteral("Inputs"));
+        auto* form = new QFormLayout(inputs);
+        for (const char* label : {"First", "Second", "Third"})
+            form->addRow(QLatin1String(label), new QSpinBox);
+        note = new QLabel(QStringLiteral("A sentence long enough to take three or four lines in a column this "
+                                         "narrow, which the view must show whole at any height."));
+        note->setWordWrap(true);
+        table = new QTableView;
+        plot = new QFrame;
+        plot->setFrameShape(QFrame::Box);
+        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        plot->setMinimumSize(240, PLOT_LEAST);
+        auto* tabs = new QTabWidget;
+        tabs->addTab(plot, QStringLiteral("X"));
+        layout->addWidget(inputs);
+        layout->addWidget(note);
+        layout->addWidget(table);
+        layout->addWidget(tabs);
+        row->addWidget(column);
+        side = new QPushButton(QStringLiteral("Beside"));
+        row->addWidget(side);
+    }
+
+    void UpdateInterface() override {}
+
+    QGroupBox* inputs = nullptr;
+    QLabel* note = nullptr;
+    QTableView* table = nullptr;
+    QFrame* plot = nullptr;
+    QPushButton* side = nullptr;
+};
+
+QScrollArea* ScrollArea(QWidget* view) { return view->findChild<QScrollArea*>(); }
+
+// The least height of the view's widgets at the width they have now: each at its minimum, the
+// sentence with all its lines.
+int LeastHeight(LaidOutView& view)
+{
+    const QMargins outer = view.Content()->layout()->contentsMargins();
+    const int spacing = view.inputs->parentWidget()->layout()->spacing();
+    auto* tabs = qobject_cast<QTabWidget*>(view.plot->parentWidget()->parentWidget());
+    return outer.top() + view.inputs->minimumSizeHint().height() + spacing +
+           view.note->heightForWidth(view.note->width()) + spacing + view.table->minimumSizeHint().height() + spacing +
+           tabs->minimumSizeHint().height() + outer.bottom();
+}
+
+void ShowAt(QWidget& view, const QSize& size)
+{
+    view.resize(size);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Whatever its size, the view asks for little room; what does not fit scrolls, and the plot
+// gives way first: the view scrolls only once the plot is at its least height, never while the
+// table could still give up the room it would like, and the sentence keeps all its lines.
+TEST(BaseViewTest, AViewSmallerThanItsWidgetsGivesWayWithThePlotThenScrolls)
+{
+    LaidOutView view;
+    ShowAt(view, QSize(700, 900));
+    EXPECT_LE(view.minimumSizeHint().width(), 100);
+    EXPECT_LE(view.minimumSizeHint().height(), 100);
+    const int least = LeastHeight(view);
+    const struct
+    {
+        int height;
+        bool scrolls;
+    } cases[] = {{least + 300, false}, {least + 20, false}, {least - 20, true}, {least - 80, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        ShowAt(view, QSize(700, c.height));
+        QScrollBar* vertical = ScrollArea(&view)->verticalScrollBar();
+        EXPECT_EQ(vertical->isVisible(), c.scrolls);
+        if (!c.scrolls && c.height < least + 100) {
+            EXPECT_LT(view.table->height(), view.table->sizeHint().height()) << "the table gave no room";
+        }
+        EXPECT_FALSE(ScrollArea(&view)->horizontalScrollBar()->isVisible());
+        EXPECT_GE(view.plot->height(), LaidOutView::PLOT_LEAST);
+        EXPECT_GE(view.note->height(), view.note->heightForWidth(view.note->width()));
+        // The bottom of the plot is in sight once scrolled down.
+        vertical->setValue(vertical->maximum());
+        const QPoint bottom = view.plot->mapTo(&view, QPoint(0, view.plot->height() - 1));
+        EXPECT_LT(bottom.y(), view.height());
+        quortest::GrabEvidence(&view, QStringLiteral("laid-out-%1").arg(c.height));
+        vertical->setValue(0);
+    }
+    // Narrower than the column and the button beside it: the rest is scrolled into sight.
+    ShowAt(view, QSize(200, 900));
+    QScrollBar* horizontal = ScrollArea(&view)->horizontalScrollBar();
+    EXPECT_TRUE(horizontal->isVisible());
+    horizontal->setValue(horizontal->maximum());
+    const QRect side(view.side->mapTo(&view, QPoint(0, 0)), view.side->size());
+    EXPECT_TRUE(view.rect().contains(side)) << side.x() << "," << side.y();
+}
+
+// The strip of a computation lies at the foot of the view, under the widgets that scroll, not
+// over them.
+TEST(BaseViewTest, TheStripOfASmallViewLiesUnderWhatScrolls)
+{
+    const qint64 threshold = BaseView::BackgroundFromSamples();
+    const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+    BaseView::SetBackgroundFromSamples(0);
+    StandingView view(File());
+    view.input->setMinimumHeight(200);
+    ShowAt(view, QSize(400, 150));
+    ASSERT_TRUE(Idle(view));
+    *view.hold = true;
+    const auto release = qScopeGuard([&view] {
+        *view.hold = false;
+        Idle(view);
+    });
+    Enter(view, 2);
+    QApplication::processEvents();
+    QWidget* banner = viewstest::Banner(&view);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->geometry().bottom(), view.rect().bottom());
+    QScrollArea* area = ScrollArea(&view);
+    EXPECT_LE(area->geometry().bottom(), banner->geometry().top());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    quortest::GrabEvidence(&view, QStringLiteral("strip-under-scrolling"));
+}
 
 TEST(BaseViewTest, ThirdOctaveCentresAreTheNominalValuesOfTheExactBandCentres)
 {

@@ -4,6 +4,7 @@
 
 #include <Sismara/views/BaseView.h>
 
+#include <Eventually.h>
 #include <Evidence.h>
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
@@ -296,7 +297,9 @@ TEST_F(SelectionFileTest, ASelectionLateInALongRecordingReopensToTheSample)
     x->OnOpenSelection();
     ASSERT_EQ(x->GetRawViewData()->GetSelections().size(), 1);
     EXPECT_EQ(x->GetRawViewData()->GetSelections()[0].left(), 1000.123);
-    // 2.377 s of samples from sample 1,000,123 on.
+    // 2.377 s of samples from sample 1,000,123 on, once the view has computed them (off the
+    // window's thread for a recording this long).
+    QUOR_ASSERT_EVENTUALLY(longView->IsCurrent() && !longView->IsComputing(), longView->IsComputing(), 30000);
     EXPECT_NEAR(x->GetRawViewData()->GetLength(), 2.377, 1e-9);
 }
 

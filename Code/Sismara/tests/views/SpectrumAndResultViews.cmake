@@ -23,3 +23,6 @@ target_include_directories(SismaraViewComputationTest PRIVATE "${CMAKE_CURRENT_S
 sismara_add_view_test(UncomputedSettingsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
   PoolGate.h RawViewTestSupport.h ResultsOnShow.h)
 target_include_directories(SismaraUncomputedSettingsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
+# The raw view's pages computed off the window's thread after each change the user makes.
+sismara_add_view_test(RawViewComputationTest ComputationStrip.h ControllerStandIn.h PanelDriver.h PoolGate.h RawViewTestSupport.h)
+target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")

@@ -77,6 +77,13 @@ public:
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 
+    // What holds the view's own widgets: a subclass lays them out on it, never on the view.
+    // It fills the view and shrinks with it as far as its layout lets (the plots, whose
+    // minimum is small, first); below that it scrolls inside the view, so that a view never
+    // makes the main window larger than the user chose and nothing of it is out of reach. The
+    // computation strip stays at the view's foot, outside it.
+    QWidget* Content() const;
+
     // Whether a computation of this view runs off the window's thread.
     bool IsComputing() const;
     // Stops the running computation: nothing of it is shown, and the view computes when it is
@@ -140,6 +147,11 @@ protected:
     // chosen, a box ticked) has the view say at once whether its results are still those of
     // the settings on show (ShowResultsStanding), before anything is computed.
     void FollowInputs(QWidget* panel);
+    // Called by a computation's Show that sets inputs of the view from the results it shows
+    // (the raw view's automatic offset, found from the selections it computed for): the inputs
+    // as the Show leaves them, not those the computation was prepared from, are then those of
+    // the results on show, and nothing is computed again for them.
+    void ResultsSetTheirInputs();
 
     void showEvent(QShowEvent* event) override;
 

@@ -22,11 +22,16 @@ class TabInterface;
 // recording. It gives the file the RawData that every analysis reads, and keeps the pages'
 // selections alike: a selection added on one page is added on the others, and one removed
 // from the page's selection list is removed from the others, so all analyses read the same
-// stretches. The other views see a changed selection by its revision (RawData::GetRevision).
-// The pages redraw themselves whenever their data change. What the view prepares of a new
-// recording (each axis's block-RMS series, statistics and the envelope its plot draws from)
-// follows the one recompute rule of BaseView: for a long recording it runs off the window's
-// thread with the view's progress, and the pages are built when it ends.
+// stretches. The other views see a changed selection or offset at once, by its revision
+// (RawData::GetRevision).
+//
+// What the view computes follows the one recompute rule of BaseView, for a long recording off
+// the window's thread with the view's progress and Cancel: what it prepares of a new recording
+// (each axis's block-RMS series, statistics and the envelopes its plots draw from), after which
+// the pages are built; and, whenever a page's selections, offset, number of averages or
+// automatic offset change, what the pages show of them (the automatic offset, the RMS series and
+// the statistics), the values shown before dimmed meanwhile. Its inputs are the raw data with
+// their selections and offsets and each page's number of averages and automatic offset.
 class SISMARA_EXPORT RawDataView : public BaseView
 {
     Q_OBJECT
@@ -57,10 +62,15 @@ protected:
     // The recording and the raw data handed to the file for it.
     ViewInputs CurrentInputs() const override;
     // Prepares the pages of a new recording: each axis' block-RMS series, statistics and
-    // envelope.
+    // envelopes; once they are built, computes what the pages show of their settings now.
     Work PrepareWork() override;
+    // The values of the pages that are not those of their settings now.
+    QList<QWidget*> ResultWidgets() const override;
 
 private:
+    // What the pages show, computed again for those whose settings or data changed.
+    Work RecomputeWork();
+
     std::unique_ptr<RawDataViewImpl> d;
 };
 

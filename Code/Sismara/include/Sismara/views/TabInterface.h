@@ -17,15 +17,18 @@ namespace quor {
 namespace sismara {
 
 class TabInterfaceImpl;
+struct RawPageSettings;
 struct SampledEnvelope;
 
 // One page of the raw data view: the signal of one direction with its selections, the
 // statistics of the selected samples, the offset (typed or automatic), and the block-RMS graph
 // of the selected samples. Selections are made by dragging on the signal plot, by typing
 // start and end in the sections table, or from a selection file (".quor_sel"); each holds
-// at least 1024 samples and is clamped to the recording. Every change of selections, offset
-// or number of averages ends with the refresh sequence: auto offset, signal plot, RMS series,
-// statistics, RMS graph and its labels, statistics labels.
+// at least 1024 samples and is clamped to the recording. Every change of selections, offset,
+// number of averages or automatic offset ends with the refresh: the signal plot at once, and
+// the view (RawDataView) asked to compute what the page shows (automatic offset, RMS series,
+// statistics), which it shows through ShowStatistics. The selections and the offset reach the
+// data, which every analysis reads, at once.
 //
 // Settings read when the page is built: "/Properties/RawDataView/NumberOfAverages" (512),
 // "AutoOffset" (false), "OverlayDigital" (false), "OverlayDigitalColor" (green); the page
@@ -44,10 +47,13 @@ public:
 
     // The number of averages a new page starts with (512 unless the settings say otherwise).
     static int StoredNumberOfAverages();
+    // Whether a new page starts with the automatic offset on (off unless the settings say so).
+    static bool StoredAutoOffset();
 
     // `statisticsReady`: the data hold no selection and their RMS series and statistics are
     // current for StoredNumberOfAverages(), so the page shows them without computing them
-    // again (the view computes the axes of a new recording side by side).
+    // again (the view computes the axes of a new recording side by side); otherwise the page
+    // computes them as it is built.
     explicit TabInterface(RawViewDataSPtr data, bool statisticsReady = false);
     ~TabInterface() override;
 
@@ -86,6 +92,17 @@ public:
     // box, and their number is returned, for the caller to say once.
     int AddSelections(const QList<QRectF>& rects);
 
+    // What the page asks the view to compute of its data: its number of averages and automatic
+    // offset as they show now.
+    RawPageSettings ComputationSettings() const;
+    // Shows what the view computed for the page, now in its data: the offset (the automatic
+    // one), the RMS graph and its labels, the statistics. `rmsEnvelope`, when given, is the
+    // envelope of the data's RMS series, found with it.
+    void ShowStatistics(std::shared_ptr<const SampledEnvelope> rmsEnvelope = {});
+    // The widgets that show what the view computes for the page: the statistics, the RMS graph
+    // and its labels and warning (not the settings, nor the signal and its selections).
+    QList<QWidget*> ResultWidgets() const;
+
 signals:
     void RawDataSelectionChanged(QRectF _newRect);
     void RawDataSelectionsAdded(QList<QRectF> _newRects);
@@ -93,6 +110,9 @@ signals:
     // context menu), for the other pages to remove the same selection.
     void SelectionRemoved(QRectF _newRect);
     void AllSelectionsRemoved();
+    // The page's selections, offset, number of averages or automatic offset changed: what it
+    // shows is to be computed again (the view that holds it does).
+    void StatisticsWanted();
 
 public slots:
     // Adds a selection: clamped to the recording, refused with "Selection must contain at
@@ -123,10 +143,9 @@ private:
     void BuildStatistics();
     void BuildRmsPlot();
     void BuildRmsStatistics();
-    void Refresh(bool recompute = true);
-    void ApplyAutoOffset();
+    void Refresh();
     void UpdateSignalPlot();
-    void UpdateRmsGraph();
+    void UpdateRmsGraph(std::shared_ptr<const SampledEnvelope> envelope);
     void UpdateSelectionStatistics();
     void ResetZoom();
     double Duration() const;
@@ -138,7 +157,7 @@ private:
         INSIDE     // clamped to the recording
     };
     Fit ClampToRecording(QRectF& rect) const;
-    // The item, its shape on the signal plot and, with the table open, its row.
+    // The item and its shape on the signal plot; the sections table is told by the caller.
     void AppendSelection(const QRectF& rect);
     // The one way a selection goes: from the page, the data, the table, and (announced by
     // SelectionRemoved) from the other pages.

@@ -8,6 +8,7 @@
 #include "views/iso2018/ISO2018TableModels.h"
 #include "views/iso2018/PairedSeries.h"
 #include "views/iso2018/RecordingCellDelegate.h"
+#include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/progress/ModalProgressBar.h"
@@ -416,7 +417,7 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     // After building, so that filling the unit lists converts nothing.
     connect(&d->properties, &ISO263152018PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2018View::OnPropertyChanged);
-    setLayout(d->mainGrid);
+    Content()->setLayout(d->mainGrid);
     d->MarkSaved();
 }
 
@@ -1216,6 +1217,7 @@ QTabWidget* WBISO26315_2018View::CreateExposurePlots(const ExposureData& exposur
         if (series.isEmpty() || series.first().isEmpty())
             continue;
         auto* plot = new QwtPlot;
+        TakeRoomLeft(plot);
         plot->setCanvasBackground(QBrush(Qt::white));
         const QVector<double>& abscissa = series.first();
         const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue};

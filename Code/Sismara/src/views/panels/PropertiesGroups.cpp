@@ -37,6 +37,9 @@ QGroupBox* CreateGroup(const QString& title, QWidget* parent, QLayout* innerLayo
     QFont normal = bold;
     normal.setBold(false);
     inner->setFont(normal);
+    // The group's own layout keeps the inputs off its frame: a second margin inside it would
+    // only widen the view.
+    innerLayout->setContentsMargins(0, 0, 0, 0);
     inner->setLayout(innerLayout);
     outer->addWidget(inner);
     return group;

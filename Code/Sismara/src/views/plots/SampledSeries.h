@@ -40,6 +40,8 @@ public:
     QPointF sample(size_t i) const override;
     QRectF boundingRect() const override;
 
+    // The values, shared with whoever handed them.
+    const QVector<double>& Values() const { return m_Values; }
     double PointsPerSecond() const { return m_PointsPerSecond; }
     double Offset() const { return m_Offset; }
     void SetOffset(double offset) { m_Offset = offset; }

@@ -1,6 +1,7 @@
 #include "views/plots/SpectrumPlot.h"
 
 #include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/PlotRoom.h"
 #include "views/plots/SpectrumCurve.h"
 
 #include <Sismara/views/BandBars.h>
@@ -31,7 +32,7 @@ const double SpectrumZ = 10.0;
 SpectrumPlot::SpectrumPlot(QWidget* parent, const QString& leftTitle)
     : m_Plot(new QwtPlot(parent))
 {
-    m_Plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    TakeRoomLeft(m_Plot);
     m_Plot->setCanvasBackground(Qt::white);
     m_Plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Frequency (Hz)"));
     m_Plot->setAxisTitle(QwtPlot::yLeft, leftTitle);

@@ -1,0 +1,386 @@
+// The main window on a laptop's screen, in a started program: with the tabs of any analysis
+// open on the sine recording it takes 1024 x 640 and keeps it, every control of the window
+// shows there or is scrolled into sight, and the size the user left is the one the next start
+// restores. With room to spare the views use it and nothing scrolls.
+#include "Evidence.h"
+#include "LogCapture.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "QuorTest.h"
+
+#include <Windara/ViewManagerWidget.h>
+
+#include <System/System.h>
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <qwt_plot.h>
+
+#include <memory>
+
+using namespace dorvan::kel;
+
+namespace {
+
+const QString WHOLE_BODY = QStringLiteral("Whole Body");
+const QString HAND_ARM = QStringLiteral("Hand-Arm");
+const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
+// A laptop's screen less the panels around the window.
+const QSize SMALL(1024, 640);
+
+windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What a user works with or reads: buttons, fields, lists, tabs, tables, plots and the
+// titled groups. The parts of a tab bar, a field or a table come with it; a tab bar without
+// tabs shows nothing.
+bool IsControl(QWidget* widget)
+{
+    if (auto* bar = qobject_cast<QTabBar*>(widget))
+        if (bar->count() == 0)
+            return false;
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        if (qobject_cast<QTabBar*>(parent) || qobject_cast<QAbstractItemView*>(parent) ||
+            qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) ||
+            qobject_cast<QwtPlot*>(parent))
+            return false;
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget) ||
+           qobject_cast<QTabBar*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+           qobject_cast<QSlider*>(widget) || qobject_cast<QGroupBox*>(widget) || qobject_cast<QwtPlot*>(widget);
+}
+
+// The part of `widget` that shows in `window`: its rectangle cut by each of its ancestors'.
+QRect ShownPart(QWidget* widget, QWidget* window)
+{
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window;
+         parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    return shown & window->rect();
+}
+
+QString Describe(QWidget* widget, QWidget* window)
+{
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        text = group->title();
+    else if (auto* bar = qobject_cast<QTabBar*>(widget))
+        text = bar->count() > 0 ? bar->tabText(0) + QStringLiteral("...") : QString();
+    const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QRect shown = ShownPart(widget, window);
+    // The first one around it that cuts it.
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window;
+         parent = parent->parentWidget()) {
+        const QRect around(parent->mapTo(window, QPoint(0, 0)), parent->size());
+        if (!around.contains(rect)) {
+            text += QStringLiteral(" (cut by %1 at %2,%3 %4x%5)")
+                        .arg(QString::fromLatin1(parent->metaObject()->className()))
+                        .arg(around.x())
+                        .arg(around.y())
+                        .arg(around.width())
+                        .arg(around.height());
+            break;
+        }
+    }
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6, shown %7x%8")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), text)
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
+// Whether a user sees all of `widget`, or can scroll each part of it into sight: the scroll
+// areas around it are asked to bring it (or, when it is larger than they show, each of its
+// corners) into view.
+bool Reachable(QWidget* widget, QWidget* window)
+{
+    const QRect whole(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (ShownPart(widget, window) == whole)
+        return true;
+    QScrollArea* area = nullptr;
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr && area == nullptr;
+         parent = parent->parentWidget())
+        area = qobject_cast<QScrollArea*>(parent);
+    if (area == nullptr || area->widget() == nullptr)
+        return false;
+    const QSize viewport = area->viewport()->size();
+    if (widget->width() <= viewport.width() && widget->height() <= viewport.height()) {
+        area->ensureWidgetVisible(widget, 1, 1);
+        Settle();
+        return ShownPart(widget, window) == QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    }
+    const QRect inContent(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
+    for (const QPoint& corner :
+         {inContent.topLeft(), inContent.topRight(), inContent.bottomLeft(), inContent.bottomRight()}) {
+        // A margin of one: a point on the viewport's last row or column counts as shown.
+        area->ensureVisible(corner.x(), corner.y(), 1, 1);
+        Settle();
+        const QPoint shown = area->widget()->mapTo(window, corner);
+        if (!ShownPart(widget, window).contains(shown))
+            return false;
+    }
+    return true;
+}
+
+// The controls now shown (on the current tabs) that cannot be reached.
+QStringList Unreachable(QWidget* window)
+{
+    QStringList unreachable;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->isVisible() && IsControl(widget) && !Reachable(widget, window))
+            unreachable << Describe(widget, window);
+    return unreachable;
+}
+
+// Makes every tab widget above `widget` show the page that holds it.
+void ShowPageOf(QWidget* widget)
+{
+    for (QWidget* child = widget, *parent = widget->parentWidget(); parent != nullptr;
+         child = parent, parent = parent->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent->parentWidget()))
+            if (qobject_cast<QStackedWidget*>(parent) != nullptr && tabs->indexOf(child) >= 0)
+                tabs->setCurrentWidget(child);
+}
+
+// Every page of every tab widget of the views (the views themselves among them): the tab
+// widget and the page's title, as a failure names them.
+QList<QPair<QString, QWidget*>> Pages()
+{
+    QList<QPair<QString, QWidget*>> pages;
+    QList<QTabWidget*> tabWidgets{Views()};
+    tabWidgets += Views()->findChildren<QTabWidget*>();
+    for (QTabWidget* tabs : tabWidgets)
+        for (int i = 0; i < tabs->count(); ++i)
+            pages.append({tabs->tabText(i), tabs->widget(i)});
+    return pages;
+}
+
+QString SizeText(const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+} // namespace
+
+class WindowSizeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The font a desktop gives (the X server's platform: Sans Serif at 9 points), not the
+        // offscreen platform's 12 points: the window is measured as users see it.
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+        QVERIFY(plugintest::StartProgram());
+        QVERIFY(plugintest::Window()->isVisible());
+        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")));
+        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
+    }
+    void cleanupTestCase()
+    {
+        m_Answerer.reset();
+        QVERIFY(system::System::GetInstance()->Stop());
+    }
+    void init() { m_Log.reset(new quortest::ScopedLogCapture); }
+    void cleanup()
+    {
+        plugintest::FlushDeletions();
+        m_Log.reset();
+    }
+
+    // Each analysis of the ribbon, with its tabs open on the sine recording, in a window of
+    // 1024 x 640: the window keeps that size on every tab of every view, and whatever a view
+    // holds that does not fit is scrolled into sight.
+    void everyAnalysisFitsASmallWindow_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("views");
+        QTest::newRow("ISO 2631-1") << WHOLE_BODY << "ISO 2631-1 (1997)" << 4;
+        QTest::newRow("whole-body ACGIH") << WHOLE_BODY << "ACGIH (2001)" << 4;
+        QTest::newRow("BS 6841") << WHOLE_BODY << "BS 6841 (1987)" << 4;
+        QTest::newRow("ISO 2631-5 (2004)") << WHOLE_BODY << "ISO 2631-5 (2004)" << 2;
+        QTest::newRow("ISO 5349") << HAND_ARM << "ISO 5349 (2001)" << 4;
+        QTest::newRow("hand-arm ACGIH") << HAND_ARM << "ACGIH (2001)" << 4;
+        QTest::newRow("ISO 2631-5 (2018)") << WHOLE_BODY << "ISO 2631-5 (2018)" << 1;
+    }
+    void everyAnalysisFitsASmallWindow()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, button);
+        QFETCH(int, views);
+        QMainWindow* window = plugintest::Window();
+        MainWindowAt(SMALL);
+        QCOMPARE(window->size(), SMALL);
+        Click(plugintest::Button(group, button));
+        QCOMPARE(Views()->count(), views);
+        QCOMPARE(window->size(), SMALL);
+        // The analysis' own view, as the user first sees it.
+        Views()->setCurrentIndex(Views()->count() - 1);
+        Settle();
+        quortest::GrabEvidence(window, QStringLiteral("window-1024x640-") + QTest::currentDataTag());
+
+        for (const auto& page : Pages()) {
+            ShowPageOf(page.second);
+            Settle();
+            const QString where = QStringLiteral("on the page \"%1\"").arg(page.first);
+            QVERIFY2(window->size() == SMALL, qPrintable(SizeText(window->size()) + QLatin1Char(' ') + where));
+            QVERIFY2(window->minimumSizeHint().boundedTo(SMALL) == window->minimumSizeHint(),
+                     qPrintable(QStringLiteral("the window needs at least %1 %2")
+                                    .arg(SizeText(window->minimumSizeHint()), where)));
+            QVERIFY2(window->minimumSize().boundedTo(SMALL) == window->minimumSize(),
+                     qPrintable(SizeText(window->minimumSize()) + QLatin1Char(' ') + where));
+            const QStringList unreachable = Unreachable(window);
+            QVERIFY2(unreachable.isEmpty(), qPrintable(where + QStringLiteral(":\n") + unreachable.join('\n')));
+        }
+        QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
+    }
+
+    // With room to spare the analyses' views use it: nothing scrolls.
+    void aLargerWindowScrollsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ISO 2631-1 1366x768") << "ISO 2631-1 (1997)" << QSize(1366, 768);
+        QTest::newRow("ISO 2631-1 1920x1080") << "ISO 2631-1 (1997)" << QSize(1920, 1080);
+        QTest::newRow("ISO 2631-5 (2018) 1366x768") << "ISO 2631-5 (2018)" << QSize(1366, 768);
+        QTest::newRow("ISO 2631-5 (2018) 1920x1080") << "ISO 2631-5 (2018)" << QSize(1920, 1080);
+    }
+    void aLargerWindowScrollsNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QSize, size);
+        OpenAt(button, size);
+        QCOMPARE(plugintest::Window()->size(), size);
+        Views()->setCurrentIndex(Views()->count() - 1);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        for (QScrollArea* area : view->findChildren<QScrollArea*>()) {
+            const QString needs = SizeText(area->widget()->minimumSizeHint());
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(needs));
+            QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(needs));
+        }
+        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("window-") + QTest::currentDataTag());
+    }
+
+    // The size the user left, with an analysis open, is the one the next start restores (the
+    // window closes as the user closes it, and starts again from the settings it saved).
+    void theSizeLeftIsRestoredAtTheNextStart()
+    {
+        OpenAt(QStringLiteral("ISO 2631-1 (1997)"), SMALL);
+        QCloseEvent close;
+        QApplication::sendEvent(plugintest::Window(), &close);
+        QVERIFY(close.isAccepted());
+
+        MainWindowAt(QSize(1280, 860));
+        emit system::System::GetInstance()->SystemStarted();
+        Settle();
+        QCOMPARE(plugintest::Window()->size(), SMALL);
+        QCOMPARE(m_Log->Texts(QtDebugMsg).filter(QStringLiteral("Main window")),
+                 (QStringList{"Main window settings saved.", "Main window settings loaded."}));
+        for (int i = 0; i < Views()->count(); ++i) {
+            Views()->setCurrentIndex(i);
+            Settle();
+            QCOMPARE(plugintest::Window()->size(), SMALL);
+        }
+    }
+
+    // A report of the analysis pictures its plots at the page's size: the window keeps its own.
+    void aReportLeavesTheWindowItsSize()
+    {
+        OpenAt(QStringLiteral("ISO 2631-1 (1997)"), SMALL);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        const quortest::Awaited written = plugintest::ExportTo(path);
+        QVERIFY2(written, written.Account().c_str());
+        QVERIFY(QFileInfo(path).size() > 0);
+        Settle();
+        QCOMPARE(plugintest::Window()->size(), SMALL);
+    }
+
+    // The eight-hour calculators open over the analysis without making the window larger.
+    void aCalculatorLeavesTheWindowItsSize_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("whole body") << WHOLE_BODY;
+        QTest::newRow("hand-arm") << HAND_ARM;
+    }
+    void aCalculatorLeavesTheWindowItsSize()
+    {
+        QFETCH(QString, group);
+        MainWindowAt(SMALL);
+        QSize whileShown;
+        QString dialog;
+        quortest::ModalAnswerer answerer([&](QWidget* modal) {
+            dialog = QString::fromLatin1(modal->metaObject()->className());
+            whileShown = plugintest::Window()->size();
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(group, QStringLiteral("8 Hours exposure")), Qt::LeftButton);
+        QVERIFY(!dialog.isEmpty());
+        QCOMPARE(whileShown, SMALL);
+        Settle();
+        QCOMPARE(plugintest::Window()->size(), SMALL);
+    }
+
+private:
+    // The size a user gives the window.
+    void MainWindowAt(const QSize& size)
+    {
+        plugintest::Window()->resize(size);
+        Settle();
+    }
+
+    // The whole-body analysis of the button open (unless it is), in a window of `size`.
+    void OpenAt(const QString& button, const QSize& size)
+    {
+        QToolButton* analysis = plugintest::Button(WHOLE_BODY, button);
+        if (!analysis->isChecked())
+            Click(analysis);
+        MainWindowAt(size);
+    }
+
+    // Clicks the button; the file dialog, if one asks, is given the sine recording.
+    void Click(QToolButton* button)
+    {
+        QVERIFY(button != nullptr);
+        if (!m_Answerer) {
+            plugintest::ImportAnswers answers;
+            answers.file = SINE;
+            m_Answerer.reset(new quortest::ModalAnswerer(plugintest::AnswerImport(answers, &m_Seen)));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(200);
+    }
+
+    std::unique_ptr<quortest::ScopedLogCapture> m_Log;
+    std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
+    QStringList m_Seen;
+};
+
+QUOR_QTEST_MAIN(WindowSizeTest)
+
+#include "WindowSizeTest.moc"
