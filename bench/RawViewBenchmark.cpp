@@ -187,10 +187,10 @@ BENCHMARK(BM_DragAnHour)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealT
 constexpr int FILE_SELECTIONS = 1000;
 double g_OneByOneSeconds = 0.0;
 
-QList<QRectF> SpreadSelections()
+QVector<QRectF> SpreadSelections()
 {
     const double duration = double(g_Samples) / RATE;
-    QList<QRectF> rects;
+    QVector<QRectF> rects;
     for (int i = 0; i < FILE_SELECTIONS; ++i)
         rects.append(QRectF(duration * i / FILE_SELECTIONS, 0.0, 1.5, 1.0));
     return rects;
@@ -199,7 +199,7 @@ QList<QRectF> SpreadSelections()
 void BM_PickSelectionsOneByOne(benchmark::State& state)
 {
     OpenShift shift;
-    const QList<QRectF> rects = SpreadSelections();
+    const QVector<QRectF> rects = SpreadSelections();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

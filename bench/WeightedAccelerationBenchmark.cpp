@@ -120,7 +120,7 @@ BENCHMARK(BM_Iso2631HealthEvaluationOfASelectionWithOffset)->Unit(benchmark::kMi
 static void BM_Iso2631HealthEvaluationOfSectionsApart(benchmark::State& state)
 {
     const FileAnalysisDataSPtr file = quorbench::FileOf(Shift()->GetAcquisitionData());
-    QList<QRectF> sections;
+    QVector<QRectF> sections;
     for (int hour = 0; hour < 8; ++hour)
         sections << QRectF(QPointF(hour * 3600.0 + 300.0, 0.0), QPointF(hour * 3600.0 + 3000.0, 1.0));
     file->GetRawData()->AddSelections(sections);

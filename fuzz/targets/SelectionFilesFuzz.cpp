@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString path = quorfuzz::WriteInput(QStringLiteral("ranges.quor_sel"), data, size);
     bool readable = false;
-    const QList<QRectF> selections = sismara::selectionfile::Read(path, &readable);
+    const QVector<QRectF> selections = sismara::selectionfile::Read(path, &readable);
     sismara::RawViewData axis(recording, 1);
     axis.AddSelections(selections);
     axis.GetSelectedData();

@@ -25,7 +25,7 @@ namespace {
 struct BandsInputs
 {
     boost::weak_ptr<tremdex::AcquisitionData> recording;
-    QList<QRectF> selections;
+    QVector<QRectF> selections;
     double offset = 0.0;
     ButterworthParameters band;
     WindowFilterCalculator::FilterWindowType window = WindowFilterCalculator::NO_WINDOW;

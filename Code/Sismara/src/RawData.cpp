@@ -113,12 +113,12 @@ void RawData::AddSelection(const QRectF& selection)
     Mirror([&selection](RawViewData& view) { view.AddSelection(selection); });
 }
 
-void RawData::AddSelections(const QList<QRectF>& selections)
+void RawData::AddSelections(const QVector<QRectF>& selections)
 {
     Mirror([&selections](RawViewData& view) { view.AddSelections(selections); });
 }
 
-void RawData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
+void RawData::AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress)
 {
     int axis = 0;
     Mirror([&](RawViewData& view) {

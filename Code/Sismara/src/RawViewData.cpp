@@ -19,7 +19,7 @@ class RawViewDataImpl
 {
 public:
     AcquisitionDataSPtr data;
-    QList<QRectF> selections;
+    QVector<QRectF> selections;
     int direction = 0;
     double offset = 0.0;
     QVector<double> rmsSeries;
@@ -213,7 +213,7 @@ void RawViewData::AddSelection(const QRectF& selection, Recompute recompute)
     if (!DorvanAssert(selection.left() <= selection.right(), "RawViewData::AddSelection",
                       "The selection ends before it starts", "", 0))
         return;
-    const QList<QRectF> before = d->selections;
+    const QVector<QRectF> before = d->selections;
     d->selections.append(selection);
     MergeSelections();
     if (d->selections == before)
@@ -221,7 +221,7 @@ void RawViewData::AddSelection(const QRectF& selection, Recompute recompute)
     Changed(recompute);
 }
 
-void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recompute)
+void RawViewData::AddSelections(const QVector<QRectF>& selections, Recompute recompute)
 {
     if (selections.isEmpty())
         return;
@@ -230,7 +230,7 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recom
                           "The selection ends before it starts", "", 0))
             return;
     }
-    const QList<QRectF> before = d->selections;
+    const QVector<QRectF> before = d->selections;
     d->selections.append(selections);
     MergeSelections();
     if (d->selections == before)
@@ -238,7 +238,7 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, Recompute recom
     Changed(recompute);
 }
 
-void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress)
+void RawViewData::AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress)
 {
     // A range costs some 128 units of work (a list node, its comparisons).
     constexpr qint64 RangeCost = 128;
@@ -253,15 +253,15 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
     }
     if (selections.isEmpty())
         return;
-    QList<QRectF> added = selections;
+    QVector<QRectF> added = selections;
     if (!ascending)
         std::stable_sort(added.begin(), added.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
 
     // The kept selections are sorted and apart: merged with the added ones, the kept first of
     // equal left edges, they come in the order of MergeSelections' stable sort, and are joined
     // by its rule.
-    const QList<QRectF>& kept = d->selections;
-    QList<QRectF> merged;
+    const QVector<QRectF>& kept = d->selections;
+    QVector<QRectF> merged;
     merged.reserve(kept.size() + added.size());
     int k = 0;
     int a = 0;
@@ -297,10 +297,10 @@ void RawViewData::AddSelections(const QList<QRectF>& selections, const tremdex::
 
 void RawViewData::MergeSelections()
 {
-    QList<QRectF> sorted = d->selections;
+    QVector<QRectF> sorted = d->selections;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
-    QList<QRectF> merged;
+    QVector<QRectF> merged;
     for (const QRectF& selection : sorted) {
         if (merged.isEmpty() || merged.last().right() < selection.left()) {
             merged.append(selection);
@@ -354,7 +354,7 @@ void RawViewData::RemoveSelection(const QRectF& selection, Recompute recompute)
     Changed(recompute);
 }
 
-QList<QRectF> RawViewData::GetSelections() const
+QVector<QRectF> RawViewData::GetSelections() const
 {
     return d->selections;
 }
@@ -668,7 +668,7 @@ void RawViewData::ReadMeanFreeData(double* destination, qint64 first, qint64 cou
 QVector<QVector<double>> RawViewData::GetSelectionsTime() const
 {
     const double fs = d->SamplingFrequency();
-    QList<QRectF> ranges = d->selections;
+    QVector<QRectF> ranges = d->selections;
     if (ranges.isEmpty())
         ranges.append(QRectF(QPointF(0.0, 0.0), QPointF(d->data ? d->data->GetTotalDuration() : 0.0, 0.0)));
     QVector<QVector<double>> result;

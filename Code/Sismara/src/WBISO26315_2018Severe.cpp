@@ -198,7 +198,7 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
         // once: one by one, each would cost a pass over every selected sample. The list (a
         // block for each run) is given back before the runs are filtered, so that a Cancel
         // there does not wait for it.
-        QList<QRectF> selections;
+        QVector<QRectF> selections;
         selections.reserve(int(runs.size()));
         // A run: a list node of its own, some 32 units of work.
         tremdex::ForEachPiece(step.Stage(0.1, 0.12), qint64(runs.size()), 32, [&](qint64 begin, qint64 end) {

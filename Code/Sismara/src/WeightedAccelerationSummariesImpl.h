@@ -10,7 +10,7 @@
 #include <Tremdex/SpectrumBuffer.h>
 #include <Tremdex/SpectrumWorkspace.h>
 
-#include <QList>
+#include <QVector>
 #include <QRectF>
 
 #include <boost/weak_ptr.hpp>
@@ -103,7 +103,7 @@ inline bool operator==(const ButterworthParameters& a, const ButterworthParamete
 
 // Exactly the same time ranges (QRectF's == forgives a relative 1e-12, which can move a
 // range's first sample).
-inline bool SameEdges(const QList<QRectF>& a, const QList<QRectF>& b)
+inline bool SameEdges(const QVector<QRectF>& a, const QVector<QRectF>& b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const QRectF& x, const QRectF& y) {
         return x.left() == y.left() && x.right() == y.right();
@@ -116,7 +116,7 @@ struct AxisInputs
 {
     boost::weak_ptr<AcquisitionData> recording;
     boost::weak_ptr<RawViewData> view;
-    QList<QRectF> selections;
+    QVector<QRectF> selections;
     double offset = 0.0;
     ButterworthParameters band;
     QVector<double> weights;

@@ -108,7 +108,7 @@ void WeightedAccelerationSummaries::CalculateAxes(const ComputationProgress& pro
         counts[direction - 1] = view ? view->GetSelectedSampleCount() : 0;
         in.recording = view ? view->GetAcquisitionData() : AcquisitionDataSPtr();
         in.view = view;
-        in.selections = view ? view->GetSelections() : QList<QRectF>();
+        in.selections = view ? view->GetSelections() : QVector<QRectF>();
         in.offset = view ? view->GetOffset() : 0.0;
         in.band = fft->GetButterworthParameters();
         in.weights = GetWeigtingVector(direction);

@@ -32,7 +32,7 @@ double LargestMagnitude(const QVector<double>& values)
     return largest;
 }
 
-QList<QPair<double, double>> Edges(const QList<QRectF>& selections)
+QList<QPair<double, double>> Edges(const QVector<QRectF>& selections)
 {
     QList<QPair<double, double>> edges;
     for (const QRectF& selection : selections)
@@ -148,7 +148,7 @@ TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
 {
     const AcquisitionDataSPtr recording = Recording(100, Tones(1000, 100, {{1.0, 3.0, 0.0}}), {},
                                                     Tones(1000, 100, {{2.0, 1.0, 0.0}}));
-    const QList<QRectF> ranges = {QRectF(QPointF(5.0, 0.0), QPointF(6.0, 0.0)), QRectF(QPointF(1.0, 0.0), QPointF(2.0, 0.0)),
+    const QVector<QRectF> ranges = {QRectF(QPointF(5.0, 0.0), QPointF(6.0, 0.0)), QRectF(QPointF(1.0, 0.0), QPointF(2.0, 0.0)),
                                   QRectF(QPointF(1.5, 0.0), QPointF(3.0, 0.0)), QRectF(QPointF(3.0, 0.0), QPointF(4.0, 0.0)),
                                   QRectF(QPointF(8.0, 0.0), QPointF(8.5, 0.0))};
     RawData oneByOne(recording);
@@ -512,9 +512,9 @@ ViewState StateOf(const RawViewData& view)
 }
 
 // 2^16 ranges of 5 ms, 10 ms apart, from `start` seconds on; in reverse order when asked.
-QList<QRectF> ManyRanges(double start, bool reversed)
+QVector<QRectF> ManyRanges(double start, bool reversed)
 {
-    QList<QRectF> ranges;
+    QVector<QRectF> ranges;
     for (int i = 0; i < (1 << 16); ++i) {
         const QRectF range(QPointF(start + i * 0.01, 0.0), QPointF(start + i * 0.01 + 0.005, 0.0));
         if (reversed)
@@ -531,8 +531,8 @@ TEST(SelectionsTest, AskedAddingEqualsPlainAndStopsWithoutATrace)
     const struct
     {
         const char* name;
-        QList<QRectF> before;
-        QList<QRectF> added;
+        QVector<QRectF> before;
+        QVector<QRectF> added;
     } cases[] = {{"ordered onto none", {}, ManyRanges(0.0, false)},
                  {"ordered onto overlapping ones",
                   {QRectF(QPointF(0.002, 0.0), QPointF(0.012, 0.0)), QRectF(QPointF(300.0, 0.0), QPointF(400.0, 0.0))},

@@ -37,7 +37,7 @@ QRectF Range(double left, double right)
     return QRectF(QPointF(left, -1.0), QPointF(right, 1.0));
 }
 
-Ranges Edges(const QList<QRectF>& selections)
+Ranges Edges(const QVector<QRectF>& selections)
 {
     Ranges edges;
     for (const QRectF& selection : selections)
@@ -301,7 +301,7 @@ TEST(RawViewDataTest, ThreadsReadTheSelectedSamplesWhileTheSelectionsAreShared)
     const qint64 n = expected.size();
     const int threads = 8;
     for (int round = 0; round < 300; ++round) {
-        const QList<QRectF> held = view.GetSelections();
+        const QVector<QRectF> held = view.GetSelections();
         QVector<double> written(int(n), 0.0);
         double* out = written.data();
         std::vector<qint64> counts(threads, 0);

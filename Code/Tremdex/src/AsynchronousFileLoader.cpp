@@ -50,6 +50,11 @@ AsynchronousPrivateFileLoader* AsynchronousFileLoader::GetWorker() const
 
 void AsynchronousFileLoader::LoadFile()
 {
+    LoadFile(dorvan::kel::utils::ComputationProgress());
+}
+
+void AsynchronousFileLoader::LoadFile(const dorvan::kel::utils::ComputationProgress& progress)
+{
     if (!DorvanAssert(d->worker != nullptr, "AsynchronousFileLoader::LoadFile", "No worker to load the file"))
         return;
     // The worker belongs to the running load's thread until that load has ended.
@@ -58,7 +63,7 @@ void AsynchronousFileLoader::LoadFile()
 
     d->loading = true;
     d->cancelled = false;
-    d->worker->ResetCancel();
+    d->worker->ResetCancel(progress);
     QThread* thread = new QThread();
     d->worker->moveToThread(thread);
     DorvanAssert(connect(thread, &QThread::finished, thread, &QObject::deleteLater), "AsynchronousFileLoader::LoadFile",

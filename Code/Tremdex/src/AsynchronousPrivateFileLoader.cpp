@@ -9,14 +9,20 @@ namespace tremdex {
 AsynchronousPrivateFileLoader::AsynchronousPrivateFileLoader()
     : QObject(nullptr)
     , m_HomeThread(thread())
+    , m_Progress([this](int percent) { emit Progress(percent); })
 {
 }
 
 AsynchronousPrivateFileLoader::~AsynchronousPrivateFileLoader() = default;
 
-void AsynchronousPrivateFileLoader::ResetCancel()
+void AsynchronousPrivateFileLoader::Cancel()
 {
-    m_CancelRequested = false;
+    m_Progress.Cancel();
+}
+
+void AsynchronousPrivateFileLoader::ResetCancel(const ComputationProgress& owner)
+{
+    m_Progress.Restart(owner);
     m_Ended = false;
 }
 
@@ -25,31 +31,16 @@ bool AsynchronousPrivateFileLoader::HasEnded() const
     return m_Ended.load(std::memory_order_acquire);
 }
 
-void AsynchronousPrivateFileLoader::RequestCancel()
+int AsynchronousPrivateFileLoader::RunRead(const std::function<int(const ComputationProgress&)>& read)
 {
-    m_CancelRequested = true;
-}
-
-void AsynchronousPrivateFileLoader::ForwardProgress(int percent)
-{
-    if (m_CancelRequested)
-        Cancel();
-    emit Progress(percent);
+    m_ErrorMessage.clear();
+    return m_Progress.Run(read);
 }
 
 void AsynchronousPrivateFileLoader::ForwardError(const QString& message)
 {
     if (m_ErrorMessage.isEmpty())
         m_ErrorMessage = message;
-}
-
-bool AsynchronousPrivateFileLoader::StartLoad()
-{
-    m_ErrorMessage.clear();
-    if (!m_CancelRequested)
-        return true;
-    Finish(2, AcquisitionDataSPtr(), QString());
-    return false;
 }
 
 void AsynchronousPrivateFileLoader::Finish(int result, const AcquisitionDataSPtr& data, const QString& failureMessage)

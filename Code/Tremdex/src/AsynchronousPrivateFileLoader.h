@@ -2,6 +2,8 @@
 
 #include <Tremdex/AcquisitionData.h>
 
+#include "ReadProgress.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,11 +22,11 @@ public:
     AsynchronousPrivateFileLoader();
     ~AsynchronousPrivateFileLoader() override;
 
-    // Sets the reader's cancel flag; called directly from the loader's thread. Subclasses
-    // call RequestCancel first, so a Cancel the read's start wipes is made again.
-    virtual void Cancel() = 0;
-    // Forgets an earlier load's Cancel and end; called by the loader before it starts the thread.
-    void ResetCancel();
+    // Stops the load's read at its next ask; called directly from the loader's thread.
+    void Cancel();
+    // A new load for `owner`'s computation: forgets an earlier load's Cancel and end; called by
+    // the loader before it starts the thread, so a Cancel from then on reaches the load's read.
+    void ResetCancel(const ComputationProgress& owner);
     // True once Finish has handed the worker back. Read after the worker thread has ended,
     // it also orders everything the load wrote before whatever the caller reads next (an
     // atomic that thread checkers see, where QThread::wait on a finished thread may not).
@@ -41,10 +43,9 @@ signals:
     void Error(const QString& _msg);
 
 protected:
-    void RequestCancel();
-    // Relays a reader's Progress; a Cancel that came before the reader cleared its flag at
-    // the start of the read is passed on again, so the read stops at its first step.
-    void ForwardProgress(int percent);
+    // Runs the reader's read on the load's computation, whose progress goes out as Progress;
+    // the result as the readers' OpeningReturnValue (a read stopped by a Cancel: cancelled).
+    int RunRead(const std::function<int(const ComputationProgress&)>& read);
     // Keeps a reader's Error message for the final signal.
     void ForwardError(const QString& message);
     // Emits the final signal of a load (result as the readers' OpeningReturnValue: 0
@@ -52,14 +53,11 @@ protected:
     // and ends the worker thread. A failure that the reader did not report is reported
     // here with `failureMessage`, so the load always ends with exactly one signal.
     void Finish(int result, const AcquisitionDataSPtr& data, const QString& failureMessage);
-    // Begins a load on the worker thread; false when it was cancelled before it began, in
-    // which case it has already ended with Cancelled.
-    bool StartLoad();
 
 private:
     QThread* m_HomeThread;
     QString m_ErrorMessage;
-    std::atomic<bool> m_CancelRequested{false};
+    detail::ReadProgress m_Progress;
     std::atomic<bool> m_Ended{false};
 };
 

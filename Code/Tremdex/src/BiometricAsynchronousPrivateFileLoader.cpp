@@ -8,23 +8,14 @@ BiometricAsynchronousPrivateFileLoader::BiometricAsynchronousPrivateFileLoader(c
     : m_Path(path)
 {
     m_Header = m_File.ReadHeader(path);
-    connect(&m_File, &DataLOGFile::Progress, this, [this](int percent) { ForwardProgress(percent); });
     connect(&m_File, &DataLOGFile::Error, this, [this](const QString& message) { ForwardError(message); });
 }
 
 BiometricAsynchronousPrivateFileLoader::~BiometricAsynchronousPrivateFileLoader() = default;
 
-void BiometricAsynchronousPrivateFileLoader::Cancel()
-{
-    RequestCancel();
-    m_File.CancelReadFile();
-}
-
 void BiometricAsynchronousPrivateFileLoader::LoadFile()
 {
-    if (!StartLoad())
-        return;
-    const DataLOGFile::OpeningReturnValue result = m_File.ReadData();
+    const int result = RunRead([this](const ComputationProgress& progress) { return m_File.ReadData(progress); });
     Finish(result, m_File.GetData(),
            QString("The file %1 could not be read as a Biometrics DataLOG file. The log tells why.").arg(m_Path));
 }

@@ -17,7 +17,6 @@ public:
     explicit BiometricAsynchronousPrivateFileLoader(const QString& path);
     ~BiometricAsynchronousPrivateFileLoader() override;
 
-    void Cancel() override;
     void LoadFile() override;
 
     QVector<DataLOGFileChannelDescriptorSPtr> GetHeader() const;

@@ -8,24 +8,16 @@ CSVAsynchronousPrivateFileLoader::CSVAsynchronousPrivateFileLoader(const QString
     : m_Path(path)
     , m_File(path)
 {
-    connect(&m_File, &CSVDataFile::Progress, this, [this](int percent) { ForwardProgress(percent); });
     connect(&m_File, &CSVDataFile::Error, this, [this](const QString& message) { ForwardError(message); });
 }
 
 CSVAsynchronousPrivateFileLoader::~CSVAsynchronousPrivateFileLoader() = default;
 
-void CSVAsynchronousPrivateFileLoader::Cancel()
-{
-    RequestCancel();
-    m_File.Cancel();
-}
-
 void CSVAsynchronousPrivateFileLoader::LoadFile()
 {
-    if (!StartLoad())
-        return;
-    const CSVDataFile::OpeningReturnValue result =
-        m_File.ReadFile(firstColumnIsTime, xColumn, static_cast<double>(frequency), unit, QString());
+    const int result = RunRead([this](const ComputationProgress& progress) {
+        return m_File.ReadFile(progress, firstColumnIsTime, xColumn, static_cast<double>(frequency), unit, QString());
+    });
     Finish(result, m_File.GetData(),
            QString("The file %1 could not be read as delimited numbers.").arg(m_Path));
 }

@@ -17,7 +17,6 @@ public:
     explicit CSVAsynchronousPrivateFileLoader(const QString& path);
     ~CSVAsynchronousPrivateFileLoader() override;
 
-    void Cancel() override;
     void LoadFile() override;
 
     int GetNumberOfColumns() const;

@@ -30,6 +30,8 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
 using dorvan::kel::utils::UnitValue;
@@ -150,7 +152,7 @@ QVector<double> Scaled(QVector<double> column, double factor)
 
 CSVDataFile::CSVDataFile(const QString& path)
     : QObject(nullptr)
-    , d(new CSVDataFileImpl)
+    , d(new CSVDataFileImpl([this](int percent) { emit Progress(percent); }))
 {
     d->path = path;
     CalculateNumberOfColumns();
@@ -181,22 +183,28 @@ int CSVDataFile::GetNumberOfColumns() const
     return d->numberOfColumns;
 }
 
-CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, int xColumn, double frequency,
-                                                      UnitValue::Unit unit, const QString& separator)
+CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(const ComputationProgress& progress, bool firstColumnIsTime,
+                                                      int xColumn, double frequency, UnitValue::Unit unit,
+                                                      const QString& separator)
 {
-    d->progress.Restart();
     qInfo().noquote() << "Reading data of " + d->path;
     try
     {
-        OpeningReturnValue result = Open(separator);
+        progress.Report(0.0);
+        OpeningReturnValue result = Open(progress.Stage(0.0, 0.9), separator);
         if (result == OPENING_SUCCESS)
         {
-            result = ApplyToData(firstColumnIsTime, xColumn, frequency, unit);
+            result = ApplyToData(progress, firstColumnIsTime, xColumn, frequency, unit);
             if (result == OPENING_SUCCESS)
                 return result;
         }
         d->data.reset();
         return result;
+    }
+    catch (const ComputationStopped&)
+    {
+        d->data.reset();
+        throw;
     }
     catch (const std::exception& e)
     {
@@ -205,14 +213,21 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, in
     }
 }
 
+CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(bool firstColumnIsTime, int xColumn, double frequency,
+                                                      UnitValue::Unit unit, const QString& separator)
+{
+    d->progress.Restart();
+    const auto result = OpeningReturnValue(d->progress.Run([&](const ComputationProgress& progress) {
+        return ReadFile(progress, firstColumnIsTime, xColumn, frequency, unit, separator);
+    }));
+    if (result == OPENING_CANCELLED)
+        d->data.reset();
+    return result;
+}
+
 void CSVDataFile::Cancel()
 {
     d->progress.Cancel();
-}
-
-qint64 CSVDataFile::GetBytesReadSoFar()
-{
-    return detail::TextSource::BytesReadSoFar();
 }
 
 AcquisitionDataSPtr CSVDataFile::GetData() const
@@ -225,17 +240,6 @@ QVector<QVector<double>> CSVDataFile::GetRawData() const
     return d->columns;
 }
 
-bool CSVDataFile::IsCancelled() const
-{
-    return d->progress.IsCancelled();
-}
-
-void CSVDataFile::EmitProgress(int percent)
-{
-    if (d->progress.IsNew(percent))
-        emit Progress(percent);
-}
-
 CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const QString& message)
 {
     qWarning().noquote() << "CSVDataFile::ReadFile - " + warning;
@@ -244,7 +248,7 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const 
     return OPENING_ERROR;
 }
 
-CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
+CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& progress, const QString& separator)
 {
     d->columns.clear();
     QFile file(d->path);
@@ -283,16 +287,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
         text = detail::TextSource(file.handle(), offset, std::max<qint64>(0, file.size() - offset));
     }
 
-    EmitProgress(0);
-    if (IsCancelled())
-        return OPENING_CANCELLED;
     const QByteArray given = separator.isEmpty() ? QByteArray() : codec->fromUnicode(separator);
     detail::DelimitedTextColumns::BadCell bad;
     const detail::DelimitedTextColumns::Outcome outcome = detail::DelimitedTextColumns::Parse(
-        text, stripCarriageReturn, given, codec, WorkerThreadCount(), d->progress.CancelFlag(),
-        [this](double done) { EmitProgress(std::min(89, static_cast<int>(done * 90.0))); }, d->columns, bad);
-    if (outcome == detail::DelimitedTextColumns::CANCELLED)
-        return OPENING_CANCELLED;
+        text, stripCarriageReturn, given, codec, WorkerThreadCount(), progress, d->columns, bad);
     if (outcome == detail::DelimitedTextColumns::BAD_CELL) {
         DorvanAssert(false, "CSVDataFile::Open",
                      bad.cells != 0
@@ -321,8 +319,8 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const QString& separator)
     return OPENING_SUCCESS;
 }
 
-CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(bool firstColumnIsTime, int xColumn, double frequency,
-                                                         UnitValue::Unit unit)
+CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(const ComputationProgress& progress, bool firstColumnIsTime,
+                                                         int xColumn, double frequency, UnitValue::Unit unit)
 {
     const int columnCount = d->columns.size();
     if (xColumn < 0 || xColumn > columnCount - 3)
@@ -354,9 +352,7 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(bool firstColumnIsTime,
         rate = static_cast<int>(frequency);
     }
 
-    EmitProgress(90);
-    if (IsCancelled())
-        return OPENING_CANCELLED;
+    progress.Report(0.90);
 
     // The recording shares the columns unless they are scaled from g.
     const bool gravity = unit == UnitValue::GRAVITY;
@@ -367,15 +363,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(bool firstColumnIsTime,
     d->data = boost::make_shared<AcquisitionData>();
     d->data->SetSamplingFrequency(rate);
     d->data->AddAccelerationData(xColumn, channel(xColumn), AcquisitionData::X_DIRECTION);
-    EmitProgress(94);
-    if (IsCancelled())
-        return OPENING_CANCELLED;
+    progress.Report(0.94);
     d->data->AddAccelerationData(xColumn + 1, channel(xColumn + 1), AcquisitionData::Y_DIRECTION);
-    EmitProgress(97);
-    if (IsCancelled())
-        return OPENING_CANCELLED;
+    progress.Report(0.97);
     d->data->AddAccelerationData(xColumn + 2, channel(xColumn + 2), AcquisitionData::Z_DIRECTION);
-    EmitProgress(100);
     return OPENING_SUCCESS;
 }
 

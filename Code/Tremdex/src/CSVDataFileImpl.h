@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace dorvan {
 namespace quor {
 namespace tremdex {
@@ -14,6 +16,11 @@ namespace tremdex {
 class CSVDataFileImpl
 {
 public:
+    explicit CSVDataFileImpl(std::function<void(int)> showProgress)
+        : progress(std::move(showProgress))
+    {
+    }
+
     QString path;
     int numberOfColumns = 0;
     AcquisitionDataSPtr data;

@@ -16,7 +16,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,6 +29,8 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 
+using dorvan::kel::utils::ComputationProgress;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
 using dorvan::kel::utils::UnitValue;
@@ -41,28 +42,13 @@ const QString ID_PREFIX = QStringLiteral("BIOMETRICS DATALOG FILE V");
 const QString DATE_FORMAT = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 // No identification line is longer; reading a binary file's "first line" stops here.
 constexpr qint64 MAX_FIRST_LINE = 1 << 20;
-// Samples converted by a thread at a time; between two blocks a thread looks at the cancel.
-constexpr qint64 SAMPLE_BLOCK = qint64(1) << 16;
-// Samples of a channel's block read at a time (a mebibyte); between two pieces a thread looks
-// at the cancel. A full shift's channel at 1 kHz is 58 MB: read at once, with the machine
-// busy, it kept a Cancel waiting for as long as the read took.
-constexpr qint64 PIECE_SAMPLES = qint64(1) << 19;
-
-// The sample bytes that every reader of the process was asked to read so far; a relaxed add
-// per piece of megabytes costs nothing beside the read.
-std::atomic<qint64> s_BytesRead{0};
-
-// The percentage of sample i is worked out afresh only near `boundary`, where the real
-// arithmetic says it goes up next: two divisions per sample would cost more than the
-// conversion itself. Starting two samples early absorbs the rounding of the formula, so
-// the values and the samples at which they change are the same as when computed for
-// every sample.
-int NextProgressSample(int i, double boundary)
-{
-    if (!(boundary < 2147483647.0))
-        return 2147483647;
-    return std::max(i + 1, static_cast<int>(std::ceil(boundary)) - 2);
-}
+// The work of a sample in the piece loop's units (Utils/ParallelWork.h): its two bytes read
+// and converted. A channel's block is read and converted a piece of 512 Ki samples (a
+// mebibyte) at a time, and the read is asked between pieces: a full shift's channel at 1 kHz
+// is 58 MB, and read at once, with the machine busy, it kept a Cancel waiting for as long as
+// the read took.
+constexpr qint64 UNITS_PER_SAMPLE = 4;
+const qint64 PIECE_SAMPLES = PieceLength(UNITS_PER_SAMPLE);
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -143,7 +129,7 @@ int VersionOfLine(QString line, const QString& assertWhere)
 
 DataLOGFile::DataLOGFile()
     : QObject(nullptr)
-    , d(new DataLOGFileImpl)
+    , d(new DataLOGFileImpl([this](int percent) { emit Progress(percent); }))
 {
 }
 
@@ -457,6 +443,15 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(std::fstream& 
 DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
 {
     d->progress.Restart();
+    const auto result = OpeningReturnValue(
+        d->progress.Run([this](const ComputationProgress& progress) { return ReadData(progress); }));
+    if (result == OPENING_CANCELLED)
+        d->data.reset();
+    return result;
+}
+
+DataLOGFile::OpeningReturnValue DataLOGFile::ReadData(const ComputationProgress& progress)
+{
     // Every failure names its reason, in the log and to the caller: a loader's message may
     // send the user to the log.
     auto refuse = [this](const QString& reason) {
@@ -485,9 +480,16 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
     OpeningReturnValue result = OPENING_ERROR;
     try
     {
-        result = ReadBlocks();
+        result = ReadBlocks(progress);
         if (result != OPENING_SUCCESS)
             d->data.reset();
+    }
+    catch (const ComputationStopped&)
+    {
+        d->data.reset();
+        d->stream.reset(new std::fstream);
+        d->readBefore = true;
+        throw;
     }
     catch (const std::exception& e)
     {
@@ -504,7 +506,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData()
     return result;
 }
 
-DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
+DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks(const ComputationProgress& progress)
 {
     std::fstream& stream = *d->stream;
     stream.clear();
@@ -529,7 +531,6 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
     auto readPiece = [&](const DataLOGFileChannelDescriptor& channel, std::int64_t offset, qint64 samples,
                          unsigned char* into) {
         const std::streamsize size = 2 * samples;
-        s_BytesRead.fetch_add(size, std::memory_order_relaxed);
         std::lock_guard<std::mutex> turn(streamTurn);
         stream.seekg(offset);
         stream.read(reinterpret_cast<char*>(into), size);
@@ -540,14 +541,16 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
     // Const access only: the caller may hold a copy of the descriptor vector and copy it
     // again on its own thread meanwhile; a non-const access would detach it here.
     const QVector<DataLOGFileChannelDescriptorSPtr>& header = d->header;
+    // Each channel an equal share of the blocks' progress; the end is for whoever ends the read
+    // to report.
     const int a = header.size() + (d->digitalChannel ? 1 : 0);
-    EmitProgress(0);
+    const ComputationProgress blocks = progress.Stage(0.0, 0.99);
+    blocks.Report(0.0);
     for (int b = 0; b < header.size(); ++b)
     {
         const DataLOGFileChannelDescriptor& channel = *header[b];
-        EmitProgress(static_cast<int>(double(b) / a * 100.0));
-        if (IsCancelled())
-            return OPENING_CANCELLED;
+        const ComputationProgress block = blocks.Stage(b, a);
+        block.Report(0.0);
         // A channel passed over in the header (a digital line in its turn) has no block.
         if (channel.sampleCount < 0)
             continue;
@@ -571,97 +574,44 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadBlocks()
                     out[i] *= gravity;
             }
         };
-        if (count <= SAMPLE_BLOCK) {
-            // A short block on this thread, each percentage reported as the sample reaches it.
-            std::vector<unsigned char> bytes(2 * size_t(count));
-            readPiece(channel, offset, count, bytes.data());
-            int next = 0;
-            for (int i = 0; i < count; ++i) {
-                if (i >= next) {
-                    const int percent = static_cast<int>((b + double(i) / count) / a * 100.0);
-                    EmitProgress(percent);
-                    next = NextProgressSample(i, ((percent + 1) * a / 100.0 - b) * count);
-                }
-                if (IsCancelled())
-                    return OPENING_CANCELLED;
-                convert(bytes.data() + 2 * size_t(i), i, i + 1);
-            }
-        } else {
-            // A long block is read a piece at a time and converted on the machine's threads
-            // while this thread reports the progress; each value is computed as it always was.
-            std::atomic<qint64> converted{0};
-            detail::RunWatched(
-                WorkerThreadCount(), int((qint64(count) + PIECE_SAMPLES - 1) / PIECE_SAMPLES),
-                [&](int piece) {
-                    if (IsCancelled())
-                        return;
-                    const qint64 first = qint64(piece) * PIECE_SAMPLES;
-                    const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
-                    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size_t(2 * (end - first))]);
-                    readPiece(channel, offset + 2 * first, end - first, bytes.get());
-                    for (qint64 block = first; block < end; block += SAMPLE_BLOCK) {
-                        if (IsCancelled())
-                            return;
-                        const qint64 blockEnd = std::min(end, block + SAMPLE_BLOCK);
-                        convert(bytes.get() + 2 * (block - first), block, blockEnd);
-                        converted += blockEnd - block;
-                    }
-                },
-                [&] { EmitProgress(static_cast<int>((b + double(converted.load()) / count) / a * 100.0)); });
-            if (IsCancelled())
-                return OPENING_CANCELLED;
-        }
+        // A piece at a time, a long block's pieces on the machine's threads; each value is
+        // computed as it always was.
+        const qint64 pieces = (qint64(count) + PIECE_SAMPLES - 1) / PIECE_SAMPLES;
+        ParallelForEachPiece(int(std::min<qint64>(WorkerThreadCount(), pieces)), block, count, UNITS_PER_SAMPLE,
+                             [&](qint64 first, qint64 end) {
+                                 const std::unique_ptr<unsigned char[]> bytes(
+                                     new unsigned char[size_t(2 * (end - first))]);
+                                 readPiece(channel, offset + 2 * first, end - first, bytes.get());
+                                 convert(bytes.get(), first, end);
+                             });
         d->data->AddAccelerationData(channel.channelNumber, values, channel.direction);
     }
 
     if (d->digitalChannel)
     {
         const DataLOGFileChannelDescriptor& channel = *d->digitalChannel;
-        EmitProgress(static_cast<int>(double(a - 1) / a * 100.0));
-        if (IsCancelled())
-            return OPENING_CANCELLED;
+        const ComputationProgress block = blocks.Stage(a - 1, a);
+        block.Report(0.0);
         d->digitalSamples.clear();
         const std::int64_t offset = takeBlock(channel);
         const int count = channel.sampleCount;
         d->digitalSamples.reserve(count);
         std::vector<unsigned char> bytes;
-        int next = 0;
-        for (qint64 first = 0; first < count; first += PIECE_SAMPLES)
-        {
-            if (IsCancelled())
-                return OPENING_CANCELLED;
-            const qint64 end = std::min<qint64>(count, first + PIECE_SAMPLES);
+        ForEachPiece(block, count, UNITS_PER_SAMPLE, [&](qint64 first, qint64 end) {
             bytes.resize(size_t(2 * (end - first)));
             readPiece(channel, offset + 2 * first, end - first, bytes.data());
-            for (int j = int(first); j < end; ++j)
-            {
-                if (j >= next)
-                {
-                    const int percent = static_cast<int>((double(j) / count / a + double(a - 1) / a) * 100.0);
-                    EmitProgress(percent);
-                    next = NextProgressSample(j, ((percent + 1) / 100.0 - double(a - 1) / a) * a * count);
-                }
-                if (IsCancelled())
-                    return OPENING_CANCELLED;
-                // The marker is the low five bits of the word's first byte.
+            // The marker is the low five bits of the word's first byte.
+            for (qint64 j = first; j < end; ++j)
                 d->digitalSamples.append(static_cast<short>(bytes[2 * size_t(j - first)] & 0x1F));
-            }
-        }
+        });
         d->data->AddDigitalChannelData(d->digitalSamples, static_cast<unsigned int>(channel.samplingRate));
     }
-    // The per-sample values stop short of 100; the finished read says so.
-    EmitProgress(100);
     return OPENING_SUCCESS;
 }
 
 void DataLOGFile::CancelReadFile()
 {
     d->progress.Cancel();
-}
-
-qint64 DataLOGFile::GetBytesReadSoFar()
-{
-    return s_BytesRead.load(std::memory_order_relaxed);
 }
 
 AcquisitionDataSPtr DataLOGFile::GetData() const
@@ -677,17 +627,6 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::GetHeader() const
 DataLOGFileChannelDescriptorSPtr DataLOGFile::GetDigitalChannel() const
 {
     return d->digitalChannel;
-}
-
-bool DataLOGFile::IsCancelled() const
-{
-    return d->progress.IsCancelled();
-}
-
-void DataLOGFile::EmitProgress(int percent)
-{
-    if (d->progress.IsNew(percent))
-        emit Progress(percent);
 }
 
 } // namespace tremdex

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -16,6 +17,11 @@ namespace tremdex {
 class DataLOGFileImpl
 {
 public:
+    explicit DataLOGFileImpl(std::function<void(int)> showProgress)
+        : progress(std::move(showProgress))
+    {
+    }
+
     QString firstLine;
     QDateTime start;
     QDateTime end;

@@ -5,9 +5,13 @@
 #include "TextSource.h"
 #include "WatchedWork.h"
 
+#include <Tremdex/ParallelWork.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,12 +22,20 @@ namespace detail {
 
 namespace {
 
-// Texts shorter than this are read in one piece on the calling thread: threads would cost
-// more than they save, and a small file's progress stays as it always was.
+// Texts shorter than this are read on the calling thread alone: threads would cost more than
+// they save.
 constexpr qint64 SMALL_TEXT = qint64(4) << 20;
-// A chunk per thread would leave threads idle behind a slow one; this many per thread
-// balance the load.
-constexpr int CHUNKS_PER_THREAD = 8;
+
+// The work of a byte of text in each pass, in the piece loop's units (Utils/ParallelWork.h):
+// counting its lines is a search for LF; counting its cells splits every line; converting
+// splits them and turns each cell into a value.
+constexpr qint64 UNITS_PER_BYTE_LINES_COUNTED = 1;
+constexpr qint64 UNITS_PER_BYTE_CELLS_COUNTED = 2;
+constexpr qint64 UNITS_PER_BYTE_CONVERTED = 4;
+
+// A chunk holds the bytes that one piece of conversion reads (half a mebibyte), cut at a line
+// end: a Cancel is heard after the chunk that each thread is reading.
+const qint64 CHUNK_BYTES = PieceLength(UNITS_PER_BYTE_CONVERTED);
 
 using Outcome = DelimitedTextColumns::Outcome;
 
@@ -54,8 +66,6 @@ struct Chunk
     const char* badCellEnd = nullptr;
     int cellsUpToBadLine = 0;
     std::vector<qint64> next;
-    // Bytes done, read by the watching thread.
-    std::atomic<qint64> done{0};
 };
 
 // Calls line(begin, end) for each line of [begin, end) until it returns false; returns false
@@ -78,11 +88,10 @@ bool ForEachLine(const char* begin, const char* end, bool stripCarriageReturn, L
 
 // Calls line(begin, end) for each line of the text's bytes [from, to) until it returns false
 // (returns false then), reading them a window at a time into `window`, which grows for a
-// line longer than it. After each window, done(bytes) is told how many bytes of the range
-// are behind.
-template <class Line, class Done>
+// line longer than it.
+template <class Line>
 bool ForEachLineOf(const TextSource& text, qint64 from, qint64 to, bool stripCarriageReturn,
-                   std::vector<char>& window, Line line, Done done)
+                   std::vector<char>& window, Line line)
 {
     if (window.empty())
         window.resize(size_t(std::max<qint64>(1, std::min(qint64(WINDOW), to - from))));
@@ -106,7 +115,6 @@ bool ForEachLineOf(const TextSource& text, qint64 from, qint64 to, bool stripCar
         kept = size_t(filled - stop);
         std::memmove(window.data(), stop, kept);
         at += stop - begin;
-        done(at - from);
     }
     return true;
 }
@@ -140,13 +148,14 @@ void ForEachCell(const char* begin, const char* end, const QByteArray& separator
     ForEachPiece(begin, end, sep, length, piece);
 }
 
-// Chunks of about equal size of the text's first `size` bytes, each ending at a line end (the
-// last at `size`).
-std::vector<Chunk> CutIntoChunks(const TextSource& text, qint64 size, int count)
+// Chunks of about CHUNK_BYTES of the text's first `size` bytes, each ending at a line end (the
+// last at `size`); one at least.
+std::vector<Chunk> CutIntoChunks(const TextSource& text, qint64 size)
 {
+    const qint64 count = std::max<qint64>(1, (size + CHUNK_BYTES - 1) / CHUNK_BYTES);
     std::vector<Chunk> chunks(static_cast<size_t>(count));
     qint64 start = 0;
-    for (int i = 0; i < count; ++i) {
+    for (qint64 i = 0; i < count; ++i) {
         qint64 stop = size;
         if (i + 1 < count)
             stop = std::min(size, NextLineStart(text, std::max(start, size * (i + 1) / count)));
@@ -165,14 +174,20 @@ struct Text
     const QByteArray& separator;
     QTextCodec* codec;
     int threads;
-    const std::atomic<bool>& cancelled;
-
-    bool IsCancelled() const { return cancelled.load(std::memory_order_relaxed); }
 };
 
-int ChunkCount(const Text& text)
+// chunk(c) for every chunk, through the piece loop on the text's threads: each piece is the
+// chunks of about a piece of work, `unitsPerByte` a byte in this pass; `progress` is told the
+// share of the chunks done and asked between pieces.
+void ForEachChunk(const Text& text, const ComputationProgress& progress, std::vector<Chunk>& chunks,
+                  qint64 unitsPerByte, const std::function<void(Chunk&)>& chunk)
 {
-    return text.source.Size() < SMALL_TEXT ? 1 : std::max(1, text.threads) * CHUNKS_PER_THREAD;
+    const int threads = text.source.Size() < SMALL_TEXT ? 1 : text.threads;
+    ParallelForEachPiece(threads, progress, qint64(chunks.size()), CHUNK_BYTES * unitsPerByte,
+                         [&](qint64 first, qint64 end) {
+                             for (qint64 c = first; c < end; ++c)
+                                 chunk(chunks[size_t(c)]);
+                         });
 }
 
 // A second pass over a chunk found other lines or cells than the first counted: the file was
@@ -183,45 +198,23 @@ int ChunkCount(const Text& text)
     throw std::runtime_error("the file changed while it was read");
 }
 
-// The share of the chunks' bytes done, from 0 to 1.
-double DoneShare(const std::vector<Chunk>& chunks, qint64 size)
-{
-    qint64 bytes = 0;
-    for (const Chunk& chunk : chunks)
-        bytes += chunk.done.load(std::memory_order_relaxed);
-    return size > 0 ? double(bytes) / double(size) : 1.0;
-}
-
 // Any text, in two passes: the first counts each chunk's lines and cells, so that every column
 // is allocated once at its final length and each chunk knows where its values go; the second
-// converts the cells and writes each value straight to its place. `watch` is given the share
-// of this reading done, from 0 to 1.
-Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
-                    DelimitedTextColumns::BadCell& badCell)
+// converts the cells and writes each value straight to its place. `progress` is told the share
+// of this reading done. `emptyLines` is set to the number of lines without cells.
+Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVector<QVector<double>>& columns,
+                    DelimitedTextColumns::BadCell& badCell, qint64& emptyLines)
 {
     const bool stripCarriageReturn = text.stripCarriageReturn;
     const QByteArray& separator = text.separator;
     QTextCodec* const codec = text.codec;
-    const int threads = text.threads;
-    const auto isCancelled = [&text] { return text.IsCancelled(); };
-    const qint64 size = text.source.Size();
-    std::vector<Chunk> chunks = CutIntoChunks(text.source, size, ChunkCount(text));
-    // The first pass counts a quarter of the work, the conversions of the second the rest.
-    const auto doneShare = [&](double weight, double before) { return before + weight * DoneShare(chunks, size); };
+    std::vector<Chunk> chunks = CutIntoChunks(text.source, text.source.Size());
 
-    // First pass: lines and cells per chunk.
-    RunWatched(
-        threads, int(chunks.size()),
-        [&](int index) {
-            Chunk& chunk = chunks[size_t(index)];
-            if (text.IsCancelled())
-                return; // not even a window for it
+    // First pass, a quarter of the work: lines and cells per chunk.
+    ForEachChunk(text, progress.Stage(0.0, 0.25), chunks, UNITS_PER_BYTE_CELLS_COUNTED, [&](Chunk& chunk) {
             qint64 lines = 0;
             std::vector<char> window;
-            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
             ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
-                if (isCancelled())
-                    return false;
                 int cells = 0;
                 ForEachCell(b, e, separator, [&cells](const char*, const char*) {
                     ++cells;
@@ -234,13 +227,9 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                 ++chunk.cellCounts[size_t(cells)];
                 ++lines;
                 return true;
-            }, done);
+            });
             chunk.lines = lines;
-            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-        },
-        [&] { watch(doneShare(0.25, 0.0)); });
-    if (isCancelled())
-        return DelimitedTextColumns::CANCELLED;
+        });
 
     // Every line that has cells must have as many as the text's first such line: a line with
     // a value more or less would put values of one instant beside those of another.
@@ -252,10 +241,12 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
     // Column c of a chunk holds its lines with more than c cells; the chunks' values follow
     // each other in every column.
     size_t columnCount = 0;
+    emptyLines = 0;
     for (Chunk& chunk : chunks) {
         std::vector<qint64>& counts = chunk.cellCounts;
         if (counts.empty())
             continue;
+        emptyLines += counts[0];
         // From lines with exactly k cells to lines with more than c cells.
         for (size_t k = counts.size() - 1; k > 0; --k)
             counts[k - 1] += counts[k];
@@ -280,21 +271,11 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
     }
 
     // Second pass: every cell converted and written to its place.
-    for (Chunk& chunk : chunks)
-        chunk.done.store(0, std::memory_order_relaxed);
-    RunWatched(
-        threads, int(chunks.size()),
-        [&](int index) {
-            Chunk& chunk = chunks[size_t(index)];
-            if (text.IsCancelled())
-                return; // not even a window for it
+    ForEachChunk(text, progress.Stage(0.25, 1.0), chunks, UNITS_PER_BYTE_CONVERTED, [&](Chunk& chunk) {
             chunk.next = chunk.offsets;
             qint64 line = 0;
             std::vector<char> window;
-            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
-                if (isCancelled())
-                    return false;
                 int cell = 0;
                 bool converted = true;
                 ForEachCell(b, e, separator, [&](const char* cellBegin, const char* cellEnd) {
@@ -331,16 +312,12 @@ Outcome ReadAnyText(const Text& text, const std::function<void(double)>& watch, 
                 }
                 ++line;
                 return true;
-            }, done);
+            });
             // A whole chunk fills its place in every column, or the file changed.
             for (size_t c = 0; whole && c < chunk.next.size(); ++c)
                 if (chunk.next[c] != chunk.offsets[c] + chunk.cellCounts[c])
                     ThrowChangedText();
-            chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-        },
-        [&] { watch(doneShare(0.75, 0.25)); });
-    if (isCancelled())
-        return DelimitedTextColumns::CANCELLED;
+        });
 
     // The first bad cell: the values up to it stay, and the columns that the lines up to its
     // own have.
@@ -394,9 +371,12 @@ qint64 WithoutClosingEmptyLines(const TextSource& text, bool stripCarriageReturn
 // cells), every column is allocated at the number of lines, and each chunk converts its cells
 // straight into its rows. Returns false, with the columns empty, when the text is not regular
 // (a line with another number of cells, an empty line among the others); `outcome` is then
-// not set and the caller reads the text as any text. `watch` is given the share done.
-bool ReadRegularText(const Text& text, const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
-                     DelimitedTextColumns::BadCell& badCell, Outcome& outcome)
+// not set and the caller reads the text as any text, and `reached` is the share of this
+// reading that `progress` was told of, from which the progress goes on; `found` is set
+// when a line of another width than the first was found (rather than a first line without
+// cells, or too many lines for the width).
+bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVector<QVector<double>>& columns,
+                     DelimitedTextColumns::BadCell& badCell, Outcome& outcome, double& reached, bool& found)
 {
     const qint64 size = WithoutClosingEmptyLines(text.source, text.stripCarriageReturn);
 
@@ -411,36 +391,26 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                 return true;
             });
             return false;
-        },
-        [](qint64) {});
+        });
     if (width == 0)
         return false;
 
     // The lines of each chunk, a twentieth of the work.
-    std::vector<Chunk> chunks = CutIntoChunks(text.source, size, ChunkCount(text));
-    RunWatched(
-        text.threads, int(chunks.size()),
-        [&](int index) {
-            Chunk& chunk = chunks[size_t(index)];
-            if (text.IsCancelled())
-                return; // not even a window for it
+    constexpr double COUNTED = 0.05;
+    std::vector<Chunk> chunks = CutIntoChunks(text.source, size);
+    ForEachChunk(text, progress.Stage(0.0, COUNTED), chunks, UNITS_PER_BYTE_LINES_COUNTED, [&](Chunk& chunk) {
             std::vector<char> block(size_t(std::min(qint64(WINDOW), chunk.end - chunk.begin)));
             char last = '\n';
-            for (qint64 at = chunk.begin; at < chunk.end && !text.IsCancelled(); at += qint64(block.size())) {
+            for (qint64 at = chunk.begin; at < chunk.end; at += qint64(block.size())) {
                 const qint64 length = std::min(qint64(block.size()), chunk.end - at);
                 text.source.Read(at, length, block.data());
                 chunk.lines += std::count(block.data(), block.data() + length, '\n');
                 last = block[size_t(length) - 1];
-                chunk.done.store(at + length - chunk.begin, std::memory_order_relaxed);
             }
             if (last != '\n')
                 ++chunk.lines; // the last line, without its LF
-        },
-        [&] { watch(0.05 * DoneShare(chunks, size)); });
-    if (text.IsCancelled()) {
-        outcome = DelimitedTextColumns::CANCELLED;
-        return true;
-    }
+        });
+    reached = COUNTED;
     std::vector<qint64> firstRows(chunks.size(), 0);
     qint64 lines = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
@@ -462,23 +432,25 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
     }
 
     // Every cell converted and written to its row, until the chunk's first bad cell or first
-    // line of another width. A line of another width anywhere makes every chunk stop: the text
-    // is then read as any text, and the sooner the better.
-    for (Chunk& chunk : chunks)
-        chunk.done.store(0, std::memory_order_relaxed);
+    // line of another width. A line of another width anywhere makes every chunk stop, each
+    // thread's loop ended by an Irregular thrown at its next chunk: the text is then read as any
+    // text, the sooner the better, and its progress goes on from the chunks converted.
+    struct Irregular
+    {
+    };
     std::atomic<bool> irregular{false};
-    RunWatched(
-        text.threads, int(chunks.size()),
-        [&](int index) {
-            Chunk& chunk = chunks[size_t(index)];
-            if (text.IsCancelled())
-                return; // not even a window for it
-            qint64 row = firstRows[size_t(index)];
+    std::atomic<qint64> converted{0};
+    const ComputationProgress converting = progress.Stage(COUNTED, 1.0);
+    try {
+        ForEachChunk(text, converting, chunks, UNITS_PER_BYTE_CONVERTED, [&](Chunk& chunk) {
+            if (irregular.load(std::memory_order_relaxed))
+                throw Irregular();
+            const size_t index = size_t(&chunk - chunks.data());
+            qint64 row = firstRows[index];
             qint64 line = 0;
             std::vector<char> window;
-            const auto done = [&chunk](qint64 bytes) { chunk.done.store(bytes, std::memory_order_relaxed); };
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
-                if (text.IsCancelled() || irregular.load(std::memory_order_relaxed))
+                if (irregular.load(std::memory_order_relaxed))
                     return false;
                 if (line == chunk.lines)
                     ThrowChangedText();
@@ -515,24 +487,18 @@ bool ReadRegularText(const Text& text, const std::function<void(double)>& watch,
                 ++row;
                 ++line;
                 return true;
-            }, done);
+            });
+            if (irregular.load(std::memory_order_relaxed))
+                throw Irregular();
             // A whole chunk fills all its rows, or the file changed.
             if (whole && line != chunk.lines)
                 ThrowChangedText();
-            // A chunk stopped early is done only as far as it went: the progress of a text
-            // found irregular goes on from there, not from the end.
-            if (whole)
-                chunk.done.store(chunk.end - chunk.begin, std::memory_order_relaxed);
-        },
-        [&] { watch(0.05 + 0.95 * DoneShare(chunks, size)); });
-    if (text.IsCancelled()) {
+            converted.fetch_add(1, std::memory_order_relaxed);
+        });
+    } catch (const Irregular&) {
         columns.clear();
-        outcome = DelimitedTextColumns::CANCELLED;
-        return true;
-    }
-
-    if (irregular) {
-        columns.clear();
+        found = true;
+        reached = COUNTED + (1.0 - COUNTED) * double(converted.load()) / double(chunks.size());
         return false;
     }
 
@@ -570,26 +536,24 @@ void DelimitedTextColumns::BadCell::Show(const char* lineBegin, const char* line
 
 DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& source, bool stripCarriageReturn,
                                                           const QByteArray& separator, QTextCodec* codec, int threads,
-                                                          const std::atomic<bool>& cancelled,
-                                                          const std::function<void(double)>& watch,
+                                                          const ComputationProgress& progress,
                                                           QVector<QVector<double>>& columns, BadCell& badCell)
 {
     columns.clear();
-    const Text text{source, stripCarriageReturn, separator, codec, threads, cancelled};
+    const Text text{source, stripCarriageReturn, separator, codec, threads};
     try {
         // The progress of a regular reading that turns out irregular goes on from where it was.
         double reached = 0.0;
-        const auto regularWatch = [&](double share) {
-            reached = share;
-            watch(share);
-        };
         Outcome outcome = PARSED;
-        if (ReadRegularText(text, regularWatch, columns, badCell, outcome))
+        bool irregular = false;
+        if (ReadRegularText(text, progress, columns, badCell, outcome, reached, irregular))
             return outcome;
-        outcome = ReadAnyText(
-            text, [&](double share) { watch(reached + (1.0 - reached) * share); }, columns, badCell);
-        if (outcome == CANCELLED)
-            columns.clear();
+        qint64 emptyLines = 0;
+        outcome = ReadAnyText(text, progress.Stage(reached, 1.0), columns, badCell, emptyLines);
+        // Found irregular, a text whose lines all have as many cells as its first was another
+        // text when the regular reading read it: another program rewrote it meanwhile.
+        if (irregular && outcome == PARSED && emptyLines == 0)
+            ThrowChangedText();
         return outcome;
     } catch (...) {
         // No column whose values were never written is left behind.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <Tremdex/ParallelWork.h>
+
 #include <QByteArray>
 #include <QVector>
 #include <QtGlobal>
-
-#include <atomic>
-#include <functional>
 
 class QTextCodec;
 
@@ -25,10 +24,11 @@ class TextSource;
 // reading, the values before it and on its line kept, its line still counted for the number
 // of columns.
 //
-// The text is cut into chunks at line ends, each read on a thread of its own. A regular text
-// (every line as wide as the first, as recorders write them) is read in one pass: the chunks'
-// lines are counted, every column is allocated at the number of lines, and each chunk
-// converts its cells straight into its rows. Any other text is read in two passes: the first
+// The text is cut at line ends into chunks of about a piece of work each, which the piece loop
+// (Utils/ParallelWork.h) hands to the reading threads in every pass. A regular text (every
+// line as wide as the first, as recorders write them) is read in one pass: the chunks' lines
+// are counted, every column is allocated at the number of lines, and each chunk converts its
+// cells straight into its rows. Any other text is read in two passes: the first
 // counts each chunk's lines and cells, so that every column is allocated once at its final
 // length and each chunk knows where its values go; the second converts the cells and writes
 // each value to its place. No value is copied; no column is set to zero before its values
@@ -41,8 +41,7 @@ public:
     enum Outcome
     {
         PARSED,
-        BAD_CELL,
-        CANCELLED
+        BAD_CELL
     };
 
     // The first cell that is no number: its line (counted from 1, empty lines included) and
@@ -66,14 +65,13 @@ public:
     };
 
     // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:
-    // a CR that ends a line is no part of it. `cancelled` is read before every line by every
-    // thread. `watch(fraction)` is called on the calling thread, about every 20 ms while the
-    // threads work, with the share of the work done (0 to 1). Cancelled, or on an exception
-    // (a file that cannot be read to its end), the columns are left empty.
+    // a CR that ends a line is no part of it. `progress` is told the share of the reading done
+    // and asked between its pieces; once cancelled the reading throws ComputationStopped. On an
+    // exception (a cancel, a file that cannot be read to its end or that changed while it was
+    // read) the columns are left empty.
     static Outcome Parse(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
-                         QTextCodec* codec, int threads, const std::atomic<bool>& cancelled,
-                         const std::function<void(double)>& watch, QVector<QVector<double>>& columns,
-                         BadCell& badCell);
+                         QTextCodec* codec, int threads, const ComputationProgress& progress,
+                         QVector<QVector<double>>& columns, BadCell& badCell);
 };
 
 } // namespace detail

@@ -1,6 +1,5 @@
 #include "TextSource.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -12,12 +11,6 @@ namespace dorvan {
 namespace quor {
 namespace tremdex {
 namespace detail {
-
-namespace {
-// A relaxed add per window of a megabyte or per block of a few kilobytes: nothing beside
-// the read itself.
-std::atomic<qint64> s_BytesRead{0};
-} // namespace
 
 TextSource::TextSource(int descriptor, qint64 offset, qint64 size)
     : m_Descriptor(descriptor)
@@ -36,7 +29,6 @@ void TextSource::Read(qint64 offset, qint64 length, char* into) const
 {
     if (offset < 0 || length < 0 || offset + length > m_Size)
         throw std::out_of_range("a read beyond the text");
-    s_BytesRead.fetch_add(length, std::memory_order_relaxed);
     if (m_Memory != nullptr) {
         std::memcpy(into, m_Memory + offset, size_t(length));
         return;
@@ -54,11 +46,6 @@ void TextSource::Read(qint64 offset, qint64 length, char* into) const
         offset += got;
         length -= got;
     }
-}
-
-qint64 TextSource::BytesReadSoFar()
-{
-    return s_BytesRead.load(std::memory_order_relaxed);
 }
 
 } // namespace detail

@@ -26,10 +26,6 @@ public:
     // when the file cannot be read or ends before (it shrank since it was opened).
     void Read(qint64 offset, qint64 length, char* into) const;
 
-    // The bytes that every source of the process was asked to read so far, counted as each
-    // read begins: how far a read went after a Cancel, as tests see it.
-    static qint64 BytesReadSoFar();
-
 private:
     int m_Descriptor = -1;
     qint64 m_Offset = 0;

@@ -6,82 +6,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <thread>
-#include <vector>
 
 namespace dorvan {
 namespace quor {
 namespace tremdex {
 namespace detail {
-
-void RunWatched(int threads, int count, const std::function<void(int)>& work, const std::function<void()>& watch)
-{
-    if (threads <= 1 && count <= 1) {
-        for (int i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0;
-    std::exception_ptr error;
-    const auto worker = [&] {
-        for (int i = next++; i < count; i = next++) {
-            try {
-                work(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (!error)
-                    error = std::current_exception();
-            }
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        ended.notify_all();
-    };
-    std::vector<std::thread> pool;
-    const int wanted = std::max(1, std::min(threads, count));
-    for (int t = 0; t < wanted; ++t) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++running;
-        }
-        try {
-            pool.emplace_back(worker);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex);
-            --running;
-            break;
-        }
-    }
-    if (pool.empty()) {
-        // No thread could be started: the work runs here.
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++running;
-        }
-        worker();
-    }
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; }))
-                break;
-        }
-        watch();
-    }
-    for (std::thread& thread : pool)
-        thread.join();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 QVector<double> NewZeroVector(qint64 count, int threads)
 {

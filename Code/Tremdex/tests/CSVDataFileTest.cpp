@@ -2,6 +2,7 @@
 
 #include <Tremdex/CSVDataFile.h>
 
+#include <CancelAtAsk.h>
 #include <LogCapture.h>
 #include <ProcessMemory.h>
 
@@ -22,6 +23,7 @@
 #include <thread>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::UnitValue;
 using recordingtest::Fixture;
 using recordingtest::SameValues;
@@ -457,7 +459,8 @@ TEST(CSVDataFileTest, ProgressRisesToOneHundred)
     QList<int> progress;
     QObject::connect(&file, &CSVDataFile::Progress, [&progress](int p) { progress.append(p); });
     ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(true, 1, 0, MS2));
-    EXPECT_EQ((QList<int>{0, 90, 94, 97, 100}), progress);
+    // Its lines counted, then converted; the channels; the end.
+    EXPECT_EQ((QList<int>{0, 4, 90, 94, 97, 100}), progress);
 }
 
 class CSVCancelTest : public testing::TestWithParam<int>
@@ -957,8 +960,8 @@ struct ManyThreadsCancelCase
 {
     const char* name;
     QByteArray firstLine;
-    // The read is cancelled at the first progress of at least this.
-    int cancelAt;
+    // The read is cancelled at the first ask once it has reported at least this share.
+    double cancelAt;
 };
 
 void PrintTo(const ManyThreadsCancelCase& c, std::ostream* os) { *os << c.name; }
@@ -967,12 +970,12 @@ class CSVManyThreadsCancelTest : public testing::TestWithParam<ManyThreadsCancel
 {
 };
 
-// A cancel while the threads read ends the read with OPENING_CANCELLED once every thread has
-// stopped: none is left behind, no progress follows, and no column is left. Each thread reads
-// the file a window of a mebibyte at a time and looks at the cancel before every line and
-// before it takes a chunk, so after the cancel each begins at most the one window it was
-// about to read; a thread that went on would read tens of megabytes more. A file of lines as
-// wide as its first is read in one pass; one that begins with an empty line is found
+// The reading threads go through the file a piece at a time, and the read asks between the
+// pieces: at least once for every mebibyte that the asking thread reads, however many threads
+// share the file (a thread that read its whole part before it looked would read 12 MB of this
+// one). Cancelled, the read throws at the ask that found the cancel, asks no more, and ends
+// once every thread has stopped: none is left behind, and no column is left. A file of lines
+// as wide as its first is read in one pass; one that begins with an empty line is found
 // irregular at once and read in two, where the cancel comes in the second reading.
 TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
 {
@@ -983,37 +986,34 @@ TEST_P(CSVManyThreadsCancelTest, StopsThemAll)
     ASSERT_TRUE(WriteWholeFile(path, text));
 
     const int threads = 4;
-    const qint64 window = qint64(1) << 20;
+    const qint64 mebibyte = qint64(1) << 20;
     const quortest::WorkerThreads count(threads);
+    {
+        quortest::CancelAtAsk whole;
+        CSVDataFile file(path);
+        ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(whole.progress, false, 0, 100, MS2, QString()));
+        EXPECT_GE(whole.calls, text.size() / threads / mebibyte);
+    }
+
     // The thread sanitizer starts a thread of its own with the process's second thread.
     std::thread([] {}).join();
     const int before = ThreadsOfTheProcess();
     CSVDataFile file(path);
-    QList<int> progress;
-    qint64 readAtCancel = -1;
-    QObject::connect(&file, &CSVDataFile::Progress, [&](int p) {
-        progress.append(p);
-        if (p >= c.cancelAt && readAtCancel < 0) {
-            file.Cancel();
-            readAtCancel = CSVDataFile::GetBytesReadSoFar();
-        }
-    });
-    EXPECT_EQ(CSVDataFile::OPENING_CANCELLED, file.ReadFile(false, 0, 100, MS2));
-    ASSERT_GE(readAtCancel, 0);
-    const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
-    EXPECT_LE(readAfterCancel, threads * window);
+    recordingtest::CancelAtShare cancel(c.cancelAt);
+    EXPECT_THROW(file.ReadFile(cancel.progress, false, 0, 100, MS2, QString()), ComputationStopped);
+    ASSERT_GE(cancel.cancelledAt, 1);
+    EXPECT_EQ(cancel.cancelledAt, cancel.asks);
+    EXPECT_EQ(cancel.shareAtCancel, cancel.progress.Fraction());
+    EXPECT_LT(cancel.shareAtCancel, 0.9);
     EXPECT_FALSE(file.GetData());
     EXPECT_TRUE(file.GetRawData().isEmpty());
     // None added; one left by an earlier test may have ended meanwhile.
     EXPECT_LE(ThreadsOfTheProcess(), before);
-    ASSERT_GE(progress.size(), 2);
-    EXPECT_GE(progress.last(), c.cancelAt);
-    EXPECT_LT(progress.last(), 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CSVManyThreadsCancelTest,
-                         testing::Values(ManyThreadsCancelCase{"regular", QByteArray(), 1},
-                                         ManyThreadsCancelCase{"read_again_as_irregular", "\n", 20}),
+                         testing::Values(ManyThreadsCancelCase{"regular", QByteArray(), 0.01},
+                                         ManyThreadsCancelCase{"read_again_as_irregular", "\n", 0.2}),
                          [](const testing::TestParamInfo<ManyThreadsCancelCase>& info) {
                              return std::string(info.param.name);
                          });

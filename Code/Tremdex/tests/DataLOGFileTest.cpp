@@ -2,6 +2,7 @@
 
 #include <Tremdex/DataLOGFile.h>
 
+#include <CancelAtAsk.h>
 #include <LogCapture.h>
 
 #include <gtest/gtest.h>
@@ -11,11 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::UnitValue;
 using recordingtest::Fixture;
 
@@ -469,26 +468,9 @@ TEST(DataLOGFileTest, ProgressRisesToOneHundred)
     EXPECT_EQ(100, progress.last());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.end(), std::adjacent_find(progress.begin(), progress.end())); // no repeats
-    // The values of the per-sample formula, each once: three analog blocks of 100 samples
-    // and a digital block of 4, a = 4.
-    QList<int> expected;
-    auto add = [&expected](int p) {
-        if (expected.isEmpty() || expected.last() != p)
-            expected.append(p);
-    };
-    const int a = 4;
-    add(0);
-    for (int b = 0; b < 3; ++b)
-    {
-        add(static_cast<int>(double(b) / a * 100.0));
-        for (int i = 0; i < 100; ++i)
-            add(static_cast<int>((b + double(i) / 100) / a * 100.0));
-    }
-    add(static_cast<int>(double(a - 1) / a * 100.0));
-    for (int j = 0; j < 4; ++j)
-        add(static_cast<int>((double(j) / 4 / a + double(a - 1) / a) * 100.0));
-    add(100);
-    EXPECT_EQ(expected, progress);
+    // Three analog blocks of 100 samples and a digital block of 4, each a piece of its own and
+    // an equal share of the read: the progress moves at the end of each.
+    EXPECT_EQ(6, progress.size()) << progress.size() << " values";
 }
 
 class DataLOGCancelTest : public testing::TestWithParam<int>
@@ -514,10 +496,10 @@ TEST_P(DataLOGCancelTest, CancelAtProgress)
     });
     EXPECT_EQ(DataLOGFile::OPENING_CANCELLED, file.ReadData());
     EXPECT_FALSE(file.GetData());
-    EXPECT_LE(after, 1); // stops within one sample
+    EXPECT_EQ(after, 0); // stops at the ask that shows the progress
 }
 
-// In the first block, inside the third, and in the digital block (from 75 on).
+// In the first block, at the end of the third, and at the end of the digital block.
 INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGCancelTest, testing::Values(0, 60, 80));
 
 // ---------------------------------------------------------------- long channels on many threads
@@ -567,7 +549,7 @@ TEST(DataLOGFileTest, LongChannelsReadAlikeOnAnyNumberOfThreads)
 
 // ---------------------------------------------------------------- a Cancel inside a long channel
 
-// 16 Mi samples: a block of 32 MB, sixteen times the most a read may go on after a Cancel.
+// 16 Mi samples: a block of 32 MB.
 constexpr int LONG_CHANNEL = 1 << 24;
 
 struct LongCancelCase
@@ -575,8 +557,9 @@ struct LongCancelCase
     const char* name;
     QVector<int> analogSamples;
     int digitalSamples; // none when negative
-    // The first progress of at least this, the long channel's first, sends the Cancel.
-    int cancelAt;
+    // The first ask once the read has reported at least this share, in the long channel,
+    // cancels the read.
+    double cancelAt;
 };
 
 void PrintTo(const LongCancelCase& c, std::ostream* os) { *os << c.name; }
@@ -585,73 +568,49 @@ class DataLOGLongCancelTest : public testing::TestWithParam<LongCancelCase>
 {
 };
 
-// A Cancel from another thread, as the progress dialog's button gives it, while a long channel
-// is read: the read ends with OPENING_CANCELLED and keeps nothing. It reads a channel a piece
-// of a mebibyte at a time and looks at the cancel between the pieces, so once the Cancel is
-// made each of its threads begins at most the one piece it was about to read; a read that
-// took the channel's block at once would read all 32 MB of it after the Cancel. The reading
-// thread waits at its next progress for the Cancel to be made, so the read cannot end first
-// however busy the machine is.
-TEST_P(DataLOGLongCancelTest, ReadsLittleAfterTheCancel)
+// A long channel is read and converted a piece of a mebibyte at a time, and the read asks
+// between the pieces: at least once for every mebibyte that the asking thread reads (a read
+// that took the channel's block at once would read all 32 MB of it before it asked). Cancelled
+// inside the long channel, the read throws at the ask that found the cancel, asks no more and
+// keeps nothing.
+TEST_P(DataLOGLongCancelTest, AsksBetweenPiecesAndStopsAtTheCancel)
 {
     const LongCancelCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = recordingtest::WriteDataLOG(dir.filePath("long.log"), c.analogSamples, c.digitalSamples);
     ASSERT_FALSE(path.isEmpty());
     const int threads = 2;
-    const qint64 piece = qint64(1) << 20;
+    const qint64 mebibyte = qint64(1) << 20;
     const quortest::WorkerThreads count(threads);
-    DataLOGFile file;
-    const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
-    ASSERT_EQ(c.analogSamples.size(), header.size());
-    for (int i = 0; i < header.size(); ++i)
-        header[i]->direction = Direction(i + 1);
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    int sentAt = -1;
-    bool made = false;
-    bool ended = false;
-    qint64 readAtCancel = -1;
-    QObject::connect(&file, &DataLOGFile::Progress, [&](int p) {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (sentAt < 0 && p >= c.cancelAt) {
-            sentAt = p;
-            wake.notify_all();
-        } else if (sentAt >= 0 && p > sentAt) {
-            wake.wait(lock, [&] { return made; });
-        }
-    });
-    std::thread user([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [&] { return sentAt >= 0 || ended; });
-        if (sentAt < 0)
-            return;
-        file.CancelReadFile();
-        readAtCancel = DataLOGFile::GetBytesReadSoFar();
-        made = true;
-        wake.notify_all();
-    });
-    const DataLOGFile::OpeningReturnValue result = file.ReadData();
+    const auto headerOf = [&](DataLOGFile& file) {
+        const QVector<DataLOGFileChannelDescriptorSPtr> header = file.ReadHeader(path);
+        for (int i = 0; i < header.size(); ++i)
+            header[i]->direction = Direction(i + 1);
+        return header.size();
+    };
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        ended = true;
-        wake.notify_all();
+        quortest::CancelAtAsk whole;
+        DataLOGFile file;
+        ASSERT_EQ(c.analogSamples.size(), headerOf(file));
+        ASSERT_EQ(DataLOGFile::OPENING_SUCCESS, file.ReadData(whole.progress));
+        EXPECT_GE(whole.calls, 2 * qint64(LONG_CHANNEL) / threads / mebibyte);
     }
-    user.join();
 
-    EXPECT_EQ(DataLOGFile::OPENING_CANCELLED, result);
+    DataLOGFile file;
+    ASSERT_EQ(c.analogSamples.size(), headerOf(file));
+    recordingtest::CancelAtShare cancel(c.cancelAt);
+    EXPECT_THROW(file.ReadData(cancel.progress), ComputationStopped);
+    ASSERT_GE(cancel.cancelledAt, 1);
+    EXPECT_EQ(cancel.cancelledAt, cancel.asks);
+    EXPECT_EQ(cancel.shareAtCancel, cancel.progress.Fraction());
     EXPECT_FALSE(file.GetData());
-    ASSERT_GE(readAtCancel, 0) << "no progress of at least " << c.cancelAt << " came";
-    const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
-    EXPECT_LE(readAfterCancel, threads * piece) << readAfterCancel << " bytes read after the Cancel";
 }
 
 // In the first channel, long, before a short one; in the digital channel, long, after a short
-// analog one (its samples' progress stops at 49).
+// analog one (whose share of the read ends below a half).
 INSTANTIATE_TEST_SUITE_P(Recordings, DataLOGLongCancelTest,
-                         testing::Values(LongCancelCase{"analog", {LONG_CHANNEL, 1000}, -1, 0},
-                                         LongCancelCase{"digital", {1000}, LONG_CHANNEL, 50}),
+                         testing::Values(LongCancelCase{"analog", {LONG_CHANNEL, 1000}, -1, 0.1},
+                                         LongCancelCase{"digital", {1000}, LONG_CHANNEL, 0.6}),
                          [](const testing::TestParamInfo<LongCancelCase>& info) {
                              return std::string(info.param.name);
                          });

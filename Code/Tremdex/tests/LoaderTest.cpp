@@ -24,6 +24,7 @@
 #include <memory>
 
 using namespace dorvan::quor::tremdex;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::UnitValue;
 using recordingtest::Fixture;
 
@@ -84,15 +85,15 @@ int ThreadCount()
     return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
-// The most a delimited read may read from its file once a Cancel has come: the reading
-// threads read a window of a mebibyte at a time and look at the cancel before every line, so
-// each begins at most one more window; the loader's own thread, before it hands out the
-// chunks, reads the first line's window and the chunks' boundaries without looking. A read
-// that went on past a Cancel reads the rest of the file, tens of megabytes.
-qint64 ReadAfterACancelAtMost()
+// The most that a read of a file of `bytes` bytes on `threads` threads may report to the
+// computation it runs for once a Cancel has come: its threads read a piece of at most a
+// mebibyte at a time and look at the cancel between pieces, so each ends at most the piece it
+// was reading, and the read's next ask reports them with those done before; each byte is less
+// than 1 / `bytes` of the read. A read that went on past a Cancel reports the rest of the file.
+double ReportedAfterACancelAtMost(qint64 bytes, int threads)
 {
-    const qint64 window = qint64(1) << 20;
-    return (WorkerThreadCount() + 2) * window;
+    const qint64 mebibyte = qint64(1) << 20;
+    return 2.0 * double(threads + 1) * double(mebibyte) / double(bytes);
 }
 
 } // namespace
@@ -484,22 +485,23 @@ void LoaderTest::cancelDuringALongRead()
     loader.SetXColumn(1);
     loader.SetUnit(UnitValue::METERSECONDSQUARED);
     SignalLog log(&loader);
-    // Cancelled at the first progress: how far the read went after it is what the reader's
-    // threads read from the file from then on.
-    qint64 readAtCancel = -1;
+    // Cancelled at the first progress: how far the read went after it is what it reports to
+    // the computation it runs for from then on.
+    const ComputationProgress progress;
+    double shareAtCancel = -1.0;
     QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&](int) {
+        if (shareAtCancel < 0)
+            shareAtCancel = progress.Fraction();
         loader.Cancel();
-        if (readAtCancel < 0)
-            readAtCancel = CSVDataFile::GetBytesReadSoFar();
     });
-    loader.LoadFile();
+    loader.LoadFile(progress);
     QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 60000);
     QTest::qWait(50);
     QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
-    QVERIFY(readAtCancel >= 0);
-    const qint64 readAfterCancel = CSVDataFile::GetBytesReadSoFar() - readAtCancel;
-    QVERIFY2(readAfterCancel <= ReadAfterACancelAtMost(),
-             qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
+    QVERIFY(shareAtCancel >= 0);
+    const double reportedAfterCancel = progress.Fraction() - shareAtCancel;
+    QVERIFY2(reportedAfterCancel <= ReportedAfterACancelAtMost(QFileInfo(m_LongFile).size(), WorkerThreadCount()),
+             qPrintable(QString("%1 of the read reported after the Cancel").arg(reportedAfterCancel)));
     QUOR_COMPARE_EVENTUALLY(ThreadCount(), m_Threads, 60000);
 }
 
@@ -507,11 +509,11 @@ void LoaderTest::cancelInsideALongDataLogChannel_data()
 {
     QTest::addColumn<QVector<int>>("analogSamples");
     QTest::addColumn<int>("digitalSamples"); // none when negative
-    QTest::addColumn<int>("cancelAt"); // the long channel's first progress
-    // 16 Mi samples: a block of 32 MB, sixteen times the most the read may go on after a Cancel.
+    QTest::addColumn<int>("cancelAt"); // a progress inside the long channel
+    // 16 Mi samples: a block of 32 MB.
     const int longChannel = 1 << 24;
     QTest::newRow("analog") << QVector<int>{longChannel, 1000} << -1 << 0;
-    // After a short analog channel, whose samples' progress stops at 49.
+    // After a short analog channel, whose share of the read ends below a half.
     QTest::newRow("digital") << QVector<int>{1000} << longChannel << 50;
 }
 
@@ -523,7 +525,6 @@ void LoaderTest::cancelInsideALongDataLogChannel()
     const QString path = recordingtest::WriteDataLOG(m_Dir.filePath("long.log"), analogSamples, digitalSamples);
     QVERIFY(!path.isEmpty());
     const int threads = 2;
-    const qint64 piece = qint64(1) << 20;
     const quortest::WorkerThreads count(threads);
     BiometricAsynchronousFileLoader loader(path);
     const QVector<DataLOGFileChannelDescriptorSPtr> header = loader.GetHeader();
@@ -531,24 +532,25 @@ void LoaderTest::cancelInsideALongDataLogChannel()
     for (int i = 0; i < header.size(); ++i)
         header[i]->direction = AcquisitionData::ChannelDirection(i + 1);
     SignalLog log(&loader);
-    // Cancelled at the long channel's first progress, while the worker reads that channel:
-    // each of its threads begins at most the piece of a mebibyte it was about to read, where
-    // a read that took the channel's block at once would read all 32 MB of it.
-    qint64 readAtCancel = -1;
+    // Cancelled at a progress of the long channel, while the worker reads that channel: each
+    // of its threads ends at most the piece of a mebibyte it was reading, where a read that
+    // took the channel's block at once would read all 32 MB of it.
+    const ComputationProgress progress;
+    double shareAtCancel = -1.0;
     QObject::connect(&loader, &AsynchronousFileLoader::Progress, &loader, [&](int percent) {
-        if (readAtCancel >= 0 || percent < cancelAt)
+        if (shareAtCancel >= 0 || percent < cancelAt)
             return;
+        shareAtCancel = progress.Fraction();
         loader.Cancel();
-        readAtCancel = DataLOGFile::GetBytesReadSoFar();
     });
-    loader.LoadFile();
+    loader.LoadFile(progress);
     QUOR_VERIFY_EVENTUALLY(log.Ended(), log.events, 120000);
     QTest::qWait(50);
     QVERIFY2(log.EndedCancelledOnly(), qPrintable("seen: " + log.events.join(' ')));
-    QVERIFY(readAtCancel >= 0);
-    const qint64 readAfterCancel = DataLOGFile::GetBytesReadSoFar() - readAtCancel;
-    QVERIFY2(readAfterCancel <= threads * piece,
-             qPrintable(QString("%1 bytes read after the Cancel").arg(readAfterCancel)));
+    QVERIFY(shareAtCancel >= 0);
+    const double reportedAfterCancel = progress.Fraction() - shareAtCancel;
+    QVERIFY2(reportedAfterCancel <= ReportedAfterACancelAtMost(QFileInfo(path).size(), threads),
+             qPrintable(QString("%1 of the read reported after the Cancel").arg(reportedAfterCancel)));
     QUOR_COMPARE_EVENTUALLY(ThreadCount(), m_Threads, 60000);
 }
 
@@ -590,18 +592,18 @@ void LoaderTest::deletingALoadingLoaderCancelsAndWaits()
     QEventLoop running;
     QObject::connect(loader.get(), &AsynchronousFileLoader::Progress, &running, &QEventLoop::quit);
     QTimer::singleShot(quortest::OutcomeWait(60000), &running, &QEventLoop::quit);
-    loader->LoadFile();
+    const ComputationProgress progress;
+    loader->LoadFile(progress);
     running.exec();
     QVERIFY2(!log.events.isEmpty(), "no progress: the read has not begun");
-    // Deleting the loader cancels the read and waits for its thread. The count is taken just
-    // before the deletion, which cancels, so it allows for the reading threads going on a
-    // moment first; a read that was not cancelled would go on through the rest of its two
-    // passes over the file, more than the file's size.
-    const qint64 readBefore = CSVDataFile::GetBytesReadSoFar();
+    // Deleting the loader cancels the read and waits for its thread. The share is taken just
+    // before the deletion, which cancels; a read that was not cancelled would go on to report
+    // the whole file.
+    const double shareBefore = progress.Fraction();
     loader.reset();
-    const qint64 readSinceDeletion = CSVDataFile::GetBytesReadSoFar() - readBefore;
-    QVERIFY2(readSinceDeletion < QFileInfo(m_LongFile).size(),
-             qPrintable(QString("%1 bytes read after the deletion began").arg(readSinceDeletion)));
+    const double reportedSinceDeletion = progress.Fraction() - shareBefore;
+    QVERIFY2(reportedSinceDeletion <= ReportedAfterACancelAtMost(QFileInfo(m_LongFile).size(), WorkerThreadCount()),
+             qPrintable(QString("%1 of the read reported after the deletion began").arg(reportedSinceDeletion)));
     QUOR_COMPARE_EVENTUALLY(ThreadCount(), before, 60000);
     const int events = log.events.size();
     QTest::qWait(100);

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <Utils/ComputationProgress.h>
 #include <WorkerThreads.h>
 
 #include <cmath>
@@ -20,6 +21,36 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace recordingtest {
+
+// A computation under test that counts its asks and is cancelled at the first ask once it has
+// reported at least `share` of the work: the read then stops at that ask.
+class CancelAtShare
+{
+public:
+    explicit CancelAtShare(double share)
+        : progress([this] {
+            ++asks;
+            if (cancelledAt < 0 && progress.Fraction() >= m_Share) {
+                progress.Cancel();
+                cancelledAt = asks;
+                shareAtCancel = progress.Fraction();
+            }
+        })
+        , m_Share(share)
+    {
+    }
+    CancelAtShare(const CancelAtShare&) = delete;
+    CancelAtShare& operator=(const CancelAtShare&) = delete;
+
+    long long asks = 0;
+    // The ask that found the cancel, and the share reported then; -1 before.
+    long long cancelledAt = -1;
+    double shareAtCancel = -1.0;
+    const dorvan::kel::utils::ComputationProgress progress;
+
+private:
+    const double m_Share;
+};
 
 // The folder that tools/make_recording_fixtures.py writes at build time.
 inline QString Fixture(const QString& name)

@@ -6,6 +6,7 @@
 #include <Tremdex/AcquisitionData.h>
 
 #include <QRectF>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -44,10 +45,10 @@ public:
     // RawViewData::AddSelection / RemoveSelection on X, then Y, then Z.
     void AddSelection(const QRectF& selection);
     // RawViewData::AddSelections on X, then Y, then Z.
-    void AddSelections(const QList<QRectF>& selections);
+    void AddSelections(const QVector<QRectF>& selections);
     // RawViewData::AddSelections with `progress` on X, then Y, then Z: a cancel throws
     // ComputationStopped, the axes not yet reached then left as they were.
-    void AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress);
+    void AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress);
     void RemoveSelection(const QRectF& selection);
     // The sum of the axes' RawViewData::GetRevision: it grows with every change of a selection
     // or an offset of any axis.

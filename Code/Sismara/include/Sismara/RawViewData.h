@@ -6,7 +6,6 @@
 #include <Tremdex/ParallelWork.h>
 #include <Utils/ComputationProgress.h>
 
-#include <QList>
 #include <QRectF>
 #include <QVector>
 
@@ -77,19 +76,19 @@ public:
     // and one PropertyChanged (none for an empty list, nor for ranges all already selected):
     // adding many ranges one by one costs a pass over every selected sample each. Refused as a
     // whole when a range's left edge lies right of its right edge.
-    void AddSelections(const QList<QRectF>& selections, Recompute recompute = Recompute::NOW);
+    void AddSelections(const QVector<QRectF>& selections, Recompute recompute = Recompute::NOW);
     // The same, reporting to `progress` and asking between pieces of its merge and
     // recomputation (millions of ranges take a second or so): a cancel throws
     // ComputationStopped, the selections as they were and nothing emitted. Ranges given in
     // ascending order of their left edges are merged in one pass; any others are sorted first,
     // unasked.
-    void AddSelections(const QList<QRectF>& selections, const tremdex::ComputationProgress& progress);
+    void AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress);
     // Removes the range from the selections: a selection inside it disappears, one that it
     // overlaps is trimmed, one that holds it is split in two. When that changes no selection
     // (none at all, or none within the range) nothing happens and nothing is emitted;
     // otherwise recomputes (unless LATER) and emits PropertyChanged.
     void RemoveSelection(const QRectF& selection, Recompute recompute = Recompute::NOW);
-    QList<QRectF> GetSelections() const;
+    QVector<QRectF> GetSelections() const;
 
     // The offset is added to every sample of GetSelectionsData and GetSelectedData; setting it
     // recomputes (unless LATER) and emits PropertyChanged.

@@ -37,7 +37,7 @@ QString StatisticsCell(const QString& label, const QString& value, const QString
 
 // A plot of `curve` made for the picture only: never shown, deleted once pictured. On the
 // window's thread: the plot is a widget.
-QImage PlotPicture(const QString& title, QwtPlotCurve* curve, const QList<QRectF>& selections, int pageWidth)
+QImage PlotPicture(const QString& title, QwtPlotCurve* curve, const QVector<QRectF>& selections, int pageWidth)
 {
     QwtPlot plot;
     plot.setTitle(title);
@@ -174,7 +174,7 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
                 pictures.Add([data, tenths, first, count] {
                     AppendTenths(*data, first, std::min(SAMPLES_PER_PICTURE, count - first), *tenths);
                 });
-            const QList<QRectF> selections = data->GetSelections();
+            const QVector<QRectF> selections = data->GetSelections();
             QImage* picture = &direction.vibration;
             pictures.Add([tenths, f, selections, pageWidth, picture] {
                 *picture = PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(*tenths, f), selections, pageWidth);
@@ -190,7 +190,7 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
                         for (int k = 0; k < series.size(); ++k)
                             points.append(QPointF((k * N) / f, series[k]));
                 }
-                *picture = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QList<QRectF>(), pageWidth);
+                *picture = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QVector<QRectF>(), pageWidth);
             });
         }
     }

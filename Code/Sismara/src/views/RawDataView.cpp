@@ -97,7 +97,7 @@ public:
     AcquisitionDataSPtr recording;
     RawDataSPtr shown;
     // The selections of the recording before, added once the new pages are built.
-    QList<QRectF> carried;
+    QVector<QRectF> carried;
 
     // The axes of the recording, each once.
     QList<QPair<int, RawViewDataSPtr>> Axes(const RawDataSPtr& data) const
@@ -157,7 +157,7 @@ public:
         const double frequency = recording->GetSamplingFrequency();
         const double samples = recording->GetDataSize();
         TabInterface* first = pages.first();
-        QList<QRectF> kept;
+        QVector<QRectF> kept;
         for (QRectF rect : qAsConst(carried)) {
             if (frequency * rect.left() > samples)
                 continue;
@@ -243,7 +243,7 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
         return;
 
     // The selections the file's raw data held (an earlier view, or the recording before).
-    QList<QRectF> carried;
+    QVector<QRectF> carried;
     const FileAnalysisDataSPtr previous = GetFileAnalysisData();
     if (previous && previous->GetAcquisitionData() && previous->GetRawData()) {
         const AcquisitionDataSPtr recording = previous->GetAcquisitionData();
@@ -366,7 +366,7 @@ void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)
     }
 }
 
-void RawDataView::OnRawDataSelectionsAdded(QList<QRectF> _newSelections)
+void RawDataView::OnRawDataSelectionsAdded(QVector<QRectF> _newSelections)
 {
     for (const QPointer<TabInterface>& page : qAsConst(d->pages)) {
         if (page == nullptr || page == sender())

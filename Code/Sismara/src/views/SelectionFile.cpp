@@ -11,7 +11,7 @@ namespace quor {
 namespace sismara {
 namespace selectionfile {
 
-QByteArray Format(const QList<QRectF>& selections)
+QByteArray Format(const QVector<QRectF>& selections)
 {
     QByteArray text;
     for (const QRectF& selection : selections) {
@@ -26,9 +26,9 @@ QByteArray Format(const QList<QRectF>& selections)
     return text;
 }
 
-QList<QRectF> Parse(const QByteArray& text)
+QVector<QRectF> Parse(const QByteArray& text)
 {
-    QList<QRectF> selections;
+    QVector<QRectF> selections;
     for (const QByteArray& rawLine : text.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         if (line.isEmpty())
@@ -52,16 +52,16 @@ QList<QRectF> Parse(const QByteArray& text)
     return selections;
 }
 
-bool Write(const QString& path, const QList<QRectF>& selections, QString* error)
+bool Write(const QString& path, const QVector<QRectF>& selections, QString* error)
 {
     return kel::utils::WriteWholeFile(path, Format(selections), error);
 }
 
-QList<QRectF> Read(const QString& path, bool* readable)
+QVector<QRectF> Read(const QString& path, bool* readable)
 {
     QFile file(path);
     *readable = file.open(QIODevice::ReadOnly);
-    return *readable ? Parse(file.readAll()) : QList<QRectF>();
+    return *readable ? Parse(file.readAll()) : QVector<QRectF>();
 }
 
 } // namespace selectionfile

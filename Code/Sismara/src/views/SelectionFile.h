@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QVector>
 #include <QRectF>
 #include <QString>
 
@@ -15,19 +15,19 @@ namespace selectionfile {
 // ("12.5;0;3.25;1"), so a selection late in a full shift (28,800 s) keeps its millisecond.
 
 // The file's text for these selections.
-QByteArray Format(const QList<QRectF>& selections);
+QByteArray Format(const QVector<QRectF>& selections);
 // The selections of a file's text, in file order. A line is trimmed; an empty one is skipped;
 // it is split at ";" with empty parts dropped; a line with fewer than four numbers, or whose
 // first four parts are not all numbers (blanks around them allowed), is skipped; parts after
 // the fourth are ignored.
-QList<QRectF> Parse(const QByteArray& text);
+QVector<QRectF> Parse(const QByteArray& text);
 
 // Writes the file in one piece (through a temporary file renamed over the old one), so a
 // failed write leaves the previous file as it was. False on any failure, with the system's
 // reason in `error` ("No space left on device").
-bool Write(const QString& path, const QList<QRectF>& selections, QString* error);
+bool Write(const QString& path, const QVector<QRectF>& selections, QString* error);
 // The selections of the file; `readable` tells whether the file could be opened.
-QList<QRectF> Read(const QString& path, bool* readable);
+QVector<QRectF> Read(const QString& path, bool* readable);
 
 } // namespace selectionfile
 } // namespace sismara

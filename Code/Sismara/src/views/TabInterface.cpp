@@ -461,9 +461,9 @@ QwtPlot* TabInterface::GetSignalPlot() const { return d->signalPlot; }
 
 QwtPlot* TabInterface::GetRmsPlot() const { return d->rmsPlot; }
 
-QList<QRectF> TabInterface::GetSelections() const
+QVector<QRectF> TabInterface::GetSelections() const
 {
-    QList<QRectF> rects;
+    QVector<QRectF> rects;
     for (const SelectionItem& item : d->selections)
         rects.append(item.rect);
     return rects;
@@ -730,7 +730,7 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     Refresh();
 }
 
-int TabInterface::AddSelections(const QList<QRectF>& rects)
+int TabInterface::AddSelections(const QVector<QRectF>& rects)
 {
     if (!d->data || d->signalPlot == nullptr) {
         qWarning("Essential components not initialized");
@@ -739,7 +739,7 @@ int TabInterface::AddSelections(const QList<QRectF>& rects)
     // Each selection added alone would merge all of them and compute the statistics of all
     // selected samples again, on every page: a file of a thousand selections froze the window
     // for seconds. Here that happens once.
-    QList<QRectF> added;
+    QVector<QRectF> added;
     int tooShort = 0;
     for (QRectF rect : rects) {
         const Fit fit = ClampToRecording(rect);
@@ -792,7 +792,7 @@ void TabInterface::OnSelectionRemoved(QRectF _pickedRect)
 void TabInterface::RemoveSelectionAt(int index)
 {
     const QRectF rect = d->selections[index].rect;
-    const QList<QRectF> before = d->data->GetSelections();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
         // Announced below, once the other pages removed it too: a listener that recomputed
         // at once would find the axes disagreeing.
@@ -815,7 +815,7 @@ void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
     // selection's stretch from the data must give back what the page's other selections
     // still cover (one that overlaps it, or the same stretch added twice), or the analyses
     // would read less than the page shows as selected.
-    QList<QRectF> stillCovered;
+    QVector<QRectF> stillCovered;
     for (int i = 0; i < d->selections.size(); ++i) {
         const QRectF& other = d->selections[i].rect;
         if (i != removedIndex && other.left() <= rect.right() && rect.left() <= other.right())
@@ -825,7 +825,7 @@ void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
         d->data->RemoveSelection(rect, RawViewData::Recompute::LATER);
         return;
     }
-    const QList<QRectF> before = d->data->GetSelections();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->RemoveSelection(rect, RawViewData::Recompute::LATER);
@@ -851,7 +851,7 @@ void TabInterface::OnRemoveAllSelection()
         d->sectionsModel->SelectionsChanged();
     // The data hold the selections merged and in order: one removal of their whole span is
     // one computation of the statistics, where one per selection cost a pass each.
-    const QList<QRectF> held = d->data->GetSelections();
+    const QVector<QRectF> held = d->data->GetSelections();
     if (!held.isEmpty()) {
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->RemoveSelection(QRectF(QPointF(held.first().left(), 0.0), QPointF(held.last().right(), 1.0)),
@@ -1059,7 +1059,7 @@ void TabInterface::OnOpenSelection()
 bool TabInterface::OpenSelectionFile(const QString& path)
 {
     bool readable = false;
-    const QList<QRectF> rects = selectionfile::Read(path, &readable);
+    const QVector<QRectF> rects = selectionfile::Read(path, &readable);
     if (!readable) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file."));
         return false;

@@ -137,7 +137,7 @@ TEST_F(PlotToolsTest, TheMenuOffersToRemoveTheSelectionThatStartsLastUnderTheCur
                                      quortest::ModalAnswerer::POPUPS);
     quortest::ContextMenuOnPlot(plot, QPointF(17.0, 0.0));
     EXPECT_EQ(offered, QStringList({"Remove Selection"}));
-    const QList<QRectF> left = page->GetSelections();
+    const QVector<QRectF> left = page->GetSelections();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].left(), 10.0);
     EXPECT_EQ(left[0].right(), 20.0);
@@ -145,7 +145,7 @@ TEST_F(PlotToolsTest, TheMenuOffersToRemoveTheSelectionThatStartsLastUnderTheCur
     // shows; every page does the same.
     for (int direction = 1; direction <= 3; ++direction) {
         EXPECT_EQ(view->GetPage(direction)->GetSelections(), left) << direction;
-        const QList<QRectF> data = view->GetRawViewData(direction)->GetSelections();
+        const QVector<QRectF> data = view->GetRawViewData(direction)->GetSelections();
         ASSERT_EQ(data.size(), 1);
         EXPECT_EQ(data[0].left(), 10.0);
         EXPECT_EQ(data[0].right(), 20.0);
@@ -310,7 +310,7 @@ TEST_F(PlotToolsTest, ClosingTheTableForgetsIt)
 struct OverlapCase
 {
     const char* name;
-    QList<QRectF> added; // in this order; the last one is removed
+    QVector<QRectF> added; // in this order; the last one is removed
     bool throughTable;   // else through the context menu at the middle of the last one
     std::vector<std::pair<double, double>> left; // the data's merged selections afterwards
     int changes;                                 // PropertyChanged of the data: 1, or 0 when they keep all
@@ -387,7 +387,7 @@ TEST_P(RemovalOnEveryPageTest, EveryAxisKeepsTheSameStretches)
     page->RawDataWasPicked(QRectF(20, 0, 10, 1));
     page->RawDataWasPicked(QRectF(40, 0, 5, 1));
     QSignalSpy announced(view->GetFileAnalysisData()->GetRawData()->Announcer(), &ChangeAnnouncer::PropertyChanged);
-    QList<QRectF> expected{QRectF(5, 0, 5, 1), QRectF(40, 0, 5, 1)};
+    QVector<QRectF> expected{QRectF(5, 0, 5, 1), QRectF(40, 0, 5, 1)};
     QStringList offered;
     quortest::ModalAnswerer answerer(ChooseFromMenu(QStringLiteral("Remove Selection"), offered),
                                      quortest::ModalAnswerer::POPUPS);
@@ -561,7 +561,7 @@ TEST_F(PlotToolsTest, TheTableTimesCannotBeTypedOver)
     }
     EXPECT_EQ(Column(table, 1), QStringList({"10.000"}));
     EXPECT_EQ(Column(table, 2), QStringList({"15.000"}));
-    EXPECT_EQ(page->GetSelections(), QList<QRectF>({QRectF(10, 0, 5, 1)}));
+    EXPECT_EQ(page->GetSelections(), QVector<QRectF>({QRectF(10, 0, 5, 1)}));
 }
 
 TEST_F(PlotToolsTest, TypingWithoutTheTableIsAnError)

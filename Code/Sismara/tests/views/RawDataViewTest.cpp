@@ -38,7 +38,7 @@ using namespace dorvan::quor::sismara;
 
 namespace {
 
-QList<QPair<double, double>> Edges(const QList<QRectF>& rects)
+QList<QPair<double, double>> Edges(const QVector<QRectF>& rects)
 {
     QList<QPair<double, double>> edges;
     for (const QRectF& rect : rects)
@@ -209,8 +209,8 @@ TEST_P(PickTest, ClampsRefusesOrIgnoresAndMirrorsToEveryPage)
     view->GetPage(2)->RawDataWasPicked(c.picked);
     QTest::qWait(50);
     for (int direction = 1; direction <= 3; ++direction) {
-        const QList<QRectF> page = view->GetPage(direction)->GetSelections();
-        const QList<QRectF> data = view->GetRawViewData(direction)->GetSelections();
+        const QVector<QRectF> page = view->GetPage(direction)->GetSelections();
+        const QVector<QRectF> data = view->GetRawViewData(direction)->GetSelections();
         if (!c.added) {
             EXPECT_TRUE(page.isEmpty());
             EXPECT_TRUE(data.isEmpty());
@@ -260,7 +260,7 @@ TEST_F(RawDataViewTest, DraggingTenToTwelveSecondsSelectsThemOnEveryPageWithOneC
     // A pixel is 60 s over the canvas width: the edges land within one pixel.
     const double pixel = 60.0 / plot->canvas()->width();
     for (int direction = 1; direction <= 3; ++direction) {
-        const QList<QRectF> selections = view->GetRawViewData(direction)->GetSelections();
+        const QVector<QRectF> selections = view->GetRawViewData(direction)->GetSelections();
         ASSERT_EQ(selections.size(), 1);
         EXPECT_NEAR(selections[0].left(), 10.0, pixel);
         EXPECT_NEAR(selections[0].right(), 12.0, pixel);

@@ -120,7 +120,7 @@ std::vector<ActionCase> Actions()
         {"SelectionDragged", {}, SelectTenToTwentySeconds,
          [](RawDataView* view) {
              for (int direction = 1; direction <= 3; ++direction) {
-                 const QList<QRectF> selections = view->GetRawViewData(direction)->GetSelections();
+                 const QVector<QRectF> selections = view->GetRawViewData(direction)->GetSelections();
                  ASSERT_EQ(selections.size(), 1) << direction;
                  EXPECT_NEAR(selections[0].left(), 10.0, 0.2) << direction;
                  EXPECT_NEAR(selections[0].right(), 20.0, 0.2) << direction;

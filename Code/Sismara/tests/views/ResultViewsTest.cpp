@@ -726,7 +726,7 @@ TEST_F(ResultViewsTest, SelectionDraggedOnTheRawPageIsAnalysedWhenTheResultViewI
     const auto calculations = Calculations(view);
 
     analysis.Select(35.0, 55.0);
-    const QList<QRectF> selections = analysis.file->GetRawData()->GetRawViewData(1)->GetSelections();
+    const QVector<QRectF> selections = analysis.file->GetRawData()->GetRawViewData(1)->GetSelections();
     ASSERT_EQ(selections.size(), 1);
     // Behind the raw page the view only finds that its results are stale.
     EXPECT_EQ(calculations->count(), 0);

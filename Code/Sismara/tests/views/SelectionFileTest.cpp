@@ -44,7 +44,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QList<QPair<double, double>> Edges(const QList<QRectF>& rects)
+QList<QPair<double, double>> Edges(const QVector<QRectF>& rects)
 {
     QList<QPair<double, double>> edges;
     for (const QRectF& rect : rects)
@@ -143,7 +143,7 @@ TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
     quortest::ModalAnswerer answerer(user.Answer());
     page->OnOpenSelection();
     EXPECT_TRUE(user.boxes.isEmpty());
-    EXPECT_EQ(page->GetSelections(), (QList<QRectF>{QRectF(20, 0, 2.5, 1), QRectF(40, 0, 1.25, 1)}));
+    EXPECT_EQ(page->GetSelections(), (QVector<QRectF>{QRectF(20, 0, 2.5, 1), QRectF(40, 0, 1.25, 1)}));
 }
 
 TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
@@ -156,7 +156,7 @@ TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
     page->OnSaveAsSelection();
     // A name typed without an extension gets the one the open dialog shows.
     EXPECT_EQ(page->GetSelectionFile(), Path("saved.quor_sel"));
-    const QList<QRectF> saved = page->GetSelections();
+    const QVector<QRectF> saved = page->GetSelections();
     page->OnRemoveAllSelection();
     page->OnOpenSelection();
     EXPECT_EQ(page->GetSelections(), saved);

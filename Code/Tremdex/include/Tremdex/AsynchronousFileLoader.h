@@ -2,6 +2,7 @@
 
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/TremdexExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,9 @@ public:
 
     // Starts the load on a new thread and returns at once.
     virtual void LoadFile();
+    // The same for `progress`'s computation: the read tells it how far it is and asks it
+    // between its pieces; its cancel stops the read as Cancel does.
+    void LoadFile(const dorvan::kel::utils::ComputationProgress& progress);
     // Asks the running load to stop: from here on it ends with Cancelled and nothing else,
     // even when the read had already finished. Without a running load it does nothing.
     void Cancel();

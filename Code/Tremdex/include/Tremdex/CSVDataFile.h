@@ -2,6 +2,7 @@
 
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/TremdexExport.h>
+#include <Utils/ComputationProgress.h>
 #include <Utils/UnitValue.h>
 
 #include <QObject>
@@ -18,8 +19,8 @@ class CSVDataFileImpl;
 
 // Reads recordings written as plain text: one line per sample instant, numbers separated
 // by a tab, comma, semicolon, colon or blanks, no header line. The recording gets three
-// channels X, Y and Z from three adjacent columns. No widgets, no threads: a loader runs
-// ReadFile on its worker thread and may call Cancel from another.
+// channels X, Y and Z from three adjacent columns. No widgets: a loader runs ReadFile on its
+// worker thread (which reads with the machine's threads) and may cancel it from another.
 class TREMDEX_EXPORT CSVDataFile : public QObject
 {
     Q_OBJECT
@@ -46,15 +47,22 @@ public:
     // (zero-based, ids are the column numbers); the rate comes from the first two time
     // stamps of column 0 when firstColumnIsTime, else from `frequency`. Values in GRAVITY
     // are converted to m/s². An empty separator chooses one for every line.
+    //
+    // `progress` is told the share read and asked between the pieces of the reading; once it
+    // is cancelled the read throws ComputationStopped and leaves no recording. It reports up to
+    // the last channel: the end is for whoever ends the computation to report. Emits Error,
+    // not Progress.
+    OpeningReturnValue ReadFile(const dorvan::kel::utils::ComputationProgress& progress, bool firstColumnIsTime,
+                                int xColumn, double frequency, dorvan::kel::utils::UnitValue::Unit unit,
+                                const QString& separator);
+    // The same on a computation of the reader's own, which Cancel stops: emits Progress from 0
+    // to 100, and returns OPENING_CANCELLED for a stopped read. A Cancel before it starts is
+    // forgotten; one once it has shown 100 comes too late.
     OpeningReturnValue ReadFile(bool firstColumnIsTime, int xColumn, double frequency,
                                 dorvan::kel::utils::UnitValue::Unit unit, const QString& separator = QString());
 
-    // Asks a running ReadFile to stop; any thread.
+    // Asks a running ReadFile on the reader's own computation to stop; any thread.
     void Cancel();
-    // For tests: the bytes of text that the reads of every CSVDataFile of the process have
-    // read so far, counted as each piece's read begins. Its growth after a Cancel shows how
-    // far the reading threads went before they saw it.
-    static qint64 GetBytesReadSoFar();
 
     // The recording of the last successful read; null otherwise.
     AcquisitionDataSPtr GetData() const;
@@ -67,11 +75,9 @@ signals:
 
 private:
     void CalculateNumberOfColumns();
-    OpeningReturnValue Open(const QString& separator);
-    OpeningReturnValue ApplyToData(bool firstColumnIsTime, int xColumn, double frequency,
-                                   dorvan::kel::utils::UnitValue::Unit unit);
-    bool IsCancelled() const;
-    void EmitProgress(int percent);
+    OpeningReturnValue Open(const dorvan::kel::utils::ComputationProgress& progress, const QString& separator);
+    OpeningReturnValue ApplyToData(const dorvan::kel::utils::ComputationProgress& progress, bool firstColumnIsTime,
+                                   int xColumn, double frequency, dorvan::kel::utils::UnitValue::Unit unit);
     OpeningReturnValue Fail(const QString& warning, const QString& message);
 
     std::unique_ptr<CSVDataFileImpl> d;

@@ -3,6 +3,7 @@
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/DataLOGFileChannelDescriptor.h>
 #include <Tremdex/TremdexExport.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QObject>
 #include <QString>
@@ -51,14 +52,17 @@ public:
     // channel order, empty when the file is not a DataLOG file or its header is faulty.
     QVector<DataLOGFileChannelDescriptorSPtr> ReadHeader(const QString& path);
     // Reads the samples of the file whose header was read, with the descriptors' current
-    // direction and unit, into the recording.
+    // direction and unit, into the recording. `progress` is told the share read and asked
+    // between the pieces of every block; once it is cancelled the read throws
+    // ComputationStopped and leaves no recording. It reports up to the last block: the end is
+    // for whoever ends the computation to report. Emits Error, not Progress.
+    OpeningReturnValue ReadData(const dorvan::kel::utils::ComputationProgress& progress);
+    // The same on a computation of the reader's own, which CancelReadFile stops: emits
+    // Progress from 0 to 100, and returns OPENING_CANCELLED for a stopped read. A Cancel
+    // before it starts is forgotten; one once it has shown 100 comes too late.
     OpeningReturnValue ReadData();
-    // Asks a running ReadData to stop; any thread.
+    // Asks a running ReadData on the reader's own computation to stop; any thread.
     void CancelReadFile();
-    // For tests: the bytes of samples that the reads of every DataLOGFile of the process have
-    // read so far, counted as each piece's read begins. Its growth after a Cancel shows how
-    // far the read went before it saw it.
-    static qint64 GetBytesReadSoFar();
 
     AcquisitionDataSPtr GetData() const;
     QVector<DataLOGFileChannelDescriptorSPtr> GetHeader() const;
@@ -77,9 +81,7 @@ private:
     DataLOGFileVersion GetDataLOGFileVersion(std::fstream& stream);
     QVector<DataLOGFileChannelDescriptorSPtr> ReadHeader(std::fstream& stream);
     QString ReadLine(std::fstream& stream);
-    OpeningReturnValue ReadBlocks();
-    bool IsCancelled() const;
-    void EmitProgress(int percent);
+    OpeningReturnValue ReadBlocks(const dorvan::kel::utils::ComputationProgress& progress);
 
     std::unique_ptr<DataLOGFileImpl> d;
 };

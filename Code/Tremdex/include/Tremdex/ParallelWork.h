@@ -16,6 +16,7 @@ using kel::utils::ForEachPiece;
 using kel::utils::ParallelFor;
 using kel::utils::ParallelForEachPiece;
 using kel::utils::PieceCounter;
+using kel::utils::PieceLength;
 using kel::utils::SumBlockCount;
 using kel::utils::SumBlockLength;
 using kel::utils::WorkerThreadCount;

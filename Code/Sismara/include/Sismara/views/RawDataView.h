@@ -6,6 +6,7 @@
 #include <Sismara/views/BaseView.h>
 
 #include <QRectF>
+#include <QVector>
 
 #include <memory>
 
@@ -53,7 +54,7 @@ public slots:
     // A page's change of its selections made on every other page (with their signals blocked,
     // so they do not echo it back).
     void OnRawDataSelectionChanged(QRectF _newSelection);
-    void OnRawDataSelectionsAdded(QList<QRectF> _newSelections);
+    void OnRawDataSelectionsAdded(QVector<QRectF> _newSelections);
     void OnSelectionRemoved(QRectF _newSelection);
     void OnAllSelectionsRemoved();
 

@@ -5,6 +5,7 @@
 
 #include <QModelIndex>
 #include <QRectF>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 
@@ -64,7 +65,7 @@ public:
     QwtPlot* GetSignalPlot() const;
     QwtPlot* GetRmsPlot() const;
     // The page's selections in the order they were added (clamped to the recording).
-    QList<QRectF> GetSelections() const;
+    QVector<QRectF> GetSelections() const;
     // The current selection file; empty until one was opened or saved.
     QString GetSelectionFile() const;
 
@@ -90,7 +91,7 @@ public:
     // computation of the statistics, one redraw, one RawDataSelectionsAdded with the clamped
     // rectangles that were added. Those shorter than 1024 samples are left out without a
     // box, and their number is returned, for the caller to say once.
-    int AddSelections(const QList<QRectF>& rects);
+    int AddSelections(const QVector<QRectF>& rects);
 
     // What the page asks the view to compute of its data: its number of averages and automatic
     // offset as they show now.
@@ -105,7 +106,7 @@ public:
 
 signals:
     void RawDataSelectionChanged(QRectF _newRect);
-    void RawDataSelectionsAdded(QList<QRectF> _newRects);
+    void RawDataSelectionsAdded(QVector<QRectF> _newRects);
     // A removal made on this page by whichever way (the button, the sections table, the
     // context menu), for the other pages to remove the same selection.
     void SelectionRemoved(QRectF _newRect);
