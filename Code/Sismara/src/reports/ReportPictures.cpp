@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QVector>
 #include <QWidget>
 
 #include <qwt_plot.h>
@@ -24,15 +25,50 @@ namespace reportpictures {
 
 namespace {
 
-// A widget that is not shown gets its resize event only when it is shown; a plot lays out
-// its canvas and axes in that event, so it is sent here before painting.
+// A widget that is not shown gets its resize events only when it is shown: a plot lays out its
+// canvas and axes in its own, and each axis the pixels of its scale in its own. They are sent
+// here, the widget's first and then its children's.
 void DeliverPendingResize(QWidget* widget, const QSize& oldSize)
 {
-    if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent event(widget->size(), oldSize);
+        QCoreApplication::sendEvent(widget, &event);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            DeliverPendingResize(child, QSize());
+}
+
+// The borders at the ends of the plot's axes.
+QVector<int> AxisBorders(const QwtPlot* plot)
+{
+    QVector<int> borders;
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        borders << plot->axisWidget(axis)->startBorderDist() << plot->axisWidget(axis)->endBorderDist();
+    return borders;
+}
+
+// The widget laid out at its size as it would be on show. A plot reckons the borders at the ends
+// of its axes (room for a label that reaches past an end) only as it brings its axes up to date,
+// and on the pixels each axis laid its scale out on at its last resize event: an axis of a plot
+// never shown has those of its first size until a picture of it is painted. Reckoned again here
+// at this size, until they hold, the borders, and the room of the titles with them, are those of
+// the plot's data and size, whatever was pictured before.
+void LayOut(QWidget* widget, const QSize& oldSize)
+{
+    DeliverPendingResize(widget, oldSize);
+    auto* plot = qobject_cast<QwtPlot*>(widget);
+    if (plot == nullptr)
         return;
-    QResizeEvent event(widget->size(), oldSize);
-    QCoreApplication::sendEvent(widget, &event);
-    widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    for (int pass = 0; pass < 3; ++pass) {
+        const QVector<int> borders = AxisBorders(plot);
+        plot->updateAxes();
+        plot->updateLayout();
+        DeliverPendingResize(widget, widget->size());
+        if (AxisBorders(plot) == borders)
+            break;
+    }
 }
 
 } // namespace
@@ -47,7 +83,7 @@ QImage RenderWidget(QWidget* widget)
     QImage image(widget->size(), QImage::Format_ARGB32);
     // Painted over by the window background; filled first so no stray memory reaches a file.
     image.fill(Qt::white);
-    DeliverPendingResize(widget, widget->size());
+    LayOut(widget, widget->size());
     QPainter painter(&image);
     widget->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
@@ -63,12 +99,12 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
     if (minimum != formerMinimum)
         widget->setMinimumSize(minimum);
     widget->resize(size);
-    DeliverPendingResize(widget, former);
+    LayOut(widget, former);
     const QImage image = RenderWidget(widget);
     if (minimum != formerMinimum)
         widget->setMinimumSize(formerMinimum);
     widget->resize(former);
-    DeliverPendingResize(widget, size);
+    LayOut(widget, size);
     return image;
 }
 
@@ -122,8 +158,7 @@ int ReadableHeight(QWidget* widget, int width, int height)
     // picture grows. A few times, for the layout settles in steps.
     for (int pass = 0; pass < 3; ++pass) {
         widget->resize(width, readable);
-        DeliverPendingResize(widget, former);
-        plot->updateLayout();
+        LayOut(widget, former);
         const double stretch = AxisStretchForLabels(plot);
         if (stretch <= 1.0)
             break;
@@ -131,7 +166,7 @@ int ReadableHeight(QWidget* widget, int width, int height)
         readable += int(std::ceil(axis * (stretch - 1.0)));
     }
     widget->resize(former);
-    DeliverPendingResize(widget, QSize(width, readable));
+    LayOut(widget, QSize(width, readable));
     return readable;
 }
 

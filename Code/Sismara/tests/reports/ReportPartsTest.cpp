@@ -2,6 +2,7 @@
 // from the analyses of a sine recording: their exact literals, the values of the data they
 // read, the pictures at the page width, and what each tick of the section tree leaves out.
 #include "ReportTestSupport.h"
+#include "views/plots/PlotRoom.h"
 
 #include <Evidence.h>
 
@@ -19,6 +20,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_engine.h>
 
 #include <QPainter>
 
@@ -806,5 +808,63 @@ TEST(WeightedResultsPart, MissingValuesAndEmptyHistory)
     EXPECT_FALSE(html.contains("<tr><td>"));
     EXPECT_FALSE(html.contains("<img"));
 }
+
+// The direction graphs of a result view never shown, set up as the views set theirs up: the
+// values along the left axis turned along it, its title wrapped at a graph's height. The left
+// axis runs from 0 to `top`.
+class NeverShownGraphs
+{
+public:
+    explicit NeverShownGraphs(double top)
+    {
+        for (int d = 0; d < 3; ++d) {
+            auto* plot = new QwtPlot(&window);
+            TakeRoomLeft(plot);
+            plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("1/3 Octave Band Frequency (Hz)"));
+            plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("aRMS (Frequency weighted)"));
+            plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+            plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+            plot->setAxisScale(QwtPlot::xBottom, 0.5, 100.0);
+            plot->setAxisScale(QwtPlot::yLeft, 0.0, top);
+            plot->replot();
+            plots[d] = plot;
+        }
+    }
+    WeightedResultsReportPart::GraphSource Source()
+    {
+        return [this](int d) { return d >= 1 && d <= 3 ? static_cast<QWidget*>(plots[d - 1]) : nullptr; };
+    }
+    QWidget window;
+    QwtPlot* plots[3];
+};
+
+class NeverShownGraphsTest : public ::testing::TestWithParam<double>
+{
+};
+
+// A graph's picture is that of its data at the page's width, whatever was pictured before: the
+// first report of a view never shown pictures its graphs at the height and with the pixels of
+// every report after (a left axis whose ends are ticks, and one whose ends fall between them).
+TEST_P(NeverShownGraphsTest, ArePicturedAsInEveryReportAfter)
+{
+    NeverShownGraphs graphs(GetParam());
+    ASSERT_FALSE(graphs.plots[0]->isVisible());
+    FixedSummaries analysis;
+    analysis.summaries.insert("A", {{1, 1.0}, {2, 2.0}, {3, 3.0}, {4, 4.0}});
+    WeightedResultsReportPart part(WeightedResultsReportPart::CreateSections("N"), &analysis, {"A"},
+                                   graphs.Source());
+    const QMap<int, QImage> first = part.Take(PAGE_WIDTH).graphs;
+    const QMap<int, QImage> second = part.Take(PAGE_WIDTH).graphs;
+    ASSERT_EQ(first.keys(), (QList<int>{1, 2, 3}));
+    ASSERT_EQ(second.keys(), first.keys());
+    for (int d = 1; d <= 3; ++d) {
+        EXPECT_EQ(first.value(d).width(), PAGE_WIDTH) << d;
+        EXPECT_EQ(second.value(d).height(), first.value(d).height()) << d;
+        EXPECT_TRUE(second.value(d) == first.value(d)) << d;
+    }
+    quortest::KeepEvidence(first.value(1), QStringLiteral("never-shown-graph-%1").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftAxisTops, NeverShownGraphsTest, ::testing::Values(0.5, 0.23));
 
 } // namespace

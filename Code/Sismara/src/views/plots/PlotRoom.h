@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Sismara/SismaraExport.h>
+
 class QwtPlot;
 
 namespace dorvan {
@@ -10,7 +12,7 @@ namespace sismara {
 // size hint is not asked for, and never less than a size at which its axes and curves still
 // read. The plots therefore give way first when the window is made small; once they are at
 // that size, the view scrolls (BaseView::Content) and no control is squeezed.
-void TakeRoomLeft(QwtPlot* plot);
+SISMARA_EXPORT void TakeRoomLeft(QwtPlot* plot);
 
 } // namespace sismara
 } // namespace quor
