@@ -1,0 +1,175 @@
+// What the parts of the ISO 2631-5:2018 view share: its private state, and the number of
+// recording columns an exposure row has.
+#pragma once
+
+#include <Sismara/views/WBISO26315_2018View.h>
+
+#include "jobs/Iso2018Job.h"
+#include "jobs/PoolJob.h"
+#include "views/iso2018/ISO2018TableModels.h"
+#include "views/progress/ModalProgressBar.h"
+#include "views/tables/NumberCellDelegate.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/RawData.h>
+#include <Sismara/views/ISO263152018InputFile.h>
+#include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Utils/DorvanAssert.h>
+#include <Utils/UnitValue.h>
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QSet>
+
+#include <functional>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::utils::DorvanAssert;
+using kel::utils::UnitValue;
+
+namespace iso2018viewdetail {
+
+constexpr int EXPOSURE_FILES = ExposuresTableModel::FILES;
+
+} // namespace iso2018viewdetail
+
+class WBISO26315_2018ViewImpl
+{
+public:
+    explicit WBISO26315_2018ViewImpl(WBISO26315_2018View* view)
+        : q(view)
+    {
+    }
+
+    // ---- Tables
+    QTableView* CreateTable(QAbstractItemModel* model);
+    // The delegates of a table with pairs, column by column: its pair columns come and go.
+    void AssignPairDelegates(QTableView* table, PairTableModel* model, const QVector<QAbstractItemDelegate*>& leading,
+                             NumberCellDelegate* counts);
+    NumberCellDelegate* CreateNumbers(double minimum, double maximum);
+    void OnActionClicked(QTableView* table, const QModelIndex& index, const QString& toolTip);
+    void RemoveRow(QTableView* table, int row);
+    void CopyYearRow(int source);
+    // A new line id of the Exposures or Patterns table: the counter's, which then moves on,
+    // while it stays within the ids a file may hold; beyond, the smallest id no row of the
+    // table has. So no id is handed out twice and a saved file always reads back.
+    int TakeId(const std::function<bool(int)>& used, int* counter) const;
+    int TakeExposureId() { return TakeId([this](int id) { return exposureModel->HasId(id); }, &exposureCounter); }
+    int TakePatternId() { return TakeId([this](int id) { return patternModel->HasId(id); }, &patternCounter); }
+    // Fills the pairs of the add row of `model` from a file's pairs, as the user would choose
+    // them: a link to an entry that is not offered is left free.
+    void FillPairs(PairTableModel* model, const QVector<QPair<int, int>>& pairs);
+
+    // ---- Recordings
+    void OnBrowse(const QModelIndex& index);
+    // Enter, Space or F2 on the current cell of `table` pressing the buttons it is drawn with.
+    bool PressCell(QTableView* table, const QKeyEvent* key);
+    // The recording of a cell chosen: false, the cell unchanged, when there is no such file.
+    bool SetRecording(int row, int file, const QString& path);
+    // Reads the recording of `path` unless it is read, being read, or declined.
+    void LoadRecording(const QString& path);
+    void RemoveUnusedRecordings();
+    // Whether the loaded recording of `path` holds severe shocks, judged once per load; false
+    // for a path without recording.
+    bool IsSevere(const QString& path);
+    void UpdateSevereState();
+    void OnExposureFileLoaded(const QString& path, const FileAnalysisDataSPtr& data);
+    // A read that was cancelled or failed: the cells that name its path are emptied.
+    void LoadEnded(const QString& path);
+
+    // ---- Results
+    void ClearResults();
+    void RemoveResultTabs();
+    void ShowSegments(bool shown);
+
+    // ---- Input file
+    ISO263152018InputFile::Content Content() const;
+    void Apply(const ISO263152018InputFile::Content& content, const QString& path);
+    bool AskSavePath(QString* path);
+    // Writes the input to path; the path label takes path only when the file was written, so
+    // it always names a file the input was read from or saved to. False when it was not.
+    bool Write(const QString& path);
+    // Every data row removed, the add rows and the subject's year of birth and units as in a
+    // new view, no results.
+    void Reset();
+    // What the tables hold now is what the file holds (or what New starts with).
+    void MarkSaved() { saved = Content(); }
+    // Asks, when the tables are not saved, whether to save them first: Save (the save that
+    // fails or is cancelled keeps them), Discard or, when `mayStay`, Cancel. True when the
+    // tables may go. When the program is stopped with nobody to answer, unsaved tables are
+    // kept in a recovery file instead (KeepUnattended), before the question or once it was
+    // withdrawn, and may go.
+    bool ConfirmDiscard(bool mayStay);
+    bool AskToSave(bool mayStay);
+    void KeepUnattended();
+
+    // ---- Run
+    // Whether the model data the run reads is there; without it the notice in the view says
+    // which file is missing and where to name another, else it is hidden.
+    bool CheckModelData();
+    bool LoadExposure(RunRecords& records);
+    bool BuildPatterns(RunRecords& records);
+    bool BuildYears(RunRecords& records);
+    // Runs the calculation of `inputs` off the window's thread under a modal progress dialog.
+    void StartRun(const Iso2018JobInputs& inputs);
+    // The run's end, on the window's thread: the dialog goes and the end is shown.
+    void OnRunEnded(const JobEnd& end);
+
+    WBISO26315_2018View* q;
+    QGridLayout* mainGrid = nullptr;
+    ISO263152018PropertiesWidgets properties;
+    QLabel* rFactor = nullptr;
+    QLabel* segments[6] = {};
+    QLabel* segmentHeaders[6] = {};
+    QLabel* message = nullptr;
+    QLabel* modelDataNotice = nullptr;
+    QStringList exposureHeaders{QStringLiteral("Name"),        QStringLiteral("Posture"), QStringLiteral("Ground/Seat"),
+                                QStringLiteral("Lumbar/Back"), QStringLiteral("Hands"),   QStringLiteral("Feet")};
+    int exposureCounter = 0;
+    int patternCounter = 0;
+    ExposuresTableModel* exposureModel = nullptr;
+    PatternsTableModel* patternModel = nullptr;
+    YearsTableModel* yearModel = nullptr;
+    QTableView* exposures = nullptr;
+    QTableView* patterns = nullptr;
+    QTableView* years = nullptr;
+    QLabel* pathLabel = nullptr;
+    QTabWidget* resultTabs = nullptr;
+    // The inputs of the last run.
+    std::shared_ptr<RunRecords> lastRun;
+    QMap<QString, RawDataSPtr> recordings;
+    // Paths whose recording is being read: another cell naming one waits for that read.
+    QSet<QString> loading;
+    // Whether a loaded seat recording holds severe shocks, by path.
+    QMap<QString, bool> severe;
+    QPushButton* update = nullptr;
+    // The run in progress, if any, and the dialog that shows it.
+    PoolJob run;
+    QPointer<QProgressDialog> runDialog;
+    ProgressBarFace runFace;
+    // The input as last opened, saved or started anew.
+    ISO263152018InputFile::Content saved;
+    // The recordings named by the file last opened whose first read has not ended: one
+    // cancelled or failed leaves its cells as the file holds them, so that the exposure keeps
+    // its path and its place in the patterns and a plain Save writes the file back unchanged.
+    QSet<QString> pathsFromFile;
+    // While a file is read into the tables: the paths of it whose read ended without a
+    // recording, not asked for again by the next cell that names them.
+    QSet<QString> declined;
+    bool reading = false;
+    // The window whose closing is watched.
+    QPointer<QWidget> watchedWindow;
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,398 @@
+// The ISO 2631-5:2018 view's input file: the tables started anew, written to a file and read
+// back, the question whether unsaved tables may go (and the recovery file when nobody is there
+// to answer), the window events that ask it, and the keys that press a cell's buttons.
+#include <Sismara/views/WBISO26315_2018View.h>
+
+#include "views/iso2018/WBISO26315_2018ViewImpl.h"
+
+#include "views/dialogs/SavePath.h"
+#include "views/iso2018/ActionButtonsDelegate.h"
+#include "views/iso2018/RecordingCellDelegate.h"
+
+#include <System/Application.h>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+using kel::system::Application;
+
+using namespace iso2018viewdetail;
+
+// ---------------------------------------------------------------------------------------
+// Input file
+
+void WBISO26315_2018View::OnNewFile()
+{
+    if (!d->ConfirmDiscard(true))
+        return;
+    d->Reset();
+    d->MarkSaved();
+}
+
+void WBISO26315_2018ViewImpl::Reset()
+{
+    pathLabel->clear();
+    pathsFromFile.clear();
+    properties.LoadSettings();
+    yearModel->Clear();
+    patternModel->Clear();
+    exposureModel->Clear();
+    q->OnExposureChanged();
+    ClearResults();
+}
+
+ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
+{
+    ISO263152018InputFile::Content content;
+    content.yearOfBirth = properties.GetYearOfBirth();
+    content.heightUnit = properties.GetHeightUnit();
+    content.weightUnit = properties.GetWeightUnit();
+    content.exposureHeaders = exposureHeaders;
+    content.patternHeaders = patternModel->Headers();
+    content.yearHeaders = yearModel->Headers();
+    // Every row, the add rows too: a file read back shows the same add rows.
+    for (int row = 0; row < exposureModel->rowCount(); ++row) {
+        const ExposuresTableModel::Exposure& line = exposureModel->At(row);
+        ISO263152018InputFile::Exposure exposure;
+        exposure.name = line.name;
+        exposure.id = line.id;
+        exposure.postureGroup = ExposuresTableModel::PostureGroup(line.posture);
+        for (int file = 0; file < EXPOSURE_FILES; ++file)
+            exposure.paths[file] = line.paths[file];
+        content.exposures.append(exposure);
+    }
+    // Free pairs too, with what their counts hold.
+    const auto pairs = [](const PairTableModel& model, int row) {
+        QVector<QPair<int, int>> list;
+        for (const PairTableModel::Link& link : model.Links(row))
+            list.append(qMakePair(link.id, link.count));
+        return list;
+    };
+    for (int row = 0; row < patternModel->rowCount(); ++row) {
+        ISO263152018InputFile::Pattern pattern;
+        pattern.name = patternModel->Name(row);
+        pattern.id = patternModel->Id(row);
+        pattern.pairs = pairs(*patternModel, row);
+        content.patterns.append(pattern);
+    }
+    for (int row = 0; row < yearModel->rowCount(); ++row) {
+        ISO263152018InputFile::Year year;
+        year.year = yearModel->Year(row);
+        year.weight = yearModel->Measure(row, YearsTableModel::WEIGHT, properties.GetWeightUnit());
+        year.height = yearModel->Measure(row, YearsTableModel::HEIGHT, properties.GetHeightUnit());
+        year.pairs = pairs(*yearModel, row);
+        content.years.append(year);
+    }
+    return content;
+}
+
+bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
+{
+    *path = CompletedSavePath(q, QObject::tr("Save File"),
+                              QFileDialog::getSaveFileName(q, QObject::tr("Save File"),
+                                                           QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
+                                                           QStringLiteral("*.quoriso")),
+                              QStringLiteral(".quoriso"));
+    if (path->isEmpty())
+        return false;
+    QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(*path).absolutePath());
+    return true;
+}
+
+bool WBISO26315_2018ViewImpl::Write(const QString& path)
+{
+    QString error;
+    const ISO263152018InputFile::Content content = Content();
+    if (!ISO263152018InputFile::Write(path, content, &error)) {
+        ReportSaveFailure(q, QObject::tr("Save Failed"), path, error);
+        return false;
+    }
+    QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(path).absolutePath());
+    pathLabel->setText(path);
+    saved = content;
+    return true;
+}
+
+bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
+{
+    if (!q->IsModified())
+        return true;
+    if (!Application::IsStopUnattended()) {
+        const bool mayGo = AskToSave(mayStay);
+        if (!Application::IsStopUnattended() || !q->IsModified())
+            return mayGo;
+    }
+    KeepUnattended();
+    return true;
+}
+
+// No box here: nobody is there to close one.
+void WBISO26315_2018ViewImpl::KeepUnattended()
+{
+    const QString untitled = QStringLiteral("ISO 2631-5 2018 tables");
+    const QString extension = QStringLiteral(".quoriso");
+    const ISO263152018InputFile::Content content = Content();
+    // Beside their file (for tables never saved, where tables were saved last); when that
+    // folder cannot be written, in the home folder.
+    const QString places[] = {
+        RecoveryPath(pathLabel->text(), untitled, QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
+                     extension),
+        RecoveryPath(QString(), untitled, QDir::homePath(), extension)};
+    for (const QString& path : places) {
+        QString error;
+        if (!ISO263152018InputFile::Write(path, content, &error)) {
+            qCritical("The unsaved exposures, patterns and years could not be kept in %s: %s.",
+                      qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(error));
+            continue;
+        }
+        qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
+                 "in %s.",
+                 qUtf8Printable(QDir::toNativeSeparators(path)));
+        // Kept: not offered again while the view goes.
+        saved = content;
+        return;
+    }
+}
+
+bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
+{
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"),
+                    QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
+                                "Do you want to save them?"),
+                    QMessageBox::Save | QMessageBox::Discard | (mayStay ? QMessageBox::Cancel : QMessageBox::NoButton),
+                    q);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save) {
+        QString path = pathLabel->text();
+        const bool written = (!path.isEmpty() || AskSavePath(&path)) && Write(path);
+        return written || !mayStay;
+    }
+    if (answer == QMessageBox::Discard) {
+        // Asked once: what was discarded is not offered again while the view goes.
+        MarkSaved();
+        return true;
+    }
+    return !mayStay;
+}
+
+bool WBISO26315_2018View::IsModified() const
+{
+    const ISO263152018InputFile::Content now = d->Content();
+    const ISO263152018InputFile::Content& was = d->saved;
+    if (now.yearOfBirth != was.yearOfBirth || now.heightUnit != was.heightUnit || now.weightUnit != was.weightUnit ||
+        now.exposures.size() != was.exposures.size() || now.patterns.size() != was.patterns.size() ||
+        now.years.size() != was.years.size())
+        return true;
+    for (int i = 0; i < now.exposures.size(); ++i) {
+        const ISO263152018InputFile::Exposure& a = now.exposures[i];
+        const ISO263152018InputFile::Exposure& b = was.exposures[i];
+        if (a.name != b.name || a.id != b.id || a.postureGroup != b.postureGroup)
+            return true;
+        for (int file = 0; file < EXPOSURE_FILES; ++file)
+            if (a.paths[file] != b.paths[file])
+                return true;
+    }
+    for (int i = 0; i < now.patterns.size(); ++i)
+        if (now.patterns[i].name != was.patterns[i].name || now.patterns[i].id != was.patterns[i].id ||
+            now.patterns[i].pairs != was.patterns[i].pairs)
+            return true;
+    for (int i = 0; i < now.years.size(); ++i)
+        if (now.years[i].year != was.years[i].year || now.years[i].weight != was.years[i].weight ||
+            now.years[i].height != was.years[i].height || now.years[i].pairs != was.years[i].pairs)
+            return true;
+    return false;
+}
+
+void WBISO26315_2018View::closeEvent(QCloseEvent* event)
+{
+    d->ConfirmDiscard(false);
+    BaseView::closeEvent(event);
+}
+
+void WBISO26315_2018View::showEvent(QShowEvent* event)
+{
+    BaseView::showEvent(event);
+    if (window() == d->watchedWindow)
+        return;
+    if (d->watchedWindow)
+        d->watchedWindow->removeEventFilter(this);
+    d->watchedWindow = window();
+    d->watchedWindow->installEventFilter(this);
+}
+
+bool WBISO26315_2018ViewImpl::PressCell(QTableView* table, const QKeyEvent* key)
+{
+    const bool pressKey = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                          && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                              || key->key() == Qt::Key_Space || key->key() == Qt::Key_F2);
+    const QModelIndex current = table->currentIndex();
+    // Not the keys an open editor passes on.
+    if (!pressKey || !current.isValid() || !table->hasFocus())
+        return false;
+    QAbstractItemDelegate* delegate = table->itemDelegate(current);
+    if (auto* actions = qobject_cast<ActionButtonsDelegate*>(delegate))
+        return actions->Press(table, current);
+    if (auto* recordingCells = qobject_cast<RecordingCellDelegate*>(delegate))
+        return recordingCells->Press(current);
+    return false;
+}
+
+bool WBISO26315_2018View::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        for (QTableView* table : {d->exposures, d->patterns, d->years})
+            if (watched == table && d->PressCell(table, static_cast<QKeyEvent*>(event)))
+                return true;
+    if (event->type() == QEvent::Close && watched == d->watchedWindow && !d->ConfirmDiscard(true)) {
+        event->ignore();
+        return true;
+    }
+    return BaseView::eventFilter(watched, event);
+}
+
+void WBISO26315_2018View::OnSaveAsFile()
+{
+    QString path;
+    if (!d->AskSavePath(&path))
+        return;
+    d->Write(path);
+}
+
+void WBISO26315_2018View::OnSaveFile()
+{
+    QString path = d->pathLabel->text();
+    if (path.isEmpty()) {
+        if (!d->AskSavePath(&path))
+            return;
+    }
+    d->Write(path);
+}
+
+void WBISO26315_2018View::OnOpenFile()
+{
+    if (!d->ConfirmDiscard(true))
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QSettings().value(FILE_PATH_KEY).toString(),
+                                                      QStringLiteral("*.quoriso"));
+    if (path.isEmpty())
+        return;
+    QSettings().setValue(FILE_PATH_KEY, QFileInfo(path).absolutePath());
+    OnFileChanged(path);
+}
+
+bool WBISO26315_2018View::IsFileValid(const QString& path) const { return ISO263152018InputFile::IsValid(path); }
+
+void WBISO26315_2018View::OnFileChanged(QString _filePath)
+{
+    // A file that cannot be read changes nothing in the view; the user is told why.
+    ISO263152018InputFile::Content content;
+    QString error;
+    if (!ISO263152018InputFile::IsValid(_filePath, &error) || !ISO263152018InputFile::Read(_filePath, &content, &error)) {
+        QMessageBox::critical(this, tr("Error opening file"),
+                              tr("The file \"%1\" could not be read.\n%2").arg(QDir::toNativeSeparators(_filePath), error));
+        return;
+    }
+    d->Apply(content, _filePath);
+}
+
+void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& content, const QString& path)
+{
+    // Also without data rows: what the add rows hold (a recording chosen, a pair) is not the
+    // file's, and a path the file leaves empty would keep it.
+    Reset();
+    reading = true;
+    for (const ISO263152018InputFile::Exposure& exposure : content.exposures)
+        for (const QString& file : exposure.paths)
+            if (!file.isEmpty())
+                pathsFromFile.insert(file);
+    properties.SetYearOfBirth(content.yearOfBirth);
+    properties.SetHeightUnit(static_cast<UnitValue::Unit>(content.heightUnit));
+    properties.SetWeightUnit(static_cast<UnitValue::Unit>(content.weightUnit));
+
+    // A recording the file names that is not where it says leaves its cell empty: said once, at
+    // the end, so that the file is not saved over without the user knowing.
+    QStringList missing;
+    QStringList toRead;
+    int largestExposure = -1;
+    for (int i = 0; i < content.exposures.size(); ++i) {
+        const ISO263152018InputFile::Exposure& read = content.exposures[i];
+        ExposuresTableModel::Exposure exposure;
+        exposure.name = read.name;
+        exposure.id = read.id;
+        exposure.posture = ExposuresTableModel::PostureOf(read.postureGroup);
+        for (int file = 0; file < EXPOSURE_FILES; ++file) {
+            if (read.paths[file].isEmpty())
+                continue;
+            if (!QFileInfo(read.paths[file]).isFile()) {
+                missing.append(read.paths[file]);
+                continue;
+            }
+            exposure.paths[file] = read.paths[file];
+            if (!toRead.contains(read.paths[file]))
+                toRead.append(read.paths[file]);
+        }
+        exposureModel->Set(exposureModel->AddRow(), exposure);
+        largestExposure = std::max(largestExposure, read.id);
+        // "Add row" moves the line into a new row above the add row, which receives the
+        // counter as its id.
+        exposureCounter = std::max(exposureCounter, largestExposure + 1);
+        if (i + 1 < content.exposures.size())
+            exposureModel->TakeAddRow(TakeExposureId());
+    }
+    exposureCounter = std::max(exposureCounter, largestExposure + 1);
+    q->OnExposureChanged();
+    // Each recording is read once, whichever cells name it.
+    for (const QString& file : toRead)
+        LoadRecording(file);
+
+    int largestPattern = -1;
+    for (int i = 0; i < content.patterns.size(); ++i) {
+        const ISO263152018InputFile::Pattern& pattern = content.patterns[i];
+        patternModel->SetLine(patternModel->AddRow(), pattern.name, pattern.id);
+        FillPairs(patternModel, pattern.pairs);
+        largestPattern = std::max(largestPattern, pattern.id);
+        patternCounter = std::max(patternCounter, largestPattern + 1);
+        if (i + 1 < content.patterns.size())
+            patternModel->TakeAddRow(TakePatternId());
+    }
+    patternCounter = std::max(patternCounter, largestPattern + 1);
+    q->OnPatternChanged();
+
+    for (int i = 0; i < content.years.size(); ++i) {
+        const ISO263152018InputFile::Year& year = content.years[i];
+        const int add = yearModel->AddRow();
+        yearModel->SetYear(add, year.year);
+        // In the file's units, which the properties show now.
+        yearModel->SetMeasure(add, YearsTableModel::WEIGHT, year.weight, properties.GetWeightUnit());
+        yearModel->SetMeasure(add, YearsTableModel::HEIGHT, year.height, properties.GetHeightUnit());
+        FillPairs(yearModel, year.pairs);
+        if (i + 1 < content.years.size())
+            yearModel->TakeAddRow();
+    }
+    pathLabel->setText(path);
+    MarkSaved();
+    reading = false;
+    declined.clear();
+    // Reads that go on after the file is shown keep its paths too when they end without one.
+    pathsFromFile.intersect(loading);
+    if (!missing.isEmpty())
+        QMessageBox::warning(q, QObject::tr("Missing Recordings"),
+                             QObject::tr("These recordings named by the file could not be found; their cells are left "
+                                         "empty:\n%1")
+                                 .arg(missing.join(QLatin1Char('\n'))));
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
