@@ -235,7 +235,8 @@ private slots:
         MainWindowAt(SMALL);
         QCOMPARE(window->size(), SMALL);
         Click(plugintest::Button(group, button));
-        QCOMPARE(Views()->count(), views);
+        // The analysis' views open from the ribbon's handler; waited for, not timed.
+        QTRY_COMPARE_WITH_TIMEOUT(Views()->count(), views, 60000);
         QCOMPARE(window->size(), SMALL);
         // The analysis' own view, as the user first sees it.
         Views()->setCurrentIndex(Views()->count() - 1);
