@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -97,29 +99,98 @@ void ParallelForEachPiece(int threads, const ComputationProgress& progress, qint
 {
     if (count <= 0)
         return;
-    if (std::min<qint64>(std::max(1, threads), count) == 1) {
+    const qint64 parts = std::min<qint64>(std::max(1, threads), count);
+    if (parts == 1) {
         ForEachPiece(progress, count, unitsPerIndex, body);
         return;
     }
-    const qint64 piece = PieceLength(unitsPerIndex);
-    // Only the calling thread asks (an ask hook need not be safe on other threads); the others
-    // read the state, which is.
-    const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<qint64> done{0};
-    ParallelFor(threads, count, [&](qint64 begin, qint64 end) {
-        const bool asks = std::this_thread::get_id() == caller;
-        for (qint64 first = begin; first < end; first += piece) {
-            if (!asks && progress.IsCancelled())
-                return;
-            const qint64 last = std::min(end, first + piece);
-            body(first, last);
-            const qint64 all = done.fetch_add(last - first, std::memory_order_relaxed) + (last - first);
-            if (asks)
-                progress.Report(double(all) / double(count));
+    // Short work is still shared by every thread.
+    const qint64 piece = std::min(PieceLength(unitsPerIndex), (count + parts - 1) / parts);
+    const qint64 pieces = (count + piece - 1) / piece;
+
+    // The pieces are handed out one at a time to whichever thread is free, so that a thread held
+    // up by other programs does not hold up the others. Only the calling thread asks (an ask
+    // hook need not be safe on other threads): once for every piece done, whoever did it, so
+    // that the number of asks does not depend on how the pieces fell. The others read the
+    // state, which is safe, and take no further piece once the computation is cancelled.
+    std::atomic<qint64> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable pieceDone;
+    qint64 completed = 0;
+    std::exception_ptr failure;
+    const auto runPiece = [&](qint64 index) {
+        const qint64 first = index * piece;
+        body(first, std::min(count, first + piece));
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++completed;
         }
-    });
-    if (done.load(std::memory_order_relaxed) < count)
-        throw ComputationStopped();
+        pieceDone.notify_one();
+    };
+    const auto work = [&] {
+        try {
+            while (!stop.load(std::memory_order_relaxed) && !progress.IsCancelled()) {
+                const qint64 index = next.fetch_add(1, std::memory_order_relaxed);
+                if (index >= pieces)
+                    return;
+                runPiece(index);
+            }
+        } catch (...) {
+            stop.store(true, std::memory_order_relaxed);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            pieceDone.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(parts - 1));
+    const auto joinAll = [&] {
+        stop.store(true, std::memory_order_relaxed);
+        for (std::thread& worker : workers)
+            worker.join();
+    };
+    try {
+        for (qint64 part = 1; part < parts; ++part)
+            workers.emplace_back(work);
+    } catch (...) {
+        // No further thread could be started: the calling thread takes more pieces.
+    }
+
+    qint64 asked = 0;
+    try {
+        while (asked < pieces) {
+            // A piece of its own while any is left, then an ask for every piece done meanwhile.
+            if (!stop.load(std::memory_order_relaxed)) {
+                const qint64 index = next.fetch_add(1, std::memory_order_relaxed);
+                if (index < pieces)
+                    runPiece(index);
+            }
+            qint64 done = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                const bool left = next.load(std::memory_order_relaxed) < pieces;
+                if (!left)
+                    pieceDone.wait(lock, [&] { return completed > asked || failure; });
+                if (failure)
+                    break;
+                done = completed;
+            }
+            while (asked < done) {
+                ++asked;
+                progress.Report(double(std::min(count, asked * piece)) / double(count));
+            }
+        }
+    } catch (...) {
+        joinAll();
+        throw;
+    }
+    joinAll();
+    if (failure)
+        std::rethrow_exception(failure);
     progress.Report(1.0);
 }
 

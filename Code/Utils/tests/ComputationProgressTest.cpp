@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using dorvan::kel::utils::ComputationProgress;
@@ -180,6 +183,47 @@ TEST(ParallelForEachPiece, StopsEveryThreadAtItsNextPiece)
     EXPECT_EQ(cancel.Asks(), 2);
     // At most the piece each other thread had begun when the cancel came.
     EXPECT_LE(afterCancel, threads - 1);
+}
+
+// A thread held up (by other programs on its core) does not hold up the rest: the pieces go to
+// whichever thread is free, so every other piece is done while the first one is held. The wait
+// is bounded only so that a loop that deals fixed ranges fails instead of hanging.
+TEST(ParallelForEachPiece, AHeldUpThreadDoesNotHoldUpTheOthers)
+{
+    const qint64 pieces = 64;
+    std::mutex mutex;
+    std::condition_variable otherDone;
+    qint64 others = 0;
+    bool restDoneMeanwhile = false;
+    CancelAtAsk never(0);
+    ParallelForEachPiece(4, never.Progress(), pieces * PieceLength(1), 1, [&](qint64 first, qint64) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (first == 0) {
+            restDoneMeanwhile =
+                otherDone.wait_for(lock, std::chrono::seconds(30), [&] { return others == pieces - 1; });
+        } else {
+            ++others;
+            otherDone.notify_all();
+        }
+    });
+    EXPECT_TRUE(restDoneMeanwhile);
+}
+
+// The calling thread asks as often however the pieces fell among the threads (the ask that
+// finds a cancel is then the same in every run): here each run holds up another thread.
+TEST(ParallelForEachPiece, AsksAsOftenWhicheverThreadDidWhichPiece)
+{
+    std::vector<int> asks;
+    for (const qint64 held : {qint64(0), qint64(7), qint64(31)}) {
+        CancelAtAsk never(0);
+        ParallelForEachPiece(4, never.Progress(), 32 * PieceLength(1), 1, [&](qint64 first, qint64) {
+            if (first == held * PieceLength(1))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        asks.push_back(never.Asks());
+    }
+    EXPECT_EQ(asks[0], asks[1]);
+    EXPECT_EQ(asks[0], asks[2]);
 }
 
 // Work counted as it comes asks once a piece's worth has gathered, and reports where it is.

@@ -51,10 +51,13 @@ inline qint64 PieceLength(qint64 unitsPerIndex)
 // one that ran to its end.
 UTILS_EXPORT void ForEachPiece(const ComputationProgress& progress, qint64 count, qint64 unitsPerIndex,
                                const std::function<void(qint64, qint64)>& body);
-// The same on at most `threads` threads, as ParallelFor splits the range: every thread runs its
-// range a piece at a time; the calling thread reports what all have done and asks, the others
-// stop at their next piece once the computation is cancelled. Throws ComputationStopped when it
-// was cancelled before every piece was done.
+// The same on at most `threads` threads (the calling thread one of them): the pieces go one at a
+// time to whichever thread is free, so that a thread slowed by other programs does not hold up
+// the rest (a piece is at most the count over the threads, so short work is shared too). The
+// calling thread reports what all have done and asks, once for every piece done, so the asks
+// are as many however the pieces fell; the others take no further piece once the computation
+// is cancelled. Throws ComputationStopped when it was cancelled before every piece was done,
+// and what a piece threw after the others have ended.
 UTILS_EXPORT void ParallelForEachPiece(int threads, const ComputationProgress& progress, qint64 count,
                                        qint64 unitsPerIndex, const std::function<void(qint64, qint64)>& body);
 
