@@ -253,7 +253,7 @@ void Export(benchmark::State& state, const char* extension, const std::string& n
         std::unique_ptr<ReportExport> run;
         MeasureCancels(state, name,
                        Computation{[&] {
-                                       run.reset(new ReportExport(&handler, path, QStringLiteral(";")));
+                                       run.reset(new ReportExport(&handler, path, QStringLiteral(";"), ComputationProgress()));
                                        run->Start();
                                    },
                                    [&] { return !run->IsFinished(); }, [&] { run->Cancel(); }});

@@ -69,7 +69,7 @@ bool ExportAlgorithmHandler::HasViewsToUpdate() const
 
 bool ExportAlgorithmHandler::Export(const QString& path, const QString& separator, QString* error)
 {
-    ReportExport run(this, path, separator);
+    ReportExport run(this, path, separator, ComputationProgress());
     QEventLoop wait;
     QObject::connect(&run, &ReportExport::Finished, &wait, &QEventLoop::quit);
     run.Start();

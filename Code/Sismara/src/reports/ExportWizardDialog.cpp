@@ -50,6 +50,8 @@ public:
     QTimer m_show;
     bool m_cursor = false;
     QString m_path;
+    // The next export's.
+    ComputationProgress m_exportProgress;
 };
 
 ExportWizardDialog::ExportWizardDialog(ExportAlgorithmHandlerSPtr handler, QWidget*)
@@ -91,7 +93,9 @@ void ExportWizardDialog::StartExport()
         return;
     }
     d->m_handler = handler;
-    d->m_run.reset(new ReportExport(handler.get(), d->m_path, separator));
+    d->m_run.reset(new ReportExport(handler.get(), d->m_path, separator, d->m_exportProgress));
+    // One progress per export.
+    d->m_exportProgress = ComputationProgress();
 
     // A long report (a shift's running RMS in a PDF) takes a while: the dialog comes up when it
     // does, and its Cancel button stops the export. It is up at once while the export reads the
@@ -143,6 +147,8 @@ void ExportWizardDialog::StartExport()
     });
     d->m_run->Start();
 }
+
+void ExportWizardDialog::SetExportProgress(const ComputationProgress& progress) { d->m_exportProgress = progress; }
 
 QWizardPage* ExportWizardDialog::CreateInstructionsPage(const QString& title, const QString& subtitle,
                                                         const QString& text)

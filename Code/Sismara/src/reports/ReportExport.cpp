@@ -30,19 +30,6 @@ namespace {
 
 typedef ExportAlgorithmHandler::Outcome Outcome;
 
-// Told of every step at the end of a write (tests stop the job there).
-ReportExport::StepSeam& WriteStepSeam()
-{
-    static ReportExport::StepSeam seam;
-    return seam;
-}
-
-void Step(ReportExport::WriteStep step)
-{
-    if (const ReportExport::StepSeam& seam = WriteStepSeam())
-        seam(step);
-}
-
 Outcome Fail(QString* error, const QString& reason)
 {
     if (error != nullptr)
@@ -103,35 +90,25 @@ Outcome Commit(const QString& path, const ComputationProgress& progress,
         file.cancelWriting();
         return written == Outcome::Cancelled ? Outcome::Cancelled : Fail(error, reason);
     }
-    Step(ReportExport::WriteStep::COMMIT);
     if (!progress.Commit()) {
         file.cancelWriting();
         return Outcome::Cancelled;
     }
     if (!file.commit())
         return Fail(error, file.errorString());
-    Step(ReportExport::WriteStep::COMMITTED);
     return Outcome::Written;
 }
 
 // Before the report, made, is copied into the file beside its path: asks (a cancel throws
 // ComputationStopped, and the file beside is let go).
-void MayCopy(const ComputationProgress& progress)
-{
-    Step(ReportExport::WriteStep::COPY);
-    progress.Ask();
-}
+void MayCopy(const ComputationProgress& progress) { progress.Ask(); }
 
 // What is copied into the file between two asks whether to go on: a shift's report is tens of
 // megabytes, which take a while to convert and to write.
 const int PIECE = 1 << 20;
 
 // Once a piece is copied into the file, `done` of the whole: reports and asks.
-void MayCopyOn(const ComputationProgress& progress, double done)
-{
-    Step(ReportExport::WriteStep::PIECE);
-    progress.Report(done);
-}
+void MayCopyOn(const ComputationProgress& progress, double done) { progress.Report(done); }
 
 // UTF-8 whatever the locale: a report written on one desktop must read the same on another.
 // Converted and written a piece at a time, each cut before a character's second half.
@@ -254,25 +231,29 @@ public:
     // The share of the bar the pictures take, from `written`; the job starts at its end.
     int pictured = 0;
 
-    // The steps on the window's thread before the job: how far they are, and a Cancel of them.
-    ComputationProgress steps;
-    // The job that writes the file from the snapshot, and whether it was started.
+    // The export's one progress: the steps on the window's thread report on it, the job goes on
+    // with it (PoolJob), and a Cancel cancels it.
+    ComputationProgress progress;
+    // The job that writes the file from the snapshot.
     PoolJob job;
-    bool jobStarted = false;
     bool started = false;
     bool finished = false;
     Outcome outcome = Outcome::Cancelled;
     QString error;
 
-    // The job's progress, as the export's own (PercentChanged).
-    void ShowFraction(double fraction) override { emit q->PercentChanged(int(fraction * 100.0)); }
+    // Where the export's progress has come, whoever moved it: the steps before the job (Advance)
+    // or the job (PoolJob, every few tens of milliseconds). In whole percents as Percent counts
+    // them, the same number either way.
+    void ShowFraction(double) override { emit q->PercentChanged(progress.Percent()); }
 };
 
-ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator, QObject* parent)
+ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator,
+                           const ComputationProgress& progress, QObject* parent)
     : QObject(parent)
     , d(new ReportExportImpl)
 {
     d->q = this;
+    d->progress = progress;
     d->handler = handler;
     d->path = path;
     d->separator = separator;
@@ -319,11 +300,14 @@ void ReportExport::NextView()
     d->computing = nullptr;
     if (d->finished)
         return;
-    if (d->steps.IsCancelled()) {
-        Finish(Outcome::Cancelled);
-        return;
-    }
-    while (d->view < d->views.size()) {
+    for (;;) {
+        // Cancelled before this view, or at the step's ask after the one before.
+        if (d->progress.IsCancelled()) {
+            Finish(Outcome::Cancelled);
+            return;
+        }
+        if (d->view >= d->views.size())
+            break;
         BaseView* view = d->views[d->view];
         // A view whose computation of these settings failed computes them afresh once: the
         // cause may be gone (memory freed since), and the report reads what it gives now.
@@ -393,7 +377,7 @@ void ReportExport::NextPicture()
 {
     if (d->finished)
         return;
-    if (d->steps.IsCancelled()) {
+    if (d->progress.IsCancelled()) {
         Finish(Outcome::Cancelled);
         return;
     }
@@ -425,9 +409,12 @@ void ReportExport::RunJob()
     d->snapshot.reset();
     d->pictures = SnapshotPictures();
     emit SnapshotTaken();
-    // Cancelled meanwhile: its end is on its way.
-    if (d->finished || d->steps.IsCancelled())
+    if (d->finished)
         return;
+    if (d->progress.IsCancelled()) {
+        Finish(Outcome::Cancelled);
+        return;
+    }
 
     const QString path = d->path;
     const int from = d->pictured;
@@ -437,7 +424,6 @@ void ReportExport::RunJob()
     if (d->pdf)
         printer = d->printer;
     d->printer.reset();
-    d->jobStarted = true;
     d->job.Start(
         [snapshot, printer, path, from, printed](const ComputationProgress& progress) {
             QString error;
@@ -470,7 +456,7 @@ void ReportExport::RunJob()
                 break;
             }
         },
-        d.get());
+        d.get(), d->progress);
 }
 
 ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
@@ -492,8 +478,6 @@ ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const 
     }
 }
 
-void ReportExport::SetStepSeam(StepSeam seam) { WriteStepSeam() = std::move(seam); }
-
 void ReportExport::Cancel()
 {
     if (d->finished)
@@ -503,14 +487,14 @@ void ReportExport::Cancel()
         d->job.Cancel();
         return;
     }
-    d->steps.Cancel();
+    d->progress.Cancel();
     if (d->computing)
         d->computing->CancelComputation();
     if (d->started)
         FinishLater(Outcome::Cancelled, QString());
 }
 
-int ReportExport::Percent() const { return d->jobStarted ? d->job.Percent() : d->steps.Percent(); }
+int ReportExport::Percent() const { return d->progress.Percent(); }
 
 bool ReportExport::IsFinished() const { return d->finished; }
 
@@ -520,10 +504,12 @@ QString ReportExport::GetError() const { return d->error; }
 
 void ReportExport::Advance(int percent)
 {
-    // The window's thread cancels the steps, on this same thread: a cancelled one is not told.
-    if (!d->steps.IsCancelled())
-        d->steps.Report(percent / 100.0);
-    emit PercentChanged(percent);
+    try {
+        d->progress.Report(percent / 100.0);
+    } catch (const ComputationStopped&) {
+        // Cancelled, by Cancel or at this ask: the step that follows ends the export.
+    }
+    d->ShowFraction(d->progress.Fraction());
 }
 
 void ReportExport::Finish(Outcome outcome, const QString& error)

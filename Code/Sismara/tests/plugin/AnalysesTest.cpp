@@ -4,16 +4,18 @@
 // eight-hour calculators. One program start: the functions run in order and each leaves the
 // window as the next expects.
 #include "Evidence.h"
+#include "FileBytes.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "OutcomeWait.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 #include "Semaphore.h"
+#include "UnnamedFiles.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
-#include <Sismara/reports/ReportExport.h>
+#include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBACGIHView.h>
 #include <Sismara/views/WBISO26315_2004View.h>
@@ -46,8 +48,10 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 using namespace dorvan::kel;
+using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::sismara::FileAnalysisData;
 using dorvan::quor::sismara::FileAnalysisDataSPtr;
 using dorvan::quor::sismara::WBACGIHView;
@@ -135,6 +139,28 @@ double TableFactor(double frequency, int column)
             return fields.at(column).toDouble();
     }
     return -1.0;
+}
+
+// Where an export's writing is, as its asks find it on the disk, on the job's thread: the
+// report, made, about to be copied into the file beside it that replaces it once whole (that
+// file, unnamed until then, still empty, and a PDF printed to its end); copied and about to
+// replace the file (the point of no return, asked once the copy's last piece is written: the
+// file beside it has not grown since the ask before); the file replaced.
+enum class WritingAt
+{
+    COPY,
+    COMMIT,
+    COMMITTED
+};
+
+// Whether a PDF printed for a report, unnamed in the temporary folder until it is copied beside
+// the report, is whole.
+bool Printed()
+{
+    for (const quortest::UnnamedFile& file : quortest::UnnamedFilesIn(QDir::tempPath()))
+        if (quortest::FileEnd(file.link, 32).contains("%%EOF"))
+            return true;
+    return false;
 }
 
 // A view of no analysis: what the ISO 2631-5 (2004) writer cannot be made over.
@@ -510,19 +536,17 @@ private slots:
     // done, or the new report in its place, said done as any written report, and no error box.
     void aCancelAsTheWritingEndsAgreesWithTheFile_data()
     {
-        using Step = dorvan::quor::sismara::ReportExport::WriteStep;
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("written");
         for (const char* name : {"report.pdf", "report.csv"}) {
-            QTest::addRow("%s before the copy", name) << name << int(Step::COPY) << false;
-            QTest::addRow("%s before the replacement", name) << name << int(Step::COMMIT) << false;
-            QTest::addRow("%s once replaced", name) << name << int(Step::COMMITTED) << true;
+            QTest::addRow("%s before the copy", name) << name << int(WritingAt::COPY) << false;
+            QTest::addRow("%s before the replacement", name) << name << int(WritingAt::COMMIT) << false;
+            QTest::addRow("%s once replaced", name) << name << int(WritingAt::COMMITTED) << true;
         }
     }
     void aCancelAsTheWritingEndsAgreesWithTheFile()
     {
-        using dorvan::quor::sismara::ReportExport;
         QFETCH(QString, name);
         QFETCH(int, step);
         QFETCH(bool, written);
@@ -534,23 +558,54 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(earlier);
         }
-        quortest::Semaphore reached;
-        quortest::Semaphore go;
-        ReportExport::SetStepSeam([&reached, &go, step](ReportExport::WriteStep at) {
-            if (int(at) != step)
+        // The export's asks tell where its writing is (WritingAt), from what is on the disk; the
+        // one at the step waits there until it is let go. Shared with the export, which may
+        // outlive a failed check here.
+        struct Hold
+        {
+            quortest::Semaphore reached;
+            quortest::Semaphore go;
+            // The file beside the report at the ask before; -1 while there is none.
+            qint64 beside = -1;
+            bool held = false;
+        };
+        const auto hold = std::make_shared<Hold>();
+        const bool pdf = name.endsWith(QStringLiteral(".pdf"));
+        const ComputationProgress progress([hold, step, pdf, path, earlier, report = folder.path()] {
+            if (hold->held)
                 return;
-            reached.Release();
-            go.Acquire();
+            const QVector<quortest::UnnamedFile> beside = quortest::UnnamedFilesIn(report);
+            const qint64 size = beside.isEmpty() ? -1 : beside.first().size;
+            const qint64 before = std::exchange(hold->beside, size);
+            bool at = false;
+            switch (WritingAt(step)) {
+            case WritingAt::COPY:
+                at = size == 0 && (!pdf || Printed());
+                break;
+            case WritingAt::COMMIT:
+                at = size > 0 && size == before;
+                break;
+            case WritingAt::COMMITTED:
+                at = quortest::ReadBytes(path) != earlier;
+                break;
+            }
+            if (!at)
+                return;
+            hold->held = true;
+            hold->reached.Release();
+            hold->go.Acquire();
         });
-        const auto forget = qScopeGuard([&go] {
-            go.Release();
-            ReportExport::SetStepSeam(ReportExport::StepSeam());
-        });
+        const auto forget = qScopeGuard([hold] { hold->go.Release(); });
 
-        quortest::ModalAnswerer wizard(plugintest::AnswerExportWizard(path));
+        const auto answer = plugintest::AnswerExportWizard(path);
+        quortest::ModalAnswerer wizard([&answer, progress](QWidget* modal) {
+            if (auto* exporting = qobject_cast<dorvan::quor::sismara::ExportWizardDialog*>(modal))
+                exporting->SetExportProgress(progress);
+            answer(modal);
+        });
         QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
                           Qt::LeftButton);
-        QUOR_VERIFY_EVENTUALLY(reached.Available() > 0, plugintest::ShownWindows(), 600000);
+        QUOR_VERIFY_EVENTUALLY(hold->reached.Available() > 0, plugintest::ShownWindows(), 600000);
         // The writing waits at its step; the dialog shows meanwhile, and its Cancel is pressed.
         QProgressDialog* dialog = nullptr;
         const auto dialogShown = [&dialog] {
@@ -558,10 +613,10 @@ private slots:
             return dialog != nullptr && dialog->isVisible();
         };
         QUOR_VERIFY_EVENTUALLY(dialogShown(), plugintest::ShownWindows(), 30000);
-        if (step == int(ReportExport::WriteStep::COMMIT))
+        if (step == int(WritingAt::COMMIT))
             quortest::GrabEvidence(dialog, QStringLiteral("export-cancel-") + QFileInfo(name).suffix());
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-        go.Release();
+        hold->go.Release();
         QUOR_VERIFY_EVENTUALLY(!plugintest::Exporting(), plugintest::ShownWindows(), 600000);
 
         const QByteArray bytes = [&path] {

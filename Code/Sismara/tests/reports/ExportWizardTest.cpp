@@ -28,12 +28,16 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -42,7 +46,6 @@
 #include <unistd.h>
 
 using dorvan::quor::sismara::ExportWizardDialog;
-using dorvan::quor::sismara::ReportExport;
 using quortest::ReadBytes;
 using reporttest::FakeHandler;
 using reporttest::LongTable;
@@ -813,21 +816,23 @@ TEST_F(LongExportTest, TheDialogIsUpBeforeTheViewsCompute)
 // writes; the dialog is gone once the report is written.
 TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
 {
-    // The dialog shows once the export has run for half a second: the job, its pages printed,
-    // waits before it copies them into the file until the dialog was seen and the window behind
-    // it repainted, however fast or busy the machine. A few pages: under the thread sanitizer
-    // every page that Qt's PDF engine writes takes seconds.
+    // The dialog shows once the export has run for half a second: the job waits at its first ask
+    // until the dialog was seen and the window behind it repainted, however fast or busy the
+    // machine. A few pages: under the thread sanitizer every page that Qt's PDF engine writes
+    // takes seconds.
     handler->html = LongTable(100);
-    quortest::Semaphore go;
-    ReportExport::SetStepSeam([&go](ReportExport::WriteStep at) {
-        if (at == ReportExport::WriteStep::COPY)
-            go.Acquire();
+    // Shared with the export, which may outlive a failed check here.
+    const auto go = std::make_shared<quortest::Semaphore>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    QThread* const windowThread = QThread::currentThread();
+    const dorvan::kel::utils::ComputationProgress progress([go, held, windowThread] {
+        // The steps before the job ask on the window's thread, which goes on.
+        if (QThread::currentThread() != windowThread && !held->exchange(true))
+            go->Acquire();
     });
-    const auto forget = qScopeGuard([&go] {
-        go.Release();
-        ReportExport::SetStepSeam(ReportExport::StepSeam());
-    });
+    const auto forget = qScopeGuard([go] { go->Release(); });
     WizardDriver driver(handler);
+    driver.wizard.SetExportProgress(progress);
     Finish(driver);
     QStringList seen;
     int paintsBefore = -1;
@@ -847,7 +852,7 @@ TEST_F(LongExportTest, ShowsItsProgressUntilWritten)
     QObject::connect(&repainted, &QTimer::timeout, [&] {
         if (paintsBefore >= 0 && window.paints > paintsBefore) {
             repainted.stop();
-            go.Release();
+            go->Release();
         }
     });
     repainted.start(5);

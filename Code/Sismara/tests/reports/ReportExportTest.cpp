@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
+#include "Semaphore.h"
 
 #include <Eventually.h>
 
@@ -252,6 +253,79 @@ TEST(ReportExport, ReportsProgressUpToTheLastPage)
     EXPECT_EQ(seen.first(), 0);
     EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
     EXPECT_GT(QSet<int>(seen.cbegin(), seen.cend()).size(), 2) << "the bar stood still";
+}
+
+// A writer whose report is made in one step, to `done` of the making, after which the making
+// waits until the window lets it go on (or half a minute).
+class OneStepHandler : public FakeHandler
+{
+public:
+    explicit OneStepHandler(double done)
+        : m_Done(done)
+    {
+    }
+
+    dorvan::quor::sismara::ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator,
+                                                           dorvan::quor::sismara::SnapshotPictures& pictures) override
+    {
+        return std::make_shared<Step>(FakeHandler::TakeSnapshot(printer, separator, pictures), m_Go, m_Done);
+    }
+
+    void GoOn() { m_Go->Release(); }
+
+private:
+    const double m_Done;
+    const std::shared_ptr<quortest::Semaphore> m_Go = std::make_shared<quortest::Semaphore>();
+
+    class Step : public dorvan::quor::sismara::ReportSnapshot
+    {
+    public:
+        Step(dorvan::quor::sismara::ReportSnapshotSPtr text, std::shared_ptr<quortest::Semaphore> go, double done)
+            : m_Text(std::move(text))
+            , m_Go(std::move(go))
+            , m_Done(done)
+        {
+        }
+        QString Write(const dorvan::kel::utils::ComputationProgress& progress) const override
+        {
+            progress.Report(m_Done);
+            m_Go->TryAcquire(1, 30000);
+            return m_Text->Write(progress);
+        }
+
+    private:
+        dorvan::quor::sismara::ReportSnapshotSPtr m_Text;
+        std::shared_ptr<quortest::Semaphore> m_Go;
+        const double m_Done;
+    };
+};
+
+// The export's percent is one number, whoever moved it last: what PercentChanged tells (the
+// dialog's bar) is what Percent says. Here the job makes a PDF's text, the first half of the
+// export, up to 0.58 of it, 29 percent of the export, and waits: 29 hundredths, times a hundred
+// in floating point, fall just short of 29, and a percent reckoned a second way from the
+// fraction would be told as 28.
+TEST(ReportExport, TellsThePercentItSays)
+{
+    QTemporaryDir dir;
+    OneStepHandler handler(0.58);
+    ReportExport run(&handler, dir.filePath(QStringLiteral("report.pdf")), QStringLiteral(";"),
+                     dorvan::kel::utils::ComputationProgress());
+    QEventLoop loop;
+    QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
+    int waiting = 0;
+    int told = -1;
+    QObject::connect(&run, &ReportExport::PercentChanged, [&](int percent) {
+        // The job waits once it is at 29: from the second telling on, what is told was read then.
+        if (told >= 0 || run.Percent() < 29 || ++waiting < 2)
+            return;
+        told = percent;
+        handler.GoOn();
+    });
+    run.Start();
+    loop.exec();
+    EXPECT_EQ(run.GetOutcome(), Outcome::Written) << run.GetError().toStdString();
+    EXPECT_EQ(told, 29);
 }
 
 // The PDF is printed into a file that has no name in the temporary folder: a run that ends
@@ -546,7 +620,7 @@ TEST_P(ReportCancelTest, WritesNothing)
     handler.html = LongTable(1500);
     QString error;
 
-    ReportExport run(&handler, path, QStringLiteral(";"));
+    ReportExport run(&handler, path, QStringLiteral(";"), dorvan::kel::utils::ComputationProgress());
     QEventLoop loop;
     QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
     if (c.at == CancelAt::Snapshot)
@@ -602,20 +676,28 @@ TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
     const auto snapshot = dorvan::quor::sismara::ReportSnapshot::OfText(text);
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    // The text is made in the first half of the progress, copied in the second: each piece
+    // copied moves the progress on there, and asks.
     int pieces = 0;
-    const ComputationProgress* cancelAtFirst = nullptr;
-    ReportExport::SetStepSeam([&pieces, &cancelAtFirst](ReportExport::WriteStep step) {
-        if (step != ReportExport::WriteStep::PIECE)
-            return;
-        ++pieces;
-        if (cancelAtFirst != nullptr)
-            cancelAtFirst->Cancel();
-    });
-    const auto forget = qScopeGuard([] { ReportExport::SetStepSeam(ReportExport::StepSeam()); });
+    double copied = 0.5;
+    bool cancelAtFirst = false;
+    ComputationProgress progress;
+    const auto counting = [&] {
+        pieces = 0;
+        copied = 0.5;
+        progress = ComputationProgress([&] {
+            if (progress.Fraction() <= copied)
+                return;
+            copied = progress.Fraction();
+            ++pieces;
+            if (cancelAtFirst)
+                progress.Cancel();
+        });
+        return progress;
+    };
 
-    const ComputationProgress whole;
     QString error;
-    ASSERT_EQ(ReportExport::Write(*snapshot, path, nullptr, whole, 0, 100, &error), Outcome::Written)
+    ASSERT_EQ(ReportExport::Write(*snapshot, path, nullptr, counting(), 0, 50, &error), Outcome::Written)
         << error.toStdString();
     EXPECT_EQ(ReadBytes(path), text.toUtf8());
     EXPECT_GE(pieces, 3);
@@ -626,10 +708,8 @@ TEST_P(ReportPiecesTest, AreCopiedUntilACancel)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(earlier);
     }
-    pieces = 0;
-    const ComputationProgress cancelled;
-    cancelAtFirst = &cancelled;
-    EXPECT_EQ(ReportExport::Write(*snapshot, path, nullptr, cancelled, 0, 100, &error), Outcome::Cancelled);
+    cancelAtFirst = true;
+    EXPECT_EQ(ReportExport::Write(*snapshot, path, nullptr, counting(), 0, 50, &error), Outcome::Cancelled);
     EXPECT_EQ(pieces, 1);
     EXPECT_EQ(ReadBytes(path), earlier);
 }

@@ -149,7 +149,7 @@ inline ExportAlgorithmHandler::Outcome ExportWatching(ExportAlgorithmHandler& ha
                                                       const std::function<void(ReportExport&)>& watch,
                                                       QString* error = nullptr)
 {
-    ReportExport run(&handler, path, separator);
+    ReportExport run(&handler, path, separator, dorvan::kel::utils::ComputationProgress());
     QEventLoop loop;
     QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
     QTimer turn;

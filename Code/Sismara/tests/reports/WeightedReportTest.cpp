@@ -580,7 +580,7 @@ TEST_P(EveryWeightedWriterTest, TakesACancelAtEveryStage)
     // At the start, between two of the plots' pictures (at the third turn of the window's loop
     // after they began), and once the snapshot is taken.
     for (const char* stage : {"start", "pictures", "snapshot"}) {
-        ReportExport run(writer.get(), path, ";");
+        ReportExport run(writer.get(), path, ";", ComputationProgress());
         QEventLoop loop;
         QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
         bool snapshotTaken = false;
@@ -2049,7 +2049,7 @@ TEST_F(WeightedReportTest, TheJobReadsNoViewAfterItsSnapshot)
         const QString reference = dir.filePath(QStringLiteral("reference-") + QString::fromLatin1(file));
         ASSERT_TRUE(writer.Export(reference, ";"));
 
-        ReportExport run(&writer, path, ";");
+        ReportExport run(&writer, path, ";", ComputationProgress());
         QEventLoop loop;
         QObject::connect(&run, &ReportExport::Finished, &loop, &QEventLoop::quit);
         QObject::connect(&run, &ReportExport::SnapshotTaken, [&] {
@@ -2085,7 +2085,7 @@ TEST_F(WeightedReportTest, TheSnapshotTakesOnePicturePerTurnOfTheWindowsLoop)
     ASSERT_EQ(pictures, 16);
 
     const QString path = dir.filePath("report.html");
-    ReportExport run(&writer, path, ";");
+    ReportExport run(&writer, path, ";", ComputationProgress());
     bool snapshotTaken = false;
     int turns = 0;
     QTimer turn;
@@ -2118,7 +2118,7 @@ TEST_F(WeightedReportTest, ViewsClosedBeforeTheirPicturesFailTheExport)
     ExportAlgorithmHandlerWBISO26311 writer(views->raw, views->fft, views->psd, views->result);
     ASSERT_TRUE(writer.Export(dir.filePath("first.pdf"), ";"));
     const QString path = dir.filePath("report.pdf");
-    ReportExport run(&writer, path, ";");
+    ReportExport run(&writer, path, ";", ComputationProgress());
     bool pictured = false;
     QObject::connect(&run, &ReportExport::TakingPictures, [&] {
         pictured = true;

@@ -2,6 +2,7 @@
 
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
+#include <Utils/ComputationProgress.h>
 
 #include <QWizard>
 
@@ -31,6 +32,9 @@ public:
     // ExportFinished follows, true when written; a failure is shown in a critical message box,
     // a cancelled export writes nothing and shows none. The wizard must live until then.
     void StartExport();
+    // The progress the next StartExport reports on, instead of a new one: made with an ask hook,
+    // it counts the export's asks, cancels at one or holds the export there (ReportExport).
+    void SetExportProgress(const kel::utils::ComputationProgress& progress);
 
 signals:
     void ExportFinished(bool written);

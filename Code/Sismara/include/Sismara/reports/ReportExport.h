@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -29,6 +28,10 @@ class ReportExportImpl;
 // snapshot alone (Write). Nothing waits for the job: the caller shows Percent, may Cancel, and
 // hears Finished.
 //
+// One progress tells how far the export is, from its first step to its file: the steps on the
+// window's thread report on it, and the job goes on with it. Percent and PercentChanged read it,
+// and Cancel cancels it.
+//
 // A Cancel stops the export before the file is replaced, which leaves an existing file as it was
 // and ends the export as cancelled; once the file is replaced (the job's point of no return) a
 // Cancel is refused and the export ends as written. Never both.
@@ -40,8 +43,12 @@ public:
     typedef ExportAlgorithmHandler::Outcome Outcome;
 
     // `handler` is read until the snapshot is taken (SnapshotTaken), on the window's thread.
+    // `progress` is the export's, new and running: its maker may have given it an ask hook
+    // (ComputationProgress::AskHook), which the steps before the job call on the window's
+    // thread, and the job on its own thread (tests count the asks, cancel at one, or hold the
+    // job at one).
     ReportExport(ExportAlgorithmHandler* handler, const QString& path, const QString& separator,
-                 QObject* parent = nullptr);
+                 const ComputationProgress& progress, QObject* parent = nullptr);
     // A job still running is cancelled (PoolJob's teardown): unless it had replaced the file
     // already, it writes nothing and leaves no file behind when it ends.
     ~ReportExport() override;
@@ -70,27 +77,12 @@ public:
     // Text files are UTF-8. Every format goes through a temporary file, so an existing file
     // survives a failed or cancelled write and nothing is left behind. Reports `from` to 100
     // percent on `progress` (the text made up to `printed`) and ends Cancelled, writing
-    // nothing, once `progress` is cancelled before the file is replaced; the replacement is
-    // taken as the point of no return of `progress` (ComputationProgress::Commit). Any thread;
-    // reads nothing but its arguments.
+    // nothing, once `progress` is cancelled before the file is replaced. The report, made, goes
+    // into the temporary file about a megabyte at a time, each piece reported as it is written;
+    // the replacement is taken as the point of no return of `progress`
+    // (ComputationProgress::Commit). Any thread; reads nothing but its arguments.
     static Outcome Write(const ReportSnapshot& snapshot, const QString& path, QPrinter* printer,
                          const ComputationProgress& progress, int from, int printed, QString* error);
-
-    // The last steps of Write, in order: the report made and about to be copied into the
-    // temporary file beside its path (COPY), copied and about to replace the file (COMMIT),
-    // the file replaced (COMMITTED). The copy goes about a megabyte at a time, each piece
-    // followed by PIECE before Write asks whether to go on.
-    enum class WriteStep
-    {
-        COPY,
-        COMMIT,
-        COMMITTED,
-        PIECE
-    };
-    using StepSeam = std::function<void(WriteStep)>;
-    // For tests: `seam` is called at each of these steps, on the thread that writes (none: the
-    // default). Set while no export runs.
-    static void SetStepSeam(StepSeam seam);
 
 signals:
     // The snapshot's values are taken; its pictures follow, one per turn of the window's event
@@ -108,7 +100,7 @@ private:
     void Snapshot();
     void NextPicture();
     void RunJob();
-    // The steps before the job have come to `percent`.
+    // The steps before the job have come to `percent` of the export.
     void Advance(int percent);
     void Finish(Outcome outcome, const QString& error = QString());
     void FinishLater(Outcome outcome, const QString& error);
