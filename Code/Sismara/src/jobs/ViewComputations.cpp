@@ -1,5 +1,6 @@
 #include <Sismara/jobs/ViewComputations.h>
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -24,17 +25,25 @@ std::vector<std::weak_ptr<ComputationProgress>>& Registry()
     return registry;
 }
 
+void StopWithTheApplication()
+{
+    if (!ViewComputations::Stop(1000))
+        qWarning("A view's computation did not stop within a second of the program's end.");
+}
+
 } // namespace
 
 QThreadPool* ViewComputations::Pool()
 {
     // Made once and never destroyed: its destructor would wait for a computation still
-    // running when the program's statics go; Stop is the way to end them.
+    // running when the program's statics go; Stop is the way to end them, and is done when
+    // the application object goes, so no thread of the views outlives it.
     static QThreadPool* pool = [] {
         auto* threads = new QThreadPool;
         // A view computes at most once at a time; the others' computations queue behind
         // few threads rather than compete for the cores with their parallel loops.
         threads->setMaxThreadCount(4);
+        qAddPostRoutine(&StopWithTheApplication);
         return threads;
     }();
     return pool;

@@ -9,6 +9,11 @@
 #include <Sismara/jobs/ViewComputations.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -16,11 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using dorvan::kel::utils::ComputationProgress;
 using dorvan::quor::sismara::JobEnd;
@@ -233,6 +242,61 @@ TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)
     job.Start([](const ComputationProgress&) { return JobEnd::Result([] {}); }, again);
     EXPECT_TRUE(QUOR_EVENTUALLY(ends == 3, ends, 30000));
     EXPECT_FALSE(job.IsRunning());
+}
+
+// The views' threads end with the application object, before the program's statics go and
+// however the program ends (a test program's main, a module never stopped). Told by a run of this
+// same test in a child program: a job computes there, its main ends without stopping anything,
+// and what is left of the job's thread once the application object is gone is written down.
+const char* const END_RECORD = "QUOR_POOL_END_RECORD";
+std::atomic<long> s_Worker{0};
+
+void RecordWhetherTheWorkerRuns()
+{
+    QFile record(qEnvironmentVariable(END_RECORD));
+    if (!record.open(QIODevice::WriteOnly))
+        return;
+    const QString task = QStringLiteral("/proc/self/task/%1").arg(s_Worker.load());
+    // The thread's own end follows the wait for it by a moment.
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo::exists(task) && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    record.write(QFileInfo::exists(task) ? "running" : "ended");
+}
+
+TEST(PoolJobTest, TheViewsThreadsEndWithTheApplication)
+{
+    if (qEnvironmentVariableIsSet(END_RECORD)) {
+        bool ended = false;
+        PoolJob job;
+        job.Start(
+            [](const ComputationProgress&) {
+                s_Worker = static_cast<long>(::syscall(SYS_gettid));
+                return JobEnd::Result([] {});
+            },
+            [&ended](const JobEnd&) { ended = true; });
+        ASSERT_TRUE(QUOR_EVENTUALLY(ended, ended, 30000));
+        // Runs once main has returned, after the application object's destructor.
+        std::atexit(&RecordWhetherTheWorkerRuns);
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString record = dir.filePath(QStringLiteral("record"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(END_RECORD), record);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PoolJobTest.TheViewsThreadsEndWithTheApplication")});
+    ASSERT_TRUE(child.waitForFinished(quortest::OutcomeWait(120000)));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile written(record);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the child program wrote no record";
+    EXPECT_EQ(written.readAll().toStdString(), "ended") << "a thread of the views outlived the application object";
 }
 
 } // namespace

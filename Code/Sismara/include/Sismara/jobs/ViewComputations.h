@@ -25,7 +25,8 @@ public:
     // A computation starting on the pool, known until its progress is released.
     static void Register(const std::shared_ptr<ComputationProgress>& progress);
     // Cancels every running computation and waits up to `milliseconds` for the pool's threads
-    // to end; true when they all did. Nothing they computed is shown.
+    // to end; true when they all did, and then the idle threads end too. Nothing they computed
+    // is shown. Done with a second's wait when the application object is destroyed.
     static bool Stop(int milliseconds);
 };
 
