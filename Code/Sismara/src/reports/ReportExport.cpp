@@ -99,16 +99,9 @@ Outcome Commit(const QString& path, const ComputationProgress& progress,
     return Outcome::Written;
 }
 
-// Before the report, made, is copied into the file beside its path: asks (a cancel throws
-// ComputationStopped, and the file beside is let go).
-void MayCopy(const ComputationProgress& progress) { progress.Ask(); }
-
 // What is copied into the file between two asks whether to go on: a shift's report is tens of
 // megabytes, which take a while to convert and to write.
 const int PIECE = 1 << 20;
-
-// Once a piece is copied into the file, `done` of the whole: reports and asks.
-void MayCopyOn(const ComputationProgress& progress, double done) { progress.Report(done); }
 
 // UTF-8 whatever the locale: a report written on one desktop must read the same on another.
 // Converted and written a piece at a time, each cut before a character's second half.
@@ -117,7 +110,10 @@ Outcome WriteUtf8(const QString& path, const QString& text, const ComputationPro
     return Commit(
         path, progress,
         [&](QSaveFile& file, QString*) {
-            MayCopy(progress);
+            // Before the report, made, is copied into the file beside its path: a cancel throws
+            // ComputationStopped, and the file beside is let go. Each piece copied is reported
+            // (which asks).
+            progress.Ask();
             for (int at = 0; at < text.size();) {
                 int length = std::min(PIECE, text.size() - at);
                 if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
@@ -126,7 +122,7 @@ Outcome WriteUtf8(const QString& path, const QString& text, const ComputationPro
                 if (!WriteAll(file, bytes.constData(), bytes.size()))
                     return Outcome::Failed;
                 at += length;
-                MayCopyOn(progress, double(at) / text.size());
+                progress.Report(double(at) / text.size());
             }
             return Outcome::Written;
         },
@@ -168,13 +164,13 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, co
             printed.seek(qMax<qint64>(0, printed.size() - 32));
             if (!printed.read(32).contains("%%EOF") || !printed.seek(0))
                 return unprinted();
-            MayCopy(progress);
+            progress.Ask();
             QByteArray block;
             const ComputationProgress copied = progress.Stage(0.95, 1.0);
             while (!(block = printed.read(PIECE)).isEmpty()) {
                 if (!WriteAll(file, block.constData(), block.size()))
                     return Outcome::Failed;
-                MayCopyOn(copied, double(printed.pos()) / std::max<qint64>(1, printed.size()));
+                copied.Report(double(printed.pos()) / std::max<qint64>(1, printed.size()));
             }
             return printed.atEnd() ? Outcome::Written : Outcome::Failed;
         },

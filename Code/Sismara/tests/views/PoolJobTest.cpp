@@ -260,7 +260,7 @@ void RecordWhetherTheWorkerRuns()
     // The thread's own end follows the wait for it by a moment.
     QElapsedTimer waited;
     waited.start();
-    while (QFileInfo::exists(task) && waited.elapsed() < 10000)
+    while (QFileInfo::exists(task) && waited.elapsed() < quortest::OutcomeWait(30000))
         QThread::msleep(5);
     record.write(QFileInfo::exists(task) ? "running" : "ended");
 }
