@@ -113,6 +113,15 @@ std::function<void(QWidget*)> AcceptOptions(std::function<void(QWidget*)> config
     };
 }
 
+// The same, a text file's frequency set to 1000 Hz.
+std::function<void(QWidget*)> AcceptOptionsAt1000Hz()
+{
+    return AcceptOptions([](QWidget* dialog) {
+        if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
+            frequency->setValue(1000);
+    });
+}
+
 QString WriteFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(QDir::tempPath()).filePath(name);
@@ -371,10 +380,7 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
-                frequency->setValue(1000);
-        })(modal);
+        AcceptOptionsAt1000Hz()(modal);
     });
     opener.AsynchronousOpenFile(path);
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
@@ -423,10 +429,7 @@ TEST_P(OpeningErrorTest, TheErrorBoxOutlastsEverythingElseOfTheLoad)
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
-                frequency->setValue(1000);
-        })(modal);
+        AcceptOptionsAt1000Hz()(modal);
     });
     opener->AsynchronousOpenFile(path);
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
@@ -609,10 +612,7 @@ TEST_P(ShortOfMemoryTest, TheBoxSaysThereIsNotEnoughMemory)
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
-                frequency->setValue(1000);
-        })(modal);
+        AcceptOptionsAt1000Hz()(modal);
     });
     {
         quortest::ScopedAddressSpaceLimit limit(24 << 20);
