@@ -65,6 +65,18 @@ const QStringList REPORT_SECTIONS = {
 
 const char* const LAST_PATH_KEY = "/Settings/Export/Last_path";
 
+// Accepts every message box, noting its text: an export that fails ends instead of waiting on
+// its error box.
+std::function<void(QWidget*)> NoteAndAcceptBoxes(QStringList* boxes)
+{
+    return [boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *boxes << box->text();
+            box->accept();
+        }
+    };
+}
+
 // One wizard on the screen with its pages' widgets at hand.
 class WizardDriver
 {
@@ -358,7 +370,10 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
-    ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    // An error box, were the export to fail, is answered rather than waited on.
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+    ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard)) << boxes.join('\n').toStdString();
     // Busy, not waiting: the progress dialog's Cancel button takes clicks while the report is written.
     EXPECT_EQ(handler->cursorWhileWriting, Qt::BusyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -560,7 +575,10 @@ TEST_F(ExportWizardTest, AnExtensionInCapitalsIsWrittenInItsFormat)
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
     quortest::ScopedLogCapture log;
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
     EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    EXPECT_EQ(boxes, QStringList());
     EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
     EXPECT_EQ(log.Texts(QtInfoMsg).filter(QStringLiteral("File creation done")),
               QStringList{"File creation done: \"" + QDir::toNativeSeparators(path) + "\"."});
