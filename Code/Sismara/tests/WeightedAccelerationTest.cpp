@@ -2026,6 +2026,13 @@ TEST(SpectrumWorkspaceTest, AComputationWhileTheWorkspaceIsLentHasBuffersOfItsOw
 
 // ---- A Cancel stops the calculation at its next piece of work ------------------------------
 
+// The same time range selected on the three axes.
+void SelectOnEveryAxis(const FileAnalysisData& file, const QRectF& selection)
+{
+    for (int direction = 1; direction <= 3; ++direction)
+        file.GetRawData()->GetRawViewData(direction)->AddSelection(selection);
+}
+
 // Cancelled at a piece of work of the calculation (a fraction of the pieces an uncancelled one
 // does): no piece is worked after the one that finds the Cancel, nothing is emitted, and the
 // next calculation gives what an uncancelled one gives (nothing half-done is kept of an axis).
@@ -2052,8 +2059,7 @@ protected:
         FileAnalysisDataSPtr file = File(Mix(count, fs), y, Tone(count, fs, 6.3, 0.8), fs);
         file->GetFFTData()->SetButterworthParameters({4.0, 0.4, 100.0});
         if (selection)
-            for (int direction = 1; direction <= 3; ++direction)
-                file->GetRawData()->GetRawViewData(direction)->AddSelection(QRectF(120.0, -1.0, 300.0, 2.0));
+            SelectOnEveryAxis(*file, QRectF(120.0, -1.0, 300.0, 2.0));
         return file;
     }
 
@@ -2114,10 +2120,6 @@ INSTANTIATE_TEST_SUITE_P(Pieces, CancelTest,
                                            CancelCase{"InASelectionsLastAxis", ACGIH_WHOLE_BODY, 0.9, true}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-} // namespace
-
-namespace {
-
 // ---- The progress moves through every percent -------------------------------------------
 
 // On a long recording every stage of the calculation (the reading and band limiting, the
@@ -2135,30 +2137,25 @@ struct ProgressCase
 
 std::ostream& operator<<(std::ostream& os, const ProgressCase& c) { return os << c.name; }
 
-class ProgressTest : public ::testing::TestWithParam<ProgressCase>
+// 40 minutes at 1 kHz on three axes: each pass of a transform some pieces of work.
+FileAnalysisDataSPtr FortyMinutes(bool selection)
 {
-protected:
-    // 40 minutes at 1 kHz on three axes: each pass of a transform some pieces of work.
-    static FileAnalysisDataSPtr LongRecording(bool selection)
-    {
-        const int fs = 1000;
-        const int count = 2400 * fs;
-        FileAnalysisDataSPtr file =
-            File(Tone(count, fs, 3.1), Tone(count, fs, 12.0, 0.5), Tone(count, fs, 6.3, 0.8), fs);
-        if (selection)
-            for (int direction = 1; direction <= 3; ++direction)
-                file->GetRawData()->GetRawViewData(direction)->AddSelection(QRectF(300.0, -1.0, 1800.0, 2.0));
-        return file;
-    }
+    const int fs = 1000;
+    const int count = 2400 * fs;
+    FileAnalysisDataSPtr file = File(Tone(count, fs, 3.1), Tone(count, fs, 12.0, 0.5), Tone(count, fs, 6.3, 0.8), fs);
+    if (selection)
+        SelectOnEveryAxis(*file, QRectF(300.0, -1.0, 1800.0, 2.0));
+    return file;
+}
 
-private:
-    const quortest::WorkerThreads m_Threads{1};
-};
+using ProgressTest = ::testing::TestWithParam<ProgressCase>;
 
 TEST_P(ProgressTest, TheStripMovesThroughEveryPercent)
 {
     const ProgressCase c = GetParam();
-    const FileAnalysisDataSPtr file = LongRecording(c.selection);
+    // The pieces in order, on the calling thread.
+    const quortest::WorkerThreads oneThread(1);
+    const FileAnalysisDataSPtr file = FortyMinutes(c.selection);
     const std::unique_ptr<WeightedAccelerationSummaries> analysis = Analysis(c.standard, file);
     std::vector<double> fractions;
     ComputationProgress progress;
