@@ -1,5 +1,6 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include "views/NoticeLine.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
@@ -62,6 +63,8 @@ public:
     QVBoxLayout* mainLayout = nullptr;
     // What shows the results: summaries, assessment, the plots' tabs.
     QList<QWidget*> results;
+    // Why the view shows no results (a recording the models refuse), in red.
+    QLabel* refusalLine = nullptr;
     ISO263152004PropertiesWidgets exposure;
     QLabel* rFactor = nullptr;
     QLabel* dose = nullptr;
@@ -179,8 +182,11 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
         tabs->addTab(d->plots[direction], names[direction - 1]);
     }
 
+    d->refusalLine = noticeline::Create();
+
     d->mainLayout = new QVBoxLayout;
     d->mainLayout->addWidget(row);
+    d->mainLayout->addWidget(d->refusalLine);
     d->mainLayout->addWidget(tabs);
     Content()->setLayout(d->mainLayout);
 }
@@ -209,10 +215,11 @@ QVariantList WBISO26315_2004View::OwnInputs() const
 BaseView::Work WBISO26315_2004View::PrepareWork()
 {
     const QVector<double> exposure = TypedExposure();
-    // A refusal is said in a message box, on the window's thread.
-    if (IsRefused())
-        return [this, exposure](const ComputationProgress&) {
-            return JobEnd::Result([this, exposure] { Refuse(exposure); });
+    // A refusal is said in a message box, on the window's thread, and then in the view.
+    const QString refusal = Refusal();
+    if (!refusal.isEmpty())
+        return [this, exposure, refusal](const ComputationProgress&) {
+            return JobEnd::Nothing(refusal, [this, exposure, refusal] { Refuse(exposure, refusal); });
         };
     auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
@@ -228,7 +235,7 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
     };
 }
 
-void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
+void WBISO26315_2004View::Refuse(const QVector<double>& exposure, const QString& refusal)
 {
     // The recording the inputs name, also when the file took another one since it was handed over.
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
@@ -241,8 +248,9 @@ void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
         d->analysis->Calculate();
     }
     // Said once (the same inputs are not computed again): nothing of an earlier recording may
-    // stay on show.
-    d->refusal = WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
+    // stay on show, and the view says why it shows none.
+    d->refusal = refusal;
+    noticeline::Say(d->refusalLine, refusal);
     d->Clear();
 }
 
@@ -266,15 +274,16 @@ void WBISO26315_2004View::SetExposure(WBISO26315_2004& analysis, const QVector<d
     analysis.SetAgeStart(exposure[3]);
 }
 
-bool WBISO26315_2004View::IsRefused() const
+QString WBISO26315_2004View::Refusal() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    return !WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr()).isEmpty();
+    return WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
 }
 
 void WBISO26315_2004View::ShowResults()
 {
     d->refusal.clear();
+    noticeline::Say(d->refusalLine, QString());
     d->rFactor->setText(Number(d->analysis->GetRFactor()));
     d->dose->setText(Number(d->analysis->GetStaticCompressionDose()));
     const QMap<int, QMap<int, double>> summaries = d->analysis->GetLumbarSpineAccelerationSummaries();

@@ -3,6 +3,7 @@
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
 #include "RawViewTestSupport.h"
+#include "ResultsOnShow.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
 
@@ -19,6 +20,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -290,15 +292,25 @@ TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 
 } // namespace
 
+// The report as the user reads it: the file's text, or for a PDF its words.
+QString Written(const QString& path)
+{
+    if (path.endsWith(".pdf"))
+        return reporttest::ReadPdf(path).words;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // A recording below the models' 160 samples per second (150 here), opened after one whose
-// results were shown or before the view was ever shown: the view refuses it, and so does the
-// export, with the view's message, in every format, writing nothing and leaving a report
-// already there as it was.
+// results were shown or before the view was ever shown: the view refuses it, shows no result and
+// says why, and the report, in every format, says the view's sentence once where the summaries,
+// the assessment and the response graphs would be, after the worker's exposure: no empty table,
+// no empty graph.
 class Iso2004RefusedReportTest : public Iso2004ReportTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
+TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
 {
     const bool shownBefore = GetParam();
     QStringList boxes;
@@ -324,21 +336,37 @@ TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
 
     for (const QString name : {"report.csv", "report.txt", "report.html", "report.pdf"}) {
         const QString path = dir.filePath(name);
-        const QString kept = dir.filePath(QStringLiteral("kept-") + name);
-        QFile earlier(kept);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("an earlier report");
-        earlier.close();
-        for (const QString& target : {path, kept}) {
-            QString error;
-            EXPECT_FALSE(writer->Export(target, ";", &error)) << target.toStdString();
-            EXPECT_EQ(error, WBISO26315_2004::SAMPLING_RATE_TOO_LOW) << target.toStdString();
+        if (name.endsWith(".pdf") && !reporttest::HavePdfTools())
+            continue;
+        QString error;
+        ASSERT_TRUE(writer->Export(path, ";", &error)) << name.toStdString() << ": " << error.toStdString();
+        view->show();
+        QLabel* line = viewstest::NothingLine(view.get());
+        ASSERT_NE(line, nullptr) << "the view says nothing";
+        const QString said = line->text();
+        EXPECT_EQ(said, WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
+        const QString report = Written(path);
+        if (name.endsWith(".html")) {
+            EXPECT_TRUE(report.contains("<tr><td>Age at which the exposure start</td><td>25.00</td></tr></table><p>" +
+                                        said.toHtmlEscaped() + "</p>\n<div>\n"))
+                << report.right(600).toStdString();
+            // The raw part's six pictures only.
+            EXPECT_EQ(reporttest::Images(report).size(), 6);
+        } else if (name.endsWith(".pdf")) {
+            EXPECT_EQ(report.count(said.simplified()), 1) << report.toStdString();
+            EXPECT_EQ(reporttest::ReadPdf(path).images, 6);
+            reporttest::KeepPdfPages(path, "iso2004-report-refused");
+        } else {
+            const QString S = name.endsWith(".csv") ? ";" : "\t";
+            EXPECT_TRUE(report.endsWith("8.00" + S + "220.00" + S + "10.00" + S + "25.00\n" +
+                                        ExportAlgorithmHandler::QuoteField(said, S) + "\n"))
+                << report.right(400).toStdString();
         }
-        EXPECT_FALSE(QFileInfo::exists(path)) << name.toStdString();
-        QFile after(kept);
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), QByteArray("an earlier report")) << name.toStdString();
+        for (const QString result : {"R Factor", "Static Compression Dose", "Lumbar Spine Acceleration Summaries"})
+            EXPECT_FALSE(report.contains(result)) << name.toStdString() << ": " << result.toStdString();
     }
+    view->show();
+    quortest::GrabEvidence(view.get(), "iso2004-view-refused-said");
     // The analysis' own box, once: the view is not computed again for each export.
     EXPECT_EQ(boxes, QStringList{WBISO26315_2004::SAMPLING_RATE_TOO_LOW});
 }
