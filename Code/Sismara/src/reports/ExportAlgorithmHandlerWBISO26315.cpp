@@ -44,6 +44,8 @@ public:
     // What the view says in place of its results (a recording the models refuse); empty when
     // it shows them.
     QString nothing;
+    // What the view says of the selections it does not analyse; empty without selections.
+    QString wholeRecording;
 
     QString Write(const ComputationProgress& progress) const override
     {
@@ -77,7 +79,8 @@ private:
                     body += reportpictures::ImageTag(graphs[direction - 1]);
             }
         }
-        return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + body + QStringLiteral("<div>\n");
+        const QString note = wholeRecording.isEmpty() ? QString() : ParagraphOf(wholeRecording);
+        return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + note + body + QStringLiteral("<div>\n");
     }
 
     QString ExposureHTML() const
@@ -130,7 +133,10 @@ private:
             body += ExportAlgorithmHandler::JoinFields({nothing}, separator);
         if (body.isEmpty())
             return QString();
-        return ExportAlgorithmHandler::JoinFields({title}, separator) + body;
+        QString text = ExportAlgorithmHandler::JoinFields({title}, separator);
+        if (!wholeRecording.isEmpty())
+            text += ExportAlgorithmHandler::JoinFields({wholeRecording}, separator);
+        return text + body;
     }
 
     QString ExposureText() const
@@ -236,6 +242,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     const WBISO26315_2004View* view = d->m_algorithmView;
     // A recording the view refused has no results to report: the report says why instead.
     snapshot->nothing = view->WhyNothingToShow();
+    snapshot->wholeRecording = view->GetWholeRecordingNote();
     if (snapshot->html) {
         const int width = reportpictures::PageWidth(printer);
         d->m_rawPart->Take(snapshot->raw, width, pictures);

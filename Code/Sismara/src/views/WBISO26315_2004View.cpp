@@ -7,6 +7,7 @@
 #include "views/progress/BusyCursor.h"
 
 #include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/RawData.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 
@@ -43,6 +44,22 @@ QGroupBox* BoldGroup(const QString& title)
     return group;
 }
 
+// ISO 2631-5:2004 evaluates the response of the spine over the whole exposure the recording
+// stands for: the models run over every sample, whatever the raw data view selects.
+const QString WHOLE_RECORDING =
+    QStringLiteral("This ISO 2631-5:2004 analysis covers the whole recording, not the selections.");
+
+// Whether the user selected stretches of the recording in the raw data view.
+bool HasSelections(const FileAnalysisDataSPtr& file)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    for (int direction = 1; raw && direction <= 3; ++direction)
+        if (const RawViewDataSPtr axis = raw->GetRawViewData(direction))
+            if (!axis->GetSelections().isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace
 
 class WBISO26315_2004ViewImpl
@@ -65,6 +82,8 @@ public:
     QList<QWidget*> results;
     // Why the view shows no results (a recording the models refuse), in red.
     QLabel* refusalLine = nullptr;
+    // That the analysis covers the whole recording, while the raw data view holds selections.
+    QLabel* wholeRecordingLine = nullptr;
     ISO263152004PropertiesWidgets exposure;
     QLabel* rFactor = nullptr;
     QLabel* dose = nullptr;
@@ -183,12 +202,17 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
     }
 
     d->refusalLine = noticeline::Create();
+    d->wholeRecordingLine = new QLabel;
+    d->wholeRecordingLine->setWordWrap(true);
+    d->wholeRecordingLine->hide();
 
     d->mainLayout = new QVBoxLayout;
     d->mainLayout->addWidget(row);
+    d->mainLayout->addWidget(d->wholeRecordingLine);
     d->mainLayout->addWidget(d->refusalLine);
     d->mainLayout->addWidget(tabs);
     Content()->setLayout(d->mainLayout);
+    ShowWholeRecordingNote();
 }
 
 WBISO26315_2004View::~WBISO26315_2004View() = default;
@@ -198,6 +222,25 @@ void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData
     d->analysis->SetAcquisitionData(_fileAnalysisData ? _fileAnalysisData->GetAcquisitionData()
                                                       : tremdex::AcquisitionDataSPtr());
     BaseView::OnNewFileOpened(_fileAnalysisData);
+    ShowWholeRecordingNote();
+}
+
+void WBISO26315_2004View::ShowWholeRecordingNote()
+{
+    noticeline::Say(d->wholeRecordingLine, GetWholeRecordingNote());
+}
+
+void WBISO26315_2004View::showEvent(QShowEvent* event)
+{
+    // The selections are made in the raw data view, another tab: they change nothing computed
+    // here, only whether the view says so when it comes to the front.
+    ShowWholeRecordingNote();
+    BaseView::showEvent(event);
+}
+
+QString WBISO26315_2004View::GetWholeRecordingNote() const
+{
+    return HasSelections(GetFileAnalysisData()) ? WHOLE_RECORDING : QString();
 }
 
 ViewInputs WBISO26315_2004View::CurrentInputs() const

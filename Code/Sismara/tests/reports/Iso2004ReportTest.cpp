@@ -2,6 +2,7 @@
 // headed by the recording's title in text, the worker's exposure as typed, the summaries and
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
+#include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
 #include "ReportTestSupport.h"
@@ -15,10 +16,12 @@
 
 #include <Eventually.h>
 #include <Evidence.h>
+#include <PlotDriver.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QGroupBox>
@@ -28,6 +31,8 @@
 #include <QTest>
 
 #include <boost/make_shared.hpp>
+
+#include <qwt_plot.h>
 
 #include <cmath>
 
@@ -374,4 +379,80 @@ TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
 INSTANTIATE_TEST_SUITE_P(Refused, Iso2004RefusedReportTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "AfterTheViewShowedIt" : "FirstComputedByTheExport";
+                         });
+
+// The analysis covers the whole recording whatever the raw view selects: with a section of
+// 0 to 5 s selected the results stay those of the whole file, and the view and its report, in
+// every format, say so in one line under the title; without a selection neither says it. The
+// two views are tabs, as the vibration mode opens them.
+class Iso2004WholeRecordingTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(Iso2004WholeRecordingTest, SaidWithASelectionOnly)
+{
+    const QString path = dir.filePath(GetParam());
+    const bool pdf = path.endsWith(".pdf");
+    if (pdf && !reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString S = path.endsWith(".txt") ? "\t" : ";";
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    RawDataView* raw = host.Open(new RawDataViewISO26315_2004(QStringLiteral("ISO 2631-5 (2004) Raw Data View"), file, nullptr));
+    WBISO26315_2004View* view = host.Open(new WBISO26315_2004View(TITLE + QStringLiteral(" View"), file, nullptr));
+    host.NewFileOpened(file);
+    host.Show(view);
+    QUOR_ASSERT_EVENTUALLY(!view->GetRFactorText().isEmpty(), view->IsComputing(), 30000);
+    ExportAlgorithmHandlerWBISO26315 writer(raw, view);
+    // The line of the view that mentions the selections.
+    const auto line = [view]() -> QLabel* {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text().contains("selections"))
+                return label;
+        return nullptr;
+    };
+    EXPECT_FALSE(line() && line()->isVisible());
+    ASSERT_TRUE(writer.Export(path, S));
+    const QString without = Written(path);
+    const QString rFactor = view->GetRFactorText();
+    const QString dose = view->GetStaticCompressionDoseText();
+
+    // A section of 0 to 5 s dragged on the raw view's X page, then back to the analysis.
+    host.Show(raw);
+    QUOR_ASSERT_EVENTUALLY(raw->GetPage(1) != nullptr && !raw->IsComputing(), raw->IsComputing(), 30000);
+    QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
+    signal->replot();
+    quortest::DragOnPlot(signal, QPointF(0.0, 0.0), QPointF(5.0, 0.5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(file->GetRawData()->GetRawViewData(3)->GetSelections().size(), 1);
+    host.Show(view);
+
+    ASSERT_NE(line(), nullptr);
+    EXPECT_TRUE(line()->isVisible());
+    const QString said = line()->text();
+    quortest::GrabEvidence(view, "iso2004-view-whole-recording");
+    ASSERT_TRUE(writer.Export(path, S));
+    const QString with = Written(path);
+    // The whole file's results, as before the selection.
+    EXPECT_EQ(view->GetRFactorText(), rFactor);
+    EXPECT_EQ(view->GetStaticCompressionDoseText(), dose);
+    if (pdf) {
+        EXPECT_TRUE(with.contains(TITLE + " " + said.simplified() + " Worker's Exposure")) << with.toStdString();
+        reporttest::KeepPdfPages(path, "iso2004-report-whole-recording");
+    } else if (path.endsWith(".html")) {
+        EXPECT_TRUE(with.contains("<h1>" + TITLE + "</h1><br />\n<p>" + said.toHtmlEscaped() + "</p>\n<table>"));
+    } else {
+        EXPECT_TRUE(with.contains("\n" + TITLE + "\n" + said + "\nWorker's Exposure\n")) << with.right(800).toStdString();
+    }
+    EXPECT_FALSE(without.contains(said.simplified())) << without.toStdString();
+    EXPECT_FALSE(without.contains(said));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso2004WholeRecordingTest,
+                         ::testing::Values("report.csv", "report.txt", "report.html", "report.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString(info.param).remove("report.").toStdString();
                          });

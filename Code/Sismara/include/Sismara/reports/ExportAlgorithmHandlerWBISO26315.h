@@ -16,8 +16,9 @@ class ExportAlgorithmHandlerWBISO26315Impl;
 // The report of the ISO 2631-5:2004 analysis: the raw-data part of the recording, then the
 // worker's exposure, the lumbar-spine acceleration summaries, the assessment (R factor and
 // static compression dose) and, in HTML, the three response graphs, all as the views show
-// them; for a recording the view refused, what the view says in place of the summaries, the
-// assessment and the graphs. The views belong to the window and must outlive
+// them: with the view's line that the analysis covers the whole recording while there are
+// selections, and, for a recording the view refused, what the view says in place of the
+// summaries, the assessment and the graphs. The views belong to the window and must outlive
 // the writer.
 class SISMARA_EXPORT ExportAlgorithmHandlerWBISO26315 : public ExportAlgorithmHandler
 {

@@ -22,7 +22,7 @@ class WBISO26315_2004ViewImpl;
 // confirmed with "Calculate"; typed and not yet calculated, it sets the results on show aside),
 // the lumbar-spine response per axis as graphs and four summary values each, the R factor and
 // the daily static compression dose. The view computes by the rule of BaseView from the whole
-// recording (not the selections) and the exposure; a
+// recording (not the selections, which it says while there are any) and the exposure; a
 // recording the analysis refuses (below 160 samples per second) leaves the view empty but for
 // why, rather than showing the previous recording's results, and is refused once, not at every
 // visit.
@@ -52,6 +52,9 @@ public:
     // refused the recording, which the view then shows in red); empty when it shows them or
     // before the first update.
     QString GetRefusal() const;
+    // The line the view shows while the raw data view holds selections: the analysis covers
+    // the whole recording, not the selections. Empty without selections.
+    QString GetWholeRecordingNote() const;
 
     const WBISO26315_2004& GetAlgorithm() const;
     QwtPlot* GetXGraph() const;
@@ -69,6 +72,7 @@ protected:
     Work PrepareWork() override;
     // The summaries, the assessment and the response plots, not the exposure typed.
     QList<QWidget*> ResultWidgets() const override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The analysis refuses the recording, in a message box, and the view shows no result but
@@ -80,6 +84,8 @@ private:
     // Why the models refuse the recording (none, or sampled below their rate); empty when
     // they take it.
     QString Refusal() const;
+    // Says whether the analysis leaves selections aside (GetWholeRecordingNote).
+    void ShowWholeRecordingNote();
     void ShowResults();
 
     std::unique_ptr<WBISO26315_2004ViewImpl> d;
