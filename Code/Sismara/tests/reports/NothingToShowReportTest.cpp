@@ -61,7 +61,7 @@ void WelchSegment(QWidget* view, const QString& length)
 }
 
 const ReasonCase REASONS[] = {
-    // The case: 7.49 s selected at 1000 samples per second, a segment of 8192.
+    // 7.49 s selected at 1000 samples per second, fewer than a segment of 8192.
     {"WelchSegmentLongerThanTheSelection", false,
      [](viewstest::Analysis& analysis) {
          analysis.Select(1.0, 8.49);
