@@ -695,17 +695,140 @@ TEST(TimeHistoryTest, OnePointPerWindow)
     }
 }
 
-TEST(TimeHistoryTest, SelectionShorterThanAWindowLeavesTheHistoryAtZero)
+// ---- The time history of a selection ----------------------------------------------------
+
+// A tone of about 1 m/s² RMS whose amplitude drifts slowly (by half, over `period` seconds):
+// each window's RMS tells where in the recording the window lies.
+QVector<double> DriftingTone(int count, double fs, double frequency, double period, double phase)
 {
-    FileAnalysisDataSPtr file = FileOnAxis(X, Tone(20480, 1024, 10.0), 1024); // 20 s
-    file->GetRawData()->AddSelection(QRectF(QPointF(5.0, 0.0), QPointF(7.0, 1.0))); // 2 s
-    WBISO26311 analysis(file);
-    analysis.SetWindowLength(4.0);
-    analysis.Calculate();
-    EXPECT_NEAR(0.202, analysis.GetRMS().value(X), 0.003);
-    for (int key = 1; key <= 4; ++key)
-        EXPECT_EQ(QVector<QPointF>(5, QPointF(0, 0)), analysis.GetRMSTimeHistory().value(key)) << key;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = i / fs;
+        samples[i] = (1.0 + 0.5 * std::sin(2 * M_PI * t / period + phase)) * Sqrt2 * std::sin(2 * M_PI * frequency * t);
+    }
+    return samples;
 }
+
+FileAnalysisDataSPtr DriftingTones(int fs, double seconds)
+{
+    const int count = int(std::lround(fs * seconds));
+    return File(DriftingTone(count, fs, 10.0, 37.0, 0.0), DriftingTone(count, fs, 8.0, 23.0, 1.0),
+                DriftingTone(count, fs, 6.3, 41.0, 2.0), fs);
+}
+
+struct SelectionHistoryCase
+{
+    const char* name;
+    int fs;
+    double seconds; // of the recording
+    std::vector<std::pair<double, double>> sections;
+    double window;
+    // The windows of the whole recording's history that the selection's windows are made of, s.
+    double part;
+    // Of each window's RMS, relative: the stretches are weighted with the recording around them,
+    // which for the short recordings is the whole of it, as in the whole recording's analysis
+    // (the same sums in another order); the hour's sections have a minute around each.
+    double tolerance;
+};
+
+void PrintTo(const SelectionHistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionHistoryTest : public ::testing::TestWithParam<std::tuple<Standard, SelectionHistoryCase>>
+{
+};
+
+// The history of a selection holds one point per window of the selected samples and none
+// beyond them, each at the time in the recording where its window's first sample was taken (a
+// window that runs on from one section into the next where it starts). Its values are those of
+// the same samples in the whole recording's analysis: each window's mean square is the mean of
+// those of the short windows that the whole recording's history has where its samples lie. All four keys, the combined one too, have the same points at the
+// same times.
+TEST_P(SelectionHistoryTest, OnePointPerWindowOfTheSelectedSamplesAtItsTimeInTheRecording)
+{
+    const Standard standard = std::get<0>(GetParam());
+    const SelectionHistoryCase& c = std::get<1>(GetParam());
+    const FileAnalysisDataSPtr file = DriftingTones(c.fs, c.seconds);
+    const AcquisitionDataSPtr recording = file->GetAcquisitionData();
+    for (const auto& section : c.sections)
+        file->GetRawData()->AddSelection(QRectF(QPointF(section.first, -1.0), QPointF(section.second, 1.0)));
+    auto analysis = Analysis(standard, file);
+    analysis->SetWindowLength(c.window);
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
+
+    // The whole recording, in short windows that every window of the selection is made of.
+    FileAnalysisDataSPtr whole = boost::make_shared<FileAnalysisData>();
+    whole->SetAcquisitionData(recording);
+    whole->SetRawData(boost::make_shared<RawData>(recording));
+    whole->SetFFTData(file->GetFFTData());
+    whole->SetPSDData(file->GetPSDData());
+    auto reference = Analysis(standard, whole);
+    reference->SetWindowLength(c.part);
+    reference->Calculate();
+    const QMap<int, QVector<QPointF>> parts = reference->GetRMSTimeHistory();
+
+    // The selected stretches of the recording, [first, end) samples, in order.
+    std::vector<std::pair<qint64, qint64>> stretches;
+    for (const auto& section : c.sections)
+        stretches.push_back({qint64(std::trunc(c.fs * section.first)), qint64(std::trunc(c.fs * section.second))});
+    if (stretches.empty())
+        stretches.push_back({0, qint64(recording->GetDataSize())});
+    // Where selected sample `i` lies in the recording.
+    const auto recordingIndex = [&stretches](qint64 i) {
+        for (const auto& stretch : stretches) {
+            if (i < stretch.second - stretch.first)
+                return stretch.first + i;
+            i -= stretch.second - stretch.first;
+        }
+        return qint64(-1);
+    };
+    qint64 selected = 0;
+    for (const auto& stretch : stretches)
+        selected += stretch.second - stretch.first;
+    const qint64 window = qint64(std::trunc(c.fs * c.window));
+    const qint64 small = qint64(std::trunc(c.fs * c.part));
+    ASSERT_EQ(window % small, 0);
+    const int points = int(selected / window);
+
+    EXPECT_EQ((QList<int>{X, Y, Z, Sum}), history.keys());
+    for (int key = X; key <= Sum; ++key) {
+        const QVector<QPointF> series = history.value(key);
+        ASSERT_EQ(points, series.size()) << "key " << key;
+        for (int k = 0; k < points; ++k) {
+            const qint64 first = recordingIndex(k * window);
+            ASSERT_EQ(double(first) / c.fs, series[k].x()) << "key " << key << ", window " << k;
+            double squares = 0.0;
+            for (qint64 p = 0; p < window / small; ++p) {
+                const qint64 at = recordingIndex(k * window + p * small);
+                ASSERT_EQ(at % small, 0) << "window " << k;
+                const double rms = parts.value(key).value(int(at / small)).y();
+                squares += rms * rms;
+            }
+            const double expected = std::sqrt(squares / double(window / small));
+            ASSERT_NEAR(expected, series[k].y(), c.tolerance * expected) << "key " << key << ", window " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionHistoryTest,
+    ::testing::Combine(
+        ::testing::Values(ISO2631, ISO5349),
+        ::testing::Values(
+            SelectionHistoryCase{"NoSelection", 1000, 120.0, {}, 1.0, 0.25, 1e-9},
+            SelectionHistoryCase{"OneSectionNotAtZero", 1000, 120.0, {{30.25, 70.75}}, 1.0, 0.25, 1e-9},
+            // Window 25 runs from 45 s to the section's end at 45.5 s and on from 60.25 s.
+            SelectionHistoryCase{"TwoSections", 1000, 120.0, {{20.0, 45.5}, {60.25, 80.0}}, 1.0, 0.25, 1e-9},
+            // Window 0 holds the whole first section (6 s) and 2 s of the second; then 42 s, 50 s.
+            SelectionHistoryCase{"SectionShorterThanAWindow", 1000, 120.0, {{20.0, 26.0}, {40.0, 60.0}}, 8.0, 0.25, 1e-9},
+            // 2 s of samples in windows of 4 s: no window at all, no point.
+            SelectionHistoryCase{"SelectionShorterThanAWindow", 1000, 120.0, {{5.0, 7.0}}, 4.0, 0.25, 1e-9},
+            // An hour with two sections, windows of 0.1 s: 17,990 points, the first at 599.5 s,
+            // the last at 2999.9 s, none for the 18,010 windows left out.
+            SelectionHistoryCase{"HourWithTwoSections", 100, 3600.0, {{599.5, 1798.5}, {2400.0, 3000.0}}, 0.1, 0.1, 2e-3})),
+    [](const ::testing::TestParamInfo<std::tuple<Standard, SelectionHistoryCase>>& info) {
+        return std::string(std::get<0>(info.param) == ISO2631 ? "Iso2631" : "Iso5349") + std::get<1>(info.param).name;
+    });
 
 TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
 {
