@@ -46,18 +46,17 @@ namespace {
 // holds (a recording's channels may differ in length).
 QVector<QPointF> HistoryWindows(const WeightedAccelerationSummariesImpl& d)
 {
-    SelectedSampleTimes times;
-    bool found = false;
+    RawViewDataSPtr shortest;
+    qint64 fewest = 0;
     for (int direction = 1; direction <= 3; ++direction) {
         const RawViewDataSPtr view = d.View(direction);
-        if (!view)
-            continue;
-        const SelectedSampleTimes axis(*view);
-        if (axis.SampleCount() > 0 && (!found || axis.SampleCount() < times.SampleCount())) {
-            times = axis;
-            found = true;
+        const qint64 samples = view ? view->GetSelectedSampleCount() : 0;
+        if (samples > 0 && (!shortest || samples < fewest)) {
+            shortest = view;
+            fewest = samples;
         }
     }
+    const SelectedSampleTimes times = shortest ? SelectedSampleTimes(*shortest) : SelectedSampleTimes();
     const qint64 count = times.SampleCount() / d.window;
     QVector<QPointF> windows;
     windows.reserve(int(count));

@@ -816,6 +816,9 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(ISO2631, ISO5349),
         ::testing::Values(
             SelectionHistoryCase{"NoSelection", 1000, 120.0, {}, 1.0, 0.25, 1e-9},
+            // 0.1 s at 1024 per second is 102 samples, 0.0996 s: window k starts at k * 102 / 1024 s
+            // (the last of the 1204 at 119.83 s, not at 120.3 s, past the recording's end).
+            SelectionHistoryCase{"NoSelectionWindowNotAWholeNumberOfSamples", 1024, 120.0, {}, 0.1, 0.05, 1e-9},
             SelectionHistoryCase{"OneSectionNotAtZero", 1000, 120.0, {{30.25, 70.75}}, 1.0, 0.25, 1e-9},
             // Window 25 runs from 45 s to the section's end at 45.5 s and on from 60.25 s.
             SelectionHistoryCase{"TwoSections", 1000, 120.0, {{20.0, 45.5}, {60.25, 80.0}}, 1.0, 0.25, 1e-9},
