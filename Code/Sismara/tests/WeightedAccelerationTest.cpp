@@ -9,6 +9,8 @@
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
 
+#include "SelectionHistoryReference.h"
+
 #include <LogCapture.h>
 #include <WorkerThreads.h>
 #include <Tremdex/ButterworthFilterCalculator.h>
@@ -721,7 +723,7 @@ struct SelectionHistoryCase
     const char* name;
     int fs;
     double seconds; // of the recording
-    std::vector<std::pair<double, double>> sections;
+    QList<QPair<double, double>> sections;
     double window;
     // The windows of the whole recording's history that the selection's windows are made of, s.
     double part;
@@ -741,8 +743,8 @@ class SelectionHistoryTest : public ::testing::TestWithParam<std::tuple<Standard
 // beyond them, each at the time in the recording where its window's first sample was taken (a
 // window that runs on from one section into the next where it starts). Its values are those of
 // the same samples in the whole recording's analysis: each window's mean square is the mean of
-// those of the short windows that the whole recording's history has where its samples lie. All four keys, the combined one too, have the same points at the
-// same times.
+// those of the short windows that the whole recording's history has where its samples lie. All
+// four keys, the combined one too, have the same points at the same times.
 TEST_P(SelectionHistoryTest, OnePointPerWindowOfTheSelectedSamplesAtItsTimeInTheRecording)
 {
     const Standard standard = std::get<0>(GetParam());
@@ -757,55 +759,21 @@ TEST_P(SelectionHistoryTest, OnePointPerWindowOfTheSelectedSamplesAtItsTimeInThe
     const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
 
     // The whole recording, in short windows that every window of the selection is made of.
-    FileAnalysisDataSPtr whole = boost::make_shared<FileAnalysisData>();
-    whole->SetAcquisitionData(recording);
-    whole->SetRawData(boost::make_shared<RawData>(recording));
-    whole->SetFFTData(file->GetFFTData());
-    whole->SetPSDData(file->GetPSDData());
-    auto reference = Analysis(standard, whole);
+    auto reference = Analysis(standard, sismaratest::WholeRecordingOf(file));
     reference->SetWindowLength(c.part);
     reference->Calculate();
     const QMap<int, QVector<QPointF>> parts = reference->GetRMSTimeHistory();
 
-    // The selected stretches of the recording, [first, end) samples, in order.
-    std::vector<std::pair<qint64, qint64>> stretches;
-    for (const auto& section : c.sections)
-        stretches.push_back({qint64(std::trunc(c.fs * section.first)), qint64(std::trunc(c.fs * section.second))});
-    if (stretches.empty())
-        stretches.push_back({0, qint64(recording->GetDataSize())});
-    // Where selected sample `i` lies in the recording.
-    const auto recordingIndex = [&stretches](qint64 i) {
-        for (const auto& stretch : stretches) {
-            if (i < stretch.second - stretch.first)
-                return stretch.first + i;
-            i -= stretch.second - stretch.first;
-        }
-        return qint64(-1);
-    };
-    qint64 selected = 0;
-    for (const auto& stretch : stretches)
-        selected += stretch.second - stretch.first;
-    const qint64 window = qint64(std::trunc(c.fs * c.window));
-    const qint64 small = qint64(std::trunc(c.fs * c.part));
-    ASSERT_EQ(window % small, 0);
-    const int points = int(selected / window);
-
+    const QMap<int, QVector<QPointF>> expected = sismaratest::SelectionHistory(
+        c.fs, qint64(recording->GetDataSize()), c.sections, c.window, c.part, parts);
     EXPECT_EQ((QList<int>{X, Y, Z, Sum}), history.keys());
     for (int key = X; key <= Sum; ++key) {
         const QVector<QPointF> series = history.value(key);
-        ASSERT_EQ(points, series.size()) << "key " << key;
-        for (int k = 0; k < points; ++k) {
-            const qint64 first = recordingIndex(k * window);
-            ASSERT_EQ(double(first) / c.fs, series[k].x()) << "key " << key << ", window " << k;
-            double squares = 0.0;
-            for (qint64 p = 0; p < window / small; ++p) {
-                const qint64 at = recordingIndex(k * window + p * small);
-                ASSERT_EQ(at % small, 0) << "window " << k;
-                const double rms = parts.value(key).value(int(at / small)).y();
-                squares += rms * rms;
-            }
-            const double expected = std::sqrt(squares / double(window / small));
-            ASSERT_NEAR(expected, series[k].y(), c.tolerance * expected) << "key " << key << ", window " << k;
+        ASSERT_EQ(expected.value(key).size(), series.size()) << "key " << key;
+        for (int k = 0; k < series.size(); ++k) {
+            const QPointF point = expected.value(key)[k];
+            ASSERT_EQ(point.x(), series[k].x()) << "key " << key << ", window " << k;
+            ASSERT_NEAR(point.y(), series[k].y(), c.tolerance * point.y()) << "key " << key << ", window " << k;
         }
     }
 }

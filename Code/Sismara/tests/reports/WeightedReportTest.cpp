@@ -12,10 +12,10 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "../SelectionHistoryReference.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/HAISO53491.h>
-#include <Sismara/RawData.h>
 #include <Sismara/WBWeightedAccelerationSummaries.h>
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
@@ -940,11 +940,7 @@ protected:
     {
         const AcquisitionDataSPtr recording = views.file->GetAcquisitionData();
         const double fs = recording->GetSamplingFrequency();
-        FileAnalysisDataSPtr whole = boost::make_shared<FileAnalysisData>();
-        whole->SetAcquisitionData(recording);
-        whole->SetRawData(boost::make_shared<RawData>(recording));
-        whole->SetFFTData(views.file->GetFFTData());
-        whole->SetPSDData(views.file->GetPSDData());
+        const FileAnalysisDataSPtr whole = sismaratest::WholeRecordingOf(views.file);
         std::unique_ptr<WeightedAccelerationSummaries> quarters(
             dynamic_cast<HAISO53491*>(views.Analysis()) != nullptr
                 ? static_cast<WeightedAccelerationSummaries*>(new HAISO53491(whole))
@@ -954,35 +950,13 @@ protected:
         quarters->Calculate();
         const QMap<int, QVector<QPointF>> parts = quarters->GetRMSTimeHistory();
 
-        QList<QPair<qint64, qint64>> stretches; // [first, end) samples of the recording
-        for (const auto& section : c.sections)
-            stretches << qMakePair(qint64(std::trunc(fs * section.first)), qint64(std::trunc(fs * section.second)));
-        if (stretches.isEmpty())
-            stretches << qMakePair(qint64(0), qint64(recording->GetDataSize()));
-        const auto at = [&stretches](qint64 i) {
-            for (const auto& stretch : stretches) {
-                if (i < stretch.second - stretch.first)
-                    return stretch.first + i;
-                i -= stretch.second - stretch.first;
-            }
-            return qint64(-1);
-        };
-        qint64 selected = 0;
-        for (const auto& stretch : stretches)
-            selected += stretch.second - stretch.first;
-        const qint64 samples = qint64(std::trunc(fs * window));
-        const qint64 quarter = qint64(fs / 4);
+        const QMap<int, QVector<QPointF>> history = sismaratest::SelectionHistory(
+            fs, qint64(recording->GetDataSize()), c.sections, window, 0.25, parts);
         QStringList rows;
-        for (qint64 k = 0; k < selected / samples; ++k) {
-            QStringList row{F2(at(k * samples) / fs)};
-            for (int key = 1; key <= 4; ++key) {
-                double squares = 0.0;
-                for (qint64 q = 0; q < samples / quarter; ++q) {
-                    const double rms = parts.value(key).value(int(at(k * samples + q * quarter) / quarter)).y();
-                    squares += rms * rms;
-                }
-                row << F2(std::sqrt(squares / double(samples / quarter)));
-            }
+        for (int k = 0; k < history.value(1).size(); ++k) {
+            QStringList row{F2(history.value(1)[k].x())};
+            for (int key = 1; key <= 4; ++key)
+                row << F2(history.value(key)[k].y());
             rows << row.join(' ');
         }
         return rows;
