@@ -5,6 +5,11 @@
 //   BM_WholeJob       in a started program: "Import a file" with its file and options dialogs
 //                     answered, "ISO 2631-1 (1997)" with its four tabs shown one after the
 //                     other until each has drawn, and "Export to file" writing the PDF report.
+//   BM_RibbonSwitches in the program the whole job leaves (the modules start once in a
+//                     process), the shift imported again and ISO 2631-1 computed: ACGIH,
+//                     BS 6841 and ISO 2631-1 again chosen in the ribbon, the window's longest
+//                     wait after each click (see the benchmark). Alone:
+//                     build/bench/WholeJobBenchmark --benchmark_filter=BM_RibbonSwitches
 //
 // The recording is 8 h at 1 kHz on three axes (28.8 M samples per axis, about 0.9 GB of
 // tab-separated text), written into a temporary folder at start and deleted at the end.
@@ -51,6 +56,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -58,9 +64,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::utils::UnitValue;
@@ -138,18 +146,44 @@ bool WaitFor(Condition done, int seconds)
     return true;
 }
 
+// Quor's modules start once in a process: the first benchmark that needs the program starts it,
+// and main stops it once every benchmark has run.
+bool g_Started = false;
+
+// Starts the program (see above), its window at 1280 x 860, and answers the import's dialogs as
+// a user importing the shift does, and any box that comes later as such a user would, for as
+// long as the answerer returned lives; null when the program did not start.
+std::unique_ptr<quortest::ModalAnswerer> StartTheProgram()
+{
+    if (!g_Started && !plugintest::StartProgram())
+        return nullptr;
+    g_Started = true;
+    plugintest::Window()->resize(1280, 860);
+    plugintest::ImportAnswers answers{g_Recording};
+    answers.frequency = RATE;
+    return std::make_unique<quortest::ModalAnswerer>([answers](QWidget* modal) {
+        QStringList seen;
+        plugintest::AnswerImport(answers, &seen)(modal);
+    });
+}
+
+// "Import a file", until the shift is opened; false when it is not within an hour.
+bool ImportTheShift()
+{
+    QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
+                      SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+    plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file"))->click();
+    return WaitFor([&] { return opened.count() == 1; }, 3600);
+}
+
 void BM_WholeJob(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!plugintest::StartProgram()) {
+        const std::unique_ptr<quortest::ModalAnswerer> importAnswerer = StartTheProgram();
+        if (!importAnswerer) {
             state.SkipWithError("the program did not start");
             break;
         }
-        plugintest::Window()->resize(1280, 860);
-        QStringList seen;
-        plugintest::ImportAnswers answers{g_Recording};
-        answers.frequency = RATE;
-        quortest::ModalAnswerer importAnswerer([&](QWidget* modal) { plugintest::AnswerImport(answers, &seen)(modal); });
         quortest::ModalAnswerer wizardAnswerer([](QWidget* modal) {
             auto* wizard = qobject_cast<QWizard*>(modal);
             if (wizard == nullptr)
@@ -182,10 +216,7 @@ void BM_WholeJob(benchmark::State& state)
         quorbench::PeakMemory peak;
         QElapsedTimer timer;
         timer.start();
-        QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
-                          SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
-        plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file"))->click();
-        if (!WaitFor([&] { return opened.count() == 1; }, 3600)) {
+        if (!ImportTheShift()) {
             state.SkipWithError("the import did not end");
             break;
         }
@@ -291,10 +322,193 @@ void BM_WholeJob(benchmark::State& state)
             state.counters["whole_over_stages"] = total / g_StagesSeconds;
             state.counters["import_and_tabs_over_stages"] = shown / g_StagesSeconds;
         }
-        dorvan::kel::system::System::GetInstance()->Stop();
     }
 }
 BENCHMARK(BM_WholeJob)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The window's longest gap between two calls of a 10 ms timer since the last Restart: what a
+// click waits for at most, as the whole job measures it; with the processor time the window's
+// thread spent within it (on a busy machine much of a wait can be the thread ready and not
+// running) and how long after Restart it ended.
+class WindowWaits
+{
+public:
+    WindowWaits()
+    {
+        m_Beat.setInterval(10);
+        QObject::connect(&m_Beat, &QTimer::timeout, [this] { Note(); });
+        m_Since.start();
+        m_CpuAtBeat = ThreadCpuMs();
+        m_Beat.start();
+    }
+
+    void Restart()
+    {
+        Note();
+        m_Longest = 0.0;
+        m_LongestCpu = 0.0;
+        m_LongestAt = 0.0;
+        m_Clock.restart();
+    }
+    // In ms.
+    double Longest()
+    {
+        Note();
+        return m_Longest;
+    }
+    double LongestCpu() const { return m_LongestCpu; }
+    // In s after Restart.
+    double LongestAt() const { return m_LongestAt; }
+
+private:
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+
+    void Note()
+    {
+        const double waited = m_Since.nsecsElapsed() / 1e6;
+        const double cpu = ThreadCpuMs();
+        if (waited > m_Longest) {
+            m_Longest = waited;
+            m_LongestCpu = cpu - m_CpuAtBeat;
+            m_LongestAt = m_Clock.nsecsElapsed() / 1e9;
+        }
+        m_Since.restart();
+        m_CpuAtBeat = cpu;
+    }
+
+    QTimer m_Beat;
+    QElapsedTimer m_Since;
+    QElapsedTimer m_Clock;
+    double m_CpuAtBeat = 0.0;
+    double m_Longest = 0.0;
+    double m_LongestCpu = 0.0;
+    double m_LongestAt = 0.0;
+};
+
+// Runs the window's event loop, which sleeps between events as in the program, until `done`
+// holds (asked every 20 ms); false after `seconds`.
+template <class Condition>
+bool Await(Condition done, double seconds)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer ask;
+    ask.setInterval(20);
+    QElapsedTimer timer;
+    timer.start();
+    bool met = false;
+    QObject::connect(&ask, &QTimer::timeout, [&] {
+        met = done();
+        if (met || timer.elapsed() > seconds * 1000)
+            loop.quit();
+    });
+    ask.start();
+    loop.exec();
+    return met;
+}
+
+// Whether the open views have done what the analysis opened last asks: none computes, and the
+// view in front shows the results of its inputs now.
+bool ViewsIdle(dorvan::kel::windara::ViewManagerWidget* views, int count)
+{
+    if (views->count() != count)
+        return false;
+    for (int i = 0; i < views->count(); ++i) {
+        auto* view = qobject_cast<BaseView*>(views->widget(i));
+        if (view == nullptr || view->IsComputing())
+            return false;
+    }
+    auto* current = qobject_cast<BaseView*>(views->currentWidget());
+    return current != nullptr && current->IsCurrent();
+}
+
+// Brings each tab of the open analysis to the front, one after the other, each until it shows
+// its results; false when one does not.
+bool ShowEveryTab(dorvan::kel::windara::ViewManagerWidget* views)
+{
+    for (int i = 0; i < views->count(); ++i) {
+        views->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<BaseView*>(views->widget(i));
+        if (view == nullptr || !Await([view] { return !view->IsComputing() && view->IsCurrent(); }, 3600))
+            return false;
+    }
+    return true;
+}
+
+// Another analysis chosen in the ribbon with a full shift loaded and ISO 2631-1 idle, its four
+// tabs computed: ACGIH, then BS 6841, then ISO 2631-1 again, each click in "Whole Body". A
+// switch closes the four views of the analysis before and opens the four of the new one, the
+// raw data view in front, which prepares its pages off the window's thread. Each switch is
+// followed from the click until every view is idle and then two seconds more, the window's
+// waits probed as in BM_WholeJob; then the new analysis' tabs are each shown until they have
+// computed, so that the next switch leaves an analysis with its results, as the first one did.
+//
+// Counters: longest_wait_ms, the longest over the three switches; per switch
+// (to_acgih, to_bs6841, back_to_iso2631_1) <switch>_longest_wait_ms, <switch>_cpu_ms the
+// processor time the window's thread spent within it, and <switch>_at_s, how long after the
+// click that wait ended; tabs_longest_wait_ms, the longest while each new analysis'
+// tabs were shown and computed (tab switches inside an analysis), and
+// switches_over_tabs, the switches' longest over it.
+void BM_RibbonSwitches(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::unique_ptr<quortest::ModalAnswerer> importAnswerer = StartTheProgram();
+        if (!importAnswerer) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        if (!ImportTheShift()) {
+            state.SkipWithError("the import did not end");
+            break;
+        }
+        dorvan::kel::windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
+        plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"))->click();
+        if (!Await([views] { return ViewsIdle(views, 4); }, 3600) || !ShowEveryTab(views)) {
+            state.SkipWithError("ISO 2631-1 did not compute");
+            break;
+        }
+
+        WindowWaits waits;
+        double longest = 0.0;
+        double tabsLongest = 0.0;
+        const std::pair<const char*, const char*> switches[] = {
+            {"to_acgih", "ACGIH (2001)"}, {"to_bs6841", "BS 6841 (1987)"}, {"back_to_iso2631_1", "ISO 2631-1 (1997)"}};
+        for (const auto& step : switches) {
+            QCoreApplication::processEvents();
+            waits.Restart();
+            plugintest::Button(QStringLiteral("Whole Body"), QLatin1String(step.second))->click();
+            if (!Await([views] { return ViewsIdle(views, 4); }, 3600)) {
+                state.SkipWithError("the views of a switch did not open");
+                break;
+            }
+            Await([] { return false; }, 2);
+            const std::string name = step.first;
+            state.counters[name + "_longest_wait_ms"] = waits.Longest();
+            state.counters[name + "_cpu_ms"] = waits.LongestCpu();
+            state.counters[name + "_at_s"] = waits.LongestAt();
+            longest = std::max(longest, waits.Longest());
+
+            waits.Restart();
+            if (!ShowEveryTab(views)) {
+                state.SkipWithError("a view did not compute");
+                break;
+            }
+            tabsLongest = std::max(tabsLongest, waits.Longest());
+        }
+        state.counters["longest_wait_ms"] = longest;
+        state.counters["tabs_longest_wait_ms"] = tabsLongest;
+        if (tabsLongest > 0.0)
+            state.counters["switches_over_tabs"] = longest / tabsLongest;
+    }
+}
+BENCHMARK(BM_RibbonSwitches)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -314,6 +528,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_Started)
+        dorvan::kel::system::System::GetInstance()->Stop();
     // The reports of the shift, kept to be looked at and compared.
     const QString evidence = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
     if (!evidence.isEmpty() && QDir().mkpath(evidence)) {

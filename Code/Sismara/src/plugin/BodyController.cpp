@@ -99,6 +99,12 @@ void BodyController::OnOpenViews(QStringList widgetNames, QStringList viewNames)
         return;
     BaseView* raw = nullptr;
     const int count = qMin(widgetNames.size(), viewNames.size());
+    // The view manager makes each view it adds its current tab, and shows itself with the first:
+    // it stays hidden until every view is in, so that the views that only pass through the front
+    // on their way in compute nothing; only the view in front computes, once the manager shows
+    // it. (Four computations of a full shift started at once left the window's thread a fraction
+    // of the processor while the raw view's pages were built and drawn.)
+    bool added = false;
     for (int i = 0; i < count; ++i) {
         auto* view = qobject_cast<BaseView*>(
             m_ViewManager->CreateView(widgetNames[i], viewNames[i], m_File.get(), -1.0f, false, true, true));
@@ -111,6 +117,8 @@ void BodyController::OnOpenViews(QStringList widgetNames, QStringList viewNames)
             m_OpenViews.clear();
             return;
         }
+        m_ViewManager->hide();
+        added = true;
         m_OpenViews.append(view);
         if (widgetNames[i] == BaseView::RAW_DATA_VIEW)
             raw = view;
@@ -126,11 +134,16 @@ void BodyController::OnOpenViews(QStringList widgetNames, QStringList viewNames)
         m_ViewManager->SetActiveView(raw);
         OnFileLoaded(m_File);
     }
+    if (added)
+        m_ViewManager->show();
 }
 
 void BodyController::OnViewChanged(ViewWidget* view)
 {
-    if (auto* base = qobject_cast<BaseView*>(view))
+    // A view computes when it comes to the front on show; one that becomes current out of sight
+    // computes when it is shown (BaseView::showEvent).
+    auto* base = qobject_cast<BaseView*>(view);
+    if (base != nullptr && base->isVisible())
         base->UpdateInterface();
 }
 

@@ -74,8 +74,10 @@ signals:
 public slots:
     // Closes the open views when `viewName` is the open analysis' view type.
     void OnCloseViews(QString viewName);
-    // Replaces the open views by views of the given types and tab titles.
+    // Replaces the open views by views of the given types and tab titles. Only the view in front
+    // computes; the others when they come to the front.
     void OnOpenViews(QStringList widgetNames, QStringList viewNames);
+    // Has the view that came to the front compute, when it is on show.
     void OnViewChanged(kel::windara::ViewWidget* view);
     void OnViewClosed(kel::windara::ViewWidget* view);
     bool UpdateButtonStatus();

@@ -427,7 +427,9 @@ void WeightedAccelerometerBasedView::OnValueChanged()
 
 void WeightedAccelerometerBasedView::OnActivatedChild()
 {
-    UpdateInterface();
+    // Made active out of sight (the view manager adds the views of an analysis hidden), it
+    // computes once it is shown.
+    UpdateIfShown();
 }
 
 void WeightedAccelerometerBasedView::InsertSelector(QWidget* selector)

@@ -482,6 +482,76 @@ private slots:
         quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-1-sine"));
     }
 
+    // An analysis chosen in the ribbon computes the view in front alone, the raw data: its other
+    // views compute when the user brings them to the front, not as the view manager adds them one
+    // after another (each passes through the front on its way in). The recording is computed off
+    // the window's thread, as a full shift is, where computations of every view at once leave
+    // the window's thread a fraction of the processor. The rows leave ISO 2631-1 open with its
+    // four tabs computed, as it was.
+    void aChosenAnalysisComputesOnlyTheViewInFront_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("ACGIH whole body") << WHOLE_BODY << "ACGIH (2001)" << 4;
+        QTest::newRow("BS 6841") << WHOLE_BODY << "BS 6841 (1987)" << 4;
+        QTest::newRow("ISO 2631-5 (2004)") << WHOLE_BODY << "ISO 2631-5 (2004)" << 2;
+        QTest::newRow("ISO 5349") << HAND_ARM << "ISO 5349 (2001)" << 4;
+        QTest::newRow("ACGIH hand-arm") << HAND_ARM << "ACGIH (2001)" << 4;
+        QTest::newRow("ISO 2631-1") << WHOLE_BODY << "ISO 2631-1 (1997)" << 4;
+    }
+    void aChosenAnalysisComputesOnlyTheViewInFront()
+    {
+        using dorvan::quor::sismara::BaseView;
+        QFETCH(QString, group);
+        QFETCH(QString, button);
+        QFETCH(int, tabs);
+        const qint64 threshold = BaseView::BackgroundFromSamples();
+        const auto restore = qScopeGuard([threshold] { BaseView::SetBackgroundFromSamples(threshold); });
+        BaseView::SetBackgroundFromSamples(0);
+        const auto view = [](int i) { return qobject_cast<BaseView*>(Views()->widget(i)); };
+        // What each tab has computed: "computing", "computed" or "not computed".
+        const auto states = [&view] {
+            QStringList seen;
+            for (int i = 0; i < Views()->count(); ++i)
+                seen << QStringLiteral("%1: %2").arg(Views()->tabText(i),
+                                                     view(i)->IsComputing() ? QStringLiteral("computing")
+                                                     : view(i)->IsCurrent() ? QStringLiteral("computed")
+                                                                            : QStringLiteral("not computed"));
+            return seen;
+        };
+        const auto onlyTheFirst = [&tabs](const QString& first) {
+            QStringList expected{QStringLiteral("Raw Data View: ") + first};
+            for (int i = 1; i < tabs; ++i)
+                expected << Views()->tabText(i) + QStringLiteral(": not computed");
+            return expected;
+        };
+
+        // As the click returns, before the window turns again: a computation started meanwhile
+        // has not ended for the window yet.
+        QTest::mouseClick(Analysis(group, button), Qt::LeftButton);
+        QCOMPARE(Views()->count(), tabs);
+        QCOMPARE(states(), onlyTheFirst(QStringLiteral("computing")));
+        QUOR_VERIFY_EVENTUALLY(view(0)->IsCurrent() && !view(0)->IsComputing(), states(), 30000);
+        QTest::qWait(100);
+        QCOMPARE(m_Seen, QStringList());
+        QVERIFY(Views()->isVisible());
+        QCOMPARE(Views()->currentIndex(), 0);
+        QCOMPARE(states(), onlyTheFirst(QStringLiteral("computed")));
+        if (QTest::currentDataTag() == QByteArray("ISO 2631-1"))
+            quortest::GrabEvidence(plugintest::Window(), QStringLiteral("analysis-chosen-raw-in-front"));
+
+        for (int i = 1; i < tabs; ++i) {
+            Views()->setCurrentIndex(i);
+            QUOR_VERIFY_EVENTUALLY(view(i)->IsCurrent() && !view(i)->IsComputing(), states(), 30000);
+        }
+        if (QTest::currentDataTag() == QByteArray("ISO 2631-1")) {
+            QTest::qWait(200);
+            quortest::GrabEvidence(plugintest::Window(), QStringLiteral("analysis-chosen-result-brought-to-front"));
+        }
+        QVERIFY(ExportEnabled());
+    }
+
     void theReportIsWrittenAsPdfAndCsv_data()
     {
         QTest::addColumn<QString>("name");
