@@ -3,6 +3,7 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 
@@ -42,6 +43,7 @@ QImage PlotPicture(const QString& title, QwtPlotCurve* curve, const QVector<QRec
     QwtPlot plot;
     plot.setTitle(title);
     plot.setMinimumSize(pageWidth, 200);
+    KeepScalesReadable(&plot);
     curve->attach(&plot);
     for (const QRectF& selection : selections) {
         auto* shape = new QwtPlotShapeItem(QString());
