@@ -3,6 +3,7 @@
 // read, the pictures at the page width, and what each tick of the section tree leaves out.
 #include "ReportTestSupport.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 
 #include <Evidence.h>
 
@@ -305,6 +306,8 @@ TEST(RawDataPart, ALongVibrationPictureIsThatOfACurveThroughItsPoints)
     QwtPlot plot;
     plot.setTitle(QStringLiteral("Accelerometer"));
     plot.setMinimumSize(PAGE_WIDTH, 200);
+    // Its scales divided as every plot's are.
+    KeepScalesReadable(&plot);
     QVector<QPointF> points;
     for (int i = 0; i < samples.size(); i += 10)
         points.append(QPointF(double(i) / rate, samples[i]));

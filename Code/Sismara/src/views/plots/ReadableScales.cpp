@@ -29,6 +29,57 @@ const int MOST_MAJOR = 8;
 
 const char* const KEEPER_NAME = "ReadableScales";
 
+// Marks the engines whose autoscaled interval does not depend on the number of steps.
+class SteadyInterval
+{
+public:
+    virtual ~SteadyInterval() = default;
+};
+
+// A Qwt engine that autoscales an axis to the interval its data round to in Qwt's default of
+// eight steps, however few steps the axis is then divided into (the axis' maxMajor, which Qwt
+// hands to the autoscaling): fewer labels leave the axis as wide as it was, where Qwt would
+// round it out to a coarser step (a logarithmic axis to tens of decades).
+template <class Engine>
+class SteadyEngine : public Engine, public SteadyInterval
+{
+public:
+    explicit SteadyEngine(uint base)
+        : Engine(base)
+    {
+    }
+
+    void autoScale(int maxNumSteps, double& x1, double& x2, double& stepSize) const override
+    {
+        Engine::autoScale(MOST_MAJOR, x1, x2, stepSize);
+        // Divided into the axis' own number of steps (QwtPlot::updateAxes divides with this step).
+        if (maxNumSteps < MOST_MAJOR)
+            stepSize = 0.0;
+    }
+};
+
+// Gives the axis the steady engine of its kind in place of a plain linear or logarithmic one
+// (Qwt's default, or one a view sets), with its attributes, margins and reference; true when
+// it did.
+bool SteadyScale(QwtPlot& plot, int axis)
+{
+    const QwtScaleEngine* engine = plot.axisScaleEngine(axis);
+    if (engine == nullptr || dynamic_cast<const SteadyInterval*>(engine) != nullptr)
+        return false;
+    QwtScaleEngine* steady = nullptr;
+    if (dynamic_cast<const QwtLogScaleEngine*>(engine) != nullptr)
+        steady = new SteadyEngine<QwtLogScaleEngine>(engine->base());
+    else if (dynamic_cast<const QwtLinearScaleEngine*>(engine) != nullptr)
+        steady = new SteadyEngine<QwtLinearScaleEngine>(engine->base());
+    else
+        return false;
+    steady->setAttributes(engine->attributes());
+    steady->setMargins(engine->lowerMargin(), engine->upperMargin());
+    steady->setReference(engine->reference());
+    plot.setAxisScaleEngine(axis, steady);
+    return true;
+}
+
 // The interval Qwt autoscales an axis to before its engine rounds it (QwtPlot::updateAxes): the
 // bounding rectangles of the plot's visible items that take part in autoscaling, on that axis.
 QwtInterval DataInterval(const QwtPlot& plot, int axis)
@@ -170,6 +221,8 @@ public:
         , m_Plot(plot)
     {
         setObjectName(QLatin1String(KEEPER_NAME));
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+            SteadyScale(*plot, axis);
         plot->canvas()->installEventFilter(this);
         (new DivisionWatch(this))->attach(plot);
     }
@@ -196,6 +249,7 @@ public:
             for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
                 if (!m_Plot->axisEnabled(axis))
                     continue;
+                passChanged = SteadyScale(*m_Plot, axis) || passChanged;
                 int fitting = FittingMaxMajor(*m_Plot, axis);
                 if (pass > 0)
                     fitting = std::min(fitting, m_Plot->axisMaxMajor(axis));
