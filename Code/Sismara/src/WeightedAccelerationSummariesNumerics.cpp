@@ -49,12 +49,14 @@ double BandSpectrumUpper(const ButterworthParameters& band, double fs)
 
 // The band spectrum of `samples` band-limited samples in `transformed` (their unscaled,
 // unwindowed transform zero-padded to its length; null: a band limit that left none, and every
-// band reads 0), as the FFT view values its bands: bands outside the band limit read 0.
-QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, const AxisInputs& inputs, int threads)
+// band reads 0), as the FFT view values its bands: bands outside the band limit read 0. The
+// bins are read a piece at a time, reported to `progress`.
+QVector<QPointF> BandsOf(const SpectrumBuffer* transformed, qint64 samples, const AxisInputs& inputs, int threads,
+                         const ComputationProgress& progress)
 {
     return tremdex::ThirdOctaveBand::AmplitudeBands(transformed, samples, 1.0, static_cast<unsigned int>(inputs.fs),
                                                     inputs.band.lowCutOff, BandSpectrumUpper(inputs.band, inputs.fs),
-                                                    threads);
+                                                    threads, progress);
 }
 
 // Band-limits `n` samples at `a` in place from rest, with the complete band limit of `inputs`,
@@ -77,12 +79,13 @@ bool BandLimit(const AxisInputs& inputs, double* a, qint64 n, const ComputationP
 bool ReadBandLimited(const RawViewData& view, const AxisInputs& inputs, double* a, qint64 n, int threads,
                      const ComputationProgress& progress)
 {
-    const QVector<double> means = view.GetSelectionMeans(threads, progress.Stage(0.0, 0.2));
-    InPieces(n < (qint64(1) << 20) ? 1 : threads, progress.Stage(0.2, 0.4), n, FreshValueCost,
+    // The shares of the time on one core for a full shift into a buffer not written before.
+    const QVector<double> means = view.GetSelectionMeans(threads, progress.Stage(0.0, 0.3));
+    InPieces(n < (qint64(1) << 20) ? 1 : threads, progress.Stage(0.3, 0.75), n, FreshValueCost,
              [&view, &means, a](qint64 begin, qint64 end) { view.ReadMeanFreeData(a + begin, begin, end - begin, means); });
     if (!IsComplete(inputs.band))
         return true;
-    return BandLimit(inputs, a, n, progress.Stage(0.4, 1.0));
+    return BandLimit(inputs, a, n, progress.Stage(0.75, 1.0));
 }
 
 // Weights the transform in `buffer` (bins of its length M, times 1/scale) bin by bin, each
@@ -186,18 +189,21 @@ void ComputeWeightedSignal(int direction, const RawViewData& view, const AxisInp
     std::unique_ptr<SpectrumBuffer> buffer = NewBuffer(direction, n, m, workspace);
     if (!buffer)
         return;
-    // The fractions are the shares of the time on one core for a full shift.
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.25))) {
+    // The fractions are the shares of the time on one core for a full shift (some 2.4 s): the
+    // reading and band limiting a fifth, each transform about a third, the band spectrum and
+    // the weighting of the bins some 0.1 s each. The padding is short: transform lengths lie
+    // close together.
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.2))) {
         if (bands)
-            *bands = BandsOf(nullptr, n, inputs, ticket.Share(threads));
+            *bands = BandsOf(nullptr, n, inputs, ticket.Share(threads), progress.Stage(0.2, 1.0));
         return;
     }
-    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.25, 0.27));
-    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.27, 0.5));
+    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.2, 0.205));
+    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.205, 0.565));
     if (bands)
-        *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
-    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), progress.Stage(0.52, 0.92));
-    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis, progress.Stage(0.92, 1.0));
+        *bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads), progress.Stage(0.565, 0.605));
+    WeightTransform(*buffer, fs, 1.0 / double(m), weighting, ticket.Share(threads), progress.Stage(0.605, 0.98));
+    KeepWeightedSignal(std::move(buffer), n, fs, ticket.Share(threads), axis, progress.Stage(0.98, 1.0));
     ticket.ShrinkTo(double(n + 2), true);
 }
 
@@ -212,13 +218,12 @@ QVector<QPointF> ComputeBands(const RawViewData& view, const AxisInputs& inputs,
     const qint64 m = tremdex::FFTSpectrumCalculator::PaddedLength(n);
     ticket.Acquire(double(m + 2));
     std::unique_ptr<SpectrumBuffer> buffer(new SpectrumBuffer(m));
-    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.5)))
-        return BandsOf(nullptr, n, inputs, ticket.Share(threads));
-    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.5, 0.55));
-    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.55, 0.95));
-    QVector<QPointF> bands = BandsOf(buffer.get(), n, inputs, ticket.Share(threads));
-    progress.Report(1.0);
-    return bands;
+    // As the weighted signal's shares.
+    if (!ReadBandLimited(view, inputs, buffer->Samples(), n, ticket.Share(threads), progress.Stage(0.0, 0.33)))
+        return BandsOf(nullptr, n, inputs, ticket.Share(threads), progress.Stage(0.33, 1.0));
+    buffer->ZeroFrom(n, ticket.Share(threads), progress.Stage(0.33, 0.34));
+    buffer->Forward(false, ticket.Share(threads), progress.Stage(0.34, 0.93));
+    return BandsOf(buffer.get(), n, inputs, ticket.Share(threads), progress.Stage(0.93, 1.0));
 }
 
 } // namespace summariesdetail
@@ -260,16 +265,17 @@ void ReadCentred(const double* x, qint64 first, qint64 count, double* a, int thr
 // An axis whose selection leaves samples of the axis out, worked out a segment at a time (its
 // stretches with the context around them, SegmentsOf): each segment has its mean taken out and
 // is band-limited from rest in the buffer that `buffer(segment)` gives (room for its samples),
-// then `use(segment, samples)` takes what it needs of it. False when the filter refuses the
-// band limit (it has logged why).
+// then `use(segment, samples)` takes what it needs of it, in the share `used` of the segment's
+// progress. False when the filter refuses the band limit (it has logged why).
 template <class Buffer, class Use>
 bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector<Segment>& segments,
                                const AxisInputs& inputs, int threads, const ComputationProgress& progress,
-                               const Buffer& buffer, const Use& use)
+                               double used, const Buffer& buffer, const Use& use)
 {
     const bool limit = IsComplete(inputs.band);
-    // Each segment its share of the progress by its length; of a segment's share, the reading
-    // a fifth, the band limit a fifth and the use the rest.
+    // Each segment its share of the progress by its length; of a segment's share, the use
+    // `used`, the reading and the band limit half of the rest each.
+    const double read = (1.0 - used) / 2.0;
     qint64 total = 0;
     for (const Segment& segment : segments)
         total += segment.end - segment.first;
@@ -280,10 +286,10 @@ bool ForEachBandLimitedSegment(const QVector<double>& samples, const std::vector
             progress.Stage(double(done) / double(total), double(done + length) / double(total));
         done += length;
         double* a = buffer(segment);
-        ReadCentred(samples.constData(), segment.first, length, a, threads, part.Stage(0.0, 0.2));
-        if (limit && !BandLimit(inputs, a, length, part.Stage(0.2, 0.4)))
+        ReadCentred(samples.constData(), segment.first, length, a, threads, part.Stage(0.0, read));
+        if (limit && !BandLimit(inputs, a, length, part.Stage(read, 1.0 - used)))
             return false;
-        use(segment, a, part.Stage(0.4, 1.0));
+        use(segment, a, part.Stage(1.0 - used, 1.0));
     }
     return true;
 }
@@ -302,8 +308,12 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
     const bool alone = segments.size() == 1;
     double* out = joined.Samples();
     qint64 written = 0;
+    // The shares of the time on one core for a full shift: the segments' reading and band
+    // limiting a quarter, their stretches' moves a few hundredths of that; the transform over
+    // two thirds, the bands the rest.
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, threads, progress.Stage(0.0, 0.6), [&](const Segment&) { return alone ? out : work; },
+        samples, segments, inputs, threads, progress.Stage(0.0, 0.24), 0.05,
+        [&](const Segment&) { return alone ? out : work; },
         [&](const Segment& segment, const double* limitedSamples, const ComputationProgress& part) {
             // Within one buffer each stretch moves towards its front, past what is already there.
             for (const Stretch& stretch : segment.stretches) {
@@ -314,14 +324,14 @@ bool GatherBandsInContext(const QVector<double>& samples, const std::vector<Segm
             part.Report(1.0);
         });
     if (!limited) {
-        bands = BandsOf(nullptr, n, inputs, threads);
+        bands = BandsOf(nullptr, n, inputs, threads, progress.Stage(0.24, 1.0));
         return false;
     }
     // The joined stretches stay where they are.
     joined.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(n));
-    joined.ZeroFrom(written, threads, progress.Stage(0.6, 0.62));
-    joined.Forward(false, threads, progress.Stage(0.62, 1.0));
-    bands = BandsOf(&joined, written, inputs, threads);
+    joined.ZeroFrom(written, threads, progress.Stage(0.24, 0.25));
+    joined.Forward(false, threads, progress.Stage(0.25, 0.93));
+    bands = BandsOf(&joined, written, inputs, threads, progress.Stage(0.93, 1.0));
     return true;
 }
 
@@ -371,18 +381,20 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
             return;
     }
     const int share = ticket.Share(threads);
+    // The shares of the time on one core for a full shift: the band spectrum a third; of the
+    // rest, the segments' weighting (two transforms) four fifths of each segment's share.
     if (bands) {
         if (!GatherBandsInContext(samples, segments, n, inputs, *kept, work ? work->Samples() : nullptr, share, *bands,
-                                  progress.Stage(0.0, 0.3)))
+                                  progress.Stage(0.0, 0.35)))
             return;
         kept->Reset(keptLength);
     }
     SpectrumBuffer& buffer = alone ? *kept : *work;
     double* out = kept->Samples();
     qint64 written = 0;
-    const ComputationProgress segmentsDone = progress.Stage(bands ? 0.3 : 0.0, 0.95);
+    const ComputationProgress segmentsDone = progress.Stage(bands ? 0.35 : 0.0, 0.98);
     const bool limited = ForEachBandLimitedSegment(
-        samples, segments, inputs, share, segmentsDone,
+        samples, segments, inputs, share, segmentsDone, 0.8,
         [&](const Segment& segment) {
             if (!alone)
                 buffer.Reset(tremdex::FFTSpectrumCalculator::PaddedLength(segment.end - segment.first));
@@ -401,7 +413,7 @@ void ComputeWeightedSignalInContext(int direction, const RawViewData& view, cons
     if (!limited)
         return;
     work.reset();
-    KeepWeightedSignal(std::move(kept), written, fs, share, axis, progress.Stage(0.95, 1.0));
+    KeepWeightedSignal(std::move(kept), written, fs, share, axis, progress.Stage(0.98, 1.0));
     ticket.ShrinkTo(double(written + 2), true);
 }
 

@@ -186,14 +186,38 @@ void WeightedAccelerationSummaries::CalculateAxes(const ComputationProgress& pro
         workspace->Release();
         workspace = nullptr;
     }
+    // The sums of the combined one-second running RMS, one per start, as long as the longest
+    // axis that may be evaluated needs.
+    const int second = static_cast<int>(std::trunc(d->fs));
+    qint64 starts = 0;
+    for (int i = 0; i < 3; ++i)
+        if (evaluated(i) && counts[i] >= second)
+            starts = std::max(starts, counts[i] - second + 1);
+
     // The shares of the progress: the band spectra on their own, the combined sums, then each
-    // axis (its weighted signal, then its running values).
-    const double alone = bandsAlone.empty() ? 0.0 : 0.1 * double(bandsAlone.size());
-    const ComputationProgress bandsDone = progress.Stage(0.0, alone);
-    const ComputationProgress sumsDone = progress.Stage(alone, alone + 0.02);
-    const auto axisDone = [&progress, alone](int i) {
-        const double from = alone + 0.02;
-        return progress.Stage(from + (1.0 - from) * i / 3.0, from + (1.0 - from) * (i + 1) / 3.0);
+    // axis (its weighted signal, then its running values), each by its time on one core for a
+    // full shift: an axis some 90 ns a sample, a band spectrum on its own about half that, and
+    // the sums some 70 ns a start (fresh memory, a page fault of the operating system every
+    // 512 values: on the virtual machines this is measured on, a fifth of the whole). An axis
+    // with nothing to work out takes no share, so that the progress never jumps over one.
+    double bandsWeight = 0.0;
+    for (const int i : bandsAlone)
+        bandsWeight += 0.5 * double(counts[i]);
+    const double sumsWeight = 0.8 * double(starts);
+    double axisWeights[3];
+    double total = bandsWeight + sumsWeight;
+    for (int i = 0; i < 3; ++i) {
+        axisWeights[i] = needsSignal[i] && evaluated(i) ? double(counts[i]) : 0.0;
+        total += axisWeights[i];
+    }
+    const auto share = [total](double weight) { return total > 0.0 ? weight / total : 0.0; };
+    const ComputationProgress bandsDone = progress.Stage(0.0, share(bandsWeight));
+    const ComputationProgress sumsDone = progress.Stage(share(bandsWeight), share(bandsWeight + sumsWeight));
+    const auto axisDone = [&](int i) {
+        double before = bandsWeight + sumsWeight;
+        for (int j = 0; j < i; ++j)
+            before += axisWeights[j];
+        return progress.Stage(share(before), share(before + axisWeights[i]));
     };
     {
         MemoryGate gate(limit, 0.0);
@@ -221,13 +245,6 @@ void WeightedAccelerationSummaries::CalculateAxes(const ComputationProgress& pro
             throw tremdex::ComputationStopped();
     }
 
-    // The sums of the combined one-second running RMS, one per start, as long as the longest
-    // axis that may be evaluated needs.
-    const int second = static_cast<int>(std::trunc(d->fs));
-    qint64 starts = 0;
-    for (int i = 0; i < 3; ++i)
-        if (evaluated(i) && counts[i] >= second)
-            starts = std::max(starts, counts[i] - second + 1);
     d->combinedSums.clear();
     d->combinedSums.shrink_to_fit();
     // A shift's sums are fresh memory, slow to write the first time: they are set to 0 a piece

@@ -2026,6 +2026,13 @@ TEST(SpectrumWorkspaceTest, AComputationWhileTheWorkspaceIsLentHasBuffersOfItsOw
 
 // ---- A Cancel stops the calculation at its next piece of work ------------------------------
 
+// The same time range selected on the three axes.
+void SelectOnEveryAxis(const FileAnalysisData& file, const QRectF& selection)
+{
+    for (int direction = 1; direction <= 3; ++direction)
+        file.GetRawData()->GetRawViewData(direction)->AddSelection(selection);
+}
+
 // Cancelled at a piece of work of the calculation (a fraction of the pieces an uncancelled one
 // does): no piece is worked after the one that finds the Cancel, nothing is emitted, and the
 // next calculation gives what an uncancelled one gives (nothing half-done is kept of an axis).
@@ -2052,8 +2059,7 @@ protected:
         FileAnalysisDataSPtr file = File(Mix(count, fs), y, Tone(count, fs, 6.3, 0.8), fs);
         file->GetFFTData()->SetButterworthParameters({4.0, 0.4, 100.0});
         if (selection)
-            for (int direction = 1; direction <= 3; ++direction)
-                file->GetRawData()->GetRawViewData(direction)->AddSelection(QRectF(120.0, -1.0, 300.0, 2.0));
+            SelectOnEveryAxis(*file, QRectF(120.0, -1.0, 300.0, 2.0));
         return file;
     }
 
@@ -2113,5 +2119,64 @@ INSTANTIATE_TEST_SUITE_P(Pieces, CancelTest,
                                            CancelCase{"InASelection", ISO2631, 0.3, true},
                                            CancelCase{"InASelectionsLastAxis", ACGIH_WHOLE_BODY, 0.9, true}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// ---- The progress moves through every percent -------------------------------------------
+
+// On a long recording every stage of the calculation (the reading and band limiting, the
+// transforms, the band spectrum, the weighting of the bins, the running values, the combined
+// sums) reports as it goes, with a share of the progress as large as its work: on one thread,
+// where the asks count the pieces of work, the fraction shown never goes back and no two
+// asks lie a percent of the strip apart, from the first ask to the end at 1. A stage that does
+// its work without reporting, or reports over less of its share than it has, leaves a jump.
+struct ProgressCase
+{
+    const char* name;
+    Standard standard;
+    bool selection; // a selection that leaves samples of the axes out
+};
+
+std::ostream& operator<<(std::ostream& os, const ProgressCase& c) { return os << c.name; }
+
+// 40 minutes at 1 kHz on three axes: each pass of a transform some pieces of work.
+FileAnalysisDataSPtr FortyMinutes(bool selection)
+{
+    const int fs = 1000;
+    const int count = 2400 * fs;
+    FileAnalysisDataSPtr file = File(Tone(count, fs, 3.1), Tone(count, fs, 12.0, 0.5), Tone(count, fs, 6.3, 0.8), fs);
+    if (selection)
+        SelectOnEveryAxis(*file, QRectF(300.0, -1.0, 1800.0, 2.0));
+    return file;
+}
+
+using ProgressTest = ::testing::TestWithParam<ProgressCase>;
+
+TEST_P(ProgressTest, TheStripMovesThroughEveryPercent)
+{
+    const ProgressCase c = GetParam();
+    // The pieces in order, on the calling thread.
+    const quortest::WorkerThreads oneThread(1);
+    const FileAnalysisDataSPtr file = FortyMinutes(c.selection);
+    const std::unique_ptr<WeightedAccelerationSummaries> analysis = Analysis(c.standard, file);
+    std::vector<double> fractions;
+    ComputationProgress progress;
+    progress = ComputationProgress([&] { fractions.push_back(progress.Fraction()); });
+    analysis->Calculate(progress);
+
+    ASSERT_GT(fractions.size(), std::size_t(300)) << "a calculation this long is worked in many pieces";
+    EXPECT_TRUE(std::is_sorted(fractions.cbegin(), fractions.cend()));
+    EXPECT_LT(fractions.front(), 0.01);
+    EXPECT_EQ(fractions.back(), 1.0);
+    for (std::size_t i = 1; i < fractions.size(); ++i)
+        ASSERT_LT(fractions[i] - fractions[i - 1], 0.01)
+            << "the progress jumped from " << fractions[i - 1] << " to " << fractions[i] << " at ask " << i + 1
+            << " of " << fractions.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, ProgressTest,
+                         ::testing::Values(ProgressCase{"Iso2631", ISO2631, false},
+                                           ProgressCase{"AcgihWholeBody", ACGIH_WHOLE_BODY, false},
+                                           ProgressCase{"Iso5349", ISO5349, false},
+                                           ProgressCase{"Iso2631OnASelection", ISO2631, true}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
 
 } // namespace

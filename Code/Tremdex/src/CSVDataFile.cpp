@@ -5,6 +5,7 @@
 #include "DelimitedLine.h"
 #include "DelimitedTextColumns.h"
 #include "DelimitedTextLineReader.h"
+#include "ReadFailure.h"
 #include "RecordingUnits.h"
 #include "TextSource.h"
 
@@ -208,8 +209,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(const ComputationProgress&
     }
     catch (const std::exception& e)
     {
+        // The user sees no log: the message says why, as far as it can be told.
         return Fail(QString("Reading %1 failed: %2").arg(d->path, QString::fromLocal8Bit(e.what())),
-                    QString("The file %1 could not be read.").arg(d->path));
+                    detail::WithCause(QString("The file %1 could not be read.").arg(d->path),
+                                      detail::ReadFailureCause(e)));
     }
 }
 

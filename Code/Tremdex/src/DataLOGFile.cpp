@@ -1,6 +1,7 @@
 #include <Tremdex/DataLOGFile.h>
 
 #include "DataLOGFileImpl.h"
+#include "ReadFailure.h"
 #include "RecordingUnits.h"
 #include "WatchedWork.h"
 
@@ -34,6 +35,8 @@ using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
 using dorvan::kel::utils::UnitValue;
+using detail::ReadFailureCause;
+using detail::WithCause;
 
 namespace {
 
@@ -73,28 +76,6 @@ T ChannelNumber(const QString& text, const char* field)
 QString ChannelLabel(const DataLOGFileChannelDescriptor& channel)
 {
     return channel.isDigital ? QStringLiteral("Channel D") : QStringLiteral("Channel %1").arg(channel.channelNumber + 1);
-}
-
-// What a failed read says to the user beside the log: the reader's own causes as they are
-// worded, a lack of memory in words; nothing for an exception of unknown kind, whose text
-// (a type name, at best) would tell the user nothing.
-QString CauseForTheUser(const std::exception& error)
-{
-    if (dynamic_cast<const DorvanException<std::runtime_error>*>(&error) != nullptr)
-        return QString::fromLocal8Bit(error.what());
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-        return QStringLiteral("There is not enough memory to read it.");
-    return QString();
-}
-
-// `lead` followed by `cause` as a sentence of its own.
-QString WithCause(const QString& lead, QString cause)
-{
-    if (cause.isEmpty())
-        return lead;
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return lead + QLatin1Char(' ') + cause;
 }
 
 QStringList SplitAtEquals(const QString& line)
@@ -245,7 +226,7 @@ QVector<DataLOGFileChannelDescriptorSPtr> DataLOGFile::ReadHeader(const QString&
     catch (const std::exception& e)
     {
         qWarning().noquote() << "Error opening the biomec header file " + path + ": " + QString::fromLocal8Bit(e.what());
-        d->headerFailure = CauseForTheUser(e);
+        d->headerFailure = ReadFailureCause(e);
         d->data.reset();
         d->header.clear();
         d->digitalChannel.reset();
@@ -498,7 +479,7 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData(const ComputationProgress&
         // The user sees no log: the message says what is wrong, after the general sentence.
         emit Error(WithCause("There was an error while opening the file. Verify that the file is actually a Biometrics "
                              "data file.",
-                             CauseForTheUser(e)));
+                             ReadFailureCause(e)));
         result = OPENING_ERROR;
     }
     d->stream.reset(new std::fstream);

@@ -7,6 +7,8 @@
 
 #include <Tremdex/ParallelWork.h>
 
+#include <Utils/DorvanException.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -195,7 +197,8 @@ void ForEachChunk(const Text& text, const ComputationProgress& progress, std::ve
 // or when the chunk left some of its place without values.
 [[noreturn]] void ThrowChangedText()
 {
-    throw std::runtime_error("the file changed while it was read");
+    throw kel::utils::DorvanException<std::runtime_error>(
+        "The file changed while it was read: another program wrote to it.");
 }
 
 // Any text, in two passes: the first counts each chunk's lines and cells, so that every column

@@ -50,15 +50,23 @@ inline qint64 CostOf(qint64 values)
 }
 
 // A transform's progress, pass by pass: each pass (a piece loop over rows, columns or bins)
-// reports within its own share, the `expected` passes of the transform's path an equal share
-// each, and any pass beyond them half of what is left, so that every pass moves the progress and
-// none goes back, however many passes a length takes.
+// reports within its own share, so that every pass moves the progress and none goes back,
+// however many passes a length takes. A path whose passes are counted exactly gives each of
+// them an equal share, the last one ending at 1. A path that takes about `expected` passes
+// gives the first expected - 1 an equal share each and every later one half of what is left.
 class Passes
 {
 public:
-    Passes(const ComputationProgress& progress, int expected)
+    enum Count
+    {
+        About,
+        Exactly
+    };
+
+    Passes(const ComputationProgress& progress, int expected, Count count = About)
         : m_Progress(progress)
         , m_Expected(std::max(1, expected))
+        , m_Count(count)
     {
     }
     Passes(const Passes&) = delete;
@@ -68,7 +76,8 @@ public:
     {
         const double from = m_Done;
         ++m_Passes;
-        m_Done = m_Passes < m_Expected ? double(m_Passes) / m_Expected : m_Done + (1.0 - m_Done) / 2.0;
+        const bool shared = m_Passes < m_Expected || (m_Count == Exactly && m_Passes == m_Expected);
+        m_Done = shared ? double(m_Passes) / m_Expected : m_Done + (1.0 - m_Done) / 2.0;
         return m_Progress.Stage(from, m_Done);
     }
     // A step done in one go: reports and asks.
@@ -77,6 +86,7 @@ public:
 private:
     ComputationProgress m_Progress;
     const int m_Expected;
+    const Count m_Count;
     int m_Passes = 0;
     double m_Done = 0.0;
 };
@@ -1188,16 +1198,19 @@ RaderTransform* RaderFor(qint64 m, int threads, Passes& passes)
 HalfSpectrumLayout ForwardHalfInPlace(double* data, qint64 m, bool scaled, int threads, qint64 splitFrom,
                                       const ComputationProgress& progress)
 {
-    // Columns, rows, pairing.
-    Passes passes(progress, 3);
+    // Columns, rows and pairing when the length is split, else one cv::dft: each pass its full
+    // share, the progress at 1 when the transform ends.
+    qint64 l1 = 0;
+    qint64 l2 = 0;
+    Passes passes(progress, SplitLengths(m, splitFrom, l1, l2) ? 3 : 1, Passes::Exactly);
     return ForwardHalf(data, m, scaled, threads, splitFrom, passes);
 }
 
 void InverseHalfInPlace(double* data, const HalfSpectrumLayout& layout, int threads,
                         const ComputationProgress& progress)
 {
-    // Pairing, rows, columns.
-    Passes passes(progress, 3);
+    // Pairing, rows and columns when the length was split, else one cv::dft, as the forward.
+    Passes passes(progress, layout.l2 == 1 ? 1 : 3, Passes::Exactly);
     InverseHalf(data, layout, threads, passes);
 }
 

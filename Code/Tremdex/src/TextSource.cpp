@@ -1,5 +1,7 @@
 #include "TextSource.h"
 
+#include <Utils/DorvanException.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -38,10 +40,13 @@ void TextSource::Read(qint64 offset, qint64 length, char* into) const
         const ssize_t got = ::pread(m_Descriptor, into, size_t(length), off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
+        // Worded for the user: the reader's message says it after its own.
         if (got < 0)
-            throw std::runtime_error(std::string("the file could not be read: ") + std::strerror(errno));
+            throw kel::utils::DorvanException<std::runtime_error>(std::string("The system could not read it: ") +
+                                                                  std::strerror(errno) + ".");
         if (got == 0)
-            throw std::runtime_error("the file ended before its size; it changed while it was read");
+            throw kel::utils::DorvanException<std::runtime_error>(
+                "The file changed while it was read: it became shorter.");
         into += got;
         offset += got;
         length -= got;

@@ -22,8 +22,9 @@ public:
 
     qint64 Size() const { return m_Size; }
 
-    // Copies the `length` bytes at `offset` of the text to `into`. Throws std::runtime_error
-    // when the file cannot be read or ends before (it shrank since it was opened).
+    // Copies the `length` bytes at `offset` of the text to `into`. Throws a
+    // DorvanException<std::runtime_error> worded for the user when the file cannot be read or
+    // ends before (it shrank since it was opened).
     void Read(qint64 offset, qint64 length, char* into) const;
 
 private:

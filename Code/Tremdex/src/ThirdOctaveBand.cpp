@@ -320,11 +320,11 @@ QVector<QPointF> Periodogram(const double* windowed, int n, double windowEnergy,
 // bins, 2|X_k|^2 / (N P) (|X_k|^2 / (N P) at 0 and fs/2, which have no mirror image), over the
 // window's power. Padding spreads a tone over P/N times as many bins, each N/P times as
 // strong, so the sum does not depend on it; for broadband content no single bin would (its
-// share of the band falls as the recording grows). With `d`, the fraction done goes from `from`
-// to `to` as the bins are read.
+// share of the band falls as the recording grows). The bins are read through the piece loop,
+// reported to `progress` and asked between pieces.
 QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double windowPower,
                        unsigned int samplingFrequency, double lowerFrequency, double upperFrequency, int threads,
-                       const ThirdOctaveBandImpl* d = nullptr, double from = 0.0, double to = 1.0)
+                       const ComputationProgress& progress)
 {
     const qint64 p = buffer ? buffer->Length() : 0;
     const qint64 binCount = buffer ? p / 2 + 1 : 0;
@@ -359,10 +359,7 @@ QVector<QPointF> Bands(const SpectrumBuffer* buffer, qint64 samples, double wind
             }
         };
         // A bin: its place, its band among 51 edges and its power, some 8 units of work.
-        if (!d)
-            ParallelFor(threads, blocks, readBlocks);
-        else
-            d->InStretches(blocks, from, to, threads, readBlocks, 8 * block);
+        ParallelForEachPiece(threads, progress, blocks, 8 * block, readBlocks);
         for (qint64 at = 0; at < blocks; ++at)
             for (int b = 0; b < kAmplitudeBandCount; ++b)
                 power[std::size_t(b)] += partial[std::size_t(at * kAmplitudeBandCount + b)];
@@ -472,7 +469,7 @@ QVector<QPointF> ThirdOctaveBand::Calculate(const ComputationProgress& progress)
         buffer->Forward(false, threads, progress.Stage(0.55, 0.9));
     }
     QVector<QPointF> bands = Bands(buffer, n, windowPower, d->samplingFrequency, d->lowerFrequency, d->upperFrequency,
-                                   threads, d.get(), 0.9, 1.0);
+                                   threads, progress.Stage(0.9, 1.0));
     d->bands = bands;
     return bands;
 }
@@ -484,9 +481,11 @@ qint64 ThirdOctaveBand::PaddedLength(qint64 samples)
 
 QVector<QPointF> ThirdOctaveBand::AmplitudeBands(const SpectrumBuffer* transformed, qint64 samples,
                                                  double windowPower, unsigned int samplingFrequency,
-                                                 double lowerFrequency, double upperFrequency, int threads)
+                                                 double lowerFrequency, double upperFrequency, int threads,
+                                                 const ComputationProgress& progress)
 {
-    return Bands(transformed, samples, windowPower, samplingFrequency, lowerFrequency, upperFrequency, threads);
+    return Bands(transformed, samples, windowPower, samplingFrequency, lowerFrequency, upperFrequency, threads,
+                 progress);
 }
 
 QVector<QPointF> ThirdOctaveBand::CalculatePSD(bool scale, int graphStyle)

@@ -866,8 +866,8 @@ class CSVChangedFileTest : public testing::TestWithParam<ChangedFileCase>
 {
 };
 
-// A file changed while its threads read it is reported as a file that could not be read,
-// with no recording and no column left. A mapped file cut short killed the program with
+// A file changed while its threads read it is reported as a file that could not be read, and
+// why, with no recording and no column left. A mapped file cut short killed the program with
 // SIGBUS at the first page past its new end; a file rewritten with more lines between the
 // counting and the converting pass had values written past its columns' ends, one with fewer
 // lines left values that were never set.
@@ -898,6 +898,8 @@ TEST_P(CSVChangedFileTest, IsReportedAsUnreadable)
         changed = rewritten.size() == last && in.open(QIODevice::ReadWrite) && in.seek(text.size() - last) &&
                   in.write(rewritten) == last;
     });
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors << message; });
     quortest::ScopedLogCapture log;
     EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
     ASSERT_TRUE(changed);
@@ -905,6 +907,10 @@ TEST_P(CSVChangedFileTest, IsReportedAsUnreadable)
     EXPECT_TRUE(file.GetRawData().isEmpty());
     ASSERT_EQ(1, log.Warnings().size());
     EXPECT_TRUE(log.Warnings().first().contains("changed while it was read")) << log.Warnings().first().toStdString();
+    // The user, who sees no log, is told too.
+    ASSERT_EQ(1, errors.size());
+    EXPECT_TRUE(errors.first().startsWith("The file " + path + " could not be read. The file changed while it was read: "))
+        << errors.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 
+#include <Tremdex/SpectrumBuffer.h>
 #include <Tremdex/SpectrumWorkspace.h>
 #include <Tremdex/ThirdOctaveBand.h>
 
@@ -16,6 +17,7 @@
 
 using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
+using dorvan::quor::tremdex::SpectrumBuffer;
 using dorvan::quor::tremdex::SpectrumWorkspace;
 using dorvan::quor::tremdex::ThirdOctaveBand;
 using dorvan::quor::tremdex::WindowFilterCalculator;
@@ -593,6 +595,25 @@ TEST_P(StoppedCalculation, StopsAtTheAskThatFindsTheCancelAndGoesNoFurther)
 const auto Bands = [](ThirdOctaveBand& b, const ComputationProgress& p) { return b.Calculate(p); };
 const auto BandsAlone = [](ThirdOctaveBand& b) { return b.Calculate(); };
 
+// The transform of 2,200,000 samples zero-padded to 2^22, as a weighted analysis has it when it
+// reads its band spectrum from the transform it weights: 2^21 bins to read. Made once.
+const SpectrumBuffer& LongTransform()
+{
+    static std::unique_ptr<SpectrumBuffer> buffer;
+    if (!buffer) {
+        const int n = 2200000;
+        const QVector<double> x = Add(Noise(n, 5), Tones(n, 1024.0, {{7.0, 1.2}}));
+        buffer.reset(new SpectrumBuffer(ThirdOctaveBand::PaddedLength(n)));
+        std::copy(x.cbegin(), x.cend(), buffer->Samples());
+        buffer->ZeroFrom(n, 1, ComputationProgress());
+        buffer->Forward(false, 1, ComputationProgress());
+    }
+    return *buffer;
+}
+const auto GivenTransformBands = [](ThirdOctaveBand&, const ComputationProgress& p) {
+    return ThirdOctaveBand::AmplitudeBands(&LongTransform(), 2200000, 1.0, 1024, 1.0, 100.0, 1, p);
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedCalculation,
     ::testing::Values(
@@ -603,6 +624,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Band-limited a piece at a time.
         StopCase{"bands_band_limited_longer_than_a_stretch", 2200000, 2, WindowFilterCalculator::HANNING, Bands,
                  BandsAlone, 13},
+        // The bands of a given transform: its 2^21 bins read in pieces of 2^18, some 8 units of
+        // work each.
+        StopCase{"bands_of_a_given_transform", 5000, 0, WindowFilterCalculator::NO_WINDOW, GivenTransformBands,
+                 [](ThirdOctaveBand& b) { return GivenTransformBands(b, ComputationProgress()); }, 8},
         StopCase{"periodogram", 5000, 0, WindowFilterCalculator::HAMMING,
                  [](ThirdOctaveBand& b, const ComputationProgress& p) { return b.CalculatePSD(false, BANDS, p); },
                  [](ThirdOctaveBand& b) { return b.CalculatePSD(false, BANDS); }, 4},

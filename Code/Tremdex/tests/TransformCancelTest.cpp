@@ -85,6 +85,9 @@ struct NamedForm
     const char* name;
     Lengths lengths;
     Form run;
+    // The form's passes on even lengths without a large prime factor are counted: the last one
+    // ends the transform's share of the progress.
+    bool counted = false;
 };
 
 bool Takes(const NamedForm& form, const Case& c)
@@ -154,7 +157,8 @@ const NamedForm Forms[] = {
          EXPECT_EQ(c.m, detail::ForwardHalfInPlace(out.data(), c.m, false, c.threads, detail::SplitTransformFrom,
                                                    progress)
                             .m);
-     }},
+     },
+     true},
     {"InverseHalfInPlace", EVEN,
      [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          out = Samples(c.n);
@@ -162,7 +166,8 @@ const NamedForm Forms[] = {
          const detail::HalfSpectrumLayout layout = detail::ForwardHalfInPlace(
              out.data(), c.m, true, c.threads, detail::SplitTransformFrom, ComputationProgress());
          detail::InverseHalfInPlace(out.data(), layout, c.threads, progress);
-     }},
+     },
+     true},
     {"SpectrumBuffer::Forward", ALL,
      [](const Case& c, const ComputationProgress& progress, std::vector<double>& out) {
          SpectrumBuffer buffer(c.m);
@@ -171,7 +176,8 @@ const NamedForm Forms[] = {
          buffer.ZeroFrom(c.n, 1, ComputationProgress());
          buffer.Forward(true, c.threads, progress);
          out.assign(buffer.Samples(), buffer.Samples() + 2 * buffer.BinCount());
-     }},
+     },
+     true},
     // The padding of a transform, from its first value: fresh memory, some hundred
     // milliseconds for a full shift's on one core.
     {"SpectrumBuffer::ZeroFrom", ALL,
@@ -190,7 +196,8 @@ const NamedForm Forms[] = {
          buffer.Forward(true, c.threads, ComputationProgress());
          buffer.Inverse(c.threads, progress);
          out.assign(buffer.Samples(), buffer.Samples() + c.m);
-     }},
+     },
+     true},
 };
 
 class TransformCancel : public ::testing::TestWithParam<Case>
@@ -235,6 +242,12 @@ TEST_P(TransformCancel, StopsAtTheAskThatFindsTheCancelAndOtherwiseGivesTheSameB
         EXPECT_TRUE(SameBits(plain, asked));
         const long long asks = never.calls;
         EXPECT_GE(asks, std::max<qint64>(1, c.m / c.threads / (qint64(1) << 18)));
+        // Where the passes are counted, each moves the progress over its whole share: the
+        // progress stands at the end when the transform returns, rather than jumping over
+        // the last pass' unreported half to the work after it.
+        if (form.counted && c.m % 2 == 0 && !detail::NeedsChirp(c.m)) {
+            EXPECT_EQ(1.0, never.progress.Fraction());
+        }
 
         // Cancelled at each ask in turn, the tables made anew (the first asks come while they
         // are made): not asked again, so the calling thread did no piece more, and the

@@ -140,10 +140,8 @@ void ImportExportController::OnExport()
     }
     qInfo("Dialog was accepted");
     m_Exporting = wizard;
-    connect(wizard, &ExportWizardDialog::ExportFinished, this, [this, wizard](bool written) {
-        // Said only of a report that was written: a failed export has shown its own error.
-        if (written)
-            qInfo("File creation done.");
+    // The wizard says how the export ended: the file written, or the error.
+    connect(wizard, &ExportWizardDialog::ExportFinished, this, [this, wizard](bool) {
         if (m_Exporting == wizard)
             m_Exporting = nullptr;
         wizard->deleteLater();

@@ -41,6 +41,11 @@ public:
     QString staticCompressionDose;
     // The response graphs of directions 1 to 3; a null picture where the view has none.
     QImage graphs[3];
+    // What the view says in place of its results (a recording the models refuse); empty when
+    // it shows them.
+    QString nothing;
+    // What the view says of the selections it does not analyse; empty without selections.
+    QString wholeRecording;
 
     QString Write(const ComputationProgress& progress) const override
     {
@@ -61,14 +66,21 @@ public:
 private:
     QString AlgorithmPartHTML() const
     {
-        QString body = ExposureHTML() + SummariesHTML() + AssessmentHTML();
-        // The response graphs have no section: every HTML report holds them.
-        for (int direction = 1; direction <= 3; ++direction) {
-            body += QStringLiteral("\t<h2>") + DirectionName(direction) + QStringLiteral("</h2><br />\n");
-            if (!graphs[direction - 1].isNull())
-                body += reportpictures::ImageTag(graphs[direction - 1]);
+        QString body = ExposureHTML();
+        if (!nothing.isEmpty()) {
+            // Why there are no results, once, where the tables and graphs of results would be.
+            body += ParagraphOf(nothing);
+        } else {
+            body += SummariesHTML() + AssessmentHTML();
+            // The response graphs have no section: every HTML report holds them.
+            for (int direction = 1; direction <= 3; ++direction) {
+                body += QStringLiteral("\t<h2>") + DirectionName(direction) + QStringLiteral("</h2><br />\n");
+                if (!graphs[direction - 1].isNull())
+                    body += reportpictures::ImageTag(graphs[direction - 1]);
+            }
         }
-        return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + body + QStringLiteral("<div>\n");
+        const QString note = wholeRecording.isEmpty() ? QString() : ParagraphOf(wholeRecording);
+        return QStringLiteral("<h1>") + title + QStringLiteral("</h1><br />\n") + note + body + QStringLiteral("<div>\n");
     }
 
     QString ExposureHTML() const
@@ -114,8 +126,17 @@ private:
 
     QString AlgorithmPartText() const
     {
-        const QString body = ExposureText() + SummariesText() + AssessmentText();
-        return body.isEmpty() ? QString() : ExportAlgorithmHandler::JoinFields({title}, separator) + body;
+        QString body = ExposureText();
+        if (nothing.isEmpty())
+            body += SummariesText() + AssessmentText();
+        else if (summaries || assessment)
+            body += ExportAlgorithmHandler::JoinFields({nothing}, separator);
+        if (body.isEmpty())
+            return QString();
+        QString text = ExportAlgorithmHandler::JoinFields({title}, separator);
+        if (!wholeRecording.isEmpty())
+            text += ExportAlgorithmHandler::JoinFields({wholeRecording}, separator);
+        return text + body;
     }
 
     QString ExposureText() const
@@ -172,15 +193,6 @@ public:
 
     QString Title() const { return m_algorithmView->GetTitle().remove(QStringLiteral(" View")); }
 
-    // A recording the view refused has no results to report: the export fails with the
-    // message the view gave.
-    void ThrowIfRefused() const
-    {
-        const QString refusal = m_algorithmView->GetRefusal();
-        if (!refusal.isEmpty())
-            throw DorvanException<std::runtime_error>(refusal.toLocal8Bit().toStdString());
-    }
-
     // Per direction, the summary texts in index order.
     QMap<int, QStringList> SummaryFields() const
     {
@@ -223,17 +235,19 @@ bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* printer, const QString& separator,
                                                                   SnapshotPictures& pictures)
 {
-    d->ThrowIfRefused();
     auto snapshot = std::make_shared<Iso26315Snapshot>();
     snapshot->html = printer != nullptr;
     snapshot->separator = separator;
     snapshot->title = d->Title();
     const WBISO26315_2004View* view = d->m_algorithmView;
+    // A recording the view refused has no results to report: the report says why instead.
+    snapshot->nothing = view->WhyNothingToShow();
+    snapshot->wholeRecording = view->GetWholeRecordingNote();
     if (snapshot->html) {
         const int width = reportpictures::PageWidth(printer);
         d->m_rawPart->Take(snapshot->raw, width, pictures);
         WBISO26315_2004View* algorithm = d->m_algorithmView;
-        for (int direction = 1; direction <= 3; ++direction) {
+        for (int direction = 1; direction <= 3 && snapshot->nothing.isEmpty(); ++direction) {
             QImage* picture = &snapshot->graphs[direction - 1];
             pictures.Add([algorithm, direction, width, picture] {
                 QWidget* graph = algorithm->GetDirectionGraph(direction);

@@ -113,9 +113,17 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     sections.insert(spectralSection->name, spectralSection);
     WeightedAccelerationSummaries* summaries = d->m_summaries;
     // The spectra the FFT view holds, current for the file: not computed again for the report.
+    // Where a spectrum view shows none, the report says what the view says, once the view is
+    // current (as the spectra and the PSD pictures are).
+    const auto nothingOf = [](BaseView* view) {
+        return [view] {
+            view->UpdateInterface();
+            return view->WhyNothingToShow();
+        };
+    };
     d->m_spectralPart.reset(new SpectralDataReportPart(
         spectralSection, [summaries] { return summaries->GetFileAnalysisData(); },
-        [fft](int direction) { return fft->GetSpectrum(direction); }));
+        [fft](int direction) { return fft->GetSpectrum(direction); }, nothingOf(fft), nothingOf(psd)));
 
     const SectionSPtr algorithmSection = WeightedResultsReportPart::CreateSections(d->m_algorithmName);
     sections.insert(algorithmSection->name, algorithmSection);

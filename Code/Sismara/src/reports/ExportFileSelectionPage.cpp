@@ -32,8 +32,10 @@ class ExportFileSelectionPageImpl
 public:
     PathSelectorWidget* m_pathSelector = nullptr;
     QLabel* m_descriptionLabel = nullptr;
-    // The path field inside the selector, and why its path is refused, under it.
+    // The path field inside the selector; under it, where a name typed without its folder is
+    // written, or why the path is refused.
     QLineEdit* m_pathField = nullptr;
+    QLabel* m_destinationLabel = nullptr;
     QLabel* m_refusalLabel = nullptr;
     QWidget* m_delimiterWidget = nullptr;
     QComboBox* m_delimiterBox = nullptr;
@@ -54,6 +56,11 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_pathField = d->m_pathSelector->findChild<QLineEdit*>();
     DorvanAssert(d->m_pathField != nullptr, QStringLiteral("ExportWizardFileSelectionPage()"),
                  QStringLiteral("The path selector has no line edit."));
+
+    d->m_destinationLabel = new QLabel(this);
+    d->m_destinationLabel->setWordWrap(true);
+    d->m_destinationLabel->setTextFormat(Qt::PlainText);
+    d->m_destinationLabel->hide();
 
     d->m_refusalLabel = new QLabel(this);
     d->m_refusalLabel->setWordWrap(true);
@@ -88,6 +95,7 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     d->m_layout->addWidget(d->m_descriptionLabel);
     d->m_layout->addWidget(d->m_pathSelector);
+    d->m_layout->addWidget(d->m_destinationLabel);
     d->m_layout->addWidget(d->m_refusalLabel);
     d->m_layout->addWidget(d->m_delimiterWidget);
     d->m_delimiterWidget->hide();
@@ -110,11 +118,21 @@ QString ExportFileSelectionPage::GetFilePath() const { return d->m_pathSelector-
 QString ExportFileSelectionPage::ShowRefusal() const
 {
     // Looked at again each time the wizard asks: a folder may be made or locked meanwhile.
-    const QString refusal = ReportTargetRefusal(GetFilePath());
+    const QString path = GetFilePath();
+    const QString refusal = ReportTargetRefusal(path);
     d->m_refusalLabel->setText(refusal);
     d->m_refusalLabel->setVisible(!refusal.isEmpty());
+    // A name typed without its folder goes into the folder the field showed, or the home folder
+    // before any: the whole path says which.
+    const bool relative = d->m_pathField != nullptr && QFileInfo(d->m_pathField->text()).isRelative();
+    const QString destination =
+        refusal.isEmpty() && relative
+            ? QStringLiteral("The report will be written to %1.").arg(QDir::toNativeSeparators(path))
+            : QString();
+    d->m_destinationLabel->setText(destination);
+    d->m_destinationLabel->setVisible(!destination.isEmpty());
     if (d->m_pathField != nullptr)
-        d->m_pathField->setToolTip(refusal);
+        d->m_pathField->setToolTip(refusal.isEmpty() ? destination : refusal);
     return refusal;
 }
 
@@ -187,9 +205,9 @@ void ExportFileSelectionPage::OnFilePathChanged()
 {
     const QString path = d->m_pathSelector->GetPath();
     OnFilePathEdited(path);
-    // Without the dot: "report.xpdf" also counts as a picture format.
-    emit EnableImagesChanged(path.endsWith(QLatin1String("pdf")) || path.endsWith(QLatin1String("html")));
-    d->m_delimiterWidget->setVisible(path.endsWith(QLatin1String("csv")));
+    const ReportFormat format = ReportFormatOf(path);
+    emit EnableImagesChanged(format == ReportFormat::PDF || format == ReportFormat::HTML);
+    d->m_delimiterWidget->setVisible(format == ReportFormat::CSV);
     emit completeChanged();
 }
 

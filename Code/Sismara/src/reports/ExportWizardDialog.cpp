@@ -7,6 +7,7 @@
 #include "views/progress/ModalProgressBar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <limits>
 #include <QLabel>
 #include <QMessageBox>
@@ -143,6 +144,9 @@ void ExportWizardDialog::StartExport()
         d->m_run.release()->deleteLater();
         if (outcome == ReportExport::Outcome::Failed)
             ShowExportError(d->m_path, error);
+        // Named: a name typed without its folder went into the folder the page showed.
+        if (outcome == ReportExport::Outcome::Written)
+            qInfo("File creation done: \"%s\".", qUtf8Printable(QDir::toNativeSeparators(d->m_path)));
         emit ExportFinished(outcome == ReportExport::Outcome::Written);
     });
     d->m_run->Start();

@@ -2,10 +2,7 @@
 
 #include "ReportPictures.h"
 #include "ReportTexts.h"
-
-#include "views/plots/ReadableScales.h"
-#include "views/plots/SampledCurve.h"
-#include "views/plots/SampledSeries.h"
+#include "reports/RawDataPlots.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
@@ -15,8 +12,6 @@
 #include <vector>
 
 #include <qwt_plot.h>
-#include <qwt_plot_curve.h>
-#include <qwt_plot_shapeitem.h>
 
 namespace dorvan {
 namespace quor {
@@ -36,30 +31,11 @@ QString StatisticsCell(const QString& label, const QString& value, const QString
     return QStringLiteral("\t\t\t<td>") + label + QStringLiteral("</td>") + valueCell + value + QStringLiteral("</td>\n");
 }
 
-// A plot of `curve` made for the picture only: never shown, deleted once pictured. On the
-// window's thread: the plot is a widget.
-QImage PlotPicture(const QString& title, QwtPlotCurve* curve, const QVector<QRectF>& selections, int pageWidth)
+// The plot pictured at the page's width and deleted.
+QImage Picture(std::unique_ptr<QwtPlot> plot, int pageWidth)
 {
-    QwtPlot plot;
-    plot.setTitle(title);
-    plot.setMinimumSize(pageWidth, 200);
-    KeepScalesReadable(&plot);
-    curve->attach(&plot);
-    for (const QRectF& selection : selections) {
-        auto* shape = new QwtPlotShapeItem(QString());
-        shape->setRect(selection);
-        shape->setVisible(true);
-        shape->attach(&plot);
-    }
-    plot.replot();
-    return reportpictures::RenderWidgetAt(&plot, QSize(pageWidth, 200));
-}
-
-QwtPlotCurve* PointsCurve(const QVector<QPointF>& points)
-{
-    auto* curve = new QwtPlotCurve(QString());
-    curve->setSamples(points);
-    return curve;
+    plot->replot();
+    return reportpictures::RenderWidgetAt(plot.get(), QSize(pageWidth, 200));
 }
 
 // Samples of the raw data read for its plot in one picture: a shift's 28.8 million are read
@@ -80,18 +56,6 @@ void AppendTenths(const RawViewData& data, qint64 first, qint64 count, QVector<d
         for (qint64 i = 0; i < length; i += 10)
             tenths.append(block[size_t(i)]);
     }
-}
-
-// Every tenth selected sample, placed by its index within the selected data. A shift holds
-// millions of them for a picture a few hundred pixels wide: the curve draws each pixel column
-// as the line from the smallest to the largest of its points, as the raw view does.
-QwtPlotCurve* VibrationCurve(const QVector<double>& tenths, double samplingFrequency)
-{
-    auto* curve = new SampledCurve;
-    if (samplingFrequency <= 0 || tenths.isEmpty())
-        return curve;
-    curve->SetSeries(new SampledSeries(tenths, samplingFrequency / 10));
-    return curve;
 }
 
 // The leaves ticked under a direction: vibration and RMS, statistics and graph. The flags of
@@ -167,6 +131,8 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
         if (pageWidth <= 0)
             continue;
         const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
+        // Where each selected sample was taken: the pictures place the values there.
+        const SelectedSampleTimes times(*data);
         if (direction.VG) {
             const qint64 count = data->GetSelectedSampleCount();
             const auto tenths = std::make_shared<QVector<double>>();
@@ -178,21 +144,16 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
                 });
             const QVector<QRectF> selections = data->GetSelections();
             QImage* picture = &direction.vibration;
-            pictures.Add([tenths, f, selections, pageWidth, picture] {
-                *picture = PlotPicture(QStringLiteral("Accelerometer"), VibrationCurve(*tenths, f), selections, pageWidth);
+            pictures.Add([tenths, times, selections, pageWidth, picture] {
+                *picture = Picture(rawdataplots::VibrationPlot(*tenths, times, selections, pageWidth), pageWidth);
             });
         }
         if (direction.RG) {
             QImage* picture = &direction.rmsPlot;
-            pictures.Add([data, f, pageWidth, picture] {
-                const qint64 N = data->GetRMSBlockSize();
-                QVector<QPointF> points;
-                if (f > 0) {
-                    for (const QVector<double>& series : data->GetRMSData())
-                        for (int k = 0; k < series.size(); ++k)
-                            points.append(QPointF((k * N) / f, series[k]));
-                }
-                *picture = PlotPicture(QStringLiteral("RMS"), PointsCurve(points), QVector<QRectF>(), pageWidth);
+            pictures.Add([data, times, f, pageWidth, picture] {
+                const QVector<QVector<double>> series = data->GetRMSData();
+                const QVector<double> rms = f > 0 && !series.isEmpty() ? series.first() : QVector<double>();
+                *picture = Picture(rawdataplots::RmsPlot(rms, times, data->GetRMSBlockSize(), pageWidth), pageWidth);
             });
         }
     }

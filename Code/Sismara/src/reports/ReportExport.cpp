@@ -253,10 +253,11 @@ ReportExport::ReportExport(ExportAlgorithmHandler* handler, const QString& path,
     d->handler = handler;
     d->path = path;
     d->separator = separator;
-    d->pdf = path.endsWith(QLatin1String(".pdf"));
-    d->html = path.endsWith(QLatin1String(".html"));
-    d->csv = path.endsWith(QLatin1String(".csv"));
-    d->txt = path.endsWith(QLatin1String(".txt"));
+    const ReportFormat format = ReportFormatOf(path);
+    d->pdf = format == ReportFormat::PDF;
+    d->html = format == ReportFormat::HTML;
+    d->csv = format == ReportFormat::CSV;
+    d->txt = format == ReportFormat::TXT;
     d->printed = d->pdf ? 50 : 95;
 }
 
@@ -462,7 +463,7 @@ ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const 
         const QString text = snapshot.Write(progress.Stage(from / 100.0, printed / 100.0));
         const ComputationProgress written = progress.Stage(printed / 100.0, 1.0);
         written.Report(0.0);
-        if (path.endsWith(QLatin1String(".pdf"))) {
+        if (ReportFormatOf(path) == ReportFormat::PDF) {
             if (printer == nullptr)
                 return Fail(error, QStringLiteral("The PDF file could not be printed."));
             return PrintPdf(path, text, *printer, written, error);

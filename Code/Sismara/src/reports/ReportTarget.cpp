@@ -27,6 +27,20 @@ bool Allowed(const QString& path, int what, QString* reason)
 
 QString ReportFormatsText() { return QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."); }
 
+ReportFormat ReportFormatOf(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return ReportFormat::PDF;
+    if (extension == QLatin1String("html"))
+        return ReportFormat::HTML;
+    if (extension == QLatin1String("csv"))
+        return ReportFormat::CSV;
+    if (extension == QLatin1String("txt"))
+        return ReportFormat::TXT;
+    return ReportFormat::NONE;
+}
+
 QString ReportTargetRefusal(const QString& path)
 {
     if (path.isEmpty())
@@ -34,9 +48,13 @@ QString ReportTargetRefusal(const QString& path)
     QFileInfo target(path);
     if (target.isDir())
         return QStringLiteral("The path names a folder. Add the name of the report file to it.");
-    // As the selector of the path sees a name without one.
-    if (target.completeSuffix().isEmpty())
+    // As the selector of the path sees a name without one, and a name that ends in a dot.
+    if (target.suffix().isEmpty())
         return QStringLiteral("The file name has no extension. %1").arg(ReportFormatsText());
+    // Refused here, where the user can still change it: the export refuses it too, but only once
+    // the wizard has gone.
+    if (ReportFormatOf(path) == ReportFormat::NONE)
+        return QStringLiteral("The extension .%1 is no report format. %2").arg(target.suffix(), ReportFormatsText());
 
     // The file that is written in the end: a link is followed to it, as QSaveFile follows it,
     // also when it leads nowhere yet.

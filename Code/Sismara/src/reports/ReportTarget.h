@@ -14,9 +14,21 @@ namespace sismara {
 // will have them: a read-only file system refuses everyone, root included. A disk too full for
 // the report cannot be told before it is written: the write itself says so.
 //
-// The extension is refused only when there is none: another one is left to the export, which
-// says which it writes.
+// The extension must be one of a report's formats (ReportFormatOf): a name without one, or with
+// another, is refused with the extensions a report is written with.
 QString ReportTargetRefusal(const QString& path);
+
+// The format a report is written in, told by the extension of its file name in any letter case
+// ("report.PDF" is a PDF report); NONE for a name without one of a report's extensions.
+enum class ReportFormat
+{
+    NONE,
+    PDF,
+    HTML,
+    CSV,
+    TXT
+};
+ReportFormat ReportFormatOf(const QString& path);
 
 // The formats a report is written in, as a sentence to the user.
 QString ReportFormatsText();

@@ -32,6 +32,13 @@ inline QString Fixed(double value, int decimals)
     return text;
 }
 
+// A sentence of the report as an HTML paragraph: what a view says (why it shows nothing, what a
+// result leaves out), its text escaped.
+inline QString ParagraphOf(const QString& text)
+{
+    return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>\n");
+}
+
 // Numbers a report formats itself: fixed point with two (four) decimals, or Qt's shortest form.
 inline QString F2(double value) { return Fixed(value, 2); }
 inline QString F4(double value) { return Fixed(value, 4); }

@@ -157,10 +157,13 @@ int SelectedSampleCount(const RawDataSPtr& raw, int direction)
 
 } // namespace
 
-SpectralDataReportPart::SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum)
+SpectralDataReportPart::SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum,
+                                               NothingSource fftNothing, NothingSource psdNothing)
     : m_section(std::move(section))
     , m_file(std::move(file))
     , m_fftSpectrum(std::move(fftSpectrum))
+    , m_fftNothing(std::move(fftNothing))
+    , m_psdNothing(std::move(psdNothing))
 {
 }
 
@@ -196,6 +199,10 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
         values.psdSettings = PSDSettings(*sources.psd);
         values.psdRows = PSDRows(*sources.psd);
     }
+    if (values.fft && m_fftNothing)
+        values.fftNothing = m_fftNothing();
+    if (values.psd && m_psdNothing)
+        values.psdNothing = m_psdNothing();
     for (int d = 1; d <= 3; ++d) {
         Direction& direction = values.directions[d - 1];
         const SectionSPtr section = sources.Shown(m_section, d);
@@ -207,7 +214,8 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
         direction.windowSize = SelectedSampleCount(sources.raw, d);
         if (pageWidth <= 0 || !direction.GR)
             continue;
-        if (sources.fft) {
+        // A view that shows no spectrum is not pictured: what it says stands in its place.
+        if (sources.fft && values.fftNothing.isEmpty()) {
             const FFTDataSPtr fft = sources.fft;
             const SpectrumSource spectrum = m_fftSpectrum;
             QImage* picture = &direction.fftPicture;
@@ -215,7 +223,7 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
                 *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), pageWidth);
             });
         }
-        if (sources.psd && psdPicture) {
+        if (sources.psd && psdPicture && values.psdNothing.isEmpty()) {
             QString* picture = &direction.psdPicture;
             pictures.Add([psdPicture, d, picture] { *picture = psdPicture(d); });
         }
@@ -259,7 +267,9 @@ QString SpectralDataReportPart::HTML(const Values& values, const ComputationProg
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") + QStringLiteral("\t\t\t<tr><th>FFT</th>") +
                      BUTTERWORTH_HEADER + SettingsRows(values.fftSettings, windowSize, QStringLiteral("<td width=>")) +
                      QStringLiteral("\t\t\t</table>");
-        if (values.fft && GR) {
+        if (values.fft && GR && !values.fftNothing.isEmpty()) {
+            block += ParagraphOf(values.fftNothing);
+        } else if (values.fft && GR) {
             // A shift's spectrum pictures as noise, a long PNG to encode: the export's Cancel
             // is taken between it and the next.
             block += reportpictures::ImageTag(direction.fftPicture);
@@ -271,7 +281,7 @@ QString SpectralDataReportPart::HTML(const Values& values, const ComputationProg
                      SettingsRows(values.psdSettings, windowSize, QStringLiteral("<td>")) + values.psdRows +
                      QStringLiteral("\t\t\t</table>");
         if (values.psd && GR)
-            block += direction.psdPicture;
+            block += values.psdNothing.isEmpty() ? direction.psdPicture : ParagraphOf(values.psdNothing);
         if (!block.isEmpty())
             part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
         done.Report(1.0);
@@ -290,13 +300,22 @@ QString SpectralDataReportPart::Text(const Values& values, const QString& S)
     for (int pass = 0; pass < 2; ++pass) {
         if ((pass == 0 && !values.fft) || (pass == 1 && !values.psd))
             continue;
+        const QString& nothing = pass == 0 ? values.fftNothing : values.psdNothing;
         for (int d = 1; d <= 3; ++d) {
             const Direction& direction = values.directions[d - 1];
-            if (!direction.shown || !direction.ST)
+            if (!direction.shown)
                 continue;
-            const SpectrumSettings& settings = pass == 0 ? values.fftSettings : values.psdSettings;
-            part += ExportAlgorithmHandler::JoinFields({DirectionName(d)}, S) +
-                    SettingsText(settings, direction.windowSize, S);
+            QString block;
+            if (direction.ST) {
+                const SpectrumSettings& settings = pass == 0 ? values.fftSettings : values.psdSettings;
+                block += SettingsText(settings, direction.windowSize, S);
+            }
+            // The text holds no picture, but says why there is no spectrum where the HTML would
+            // picture it.
+            if (direction.GR && !nothing.isEmpty())
+                block += ExportAlgorithmHandler::JoinFields({nothing}, S);
+            if (!block.isEmpty())
+                part += ExportAlgorithmHandler::JoinFields({DirectionName(d)}, S) + block;
         }
     }
     if (part.isEmpty())

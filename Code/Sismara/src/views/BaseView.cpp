@@ -70,6 +70,8 @@ public:
     QList<QPointer<QWidget>> marked;
     // Set by a Show that set inputs of the view from its results (ResultsSetTheirInputs).
     bool resultsSetInputs = false;
+    // Why the computation on show gave nothing to show; empty when it gave results.
+    QString nothing;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -139,6 +141,7 @@ public:
             return;
         }
         end.TakeShow();
+        nothing = end.Is(JobEnd::Kind::NOTHING) ? end.GetText() : QString();
         const bool set = resultsSetInputs;
         resultsSetInputs = false;
         const ViewInputs computed = set ? q->CurrentInputs() : inputs;
@@ -205,6 +208,8 @@ QString BaseView::WhyResultsNotCurrent() const
     return tr("Not computed for the current settings.");
 }
 
+QString BaseView::WhyNothingToShow() const { return d->nothing; }
+
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
 
 QWidget* BaseView::Content() const { return d->content; }
@@ -262,6 +267,7 @@ void BaseView::UpdateInterface()
     if (!work) {
         d->rule.Computed(inputs);
         d->shown = inputs;
+        d->nothing.clear();
         return;
     }
     const BusyCursor busy;

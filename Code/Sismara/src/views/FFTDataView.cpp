@@ -93,11 +93,16 @@ BaseView::Work FFTDataView::PrepareWork()
         };
     PushParameters();
     const int style = fft->GetGraphStyle();
-    // Cut-offs that pass nothing are said (ShowSpectra), not computed into a flat zero line.
-    if (!d->panel.GetCutoffProblem().isEmpty())
-        return [this, style](const ComputationProgress&) {
-            return JobEnd::Result([this, style] { ShowSpectra(QVector<QVector<QPointF>>(3), style); });
+    // Cut-offs that pass nothing are said, not computed into a flat zero line.
+    const QString problem = d->panel.GetCutoffProblem();
+    if (!problem.isEmpty()) {
+        const QString nothing = QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() + problem.mid(1);
+        return [this, style, nothing](const ComputationProgress&) {
+            return JobEnd::Nothing(nothing, [this, style, nothing] {
+                ShowSpectra(QVector<QVector<QPointF>>(3), style, nothing);
+            });
         };
+    }
     const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();
     return [this, settings, style](const ComputationProgress& progress) {
         QVector<QVector<QPointF>> spectra = settings->GetSpectra(progress);
@@ -105,13 +110,10 @@ BaseView::Work FFTDataView::PrepareWork()
     };
 }
 
-void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style)
+void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style, const QString& nothing)
 {
-    const QString problem = d->panel.GetCutoffProblem();
-    d->frame.SetNotice(problem.isEmpty() ? QString()
-                                         : QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() +
-                                               problem.mid(1));
-    d->spectra = problem.isEmpty() ? spectra : QVector<QVector<QPointF>>(3);
+    d->frame.SetNotice(nothing);
+    d->spectra = nothing.isEmpty() ? spectra : QVector<QVector<QPointF>>(3);
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], style);
     d->frame.TakeAmplitudeTitles(GetFileAnalysisData(), [](const QString& amplitude) { return amplitude; });

@@ -87,18 +87,28 @@ AxisTitles TitlesOf(int style, bool decibel)
     return {};
 }
 
+// How many samples each direction 1 to 3 has selected (at index direction - 1), -1 for a
+// direction without raw data.
+QVector<qint64> SelectedSampleCounts(const FileAnalysisDataSPtr& file)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    QVector<qint64> counts(3, -1);
+    for (int direction = 1; direction <= 3; ++direction)
+        if (const RawViewDataSPtr axis = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr())
+            counts[direction - 1] = axis->GetSelectedSampleCount();
+    return counts;
+}
+
 // Welch averages segments of the selected samples: a segment longer than they are gives no
 // spectrum at all, and without a word the user would only see blank plots. Empty when every
 // direction without a spectrum has enough samples (or there is none).
-QString SegmentNotice(const FileAnalysisData& file, const QVector<QVector<QPointF>>& spectra, int segment)
+QString SegmentNotice(const QVector<qint64>& selectedCounts, const QVector<QVector<QPointF>>& spectra, int segment)
 {
-    const RawDataSPtr raw = file.GetRawData();
     qint64 fewest = -1;
-    for (int direction = 1; direction <= spectra.size(); ++direction) {
-        const RawViewDataSPtr axis = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
-        if (!axis || !spectra[direction - 1].isEmpty())
+    for (int direction = 1; direction <= spectra.size() && direction <= selectedCounts.size(); ++direction) {
+        const qint64 selected = selectedCounts[direction - 1];
+        if (selected < 0 || !spectra[direction - 1].isEmpty())
             continue;
-        const qint64 selected = axis->GetSelectedSampleCount();
         if (selected < segment && (fewest < 0 || selected < fewest))
             fewest = selected;
     }
@@ -315,7 +325,19 @@ struct PSDDataView::Request
     bool segmentRefused = false;
     // Cut-offs that pass nothing (empty when they are usable): nothing to compute either.
     QString cutoffProblem;
+    // Per direction, the samples selected (SelectedSampleCounts).
+    QVector<qint64> selected;
     bool Computes() const { return !segmentRefused && cutoffProblem.isEmpty(); }
+    // Why `spectra`, computed for this request, leave plots empty; empty when they leave none
+    // empty for a reason of the request's.
+    QString Notice(const QVector<QVector<QPointF>>& spectra) const
+    {
+        if (!cutoffProblem.isEmpty())
+            return QStringLiteral("No PSD to show: ") + cutoffProblem.left(1).toLower() + cutoffProblem.mid(1);
+        if (!welch)
+            return QString();
+        return segmentRefused ? SegmentLengthNotice() : SegmentNotice(selected, spectra, segment);
+    }
 };
 
 PSDDataView::Request PSDDataView::TakeRequest()
@@ -339,6 +361,7 @@ PSDDataView::Request PSDDataView::TakeRequest()
     }
     // Cut-offs that pass nothing leave nothing to compute: said instead of drawn.
     request.cutoffProblem = d->panel.GetCutoffProblem();
+    request.selected = SelectedSampleCounts(file);
     return request;
 }
 
@@ -352,22 +375,21 @@ BaseView::Work PSDDataView::PrepareWork()
         QVector<QVector<QPointF>> spectra(3);
         if (psd && request.Computes())
             spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel, progress);
-        return JobEnd::Result([this, request, spectra = std::move(spectra), withPSD = psd != nullptr] {
-            ShowSpectra(request, spectra, withPSD);
-        });
+        // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
+        const QString notice = psd ? request.Notice(spectra) : QString();
+        const bool none = std::all_of(spectra.cbegin(), spectra.cend(),
+                                      [](const QVector<QPointF>& spectrum) { return spectrum.isEmpty(); });
+        Show show = [this, request, spectra = std::move(spectra), notice] { ShowSpectra(request, spectra, notice); };
+        // No spectrum at all, for a reason that is said: nothing to show, and why.
+        if (none && !notice.isEmpty())
+            return JobEnd::Nothing(notice, std::move(show));
+        return JobEnd::Result(std::move(show));
     };
 }
 
-void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, bool withPSD)
+void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, const QString& notice)
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
-    QString notice;
-    if (withPSD && !request.cutoffProblem.isEmpty())
-        notice = QStringLiteral("No PSD to show: ") + request.cutoffProblem.left(1).toLower() +
-                 request.cutoffProblem.mid(1);
-    else if (withPSD && request.welch)
-        notice = request.segmentRefused ? SegmentLengthNotice() : SegmentNotice(*file, spectra, request.segment);
     const int style = request.style;
     for (int direction = 1; direction <= 3; ++direction)
         d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, request.decibel);

@@ -1,5 +1,6 @@
 #include "views/SpectrumViewFrame.h"
 
+#include "views/NoticeLine.h"
 #include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/RawData.h>
@@ -38,12 +39,7 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
     m_Calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
     row->addWidget(m_Calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
     layout->addWidget(inputs);
-    m_Notice = new QLabel(view);
-    QPalette palette = m_Notice->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_Notice->setPalette(palette);
-    m_Notice->setWordWrap(true);
-    m_Notice->hide();
+    m_Notice = noticeline::Create(view);
     layout->addWidget(m_Notice);
 
     m_Tabs = new QTabWidget(view);
@@ -65,11 +61,7 @@ QList<QWidget*> SpectrumViewFrame::Results() const
     return {m_Tabs, m_Notice};
 }
 
-void SpectrumViewFrame::SetNotice(const QString& text)
-{
-    m_Notice->setText(text);
-    m_Notice->setVisible(!text.isEmpty());
-}
+void SpectrumViewFrame::SetNotice(const QString& text) { noticeline::Say(m_Notice, text); }
 
 void SpectrumViewFrame::SetEmptyBand(const ButterworthParameters& band, double samplingRate)
 {

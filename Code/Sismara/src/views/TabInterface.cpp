@@ -11,6 +11,7 @@
 #include "views/tables/SectionsTableModel.h"
 #include "views/tables/SelectAllOnFocus.h"
 
+#include <Sismara/SelectedSampleTimes.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/WheelZoomer.h>
@@ -399,8 +400,9 @@ void TabInterface::BuildRmsPlot()
     d->rmsPlot = NewPlot(QStringLiteral("RMS"), this);
     d->rmsCurve = new SampledCurve;
     d->rmsCurve->attach(d->rmsPlot);
-    d->rmsReadOut.reset(new MouseMoveGrabber(d->rmsPlot, d->rmsCurve, QString(),
-                                             double(d->samplingFrequency) / d->data->GetNumberOfAverages()));
+    // The block nearest the cursor: blocks lie at their times in the recording, with the gaps
+    // between the selection's sections, so no factor turns a time into a block.
+    d->rmsReadOut.reset(new MouseMoveGrabber(d->rmsPlot, d->rmsCurve, QString(), 0.0));
     d->rmsPlot->canvas()->installEventFilter(d->rmsReadOut.get());
 }
 
@@ -538,9 +540,6 @@ void TabInterface::ShowStatistics(std::shared_ptr<const SampledEnvelope> rmsEnve
         d->signalCurve->itemChanged();
         Replot(d->signalPlot);
     }
-    // The RMS read-out reads one point per block.
-    if (d->rmsReadOut)
-        d->rmsReadOut->SetIndexFactor(double(d->samplingFrequency) / d->data->GetRMSBlockSize());
     UpdateRmsGraph(std::move(rmsEnvelope));
     UpdateSelectionStatistics();
 }
@@ -605,18 +604,21 @@ void TabInterface::UpdateRmsGraph(std::shared_ptr<const SampledEnvelope> envelop
     d->averagesWarning->clear();
     const int blockSize = d->data->GetRMSBlockSize();
     const QVector<QVector<double>> series = d->data->GetRMSData();
-    const double rate = double(d->samplingFrequency) / blockSize;
     // The series on show is kept when it is this one (a refresh that changed nothing of it): it
-    // keeps its envelope.
+    // keeps its envelope. A new series is computed for every change of the selections.
     SampledSeries* shown = d->rmsCurve->Series();
     const bool same = shown != nullptr && !series.isEmpty() && shown->Values().constData() == series.first().constData() &&
-                      shown->Values().size() == series.first().size() && shown->PointsPerSecond() == rate;
+                      shown->Values().size() == series.first().size() && shown->Step() == blockSize;
     if (same && envelope) {
         shown->SetEnvelope(std::move(envelope));
     } else if (!same) {
         SampledSeries* rms = nullptr;
         if (d->samplingFrequency > 0 && !series.isEmpty()) {
-            rms = new SampledSeries(series.first(), rate);
+            // Each block where its first sample was taken, on the time axis of the signal plot
+            // above (the page's whole-number sampling frequency).
+            const SelectedSampleTimes times(d->samplingFrequency, d->data->GetSelectionSampleStarts(),
+                                            d->data->GetSelectionSampleCounts());
+            rms = new SampledSeries(series.first(), times, blockSize);
             // Found with the series off the window's thread: the graph of a series as long as
             // the recording (one average) then draws without a pass over it.
             rms->SetEnvelope(std::move(envelope));

@@ -1,5 +1,6 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
+#include "views/NoticeLine.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
@@ -7,6 +8,7 @@
 #include "views/progress/BusyCursor.h"
 
 #include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/RawData.h>
 #include <Sismara/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 
@@ -43,6 +45,22 @@ QGroupBox* BoldGroup(const QString& title)
     return group;
 }
 
+// ISO 2631-5:2004 evaluates the response of the spine over the whole exposure the recording
+// stands for: the models run over every sample, whatever the raw data view selects.
+const QString WHOLE_RECORDING =
+    QStringLiteral("This ISO 2631-5:2004 analysis covers the whole recording, not the selections.");
+
+// Whether the user selected stretches of the recording in the raw data view.
+bool HasSelections(const FileAnalysisDataSPtr& file)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    for (int direction = 1; raw && direction <= 3; ++direction)
+        if (const RawViewDataSPtr axis = raw->GetRawViewData(direction))
+            if (!axis->GetSelections().isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace
 
 class WBISO26315_2004ViewImpl
@@ -63,6 +81,10 @@ public:
     QVBoxLayout* mainLayout = nullptr;
     // What shows the results: summaries, assessment, the plots' tabs.
     QList<QWidget*> results;
+    // Why the view shows no results (a recording the models refuse), in red.
+    QLabel* refusalLine = nullptr;
+    // That the analysis covers the whole recording, while the raw data view holds selections.
+    QLabel* wholeRecordingLine = nullptr;
     ISO263152004PropertiesWidgets exposure;
     QLabel* rFactor = nullptr;
     QLabel* dose = nullptr;
@@ -179,10 +201,18 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
         tabs->addTab(d->plots[direction], names[direction - 1]);
     }
 
+    d->refusalLine = noticeline::Create();
+    d->wholeRecordingLine = new QLabel;
+    d->wholeRecordingLine->setWordWrap(true);
+    d->wholeRecordingLine->hide();
+
     d->mainLayout = new QVBoxLayout;
     d->mainLayout->addWidget(row);
+    d->mainLayout->addWidget(d->wholeRecordingLine);
+    d->mainLayout->addWidget(d->refusalLine);
     d->mainLayout->addWidget(tabs);
     Content()->setLayout(d->mainLayout);
+    ShowWholeRecordingNote();
 }
 
 WBISO26315_2004View::~WBISO26315_2004View() = default;
@@ -192,6 +222,25 @@ void WBISO26315_2004View::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData
     d->analysis->SetAcquisitionData(_fileAnalysisData ? _fileAnalysisData->GetAcquisitionData()
                                                       : tremdex::AcquisitionDataSPtr());
     BaseView::OnNewFileOpened(_fileAnalysisData);
+    ShowWholeRecordingNote();
+}
+
+void WBISO26315_2004View::ShowWholeRecordingNote()
+{
+    noticeline::Say(d->wholeRecordingLine, GetWholeRecordingNote());
+}
+
+void WBISO26315_2004View::showEvent(QShowEvent* event)
+{
+    // The selections are made in the raw data view, another tab: they change nothing computed
+    // here, only whether the view says so when it comes to the front.
+    ShowWholeRecordingNote();
+    BaseView::showEvent(event);
+}
+
+QString WBISO26315_2004View::GetWholeRecordingNote() const
+{
+    return HasSelections(GetFileAnalysisData()) ? WHOLE_RECORDING : QString();
 }
 
 ViewInputs WBISO26315_2004View::CurrentInputs() const
@@ -209,10 +258,11 @@ QVariantList WBISO26315_2004View::OwnInputs() const
 BaseView::Work WBISO26315_2004View::PrepareWork()
 {
     const QVector<double> exposure = TypedExposure();
-    // A refusal is said in a message box, on the window's thread.
-    if (IsRefused())
-        return [this, exposure](const ComputationProgress&) {
-            return JobEnd::Result([this, exposure] { Refuse(exposure); });
+    // A refusal is said in a message box, on the window's thread, and then in the view.
+    const QString refusal = Refusal();
+    if (!refusal.isEmpty())
+        return [this, exposure, refusal](const ComputationProgress&) {
+            return JobEnd::Nothing(refusal, [this, exposure, refusal] { Refuse(exposure, refusal); });
         };
     auto analysis = std::make_shared<WBISO26315_2004>(GetFileAnalysisData()->GetAcquisitionData());
     SetExposure(*analysis, exposure);
@@ -228,7 +278,7 @@ BaseView::Work WBISO26315_2004View::PrepareWork()
     };
 }
 
-void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
+void WBISO26315_2004View::Refuse(const QVector<double>& exposure, const QString& refusal)
 {
     // The recording the inputs name, also when the file took another one since it was handed over.
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
@@ -241,8 +291,9 @@ void WBISO26315_2004View::Refuse(const QVector<double>& exposure)
         d->analysis->Calculate();
     }
     // Said once (the same inputs are not computed again): nothing of an earlier recording may
-    // stay on show.
-    d->refusal = WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
+    // stay on show, and the view says why it shows none.
+    d->refusal = refusal;
+    noticeline::Say(d->refusalLine, refusal);
     d->Clear();
 }
 
@@ -266,15 +317,16 @@ void WBISO26315_2004View::SetExposure(WBISO26315_2004& analysis, const QVector<d
     analysis.SetAgeStart(exposure[3]);
 }
 
-bool WBISO26315_2004View::IsRefused() const
+QString WBISO26315_2004View::Refusal() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    return !WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr()).isEmpty();
+    return WBISO26315_2004::Refusal(file ? file->GetAcquisitionData() : tremdex::AcquisitionDataSPtr());
 }
 
 void WBISO26315_2004View::ShowResults()
 {
     d->refusal.clear();
+    noticeline::Say(d->refusalLine, QString());
     d->rFactor->setText(Number(d->analysis->GetRFactor()));
     d->dose->setText(Number(d->analysis->GetStaticCompressionDose()));
     const QMap<int, QMap<int, double>> summaries = d->analysis->GetLumbarSpineAccelerationSummaries();

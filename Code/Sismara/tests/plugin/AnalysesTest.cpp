@@ -230,6 +230,10 @@ private:
     int m_Moves = 0;
 };
 
+// The log's line for a written report, which names it, and what every such line begins with.
+const QString DONE = QStringLiteral("File creation done");
+QString Done(const QString& path) { return QStringLiteral("File creation done: \"%1\".").arg(path); }
+
 // Registers the program's own view of `type` again after a stand-in took its place.
 bool RegisterOwnView(const QString& type)
 {
@@ -508,24 +512,32 @@ private slots:
         }
         for (const QString& text : texts)
             QVERIFY2(content.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + content.left(3000)));
-        QVERIFY(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
+        QCOMPARE(m_Log->Texts(QtInfoMsg).filter(DONE), QStringList{Done(path)});
     }
 
-    // A report the export could not write (its extension, in capitals, is none of a report's,
-    // which the wizard leaves to the export) is told in a box, and the log does not say the
-    // file was made.
+    // A report the export could not write (a folder made under its name once the wizard's file
+    // page had taken it) is told in a box, and the log does not say the file was made.
     void aReportThatCannotBeWrittenIsNotSaidToBeDone()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("report.CSV"));
-        plugintest::ExportTo(path);
+        const QString path = folder.filePath(QStringLiteral("report.csv"));
+        const auto answer = plugintest::AnswerExportWizard(path);
+        quortest::ModalAnswerer wizard([&answer, path](QWidget* modal) {
+            answer(modal);
+            if (qobject_cast<QWizard*>(modal) != nullptr)
+                QDir().mkpath(path);
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file")),
+                          Qt::LeftButton);
+        QUOR_VERIFY_EVENTUALLY(!plugintest::Exporting(), plugintest::ShownWindows(), 600000);
         QCOMPARE(m_Seen.size(), 1);
         QVERIFY2(m_Seen.first().startsWith(QStringLiteral("box Error|The report could not be written to")),
                  qPrintable(m_Seen.first()));
-        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(QDir(path).isEmpty());
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         const QStringList infos = m_Log->Texts(QtInfoMsg);
         QVERIFY(infos.contains(QStringLiteral("Dialog was accepted")));
-        QVERIFY(!infos.contains(QStringLiteral("File creation done.")));
+        QVERIFY(infos.filter(DONE).isEmpty());
         QVERIFY(ExportEnabled());
     }
 
@@ -628,7 +640,7 @@ private slots:
         } else {
             QCOMPARE(bytes, earlier);
         }
-        QCOMPARE(m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")), written);
+        QCOMPARE(m_Log->Texts(QtInfoMsg).filter(DONE), written ? QStringList{Done(path)} : QStringList());
         // Only the wizard's question whether to replace the earlier report: no error.
         QCOMPARE(m_Seen, QStringList{QStringLiteral("box Export|%1 already exists.\nDo you want to replace it?").arg(name)});
         // Nothing of the writing beside the report.
@@ -911,7 +923,7 @@ private slots:
                                       QStringLiteral("box Error|The report could not be written to \"%1\".\n"
                                                      "Whole Body ISO 2631 - 5 - 2004: %2")
                                           .arg(path, why)}));
-        QVERIFY(!m_Log->Texts(QtInfoMsg).contains(QStringLiteral("File creation done.")));
+        QVERIFY(m_Log->Texts(QtInfoMsg).filter(DONE).isEmpty());
         QVERIFY(ExportEnabled());
     }
 

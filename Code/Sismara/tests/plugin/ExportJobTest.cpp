@@ -290,7 +290,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("APPLICATION: SIGTERM received: closing.")));
         QVERIFY(log.contains(QStringLiteral("System: SYSTEM STOPPED")));
         QVERIFY(!log.contains(QStringLiteral("CRITICAL")));
-        QVERIFY(!log.contains(QStringLiteral("File creation done.")));
+        QVERIFY(!log.contains(QStringLiteral("File creation done")));
         QVERIFY(log.endsWith(QString::fromLatin1(utils::FileLogger::StopBanner())));
     }
 

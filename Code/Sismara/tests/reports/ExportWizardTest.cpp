@@ -65,6 +65,18 @@ const QStringList REPORT_SECTIONS = {
 
 const char* const LAST_PATH_KEY = "/Settings/Export/Last_path";
 
+// Accepts every message box, noting its text: an export that fails ends instead of waiting on
+// its error box.
+std::function<void(QWidget*)> NoteAndAcceptBoxes(QStringList* boxes)
+{
+    return [boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *boxes << box->text();
+            box->accept();
+        }
+    };
+}
+
 // One wizard on the screen with its pages' widgets at hand.
 class WizardDriver
 {
@@ -261,9 +273,10 @@ TEST_P(ExportWizardPathTest, DelimiterRowAndGraphSectionsFollowThePath)
     EXPECT_NE(driver.Item(QStringLiteral("Graph Overview")), nullptr);
 }
 
+// The extension in capitals is the same format.
 const PathCase PATH_CASES[] = {
-    {"report.csv", true, false},   {"report.txt", false, false}, {"report.CSV", false, false},
-    {"report.pdf", false, true},   {"report.html", false, true}, {"report.xpdf", false, true},
+    {"report.csv", true, false}, {"report.txt", false, false}, {"report.CSV", true, false},
+    {"report.pdf", false, true}, {"report.html", false, true}, {"report.PDF", false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardPathTest, ::testing::ValuesIn(PATH_CASES));
 
@@ -357,7 +370,10 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
     driver.Finish();
     ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
 
-    ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    // An error box, were the export to fail, is answered rather than waited on.
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+    ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard)) << boxes.join('\n').toStdString();
     // Busy, not waiting: the progress dialog's Cancel button takes clicks while the report is written.
     EXPECT_EQ(handler->cursorWhileWriting, Qt::BusyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -369,6 +385,7 @@ TEST_P(ExportWizardSeparatorTest, TheChosenDelimiterSeparatesTheFields)
 const SeparatorCase SEPARATOR_CASES[] = {
     {0, "report.csv", "\t"}, {1, "report.csv", " "}, {2, "report.csv", ";"},
     {3, "report.csv", ","},  {4, "report.csv", ":"}, {2, "report.txt", "\t"},
+    {2, "report.CSV", ";"},  {2, "report.Txt", "\t"},
 };
 INSTANTIATE_TEST_SUITE_P(Delimiters, ExportWizardSeparatorTest, ::testing::ValuesIn(SEPARATOR_CASES));
 
@@ -393,23 +410,29 @@ TEST_F(ExportWizardTest, RemembersTheFolderOfAValidPath)
 }
 
 // A bare file name typed over the folder the page shows writes the report into that folder, not
-// into the program's working folder, and that folder is the one remembered.
+// into the program's working folder, and that folder is the one remembered. The page shows the
+// whole path before, and the log names it once the report is written.
 TEST_F(ExportWizardTest, ABareNameGoesIntoTheShownFolder)
 {
     QTemporaryDir working;
     const QString formerWorking = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(working.path()));
     QSettings().setValue(QString::fromLatin1(LAST_PATH_KEY), dir.path());
+    const QString written = QDir::toNativeSeparators(dir.filePath(QStringLiteral("report.csv")));
     {
         WizardDriver driver(handler);
         while (driver.wizard.currentId() < 1)
             driver.Next();
         EXPECT_EQ(driver.PathEdit()->text(), dir.path());
         driver.TypePath(QStringLiteral("report.csv"));
+        EXPECT_EQ(driver.TextsBelowThePath(), QStringList{"The report will be written to " + written + "."});
         driver.ShowTree();
         driver.Finish();
         EXPECT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+        quortest::ScopedLogCapture log;
         EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
+        EXPECT_EQ(log.Texts(QtInfoMsg).filter(QStringLiteral("File creation done")),
+                  QStringList{"File creation done: \"" + written + "\"."});
     }
     QDir::setCurrent(formerWorking);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.csv"))));
@@ -492,8 +515,8 @@ TEST_F(ExportWizardTest, ThePathFieldHasTheFocusWheneverThePageIsShown)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
 }
 
-// A folder made under the report's name once the file page has taken it, or an extension in
-// capitals: the export itself refuses them, the user sees an error box and nothing is written.
+// A folder made under the report's name once the file page has taken it: the export itself
+// refuses it, the user sees an error box, nothing is written and the log does not say it was.
 class ExportWizardFailureTest : public ExportWizardTest, public ::testing::WithParamInterface<const char*>
 {
 };
@@ -534,13 +557,34 @@ TEST_P(ExportWizardFailureTest, ShowsAnErrorBoxAndWritesNothing)
     const QString reason = boxText.section(QLatin1Char('\n'), 1);
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(log.CodeWarnings(), QStringList({"The report could not be written to \"" + path + "\": " + reason}));
+    EXPECT_TRUE(log.Texts(QtInfoMsg).filter(QStringLiteral("File creation done")).isEmpty());
     EXPECT_EQ(QFileInfo(path).isDir(), folder);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("folder.pdf", "report.PDF"));
+INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardFailureTest, ::testing::Values("folder.pdf"));
 
-// ---- Targets the file page refuses ----
+// An extension in capitals is its format's: "report.PDF" is printed as a PDF, and the log names
+// the file written.
+TEST_F(ExportWizardTest, AnExtensionInCapitalsIsWrittenInItsFormat)
+{
+    const QString path = dir.filePath(QStringLiteral("report.PDF"));
+    WizardDriver driver(handler);
+    driver.TypePath(path);
+    driver.ShowTree();
+    driver.Finish();
+    ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+    quortest::ScopedLogCapture log;
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+    EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
+    EXPECT_EQ(log.Texts(QtInfoMsg).filter(QStringLiteral("File creation done")),
+              QStringList{"File creation done: \"" + QDir::toNativeSeparators(path) + "\"."});
+}
+
+// ---- What the file page makes of a target ----
 
 // Takes away the right to write files and folders, as far as this process can, and gives it
 // back at its end: the write bits, and for root, who writes whatever they say, the immutable
@@ -603,34 +647,44 @@ QStringList Contents(const QString& folder)
     return contents;
 }
 
-// A target the report cannot be written to, typed on the file page.
-struct RefusedCase
+// A target typed on the file page: one the report cannot be written to, or a name without its
+// folder, which the page takes.
+struct TargetCase
 {
     const char* name;
     const char* typed;
+    // Typed as it is over the test's folder, which the page shows; else in that folder.
+    bool bare;
     // What stands there before: a folder of that name, an earlier report, and which of it is
     // locked against writing.
     bool folderNamed;
     bool earlierReport;
     bool lockFolder;
     bool lockFile;
-    // The reason shown (%1 the test's folder), whole or, with the system's word after it, its start.
+    // What the page says below the path (%1 the test's folder), whole or, with the system's word
+    // after it, its start: why it is refused, or where a target taken is written.
     const char* reason;
     bool reasonIsStart;
+    bool taken;
 };
 
-std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.name; }
 
-class ExportWizardRefusedTest : public ExportWizardTest, public ::testing::WithParamInterface<RefusedCase>
+class ExportWizardTargetTest : public ExportWizardTest, public ::testing::WithParamInterface<TargetCase>
 {
 };
 
-// The page names the reason below the field and in its tooltip, keeps Next greyed, and says it
-// in a box on Return; nothing in the folder changes, an earlier report least of all.
-TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
+// A refused target: the page names the reason below the field and in its tooltip, keeps Next
+// greyed, and says it in a box on Return. A name without its folder, taken: the page shows the
+// whole path the report is written to, there and in the tooltip, and Return goes on. Nothing in
+// the folder changes, an earlier report least of all.
+TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothing)
 {
-    const RefusedCase c = GetParam();
+    const TargetCase c = GetParam();
     const QString path = dir.filePath(QString::fromLatin1(c.typed));
+    const QString typed = c.bare ? QString::fromLatin1(c.typed) : path;
+    if (c.bare)
+        QSettings().setValue(QString::fromLatin1(LAST_PATH_KEY), dir.path());
     const QString folder = QFileInfo(path).absolutePath();
     if (c.folderNamed || c.lockFolder) {
         ASSERT_TRUE(QDir().mkpath(c.folderNamed ? path : folder));
@@ -646,7 +700,9 @@ TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
     const QStringList before = Contents(dir.path());
 
     WizardDriver driver(handler);
-    driver.TypePath(path);
+    // The page as a laptop's screen shows it.
+    driver.wizard.resize(1024, 640);
+    driver.TypePath(typed);
     const QString reason = QString::fromUtf8(c.reason).replace(
         QStringLiteral("%1"), QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()));
     // One text, the reason.
@@ -659,8 +715,15 @@ TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
         EXPECT_EQ(shown, reason);
     }
     EXPECT_EQ(driver.PathEdit()->toolTip(), shown);
-    EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
-    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-refused-%1").arg(QString::fromLatin1(c.name)));
+    EXPECT_EQ(driver.wizard.button(QWizard::NextButton)->isEnabled(), c.taken);
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-%1-%2")
+                                               .arg(QLatin1String(c.taken ? "taken" : "refused"), QString::fromLatin1(c.name)));
+    if (c.taken) {
+        QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+        EXPECT_EQ(driver.wizard.currentId(), 2);
+        EXPECT_EQ(Contents(dir.path()), before);
+        return;
+    }
 
     QStringList boxes;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
@@ -675,7 +738,7 @@ TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
     QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Export: ") + shown});
     EXPECT_EQ(driver.wizard.currentId(), 1);
-    EXPECT_EQ(driver.PathEdit()->text(), path);
+    EXPECT_EQ(driver.PathEdit()->text(), typed);
 
     QTest::mouseClick(driver.wizard.button(QWizard::NextButton), Qt::LeftButton);
     EXPECT_EQ(driver.wizard.currentId(), 1);
@@ -685,20 +748,30 @@ TEST_P(ExportWizardRefusedTest, TheFilePageSaysWhyAndWritesNothing)
     }
 }
 
-const RefusedCase REFUSED_CASES[] = {
-    {"NoExtension", "report", false, false, false, false,
-     "The file name has no extension. Reports are written as .pdf, .html, .csv or .txt files.", false},
-    {"MissingFolder", "missing/report.csv", false, false, false, false, "The folder %1/missing does not exist.", false},
-    {"FolderPath", "folder.pdf", true, false, false, false, "The path names a folder. Add the name of the report file to it.", false},
-    {"ReadOnlyFolder", "locked/report.csv", false, false, true, false,
-     "No file can be written in the folder %1/locked: ", true},
+const TargetCase TARGET_CASES[] = {
+    {"NoExtension", "report", false, false, false, false, false,
+     "The file name has no extension. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    // Let through, it was refused by the export once the wizard had gone.
+    {"UnknownExtension", "report.xyz", false, false, false, false, false,
+     "The extension .xyz is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    {"UnknownExtensionOfABareName", "report.xpdf", true, false, false, false, false,
+     "The extension .xpdf is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    {"MissingFolder", "missing/report.csv", false, false, false, false, false, "The folder %1/missing does not exist.",
+     false, false},
+    {"FolderPath", "folder.pdf", false, true, false, false, false,
+     "The path names a folder. Add the name of the report file to it.", false, false},
+    {"ReadOnlyFolder", "locked/report.csv", false, false, false, true, false,
+     "No file can be written in the folder %1/locked: ", true, false},
     // A report replaces its file through a new file beside it: the folder must take one.
-    {"ReportInReadOnlyFolder", "locked/report.pdf", false, true, true, false,
-     "No file can be written in the folder %1/locked: ", true},
-    {"ReadOnlyReport", "report.html", false, true, false, true, "The file report.html cannot be replaced: ", true},
+    {"ReportInReadOnlyFolder", "locked/report.pdf", false, false, true, true, false,
+     "No file can be written in the folder %1/locked: ", true, false},
+    {"ReadOnlyReport", "report.html", false, false, true, false, true, "The file report.html cannot be replaced: ", true,
+     false},
+    {"BareName", "report.pdf", true, false, false, false, false, "The report will be written to %1/report.pdf.", false,
+     true},
 };
-INSTANTIATE_TEST_SUITE_P(Targets, ExportWizardRefusedTest, ::testing::ValuesIn(REFUSED_CASES),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Targets, ExportWizardTargetTest, ::testing::ValuesIn(TARGET_CASES),
+                         [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
 
 // The folder is looked at again on Next: one removed since the name was typed is named then,
 // and the page stays.

@@ -3,7 +3,9 @@
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
 #include "AxisReadability.h"
+#include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
+#include "ResultsOnShow.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
 
@@ -15,11 +17,14 @@
 
 #include <Eventually.h>
 #include <Evidence.h>
+#include <PlotDriver.h>
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +32,8 @@
 #include <QTest>
 
 #include <boost/make_shared.hpp>
+
+#include <qwt_plot.h>
 
 #include <cmath>
 
@@ -301,15 +308,25 @@ TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 
 } // namespace
 
+// The report as the user reads it: the file's text, or for a PDF its words.
+QString Written(const QString& path)
+{
+    if (path.endsWith(".pdf"))
+        return reporttest::ReadPdf(path).words;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // A recording below the models' 160 samples per second (150 here), opened after one whose
-// results were shown or before the view was ever shown: the view refuses it, and so does the
-// export, with the view's message, in every format, writing nothing and leaving a report
-// already there as it was.
+// results were shown or before the view was ever shown: the view refuses it, shows no result and
+// says why, and the report, in every format, says the view's sentence once where the summaries,
+// the assessment and the response graphs would be, after the worker's exposure: no empty table,
+// no empty graph.
 class Iso2004RefusedReportTest : public Iso2004ReportTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
+TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
 {
     const bool shownBefore = GetParam();
     QStringList boxes;
@@ -335,21 +352,37 @@ TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
 
     for (const QString name : {"report.csv", "report.txt", "report.html", "report.pdf"}) {
         const QString path = dir.filePath(name);
-        const QString kept = dir.filePath(QStringLiteral("kept-") + name);
-        QFile earlier(kept);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("an earlier report");
-        earlier.close();
-        for (const QString& target : {path, kept}) {
-            QString error;
-            EXPECT_FALSE(writer->Export(target, ";", &error)) << target.toStdString();
-            EXPECT_EQ(error, WBISO26315_2004::SAMPLING_RATE_TOO_LOW) << target.toStdString();
+        if (name.endsWith(".pdf") && !reporttest::HavePdfTools())
+            continue;
+        QString error;
+        ASSERT_TRUE(writer->Export(path, ";", &error)) << name.toStdString() << ": " << error.toStdString();
+        view->show();
+        QLabel* line = viewstest::NothingLine(view.get());
+        ASSERT_NE(line, nullptr) << "the view says nothing";
+        const QString said = line->text();
+        EXPECT_EQ(said, WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
+        const QString report = Written(path);
+        if (name.endsWith(".html")) {
+            EXPECT_TRUE(report.contains("<tr><td>Age at which the exposure start</td><td>25.00</td></tr></table><p>" +
+                                        said.toHtmlEscaped() + "</p>\n<div>\n"))
+                << report.right(600).toStdString();
+            // The raw part's six pictures only.
+            EXPECT_EQ(reporttest::Images(report).size(), 6);
+        } else if (name.endsWith(".pdf")) {
+            EXPECT_EQ(report.count(said.simplified()), 1) << report.toStdString();
+            EXPECT_EQ(reporttest::ReadPdf(path).images, 6);
+            reporttest::KeepPdfPages(path, "iso2004-report-refused");
+        } else {
+            const QString S = name.endsWith(".csv") ? ";" : "\t";
+            EXPECT_TRUE(report.endsWith("8.00" + S + "220.00" + S + "10.00" + S + "25.00\n" +
+                                        ExportAlgorithmHandler::QuoteField(said, S) + "\n"))
+                << report.right(400).toStdString();
         }
-        EXPECT_FALSE(QFileInfo::exists(path)) << name.toStdString();
-        QFile after(kept);
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), QByteArray("an earlier report")) << name.toStdString();
+        for (const QString result : {"R Factor", "Static Compression Dose", "Lumbar Spine Acceleration Summaries"})
+            EXPECT_FALSE(report.contains(result)) << name.toStdString() << ": " << result.toStdString();
     }
+    view->show();
+    quortest::GrabEvidence(view.get(), "iso2004-view-refused-said");
     // The analysis' own box, once: the view is not computed again for each export.
     EXPECT_EQ(boxes, QStringList{WBISO26315_2004::SAMPLING_RATE_TOO_LOW});
 }
@@ -357,4 +390,80 @@ TEST_P(Iso2004RefusedReportTest, IsNotWrittenWithTheViewsMessage)
 INSTANTIATE_TEST_SUITE_P(Refused, Iso2004RefusedReportTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "AfterTheViewShowedIt" : "FirstComputedByTheExport";
+                         });
+
+// The analysis covers the whole recording whatever the raw view selects: with a section of
+// 0 to 5 s selected the results stay those of the whole file, and the view and its report, in
+// every format, say so in one line under the title; without a selection neither says it. The
+// two views are tabs, as the vibration mode opens them.
+class Iso2004WholeRecordingTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(Iso2004WholeRecordingTest, SaidWithASelectionOnly)
+{
+    const QString path = dir.filePath(GetParam());
+    const bool pdf = path.endsWith(".pdf");
+    if (pdf && !reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString S = path.endsWith(".txt") ? "\t" : ";";
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = SineFile();
+    RawDataView* raw = host.Open(new RawDataViewISO26315_2004(QStringLiteral("ISO 2631-5 (2004) Raw Data View"), file, nullptr));
+    WBISO26315_2004View* view = host.Open(new WBISO26315_2004View(TITLE + QStringLiteral(" View"), file, nullptr));
+    host.NewFileOpened(file);
+    host.Show(view);
+    QUOR_ASSERT_EVENTUALLY(!view->GetRFactorText().isEmpty(), view->IsComputing(), 30000);
+    ExportAlgorithmHandlerWBISO26315 writer(raw, view);
+    // The line of the view that mentions the selections.
+    const auto line = [view]() -> QLabel* {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->text().contains("selections"))
+                return label;
+        return nullptr;
+    };
+    EXPECT_FALSE(line() && line()->isVisible());
+    ASSERT_TRUE(writer.Export(path, S));
+    const QString without = Written(path);
+    const QString rFactor = view->GetRFactorText();
+    const QString dose = view->GetStaticCompressionDoseText();
+
+    // A section of 0 to 5 s dragged on the raw view's X page, then back to the analysis.
+    host.Show(raw);
+    QUOR_ASSERT_EVENTUALLY(raw->GetPage(1) != nullptr && !raw->IsComputing(), raw->IsComputing(), 30000);
+    QwtPlot* signal = raw->GetPage(1)->GetSignalPlot();
+    signal->replot();
+    quortest::DragOnPlot(signal, QPointF(0.0, 0.0), QPointF(5.0, 0.5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(file->GetRawData()->GetRawViewData(3)->GetSelections().size(), 1);
+    host.Show(view);
+
+    ASSERT_NE(line(), nullptr);
+    EXPECT_TRUE(line()->isVisible());
+    const QString said = line()->text();
+    quortest::GrabEvidence(view, "iso2004-view-whole-recording");
+    ASSERT_TRUE(writer.Export(path, S));
+    const QString with = Written(path);
+    // The whole file's results, as before the selection.
+    EXPECT_EQ(view->GetRFactorText(), rFactor);
+    EXPECT_EQ(view->GetStaticCompressionDoseText(), dose);
+    if (pdf) {
+        EXPECT_TRUE(with.contains(TITLE + " " + said.simplified() + " Worker's Exposure")) << with.toStdString();
+        reporttest::KeepPdfPages(path, "iso2004-report-whole-recording");
+    } else if (path.endsWith(".html")) {
+        EXPECT_TRUE(with.contains("<h1>" + TITLE + "</h1><br />\n<p>" + said.toHtmlEscaped() + "</p>\n<table>"));
+    } else {
+        EXPECT_TRUE(with.contains("\n" + TITLE + "\n" + said + "\nWorker's Exposure\n")) << with.right(800).toStdString();
+    }
+    EXPECT_FALSE(without.contains(said.simplified())) << without.toStdString();
+    EXPECT_FALSE(without.contains(said));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso2004WholeRecordingTest,
+                         ::testing::Values("report.csv", "report.txt", "report.html", "report.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString(info.param).remove("report.").toStdString();
                          });

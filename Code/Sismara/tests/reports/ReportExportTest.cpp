@@ -69,13 +69,14 @@ TEST_P(ReportFormatTest, WritesTheFormatOfTheExtension)
     QString error;
     ASSERT_TRUE(handler.Export(path, QString::fromLatin1(c.separator), &error)) << error.toStdString();
 
-    const bool html = path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".pdf"));
+    const bool html = path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+                      path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     EXPECT_EQ(handler.htmlCalls, html ? 1 : 0);
     EXPECT_EQ(handler.textCalls, html ? 0 : 1);
     if (html) {
         EXPECT_EQ(handler.printerFile, path);
     }
-    if (path.endsWith(QLatin1String(".pdf"))) {
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
     } else {
         EXPECT_EQ(ReadBytes(path), QByteArray(c.content));
@@ -88,12 +89,17 @@ const FormatCase FORMAT_CASES[] = {
     {"CsvTakesATab", "report.csv", "\t", "a\tb\nRaw Data\nRaw Data/X\n"},
     {"HtmlAsWritten", "report.html", ";", "<h1>Report</h1><br />\nRaw Data<br />Raw Data/X"},
     {"Pdf", "report.pdf", ";", ""},
+    // The extension in any letter case is the same format.
+    {"TextInCapitals", "report.TXT", ";", "a\tb\nRaw Data\nRaw Data/X\n"},
+    {"CsvInCapitals", "report.CSV", ";", "a;b\nRaw Data\nRaw Data/X\n"},
+    {"HtmlInMixedCase", "report.Html", ";", "<h1>Report</h1><br />\nRaw Data<br />Raw Data/X"},
+    {"PdfInCapitals", "report.PDF", ";", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, ReportFormatTest, ::testing::ValuesIn(FORMAT_CASES),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
-// An extension written differently from the four is not taken for one of them: nothing is
-// written and the caller hears of it.
+// A name without one of the four extensions is not taken for one of them: nothing is written
+// and the caller hears of it.
 class ReportRefusedPathTest : public ::testing::TestWithParam<const char*>
 {
 };
@@ -112,8 +118,7 @@ TEST_P(ReportRefusedPathTest, WritesNothingAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, ReportRefusedPathTest,
-                         ::testing::Values("report.PDF", "report.Html", "report.CSV", "report.TXT", "report.htm",
-                                           "report", "report.pdf.bak"));
+                         ::testing::Values("report.htm", "report", "report.pdf.bak", "report.xpdf"));
 
 // A folder named like a report, a folder that does not exist, a writer that throws: false, an
 // error text, and no file where there was none.

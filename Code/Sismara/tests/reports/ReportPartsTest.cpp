@@ -2,8 +2,10 @@
 // from the analyses of a sine recording: their exact literals, the values of the data they
 // read, the pictures at the page width, and what each tick of the section tree leaves out.
 #include "ReportTestSupport.h"
+#include "reports/RawDataPlots.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
+#include "views/plots/SampledSeries.h"
 
 #include <Evidence.h>
 
@@ -11,6 +13,7 @@
 #include <Tremdex/WindowFilterCalculator.h>
 #include <Utils/ComputationProgress.h>
 #include <Sismara/reports/RawDataReportPart.h>
+#include <Sismara/reports/ReportPdfPrinter.h>
 #include <Sismara/reports/SpectralDataReportPart.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>
 
@@ -21,14 +24,18 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_shapeitem.h>
 #include <qwt_scale_engine.h>
 
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +107,49 @@ void TickOnly(const SectionSPtr& root, const QStringList& paths)
             level = section->subSections;
         }
     }
+}
+
+// The picture of a plain Qwt plot, as the report pictures its plots: a curve through each list
+// of points, a box (default style) over each rectangle, the report's size.
+QImage PlainPlotPicture(const QString& title, const QVector<QVector<QPointF>>& curves,
+                        const QVector<QRectF>& boxes = QVector<QRectF>())
+{
+    QwtPlot plot;
+    plot.setTitle(title);
+    plot.setMinimumSize(PAGE_WIDTH, 200);
+    // Its scales divided as every plot's are.
+    KeepScalesReadable(&plot);
+    for (const QVector<QPointF>& points : curves) {
+        auto* curve = new QwtPlotCurve;
+        curve->setSamples(points);
+        curve->attach(&plot);
+    }
+    for (const QRectF& box : boxes) {
+        auto* shape = new QwtPlotShapeItem;
+        shape->setRect(box);
+        shape->attach(&plot);
+    }
+    plot.resize(PAGE_WIDTH, 200);
+    plot.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    QImage image(plot.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    plot.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+// The picture is that of `expected`: of their dark pixels, fewer than one in fifty differ.
+void ExpectAlike(const QImage& picture, const QImage& expected)
+{
+    ASSERT_EQ(picture.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            differing += (qGray(picture.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128) ? 1 : 0;
+    const int dark = reporttest::DarkPixels(expected, expected.rect());
+    EXPECT_LT(differing, dark / 50) << differing << " of " << dark << " dark pixels differ";
 }
 
 // The text block of one direction of the raw part, from the part's literals and the data.
@@ -303,35 +353,133 @@ TEST(RawDataPart, ALongVibrationPictureIsThatOfACurveThroughItsPoints)
     ASSERT_EQ(images.size(), 1);
     const QImage& picture = images.first().image;
 
-    QwtPlot plot;
-    plot.setTitle(QStringLiteral("Accelerometer"));
-    plot.setMinimumSize(PAGE_WIDTH, 200);
-    // Its scales divided as every plot's are.
-    KeepScalesReadable(&plot);
     QVector<QPointF> points;
     for (int i = 0; i < samples.size(); i += 10)
         points.append(QPointF(double(i) / rate, samples[i]));
-    auto* curve = new QwtPlotCurve;
-    curve->setSamples(points);
-    curve->attach(&plot);
-    plot.resize(PAGE_WIDTH, 200);
-    plot.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
-    plot.replot();
-    QImage expected(plot.size(), QImage::Format_ARGB32);
-    expected.fill(Qt::white);
-    QPainter painter(&expected);
-    plot.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    painter.end();
-
-    ASSERT_EQ(picture.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            differing += (qGray(picture.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128) ? 1 : 0;
-    const int dark = reporttest::DarkPixels(expected, expected.rect());
-    EXPECT_LT(differing, dark / 50) << differing << " of " << dark << " dark pixels differ";
+    const QImage expected = PlainPlotPicture(QStringLiteral("Accelerometer"), {points});
+    ExpectAlike(picture, expected);
     quortest::KeepEvidence(picture, QStringLiteral("raw-part-vibration-long"));
+}
+
+// A selection of two sections of a recording, 5 s to 15 s and 30 s to 42 s: the pictures of
+// X place every value at its time in the recording, inside its section's box, with nothing
+// between the sections: the pictures of plain Qwt plots with a curve per section through the
+// points at those times (every tenth selected sample; each RMS block where it starts) and, on
+// the vibration plot, a box per section as high as the curve. Then the part printed as a PDF.
+class TwoSectionsPartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QRectF& selection : selections)
+            file->GetRawData()->AddSelection(selection);
+        TickOnly(section, {"X/Vibration/Graph", "X/RMS/Graph"});
+    }
+
+    // The time in the recording of selected sample `index`: 10,000 samples from 5 s, then from 30 s.
+    static double TimeOf(qint64 index) { return index < 10000 ? (5000 + index) / 1000.0 : (20000 + index) / 1000.0; }
+    static int SectionOf(qint64 index) { return index < 10000 ? 0 : 1; }
+
+    // `values[k]` at the time of selected sample k x `step`, a curve per section.
+    static QVector<QVector<QPointF>> PerSection(const QVector<double>& values, qint64 step)
+    {
+        QVector<QVector<QPointF>> curves(2);
+        for (int k = 0; k < values.size(); ++k)
+            curves[SectionOf(k * step)].append(QPointF(TimeOf(k * step), values[k]));
+        return curves;
+    }
+
+    // A minute at 1000 Hz of slow waves, whose every tenth sample a curve draws as smoothly
+    // column by column as point by point.
+    static FileAnalysisDataSPtr SlowWaves()
+    {
+        AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
+        recording->SetSamplingFrequency(1000);
+        QVector<double> samples(60000);
+        for (int i = 0; i < samples.size(); ++i)
+            samples[i] = std::sin(2 * M_PI * 0.05 * i / 1000.0) + 0.3 * std::sin(2 * M_PI * 0.4 * i / 1000.0);
+        recording->AddAccelerationData(1, samples, AcquisitionData::ChannelDirection(1));
+        FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+        file->SetAcquisitionData(recording);
+        file->SetRawData(boost::make_shared<RawData>(recording));
+        return file;
+    }
+
+    const QVector<QRectF> selections{QRectF(5.0, 0.0, 10.0, 1.0), QRectF(30.0, 0.0, 12.0, 1.0)};
+    FileAnalysisDataSPtr file = SlowWaves();
+    RawViewDataSPtr x = file->GetRawData()->GetRawViewData(1);
+    SectionSPtr section = RawDataReportPart::CreateSections();
+};
+
+TEST_F(TwoSectionsPartTest, PicturesPlaceEachSectionAtItsTimes)
+{
+    const QString html = RawDataReportPart(section, Source(file)).GetHTML(PAGE_WIDTH);
+    const QList<ReportImage> images = reporttest::Images(html);
+    ASSERT_EQ(images.size(), 2);
+
+    const QVector<double> selected = x->GetSelectedData();
+    ASSERT_EQ(selected.size(), 22000);
+    QVector<double> tenths;
+    for (int i = 0; i < selected.size(); i += 10)
+        tenths.append(selected[i]);
+    const auto [low, high] = std::minmax_element(tenths.cbegin(), tenths.cend());
+    QVector<QRectF> boxes;
+    for (const QRectF& selection : selections)
+        boxes.append(QRectF(selection.left(), *low, selection.width(), *high - *low));
+    ExpectAlike(images[0].image, PlainPlotPicture(QStringLiteral("Accelerometer"), PerSection(tenths, 10), boxes));
+    quortest::KeepEvidence(images[0].image, QStringLiteral("raw-part-vibration-two-sections"));
+
+    ASSERT_EQ(x->GetRMSBlockSize(), 512);
+    ExpectAlike(images[1].image, PlainPlotPicture(QStringLiteral("RMS"), PerSection(x->GetRMSData().first(), 512)));
+    quortest::KeepEvidence(images[1].image, QStringLiteral("raw-part-rms-two-sections"));
+
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two-sections.pdf"));
+    QPrinter printer(QPrinter::PrinterResolution);
+    reporttest::SetUpExportPrinter(&printer, path);
+    const QString printed = RawDataReportPart(section, Source(file)).GetHTML(reporttest::PageWidthOfExportPrinter());
+    ASSERT_TRUE(ReportPdfPrinter(&printer).Print(printed, ComputationProgress()));
+    EXPECT_EQ(reporttest::ReadPdf(path).images, 2);
+    reporttest::KeepPdfPages(path, QStringLiteral("raw-part-two-sections"));
+}
+
+// The same read from the plots' curves: every point lies inside a section, the runs that the
+// curve draws apart are the sections, and each box holds its section's points.
+TEST_F(TwoSectionsPartTest, EveryPointOfThePlotsLiesInASection)
+{
+    const SelectedSampleTimes times(*x);
+    const QVector<double> selected = x->GetSelectedData();
+    QVector<double> tenths;
+    for (int i = 0; i < selected.size(); i += 10)
+        tenths.append(selected[i]);
+    const std::unique_ptr<QwtPlot> vibration = rawdataplots::VibrationPlot(tenths, times, selections, PAGE_WIDTH);
+    const std::unique_ptr<QwtPlot> rms = rawdataplots::RmsPlot(x->GetRMSData().first(), times, 512, PAGE_WIDTH);
+    const QwtPlotItemList shapes = vibration->itemList(QwtPlotItem::Rtti_PlotShape);
+    ASSERT_EQ(shapes.size(), 2);
+    for (QwtPlot* plot : {vibration.get(), rms.get()}) {
+        auto* curve = dynamic_cast<QwtPlotCurve*>(plot->itemList(QwtPlotItem::Rtti_PlotCurve).value(0));
+        ASSERT_TRUE(curve);
+        const auto* series = dynamic_cast<const SampledSeries*>(curve->data());
+        ASSERT_TRUE(series);
+        const qint64 step = plot == vibration.get() ? 10 : 512;
+        ASSERT_EQ(curve->dataSize(), size_t(plot == vibration.get() ? 2200 : 42));
+        for (size_t i = 0; i < curve->dataSize(); ++i) {
+            const QPointF point = curve->sample(i);
+            const int k = SectionOf(qint64(i) * step);
+            EXPECT_DOUBLE_EQ(point.x(), TimeOf(qint64(i) * step)) << plot->title().text().toStdString() << " " << i;
+            EXPECT_TRUE(point.x() >= selections[k].left() && point.x() < selections[k].right())
+                << plot->title().text().toStdString() << " point " << i << " at " << point.x();
+            if (plot == vibration.get()) {
+                EXPECT_TRUE(static_cast<QwtPlotShapeItem*>(shapes[k])->boundingRect().contains(point)) << i;
+            }
+        }
+        ASSERT_EQ(series->RunCount(), 2);
+        EXPECT_EQ(series->RunAt(0).first, 0);
+        EXPECT_EQ(series->RunAt(1).first, (10000 + step - 1) / step);
+        EXPECT_EQ(series->RunAt(1).end, qint64(curve->dataSize()));
+    }
 }
 
 // ---- Spectral data ----

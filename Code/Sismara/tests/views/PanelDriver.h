@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QTest>
@@ -67,13 +68,28 @@ inline void Type(QDoubleSpinBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Tab);
 }
 
-// The high cut-off of a spectrum view's band limit.
-inline QDoubleSpinBox* HighCutoff(QWidget* view)
+// The cut-off of a spectrum view's band limit whose settings key ends with `name`.
+inline QDoubleSpinBox* Cutoff(QWidget* view, const QString& name)
 {
     for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
-        if (box->property("SETTING_PATH").toString().endsWith(QLatin1String("/HighCutoff")))
+        if (box->property("SETTING_PATH").toString().endsWith(QLatin1Char('/') + name))
             return box;
     return nullptr;
+}
+
+// The high and the low cut-off of a spectrum view's band limit.
+inline QDoubleSpinBox* HighCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("HighCutoff")); }
+inline QDoubleSpinBox* LowCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("LowCutoff")); }
+
+// The PSD view's Welch segment length typed over what its field holds.
+inline void TypeSegmentLength(QWidget* view, const QString& length)
+{
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->isEditable()) {
+            list->lineEdit()->selectAll();
+            QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
+            QTest::keyClicks(list->lineEdit(), length);
+        }
 }
 
 // Hours, days a year, years and age of the ISO 2631-5:2004 view's "Worker's Exposure".

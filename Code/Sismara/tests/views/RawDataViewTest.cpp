@@ -17,6 +17,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -509,6 +510,73 @@ TEST_F(RawDataViewTest, TheRmsReadOutFollowsTheNumberOfAverages)
     EXPECT_NEAR(value, 30.75, 0.01) << qPrintable(text);
     QToolTip::hideText();
 }
+
+// A selection of two sections, 5 s to 15 s and 30 s to 42 s of a minute at 1000 Hz: each RMS
+// value lies at the time its block of selected samples starts in the recording, so inside a
+// section, and nothing is drawn in the gap between the sections. Blocks of 512 are drawn point
+// by point, blocks of one sample a pixel column at a time; with blocks of 7000 the second
+// section holds the start of one block only, drawn as a dot.
+struct SectionsRmsCase
+{
+    const char* name;
+    int averages;
+};
+
+void PrintTo(const SectionsRmsCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionsRmsTest : public RawDataViewTest, public ::testing::WithParamInterface<SectionsRmsCase>
+{
+};
+
+TEST_P(SectionsRmsTest, EachBlockLiesInItsSectionAndTheGapStaysEmpty)
+{
+    const SectionsRmsCase& c = GetParam();
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return 1.0 + 0.5 * std::sin(i * 0.002); })));
+    TabInterface* page = view->GetPage(1);
+    page->RawDataWasPicked(QRectF(5.0, 0.0, 10.0, 1.0));
+    page->RawDataWasPicked(QRectF(30.0, 0.0, 12.0, 1.0));
+    page->findChild<QSpinBox*>()->setValue(c.averages);
+    QwtPlot* plot = page->GetRmsPlot();
+    auto* curve = dynamic_cast<QwtPlotCurve*>(plot->itemList(QwtPlotItem::Rtti_PlotCurve).value(0));
+    ASSERT_TRUE(curve);
+
+    // 10,000 selected samples in the first section, 12,000 in the second; block k starts at
+    // selected sample k x N.
+    const int n = c.averages;
+    ASSERT_EQ(curve->dataSize(), size_t(22000 / n));
+    QVector<double> sectionStarts;
+    for (int k = 0; k < int(curve->dataSize()); ++k) {
+        const qint64 first = qint64(k) * n;
+        const double expected = first < 10000 ? (5000 + first) / 1000.0 : (30000 + first - 10000) / 1000.0;
+        const double x = curve->sample(size_t(k)).x();
+        EXPECT_DOUBLE_EQ(x, expected) << "block " << k;
+        EXPECT_TRUE((x >= 5.0 && x < 15.0) || (x >= 30.0 && x < 42.0)) << "block " << k << " at " << x;
+        if (k == 0 || (first >= 10000 && first - n < 10000))
+            sectionStarts.append(x);
+    }
+    ASSERT_EQ(sectionStarts.size(), 2);
+
+    plot->replot();
+    const QImage canvas = plot->canvas()->grab().toImage();
+    const QwtScaleMap map = plot->canvasMap(QwtPlot::xBottom);
+    // Within the canvas' frame.
+    const QRect inside = canvas.rect().adjusted(3, 3, -3, -3);
+    const auto darkIn = [&](int left, int right) {
+        return quortest::DarkestGrey(canvas, QRect(QPoint(left, inside.top()), QPoint(right, inside.bottom()))) < 128;
+    };
+    EXPECT_FALSE(darkIn(int(std::ceil(map.transform(15.0))) + 1, int(std::floor(map.transform(30.0))) - 1))
+        << "a line is drawn between the sections";
+    for (double start : sectionStarts) {
+        const int column = qRound(map.transform(start));
+        EXPECT_TRUE(darkIn(column - 1, column + 1)) << "nothing drawn at " << start << " s";
+    }
+    quortest::GrabEvidence(page, QStringLiteral("raw-view-rms-two-sections-") + QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Averages, SectionsRmsTest,
+                         ::testing::Values(SectionsRmsCase{"Blocks512", 512}, SectionsRmsCase{"EverySample", 1},
+                                           SectionsRmsCase{"OneBlockInTheSecond", 7000}),
+                         [](const ::testing::TestParamInfo<SectionsRmsCase>& info) { return info.param.name; });
 
 // ------------------------------------------------------------------ offset
 

@@ -11,6 +11,7 @@
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
 
+#include <AddressSpaceLimit.h>
 #include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
@@ -110,6 +111,15 @@ std::function<void(QWidget*)> AcceptOptions(std::function<void(QWidget*)> config
             configure(modal);
         Click(modal, QDialogButtonBox::Ok);
     };
+}
+
+// The same, a text file's frequency set to 1000 Hz.
+std::function<void(QWidget*)> AcceptOptionsAt1000Hz()
+{
+    return AcceptOptions([](QWidget* dialog) {
+        if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
+            frequency->setValue(1000);
+    });
 }
 
 QString WriteFile(const QString& name, const QByteArray& bytes)
@@ -370,10 +380,7 @@ TEST_P(OpeningErrorTest, ShowsTheLoadersMessageThenAnnouncesError)
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
-                frequency->setValue(1000);
-        })(modal);
+        AcceptOptionsAt1000Hz()(modal);
     });
     opener.AsynchronousOpenFile(path);
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
@@ -422,10 +429,7 @@ TEST_P(OpeningErrorTest, TheErrorBoxOutlastsEverythingElseOfTheLoad)
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        AcceptOptions([](QWidget* dialog) {
-            if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
-                frequency->setValue(1000);
-        })(modal);
+        AcceptOptionsAt1000Hz()(modal);
     });
     opener->AsynchronousOpenFile(path);
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
@@ -563,6 +567,71 @@ TEST_F(RecordingOpenerTest, CancellingALongReadAnnouncesCancelledOnlyAndLeavesNo
     EXPECT_EQ(events.order, QStringList({"Cancelled"}));
     EXPECT_EQ(ProgressDialogs(), 0);
 }
+
+// A DataLOG file of one channel of four million samples (32 MB as values, 8 MB on the disk).
+QString LongDataLog()
+{
+    QByteArray bytes = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 11:25:00\r\n"
+                       "Recorded=1\r\nCHANNEL 0 = 4000000 2 0 4000 0 -3 m/s/s\r\nTITLE 0 = ACC X \r\n"
+                       "NOTES = long\r\n\x1a";
+    bytes.append(QByteArray(2 * 4000000, '\x01'));
+    return WriteFile(QStringLiteral("long.log"), bytes);
+}
+
+// A recording the memory left cannot hold: the box says why it could not be read, for a text
+// file as for a DataLOG file. The memory runs short for real: the process may map only a few
+// megabytes beyond what it holds, below the 32 MB of one axis of either recording.
+struct ShortOfMemoryCase
+{
+    const char* name;
+    QString (*file)();
+    // The box's text before the cause (%1 the file).
+    const char* lead;
+};
+
+void PrintTo(const ShortOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortOfMemoryTest : public RecordingOpenerTest, public ::testing::WithParamInterface<ShortOfMemoryCase>
+{
+};
+
+TEST_P(ShortOfMemoryTest, TheBoxSaysThereIsNotEnoughMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space";
+#endif
+    const ShortOfMemoryCase& c = GetParam();
+    const QString path = c.file();
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QString text;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            quortest::GrabEvidence(box, QStringLiteral("opener-error-ShortOfMemory-%1").arg(QLatin1String(c.name)));
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        AcceptOptionsAt1000Hz()(modal);
+    });
+    {
+        quortest::ScopedAddressSpaceLimit limit(24 << 20);
+        ASSERT_TRUE(limit.IsSet());
+        opener.AsynchronousOpenFile(path);
+        QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 60000);
+    }
+    EXPECT_EQ(events.order, QStringList({"Error"}));
+    EXPECT_EQ(text, QString::fromLatin1(c.lead).replace(QStringLiteral("%1"), path) +
+                        QStringLiteral(" There is not enough memory to read it."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShortOfMemoryTest,
+    ::testing::Values(ShortOfMemoryCase{"Text", LongRecording, "The file %1 could not be read."},
+                      ShortOfMemoryCase{"DataLog", LongDataLog,
+                                        "There was an error while opening the file. Verify that the file is actually "
+                                        "a Biometrics data file."}),
+    [](const ::testing::TestParamInfo<ShortOfMemoryCase>& info) { return info.param.name; });
 
 TEST_F(RecordingOpenerTest, DeletingTheOpenerDuringALoadStopsIt)
 {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPalette>
 #include <QRadioButton>
 #include <QRect>
 #include <QTableView>
@@ -26,6 +27,17 @@
 #include <gtest/gtest.h>
 
 namespace viewstest {
+
+// The line in red in which a view says why it shows nothing (or no results); null while it
+// says nothing.
+inline QLabel* NothingLine(QWidget* view)
+{
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() &&
+            label->palette().color(QPalette::WindowText) == QColor(Qt::red))
+            return label;
+    return nullptr;
+}
 
 // What the plots of a view draw: the bars and the points of the curves.
 inline std::string Plotted(QWidget* view)

@@ -59,6 +59,7 @@ using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using viewstest::Analysis;
 using viewstest::Calculate;
 using viewstest::Choose;
+using viewstest::TypeSegmentLength;
 
 namespace {
 
@@ -647,16 +648,6 @@ QLabel* Notice(QWidget* view)
         if (label->text().startsWith(QStringLiteral("No PSD")))
             return label;
     return nullptr;
-}
-
-void TypeSegmentLength(QWidget* view, const QString& length)
-{
-    for (QComboBox* list : view->findChildren<QComboBox*>())
-        if (list->isEditable()) {
-            list->lineEdit()->selectAll();
-            QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
-            QTest::keyClicks(list->lineEdit(), length);
-        }
 }
 
 // No spectrum for the parameters now set (a Welch segment longer than the selected samples):

@@ -81,10 +81,11 @@ public:
     // samples) gives bands that all read 0. `lowerFrequency` and `upperFrequency` are the band
     // limit as `Calculate` uses it (an upper 0 already replaced), bands with a centre outside
     // reading 0. For a caller that needs the band-limited samples for more than the bands:
-    // `Calculate` is this on a buffer of its own.
+    // `Calculate` is this on a buffer of its own. The bins are read a piece at a time (a full
+    // shift's 14 M bins are some 0.1 s on one core), reported to `progress` and asked between.
     static QVector<QPointF> AmplitudeBands(const SpectrumBuffer* transformed, qint64 samples, double windowPower,
                                            unsigned int samplingFrequency, double lowerFrequency,
-                                           double upperFrequency, int threads);
+                                           double upperFrequency, int threads, const ComputationProgress& progress);
 
     // Periodogram of the stored, unfiltered samples through the symmetric window of the
     // stored type. `scale` has no effect.

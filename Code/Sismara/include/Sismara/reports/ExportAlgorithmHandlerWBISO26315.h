@@ -16,7 +16,10 @@ class ExportAlgorithmHandlerWBISO26315Impl;
 // The report of the ISO 2631-5:2004 analysis: the raw-data part of the recording, then the
 // worker's exposure, the lumbar-spine acceleration summaries, the assessment (R factor and
 // static compression dose) and, in HTML, the three response graphs, all as the views show
-// them. The views belong to the window and must outlive the writer.
+// them: with the view's line that the analysis covers the whole recording while there are
+// selections, and, for a recording the view refused, what the view says in place of the
+// summaries, the assessment and the graphs. The views belong to the window and must outlive
+// the writer.
 class SISMARA_EXPORT ExportAlgorithmHandlerWBISO26315 : public ExportAlgorithmHandler
 {
 public:
@@ -24,11 +27,9 @@ public:
     ExportAlgorithmHandlerWBISO26315(RawDataView* raw, WBISO26315_2004View* view);
     ~ExportAlgorithmHandlerWBISO26315() override;
 
-    // Both throw DorvanException<std::runtime_error> with the view's message when the view
-    // refused the recording: a report without its R factor and dose is not written.
     QString GetHTML(QPrinter* printer) override;
     QString GetText(const QString& separator) override;
-    // The views' values, read here, and their pictures; throws as GetHTML does.
+    // The views' values, read here, and their pictures.
     ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
 
     // The raw data view, then the ISO 2631-5:2004 view.

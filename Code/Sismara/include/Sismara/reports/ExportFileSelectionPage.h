@@ -27,8 +27,9 @@ public:
     QString GetFilePath() const;
 
     // Checks the path again (colouring the field), shows under the field and in its tooltip why
-    // the report cannot be written there, if it cannot, and when the path is taken stores its
-    // folder. The checks only look; a full disk is found by the write itself.
+    // the report cannot be written there, if it cannot, or else, for a name typed without its
+    // folder, the whole path it is written to; when the path is taken stores its folder. The
+    // checks only look; a full disk is found by the write itself.
     bool isComplete() const override;
     // Sees to it that the path field has the focus whenever the page is shown.
     void initializePage() override;
@@ -41,7 +42,7 @@ public:
     virtual void OnFilePathEdited(const QString& path);
 
 signals:
-    // Whether the typed path is a format that holds pictures (PDF or HTML).
+    // Whether the typed path is a format that holds pictures (PDF or HTML, in any letter case).
     void EnableImagesChanged(bool _enableImages);
 
 protected slots:
@@ -53,7 +54,8 @@ private slots:
     void OnReturnPressed();
 
 private:
-    // Why the report cannot be written to the path, shown on the page; empty when it can.
+    // Why the report cannot be written to the path, shown on the page (where it can, the page
+    // shows the whole path of a name typed without its folder instead); empty when it can.
     QString ShowRefusal() const;
     void SayRefusal(const QString& refusal);
 

@@ -29,8 +29,9 @@ public:
     // and returns: the window goes on with its events while the report is written. Meanwhile
     // a busy cursor and, when it takes a while, an application-modal progress dialog whose
     // Cancel button stops the export keep the user from changing what the report describes.
-    // ExportFinished follows, true when written; a failure is shown in a critical message box,
-    // a cancelled export writes nothing and shows none. The wizard must live until then.
+    // ExportFinished follows, true when written; a written report is logged with its whole path
+    // ("File creation done: "<path>"."), a failure is shown in a critical message box and
+    // logged, a cancelled export writes nothing and shows none. The wizard must live until then.
     void StartExport();
     // The progress the next StartExport reports on, instead of a new one: made with an ask hook,
     // it counts the export's asks, cancels at one or holds the export there (ReportExport).

@@ -72,7 +72,7 @@ public:
     QString GetError() const;
 
     // The job: writes the report of `snapshot` to `path`, its format chosen by the extension
-    // (".pdf", ".html", ".csv", ".txt", case-sensitive): the PDF printed on `printer` (set up
+    // (".pdf", ".html", ".csv", ".txt", in any letter case): the PDF printed on `printer` (set up
     // on the window's thread and used here only) from the HTML, the HTML itself, or the text.
     // Text files are UTF-8. Every format goes through a temporary file, so an existing file
     // survives a failed or cancelled write and nothing is left behind. Reports `from` to 100

@@ -32,6 +32,9 @@ public:
     typedef std::function<QString(int)> PictureSource;
     // The FFT spectrum of direction 1, 2 or 3 for the FFT data's settings.
     typedef std::function<QVector<QPointF>(int)> SpectrumSource;
+    // Why a view shows no spectrum at all, as it says it (BaseView::WhyNothingToShow); empty
+    // when it shows spectra.
+    typedef std::function<QString()> NothingSource;
 
     // The settings of one spectrum as the part writes them.
     struct Settings
@@ -55,14 +58,20 @@ public:
         bool selected = false;
         bool fft = false, psd = false;
         Settings fftSettings, psdSettings;
+        // What the FFT and PSD views say in place of their spectra; empty when they show them.
+        QString fftNothing, psdNothing;
         // The PSD's method, scaling and Welch rows of its HTML table.
         QString psdRows;
         Direction directions[3];
     };
 
     // `section`: the "Spectral Data" section made by CreateSections. The FFT spectra come from
-    // `fftSpectrum` (an open view that holds them) or, without one, from the FFT data.
-    SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum = SpectrumSource());
+    // `fftSpectrum` (an open view that holds them) or, without one, from the FFT data. Where
+    // `fftNothing` or `psdNothing` says why its view shows no spectrum, that sentence stands in
+    // every direction in place of the spectrum's picture (and in the text, where the picture
+    // would be), never an empty plot.
+    SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum = SpectrumSource(),
+                           NothingSource fftNothing = NothingSource(), NothingSource psdNothing = NothingSource());
 
     // "Spectral Data" with "X", "Y", "Z", each with "Graph" and "Statistics"; all selected.
     static SectionSPtr CreateSections();
@@ -89,6 +98,8 @@ private:
     SectionSPtr m_section;
     FileSource m_file;
     SpectrumSource m_fftSpectrum;
+    NothingSource m_fftNothing;
+    NothingSource m_psdNothing;
 };
 
 } // namespace sismara

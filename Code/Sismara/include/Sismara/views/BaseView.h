@@ -81,6 +81,10 @@ public:
     // closing. A report, which must not stand on the results of other settings, is refused
     // with it.
     QString WhyResultsNotCurrent() const;
+    // What the view says in place of results: why the computation on show ended with nothing
+    // to show (JobEnd::Nothing), in the words the view says it in; empty while the view shows
+    // results. A report writes it where the pictures and tables of those results would stand.
+    QString WhyNothingToShow() const;
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 

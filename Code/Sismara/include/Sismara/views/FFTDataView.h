@@ -58,7 +58,8 @@ private:
     void PushParameters();
     // The panel's values into the file's FFT data only.
     void PushSettings();
-    void ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style);
+    // The spectra in `style`, or, with `nothing` (why there are none), empty plots under it.
+    void ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style, const QString& nothing = QString());
 
     std::unique_ptr<FFTDataViewImpl> d;
 };

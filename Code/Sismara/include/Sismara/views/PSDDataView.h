@@ -72,7 +72,9 @@ protected:
 private:
     struct Request;
     Request TakeRequest();
-    void ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, bool withPSD);
+    // The spectra computed for `request`, and the line that says why plots are empty (none
+    // when `notice` is empty).
+    void ShowSpectra(const Request& request, const QVector<QVector<QPointF>>& spectra, const QString& notice);
     void PushParameters();
 
     std::unique_ptr<PSDDataViewImpl> d;

@@ -23,7 +23,8 @@ struct SampledEnvelope;
 
 // One page of the raw data view: the signal of one direction with its selections, the
 // statistics of the selected samples, the offset (typed or automatic), and the block-RMS graph
-// of the selected samples. Selections are made by dragging on the signal plot, by typing
+// of the selected samples (each block at the time its first sample was taken, the sections of
+// the selection apart, on the time axis of the signal). Selections are made by dragging on the signal plot, by typing
 // start and end in the sections table, or from a selection file (".quor_sel"); each holds
 // at least 1024 samples and is clamped to the recording. Every change of selections, offset,
 // number of averages or automatic offset ends with the refresh: the signal plot at once, and

@@ -22,9 +22,10 @@ class WBISO26315_2004ViewImpl;
 // confirmed with "Calculate"; typed and not yet calculated, it sets the results on show aside),
 // the lumbar-spine response per axis as graphs and four summary values each, the R factor and
 // the daily static compression dose. The view computes by the rule of BaseView from the whole
-// recording (not the selections) and the exposure; a recording the analysis refuses (below 160
-// samples per second) leaves the view empty rather than showing the previous recording's
-// results, and is refused once, not at every visit.
+// recording (not the selections, which it says while there are any) and the exposure; a
+// recording the analysis refuses (below 160 samples per second) leaves the view empty but for
+// why, rather than showing the previous recording's results, and is refused once, not at every
+// visit.
 class SISMARA_EXPORT WBISO26315_2004View : public BaseView
 {
     Q_OBJECT
@@ -48,8 +49,12 @@ public:
     // By summary (0 RMS, 1 peak, 2 crest factor, 3 acceleration dose), then direction 1 to 3.
     QMap<int, QMap<int, QString>> GetLumbarSpineAccelerationSummaries() const;
     // Why the last update shows no results (the message the user was given when the analysis
-    // refused the recording); empty when it shows them or before the first update.
+    // refused the recording, which the view then shows in red); empty when it shows them or
+    // before the first update.
     QString GetRefusal() const;
+    // The line the view shows while the raw data view holds selections: the analysis covers
+    // the whole recording, not the selections. Empty without selections.
+    QString GetWholeRecordingNote() const;
 
     const WBISO26315_2004& GetAlgorithm() const;
     QwtPlot* GetXGraph() const;
@@ -67,15 +72,20 @@ protected:
     Work PrepareWork() override;
     // The summaries, the assessment and the response plots, not the exposure typed.
     QList<QWidget*> ResultWidgets() const override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    // The analysis refuses the recording, in a message box, and the view shows no result.
-    void Refuse(const QVector<double>& exposure);
+    // The analysis refuses the recording, in a message box, and the view shows no result but
+    // `refusal`, why.
+    void Refuse(const QVector<double>& exposure, const QString& refusal);
     // The exposure typed in the view: hours, days, years, age.
     QVector<double> TypedExposure() const;
     static void SetExposure(WBISO26315_2004& analysis, const QVector<double>& exposure);
-    // Whether the models refuse the recording (none, or sampled below their rate).
-    bool IsRefused() const;
+    // Why the models refuse the recording (none, or sampled below their rate); empty when
+    // they take it.
+    QString Refusal() const;
+    // Says whether the analysis leaves selections aside (GetWholeRecordingNote).
+    void ShowWholeRecordingNote();
     void ShowResults();
 
     std::unique_ptr<WBISO26315_2004ViewImpl> d;

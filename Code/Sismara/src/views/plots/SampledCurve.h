@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Sismara/SismaraExport.h>
+
 #include <qwt_plot_curve.h>
 
 namespace dorvan {
@@ -12,7 +14,9 @@ class SampledSeries;
 // than pixels are in view, one vertical line per pixel column from the smallest to the
 // largest value of the points that fall into it (each column also holds the last point of
 // the column before, so the lines join). A full shift then draws as fast as a minute.
-class SampledCurve : public QwtPlotCurve
+// Each run of the series (a section of the selection) is drawn on its own, so that the gap
+// between two sections stays empty; a run of a single point is drawn as a dot.
+class SISMARA_EXPORT SampledCurve : public QwtPlotCurve
 {
 public:
     SampledCurve();

@@ -9,10 +9,36 @@ namespace quor {
 namespace sismara {
 
 SampledSeries::SampledSeries(const QVector<double>& values, double pointsPerSecond, double offset)
+    : SampledSeries(values, SelectedSampleTimes(pointsPerSecond, {0}, {qint64(values.size())}), 1, offset)
+{
+}
+
+SampledSeries::SampledSeries(const QVector<double>& values, const SelectedSampleTimes& times, qint64 step,
+                             double offset)
     : m_Values(values)
-    , m_PointsPerSecond(pointsPerSecond)
+    , m_Times(times)
+    , m_Step(std::max<qint64>(1, step))
     , m_Offset(offset)
 {
+    // Point i stands for selected sample i x step: a section's points are those whose sample
+    // lies in it. A block that runs on into the next section belongs to the one it starts in.
+    const qint64 count = m_Values.size();
+    for (int section = 0; section < m_Times.SectionCount(); ++section) {
+        const qint64 first = (m_Times.SectionFirst(section) + m_Step - 1) / m_Step;
+        const qint64 end = std::min(count, (m_Times.SectionEnd(section) + m_Step - 1) / m_Step);
+        if (end > first)
+            m_Runs.append(Run{first, end});
+    }
+}
+
+double SampledSeries::PointsPerSecond() const { return m_Times.SamplingFrequency() / double(m_Step); }
+
+int SampledSeries::FirstRunFrom(double time) const
+{
+    const auto run = std::partition_point(m_Runs.cbegin(), m_Runs.cend(), [this, time](const Run& r) {
+        return sample(size_t(r.end - 1)).x() < time;
+    });
+    return int(run - m_Runs.cbegin());
 }
 
 void SampledSeries::SetExtremes(double minimum, double maximum)
@@ -97,7 +123,7 @@ size_t SampledSeries::size() const { return size_t(m_Values.size()); }
 
 QPointF SampledSeries::sample(size_t i) const
 {
-    return QPointF(double(i) / m_PointsPerSecond, m_Values[int(i)] + m_Offset);
+    return QPointF(m_Times.TimeOf(qint64(i) * m_Step), m_Values[int(i)] + m_Offset);
 }
 
 QRectF SampledSeries::boundingRect() const
@@ -106,8 +132,9 @@ QRectF SampledSeries::boundingRect() const
         return QRectF(1.0, 1.0, -2.0, -2.0); // Qwt's invalid rectangle: nothing to scale to
     if (!m_ExtremesFound)
         FindBlockExtremes();
-    const double duration = double(m_Values.size() - 1) / m_PointsPerSecond;
-    return QRectF(0.0, m_Minimum + m_Offset, duration, m_Maximum - m_Minimum);
+    const double first = sample(0).x();
+    const double last = sample(size_t(m_Values.size() - 1)).x();
+    return QRectF(first, m_Minimum + m_Offset, last - first, m_Maximum - m_Minimum);
 }
 
 std::pair<double, double> SampledSeries::Extremes(qint64 first, qint64 last) const
