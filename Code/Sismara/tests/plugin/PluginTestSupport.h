@@ -4,6 +4,7 @@
 // a user sees them.
 #include "ModalAnswerer.h"
 #include "AwaitOutcome.h"
+#include "AxisReadability.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/plugin/Sismara.h>
@@ -46,6 +47,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWizard>
+
+#include <qwt_plot.h>
 
 #include <functional>
 
@@ -300,6 +303,31 @@ inline QString WriteDataLog(const QString& name, int samples, int microseconds)
         }
     file.write(bytes);
     return path;
+}
+
+// What a reader finds wrong with the axes of each plot shown on `page` (AxisReadability), at
+// the size it has and at its least size, as the view gives it in a smaller window (laid out by
+// the view again afterwards); each fault follows `where` and the size. `plots` counts the plots
+// looked at.
+inline QStringList UnreadablePlots(QWidget* page, const QString& where, int* plots)
+{
+    QStringList unreadable;
+    const auto sizeText = [](const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); };
+    for (QwtPlot* plot : page->findChildren<QwtPlot*>()) {
+        if (!plot->isVisible())
+            continue;
+        ++*plots;
+        for (const QString& fault : quortest::UnreadableAxes(plot))
+            unreadable << where + QStringLiteral(" at %1: ").arg(sizeText(plot->size())) + fault;
+        const QSize shown = plot->size();
+        plot->resize(plot->minimumSize());
+        QCoreApplication::processEvents();
+        for (const QString& fault : quortest::UnreadableAxes(plot))
+            unreadable << where + QStringLiteral(" at its least %1: ").arg(sizeText(plot->size())) + fault;
+        plot->resize(shown);
+        QCoreApplication::processEvents();
+    }
+    return unreadable;
 }
 
 // Whether an export is under way: its wizard lives until the report is written.

@@ -2,7 +2,6 @@
 // open on the sine recording it takes 1024 x 640 and keeps it, every control of the window
 // shows there or is scrolled into sight, and the size the user left is the one the next start
 // restores. With room to spare the views use it and nothing scrolls.
-#include "AxisReadability.h"
 #include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
@@ -265,22 +264,7 @@ private slots:
                      qPrintable(SizeText(window->minimumSize()) + QLatin1Char(' ') + where));
             const QStringList unreachable = Unreachable(window);
             QVERIFY2(unreachable.isEmpty(), qPrintable(where + QStringLiteral(":\n") + unreachable.join('\n')));
-            for (QwtPlot* plot : page.second->findChildren<QwtPlot*>()) {
-                if (!plot->isVisible())
-                    continue;
-                ++plots;
-                for (const QString& fault : quortest::UnreadableAxes(plot))
-                    unreadable << where + QStringLiteral(" at %1: ").arg(SizeText(plot->size())) + fault;
-                // The plot at its least size, as the view gives it at a smaller window; laid out
-                // by the view again afterwards.
-                const QSize shown = plot->size();
-                plot->resize(plot->minimumSize());
-                Settle();
-                for (const QString& fault : quortest::UnreadableAxes(plot))
-                    unreadable << where + QStringLiteral(" at its least %1: ").arg(SizeText(plot->size())) + fault;
-                plot->resize(shown);
-                Settle();
-            }
+            unreadable += plugintest::UnreadablePlots(page.second, where, &plots);
         }
         // The ISO 2631-5:2018 view, alone, holds plots once it has run.
         QVERIFY(plots > 0 || views == 1);

@@ -265,8 +265,8 @@ public:
             m_Plot->updateLayout();
         }
         m_Fitting = false;
-        // The canvas draws its items on the new scales (an autoscaled axis rounds its interval
-        // to its step).
+        // The canvas draws its items on the new scales (an engine just made steady may round an
+        // autoscaled axis' interval otherwise than the one it replaced).
         if (changed)
             if (auto* canvas = qobject_cast<QwtPlotCanvas*>(m_Plot->canvas()))
                 canvas->replot();
