@@ -9,6 +9,7 @@
 #include "WeightedAccelerationSummariesImpl.h"
 
 #include <Sismara/SamplingRateNote.h>
+#include <Sismara/SelectedSampleTimes.h>
 
 #include <Utils/DorvanAssert.h>
 
@@ -33,6 +34,38 @@ using kel::utils::DorvanAssert;
 using namespace summariesdetail;
 
 const int WeightedAccelerationSummaries::MinimumSampleCount;
+
+namespace {
+
+// The points of a time history before any axis adds its values: one per window of the selected
+// samples, none past them, each (the time in the recording where its window's first sample was
+// taken, 0). The selected samples are the selection's sections joined end to end, so a window's
+// place is that of its first sample, also when it reaches on into the next section; a window
+// never analysed has no point, which a row of zeros would show as a time without vibration.
+// The axes share their selections, and the shortest axis' windows are those that every axis
+// holds (a recording's channels may differ in length).
+QVector<QPointF> HistoryWindows(const WeightedAccelerationSummariesImpl& d)
+{
+    RawViewDataSPtr shortest;
+    qint64 fewest = 0;
+    for (int direction = 1; direction <= 3; ++direction) {
+        const RawViewDataSPtr view = d.View(direction);
+        const qint64 samples = view ? view->GetSelectedSampleCount() : 0;
+        if (samples > 0 && (!shortest || samples < fewest)) {
+            shortest = view;
+            fewest = samples;
+        }
+    }
+    const SelectedSampleTimes times = shortest ? SelectedSampleTimes(*shortest) : SelectedSampleTimes();
+    const qint64 count = times.SampleCount() / d.window;
+    QVector<QPointF> windows;
+    windows.reserve(int(count));
+    for (qint64 k = 0; k < count; ++k)
+        windows.append(QPointF(times.TimeOf(k * d.window), 0.0));
+    return windows;
+}
+
+} // namespace
 
 WeightedAccelerationSummaries::WeightedAccelerationSummaries(FileAnalysisDataSPtr data)
     : QObject(nullptr)
@@ -108,7 +141,6 @@ void WeightedAccelerationSummaries::CalculateOnce(const ComputationProgress& pro
 
     const AcquisitionDataSPtr recording = d->Recording();
     d->fs = recording ? recording->GetSamplingFrequency() : 0.0;
-    const int length = recording ? static_cast<int>(recording->GetDataSize()) : 0;
     if (!DorvanAssert(d->fs >= 1.0, "WeightedAccelerationSummaries::Calculate",
                       "The recording has no sampling frequency", "", 0))
         return;
@@ -122,9 +154,9 @@ void WeightedAccelerationSummaries::CalculateOnce(const ComputationProgress& pro
         return;
     d->window = static_cast<int>(window);
 
-    const int points = length / d->window;
+    const QVector<QPointF> windows = HistoryWindows(*d);
     for (int key = 1; key <= SumDirection; ++key)
-        d->rmsTimeHistory[key] = QVector<QPointF>(points, QPointF(0.0, 0.0));
+        d->rmsTimeHistory[key] = windows;
     for (int direction = 1; direction <= 3; ++direction)
         d->mtvv[direction] = 0.0;
     // The combined running sums are not kept past the calculation, cancelled or not.
@@ -150,9 +182,8 @@ void WeightedAccelerationSummaries::CalculateOnce(const ComputationProgress& pro
             const double none = std::numeric_limits<double>::quiet_NaN();
             for (QMap<int, double>* values : {&d->peak, &d->vdv, &d->crestFactor, &d->rms, &d->mtvv})
                 values->insert(direction, none);
-            QVector<QPointF>& history = d->rmsTimeHistory[direction];
-            for (int i = 0; i < history.size(); ++i)
-                history[i] = QPointF(i * d->windowLength, none);
+            for (QPointF& point : d->rmsTimeHistory[direction])
+                point.setY(none);
             continue;
         }
         const AxisCache& axis = d->axes[direction - 1];

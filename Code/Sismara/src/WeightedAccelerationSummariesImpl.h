@@ -369,13 +369,6 @@ public:
             axis.bands.clear();
         }
     }
-
-    void EnsureHistorySize(int key, int points)
-    {
-        QVector<QPointF>& history = rmsTimeHistory[key];
-        if (history.size() < points)
-            history.resize(points);
-    }
 };
 
 } // namespace sismara

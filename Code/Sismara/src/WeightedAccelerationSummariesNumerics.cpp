@@ -457,11 +457,10 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction, const 
     const int threads = tremdex::WorkerThreadCount();
 
     // Time history: RMS of consecutive windows of J samples starting at 0, J, 2J, ..., every
-    // window that ends within the N samples, the last one included. The combined history sums
-    // the plain squares of the axes, in axis order.
-    const int points = window >= 1 && n >= window ? int(n / window) : 0;
-    d->EnsureHistorySize(direction, points);
-    d->EnsureHistorySize(SumDirection, points);
+    // window that ends within the N samples, the last one included, into the points that
+    // Calculate placed at their windows' times (no more of them than the shortest axis has). The
+    // combined history sums the plain squares of the axes, in axis order.
+    const int points = int(std::min<qint64>(window >= 1 ? n / window : 0, d->rmsTimeHistory[direction].size()));
     {
         QPointF* history = d->rmsTimeHistory[direction].data();
         QPointF* sumHistory = d->rmsTimeHistory[SumDirection].data();
@@ -469,12 +468,11 @@ void WeightedAccelerationSummaries::CalculateRunningValues(int direction, const 
         InPieces(threads, progress.Stage(0.0, 0.3), points, SimpleValueCost * window, [&](qint64 first, qint64 end) {
             {
                 for (qint64 index = first; index < end; ++index) {
-                    const double t = index * d->windowLength;
                     double s = 0.0;
                     for (qint64 j = index * window; j < (index + 1) * window; ++j)
                         s += a[j] * a[j];
-                    sumHistory[index] = QPointF(t, sumHistory[index].y() + s);
-                    history[index] = QPointF(t, std::sqrt(s / window));
+                    sumHistory[index].ry() += s;
+                    history[index].setY(std::sqrt(s / window));
                 }
             }
         });

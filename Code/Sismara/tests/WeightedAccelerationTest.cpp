@@ -9,6 +9,8 @@
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
 
+#include "SelectionHistoryReference.h"
+
 #include <LogCapture.h>
 #include <WorkerThreads.h>
 #include <Tremdex/ButterworthFilterCalculator.h>
@@ -695,17 +697,109 @@ TEST(TimeHistoryTest, OnePointPerWindow)
     }
 }
 
-TEST(TimeHistoryTest, SelectionShorterThanAWindowLeavesTheHistoryAtZero)
+// ---- The time history of a selection ----------------------------------------------------
+
+// A tone of about 1 m/s² RMS whose amplitude drifts slowly (by half, over `period` seconds):
+// each window's RMS tells where in the recording the window lies.
+QVector<double> DriftingTone(int count, double fs, double frequency, double period, double phase)
 {
-    FileAnalysisDataSPtr file = FileOnAxis(X, Tone(20480, 1024, 10.0), 1024); // 20 s
-    file->GetRawData()->AddSelection(QRectF(QPointF(5.0, 0.0), QPointF(7.0, 1.0))); // 2 s
-    WBISO26311 analysis(file);
-    analysis.SetWindowLength(4.0);
-    analysis.Calculate();
-    EXPECT_NEAR(0.202, analysis.GetRMS().value(X), 0.003);
-    for (int key = 1; key <= 4; ++key)
-        EXPECT_EQ(QVector<QPointF>(5, QPointF(0, 0)), analysis.GetRMSTimeHistory().value(key)) << key;
+    QVector<double> samples(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = i / fs;
+        samples[i] = (1.0 + 0.5 * std::sin(2 * M_PI * t / period + phase)) * Sqrt2 * std::sin(2 * M_PI * frequency * t);
+    }
+    return samples;
 }
+
+FileAnalysisDataSPtr DriftingTones(int fs, double seconds)
+{
+    const int count = int(std::lround(fs * seconds));
+    return File(DriftingTone(count, fs, 10.0, 37.0, 0.0), DriftingTone(count, fs, 8.0, 23.0, 1.0),
+                DriftingTone(count, fs, 6.3, 41.0, 2.0), fs);
+}
+
+struct SelectionHistoryCase
+{
+    const char* name;
+    int fs;
+    double seconds; // of the recording
+    QList<QPair<double, double>> sections;
+    double window;
+    // The windows of the whole recording's history that the selection's windows are made of, s.
+    double part;
+    // Of each window's RMS, relative: the stretches are weighted with the recording around them,
+    // which for the short recordings is the whole of it, as in the whole recording's analysis
+    // (the same sums in another order); the hour's sections have a minute around each.
+    double tolerance;
+};
+
+void PrintTo(const SelectionHistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionHistoryTest : public ::testing::TestWithParam<std::tuple<Standard, SelectionHistoryCase>>
+{
+};
+
+// The history of a selection holds one point per window of the selected samples and none
+// beyond them, each at the time in the recording where its window's first sample was taken (a
+// window that runs on from one section into the next where it starts). Its values are those of
+// the same samples in the whole recording's analysis: each window's mean square is the mean of
+// those of the short windows that the whole recording's history has where its samples lie. All
+// four keys, the combined one too, have the same points at the same times.
+TEST_P(SelectionHistoryTest, OnePointPerWindowOfTheSelectedSamplesAtItsTimeInTheRecording)
+{
+    const Standard standard = std::get<0>(GetParam());
+    const SelectionHistoryCase& c = std::get<1>(GetParam());
+    const FileAnalysisDataSPtr file = DriftingTones(c.fs, c.seconds);
+    const AcquisitionDataSPtr recording = file->GetAcquisitionData();
+    for (const auto& section : c.sections)
+        file->GetRawData()->AddSelection(QRectF(QPointF(section.first, -1.0), QPointF(section.second, 1.0)));
+    auto analysis = Analysis(standard, file);
+    analysis->SetWindowLength(c.window);
+    analysis->Calculate();
+    const QMap<int, QVector<QPointF>> history = analysis->GetRMSTimeHistory();
+
+    // The whole recording, in short windows that every window of the selection is made of.
+    auto reference = Analysis(standard, sismaratest::WholeRecordingOf(file));
+    reference->SetWindowLength(c.part);
+    reference->Calculate();
+    const QMap<int, QVector<QPointF>> parts = reference->GetRMSTimeHistory();
+
+    const QMap<int, QVector<QPointF>> expected = sismaratest::SelectionHistory(
+        c.fs, qint64(recording->GetDataSize()), c.sections, c.window, c.part, parts);
+    EXPECT_EQ((QList<int>{X, Y, Z, Sum}), history.keys());
+    for (int key = X; key <= Sum; ++key) {
+        const QVector<QPointF> series = history.value(key);
+        ASSERT_EQ(expected.value(key).size(), series.size()) << "key " << key;
+        for (int k = 0; k < series.size(); ++k) {
+            const QPointF point = expected.value(key)[k];
+            ASSERT_EQ(point.x(), series[k].x()) << "key " << key << ", window " << k;
+            ASSERT_NEAR(point.y(), series[k].y(), c.tolerance * point.y()) << "key " << key << ", window " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionHistoryTest,
+    ::testing::Combine(
+        ::testing::Values(ISO2631, ISO5349),
+        ::testing::Values(
+            SelectionHistoryCase{"NoSelection", 1000, 120.0, {}, 1.0, 0.25, 1e-9},
+            // 0.1 s at 1024 per second is 102 samples, 0.0996 s: window k starts at k * 102 / 1024 s
+            // (the last of the 1204 at 119.83 s, not at 120.3 s, past the recording's end).
+            SelectionHistoryCase{"NoSelectionWindowNotAWholeNumberOfSamples", 1024, 120.0, {}, 0.1, 0.05, 1e-9},
+            SelectionHistoryCase{"OneSectionNotAtZero", 1000, 120.0, {{30.25, 70.75}}, 1.0, 0.25, 1e-9},
+            // Window 25 runs from 45 s to the section's end at 45.5 s and on from 60.25 s.
+            SelectionHistoryCase{"TwoSections", 1000, 120.0, {{20.0, 45.5}, {60.25, 80.0}}, 1.0, 0.25, 1e-9},
+            // Window 0 holds the whole first section (6 s) and 2 s of the second; then 42 s, 50 s.
+            SelectionHistoryCase{"SectionShorterThanAWindow", 1000, 120.0, {{20.0, 26.0}, {40.0, 60.0}}, 8.0, 0.25, 1e-9},
+            // 2 s of samples in windows of 4 s: no window at all, no point.
+            SelectionHistoryCase{"SelectionShorterThanAWindow", 1000, 120.0, {{5.0, 7.0}}, 4.0, 0.25, 1e-9},
+            // An hour with two sections, windows of 0.1 s: 17,990 points, the first at 599.5 s,
+            // the last at 2999.9 s, none for the 18,010 windows left out.
+            SelectionHistoryCase{"HourWithTwoSections", 100, 3600.0, {{599.5, 1798.5}, {2400.0, 3000.0}}, 0.1, 0.1, 2e-3})),
+    [](const ::testing::TestParamInfo<std::tuple<Standard, SelectionHistoryCase>>& info) {
+        return std::string(std::get<0>(info.param) == ISO2631 ? "Iso2631" : "Iso5349") + std::get<1>(info.param).name;
+    });
 
 TEST(WeightedSpectrumTest, BandsTimesTheWeighting)
 {

@@ -110,7 +110,11 @@ public:
     QMap<int, double> GetCrestFactor() const;
     QMap<int, double> GetVDV() const;
     QMap<int, double> GetMTVV() const;
-    // One point per window: (window start in s, RMS of the window).
+    // One point per window of the selected samples, none for the recording outside them:
+    // (the time in the recording where the window's first sample was taken, s; RMS of the
+    // window). The selected samples are the selection's sections joined end to end, so a window
+    // may run on from the end of one section into the next; it is timed where it starts. Every
+    // key has the same points at the same times.
     QMap<int, QVector<QPointF>> GetRMSTimeHistory() const;
     // One-third-octave band spectrum times the weighting, axes 1 to 3; as many bands as the
     // weighting vector has entries. The band spectrum is that of the unwindowed transform of the

@@ -13,8 +13,10 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "../SelectionHistoryReference.h"
 
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/HAISO53491.h>
 #include <Sismara/WBWeightedAccelerationSummaries.h>
 #include <Sismara/WBBS6841.h>
 #include <Sismara/WBISO26311.h>
@@ -80,6 +82,7 @@
 #include <QThread>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QAbstractButton>
 #include <QScopeGuard>
@@ -104,6 +107,7 @@
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
+using dorvan::quor::tremdex::AcquisitionDataSPtr;
 using dorvan::quor::tremdex::WindowFilterCalculator;
 
 using dorvan::quor::sismara::ReportExport;
@@ -887,6 +891,191 @@ struct FormatCase
 };
 
 std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.file; }
+
+// ---- The running RMS history of a selection, in the view and in every format ----
+
+// 120 s at 1000 samples per second: on each axis a tone of about 1 m/s² RMS whose amplitude
+// drifts slowly by half (over 37, 23 and 41 s), so that each window's RMS tells where in the
+// recording it lies.
+AcquisitionDataSPtr DriftingTones()
+{
+    const double rate = 1000.0;
+    return rawviewtest::Recording(rate, 120000, [rate](int direction, int i) {
+        const double tone[] = {0.0, 10.0, 8.0, 6.3};
+        const double drift[] = {0.0, 37.0, 23.0, 41.0};
+        const double t = i / rate;
+        return (1.0 + 0.5 * std::sin(2.0 * M_PI * t / drift[direction] + direction - 1.0)) * std::sqrt(2.0) *
+               std::sin(2.0 * M_PI * tone[direction] * t);
+    });
+}
+
+struct HistoryCase
+{
+    const char* name;
+    QList<QPair<double, double>> sections; // typed into the raw view, s
+    const char* window;                     // typed into the result view, s
+};
+
+struct HistoryAnalysis
+{
+    const char* name;
+    const char* title;
+    std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)> view;
+    std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)> writer;
+};
+
+void PrintTo(const HistoryAnalysis& analysis, std::ostream* os) { *os << analysis.name; }
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionHistoryReportTest : public WeightedReportTest,
+                                   public ::testing::WithParamInterface<std::tuple<HistoryAnalysis, HistoryCase>>
+{
+protected:
+    // The rows of the running RMS history that the recording's selected samples give, as the
+    // five numbers of each row shown with two decimals: one row per whole window of the selected
+    // samples, timed where the window's first sample lies in the recording; its values from the
+    // whole recording's analysis in quarter-second windows (the selected stretches are weighted
+    // with the recording around them, here the whole of it): a window's mean square is the mean
+    // of those of the quarter seconds it is made of.
+    static QStringList ReferenceRows(const WeightedViews& views, const HistoryCase& c, double window)
+    {
+        const AcquisitionDataSPtr recording = views.file->GetAcquisitionData();
+        const double fs = recording->GetSamplingFrequency();
+        const FileAnalysisDataSPtr whole = sismaratest::WholeRecordingOf(views.file);
+        std::unique_ptr<WeightedAccelerationSummaries> quarters(
+            dynamic_cast<HAISO53491*>(views.Analysis()) != nullptr
+                ? static_cast<WeightedAccelerationSummaries*>(new HAISO53491(whole))
+                : new WBISO26311(whole));
+        quarters->SetApplication(views.Analysis()->GetApplication());
+        quarters->SetWindowLength(0.25);
+        quarters->Calculate();
+        const QMap<int, QVector<QPointF>> parts = quarters->GetRMSTimeHistory();
+
+        const QMap<int, QVector<QPointF>> history = sismaratest::SelectionHistory(
+            fs, qint64(recording->GetDataSize()), c.sections, window, 0.25, parts);
+        QStringList rows;
+        for (int k = 0; k < history.value(1).size(); ++k) {
+            QStringList row{F2(history.value(1)[k].x())};
+            for (int key = 1; key <= 4; ++key)
+                row << F2(history.value(key)[k].y());
+            rows << row.join(' ');
+        }
+        return rows;
+    }
+
+    // The rows of the view's "aRMS Time History" table.
+    static QStringList ShownRows(WeightedAccelerometerBasedView* view)
+    {
+        const QAbstractItemModel* table = view->findChild<QTableView*>()->model();
+        QStringList rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList row;
+            for (int column = 0; column < table->columnCount(); ++column)
+                row << table->index(r, column).data().toString();
+            rows << row.join(' ');
+        }
+        return rows;
+    }
+
+    // The rows of Table 2 of a report as the user reads them: in a PDF its words between the
+    // table's heading and the next table's, in HTML its table rows, in a delimited text the lines
+    // after its header line.
+    static QStringList WrittenRows(const QString& path, const QString& separator)
+    {
+        // A row's five numbers, separated as `between` says.
+        const auto rowOf = [](const QString& between) {
+            const QString number = QStringLiteral("(-?\\d+\\.\\d\\d|n/a)");
+            return QStringList(QVector<QString>(5, number).toList()).join(between);
+        };
+        const auto joined = [](const QRegularExpressionMatch& match) {
+            QStringList cells;
+            for (int i = 1; i <= 5; ++i)
+                cells << match.captured(i);
+            return cells.join(' ');
+        };
+        QStringList rows;
+        if (path.endsWith(".pdf") || path.endsWith(".html")) {
+            const bool pdf = path.endsWith(".pdf");
+            const QString report = pdf ? reporttest::ReadPdf(path).words : ReadText(path);
+            const QString table =
+                report.section(QStringLiteral("Table 2: Running aRMS History"), 1).section(QStringLiteral("Table 3:"), 0, 0);
+            const QRegularExpression row(pdf ? "(?<!\\S)" + rowOf(" ") + "(?!\\S)"
+                                             : "<tr><td>" + rowOf("</td><td>") + "</td></tr>");
+            for (auto it = row.globalMatch(table); it.hasNext();)
+                rows << joined(it.next());
+            return rows;
+        }
+        const QStringList lines = ReadText(path).split('\n');
+        const QString header = QStringList{"Time", "X RMS (m/s/s)", "Y RMS (m/s/s)", "Z RMS (m/s/s)", "Sum RMS (m/s/s)"}
+                                   .join(separator);
+        const QRegularExpression line("^" + rowOf(QRegularExpression::escape(separator)) + "$");
+        for (int i = int(lines.indexOf(header)) + 1; i > 0 && i < lines.size() && line.match(lines[i]).hasMatch(); ++i)
+            rows << joined(line.match(lines[i]));
+        return rows;
+    }
+};
+
+// With a selection the view's "aRMS Time History" table and Table 2 of every report format hold
+// the rows of the selected samples' windows and no other, each timed where its window starts in
+// the recording (a window that runs on into the next section where it starts); without one, the
+// rows of the whole recording from 0. The rows equal those worked out from the whole recording's
+// analysis, count, times and values to the two decimals shown.
+TEST_P(SelectionHistoryReportTest, ViewAndEveryFormatHoldTheWindowsOfTheSelectedSamplesAtTheirTimes)
+{
+    const HistoryAnalysis& analysis = std::get<0>(GetParam());
+    const HistoryCase& c = std::get<1>(GetParam());
+    WeightedViews views(analysis.title, analysis.view, rawviewtest::FileOf(DriftingTones()));
+    if (!c.sections.isEmpty())
+        TypeSections(views, c.sections);
+    views.host.Show(views.result);
+    QLineEdit* field = views.result->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, c.window);
+    const double window = QString(c.window).toDouble();
+    const QStringList expected = ReferenceRows(views, c, window);
+    // Once the typing pause is over, the analysis of the typed window and selection is on show.
+    QUOR_ASSERT_EVENTUALLY(!views.result->IsComputing() && ShownRows(views.result) == expected,
+                           ShownRows(views.result).mid(0, 3).join(" | "), 60000);
+    QTest::qWait(500);
+    EXPECT_EQ(ShownRows(views.result).join('\n').toStdString(), expected.join('\n').toStdString());
+    quortest::GrabEvidence(views.host.Manager().window(), QStringLiteral("history-view-%1-%2").arg(analysis.name, c.name));
+    std::unique_ptr<ExportAlgorithmHandler> writer(analysis.writer(views.raw, views.fft, views.psd, views.result));
+    for (const FormatCase& format : {FormatCase{"report.csv", ";"}, FormatCase{"report.txt", "\t"},
+                                     FormatCase{"report.html", ";"}, FormatCase{"report.pdf", ";"}}) {
+        if (QString(format.file).endsWith(".pdf") && !reporttest::HavePdfTools())
+            continue;
+        const QString path = dir.filePath(format.file);
+        ASSERT_TRUE(writer->Export(path, format.separator)) << format.file;
+        const QStringList written = WrittenRows(path, format.separator);
+        EXPECT_EQ(written.size(), expected.size()) << format.file;
+        for (int r = 0; r < std::min(written.size(), expected.size()); ++r)
+            ASSERT_EQ(written[r].toStdString(), expected[r].toStdString()) << format.file << ", row " << r;
+    }
+    if (reporttest::HavePdfTools())
+        reporttest::KeepPdfPages(dir.filePath("report.pdf"),
+                                 QStringLiteral("history-%1-%2").arg(analysis.name, c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionHistoryReportTest,
+    ::testing::Combine(
+        ::testing::Values(HistoryAnalysis{"Iso26311", "Whole Body ISO 2631 - 1 Data View", Make<WBISO2631_1View>(),
+                                          Write<ExportAlgorithmHandlerWBISO26311>()},
+                          HistoryAnalysis{"HandArmIso5349", "Hand - Arm ISO 5349 - 1 (2001) Data View",
+                                          Make<HAISO53491View>(), Write<ExportAlgorithmHandlerWeightedAcceleration>()}),
+        ::testing::Values(HistoryCase{"NoSelection", {}, "1"},
+                          // 40.5 s from 30.25 s on: 40 rows, 30.25 s to 69.25 s.
+                          HistoryCase{"OneSectionNotAtZero", {{30.25, 70.75}}, "1"},
+                          // Row 25 starts at 45 s and runs on from 60.25 s; row 26 starts at 60.75 s.
+                          HistoryCase{"TwoSections", {{20.0, 45.5}, {60.25, 80.0}}, "1"},
+                          // Windows of 8 s: the first holds the 6 s section and 2 s of the next, at
+                          // 20 s; then 42 s and 50 s.
+                          HistoryCase{"SectionShorterThanAWindow", {{20.0, 26.0}, {40.0, 60.0}}, "8"})),
+    [](const ::testing::TestParamInfo<std::tuple<HistoryAnalysis, HistoryCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
 
 class ReportFormatTest : public WeightedReportTest, public ::testing::WithParamInterface<FormatCase>
 {

@@ -744,15 +744,23 @@ TEST_F(ResultViewsTest, SelectionDraggedOnTheRawPageIsAnalysedWhenTheResultViewI
                 << qPrintable(title) << " " << direction;
     // Only the louder half selected: three times the 1 m/s² value.
     EXPECT_EQ(Summary(view, rms, 1)->text(), QStringLiteral("0.54"));
-    // The history keeps a row per window of the recording; those past the 20 s selected
-    // are zero.
+    // The history holds a row per window of 0.1 s of the 20 s or so selected and none besides,
+    // each timed where it lies in the recording, from about 35 s on.
     const QVector<QPointF> history = reference->GetRMSTimeHistory().value(1);
     QAbstractItemModel* table = HistoryTable(view);
-    ASSERT_EQ(table->rowCount(), history.size());
-    for (int row : {0, 100, 190, 250, 599})
+    const double fs = sinefixture::RATE;
+    const qint64 first = qint64(std::trunc(fs * selections[0].left()));
+    const qint64 window = qint64(std::trunc(fs * 0.1));
+    const int rows = int((qint64(std::trunc(fs * selections[0].right())) - first) / window);
+    EXPECT_NEAR(rows, 200, 2);
+    ASSERT_EQ(history.size(), rows);
+    ASSERT_EQ(table->rowCount(), rows);
+    for (int row : {0, rows / 2, rows - 1}) {
+        EXPECT_EQ(table->index(row, 0).data().toString(), QString::number(double(first + row * window) / fs, 'f', 2))
+            << row;
         EXPECT_EQ(table->index(row, 1).data().toString(), QString::number(history[row].y(), 'f', 2)) << row;
-    EXPECT_NE(table->index(100, 1).data().toString(), QStringLiteral("0.00"));
-    EXPECT_EQ(table->index(250, 1).data().toString(), QStringLiteral("0.00"));
+        EXPECT_NE(table->index(row, 1).data().toString(), QStringLiteral("0.00")) << row;
+    }
 
     // Brought to the front again without a change: nothing to recalculate.
     analysis.Show(analysis.raw);
