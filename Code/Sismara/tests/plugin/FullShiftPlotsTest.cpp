@@ -24,8 +24,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
-#include <vector>
 
 using namespace dorvan::kel;
 using dorvan::quor::sismara::BaseView;
@@ -40,37 +40,6 @@ void Settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-// The seat's accelerations of the benchmarks (quorbench::SeatSample), `samples` per axis at
-// 1 kHz, as a DataLOG file of three channels "ACC X", "ACC Y", "ACC Z" in thousandths of m/s²,
-// which the channel dialog proposes as the three axes.
-bool WriteShift(const QString& path, qint64 samples)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 06:00:00\r\nEND = 12/03/2020 14:00:00\r\n"
-                        "Recorded=7\r\n";
-    for (int c = 0; c < 3; ++c)
-        header += QStringLiteral("CHANNEL %1 = %2 %3 0 4000 0 -3 m/s/s\r\nTITLE %1 = ACC %4 \r\n")
-                      .arg(c)
-                      .arg(samples)
-                      .arg(0x8000 | 1000)
-                      .arg(QLatin1Char("XYZ"[c]))
-                      .toLatin1();
-    header += "NOTES = full shift\r\n\x1a";
-    file.write(header);
-    std::vector<qint16> block;
-    for (int axis = 0; axis < 3; ++axis)
-        for (qint64 i = 0; i < samples; i += qint64(block.size())) {
-            block.clear();
-            for (qint64 j = i; j < samples && block.size() < (1u << 20); ++j)
-                block.push_back(static_cast<qint16>(std::lround(quorbench::SeatSample(axis, j) * 1000.0)));
-            if (file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size() * sizeof(qint16))) < 0)
-                return false;
-        }
-    return true;
 }
 
 BaseView* CurrentView() { return qobject_cast<BaseView*>(Views()->currentWidget()); }
@@ -90,7 +59,11 @@ private slots:
         QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
         QVERIFY(m_Folder.isValid());
         m_Recording = m_Folder.filePath(QStringLiteral("shift.log"));
-        QVERIFY(WriteShift(m_Recording, qint64(8 * 3600) * quorbench::SHIFT_RATE));
+        // The seat's accelerations of the benchmarks, in thousandths of m/s².
+        QVERIFY(plugintest::WriteDataLogFile(m_Recording, qint64(8 * 3600) * quorbench::SHIFT_RATE,
+                                             1000000 / quorbench::SHIFT_RATE, [](int axis, qint64 i) {
+                                                 return static_cast<qint16>(std::lround(quorbench::SeatSample(axis, i) * 1000.0));
+                                             }));
         QVERIFY(plugintest::StartProgram());
         plugintest::Window()->resize(SMALL);
         Settle();
