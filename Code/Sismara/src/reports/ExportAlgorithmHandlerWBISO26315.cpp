@@ -246,14 +246,15 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     if (snapshot->html) {
         const int width = reportpictures::PageWidth(printer);
         d->m_rawPart->Take(snapshot->raw, width, pictures);
-        const QSize size(width, 200);
         WBISO26315_2004View* algorithm = d->m_algorithmView;
         for (int direction = 1; direction <= 3 && snapshot->nothing.isEmpty(); ++direction) {
             QImage* picture = &snapshot->graphs[direction - 1];
-            pictures.Add([algorithm, direction, size, picture] {
+            pictures.Add([algorithm, direction, width, picture] {
                 QWidget* graph = algorithm->GetDirectionGraph(direction);
+                // 200 pixels high, or as high as its axis' title needs to stand whole.
                 if (graph != nullptr)
-                    *picture = reportpictures::RenderWidgetAt(graph, size);
+                    *picture = reportpictures::RenderWidgetAt(
+                        graph, QSize(width, reportpictures::ReadableHeight(graph, width, 200)));
             });
         }
     } else {

@@ -154,9 +154,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPri
             QWidget* plot = view->GetDirectionPlot(direction);
             if (!plot)
                 return QString();
-            // 300 pixels high, or as high as the PSD axis needs for its tick labels (turned
-            // along it) to stand apart: small densities are labelled 0.01, 0.02, ... at close
-            // steps.
+            // 300 pixels high, or as high as the PSD axis needs for its title to stand whole.
             const int height = reportpictures::ReadableHeight(plot, width, 300);
             const QString png = view->RenderWidgetToBase64Png(plot, width, height);
             if (png.isEmpty())

@@ -1,5 +1,6 @@
 #include "reports/RawDataPlots.h"
 
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 
@@ -21,6 +22,7 @@ std::unique_ptr<QwtPlot> CurvePlot(const QString& title, SampledSeries* series, 
     auto plot = std::make_unique<QwtPlot>();
     plot->setTitle(title);
     plot->setMinimumSize(pageWidth, 200);
+    KeepScalesReadable(plot.get());
     auto* curve = new SampledCurve;
     curve->setTitle(QString());
     curve->SetSeries(series);

@@ -10,9 +10,6 @@
 #include <QWidget>
 
 #include <qwt_plot.h>
-#include <qwt_scale_div.h>
-#include <qwt_scale_draw.h>
-#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 
 #include <algorithm>
@@ -110,12 +107,12 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum)
 
 namespace {
 
-// How much longer the vertical axes of `plot`, at its current size, must be for the labels of
-// neighbouring major ticks to stand apart by a few pixels, and for each axis' title, written
-// along it, to fit in whole; 1 when they do.
-double AxisStretchForLabels(QwtPlot* plot)
+// How much longer the vertical axes of `plot`, at its current size, must be for each axis'
+// title, written along it, to fit in whole on one line; 1 when they do. (The labels along an
+// axis keep apart at any length: its scale labels as many ticks as fit, KeepScalesReadable.)
+double AxisStretchForTitles(QwtPlot* plot)
 {
-    // The gap a reader needs between two labels.
+    // The room a reader needs beside the title.
     const double gap = 8.0;
     double stretch = 1.0;
     for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
@@ -128,19 +125,6 @@ double AxisStretchForLabels(QwtPlot* plot)
         const double along = scale->height() - scale->startBorderDist() - scale->endBorderDist();
         if (!title.isEmpty() && along > 0.0)
             stretch = std::max(stretch, (title.textSize(scale->font()).width() + gap) / along);
-        const QwtScaleDraw* draw = scale->scaleDraw();
-        if (!draw->hasComponent(QwtAbstractScaleDraw::Labels))
-            continue;
-        const QList<double> ticks = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
-        const QwtScaleMap map = plot->canvasMap(axis);
-        for (int i = 1; i < ticks.size(); ++i) {
-            const double apart = std::abs(map.transform(ticks[i]) - map.transform(ticks[i - 1]));
-            // Each label is centred on its tick: half of each stands towards the other.
-            const double needed = (draw->labelSize(scale->font(), ticks[i]).height() +
-                                   draw->labelSize(scale->font(), ticks[i - 1]).height()) / 2 + gap;
-            if (apart > 0.0)
-                stretch = std::max(stretch, needed / apart);
-        }
     }
     return stretch;
 }
@@ -154,12 +138,12 @@ int ReadableHeight(QWidget* widget, int width, int height)
         return height;
     const QSize former = widget->size();
     int readable = height;
-    // The labels and titles around the canvas keep their size: the axis grows by what the
+    // The titles and labels around the canvas keep their size: the axis grows by what the
     // picture grows. A few times, for the layout settles in steps.
     for (int pass = 0; pass < 3; ++pass) {
         widget->resize(width, readable);
         LayOut(widget, former);
-        const double stretch = AxisStretchForLabels(plot);
+        const double stretch = AxisStretchForTitles(plot);
         if (stretch <= 1.0)
             break;
         const double axis = plot->canvas()->height();

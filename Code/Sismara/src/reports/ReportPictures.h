@@ -24,10 +24,10 @@ QImage RenderWidget(QWidget* widget);
 // layout cannot shrink it). The former minimum comes back before the former size.
 QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum = false);
 
-// The height, at least `height`, at which the plot `widget` pictured `width` wide shows every
-// tick label of its vertical axes apart from its neighbours: a plot of a view is made for the
-// height of the view, and squeezed into a strip its labels run into one another. A widget that
-// is not a plot keeps `height`.
+// The height, at least `height`, at which the plot `widget` pictured `width` wide shows the
+// title of each of its vertical axes whole on one line: a plot of a view is made for the height
+// of the view, and squeezed into a strip its titles would be wrapped and cut. A widget that is
+// not a plot keeps `height`.
 int ReadableHeight(QWidget* widget, int width, int height);
 
 // The image as PNG in Base64.

@@ -3,6 +3,8 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
+#include "views/plots/ReadableScales.h"
+
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/SpectrumGraphStyle.h>
@@ -97,6 +99,7 @@ QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int page
         QwtPlot plot;
         plot.setMinimumSize(pageWidth, 200);
         plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        KeepScalesReadable(&plot);
         switch (fft.GetGraphStyle()) {
         case OCTAVE_BAND_GRAPH: {
             auto* bars = new QwtPlotHistogram(QString());

@@ -4,6 +4,7 @@
 #include "views/SelectionFile.h"
 #include "views/dialogs/SavePath.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/tables/DeleteButtonDelegate.h"
@@ -100,10 +101,7 @@ QwtPlot* NewPlot(const QString& title, QWidget* parent)
     plot->setCanvasBackground(Qt::white);
     plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Time (sec)"));
     plot->setAxisTitle(QwtPlot::yLeft, AMPLITUDE_TITLE.arg(QStringLiteral("m/s²")));
-    plot->setAxisLabelRotation(QwtPlot::yLeft, 90.0);
-    // Turned labels take their length in height: fewer of them keeps them apart.
-    plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
-    plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignHCenter | Qt::AlignBottom);
+    TurnLabelsAlong(plot, QwtPlot::yLeft);
     TakeRoomLeft(plot);
     plot->canvas()->setMouseTracking(true);
     return plot;

@@ -2,6 +2,7 @@
 
 #include "views/NoticeLine.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 #include "views/progress/BusyCursor.h"
@@ -145,8 +146,7 @@ QwtPlot* WBISO26315_2004ViewImpl::CreatePlot(SampledCurve** curve)
     TakeRoomLeft(plot);
     plot->setAxisTitle(QwtPlot::xBottom, QObject::tr("Time (sec)"));
     plot->setAxisTitle(QwtPlot::yLeft, QObject::tr("Accelerometer (m/s²)"));
-    plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
-    plot->setAxisLabelAlignment(QwtPlot::yLeft, Qt::AlignLeft | Qt::AlignVCenter);
+    TurnLabelsAlong(plot, QwtPlot::yLeft);
     plot->setCanvasBackground(QBrush(Qt::white));
     // A shift at 160 values per second is millions of points: drawn one pixel column at a time.
     *curve = new SampledCurve;

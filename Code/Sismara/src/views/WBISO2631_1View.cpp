@@ -1,6 +1,7 @@
 #include <Sismara/views/WBISO2631_1View.h>
 
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 
 #include <Sismara/WBISO26311.h>
 #include <Sismara/views/ISO263111997PropertiesWidgets.h>
@@ -44,7 +45,7 @@ QwtPlot* CreateCautionZonePlot(QWidget* parent)
     picker->setTrackerMode(QwtPicker::AlwaysOn);
     plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Exposure Duration (hour)"));
     plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("wRMS (m/s/s)"));
-    plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+    TurnLabelsAlong(plot, QwtPlot::yLeft);
     plot->setCanvasBackground(Qt::white);
     plot->setTitle(QStringLiteral("Caution Zone"));
     plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));

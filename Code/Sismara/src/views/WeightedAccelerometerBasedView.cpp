@@ -3,6 +3,7 @@
 #include "jobs/ComputationCopy.h"
 #include "views/plots/EmptyPlotFrame.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 
 #include <Sismara/SummaryText.h>
 #include <Sismara/WeightedAccelerationSummaries.h>
@@ -109,7 +110,7 @@ public:
         plot->setCanvasBackground(Qt::white);
         plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("1/3 Octave Band Frequency (Hz)"));
         plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("aRMS (Frequency weighted)"));
-        plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+        TurnLabelsAlong(plot, QwtPlot::yLeft);
         auto* histogram = new QwtPlotHistogram(QString());
         histogram->setZ(100);
         histogram->attach(plot);

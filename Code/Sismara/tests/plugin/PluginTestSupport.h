@@ -4,6 +4,7 @@
 // a user sees them.
 #include "ModalAnswerer.h"
 #include "AwaitOutcome.h"
+#include "AxisReadability.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/plugin/Sismara.h>
@@ -46,6 +47,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWizard>
+
+#include <qwt_plot.h>
 
 #include <functional>
 
@@ -273,33 +276,78 @@ inline QString WriteThreeColumns(const QString& name, int rows)
     return path;
 }
 
-// A DataLOG version 2 recording of three channels "ACC X", "ACC Y", "ACC Z" (which the channel
-// dialog proposes as the three axes) of `samples` samples each, sampled at 10^6 / `microseconds`
-// per second: the period code with bit 15 set counts microseconds.
+// A DataLOG version 2 recording at `path` of three channels "ACC X", "ACC Y", "ACC Z" (which the
+// channel dialog proposes as the three axes) of `samples` samples each, sampled at 10^6 /
+// `microseconds` per second (the period code with bit 15 set counts microseconds); sample i of
+// channel c is raw(c, i) thousandths of m/s², written a block at a time (a full shift's 173 MB
+// are never held whole). False when the file could not be written.
+inline bool WriteDataLogFile(const QString& path, qint64 samples, int microseconds,
+                             const std::function<qint16(int channel, qint64 i)>& raw)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray header = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n"
+                        "Recorded=7\r\n";
+    for (int channel = 0; channel < 3; ++channel)
+        header += QStringLiteral("CHANNEL %1 = %2 %3 0 4000 0 -3 m/s/s\r\nTITLE %1 = ACC %4 \r\n")
+                      .arg(channel)
+                      .arg(samples)
+                      .arg(0x8000 | microseconds)
+                      .arg(QLatin1Char("XYZ"[channel]))
+                      .toLatin1();
+    header += "NOTES = rate\r\n\x1a";
+    if (file.write(header) != header.size())
+        return false;
+    QByteArray block;
+    for (int channel = 0; channel < 3; ++channel)
+        for (qint64 i = 0; i < samples; ++i) {
+            const qint16 value = raw(channel, i);
+            block += char(value & 0xFF);
+            block += char((value >> 8) & 0xFF);
+            if (block.size() >= (1 << 21) || i + 1 == samples) {
+                if (file.write(block) != block.size())
+                    return false;
+                block.clear();
+            }
+        }
+    return true;
+}
+
+// The same in the temporary folder under `name`, of a sawtooth on each channel; its path, empty
+// when it could not be written.
 inline QString WriteDataLog(const QString& name, int samples, int microseconds)
 {
     const QString path = QDir(QDir::tempPath()).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    QByteArray bytes = "Biometrics DataLOG File V2\r\nSTART = 12/03/2020 10:15:00\r\nEND = 12/03/2020 10:25:00\r\n"
-                       "Recorded=7\r\n";
-    for (int channel = 0; channel < 3; ++channel)
-        bytes += QStringLiteral("CHANNEL %1 = %2 %3 0 4000 0 -3 m/s/s\r\nTITLE %1 = ACC %4 \r\n")
-                     .arg(channel)
-                     .arg(samples)
-                     .arg(0x8000 | microseconds)
-                     .arg(QLatin1Char("XYZ"[channel]))
-                     .toLatin1();
-    bytes += "NOTES = rate\r\n\x1a";
-    for (int channel = 0; channel < 3; ++channel)
-        for (int i = 0; i < samples; ++i) {
-            const qint16 raw = qint16((i * (channel + 3)) % 2000 - 1000);
-            bytes += char(raw & 0xFF);
-            bytes += char((raw >> 8) & 0xFF);
-        }
-    file.write(bytes);
-    return path;
+    return WriteDataLogFile(path, samples, microseconds,
+                            [](int channel, qint64 i) { return qint16((i * (channel + 3)) % 2000 - 1000); })
+               ? path
+               : QString();
+}
+
+// What a reader finds wrong with the axes of each plot shown on `page` (AxisReadability), at
+// the size it has and at its least size, as the view gives it in a smaller window (laid out by
+// the view again afterwards); each fault follows `where` and the size. `plots` counts the plots
+// looked at.
+inline QStringList UnreadablePlots(QWidget* page, const QString& where, int* plots)
+{
+    QStringList unreadable;
+    const auto sizeText = [](const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); };
+    for (QwtPlot* plot : page->findChildren<QwtPlot*>()) {
+        if (!plot->isVisible())
+            continue;
+        ++*plots;
+        for (const QString& fault : quortest::UnreadableAxes(plot))
+            unreadable << where + QStringLiteral(" at %1: ").arg(sizeText(plot->size())) + fault;
+        const QSize shown = plot->size();
+        plot->resize(plot->minimumSize());
+        QCoreApplication::processEvents();
+        for (const QString& fault : quortest::UnreadableAxes(plot))
+            unreadable << where + QStringLiteral(" at its least %1: ").arg(sizeText(plot->size())) + fault;
+        plot->resize(shown);
+        QCoreApplication::processEvents();
+    }
+    return unreadable;
 }
 
 // Whether an export is under way: its wizard lives until the report is written.

@@ -211,43 +211,52 @@ private slots:
     }
 
     // Each analysis of the ribbon, with its tabs open on the sine recording, in a window of
-    // 1024 x 640: the window keeps that size on every tab of every view, and whatever a view
-    // holds that does not fit is scrolled into sight.
-    void everyAnalysisFitsASmallWindow_data()
+    // 1024 x 640 and in one of 1366 x 768 (a laptop's maximised window): the window keeps that
+    // size on every tab of every view, whatever a view holds that does not fit is scrolled into
+    // sight, and every plot shown reads, at that size and at its own least size: its axes label
+    // only ticks that stand apart, whole, and their titles are whole.
+    void everyAnalysisFitsALaptopWindow_data()
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("views");
-        QTest::newRow("ISO 2631-1") << WHOLE_BODY << "ISO 2631-1 (1997)" << 4;
-        QTest::newRow("whole-body ACGIH") << WHOLE_BODY << "ACGIH (2001)" << 4;
-        QTest::newRow("BS 6841") << WHOLE_BODY << "BS 6841 (1987)" << 4;
-        QTest::newRow("ISO 2631-5 (2004)") << WHOLE_BODY << "ISO 2631-5 (2004)" << 2;
-        QTest::newRow("ISO 5349") << HAND_ARM << "ISO 5349 (2001)" << 4;
-        QTest::newRow("hand-arm ACGIH") << HAND_ARM << "ACGIH (2001)" << 4;
-        QTest::newRow("ISO 2631-5 (2018)") << WHOLE_BODY << "ISO 2631-5 (2018)" << 1;
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : {SMALL, QSize(1366, 768)}) {
+            const QString at = size == SMALL ? QString() : QLatin1Char(' ') + SizeText(size);
+            QTest::newRow(qPrintable("ISO 2631-1" + at)) << WHOLE_BODY << "ISO 2631-1 (1997)" << 4 << size;
+            QTest::newRow(qPrintable("whole-body ACGIH" + at)) << WHOLE_BODY << "ACGIH (2001)" << 4 << size;
+            QTest::newRow(qPrintable("BS 6841" + at)) << WHOLE_BODY << "BS 6841 (1987)" << 4 << size;
+            QTest::newRow(qPrintable("ISO 2631-5 (2004)" + at)) << WHOLE_BODY << "ISO 2631-5 (2004)" << 2 << size;
+            QTest::newRow(qPrintable("ISO 5349" + at)) << HAND_ARM << "ISO 5349 (2001)" << 4 << size;
+            QTest::newRow(qPrintable("hand-arm ACGIH" + at)) << HAND_ARM << "ACGIH (2001)" << 4 << size;
+            QTest::newRow(qPrintable("ISO 2631-5 (2018)" + at)) << WHOLE_BODY << "ISO 2631-5 (2018)" << 1 << size;
+        }
     }
-    void everyAnalysisFitsASmallWindow()
+    void everyAnalysisFitsALaptopWindow()
     {
         QFETCH(QString, group);
         QFETCH(QString, button);
         QFETCH(int, views);
+        QFETCH(QSize, size);
         QMainWindow* window = plugintest::Window();
-        MainWindowAt(SMALL);
-        QCOMPARE(window->size(), SMALL);
+        MainWindowAt(size);
+        QCOMPARE(window->size(), size);
         Click(plugintest::Button(group, button));
         // The analysis' views open from the ribbon's handler; waited for, not timed.
         QTRY_COMPARE_WITH_TIMEOUT(Views()->count(), views, 60000);
-        QCOMPARE(window->size(), SMALL);
+        QCOMPARE(window->size(), size);
         // The analysis' own view, as the user first sees it.
         Views()->setCurrentIndex(Views()->count() - 1);
         Settle();
-        quortest::GrabEvidence(window, QStringLiteral("window-1024x640-") + QTest::currentDataTag());
+        quortest::GrabEvidence(window, QStringLiteral("window-%1-%2").arg(SizeText(size), QTest::currentDataTag()));
 
+        QStringList unreadable;
+        int plots = 0;
         for (const auto& page : Pages()) {
             ShowPageOf(page.second);
             Settle();
             const QString where = QStringLiteral("on the page \"%1\"").arg(page.first);
-            QVERIFY2(window->size() == SMALL, qPrintable(SizeText(window->size()) + QLatin1Char(' ') + where));
+            QVERIFY2(window->size() == size, qPrintable(SizeText(window->size()) + QLatin1Char(' ') + where));
             QVERIFY2(window->minimumSizeHint().boundedTo(SMALL) == window->minimumSizeHint(),
                      qPrintable(QStringLiteral("the window needs at least %1 %2")
                                     .arg(SizeText(window->minimumSizeHint()), where)));
@@ -255,7 +264,12 @@ private slots:
                      qPrintable(SizeText(window->minimumSize()) + QLatin1Char(' ') + where));
             const QStringList unreachable = Unreachable(window);
             QVERIFY2(unreachable.isEmpty(), qPrintable(where + QStringLiteral(":\n") + unreachable.join('\n')));
+            unreadable += plugintest::UnreadablePlots(page.second, where, &plots);
         }
+        // The ISO 2631-5:2018 view, alone, holds plots once it has run.
+        QVERIFY(plots > 0 || views == 1);
+        unreadable.removeDuplicates();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
         QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
     }
 

@@ -2,6 +2,7 @@
 // headed by the recording's title in text, the worker's exposure as typed, the summaries and
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
+#include "AxisReadability.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
@@ -240,10 +241,16 @@ TEST_F(Iso2004ReportTest, HtmlHoldsTablesAndGraphs)
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
     ASSERT_EQ(images.size(), 6 + 3);
     for (const reporttest::ReportImage& image : images) {
-        EXPECT_EQ(image.declared, QSize(width, 200));
-        EXPECT_EQ(image.image.size(), QSize(width, 200));
+        EXPECT_EQ(image.declared.width(), width);
+        EXPECT_EQ(image.image.size(), image.declared);
         EXPECT_GT(quortest::DistinctColours(image.image), 2);
     }
+    // The raw part's pictures are 200 pixels high; the response graphs too, or as high as the
+    // title of their axis needs to stand whole.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(images[i].declared.height(), 200) << i;
+    for (int i = 6; i < 9; ++i)
+        EXPECT_GE(images[i].declared.height(), 200) << i;
     quortest::KeepEvidence(images.last().image, "iso2004-report-graph-z");
 }
 
@@ -285,7 +292,11 @@ TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
     if (!reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
     const QString path = dir.filePath("report.pdf");
+    // Every picture's axes as they are painted into it: tick labels apart and whole, titles whole.
+    quortest::PaintedAxesWatch axes;
     ASSERT_TRUE(writer->Export(path, ";"));
+    EXPECT_GE(axes.Painted(), 2 * 9);
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
     EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
     for (const QString heading : {"Raw Data", "Vibration", "RMS", "Worker's Exposure", "Lumbar Spine Acceleration Summaries",

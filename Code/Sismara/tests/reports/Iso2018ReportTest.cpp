@@ -2,6 +2,7 @@
 // model data: the subject's properties, the exposures with their recordings and response
 // graphs (the lumbar one under the view's "Lumbar/Back" tab), patterns, years and R factor;
 // names typed by the user escaped in HTML; every tick of the tree.
+#include "AxisReadability.h"
 #include "ImportDialogAnswers.h"
 #include "Iso2018ModelData.h"
 #include "Iso2018TestSupport.h"
@@ -417,7 +418,11 @@ TEST_F(Iso2018ReportTest, PdfIsA4WithHeadingsAndPlots)
     RunReferenceScenario();
     writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
     const QString pdfPath = QDir(folder.path()).filePath("report.pdf");
+    // Every picture's axes as they are painted into it: tick labels apart and whole, titles whole.
+    quortest::PaintedAxesWatch axes;
     ASSERT_TRUE(writer->Export(pdfPath, ";"));
+    EXPECT_GE(axes.Painted(), 2 * 3);
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const reporttest::PdfFacts pdf = reporttest::ReadPdf(pdfPath);
     EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
     for (const QString heading : {"Whole Body ISO 2631 - 5 - 2018", "Properties", "Exposures", "Loader <A&B>",

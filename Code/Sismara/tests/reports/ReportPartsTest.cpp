@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 #include "reports/RawDataPlots.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SampledSeries.h"
 
 #include <Evidence.h>
@@ -116,6 +117,8 @@ QImage PlainPlotPicture(const QString& title, const QVector<QVector<QPointF>>& c
     QwtPlot plot;
     plot.setTitle(title);
     plot.setMinimumSize(PAGE_WIDTH, 200);
+    // Its scales divided as every plot's are.
+    KeepScalesReadable(&plot);
     for (const QVector<QPointF>& points : curves) {
         auto* curve = new QwtPlotCurve;
         curve->setSamples(points);

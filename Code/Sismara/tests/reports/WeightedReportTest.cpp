@@ -3,6 +3,7 @@
 // whole-body ACGIH, BS 6841 and ISO 2631-1 writers add. Expected texts are assembled from the
 // report's literals and the values the views and their data show.
 #include "AddressSpaceLimit.h"
+#include "AxisReadability.h"
 #include "ComputationStrip.h"
 #include "ControllerStandIn.h"
 #include "OutcomeWait.h"
@@ -91,15 +92,10 @@
 #include <boost/make_shared.hpp>
 
 #include <qwt_plot.h>
-#include <qwt_scale_div.h>
-#include <qwt_scale_draw.h>
-#include <qwt_scale_map.h>
-#include <qwt_scale_widget.h>
 
 #include <QCoreApplication>
 #include <QPair>
 #include <QPrinter>
-#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -491,7 +487,8 @@ class EveryWeightedWriterTest : public WeightedReportTest, public ::testing::Wit
 // CSV with ";": the raw, spectral and analysis parts from the report's literals and the views'
 // values (without a selection the raw data hold the whole recording); the analysis part ends
 // with the standard's line, the empty extra line and the part's own line feed. The PDF is A4
-// with the headings and every plot.
+// with the headings and every plot, each of whose axes shows its tick labels apart, whole, and
+// its title whole.
 TEST_P(EveryWeightedWriterTest, CsvAndPdf)
 {
     const WriterCase c = GetParam();
@@ -507,7 +504,11 @@ TEST_P(EveryWeightedWriterTest, CsvAndPdf)
     if (!reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
     const QString path = dir.filePath("report.pdf");
+    // Every picture's axes as they are painted into it.
+    quortest::PaintedAxesWatch axes;
     ASSERT_TRUE(writer->Export(path, ";"));
+    EXPECT_GE(axes.Painted(), 2 * (15 + c.extraPictures));
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
     EXPECT_TRUE(pdf.info.contains("(A4)")) << pdf.info.toStdString();
     for (const QString& heading : {QStringLiteral("Raw Data"), QStringLiteral("Spectral Data"), QStringLiteral("Vibration"),
@@ -1328,103 +1329,44 @@ TEST_F(WeightedReportTest, Bs6841WritesTheApplicationWhenTicked)
     EXPECT_FALSE(writer.GetText("\t").contains("\nApplication\t"));
 }
 
-// The labels of the major ticks of a plot's vertical axes at `size`, as spans along the axis
-// (Qwt's own label rectangles at the ticks' places), in tick order.
-QVector<QPair<double, double>> TickLabelSpans(QwtPlot* plot, const QSize& size)
-{
-    const QSize former = plot->size();
-    plot->resize(size);
-    QResizeEvent resized(size, former);
-    QCoreApplication::sendEvent(plot, &resized);
-    plot->updateLayout();
-    QVector<QPair<double, double>> spans;
-    for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
-        if (!plot->axisEnabled(axis))
-            continue;
-        const QwtScaleDraw* draw = plot->axisWidget(axis)->scaleDraw();
-        const QwtScaleMap map = plot->canvasMap(axis);
-        for (const double tick : plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick)) {
-            const QRectF label = draw->labelRect(plot->axisWidget(axis)->font(), tick);
-            const double at = map.transform(tick);
-            spans.append({at + label.top(), at + label.bottom()});
-        }
-    }
-    plot->resize(former);
-    QResizeEvent back(former, size);
-    QCoreApplication::sendEvent(plot, &back);
-    return spans;
-}
-
-// The titles of the vertical axes of `plot` at `size` that are longer than their axis between
-// its end borders, and so are wrapped into lines that the axis' width cuts.
-QStringList CutAxisTitles(QwtPlot* plot, const QSize& size)
-{
-    const QSize former = plot->size();
-    plot->resize(size);
-    QResizeEvent resized(size, former);
-    QCoreApplication::sendEvent(plot, &resized);
-    plot->updateLayout();
-    QStringList cut;
-    for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
-        const QwtScaleWidget* scale = plot->axisWidget(axis);
-        const QwtText title = scale->title();
-        const double along = scale->height() - scale->startBorderDist() - scale->endBorderDist();
-        if (plot->axisEnabled(axis) && !title.isEmpty() && title.textSize(scale->font()).width() > along)
-            cut.append(title.text());
-    }
-    plot->resize(former);
-    QResizeEvent back(former, size);
-    QCoreApplication::sendEvent(plot, &back);
-    return cut;
-}
-
-// The direction graphs of the weighted reports are pictured at the page width and at a height
-// where no two tick labels of a vertical axis run into each other and every axis title fits
-// its axis, 200 pixels or more.
+// The direction graphs of the weighted reports are pictured at the page width and 200 pixels
+// high, or higher where an axis title needs it to stand on one line; each axis shows only tick
+// labels that stand apart, whole, with its title whole.
 template <class ResultView, class Writer>
-void ExpectDirectionGraphLabelsApart(const QString& title, const QString& evidence)
+void ExpectDirectionGraphsReadable(const QString& title, const QString& evidence)
 {
     Views<ResultView> views(title);
     Writer writer(views.raw, views.fft, views.psd, views.result);
     QPrinter printer(QPrinter::PrinterResolution);
     reporttest::SetUpExportPrinter(&printer);
+    quortest::PaintedAxesWatch axes;
     const QList<reporttest::ReportImage> images = reporttest::Images(writer.GetHTML(&printer));
     ASSERT_GE(images.size(), 3);
+    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("aRMS (Frequency weighted)"))) << axes.Plots().join(", ").toStdString();
+    EXPECT_TRUE(axes.Faults().isEmpty()) << title.toStdString() << ":\n" << axes.Faults().join('\n').toStdString();
     for (int d = 1; d <= 3; ++d) {
         const reporttest::ReportImage& picture = images[images.size() - 3 + d - 1];
         EXPECT_EQ(picture.declared.width(), reporttest::PageWidthOfExportPrinter());
         EXPECT_GE(picture.declared.height(), 200);
         EXPECT_EQ(picture.image.size(), picture.declared);
-        const QVector<QPair<double, double>> spans = TickLabelSpans(qobject_cast<QwtPlot*>(views.View()->GetDirectionGraph(d)), picture.declared);
-        EXPECT_EQ(CutAxisTitles(qobject_cast<QwtPlot*>(views.View()->GetDirectionGraph(d)), picture.declared)
-                      .join(", ")
-                      .toStdString(),
-                  "")
-            << title.toStdString() << " direction " << d << " at height " << picture.declared.height();
-        ASSERT_GE(spans.size(), 3) << title.toStdString() << " " << d;
-        for (int i = 1; i < spans.size(); ++i) {
-            const double low = std::max(std::min(spans[i].first, spans[i].second), std::min(spans[i - 1].first, spans[i - 1].second));
-            const double high = std::min(std::max(spans[i].first, spans[i].second), std::max(spans[i - 1].first, spans[i - 1].second));
-            EXPECT_LT(high, low) << title.toStdString() << " direction " << d << ": labels " << i - 1 << " and " << i
-                                 << " overlap at height " << picture.declared.height();
-        }
     }
     quortest::KeepEvidence(images.last().image, evidence);
 }
 
 TEST_F(WeightedReportTest, DirectionGraphsShowTheirTickLabelsApart)
 {
-    ExpectDirectionGraphLabelsApart<WBISO2631_1View, ExportAlgorithmHandlerWBISO26311>(
+    ExpectDirectionGraphsReadable<WBISO2631_1View, ExportAlgorithmHandlerWBISO26311>(
         "Whole Body ISO 2631 - 1 Data View", "direction-graph-iso26311-z");
-    ExpectDirectionGraphLabelsApart<WBBS6841View, ExportAlgorithmHandlerWBBS6841>("Whole Body BS 6841 Data View",
-                                                                                 "direction-graph-bs6841-z");
-    ExpectDirectionGraphLabelsApart<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>(
+    ExpectDirectionGraphsReadable<WBBS6841View, ExportAlgorithmHandlerWBBS6841>("Whole Body BS 6841 Data View",
+                                                                               "direction-graph-bs6841-z");
+    ExpectDirectionGraphsReadable<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>(
         "Hand - Arm ISO 5349 - 1 (2001) Data View", "direction-graph-iso5349-z");
 }
 
 // The PSD pictures of a tab never shown, at the page width and 300 pixels high or higher where
-// the tick labels of the PSD axis would run into each other: sines of 0.4, 0.3 and 1.2 m/s²
-// put the tallest bands at about 0.08, 0.045 and 0.72 m²/s⁴/Hz, labelled in steps of 0.01 or 0.1.
+// an axis title needs it, with their tick labels apart: sines of 0.4, 0.3 and 1.2 m/s² put the
+// tallest bands at about 0.08, 0.045 and 0.72 m²/s⁴/Hz, which Qwt would label in steps of 0.01
+// or 0.1.
 TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
 {
     const QVector<double> amplitude{0.0, 0.4, 0.3, 1.2};
@@ -1437,7 +1379,11 @@ TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
     ExportAlgorithmHandlerWeightedAcceleration writer(views.raw, views.fft, views.psd, views.result);
     QPrinter printer(QPrinter::PrinterResolution);
     reporttest::SetUpExportPrinter(&printer);
+    quortest::PaintedAxesWatch axes;
     const QString html = writer.GetHTML(&printer);
+    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)")))
+        << axes.Plots().join(", ").toStdString();
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
     ASSERT_EQ(images.size(), 6 + 3 + 3 + 3);
     EXPECT_EQ(html.count("</table><img src=\"data:image/png;base64,"), 3);
@@ -1447,18 +1393,6 @@ TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
         EXPECT_EQ(picture.declared.width(), reporttest::PageWidthOfExportPrinter());
         EXPECT_GE(picture.declared.height(), 300);
         EXPECT_EQ(picture.image.size(), picture.declared);
-        auto* plot = qobject_cast<QwtPlot*>(views.psd->GetDirectionPlot(d));
-        ASSERT_TRUE(plot);
-        const QVector<QPair<double, double>> spans = TickLabelSpans(plot, picture.declared);
-        ASSERT_GE(spans.size(), 3) << d;
-        for (int i = 1; i < spans.size(); ++i) {
-            const double low = std::max(std::min(spans[i].first, spans[i].second),
-                                        std::min(spans[i - 1].first, spans[i - 1].second));
-            const double high = std::min(std::max(spans[i].first, spans[i].second),
-                                         std::max(spans[i - 1].first, spans[i - 1].second));
-            EXPECT_LT(high, low) << "direction " << d << ": labels " << i - 1 << " and " << i << " overlap at height "
-                                 << picture.declared.height();
-        }
         quortest::KeepEvidence(picture.image, QStringLiteral("psd-picture-%1").arg(d));
     }
 }

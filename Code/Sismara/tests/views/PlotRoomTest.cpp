@@ -1,10 +1,16 @@
 // How a view's plot takes its room: at every height from its least one up, the title of its
-// left axis shows whole, however many lines it wraps onto.
+// left axis shows whole, however many lines it wraps onto, and at every size its axes label
+// as many ticks as stand apart, whole, with their signs.
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
+
+#include "AxisReadability.h"
+#include "Evidence.h"
 
 #include <gtest/gtest.h>
 
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
@@ -58,7 +64,7 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
     plot.setAxisScale(QwtPlot::xBottom, 0.01, 1000);
     plot.setAxisScale(QwtPlot::yLeft, 0, 0.2);
     // The values along the axis, as the views write them.
-    plot.setAxisLabelRotation(QwtPlot::yLeft, 90);
+    TurnLabelsAlong(&plot, QwtPlot::yLeft);
     TakeRoomLeft(&plot);
     const int whole = WholeInk(plot.axisTitle(QwtPlot::yLeft));
     ASSERT_GT(whole, 0);
@@ -81,5 +87,82 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
 INSTANTIATE_TEST_SUITE_P(ViewTitles, PlotRoomTest,
                          ::testing::Values("aRMS (Frequency weighted)", "Accelerometer (m/s²)",
                                            "Unweighted aRMS and TLV (m/s²)"));
+
+// A plot as a view makes it: its room, its left axis' labels turned along it, and a curve
+// over the values it is scaled to (or a scale of its own, as a view fixes after a zoom).
+struct PlotShape
+{
+    const char* name;
+    const char* leftTitle;
+    const char* bottomTitle;
+    bool logBottom;
+    bool logLeft;
+    QRectF values; // the curve's extent: left, bottom to right, top
+    bool fixed;    // the scales set to the values instead of autoscaled to the curve
+};
+
+void PrintTo(const PlotShape& shape, std::ostream* out) { *out << shape.name; }
+
+class ReadableScalesTest : public ::testing::TestWithParam<PlotShape>
+{
+};
+
+// The plots of the views with the values that read worst: a shift's RMS in a narrow band, a
+// signal about 0 with minus signs, small densities at fine steps, decades on logarithmic axes,
+// hours of seconds on a time axis. At every size from the plot's least one up to a large
+// window's, each axis shows only labels that stand a character apart, whole, and whole titles.
+TEST_P(ReadableScalesTest, EveryAxisReadsAtEverySize)
+{
+    const PlotShape shape = GetParam();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    QwtPlot plot;
+    plot.setTitle(QStringLiteral("RMS"));
+    plot.setAxisTitle(QwtPlot::xBottom, QString::fromUtf8(shape.bottomTitle));
+    plot.setAxisTitle(QwtPlot::yLeft, QString::fromUtf8(shape.leftTitle));
+    if (shape.logBottom)
+        plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    if (shape.logLeft)
+        plot.setAxisScaleEngine(QwtPlot::yLeft, new QwtLogScaleEngine(10));
+    TurnLabelsAlong(&plot, QwtPlot::yLeft);
+    TakeRoomLeft(&plot);
+    auto* curve = new QwtPlotCurve(QString());
+    const QRectF& v = shape.values;
+    curve->setSamples(QVector<QPointF>{v.topLeft(), QPointF(v.center().x(), v.bottom()), v.bottomRight()});
+    curve->attach(&plot);
+    if (shape.fixed) {
+        plot.setAxisScale(QwtPlot::xBottom, v.left(), v.right());
+        plot.setAxisScale(QwtPlot::yLeft, v.top(), v.bottom());
+    }
+    plot.show();
+    QStringList unreadable;
+    const QSize least = plot.minimumSize();
+    for (const int width : {least.width(), 330, 480, 664, 1000, 1340})
+        for (int height = least.height(); height <= 700; height += 9) {
+            plot.resize(width, height);
+            QApplication::processEvents();
+            plot.replot();
+            for (const QString& fault : quortest::UnreadableAxes(&plot))
+                unreadable << QStringLiteral("%1 x %2: %3").arg(width).arg(height).arg(fault);
+        }
+    plot.resize(least);
+    QApplication::processEvents();
+    quortest::GrabEvidence(&plot, QStringLiteral("scales-least-%1").arg(QLatin1String(shape.name)));
+    plot.resize(664, 300);
+    QApplication::processEvents();
+    quortest::GrabEvidence(&plot, QStringLiteral("scales-664x300-%1").arg(QLatin1String(shape.name)));
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.size() << " faults, the first:\n"
+                                      << unreadable.mid(0, 12).join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewPlots, ReadableScalesTest,
+    ::testing::Values(
+        PlotShape{"RawRms", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, 0.6951), QPointF(28800, 0.7149)), false},
+        PlotShape{"Lumbar2004", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, -0.32), QPointF(28800, 0.41)), false},
+        PlotShape{"PsdBands", "Accelerometer PSD (m²/s⁴/Hz)", "1/3 Octave Band  Frequency (Hz)", true, false, QRectF(QPointF(0.8, 0.0), QPointF(110, 0.165)), false},
+        PlotShape{"PsdZoomed", "Amplitude", "Frequency (Hz) - Linear", false, false, QRectF(QPointF(-49.9, 0.0), QPointF(549.9, 0.0123)), true},
+        PlotShape{"WeightedBands", "aRMS (Frequency weighted)", "1/3 Octave Band Frequency (Hz)", true, false, QRectF(QPointF(0.01, 0.0), QPointF(1000, 0.41)), true},
+        PlotShape{"CautionZone", "wRMS (m/s/s)", "Exposure Duration (hour)", true, true, QRectF(QPointF(0.01, 0.25), QPointF(24, 6.262)), false}),
+    [](const ::testing::TestParamInfo<PlotShape>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,18 @@
 #include "views/plots/PlotRoom.h"
 
+#include "views/plots/ReadableScales.h"
+
+#include <QEvent>
+#include <QRegularExpression>
 #include <QSize>
 
 #include <qwt_plot.h>
+#include <qwt_plot_layout.h>
 #include <qwt_scale_widget.h>
+#include <qwt_text.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dorvan {
 namespace quor {
@@ -25,6 +34,83 @@ const QSize LEAST(240, 230);
 // canvas' frame and margin and the ticks' length, the two lengths agree at any size.
 const int AXIS_END_BORDER = 20;
 
+// The length of the title's longest word in its font: an axis shorter than that between its end
+// borders cuts the word (wrapping breaks lines only between words).
+double LongestWord(const QwtScaleWidget& axis)
+{
+    const QwtText title = axis.title();
+    double longest = 0.0;
+    for (const QString& word : title.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QwtText piece = title;
+        piece.setText(word);
+        longest = std::max(longest, piece.textSize(axis.font()).width());
+    }
+    return longest;
+}
+
+// How much longer than the plot's layout now makes it the axis must be for its title's every
+// word.
+double TitleShortfall(const QwtPlot& plot, int axis)
+{
+    if (!plot.axisEnabled(axis))
+        return 0.0;
+    const QwtScaleWidget& widget = *plot.axisWidget(axis);
+    const QRectF rect = plot.plotLayout()->scaleRect(axis);
+    const double length = (axis == QwtPlot::yLeft || axis == QwtPlot::yRight ? rect.height() : rect.width()) -
+                          widget.startBorderDist() - widget.endBorderDist();
+    return LongestWord(widget) - length;
+}
+
+// Keeps the plot's least size, its parent, at LEAST or larger where an axis' title needs it:
+// the titles are Qwt's 12-point bold, and a word like "Accelerometer" is longer than the left
+// axis of a plot of the least size, whose bottom axis' title wraps onto several lines. Looked at
+// again when the plot lays itself out anew (an axis changed its title or its labels) and when
+// it is shown.
+class RoomKeeper : public QObject
+{
+public:
+    explicit RoomKeeper(QwtPlot* plot)
+        : QObject(plot)
+        , m_Plot(plot)
+    {
+        plot->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_Plot && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+                                  event->type() == QEvent::FontChange))
+            FitLeastSize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The layout the plot would have at each candidate size, grown by what the titles lack, a
+    // few times (a longer left axis wraps its title onto fewer lines, which widens the canvas),
+    // and then the plot's own layout at its size again.
+    void FitLeastSize()
+    {
+        QSize least = LEAST;
+        QwtPlotLayout* layout = m_Plot->plotLayout();
+        const QMargins margins = m_Plot->contentsMargins();
+        for (int pass = 0; pass < 4; ++pass) {
+            layout->activate(m_Plot, QRectF(QRect(QPoint(0, 0), least).marginsRemoved(margins)));
+            const double wider = std::max(TitleShortfall(*m_Plot, QwtPlot::xBottom),
+                                          TitleShortfall(*m_Plot, QwtPlot::xTop));
+            const double higher = std::max(TitleShortfall(*m_Plot, QwtPlot::yLeft),
+                                           TitleShortfall(*m_Plot, QwtPlot::yRight));
+            if (wider <= 0.0 && higher <= 0.0)
+                break;
+            least += QSize(int(std::ceil(std::max(wider, 0.0))), int(std::ceil(std::max(higher, 0.0))));
+        }
+        layout->activate(m_Plot, m_Plot->contentsRect());
+        if (least != m_Plot->minimumSize())
+            m_Plot->setMinimumSize(least);
+    }
+
+    QwtPlot* m_Plot;
+};
+
 } // namespace
 
 void TakeRoomLeft(QwtPlot* plot)
@@ -33,6 +119,8 @@ void TakeRoomLeft(QwtPlot* plot)
     plot->setMinimumSize(LEAST);
     for (const int axis : {int(QwtPlot::yLeft), int(QwtPlot::xBottom)})
         plot->axisWidget(axis)->setMinBorderDist(AXIS_END_BORDER, AXIS_END_BORDER);
+    KeepScalesReadable(plot);
+    new RoomKeeper(plot);
 }
 
 } // namespace sismara

@@ -2,6 +2,7 @@
 
 #include "views/plots/EmptyPlotFrame.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadableScales.h"
 #include "views/plots/SpectrumCurve.h"
 
 #include <Sismara/views/BandBars.h>
@@ -36,7 +37,7 @@ SpectrumPlot::SpectrumPlot(QWidget* parent, const QString& leftTitle)
     m_Plot->setCanvasBackground(Qt::white);
     m_Plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Frequency (Hz)"));
     m_Plot->setAxisTitle(QwtPlot::yLeft, leftTitle);
-    m_Plot->setAxisLabelRotation(QwtPlot::yLeft, 90);
+    TurnLabelsAlong(m_Plot, QwtPlot::yLeft);
     m_Plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
     m_Frame = EmptyPlotFrame::Attach(m_Plot);
     QWidget* canvas = m_Plot->canvas();
