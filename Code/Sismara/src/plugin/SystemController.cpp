@@ -8,8 +8,6 @@
 #include <Windara/MainWindow.h>
 #include <Windara/Windara.h>
 
-#include <Utils/DorvanException.h>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,17 +17,19 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <stdexcept>
-
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
-using kel::utils::DorvanException;
-
 SystemController::SystemController(QObject* parent)
     : ControllerIF(tr("System Controller"), parent)
 {
+    SetManualOpener(nullptr);
+}
+
+void SystemController::SetManualOpener(UrlOpener opener)
+{
+    m_OpenManual = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 SystemController::~SystemController() = default;
@@ -59,23 +59,32 @@ void SystemController::OnAboutBox()
 
 void SystemController::OnUserManual()
 {
-    try {
-        const QFileInfo file(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../data") +
-                                             QStringLiteral("/Manuals/Quor_Manual.pdf")));
-        qDebug("%s", qUtf8Printable(file.absoluteFilePath()));
-        if (!file.exists())
-            throw DorvanException<std::runtime_error>("File does not exist.");
-        if (!file.isReadable())
-            throw DorvanException<std::runtime_error>("File not readable.");
+    const QFileInfo file(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../data") +
+                                         QStringLiteral("/Manuals/Quor_Manual.pdf")));
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    qDebug("%s", qUtf8Printable(path));
+    // Each failure names the file: the user can still open it by hand, or put it there.
+    QString title = tr("User manual not found.");
+    QString failure;
+    if (!file.exists()) {
+        failure = tr("File does not exist.\nQuor looks for it at:\n%1").arg(path);
+    } else if (!file.isReadable()) {
+        failure = tr("File not readable.\nCheck the permissions of:\n%1").arg(path);
+    } else if (!m_OpenManual(QUrl::fromLocalFile(file.absoluteFilePath()))) {
         // fromLocalFile, not "file:///" + path: a Linux path begins with "/" (four slashes),
         // and "#" or "%" in a folder name must not be read as URL syntax.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-            throw DorvanException<std::runtime_error>("Failed to open file.");
-    } catch (const std::exception& e) {
-        QMessageBox box(QMessageBox::Critical, tr("User manual not found."),
-                        tr("User manual is unavailable: %1").arg(QString::fromLocal8Bit(e.what())), QMessageBox::Ok);
-        box.exec();
+        title = tr("User manual not opened.");
+        failure = tr("Failed to open file.\nNo application on this desktop opens it. Open it with a PDF viewer:\n%1")
+                      .arg(path);
     }
+    if (failure.isEmpty())
+        return;
+    qInfo("User manual is unavailable: %s", qUtf8Printable(QString(failure).replace(QLatin1Char('\n'), ' ')));
+    QMessageBox box(QMessageBox::Critical, title, tr("User manual is unavailable: %1").arg(failure), QMessageBox::Ok);
+    // The path is shown as it is ("<" in a folder name is no markup) and can be copied.
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void SystemController::OnReleaseNotes()

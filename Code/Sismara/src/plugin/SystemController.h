@@ -1,8 +1,13 @@
 #pragma once
 
+#include <Sismara/SismaraExport.h>
+
 #include <Quadrill/ControllerIF.h>
 
+#include <functional>
+
 class QToolButton;
+class QUrl;
 
 namespace dorvan {
 namespace quor {
@@ -10,21 +15,29 @@ namespace sismara {
 
 // The "System" group of the "Home" page, last on the page: the user manual (a PDF beside the
 // program, opened with the desktop's handler), the About box and the analyses' properties.
-class SystemController : public kel::windara::ControllerIF
+class SISMARA_EXPORT SystemController : public kel::windara::ControllerIF
 {
     Q_OBJECT
 
 public:
+    // Hands a file to the desktop; false when nothing can open it.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
     explicit SystemController(QObject* parent);
     ~SystemController() override;
 
     bool Setup(kel::windara::SystemModeIF* mode) override;
 
+    // What opens the user manual: QDesktopServices::openUrl, or `opener` (a desktop without
+    // any application for the manual, in a test); an empty one puts the desktop's back.
+    void SetManualOpener(UrlOpener opener);
+
 protected slots:
     // Windara's About dialog, modal over the main window.
     void OnAboutBox();
     // "<application folder>/../data/Manuals/Quor_Manual.pdf" with the desktop's handler; a
-    // missing, unreadable or unopenable file is told in a critical box.
+    // missing, unreadable or unopenable file is told in a critical box that names the file,
+    // so that the user can open it by hand.
     void OnUserManual();
     // No button leads here.
     void OnReleaseNotes();
@@ -34,6 +47,7 @@ private:
     QToolButton* m_UserManual = nullptr;
     QToolButton* m_AboutBox = nullptr;
     QToolButton* m_Properties = nullptr;
+    UrlOpener m_OpenManual;
 };
 
 } // namespace sismara

@@ -1,7 +1,7 @@
 // Presses "View User Manual" of a vibration mode as a program installed in this executable's
 // folder would, and prints what the user would see: the URL handed to the desktop ("URL
-// <url>") or the message box ("BOX <title>|<text>"). The manual test copies it into folders
-// with and without a manual beside them.
+// <url>") or the message box ("BOX <title>|<text>", a line break of the text written "\n").
+// The manual test copies it into folders with and without a manual beside them.
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 
@@ -45,7 +45,8 @@ int main(int argc, char** argv)
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "Open");
     quortest::ModalAnswerer answerer([](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
-            std::printf("BOX %s|%s\n", qUtf8Printable(box->windowTitle()), qUtf8Printable(box->text()));
+            std::printf("BOX %s|%s\n", qUtf8Printable(box->windowTitle()),
+                        qUtf8Printable(box->text().replace(QLatin1Char('\n'), QLatin1String("\\n"))));
         modal->close();
     });
 

@@ -5,8 +5,7 @@
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
-
-
+#include "SystemController.h"
 
 #include <Windara/AboutDialog.h>
 #include <Windara/MainWindow.h>
@@ -17,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -76,6 +76,36 @@ private slots:
         QCOMPARE(m_Urls.first(), QUrl::fromLocalFile(BuiltManual()));
     }
 
+    // A desktop with no application for the manual: the button does not stay silent, its box
+    // says so and names the file, which the user can then open by hand.
+    void theManualThatNothingOpensIsNamedInABox()
+    {
+        auto* controller = qobject_cast<dorvan::quor::sismara::SystemController*>(
+            plugintest::Controller(QStringLiteral("System Controller")));
+        QVERIFY(controller != nullptr);
+        QList<QUrl> offered;
+        controller->SetManualOpener([&offered](const QUrl& url) {
+            offered << url;
+            return false;
+        });
+        QStringList boxes;
+        quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+                quortest::GrabEvidence(modal, QStringLiteral("manual-not-opened"));
+            }
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View User Manual")),
+                          Qt::LeftButton);
+        controller->SetManualOpener(nullptr);
+        QCOMPARE(offered, QList<QUrl>{QUrl::fromLocalFile(BuiltManual())});
+        QCOMPARE(boxes, QStringList{QStringLiteral("User manual not opened.|User manual is unavailable: Failed to open "
+                                                   "file.\nNo application on this desktop opens it. Open it with a PDF "
+                                                   "viewer:\n%1")
+                                        .arg(QDir::toNativeSeparators(BuiltManual()))});
+    }
+
     // The manual is looked for beside the program's folder: a copy of a program that presses
     // the button runs from a folder without one, and from one whose name holds characters
     // that mean something in a URL.
@@ -84,8 +114,10 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("manual");
         QTest::addColumn<QString>("seen");
+        // The box names the file it looked for (%1), so that the user can put the manual there.
         QTest::newRow("no manual") << "plain" << false
-                                   << "BOX User manual not found.|User manual is unavailable: File does not exist.";
+                                   << "BOX User manual not found.|User manual is unavailable: File does not exist.\\n"
+                                      "Quor looks for it at:\\n%1";
         // "#" would end a URL's path and "%41" read as "A" if the path were pasted into a URL.
         QTest::newRow("odd folder name") << "Quor #2 %41" << true << "URL";
     }
@@ -105,6 +137,8 @@ private slots:
             QVERIFY(QFile::copy(BuiltManual(), pdf));
             seen += QLatin1Char(' ') + QString::fromLatin1(QUrl::fromLocalFile(pdf).toEncoded());
         }
+        if (seen.contains(QLatin1String("%1")))
+            seen = seen.arg(QDir::toNativeSeparators(pdf));
 
         QProcess process;
         process.start(probe, QStringList());

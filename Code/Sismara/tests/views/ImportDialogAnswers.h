@@ -8,16 +8,25 @@
 
 namespace viewstest {
 
-// The box of the row "What is the frequency?"; null when the dialog has none.
-inline QSpinBox* FrequencyBox(QWidget* dialog)
+// The spin box of the row labelled `label`; null when the dialog has none.
+inline QSpinBox* RowSpinBox(QWidget* dialog, const QString& label)
 {
     for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
         for (int row = 0; row < form->rowCount(); ++row) {
-            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-            if (label != nullptr && qobject_cast<QLabel*>(label->widget())->text() == "What is the frequency?")
+            QLayoutItem* text = form->itemAt(row, QFormLayout::LabelRole);
+            if (text != nullptr && qobject_cast<QLabel*>(text->widget())->text() == label)
                 return qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
         }
     return nullptr;
+}
+
+// The box of the row "What is the frequency?"; null when the dialog has none.
+inline QSpinBox* FrequencyBox(QWidget* dialog) { return RowSpinBox(dialog, QStringLiteral("What is the frequency?")); }
+
+// The box of the row "Which column is the X column?"; null when the dialog has none.
+inline QSpinBox* XColumnBox(QWidget* dialog)
+{
+    return RowSpinBox(dialog, QStringLiteral("Which column is the X column?"));
 }
 
 } // namespace viewstest

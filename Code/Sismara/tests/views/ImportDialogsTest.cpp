@@ -54,7 +54,8 @@ struct CsvCase
 {
     const char* name;
     int columns;
-    bool checkTimeStamps;
+    // How often the user clicks the time-stamp box: ticked after an odd number.
+    int timeStampClicks;
     bool hasTimeStamps;
     bool hasXColumn;
     int xMinimum, xMaximum;
@@ -82,8 +83,9 @@ TEST_P(CsvDialogTest, ShowsTheRowsTheFileNeeds)
     ASSERT_EQ(stamps != nullptr, c.hasTimeStamps);
     ASSERT_EQ(xColumn != nullptr, c.hasXColumn);
     ASSERT_NE(frequency, nullptr);
-    if (c.checkTimeStamps)
+    for (int click = 0; click < c.timeStampClicks; ++click)
         QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier, QPoint(2, stamps->height() / 2));
+    const bool ticked = c.timeStampClicks % 2 == 1;
 
     if (xColumn != nullptr) {
         EXPECT_EQ(xColumn->minimum(), c.xMinimum);
@@ -92,23 +94,43 @@ TEST_P(CsvDialogTest, ShowsTheRowsTheFileNeeds)
     }
     EXPECT_EQ(frequency->isEnabled(), c.frequencyEnabled);
     EXPECT_EQ(frequency->value(), 160);
-    EXPECT_EQ(dialog.IsFirstColumnFrequency(), c.checkTimeStamps);
+    EXPECT_EQ(dialog.IsFirstColumnFrequency(), ticked);
     EXPECT_EQ(dialog.GetXColumn(), c.xColumnResult);
     EXPECT_EQ(dialog.GetFrequency(), 160);
     EXPECT_EQ(dialog.GetUnit(), UnitValue::METERSECONDSQUARED);
     quortest::GrabEvidence(&dialog, QStringLiteral("csv-options-%1").arg(QString::fromLatin1(c.name)));
+
+    // The last column the box offers is one the user can type, and the opener gets it.
+    if (xColumn != nullptr && xColumn->isEnabled()) {
+        xColumn->setFocus();
+        xColumn->selectAll();
+        QTest::keyClicks(xColumn, QString::number(c.xMaximum));
+        EXPECT_EQ(xColumn->text(), QString::number(c.xMaximum));
+        EXPECT_EQ(dialog.GetXColumn(), c.xMaximum - 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, CsvDialogTest,
                          ::testing::Values(
                              // X, Y, Z: nothing to choose but unit and rate.
-                             CsvCase{"Three", 3, false, false, false, 0, 0, false, true, 0},
+                             CsvCase{"Three", 3, 0, false, false, 0, 0, false, true, 0},
                              // Time stamp, X, Y, Z: X must be column 2 (zero-based 1), the rate
                              // comes from the stamps.
-                             CsvCase{"FourWithTimeStamps", 4, true, true, true, 2, 2, false, false, 1},
-                             CsvCase{"FourWithoutTimeStamps", 4, false, true, true, 1, 1, true, true, 0},
-                             CsvCase{"SixWithoutTimeStamps", 6, false, true, true, 1, 2, true, true, 0},
-                             CsvCase{"SixWithTimeStamps", 6, true, true, true, 2, 2, true, false, 1}),
+                             CsvCase{"FourWithTimeStamps", 4, 1, true, true, 2, 2, false, false, 1},
+                             // X may be any column with two after it for Y and Z.
+                             CsvCase{"FourWithoutTimeStamps", 4, 0, true, true, 1, 2, true, true, 0},
+                             CsvCase{"FiveWithoutTimeStamps", 5, 0, true, true, 1, 3, true, true, 0},
+                             CsvCase{"FiveWithTimeStamps", 5, 1, true, true, 2, 3, true, false, 1},
+                             CsvCase{"SixWithoutTimeStamps", 6, 0, true, true, 1, 4, true, true, 0},
+                             CsvCase{"SixWithTimeStamps", 6, 1, true, true, 2, 4, true, false, 1},
+                             // Three sensors side by side: X at 1, 4 or 7.
+                             CsvCase{"NineWithoutTimeStamps", 9, 0, true, true, 1, 7, true, true, 0},
+                             CsvCase{"NineWithTimeStamps", 9, 1, true, true, 2, 7, true, false, 1},
+                             // Unticked again: column 1 is X's again, the X box keeps the 2
+                             // that ticking put there.
+                             CsvCase{"NineTickedThenUnticked", 9, 2, true, true, 1, 7, true, true, 1},
+                             // Time and three sensors: X at 2, 5 or 8.
+                             CsvCase{"TenWithTimeStamps", 10, 1, true, true, 2, 8, true, false, 1}),
                          [](const ::testing::TestParamInfo<CsvCase>& info) { return info.param.name; });
 
 struct FrequencyCase

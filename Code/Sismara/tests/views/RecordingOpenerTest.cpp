@@ -294,6 +294,88 @@ INSTANTIATE_TEST_SUITE_P(Files, SeparatorEndsEveryLineTest,
                                            SeparatorEndsLineCase{"CommaAfterTimeStamps", ",", "\n", true}),
                          [](const ::testing::TestParamInfo<SeparatorEndsLineCase>& info) { return info.param.name; });
 
+// Files of several sensors side by side (X, Y, Z of each in adjacent columns), read from the
+// sensor whose X column the user types into the options dialog. Every column holds other
+// values, so a column off by one is seen.
+struct SensorColumnCase
+{
+    const char* name;
+    int sensors;
+    bool timeStamps;
+    int typedXColumn; // as the dialog counts, from 1, the time column included
+    int sensor;       // whose values the recording must hold, from 0
+};
+
+void PrintTo(const SensorColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class SensorColumnTest : public RecordingOpenerTest, public ::testing::WithParamInterface<SensorColumnCase>
+{
+};
+
+TEST_P(SensorColumnTest, TheTypedXColumnReadsThatSensor)
+{
+    const SensorColumnCase& c = GetParam();
+    const int rate = 500;
+    const int samples = 1500;
+    const auto value = [](int sensor, int direction, int i) { return 100.0 * sensor + 10.0 * direction + 0.001 * i; };
+    QByteArray text;
+    for (int i = 0; i < samples; ++i) {
+        QByteArrayList cells;
+        if (c.timeStamps)
+            cells << QByteArray::number(double(i) / rate, 'f', 3);
+        for (int sensor = 0; sensor < c.sensors; ++sensor)
+            for (int direction = 1; direction <= 3; ++direction)
+                cells << QByteArray::number(value(sensor, direction, i), 'f', 3);
+        text += cells.join(',') + '\n';
+    }
+    const QString path = WriteFile(QStringLiteral("sensors_%1.csv").arg(c.name), text);
+
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QStringList boxes; // a refusal, answered so that the load ends
+    const auto options = AcceptOptions([&](QWidget* dialog) {
+        if (c.timeStamps)
+            dialog->findChild<QCheckBox*>()->click();
+        else
+            viewstest::FrequencyBox(dialog)->setValue(rate);
+        auto* xColumn = viewstest::XColumnBox(dialog);
+        ASSERT_NE(xColumn, nullptr);
+        xColumn->setFocus();
+        xColumn->selectAll();
+        QTest::keyClicks(xColumn, QString::number(c.typedXColumn));
+        quortest::GrabEvidence(dialog, QStringLiteral("csv-options-sensors-%1").arg(c.name));
+    });
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        options(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
+    EXPECT_EQ(boxes.join('\n').toStdString(), "");
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    ASSERT_TRUE(events.recordingWhenLoaded);
+    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    EXPECT_EQ(recording->GetSamplingFrequency(), rate);
+    ASSERT_EQ(recording->GetDataSize(), unsigned(samples));
+    for (int direction = 1; direction <= 3; ++direction) {
+        const QVector<double> read = recording->GetDataByDirection(AcquisitionData::ChannelDirection(direction));
+        for (int i : {0, 1, 777, samples - 1})
+            EXPECT_DOUBLE_EQ(read[i], value(c.sensor, direction, i)) << direction << " " << i;
+    }
+    FlushDeletions();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SensorColumnTest,
+                         ::testing::Values(SensorColumnCase{"NineColumnsThirdSensor", 3, false, 7, 2},
+                                           SensorColumnCase{"NineColumnsSecondSensor", 3, false, 4, 1},
+                                           SensorColumnCase{"TimeAndThreeSensorsThird", 3, true, 8, 2},
+                                           SensorColumnCase{"TimeAndTwoSensorsSecond", 2, true, 5, 1}),
+                         [](const ::testing::TestParamInfo<SensorColumnCase>& info) { return info.param.name; });
+
 TEST_F(RecordingOpenerTest, WithoutAMainWindowTheLoadStillSucceeds)
 {
     WindaraModule()->SetMainWindow(nullptr);

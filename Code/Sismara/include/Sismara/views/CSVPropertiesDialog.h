@@ -15,8 +15,8 @@ class CSVPropertiesDialogImpl;
 
 // Asks how a delimited text recording is to be read: the unit of the accelerations, whether
 // column 0 holds time stamps (files of more than three columns), which column holds X (Y and
-// Z follow it; files of more than three columns) and, without time stamps, the sampling
-// frequency. Only collects the options; the opener hands them to the loader.
+// Z are the two after it, so any column but the last two; files of more than three columns)
+// and, without time stamps, the sampling frequency. Only collects the options; the opener hands them to the loader.
 class SISMARA_EXPORT CSVPropertiesDialog : public QDialog
 {
     Q_OBJECT

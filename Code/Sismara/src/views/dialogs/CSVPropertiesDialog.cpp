@@ -62,7 +62,9 @@ CSVPropertiesDialog::CSVPropertiesDialog(int columns)
         d->firstColumn = new QCheckBox(form);
         rows->addRow(QStringLiteral("Is the first row for frequency/timestamp?"), d->firstColumn);
         d->xColumn = new QSpinBox(form);
-        d->xColumn->setRange(1, columns / 3);
+        // X can be any column with two more after it for Y and Z: a file may hold several
+        // sensors side by side, or other columns before them.
+        d->xColumn->setRange(1, columns - 2);
         rows->addRow(QStringLiteral("Which column is the X column?"), d->xColumn);
     }
     if (columns >= 3) {
@@ -122,10 +124,10 @@ void CSVPropertiesDialog::OnFirstColumnChanged(int state)
     if (d->frequency != nullptr)
         d->frequency->setEnabled(!checked);
     if (d->xColumn != nullptr) {
-        const double triples = (checked ? d->columns - 1 : d->columns) / 3.0;
-        d->xColumn->setEnabled(triples - 1.0 > 0.0);
-        // Column 1 holds the time stamps when checked, so X starts at column 2.
+        // Column 1 holds the time stamps when checked, so X starts at column 2; the box is
+        // greyed when that leaves one choice only.
         d->xColumn->setMinimum(checked ? 2 : 1);
+        d->xColumn->setEnabled(d->xColumn->maximum() > d->xColumn->minimum());
     }
 }
 
