@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 
@@ -29,7 +31,36 @@ SystemController::SystemController(QObject* parent)
 
 void SystemController::SetManualOpener(UrlOpener opener)
 {
-    m_OpenManual = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_OpenManual = opener ? std::move(opener) : [this](const QUrl& url) { return OpenWithDesktop(url); };
+}
+
+bool SystemController::OpenWithDesktop(const QUrl& url)
+{
+    // QDesktopServices::openUrl starts xdg-open and returns true, whether or not anything on
+    // the desktop takes the file: xdg-open tells that only by its exit status, after the fact
+    // (3 when no application opens PDF files). So xdg-open is started here and watched.
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto* process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, process](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (status != QProcess::NormalExit || code != 0)
+                    ShowManualNotOpened();
+            });
+    process->start(launcher, QStringList{url.toLocalFile()});
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
+}
+
+QString SystemController::ManualPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../data") +
+                           QStringLiteral("/Manuals/Quor_Manual.pdf"));
 }
 
 SystemController::~SystemController() = default;
@@ -59,26 +90,29 @@ void SystemController::OnAboutBox()
 
 void SystemController::OnUserManual()
 {
-    const QFileInfo file(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../data") +
-                                         QStringLiteral("/Manuals/Quor_Manual.pdf")));
+    const QFileInfo file(ManualPath());
     const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
     qDebug("%s", qUtf8Printable(path));
     // Each failure names the file: the user can still open it by hand, or put it there.
-    QString title = tr("User manual not found.");
-    QString failure;
-    if (!file.exists()) {
-        failure = tr("File does not exist.\nQuor looks for it at:\n%1").arg(path);
-    } else if (!file.isReadable()) {
-        failure = tr("File not readable.\nCheck the permissions of:\n%1").arg(path);
-    } else if (!m_OpenManual(QUrl::fromLocalFile(file.absoluteFilePath()))) {
-        // fromLocalFile, not "file:///" + path: a Linux path begins with "/" (four slashes),
-        // and "#" or "%" in a folder name must not be read as URL syntax.
-        title = tr("User manual not opened.");
-        failure = tr("Failed to open file.\nNo application on this desktop opens it. Open it with a PDF viewer:\n%1")
-                      .arg(path);
-    }
-    if (failure.isEmpty())
-        return;
+    if (!file.exists())
+        ShowManualFailure(tr("User manual not found."), tr("File does not exist.\nQuor looks for it at:\n%1").arg(path));
+    else if (!file.isReadable())
+        ShowManualFailure(tr("User manual not found."), tr("File not readable.\nCheck the permissions of:\n%1").arg(path));
+    // fromLocalFile, not "file:///" + path: a Linux path begins with "/" (four slashes),
+    // and "#" or "%" in a folder name must not be read as URL syntax.
+    else if (!m_OpenManual(QUrl::fromLocalFile(file.absoluteFilePath())))
+        ShowManualNotOpened();
+}
+
+void SystemController::ShowManualNotOpened()
+{
+    ShowManualFailure(tr("User manual not opened."),
+                      tr("Failed to open file.\nNo application on this desktop opens it. Open it with a PDF viewer:\n%1")
+                          .arg(QDir::toNativeSeparators(ManualPath())));
+}
+
+void SystemController::ShowManualFailure(const QString& title, const QString& failure)
+{
     qInfo("User manual is unavailable: %s", qUtf8Printable(QString(failure).replace(QLatin1Char('\n'), ' ')));
     QMessageBox box(QMessageBox::Critical, title, tr("User manual is unavailable: %1").arg(failure), QMessageBox::Ok);
     // The path is shown as it is ("<" in a folder name is no markup) and can be copied.

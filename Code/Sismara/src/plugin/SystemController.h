@@ -28,7 +28,8 @@ public:
 
     bool Setup(kel::windara::SystemModeIF* mode) override;
 
-    // What opens the user manual: QDesktopServices::openUrl, or `opener` (a desktop without
+    // What opens the user manual: the desktop's application for PDF files (through xdg-open
+    // where there is one, else QDesktopServices::openUrl), or `opener` (a desktop without
     // any application for the manual, in a test); an empty one puts the desktop's back.
     void SetManualOpener(UrlOpener opener);
 
@@ -44,6 +45,14 @@ protected slots:
     void OnProperties();
 
 private:
+    // "<application folder>/../data/Manuals/Quor_Manual.pdf".
+    static QString ManualPath();
+    // False when the file could not be handed to the desktop; a desktop that takes it and then
+    // finds no application for it is told later, in the same box.
+    bool OpenWithDesktop(const QUrl& url);
+    void ShowManualNotOpened();
+    void ShowManualFailure(const QString& title, const QString& failure);
+
     QToolButton* m_UserManual = nullptr;
     QToolButton* m_AboutBox = nullptr;
     QToolButton* m_Properties = nullptr;

@@ -31,6 +31,35 @@ namespace {
 // The file the program's "View User Manual" opens, built beside the test's folder.
 QString BuiltManual() { return QDir::cleanPath(quortest::BinDir() + QStringLiteral("/../data/Manuals/Quor_Manual.pdf")); }
 
+// PATH holds only a folder of the test's own for as long as it lives, with a stand-in xdg-open
+// when asked for: the desktop's own never opens the manual during a test.
+class ScopedLaunchers
+{
+public:
+    // A stand-in xdg-open writes the argument it was given into `received` and exits with `status`.
+    explicit ScopedLaunchers(int status = -1)
+        : m_Path(qgetenv("PATH"))
+    {
+        if (status >= 0) {
+            QFile script(m_Folder.filePath(QStringLiteral("xdg-open")));
+            script.open(QIODevice::WriteOnly);
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                             .arg(Received(), QString::number(status))
+                             .toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_Folder.path()));
+    }
+    ~ScopedLaunchers() { qputenv("PATH", m_Path); }
+    QString Received() const { return m_Folder.filePath(QStringLiteral("received")); }
+    QString Folder() const { return m_Folder.path(); }
+
+private:
+    QTemporaryDir m_Folder;
+    QByteArray m_Path;
+};
+
 } // namespace
 
 class VibrationModeTest : public QObject
@@ -64,9 +93,11 @@ private slots:
             QVERIFY2(!plugintest::Button(QStringLiteral("System"), text)->icon().pixmap(16).isNull(), text);
     }
 
+    // Without xdg-open the manual goes to Qt's desktop services.
     void theManualOpensWithTheDesktopsHandler()
     {
         QVERIFY2(QFileInfo(BuiltManual()).isFile(), qPrintable(BuiltManual()));
+        const ScopedLaunchers noXdgOpen;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
         m_Urls.clear();
         QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View User Manual")),
@@ -106,6 +137,41 @@ private slots:
                                         .arg(QDir::toNativeSeparators(BuiltManual()))});
     }
 
+    // xdg-open starts, and only its exit status says whether an application took the manual
+    // (3: "no method available", a desktop without a PDF viewer): the box comes when it ends.
+    void theManualGoesToXdgOpenWhoseFailureIsNamedInABox_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("a viewer opens it") << 0 << QStringList();
+        QTest::newRow("no viewer") << 3
+                                   << QStringList{QStringLiteral("User manual not opened.|User manual is unavailable: "
+                                                                 "Failed to open file.\nNo application on this desktop "
+                                                                 "opens it. Open it with a PDF viewer:\n%1")
+                                                      .arg(QDir::toNativeSeparators(BuiltManual()))};
+    }
+    void theManualGoesToXdgOpenWhoseFailureIsNamedInABox()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, boxes);
+        const ScopedLaunchers launchers(status);
+        QObject* controller = plugintest::Controller(QStringLiteral("System Controller"));
+        QStringList seen;
+        quortest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                seen << box->windowTitle() + QLatin1Char('|') + box->text();
+            modal->close();
+        });
+        QTest::mouseClick(plugintest::Button(QStringLiteral("System"), QStringLiteral("View User Manual")),
+                          Qt::LeftButton);
+        // The launcher is the controller's child until it has ended and its end been told.
+        QTRY_VERIFY2_WITH_TIMEOUT(controller->findChildren<QProcess*>().isEmpty(), "xdg-open still running", 60000);
+        QFile received(launchers.Received());
+        QVERIFY2(received.open(QIODevice::ReadOnly), "xdg-open was not started");
+        QCOMPARE(QString::fromUtf8(received.readAll()), BuiltManual());
+        QCOMPARE(seen, boxes);
+    }
+
     // The manual is looked for beside the program's folder: a copy of a program that presses
     // the button runs from a folder without one, and from one whose name holds characters
     // that mean something in a URL.
@@ -140,6 +206,7 @@ private slots:
         if (seen.contains(QLatin1String("%1")))
             seen = seen.arg(QDir::toNativeSeparators(pdf));
 
+        const ScopedLaunchers noXdgOpen;
         QProcess process;
         process.start(probe, QStringList());
         QVERIFY(process.waitForFinished(60000));
