@@ -127,9 +127,11 @@ private:
     QString AlgorithmPartText() const
     {
         QString body = ExposureText();
+        // Why there are no results, once, wherever the part is written (as in the HTML): the
+        // worker's exposure alone would read like the inputs of results left out.
         if (nothing.isEmpty())
             body += SummariesText() + AssessmentText();
-        else if (summaries || assessment)
+        else if (exposure || summaries || assessment)
             body += ExportAlgorithmHandler::JoinFields({nothing}, separator);
         if (body.isEmpty())
             return QString();

@@ -114,11 +114,11 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     WeightedAccelerationSummaries* summaries = d->m_summaries;
     // The spectra the FFT view holds, current for the file: not computed again for the report.
     // Where a spectrum view shows none, the report says what the view says, once the view is
-    // current (as the spectra and the PSD pictures are).
-    const auto nothingOf = [](BaseView* view) {
+    // current (as the spectra and the PSD pictures are), with the band limit it shows.
+    const auto nothingOf = [](auto* view) {
         return [view] {
             view->UpdateInterface();
-            return view->WhyNothingToShow();
+            return SpectralDataReportPart::Nothing{view->WhyNothingToShow(), view->GetBandOnShow()};
         };
     };
     d->m_spectralPart.reset(new SpectralDataReportPart(

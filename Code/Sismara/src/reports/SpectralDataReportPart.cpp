@@ -199,10 +199,18 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
         values.psdSettings = PSDSettings(*sources.psd);
         values.psdRows = PSDRows(*sources.psd);
     }
+    // A view that shows nothing is written with the settings it shows: its band limit as typed,
+    // which its sentence may name, not the last one that passed something.
+    const auto takeNothing = [](const NothingSource& source, QString& why, Settings& settings) {
+        const Nothing nothing = source();
+        why = nothing.why;
+        if (!why.isEmpty())
+            settings.filter = nothing.band;
+    };
     if (values.fft && m_fftNothing)
-        values.fftNothing = m_fftNothing();
+        takeNothing(m_fftNothing, values.fftNothing, values.fftSettings);
     if (values.psd && m_psdNothing)
-        values.psdNothing = m_psdNothing();
+        takeNothing(m_psdNothing, values.psdNothing, values.psdSettings);
     for (int d = 1; d <= 3; ++d) {
         Direction& direction = values.directions[d - 1];
         const SectionSPtr section = sources.Shown(m_section, d);
@@ -267,7 +275,9 @@ QString SpectralDataReportPart::HTML(const Values& values, const ComputationProg
             block += QStringLiteral("\t\t\t<table style='border: 1px solid;'>") + QStringLiteral("\t\t\t<tr><th>FFT</th>") +
                      BUTTERWORTH_HEADER + SettingsRows(values.fftSettings, windowSize, QStringLiteral("<td width=>")) +
                      QStringLiteral("\t\t\t</table>");
-        if (values.fft && GR && !values.fftNothing.isEmpty()) {
+        // A view that shows nothing says why wherever its block is written, also without the
+        // picture: its settings alone would read like those of a spectrum computed.
+        if (values.fft && (ST || GR) && !values.fftNothing.isEmpty()) {
             block += ParagraphOf(values.fftNothing);
         } else if (values.fft && GR) {
             // A shift's spectrum pictures as noise, a long PNG to encode: the export's Cancel
@@ -280,8 +290,10 @@ QString SpectralDataReportPart::HTML(const Values& values, const ComputationProg
                      QStringLiteral("\t\t\t<tr><th>PSD</th></tr>") + BUTTERWORTH_HEADER +
                      SettingsRows(values.psdSettings, windowSize, QStringLiteral("<td>")) + values.psdRows +
                      QStringLiteral("\t\t\t</table>");
-        if (values.psd && GR)
-            block += values.psdNothing.isEmpty() ? direction.psdPicture : ParagraphOf(values.psdNothing);
+        if (values.psd && (ST || GR) && !values.psdNothing.isEmpty())
+            block += ParagraphOf(values.psdNothing);
+        else if (values.psd && GR)
+            block += direction.psdPicture;
         if (!block.isEmpty())
             part += QStringLiteral("\t<h2>") + D + QStringLiteral("</h2><br />\n") + block;
         done.Report(1.0);
@@ -310,9 +322,9 @@ QString SpectralDataReportPart::Text(const Values& values, const QString& S)
                 const SpectrumSettings& settings = pass == 0 ? values.fftSettings : values.psdSettings;
                 block += SettingsText(settings, direction.windowSize, S);
             }
-            // The text holds no picture, but says why there is no spectrum where the HTML would
-            // picture it.
-            if (direction.GR && !nothing.isEmpty())
+            // The text holds no picture (the wizard offers no "Graph" for it), but says why there
+            // is no spectrum wherever the block is written, after the settings as the HTML does.
+            if ((direction.ST || direction.GR) && !nothing.isEmpty())
                 block += ExportAlgorithmHandler::JoinFields({nothing}, S);
             if (!block.isEmpty())
                 part += ExportAlgorithmHandler::JoinFields({DirectionName(d)}, S) + block;

@@ -121,6 +121,8 @@ void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int styl
 
 QList<QWidget*> FFTDataView::ResultWidgets() const { return d->frame.Results(); }
 
+ButterworthParameters FFTDataView::GetBandOnShow() const { return BandOf(d->panel); }
+
 QVariantList FFTDataView::OwnInputs() const
 {
     return CommonParameters(d->panel);

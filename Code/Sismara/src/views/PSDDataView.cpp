@@ -305,6 +305,8 @@ void PSDDataView::UpdateGraphs()
 
 QList<QWidget*> PSDDataView::ResultWidgets() const { return d->frame.Results(); }
 
+ButterworthParameters PSDDataView::GetBandOnShow() const { return BandOf(d->panel); }
+
 QVariantList PSDDataView::OwnInputs() const
 {
     return CommonParameters(d->panel) + QVariantList{d->panel.GetPSDMethod(), d->panel.GetScalingUnit(),

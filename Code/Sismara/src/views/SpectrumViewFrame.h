@@ -77,6 +77,17 @@ QVariantList CommonParameters(const Panel& panel)
             panel.GetHighCutoff()};
 }
 
+// The band limit the panel shows, also one that passes nothing.
+template <class Panel>
+ButterworthParameters BandOf(const Panel& panel)
+{
+    ButterworthParameters band;
+    band.order = panel.GetFilterOrder();
+    band.lowCutOff = panel.GetLowCutoff();
+    band.highCutOff = panel.GetHighCutoff();
+    return band;
+}
+
 // Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel;
 // a band limit that would pass nothing (GetCutoffProblem) is not handed on, so that the
 // analyses that read it keep the last one that passes a band.
@@ -87,11 +98,7 @@ void PushCommonParameters(Data& data, const Panel& panel)
     data.SetWindowType(panel.GetFilterWindow());
     if (!panel.GetCutoffProblem().isEmpty())
         return;
-    ButterworthParameters band;
-    band.order = panel.GetFilterOrder();
-    band.lowCutOff = panel.GetLowCutoff();
-    band.highCutOff = panel.GetHighCutoff();
-    data.SetButterworthParameters(band);
+    data.SetButterworthParameters(BandOf(panel));
 }
 
 } // namespace sismara

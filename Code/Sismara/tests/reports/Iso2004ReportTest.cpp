@@ -8,6 +8,7 @@
 #include "ResultsOnShow.h"
 #include "ReportTestSupport.h"
 #include "SineFixture.h"
+#include "WizardDriver.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
@@ -24,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -317,11 +319,30 @@ QString Written(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A recording below the models' 160 samples per second (150 here), opened after one whose
-// results were shown or before the view was ever shown: the view refuses it, shows no result and
-// says why, and the report, in every format, says the view's sentence once where the summaries,
-// the assessment and the response graphs would be, after the worker's exposure: no empty table,
-// no empty graph.
+// A recording below the models' 160 samples per second (150 here).
+FileAnalysisDataSPtr SlowFile()
+{
+    return rawviewtest::FileOf(rawviewtest::Recording(
+        150.0, 150 * 20, [](int direction, int i) { return std::sin(2.0 * M_PI * direction * i / 150.0); }));
+}
+
+// The report written through the wizard's pages, with the sections it offers for the format
+// (all ticked) but for the boxes `clicked`: true when written.
+bool WriteThroughTheWizard(RawDataView* raw, WBISO26315_2004View* view, const QString& path,
+                           const QStringList& clicked = QStringList())
+{
+    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw, view)));
+    driver.ShowTreeFor(path);
+    for (const QString& box : clicked)
+        driver.ClickBox(box);
+    return driver.FinishAndExport();
+}
+
+// A recording below the models' 160 samples per second, opened after one whose results were
+// shown or before the view was ever shown: the view refuses it, shows no result and says why,
+// and the report, in every format and with the sections the wizard offers for it, says the
+// view's sentence once where the summaries, the assessment and the response graphs would be,
+// after the worker's exposure: no empty table, no empty graph.
 class Iso2004RefusedReportTest : public Iso2004ReportTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -336,8 +357,7 @@ TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
             box->button(QMessageBox::Ok)->click();
         }
     });
-    const FileAnalysisDataSPtr slow = rawviewtest::FileOf(rawviewtest::Recording(
-        150.0, 150 * 20, [](int direction, int i) { return std::sin(2.0 * M_PI * direction * i / 150.0); }));
+    const FileAnalysisDataSPtr slow = SlowFile();
     raw->OnNewFileOpened(slow);
     if (shownBefore) {
         view->OnNewFileOpened(slow);
@@ -354,8 +374,7 @@ TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
         const QString path = dir.filePath(name);
         if (name.endsWith(".pdf") && !reporttest::HavePdfTools())
             continue;
-        QString error;
-        ASSERT_TRUE(writer->Export(path, ";", &error)) << name.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(WriteThroughTheWizard(raw.get(), view.get(), path)) << name.toStdString();
         view->show();
         QLabel* line = viewstest::NothingLine(view.get());
         ASSERT_NE(line, nullptr) << "the view says nothing";
@@ -390,6 +409,60 @@ TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
 INSTANTIATE_TEST_SUITE_P(Refused, Iso2004RefusedReportTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "AfterTheViewShowedIt" : "FirstComputedByTheExport";
+                         });
+
+// The user's ticks under the analysis' section: wherever its part is written, the worker's
+// exposure alone too, the refused recording's sentence is there once; a part left out says
+// nothing.
+struct RefusedTicksCase
+{
+    const char* name;
+    const char* file;
+    QStringList clicked;
+    int sentences;
+};
+
+void PrintTo(const RefusedTicksCase& c, std::ostream* os) { *os << c.name; }
+
+class Iso2004RefusedTicksTest : public Iso2004ReportTest, public ::testing::WithParamInterface<RefusedTicksCase>
+{
+};
+
+TEST_P(Iso2004RefusedTicksTest, SaysItWhereverThePartIsWritten)
+{
+    const RefusedTicksCase& c = GetParam();
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    const FileAnalysisDataSPtr slow = SlowFile();
+    raw->OnNewFileOpened(slow);
+    view->OnNewFileOpened(slow);
+    const QString path = dir.filePath(c.file);
+    ASSERT_TRUE(WriteThroughTheWizard(raw.get(), view.get(), path, c.clicked));
+    const QString said = WBISO26315_2004::SAMPLING_RATE_TOO_LOW;
+    ASSERT_EQ(view->WhyNothingToShow(), said);
+    reporttest::KeepReport(path, QStringLiteral("iso2004-refused-ticks-%1.%2").arg(c.name, QFileInfo(path).suffix()));
+    const QString report = Written(path);
+    EXPECT_EQ(report.count(said), c.sentences) << report.right(600).toStdString();
+    EXPECT_EQ(report.contains(TITLE), c.sentences > 0) << report.right(600).toStdString();
+}
+
+const QString EXPOSURE_BOX = QStringLiteral("ISO 2631-5 2004/Exposure");
+const QString SUMMARIES_BOX = QStringLiteral("ISO 2631-5 2004/Lumbar Spine Acceleration Summaries");
+const QString ASSESSMENT_BOX = QStringLiteral("ISO 2631-5 2004/Assessment Of Adverse Health Effect");
+
+const RefusedTicksCase REFUSED_TICKS[] = {
+    {"TxtWithTheExposureAlone", "report.txt", {SUMMARIES_BOX, ASSESSMENT_BOX}, 1},
+    {"CsvWithTheExposureAlone", "report.csv", {SUMMARIES_BOX, ASSESSMENT_BOX}, 1},
+    {"CsvWithoutTheExposure", "report.csv", {EXPOSURE_BOX}, 1},
+    {"CsvWithoutThePart", "report.csv", {QStringLiteral("ISO 2631-5 2004")}, 0},
+    {"HtmlWithTheExposureAlone", "report.html", {SUMMARIES_BOX, ASSESSMENT_BOX}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticks, Iso2004RefusedTicksTest, ::testing::ValuesIn(REFUSED_TICKS),
+                         [](const ::testing::TestParamInfo<RefusedTicksCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 // The analysis covers the whole recording whatever the raw view selects: with a section of

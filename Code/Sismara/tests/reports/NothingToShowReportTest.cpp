@@ -1,13 +1,18 @@
 // A spectrum view that shows nothing and says why in its red line (a Welch segment longer than
 // the selected samples, a segment length its field does not take, cut-offs that pass no band):
 // the report of the analysis, in every format, says the view's sentence where the spectrum's
-// picture would be, in each direction, and pictures no empty plot in its place. The views are
-// those of a whole-body ISO 2631-1 analysis on the sine fixture, driven as a user drives them.
+// picture would be, in each direction, and pictures no empty plot in its place; the settings
+// above it are those the view shows, its band limit as typed, not the last band that passed
+// something, which the file's data keep. The views are those of a whole-body ISO 2631-1
+// analysis on the sine fixture, driven as a user drives them, and the report is written through
+// the export wizard's pages: a text format is offered no "Graph" section, so the sentence must
+// not hang on one.
 #include "AnalysisStandIn.h"
 #include "PanelDriver.h"
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WizardDriver.h"
 
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
@@ -16,6 +21,7 @@
 #include <TestEnvironment.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -88,6 +94,7 @@ const ReasonCase REASONS[] = {
 struct FormatCase
 {
     const char* file;
+    // The separator of the written fields: the wizard's ";" for a CSV, a tab for text.
     const char* separator;
 };
 
@@ -135,6 +142,10 @@ TEST_P(NothingToShowReportTest, TheReportSaysWhatTheViewSaysInPlaceOfTheSpectrum
     const QString said = line->text();
     ASSERT_TRUE(said.startsWith(reason.fft ? QStringLiteral("No spectrum to show: ") : QStringLiteral("No PSD to show: ")))
         << said.toStdString();
+    // The band limit the view's panel shows, of which its sentence may speak: the report's
+    // settings of the spectrum are those.
+    const QString low = reporttest::Fixed(viewstest::LowCutoff(view)->value(), 2);
+    const QString high = reporttest::Fixed(viewstest::HighCutoff(view)->value(), 2);
     for (int direction = 1; direction <= 3; ++direction) {
         QwtPlot* plot = rawviewtest::DirectionPlot(view, direction);
         ASSERT_NE(plot, nullptr);
@@ -144,14 +155,32 @@ TEST_P(NothingToShowReportTest, TheReportSaysWhatTheViewSaysInPlaceOfTheSpectrum
     if (std::string(format.file) == "report.html")
         quortest::GrabEvidence(view, QStringLiteral("nothing-view-%1").arg(QString::fromLatin1(reason.name)));
 
-    ExportAlgorithmHandlerWBISO26311 writer(analysis.raw, analysis.fft, analysis.psd, analysis.iso);
-    QString error;
-    ASSERT_TRUE(writer.Export(path, QString::fromLatin1(format.separator), &error)) << error.toStdString();
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(analysis.raw, analysis.fft, analysis.psd, analysis.iso));
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    // The sections the wizard offers for the format, all ticked: pictures for PDF and HTML only.
+    const bool text = !path.endsWith(QLatin1String(".html")) && !pdf;
+    for (const QString direction : {"X", "Y", "Z"}) {
+        EXPECT_EQ(driver.Item("Spectral Data/" + direction + "/Graph") == nullptr, text) << direction.toStdString();
+        EXPECT_NE(driver.Item("Spectral Data/" + direction + "/Statistics"), nullptr) << direction.toStdString();
+    }
+    EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
+    if (std::string(reason.name) == "WelchSegmentLongerThanTheSelection") {
+        // The spectral sections in sight: what the user is offered there for the format.
+        driver.Tree()->scrollToItem(driver.Item("Spectral Data"), QAbstractItemView::PositionAtTop);
+        quortest::GrabEvidence(&driver.wizard,
+                               QStringLiteral("nothing-wizard-sections-%1").arg(QFileInfo(path).suffix()));
+    }
+    ASSERT_TRUE(driver.FinishAndExport());
     // The export computed nothing anew: the view says the same.
     ASSERT_EQ(viewstest::NothingLine(view), line);
     EXPECT_EQ(line->text(), said);
 
     if (path.endsWith(QLatin1String(".html")) || pdf) {
+        if (!pdf)
+            reporttest::KeepReport(path,
+                                   QStringLiteral("nothing-report-%1.html").arg(QString::fromLatin1(reason.name)));
         QString html = ReadText(path);
         if (pdf) {
             // The PDF is printed from the same HTML: its words and pictures are those. A line may
@@ -165,7 +194,7 @@ TEST_P(NothingToShowReportTest, TheReportSaysWhatTheViewSaysInPlaceOfTheSpectrum
             EXPECT_EQ(letters(facts.text).count(letters(said)), 3) << facts.words.left(3000).toStdString();
             QPrinter printer(QPrinter::PrinterResolution);
             reporttest::SetUpExportPrinter(&printer);
-            html = writer.GetHTML(&printer);
+            html = writer->GetHTML(&printer);
             EXPECT_EQ(facts.images, reporttest::Images(html).size());
             reporttest::KeepPdfPages(path, QStringLiteral("nothing-report-%1").arg(QString::fromLatin1(reason.name)));
         }
@@ -181,8 +210,13 @@ TEST_P(NothingToShowReportTest, TheReportSaysWhatTheViewSaysInPlaceOfTheSpectrum
             const int table = spectral.indexOf(QStringLiteral("\t\t\t</table>"), at);
             ASSERT_GE(table, 0);
             EXPECT_EQ(spectral.mid(table + 11, paragraph.size()), paragraph) << "direction " << seen + 1;
+            const QString settings = spectral.mid(at, table - at);
+            EXPECT_TRUE(settings.contains("<tr><td>Low Cutoff</td><td>" + low + "</td>")) << settings.toStdString();
+            EXPECT_TRUE(settings.contains("<tr><td>High Cutoff</td><td>" + high + "</td>")) << settings.toStdString();
         }
     } else {
+        reporttest::KeepReport(path, QStringLiteral("nothing-report-%1.%2")
+                                         .arg(QString::fromLatin1(reason.name), QFileInfo(path).suffix()));
         const QChar separator = QLatin1Char(format.separator[0]);
         const QList<QStringList> rows = reporttest::ParseDelimited(ReadText(path), separator);
         int count = 0;
@@ -190,13 +224,91 @@ TEST_P(NothingToShowReportTest, TheReportSaysWhatTheViewSaysInPlaceOfTheSpectrum
             if (rows[i] != QStringList{said})
                 continue;
             ++count;
-            // After the settings of the direction's spectrum: window, window size, graph style.
-            ASSERT_GT(i, 0);
+            // After the settings of the direction's spectrum: window, window size, graph style;
+            // above them its band limit, as the view shows it.
+            ASSERT_GT(i, 4);
             EXPECT_EQ(rows[i - 1].size(), 3) << rows[i - 1].join(separator).toStdString();
+            EXPECT_EQ(rows[i - 5].join(separator), QStringList({"Order", "Low Cutoff", "High Cutoff"}).join(separator));
+            EXPECT_EQ(rows[i - 4].mid(1).join(separator), low + separator + high);
         }
         EXPECT_EQ(count, 3);
     }
 }
+
+// The user's ticks on the wizard's section page: the sentence goes with the view's block wherever
+// that is written, its settings without its picture too, once per direction written, and not at
+// all for a direction or a part left out. The PSD by Welch with a segment of 8192 samples over
+// 7.49 s selected.
+struct TickCase
+{
+    const char* name;
+    const char* file;
+    // The boxes the user clicks, each unticking its subtree.
+    QStringList clicked;
+    // The view's sentence, once in each direction written.
+    int sentences;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
+class NothingToShowTicksTest : public ::testing::TestWithParam<TickCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(NothingToShowTicksTest, TheSentenceGoesWithEachDirectionWritten)
+{
+    const TickCase& c = GetParam();
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    viewstest::Analysis analysis;
+    ASSERT_STREQ(REASONS[0].name, "WelchSegmentLongerThanTheSelection");
+    REASONS[0].bring(analysis);
+    QLabel* line = viewstest::NothingLine(analysis.psd);
+    ASSERT_NE(line, nullptr) << "the view says nothing";
+    const QString said = line->text();
+    ASSERT_TRUE(said.startsWith(QStringLiteral("No PSD to show: the Welch segment of 8192 samples")))
+        << said.toStdString();
+
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(analysis.raw, analysis.fft, analysis.psd, analysis.iso));
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    for (const QString& box : c.clicked)
+        driver.ClickBox(box);
+    ASSERT_FALSE(driver.ItemPaths(true).isEmpty());
+    ASSERT_TRUE(driver.FinishAndExport());
+
+    const QString written = ReadText(path);
+    reporttest::KeepReport(
+        path, QStringLiteral("nothing-ticks-%1.%2").arg(QString::fromLatin1(c.name), QFileInfo(path).suffix()));
+    if (path.endsWith(QLatin1String(".html"))) {
+        const QString spectral = SpectralPart(written);
+        const QString paragraph = QStringLiteral("<p>") + said.toHtmlEscaped() + QStringLiteral("</p>\n");
+        EXPECT_EQ(spectral.count(paragraph), c.sentences) << spectral.left(3000).toStdString();
+        // Each after its direction's PSD table: no table of a spectrum not computed stands alone.
+        EXPECT_EQ(spectral.count(QStringLiteral("<tr><th>PSD</th></tr>")), c.sentences);
+    } else {
+        const QChar separator = path.endsWith(QLatin1String(".csv")) ? QLatin1Char(';') : QLatin1Char('\t');
+        EXPECT_EQ(reporttest::ParseDelimited(written, separator).count(QStringList{said}), c.sentences)
+            << written.toStdString();
+    }
+}
+
+const TickCase TICKS[] = {
+    {"CsvWithoutY", "report.csv", {QStringLiteral("Spectral Data/Y")}, 2},
+    {"TxtWithoutTheSettingsOfX", "report.txt", {QStringLiteral("Spectral Data/X/Statistics")}, 2},
+    {"CsvWithoutSpectralData", "report.csv", {QStringLiteral("Spectral Data")}, 0},
+    // The settings written without the pictures: the sentence stands after them all the same.
+    {"HtmlWithoutGraphs", "report.html",
+     {QStringLiteral("Spectral Data/X/Graph"), QStringLiteral("Spectral Data/Y/Graph"),
+      QStringLiteral("Spectral Data/Z/Graph")},
+     3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticks, NothingToShowTicksTest, ::testing::ValuesIn(TICKS),
+                         [](const ::testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ReasonsAndFormats, NothingToShowReportTest, ::testing::Combine(::testing::ValuesIn(REASONS), ::testing::ValuesIn(FORMATS)),

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QImage>
@@ -271,6 +272,17 @@ inline void KeepPdfPages(const QString& path, const QString& name)
         return;
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), path,
                                          QDir(folder).filePath(name)});
+}
+
+// A copy of a written report under $QUOR_EVIDENCE_DIR, when set, as `name`, for a person to read.
+inline void KeepReport(const QString& path, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUOR_EVIDENCE_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString copy = QDir(folder).filePath(name);
+    QFile::remove(copy);
+    QFile::copy(path, copy);
 }
 
 // A line of a PDF page as pdftotext's boxes give it: the top of its words and the words with

@@ -32,9 +32,16 @@ public:
     typedef std::function<QString(int)> PictureSource;
     // The FFT spectrum of direction 1, 2 or 3 for the FFT data's settings.
     typedef std::function<QVector<QPointF>(int)> SpectrumSource;
-    // Why a view shows no spectrum at all, as it says it (BaseView::WhyNothingToShow); empty
-    // when it shows spectra.
-    typedef std::function<QString()> NothingSource;
+    // What a view that shows no spectrum at all says: why, as it says it
+    // (BaseView::WhyNothingToShow; empty when it shows spectra), and the band limit its panel
+    // shows, of which the sentence may speak: the file's data keep the last band that passed
+    // something, a band the view shows no spectrum of.
+    struct Nothing
+    {
+        QString why;
+        ButterworthParameters band;
+    };
+    typedef std::function<Nothing()> NothingSource;
 
     // The settings of one spectrum as the part writes them.
     struct Settings
@@ -68,8 +75,10 @@ public:
     // `section`: the "Spectral Data" section made by CreateSections. The FFT spectra come from
     // `fftSpectrum` (an open view that holds them) or, without one, from the FFT data. Where
     // `fftNothing` or `psdNothing` says why its view shows no spectrum, that sentence stands in
-    // every direction in place of the spectrum's picture (and in the text, where the picture
-    // would be), never an empty plot.
+    // every direction whose block of that spectrum is written (its settings, its picture or
+    // both), after the settings and in place of the picture, never an empty plot; in every
+    // format, whatever sections the wizard offers for it. The settings are then those the view
+    // shows with it, its band limit included.
     SpectralDataReportPart(SectionSPtr section, FileSource file, SpectrumSource fftSpectrum = SpectrumSource(),
                            NothingSource fftNothing = NothingSource(), NothingSource psdNothing = NothingSource());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/ButterworthParameters.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 
@@ -43,6 +44,10 @@ public:
     QString RenderWidgetToBase64Png(QWidget* widget, int width, int height);
     // The plot of direction 1 (X), 2 (Y) or 3 (Z); null for any other.
     QwtPlot* GetDirectionPlot(int direction) const;
+    // The band limit the panel shows. The file's PSD data hold the same, but for a band that
+    // passes nothing, which they do not take (the view says so instead of drawing): a report
+    // writes it with what the view says.
+    ButterworthParameters GetBandOnShow() const;
 
     // Fit a plot's axes to a curve (x ascending) or to bars.
     static void AutoZoom(QwtPlot* plot, const QVector<QPointF>& data);
