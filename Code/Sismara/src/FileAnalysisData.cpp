@@ -28,6 +28,7 @@ class FileAnalysisDataImpl
 public:
     // Declared in this order so that the PSD data, the FFT data, the raw data and then the
     // recording are released.
+    QString path;
     tremdex::AcquisitionDataSPtr recording;
     RawDataSPtr rawData;
     FFTDataSPtr fftData;
@@ -42,6 +43,16 @@ FileAnalysisData::FileAnalysisData()
 }
 
 FileAnalysisData::~FileAnalysisData() = default;
+
+QString FileAnalysisData::GetFilePath() const
+{
+    return d->path;
+}
+
+void FileAnalysisData::SetFilePath(const QString& path)
+{
+    d->path = path;
+}
 
 tremdex::AcquisitionDataSPtr FileAnalysisData::GetAcquisitionData() const
 {

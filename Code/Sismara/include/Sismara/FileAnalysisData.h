@@ -10,6 +10,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,10 +22,11 @@ namespace sismara {
 
 class FileAnalysisDataImpl;
 
-// Everything the analyses know of one opened recording: the recording, its raw data with the
-// user's selections, and the FFT and PSD data of its spectrum views. The views hand these
-// over in any order; the setters keep the FFT and PSD data fed with the raw data held here.
-// It shares the four objects with their other holders and creates none of them.
+// Everything the analyses know of one opened recording: the file it was read from, the
+// recording, its raw data with the user's selections, and the FFT and PSD data of its spectrum
+// views. The views hand these over in any order; the setters keep the FFT and PSD data fed with
+// the raw data held here. It shares the four objects with their other holders and creates none
+// of them.
 class SISMARA_EXPORT FileAnalysisData : public QObject, public kel::utils::SharedFromThis<FileAnalysisData>
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ class SISMARA_EXPORT FileAnalysisData : public QObject, public kel::utils::Share
 public:
     FileAnalysisData();
     ~FileAnalysisData() override;
+
+    // The path of the file the recording was read from; empty for one made otherwise.
+    QString GetFilePath() const;
+    void SetFilePath(const QString& path);
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
     RawDataSPtr GetRawData() const;
