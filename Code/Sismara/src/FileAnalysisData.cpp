@@ -34,6 +34,8 @@ public:
     FFTDataSPtr fftData;
     PSDDataSPtr psdData;
     SharedSpectrumWorkspaceSPtr workspace = std::make_shared<SharedSpectrumWorkspace>();
+    // The relay of the raw data's announcements.
+    QMetaObject::Connection rawDataChanges;
 };
 
 FileAnalysisData::FileAnalysisData()
@@ -83,11 +85,20 @@ void FileAnalysisData::SetAcquisitionData(const tremdex::AcquisitionDataSPtr& da
 
 void FileAnalysisData::SetRawData(const RawDataSPtr& data)
 {
+    const bool other = data != d->rawData;
+    if (other) {
+        QObject::disconnect(d->rawDataChanges);
+        if (data && data->Announcer())
+            d->rawDataChanges =
+                connect(data->Announcer(), &ChangeAnnouncer::PropertyChanged, this, &FileAnalysisData::RawDataChanged);
+    }
     d->rawData = data;
     if (d->fftData)
         d->fftData->SetRawData(data);
     if (d->psdData)
         d->psdData->SetRawData(data);
+    if (other)
+        emit RawDataChanged();
 }
 
 void FileAnalysisData::SetFFTData(const FFTDataSPtr& data)

@@ -721,13 +721,18 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     AppendSelection(rect);
     if (d->sectionsModel != nullptr)
         d->sectionsModel->SelectionsChanged();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
+        // Announced below, once the other pages hold it too.
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelection(rect, RawViewData::Recompute::LATER);
     }
+    const bool changed = d->data->GetSelections() != before;
     // The other pages take it first: the statistics of every page are then computed in one go.
     emit RawDataSelectionChanged(rect);
     Refresh();
+    if (changed)
+        AnnounceChange();
 }
 
 int TabInterface::AddSelections(const QVector<QRectF>& rects)
@@ -756,12 +761,16 @@ int TabInterface::AddSelections(const QVector<QRectF>& rects)
     // selection of a file.
     if (d->sectionsModel != nullptr)
         d->sectionsModel->SelectionsChanged();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelections(added, RawViewData::Recompute::LATER);
     }
+    const bool changed = d->data->GetSelections() != before;
     emit RawDataSelectionsAdded(added);
     Refresh();
+    if (changed)
+        AnnounceChange();
     return tooShort;
 }
 
@@ -806,7 +815,7 @@ void TabInterface::RemoveSelectionAt(int index)
     RemoveSelectionItem(index, false);
     Refresh();
     if (changed)
-        AnnounceRemoval();
+        AnnounceChange();
 }
 
 void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
@@ -859,13 +868,13 @@ void TabInterface::OnRemoveAllSelection()
     }
     emit AllSelectionsRemoved();
     Refresh();
-    AnnounceRemoval();
+    AnnounceChange();
 }
 
-void TabInterface::AnnounceRemoval()
+void TabInterface::AnnounceChange()
 {
-    // One change for the removal this page was asked for; the pages that mirror it are called
-    // with their signals blocked and stay silent.
+    // One change for the addition or removal this page was asked for, once every page made it;
+    // the pages that mirror it are called with their signals blocked and stay silent.
     if (!signalsBlocked())
         emit d->data->Announcer()->PropertyChanged();
 }
