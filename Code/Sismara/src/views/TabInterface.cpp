@@ -300,6 +300,9 @@ void TabInterface::BuildSignalPlot()
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot, &QWidget::customContextMenuRequested, this, &TabInterface::OnContextMenuRequested);
 
+    // The time axis spans the recording, as H shows it; autoscaled, it would end at the tick
+    // after the recording's end (35 s for a recording of 30.8 s).
+    plot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
     UpdateSignalPlot();
 }
 
@@ -400,6 +403,8 @@ void TabInterface::BuildRmsPlot()
     d->rmsPlot = NewPlot(QStringLiteral("RMS"), this);
     d->rmsCurve = new SampledCurve;
     d->rmsCurve->attach(d->rmsPlot);
+    // The time axis of the signal above.
+    d->rmsPlot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
     // The block nearest the cursor: blocks lie at their times in the recording, with the gaps
     // between the selection's sections, so no factor turns a time into a block.
     d->rmsReadOut.reset(new MouseMoveGrabber(d->rmsPlot, d->rmsCurve, QString(), 0.0));
@@ -735,21 +740,21 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
         AnnounceChange();
 }
 
-int TabInterface::AddSelections(const QVector<QRectF>& rects)
+QVector<QRectF> TabInterface::AddSelections(const QVector<QRectF>& rects)
 {
     if (!d->data || d->signalPlot == nullptr) {
         qWarning("Essential components not initialized");
-        return 0;
+        return {};
     }
     // Each selection added alone would merge all of them and compute the statistics of all
     // selected samples again, on every page: a file of a thousand selections froze the window
     // for seconds. Here that happens once.
     QVector<QRectF> added;
-    int tooShort = 0;
+    QVector<QRectF> tooShort;
     for (QRectF rect : rects) {
         const Fit fit = ClampToRecording(rect);
         if (fit == Fit::TOO_SHORT)
-            ++tooShort;
+            tooShort.append(rect);
         else if (fit == Fit::INSIDE)
             added.append(rect);
     }
@@ -1074,7 +1079,7 @@ bool TabInterface::OpenSelectionFile(const QString& path)
         return false;
     }
     OnRemoveAllSelection();
-    const int leftOut = AddSelections(rects);
+    const int leftOut = AddSelections(rects).size();
     // One box for the file, however many of its selections are too short.
     if (leftOut > 0)
         QMessageBox::warning(this, QStringLiteral("Selection error"),

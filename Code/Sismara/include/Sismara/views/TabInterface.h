@@ -91,8 +91,8 @@ public:
     // Adds every rectangle as RawDataWasPicked adds one, all in one step: one merge and one
     // computation of the statistics, one redraw, one RawDataSelectionsAdded with the clamped
     // rectangles that were added. Those shorter than 1024 samples are left out without a
-    // box, and their number is returned, for the caller to say once.
-    int AddSelections(const QVector<QRectF>& rects);
+    // box, and returned (clamped to the recording), for the caller to say once.
+    QVector<QRectF> AddSelections(const QVector<QRectF>& rects);
 
     // What the page asks the view to compute of its data: its number of averages and automatic
     // offset as they show now.
