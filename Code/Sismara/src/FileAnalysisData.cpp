@@ -28,11 +28,14 @@ class FileAnalysisDataImpl
 public:
     // Declared in this order so that the PSD data, the FFT data, the raw data and then the
     // recording are released.
+    QString path;
     tremdex::AcquisitionDataSPtr recording;
     RawDataSPtr rawData;
     FFTDataSPtr fftData;
     PSDDataSPtr psdData;
     SharedSpectrumWorkspaceSPtr workspace = std::make_shared<SharedSpectrumWorkspace>();
+    // The relay of the raw data's announcements.
+    QMetaObject::Connection rawDataChanges;
 };
 
 FileAnalysisData::FileAnalysisData()
@@ -42,6 +45,16 @@ FileAnalysisData::FileAnalysisData()
 }
 
 FileAnalysisData::~FileAnalysisData() = default;
+
+QString FileAnalysisData::GetFilePath() const
+{
+    return d->path;
+}
+
+void FileAnalysisData::SetFilePath(const QString& path)
+{
+    d->path = path;
+}
 
 tremdex::AcquisitionDataSPtr FileAnalysisData::GetAcquisitionData() const
 {
@@ -72,11 +85,20 @@ void FileAnalysisData::SetAcquisitionData(const tremdex::AcquisitionDataSPtr& da
 
 void FileAnalysisData::SetRawData(const RawDataSPtr& data)
 {
+    const bool other = data != d->rawData;
+    if (other) {
+        QObject::disconnect(d->rawDataChanges);
+        if (data && data->Announcer())
+            d->rawDataChanges =
+                connect(data->Announcer(), &ChangeAnnouncer::PropertyChanged, this, &FileAnalysisData::RawDataChanged);
+    }
     d->rawData = data;
     if (d->fftData)
         d->fftData->SetRawData(data);
     if (d->psdData)
         d->psdData->SetRawData(data);
+    if (other)
+        emit RawDataChanged();
 }
 
 void FileAnalysisData::SetFFTData(const FFTDataSPtr& data)

@@ -10,6 +10,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,10 +22,15 @@ namespace sismara {
 
 class FileAnalysisDataImpl;
 
-// Everything the analyses know of one opened recording: the recording, its raw data with the
-// user's selections, and the FFT and PSD data of its spectrum views. The views hand these
-// over in any order; the setters keep the FFT and PSD data fed with the raw data held here.
-// It shares the four objects with their other holders and creates none of them.
+// Everything the analyses know of one opened recording: the file it was read from, the
+// recording, its raw data with the user's selections, and the FFT and PSD data of its spectrum
+// views. The views hand these over in any order; the setters keep the FFT and PSD data fed with
+// the raw data held here. It shares the four objects with their other holders and creates none
+// of them.
+//
+// RawDataChanged is the one way to hear that what the analyses read of the selections changed,
+// whoever changed them (a page of the raw data view, its sections dialog, a selection file, the
+// selections carried over to a new recording): the views that rest on the selection follow it.
 class SISMARA_EXPORT FileAnalysisData : public QObject, public kel::utils::SharedFromThis<FileAnalysisData>
 {
     Q_OBJECT
@@ -32,6 +38,10 @@ class SISMARA_EXPORT FileAnalysisData : public QObject, public kel::utils::Share
 public:
     FileAnalysisData();
     ~FileAnalysisData() override;
+
+    // The path of the file the recording was read from; empty for one made otherwise.
+    QString GetFilePath() const;
+    void SetFilePath(const QString& path);
 
     tremdex::AcquisitionDataSPtr GetAcquisitionData() const;
     RawDataSPtr GetRawData() const;
@@ -42,6 +52,8 @@ public:
     // recording lets the spectrum workspace's buffers go.
     void SetAcquisitionData(const tremdex::AcquisitionDataSPtr& data);
     // Stores the raw data and hands them to the FFT data, then to the PSD data, when present.
+    // Other raw data than those held announce RawDataChanged, and so does every change that the
+    // raw data held announce (RawData::Announcer) from then on.
     void SetRawData(const RawDataSPtr& data);
     // Stores the FFT data and hands them the raw data (possibly none) and spectrum workspace
     // held here.
@@ -59,6 +71,12 @@ public:
     // Lets the spectrum workspace's buffers go (SharedSpectrumWorkspace::Release): the views
     // that computed with them are gone.
     void ReleaseSpectrumWorkspace();
+
+signals:
+    // The raw data held were replaced, or their selections or offsets changed. Emitted on the
+    // window's thread, where the raw data that announce their changes are edited; a copy made to
+    // compute off it holds raw data that announce nothing.
+    void RawDataChanged();
 
 private:
     std::unique_ptr<FileAnalysisDataImpl> d;

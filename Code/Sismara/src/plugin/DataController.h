@@ -17,8 +17,9 @@ class ViewWidget;
 namespace quor {
 namespace sismara {
 
-// Keeps the most recently imported recording (also one the mode refuses for its size) and
-// the mode's view manager. It adds nothing to the ribbon, and nothing reads what it keeps.
+// Keeps the most recently imported recording that the mode took (one it refuses for its size
+// is not kept) and the mode's view manager. It adds nothing to the ribbon, and nothing reads what
+// it keeps.
 class DataController : public kel::windara::ControllerIF
 {
     Q_OBJECT

@@ -7,7 +7,9 @@
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/RawDataView.h>
 
+#include <Windara/MainWindow.h>
 #include <Windara/ViewManagerWidget.h>
+#include <Windara/Windara.h>
 
 #include <Tremdex/AcquisitionData.h>
 
@@ -54,10 +56,9 @@ bool VibrationMode::Setup()
     wholeBody.SetViewManager(GetViewManager());
     handArm.SetViewManager(GetViewManager());
 
-    // A new recording reaches the size check (and from there the body controllers) before the
+    // A new recording reaches the size check, and from there the body controllers and then the
     // data controller.
     connect(&importExport, &ImportExportController::NewFileOpened, this, &VibrationMode::OnFileLoaded);
-    connect(&importExport, &ImportExportController::NewFileOpened, &data, &DataController::OnFileOpened);
     connect(&wholeBody, &BodyController::PromptImportFile, &importExport, &ImportExportController::OnImport);
     connect(&handArm, &BodyController::PromptImportFile, &importExport, &ImportExportController::OnImport);
     connect(&importExport, &ImportExportController::FileWasNotLoaded, &wholeBody, &BodyController::FileWasNotLoaded);
@@ -90,8 +91,14 @@ void VibrationMode::OnFileLoaded(const FileAnalysisDataSPtr& data)
         box.exec();
         return;
     }
+    // A refused recording leaves everything as it was: the views, the recording kept and the
+    // window's title.
     m_Impl->m_UpperBodyController.OnFileLoaded(data);
     m_Impl->m_WholeBodyController.OnFileLoaded(data);
+    m_Impl->m_DataController.OnFileOpened(data);
+    kel::windara::Windara* windara = kel::windara::Windara::s_Instance;
+    if (kel::windara::MainWindow* window = windara != nullptr ? windara->GetMainWindow() : nullptr)
+        window->setWindowFilePath(data->GetFilePath());
 }
 
 } // namespace sismara

@@ -72,6 +72,8 @@ public:
     bool resultsSetInputs = false;
     // Why the computation on show gave nothing to show; empty when it gave results.
     QString nothing;
+    // The file's announcement of its raw data's changes, which the view follows.
+    QMetaObject::Connection rawDataChanges;
 
     explicit BaseViewImpl(BaseView* view)
         : q(view)
@@ -149,6 +151,22 @@ public:
         shown = computed;
     }
 
+    // Stores the file, and follows the changes of its selections from now on (and no longer
+    // those of the file before). Queued: the view follows once the edit that announced the
+    // change has ended, never from within one (a computation's end that sets an offset), and
+    // follows several changes of one edit once.
+    void SetData(FileAnalysisDataSPtr file)
+    {
+        if (file != data) {
+            QObject::disconnect(rawDataChanges);
+            if (file)
+                rawDataChanges = QObject::connect(
+                    file.get(), &FileAnalysisData::RawDataChanged, q, [this] { q->OnRawDataChanged(); },
+                    Qt::QueuedConnection);
+        }
+        data = std::move(file);
+    }
+
     // Whether the results on show are those of `inputs`.
     bool Belong(const ViewInputs& inputs) const { return closing || (shown && *shown == inputs); }
     // Results that do not belong to `inputs` are not computed for them, or their computation
@@ -164,7 +182,7 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
     : kel::windara::ViewWidget(title, QIcon(), parent, Qt::WindowFlags(), false)
     , d(new BaseViewImpl(this))
 {
-    d->data = std::move(data);
+    d->SetData(std::move(data));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -179,6 +197,7 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
 
 BaseView::~BaseView()
 {
+    QObject::disconnect(d->rawDataChanges);
     // A computation still running is cancelled by its job, and reads only what its work captured.
     // The spectrum buffers served the views of the recording; a view that opens later touches
     // new ones.
@@ -214,13 +233,13 @@ FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
 
 QWidget* BaseView::Content() const { return d->content; }
 
-void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->data = data; }
+void BaseView::SetFileAnalysisData(const FileAnalysisDataSPtr& data) { d->SetData(data); }
 
 void BaseView::OnNewFileOpened(FileAnalysisDataSPtr _fileAnalysisData)
 {
     if (d->data && d->data != _fileAnalysisData)
         d->data->ReleaseSpectrumWorkspace();
-    d->data = std::move(_fileAnalysisData);
+    d->SetData(std::move(_fileAnalysisData));
     UpdateIfShown();
 }
 
@@ -353,6 +372,8 @@ void BaseView::UpdateIfShown()
     if (isVisible())
         UpdateInterface();
 }
+
+void BaseView::OnRawDataChanged() { UpdateIfShown(); }
 
 void BaseView::showEvent(QShowEvent* event)
 {

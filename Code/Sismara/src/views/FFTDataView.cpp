@@ -131,7 +131,6 @@ QVariantList FFTDataView::OwnInputs() const
 void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
-    d->frame.FollowRawData(_data, [this] { UpdateIfShown(); });
     if (!_data)
         return;
     if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())

@@ -50,7 +50,6 @@ public:
     QPointer<QProgressDialog> progress;
     // The dialog's bar, which shows the loader's progress.
     QPointer<QProgressBar> bar;
-    QMetaObject::Connection progressDestroyed;
     // The error box is open: the opener must outlive it, as the box's end still reports Error.
     bool boxOpen = false;
     // A deletion asked for while the box was open, carried out once it has closed.
@@ -67,10 +66,7 @@ OpenBiometricAnd3rdPartyFile::~OpenBiometricAnd3rdPartyFile()
 {
     // The loader's destructor stops its read and waits for its thread.
     delete d->loader.data();
-    if (d->progress) {
-        disconnect(d->progressDestroyed);
-        delete d->progress.data();
-    }
+    delete d->progress.data();
 }
 
 bool OpenBiometricAnd3rdPartyFile::CanOpen(const QString& path)
@@ -83,10 +79,7 @@ void OpenBiometricAnd3rdPartyFile::AsynchronousOpenFile(const QString& path)
     if (!CanOpen(path))
         return;
     delete d->loader.data();
-    if (d->progress) {
-        disconnect(d->progressDestroyed);
-        delete d->progress.data();
-    }
+    delete d->progress.data();
     // The loaders throw when the file cannot be opened after all (gone since CanOpen):
     // reported like a failed read, as nothing may escape a slot.
     try {
@@ -160,8 +153,9 @@ void OpenBiometricAnd3rdPartyFile::StartLoad()
                  WHERE, QStringLiteral("Could not connect progressDialog canceled to file loader cancel"));
     DorvanAssert(bool(connect(loader, &AsynchronousFileLoader::Done, progress, &QObject::deleteLater)), WHERE,
                  QStringLiteral("Could not connect file loader Done to progressDialog deleteLater"));
-    d->progressDestroyed = connect(progress, &QObject::destroyed, this, &OpenBiometricAnd3rdPartyFile::OnChangeApplicationName);
-    DorvanAssert(bool(d->progressDestroyed), WHERE, QStringLiteral("Could not connect progressDialog destroyed to file loader"));
+    // The window is not named after the file here: a recording read may still be refused (the
+    // analyses need 1024 samples), and the one on show then stays. Whoever takes the recording
+    // names the window after it (FileAnalysisData::GetFilePath).
     DorvanAssert(bool(connect(loader, &AsynchronousFileLoader::Error, progress, &QObject::deleteLater)), WHERE,
                  QStringLiteral("Could not connect file loader Error to progressDialog deleteLater"));
     DorvanAssert(bool(connect(loader, &AsynchronousFileLoader::Done, this, &OpenBiometricAnd3rdPartyFile::OnLoaded)),
@@ -185,11 +179,8 @@ void OpenBiometricAnd3rdPartyFile::OnProgressCancelled()
         connect(d->loader, &AsynchronousFileLoader::Done, this, &OpenBiometricAnd3rdPartyFile::ReleaseLoader);
         connect(d->loader, &AsynchronousFileLoader::Error, this, &OpenBiometricAnd3rdPartyFile::ReleaseLoader);
     }
-    // The dialog goes too, without naming the window after a file that was not opened.
-    if (d->progress) {
-        disconnect(d->progressDestroyed);
+    if (d->progress)
         d->progress->deleteLater();
-    }
     emit Cancelled();
 }
 
@@ -205,6 +196,7 @@ void OpenBiometricAnd3rdPartyFile::OnLoaded(const AcquisitionDataSPtr& data)
         d->progress->deleteLater();
     ReleaseLoader();
     const FileAnalysisDataSPtr file = boost::make_shared<FileAnalysisData>();
+    file->SetFilePath(d->path);
     file->SetAcquisitionData(data);
     emit FileLoaded(file);
     emit Done();
@@ -216,11 +208,8 @@ void OpenBiometricAnd3rdPartyFile::OnLoadError(const QString& message)
     // loader's first progress value had restarted its minimum-duration timer, which reset()
     // stops. Back on top, it took the box's input as the newer modal window, and its Cancel
     // reached an opener whose box was still open. It is deleted later, not here: this runs
-    // inside the loader's signal, whose other receivers may still be called. Nor does its end
-    // name the window after the file that could not be read: the recording opened before
-    // stays the one on show.
+    // inside the loader's signal, whose other receivers may still be called.
     if (d->progress) {
-        disconnect(d->progressDestroyed);
         if (d->loader && d->bar)
             disconnect(d->loader, nullptr, d->bar, nullptr);
         disconnect(d->progress, &QProgressDialog::canceled, this, &OpenBiometricAnd3rdPartyFile::OnProgressCancelled);

@@ -418,7 +418,6 @@ void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPoi
 void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
-    d->frame.FollowRawData(_data, [this] { UpdateIfShown(); });
     if (_data) {
         if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
             d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);

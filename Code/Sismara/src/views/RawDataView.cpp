@@ -1,6 +1,7 @@
 #include <Sismara/views/RawDataView.h>
 
 #include "jobs/RawPageComputation.h"
+#include "views/NoticeLine.h"
 #include "views/plots/SampledSeries.h"
 
 #include <Sismara/RawData.h>
@@ -9,8 +10,8 @@
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>
 
+#include <QLabel>
 #include <QMap>
-#include <QMessageBox>
 #include <QPair>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -98,6 +99,8 @@ public:
     RawDataSPtr shown;
     // The selections of the recording before, added once the new pages are built.
     QVector<QRectF> carried;
+    // Says which of them the recording left too short; hidden when none.
+    QLabel* droppedLine = nullptr;
 
     // The axes of the recording, each once.
     QList<QPair<int, RawViewDataSPtr>> Axes(const RawDataSPtr& data) const
@@ -168,24 +171,47 @@ public:
         carried.clear();
         if (kept.isEmpty())
             return;
-        // All in one step, as a selection file's, on every page; their statistics are computed
-        // once these pages are on show, by the view's one rule (this runs within the end of a
-        // computation).
-        int tooShort = 0;
+        // All in one step, as a selection file's, on every page. A selection that the new
+        // recording leaves too short goes without a box: the user chose none of them here, and a
+        // box would open in the middle of the import. The line above the pages says which went.
+        const quint64 revision = raw->GetRevision();
+        QVector<QRectF> dropped;
         for (const QPointer<TabInterface>& page : qAsConst(pages)) {
             const QSignalBlocker blocker(page.data());
-            const int leftOut = page->AddSelections(kept);
+            const QVector<QRectF> leftOut = page->AddSelections(kept);
             if (page == first)
-                tooShort = leftOut;
+                dropped = leftOut;
         }
+        SayDropped(dropped, samples / frequency);
+        // The pages' statistics are computed once these pages are on show, by the view's one
+        // rule (this runs within the end of a computation); the other views follow the selections
+        // they read now.
         QMetaObject::invokeMethod(view, [view = QPointer<RawDataView>(view)] {
             if (view)
                 view->UpdateInterface();
         }, Qt::QueuedConnection);
-        // Only the selection that crosses the new end can be cut too short.
-        if (tooShort > 0)
-            QMessageBox::warning(first, QStringLiteral("Selection error"),
-                                 QStringLiteral("Selection must contain at least %1 samples").arg(PlotSelector::MINIMUM_SAMPLES));
+        if (raw->GetRevision() != revision && raw->Announcer() != nullptr)
+            emit raw->Announcer()->PropertyChanged();
+    }
+
+    // Which carried selections the recording left too short, by their starts; nothing when none.
+    void SayDropped(const QVector<QRectF>& dropped, double duration)
+    {
+        if (dropped.isEmpty()) {
+            noticeline::Say(droppedLine, QString());
+            return;
+        }
+        QStringList starts;
+        for (const QRectF& rect : dropped)
+            starts << QString::number(rect.left(), 'f', 2) + QStringLiteral(" s");
+        const QString text =
+            dropped.size() == 1
+                ? QStringLiteral("The selection from %1 was dropped: on this recording, which ends at %2 s, it holds "
+                                 "fewer than %3 samples.")
+                : QStringLiteral("The selections from %1 were dropped: on this recording, which ends at %2 s, each "
+                                 "holds fewer than %3 samples.");
+        noticeline::Say(droppedLine,
+                        text.arg(starts.join(QStringLiteral(", "))).arg(duration, 0, 'f', 2).arg(PlotSelector::MINIMUM_SAMPLES));
     }
 
     // Gives the pages what was computed for them: true when it set an automatic offset.
@@ -217,6 +243,10 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
     d->layout = new QVBoxLayout(Content());
+    d->droppedLine = new QLabel(this);
+    d->droppedLine->setWordWrap(true);
+    d->droppedLine->hide();
+    d->layout->addWidget(d->droppedLine);
     d->tabs = new QTabWidget(this);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);
@@ -256,6 +286,7 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     d->recording = _data ? _data->GetAcquisitionData() : AcquisitionDataSPtr();
     d->raw = boost::make_shared<RawData>(d->recording);
     d->carried = carried;
+    noticeline::Say(d->droppedLine, QString());
     if (_data)
         _data->SetRawData(d->raw);
 

@@ -71,14 +71,6 @@ void SpectrumViewFrame::SetEmptyBand(const ButterworthParameters& band, double s
     }
 }
 
-void SpectrumViewFrame::FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request)
-{
-    QObject::disconnect(m_RawData);
-    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
-    if (raw && raw->Announcer())
-        m_RawData = QObject::connect(raw->Announcer(), &ChangeAnnouncer::PropertyChanged, m_View, request);
-}
-
 void SpectrumViewFrame::TakeAmplitudeTitles(const FileAnalysisDataSPtr& file,
                                             const std::function<QString(const QString&)>& titleOf)
 {

@@ -6,7 +6,6 @@
 #include <Sismara/FileAnalysisData.h>
 
 #include <QList>
-#include <QMetaObject>
 #include <QString>
 #include <QVariantList>
 
@@ -26,8 +25,8 @@ namespace sismara {
 class BaseView;
 
 // What the FFT and PSD views share: the row of parameter groups with "Calculate" above the
-// tabs X, Y, Z of the direction plots, the following of the file's raw data, and the amplitude
-// titles taken from the recording's raw data.
+// tabs X, Y, Z of the direction plots, and the amplitude titles taken from the recording's raw
+// data.
 class SpectrumViewFrame
 {
 public:
@@ -52,10 +51,6 @@ public:
     // The band limit the empty plots' frequency axes span (EmptyPlotFrame).
     void SetEmptyBand(const ButterworthParameters& band, double samplingRate);
 
-    // From now on a change of the file's raw data calls `request` (and the former file's no
-    // longer does).
-    void FollowRawData(const FileAnalysisDataSPtr& file, const std::function<void()>& request);
-
     // Each plot's left title from its axis' amplitude title (RawViewData::GetAmplitudeTitle),
     // through `titleOf`; without raw data the titles stay.
     void TakeAmplitudeTitles(const FileAnalysisDataSPtr& file, const std::function<QString(const QString&)>& titleOf);
@@ -66,7 +61,6 @@ private:
     QLabel* m_Notice = nullptr;
     QTabWidget* m_Tabs = nullptr;
     std::array<std::unique_ptr<SpectrumPlot>, 3> m_Plots;
-    QMetaObject::Connection m_RawData;
 };
 
 // The panel's graph style, window and band limit, as OwnInputs lists them.

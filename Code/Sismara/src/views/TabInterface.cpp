@@ -300,6 +300,9 @@ void TabInterface::BuildSignalPlot()
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot, &QWidget::customContextMenuRequested, this, &TabInterface::OnContextMenuRequested);
 
+    // The time axis spans the recording, as H shows it; autoscaled, it would end at the tick
+    // after the recording's end (35 s for a recording of 30.8 s).
+    plot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
     UpdateSignalPlot();
 }
 
@@ -400,6 +403,8 @@ void TabInterface::BuildRmsPlot()
     d->rmsPlot = NewPlot(QStringLiteral("RMS"), this);
     d->rmsCurve = new SampledCurve;
     d->rmsCurve->attach(d->rmsPlot);
+    // The time axis of the signal above.
+    d->rmsPlot->setAxisScale(QwtPlot::xBottom, 0.0, Duration());
     // The block nearest the cursor: blocks lie at their times in the recording, with the gaps
     // between the selection's sections, so no factor turns a time into a block.
     d->rmsReadOut.reset(new MouseMoveGrabber(d->rmsPlot, d->rmsCurve, QString(), 0.0));
@@ -721,30 +726,35 @@ void TabInterface::RawDataWasPicked(QRectF _pickedRect)
     AppendSelection(rect);
     if (d->sectionsModel != nullptr)
         d->sectionsModel->SelectionsChanged();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
+        // Announced below, once the other pages hold it too.
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelection(rect, RawViewData::Recompute::LATER);
     }
+    const bool changed = d->data->GetSelections() != before;
     // The other pages take it first: the statistics of every page are then computed in one go.
     emit RawDataSelectionChanged(rect);
     Refresh();
+    if (changed)
+        AnnounceChange();
 }
 
-int TabInterface::AddSelections(const QVector<QRectF>& rects)
+QVector<QRectF> TabInterface::AddSelections(const QVector<QRectF>& rects)
 {
     if (!d->data || d->signalPlot == nullptr) {
         qWarning("Essential components not initialized");
-        return 0;
+        return {};
     }
     // Each selection added alone would merge all of them and compute the statistics of all
     // selected samples again, on every page: a file of a thousand selections froze the window
     // for seconds. Here that happens once.
     QVector<QRectF> added;
-    int tooShort = 0;
+    QVector<QRectF> tooShort;
     for (QRectF rect : rects) {
         const Fit fit = ClampToRecording(rect);
         if (fit == Fit::TOO_SHORT)
-            ++tooShort;
+            tooShort.append(rect);
         else if (fit == Fit::INSIDE)
             added.append(rect);
     }
@@ -756,12 +766,16 @@ int TabInterface::AddSelections(const QVector<QRectF>& rects)
     // selection of a file.
     if (d->sectionsModel != nullptr)
         d->sectionsModel->SelectionsChanged();
+    const QVector<QRectF> before = d->data->GetSelections();
     {
         const QSignalBlocker blocker(d->data->Announcer());
         d->data->AddSelections(added, RawViewData::Recompute::LATER);
     }
+    const bool changed = d->data->GetSelections() != before;
     emit RawDataSelectionsAdded(added);
     Refresh();
+    if (changed)
+        AnnounceChange();
     return tooShort;
 }
 
@@ -806,7 +820,7 @@ void TabInterface::RemoveSelectionAt(int index)
     RemoveSelectionItem(index, false);
     Refresh();
     if (changed)
-        AnnounceRemoval();
+        AnnounceChange();
 }
 
 void TabInterface::RemoveFromData(const QRectF& rect, int removedIndex)
@@ -859,13 +873,13 @@ void TabInterface::OnRemoveAllSelection()
     }
     emit AllSelectionsRemoved();
     Refresh();
-    AnnounceRemoval();
+    AnnounceChange();
 }
 
-void TabInterface::AnnounceRemoval()
+void TabInterface::AnnounceChange()
 {
-    // One change for the removal this page was asked for; the pages that mirror it are called
-    // with their signals blocked and stay silent.
+    // One change for the addition or removal this page was asked for, once every page made it;
+    // the pages that mirror it are called with their signals blocked and stay silent.
     if (!signalsBlocked())
         emit d->data->Announcer()->PropertyChanged();
 }
@@ -1065,7 +1079,7 @@ bool TabInterface::OpenSelectionFile(const QString& path)
         return false;
     }
     OnRemoveAllSelection();
-    const int leftOut = AddSelections(rects);
+    const int leftOut = AddSelections(rects).size();
     // One box for the file, however many of its selections are too short.
     if (leftOut > 0)
         QMessageBox::warning(this, QStringLiteral("Selection error"),

@@ -230,12 +230,10 @@ void WBISO26315_2004View::ShowWholeRecordingNote()
     noticeline::Say(d->wholeRecordingLine, GetWholeRecordingNote());
 }
 
-void WBISO26315_2004View::showEvent(QShowEvent* event)
+void WBISO26315_2004View::OnRawDataChanged()
 {
-    // The selections are made in the raw data view, another tab: they change nothing computed
-    // here, only whether the view says so when it comes to the front.
     ShowWholeRecordingNote();
-    BaseView::showEvent(event);
+    BaseView::OnRawDataChanged();
 }
 
 QString WBISO26315_2004View::GetWholeRecordingNote() const

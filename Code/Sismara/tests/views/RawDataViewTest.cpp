@@ -778,7 +778,8 @@ TEST_F(RawDataViewTest, ASecondRecordingKeepsTheSelectionsClippedToItsDuration)
 }
 
 // Carried over to a shorter recording, the selection cut below 1024 samples at its end is
-// left out with the page's warning; the others are taken on every page.
+// left out without a box (the user chose none of them here, and a box would open in the middle
+// of the import), and a line above the pages says which; the others are taken on every page.
 TEST_F(RawDataViewTest, ASecondRecordingLeavesOutTheSelectionItCutsTooShort)
 {
     auto view = ShownView(FileOf(Recording(1000, 120000, [](int, int i) { return i % 11; })));
@@ -788,12 +789,17 @@ TEST_F(RawDataViewTest, ASecondRecordingLeavesOutTheSelectionItCutsTooShort)
     quortest::ModalAnswerer answerer(RecordAndClose(boxes));
     view->OnNewFileOpened(FileOf(Recording(1000, 60000, [](int, int i) { return i % 5; })));
     QTest::qWait(100);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Selection error"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Selection must contain at least 1024 samples"));
+    EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
+    QStringList lines;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(QStringLiteral("dropped")))
+            lines << label->text();
+    EXPECT_EQ(lines, QStringList({"The selection from 59.50 s was dropped: on this recording, which ends at 60.00 s, "
+                                  "it holds fewer than 1024 samples."}));
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), (QList<QPair<double, double>>{{10, 20}}))
             << direction;
+    quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-carried-selection-dropped"));
 }
 
 TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelections)

@@ -183,11 +183,13 @@ TEST_P(SineOpeningTest, AnnouncesTheLoadedRecordingThenDone)
                         c.tolerance);
     }
 
-    // The progress dialog goes once the event loop has run; the window then names the file.
+    // The progress dialog goes once the event loop has run. The file handed out names the file
+    // read; the window is named by whoever takes the recording, which may yet be refused.
     FlushDeletions();
     EXPECT_EQ(ProgressDialogs(), 0);
     EXPECT_TRUE(opener.findChildren<AsynchronousFileLoader*>().isEmpty());
-    EXPECT_EQ(window.windowFilePath(), c.path());
+    EXPECT_EQ(events.file->GetFilePath(), c.path());
+    EXPECT_EQ(window.windowFilePath(), QString());
     WindaraModule()->SetMainWindow(nullptr);
 }
 

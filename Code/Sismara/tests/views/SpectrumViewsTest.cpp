@@ -279,6 +279,8 @@ TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
     next->SetRawData(nextRaw);
     analysis.fft->OnNewFileOpened(next);
     nextRaw->AddSelection(QRectF(2.0, 0.0, 10.0, 1.0));
+    // The view follows a change once the event loop has run.
+    QCoreApplication::processEvents();
     QwtPlotHistogram* drawn = Bars(Plot(analysis.fft, 1));
     ASSERT_TRUE(drawn);
     // Marked rather than compared by address: a redraw may get the freed bars' address back.
@@ -290,8 +292,10 @@ TEST_F(SpectrumViewsTest, ANewFileEndsTheFormerFilesRedraws)
     };
 
     former->AddSelection(QRectF(30.0, 0.0, 5.0, 1.0));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(markedBarsShown());
     nextRaw->AddSelection(QRectF(20.0, 0.0, 10.0, 1.0));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(markedBarsShown());
 }
 

@@ -16,9 +16,9 @@ class VibrationModeImpl;
 // The program's one system mode. It owns the five controllers that fill the "Home" ribbon
 // page (system, whole body, hand-arm, import-export, data), registers the shared data views
 // with its view manager and wires the controllers together: an imported recording goes from
-// the import-export controller to the body controllers through the size check here, and to
-// the data controller; a body controller that needs a recording asks for an import; the
-// report writer of the analysis opened goes to the import-export controller for export.
+// the import-export controller through the size check here to the body controllers and the
+// data controller; a body controller that needs a recording asks for an import; the report
+// writer of the analysis opened goes to the import-export controller for export.
 //
 // Construct it once the main window exists (see SystemModeIF).
 class SISMARA_EXPORT VibrationMode : public kel::windara::SystemModeIF
@@ -38,8 +38,9 @@ protected:
     bool OnDeactivate() override;
 
 private slots:
-    // Hands a recording of at least 1024 samples to the hand-arm, then the whole-body
-    // controller; a shorter one is refused with a warning box and reaches neither.
+    // Hands a recording of at least 1024 samples to the hand-arm, then the whole-body, then the
+    // data controller, and names the main window after its file; a shorter one is refused with
+    // a warning box and changes nothing (the window keeps its title).
     void OnFileLoaded(const FileAnalysisDataSPtr& data);
 
 private:

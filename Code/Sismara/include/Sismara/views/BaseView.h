@@ -28,8 +28,11 @@ class BaseViewImpl;
 // rule for when a view computes (RecomputeRule): when, and only when, its recording, its
 // selection or one of its own inputs changed since its last computation. UpdateInterface
 // applies it, whoever asks: the tab that becomes current, an input edited in the view, a
-// report about to be written. Nothing is announced between views; each one reads what it
-// computes from when asked. A closing view never computes again.
+// report about to be written, and a change of the file's selections (the file's
+// RawDataChanged, whoever made it: the raw view's pages, its sections dialog that stays open
+// over another tab, a selection file, an import that carries selections over), which a view on
+// show follows at once (OnRawDataChanged). Nothing else is announced between views; each one
+// reads what it computes from when asked. A closing view never computes again.
 //
 // A long computation (a view's first showing on a full shift) runs off the window's thread:
 // the view shows its progress with a Cancel button and the window goes on answering. Its
@@ -154,6 +157,11 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
+    // The file's selections or offsets changed (FileAnalysisData::RawDataChanged), once the
+    // edit that announced it has ended: by default UpdateIfShown, which computes when they are
+    // inputs of the view. A view that shows something of the selections besides its results
+    // says it here too.
+    virtual void OnRawDataChanged();
     // Says whether the results on show belong to the inputs now: the strip, and the dimming of
     // the result widgets (never of the settings). Called after every change of what the view
     // computes from; no computation starts.

@@ -16,7 +16,9 @@ class OpenBiometricAnd3rdPartyFileImpl;
 
 // Opens one recording, a DataLOG file or a delimited text file: asks for the options of its
 // kind in a modal dialog, reads it on the loader's worker thread under a modal progress dialog
-// that can cancel, and hands the recording out as a new FileAnalysisData.
+// that can cancel, and hands the recording out as a new FileAnalysisData that names the file
+// (FileAnalysisData::GetFilePath). It names no window after the file: whoever takes the
+// recording does, as a recording read may yet be refused.
 //
 // One load ends with FileLoaded then Done, with Cancelled (options declined or progress
 // cancelled), or with Error after the error box was closed. Create it on the heap, connect,
@@ -48,7 +50,7 @@ signals:
 
 protected slots:
     // The main window's file path becomes the path of the file being opened (nothing without
-    // a main window).
+    // a main window). Nothing calls it: a recording read is named by whoever takes it.
     void OnChangeApplicationName();
 
 protected:

@@ -49,7 +49,8 @@ public:
 
 public slots:
     // Builds the pages for the recording, carrying over the selections the file's raw data
-    // held before (clipped to the new recording).
+    // held before (clipped to the new recording). One that the new recording leaves shorter than
+    // 1024 samples is dropped without a box, and a line above the pages says which.
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
     // A page's change of its selections made on every other page (with their signals blocked,
     // so they do not echo it back).

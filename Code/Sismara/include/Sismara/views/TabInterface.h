@@ -91,8 +91,8 @@ public:
     // Adds every rectangle as RawDataWasPicked adds one, all in one step: one merge and one
     // computation of the statistics, one redraw, one RawDataSelectionsAdded with the clamped
     // rectangles that were added. Those shorter than 1024 samples are left out without a
-    // box, and their number is returned, for the caller to say once.
-    int AddSelections(const QVector<QRectF>& rects);
+    // box, and returned (clamped to the recording), for the caller to say once.
+    QVector<QRectF> AddSelections(const QVector<QRectF>& rects);
 
     // What the page asks the view to compute of its data: its number of averages and automatic
     // offset as they show now.
@@ -118,7 +118,9 @@ signals:
 
 public slots:
     // Adds a selection: clamped to the recording, refused with "Selection must contain at
-    // least 1024 samples" when shorter, ignored when wholly outside.
+    // least 1024 samples" when shorter, ignored when wholly outside. An addition that other
+    // pages mirror is announced once (the data's PropertyChanged, when the data changed), after
+    // all of them added it; so is one of AddSelections.
     void RawDataWasPicked(QRectF _pickedRect);
     // Removes the page's first selection with exactly these left and right edges. A removal
     // that other pages mirror is announced once (the data's PropertyChanged, when the data
@@ -168,7 +170,8 @@ private:
     // Removes `rect` from the data, keeping what the page's other selections (all but the
     // one at `removedIndex`, -1 for none) still cover.
     void RemoveFromData(const QRectF& rect, int removedIndex);
-    void AnnounceRemoval();
+    // Announces a change of the selections made on this page and mirrored on the others.
+    void AnnounceChange();
     void FillSectionsTable();
     void OnDeleteSectionClicked(const QModelIndex& index);
     void RemoveSectionRow(int row);

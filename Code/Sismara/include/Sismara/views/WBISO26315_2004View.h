@@ -72,7 +72,9 @@ protected:
     Work PrepareWork() override;
     // The summaries, the assessment and the response plots, not the exposure typed.
     QList<QWidget*> ResultWidgets() const override;
-    void showEvent(QShowEvent* event) override;
+    // The selections change nothing computed here, only whether the view says that it analyses
+    // the whole recording.
+    void OnRawDataChanged() override;
 
 private:
     // The analysis refuses the recording, in a message box, and the view shows no result but
