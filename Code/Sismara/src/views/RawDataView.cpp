@@ -161,16 +161,23 @@ public:
         const double samples = recording->GetDataSize();
         TabInterface* first = pages.first();
         QVector<QRectF> kept;
+        // One that starts past the new end holds no sample of it: dropped and said as one cut
+        // too short is.
+        QVector<QRectF> beyond;
         for (QRectF rect : qAsConst(carried)) {
-            if (frequency * rect.left() > samples)
+            if (frequency * rect.left() > samples) {
+                beyond.append(rect);
                 continue;
+            }
             if (frequency * rect.right() > samples)
                 rect.setRight(samples / frequency);
             kept.append(rect);
         }
         carried.clear();
-        if (kept.isEmpty())
+        if (kept.isEmpty()) {
+            SayDropped(beyond, samples / frequency);
             return;
+        }
         // All in one step, as a selection file's, on every page. A selection that the new
         // recording leaves too short goes without a box: the user chose none of them here, and a
         // box would open in the middle of the import. The line above the pages says which went.
@@ -182,6 +189,8 @@ public:
             if (page == first)
                 dropped = leftOut;
         }
+        dropped += beyond;
+        std::sort(dropped.begin(), dropped.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
         SayDropped(dropped, samples / frequency);
         // The pages' statistics are computed once these pages are on show, by the view's one
         // rule (this runs within the end of a computation); the other views follow the selections

@@ -794,8 +794,9 @@ TEST_F(RawDataViewTest, ASecondRecordingLeavesOutTheSelectionItCutsTooShort)
     for (QLabel* label : view->findChildren<QLabel*>())
         if (label->isVisible() && label->text().contains(QStringLiteral("dropped")))
             lines << label->text();
-    EXPECT_EQ(lines, QStringList({"The selection from 59.50 s was dropped: on this recording, which ends at 60.00 s, "
-                                  "it holds fewer than 1024 samples."}));
+    // The one cut short and the one that starts past the new end.
+    EXPECT_EQ(lines, QStringList({"The selections from 59.50 s, 80.00 s were dropped: on this recording, which ends at "
+                                  "60.00 s, each holds fewer than 1024 samples."}));
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), (QList<QPair<double, double>>{{10, 20}}))
             << direction;
