@@ -1018,4 +1018,61 @@ TEST_P(NeverShownGraphsTest, ArePicturedAsInEveryReportAfter)
 
 INSTANTIATE_TEST_SUITE_P(LeftAxisTops, NeverShownGraphsTest, ::testing::Values(0.5, 0.23));
 
+// ---- The plots made for the pictures ----
+
+// Each plot a part makes for one picture (raw vibration and RMS, FFT bars and curve) is made,
+// laid out at the page's width with its readable scales watching its canvas, pictured and
+// destroyed within the part's GetHTML; a second report makes it again and pictures it alike.
+// A helper that read the plot while it was being destroyed stopped the program under the
+// address and undefined-behaviour sanitizers.
+struct PicturePlotCase
+{
+    const char* name;
+    bool spectral;     // SpectralDataReportPart, else RawDataReportPart
+    const char* leaf;  // the one graph ticked
+    int fftStyle;      // the FFT's graph style, for the spectral part
+};
+
+void PrintTo(const PicturePlotCase& c, std::ostream* out) { *out << c.name; }
+
+class PicturePlotTest : public ::testing::TestWithParam<PicturePlotCase>
+{
+};
+
+TEST_P(PicturePlotTest, IsPicturedAndDestroyedInEveryReport)
+{
+    const PicturePlotCase& c = GetParam();
+    FileAnalysisDataSPtr file = SineFile();
+    file->GetRawData()->AddSelection(QRectF(10.0, -1.0, 20.0, 2.0));
+    file->GetFFTData()->SetGraphStyle(c.fftStyle);
+    const auto html = [&] {
+        if (c.spectral) {
+            const SectionSPtr section = SpectralDataReportPart::CreateSections();
+            TickOnly(section, {QString::fromLatin1(c.leaf)});
+            return SpectralDataReportPart(section, [file] { return file; })
+                .GetHTML(PAGE_WIDTH, [](int) { return QString(); });
+        }
+        const SectionSPtr section = RawDataReportPart::CreateSections();
+        TickOnly(section, {QString::fromLatin1(c.leaf)});
+        return RawDataReportPart(section, Source(file)).GetHTML(PAGE_WIDTH);
+    };
+    const QList<ReportImage> first = reporttest::Images(html());
+    const QList<ReportImage> second = reporttest::Images(html());
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    const QImage& picture = first.first().image;
+    EXPECT_EQ(picture.size(), QSize(PAGE_WIDTH, 200));
+    // Drawn inside the canvas, away from its frame and the axes.
+    EXPECT_GT(reporttest::DarkPixels(picture, QRect(150, 30, 400, 120)), 100);
+    EXPECT_TRUE(second.first().image == picture);
+    quortest::KeepEvidence(picture, QStringLiteral("picture-plot-%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PicturePlotTest,
+                         ::testing::Values(PicturePlotCase{"RawVibration", false, "X/Vibration/Graph", 0},
+                                           PicturePlotCase{"RawRms", false, "Z/RMS/Graph", 0},
+                                           PicturePlotCase{"FFTBands", true, "Y/Graph", 0},
+                                           PicturePlotCase{"FFTCurve", true, "X/Graph", 1}),
+                         [](const ::testing::TestParamInfo<PicturePlotCase>& info) { return info.param.name; });
+
 } // namespace

@@ -1,16 +1,25 @@
 // How a view's plot takes its room: at every height from its least one up, the title of its
 // left axis shows whole, however many lines it wraps onto, and at every size its axes label
-// as many ticks as stand apart, whole, with their signs.
+// as many ticks as stand apart, whole, with their signs. The helpers that watch a view's plot
+// let it go however it goes.
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
 
+#include <Sismara/views/HistogramMouseMoveGrabber.h>
+#include <Sismara/views/MouseMoveGrabber.h>
+#include <Sismara/views/PlotSelector.h>
+#include <Sismara/views/WheelZoomer.h>
+
 #include "AxisReadability.h"
 #include "Evidence.h"
+#include "PlotDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <qwt_picker_machine.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_histogram.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
@@ -19,6 +28,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
 
 using namespace dorvan::quor::sismara;
 
@@ -164,5 +179,119 @@ INSTANTIATE_TEST_SUITE_P(
         PlotShape{"WeightedBands", "aRMS (Frequency weighted)", "1/3 Octave Band Frequency (Hz)", true, false, QRectF(QPointF(0.01, 0.0), QPointF(1000, 0.41)), true},
         PlotShape{"CautionZone", "wRMS (m/s/s)", "Exposure Duration (hour)", true, true, QRectF(QPointF(0.01, 0.25), QPointF(24, 6.262)), false}),
     [](const ::testing::TestParamInfo<PlotShape>& info) { return std::string(info.param.name); });
+
+// A view's plot with every helper a view gives it: its room and readable scales, its labels
+// turned along the left axis, the cursor read-outs of a curve and of bars, the wheel zoomer and
+// the selection picker. Each case lets the plot go as one of the views does: with its window
+// (the read-outs of the raw page belong to the page and go first; those of the spectrum views
+// belong to no widget and may go after the plot), or alone while its window stays (a tab of
+// the ISO 2631-5:2018 results replaced). A helper that reads the plot, or its canvas through
+// it, once the plot has begun to go reads freed memory: the address and undefined-behaviour
+// sanitizers stop the program there.
+enum class ReadOutOwner
+{
+    PLOT,        // children of the plot (the weighted and ISO 2631-5:2018 views)
+    GONE_BEFORE, // no widget's, deleted before the plot (the raw page)
+    GONE_AFTER,  // no widget's, deleted after the plot
+};
+
+struct TeardownCase
+{
+    const char* name;
+    ReadOutOwner readOuts;
+    bool zoomerOnCanvas; // a child of the canvas (spectrum views), else of the window (raw page)
+    bool plotAlone;      // the plot deleted while its window stays
+    bool logBottom;      // a logarithmic bottom axis, as the spectra have
+};
+
+void PrintTo(const TeardownCase& c, std::ostream* out) { *out << c.name; }
+
+class WatchedPlotTest : public ::testing::TestWithParam<TeardownCase>
+{
+};
+
+TEST_P(WatchedPlotTest, GoesWithEveryHelperWatchingIt)
+{
+    const TeardownCase& c = GetParam();
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    QPointer<QwtPlot> plot = new QwtPlot(QStringLiteral("Raw Data"), window.get());
+    layout->addWidget(plot);
+    plot->setCanvasBackground(Qt::white);
+    plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Time (sec)"));
+    plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Accelerometer (m/s²)"));
+    if (c.logBottom)
+        plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    TurnLabelsAlong(plot, QwtPlot::yLeft);
+    TakeRoomLeft(plot);
+    QWidget* canvas = plot->canvas();
+    canvas->setMouseTracking(true);
+
+    QVector<QPointF> points;
+    for (int i = 1; i <= 600; ++i)
+        points.append(QPointF(i / 10.0, std::sin(i / 10.0)));
+    auto* curve = new QwtPlotCurve(QString());
+    curve->setSamples(points);
+    curve->attach(plot);
+    const QVector<QwtIntervalSample> bands{{0.2, 8.0, 12.5}, {0.4, 12.5, 16.0}, {0.3, 16.0, 20.0}};
+    auto* bars = new QwtPlotHistogram(QString());
+    bars->setSamples(bands);
+    bars->attach(plot);
+
+    QObject* readOutParent = c.readOuts == ReadOutOwner::PLOT ? plot.data() : nullptr;
+    QPointer<MouseMoveGrabber> curveReadOut = new MouseMoveGrabber(plot, curve, QStringLiteral("X"), 0.0);
+    QPointer<HistogramMouseMoveGrabber> barReadOut = new HistogramMouseMoveGrabber(plot);
+    curveReadOut->setParent(readOutParent);
+    barReadOut->setParent(readOutParent);
+    barReadOut->SetSamples(bands);
+    canvas->installEventFilter(curveReadOut);
+    canvas->installEventFilter(barReadOut);
+    auto* zoomer = new WheelZoomer(plot, 60.0, c.zoomerOnCanvas ? static_cast<QObject*>(canvas) : window.get());
+    canvas->installEventFilter(zoomer);
+    auto* selector = new PlotSelector(canvas, 1000);
+    selector->setStateMachine(new QwtPickerDragRectMachine);
+    selector->setRubberBand(QwtPicker::RectRubberBand);
+
+    window->resize(700, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Made small and large again: the room and the scales follow each size.
+    for (const QSize& size : {plot->minimumSize() + QSize(30, 30), QSize(360, 280), QSize(1100, 700)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        plot->replot();
+    }
+    // The helpers are at work: the cursor is read out, Control and the wheel zoom the time in.
+    const double widthBefore = plot->axisScaleDiv(QwtPlot::xBottom).range();
+    quortest::HoverOnPlot(plot, QPointF(14.0, 0.0));
+    quortest::WheelOnPlot(plot, QPointF(30.0, 0.0), true, Qt::ControlModifier);
+    EXPECT_LT(plot->axisScaleDiv(QwtPlot::xBottom).range(), widthBefore);
+    quortest::GrabEvidence(window.get(), QStringLiteral("watched-plot-%1").arg(QLatin1String(c.name)));
+
+    if (c.readOuts == ReadOutOwner::GONE_BEFORE) {
+        delete curveReadOut;
+        delete barReadOut;
+    }
+    if (c.plotAlone) {
+        delete plot;
+        // The window lays itself out without the plot, and is resized.
+        QApplication::processEvents();
+        window->resize(500, 300);
+        QApplication::processEvents();
+    }
+    window.reset();
+    EXPECT_TRUE(plot.isNull());
+    EXPECT_EQ(curveReadOut.isNull(), c.readOuts != ReadOutOwner::GONE_AFTER);
+    delete curveReadOut;
+    delete barReadOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Teardowns, WatchedPlotTest,
+    ::testing::Values(TeardownCase{"RawPageWithItsWindow", ReadOutOwner::GONE_BEFORE, false, false, false},
+                      TeardownCase{"SpectrumReadOutsOutliveThePlot", ReadOutOwner::GONE_AFTER, true, false, true},
+                      TeardownCase{"ResultTabAlone", ReadOutOwner::PLOT, false, true, false},
+                      TeardownCase{"SpectrumPlotAlone", ReadOutOwner::GONE_AFTER, true, true, true}),
+    [](const ::testing::TestParamInfo<TeardownCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <Sismara/SismaraExport.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 
 #include <qwt_samples.h>
@@ -34,7 +35,9 @@ private:
     // The read-out for the cursor at x; empty when no bar is under it.
     QString ReadOut(double x) const;
 
-    QwtPlot* m_Plot;
+    // The plot, kept as an object: read only while it is whole, not while it is being
+    // destroyed (its canvas's last events still come through the filter).
+    QPointer<QObject> m_Plot;
     QVector<QwtIntervalSample> m_Bars;
 };
 

@@ -3,6 +3,7 @@
 #include <Sismara/SismaraExport.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -46,7 +47,9 @@ private:
     // The index of the sample of the curve (not empty, x ascending) nearest to x.
     static qint64 NearestSample(const QwtPlotCurve* curve, double x);
 
-    QwtPlot* m_Plot;
+    // The plot, kept as an object: read only while it is whole, not while it is being
+    // destroyed (its canvas's last events still come through the filter).
+    QPointer<QObject> m_Plot;
     QVector<QwtPlotCurve*> m_Curves;
     QVector<QString> m_Names;
     double m_IndexFactor;

@@ -3,6 +3,7 @@
 #include <Sismara/SismaraExport.h>
 
 #include <QObject>
+#include <QPointer>
 
 class QwtPlot;
 
@@ -43,7 +44,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QwtPlot* m_Plot;
+    // The plot, kept as an object: read only while it is whole, not while it is being
+    // destroyed (its canvas's last events still come through the filter).
+    QPointer<QObject> m_Plot;
     double m_UpperLimit;
 };
 

@@ -1,5 +1,7 @@
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
 
+#include "views/plots/WholePlot.h"
+
 #include <qwt_plot.h>
 
 #include <QEvent>
@@ -35,10 +37,11 @@ QString HistogramMouseMoveGrabber::ReadOut(double x) const
 
 bool HistogramMouseMoveGrabber::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseMove || m_Plot == nullptr)
+    const QwtPlot* plot = event->type() == QEvent::MouseMove ? WholePlot(m_Plot) : nullptr;
+    if (plot == nullptr)
         return QObject::eventFilter(watched, event);
     auto* move = static_cast<QMouseEvent*>(event);
-    const QString text = ReadOut(m_Plot->invTransform(QwtPlot::xBottom, move->pos().x()));
+    const QString text = ReadOut(plot->invTransform(QwtPlot::xBottom, move->pos().x()));
     if (text.isEmpty())
         return false;
     QToolTip::showText(move->globalPos(), text);

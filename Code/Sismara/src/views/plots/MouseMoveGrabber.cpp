@@ -1,5 +1,7 @@
 #include <Sismara/views/MouseMoveGrabber.h>
 
+#include "views/plots/WholePlot.h"
+
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
@@ -94,10 +96,12 @@ bool MouseMoveGrabber::eventFilter(QObject* watched, QEvent* event)
 {
     // Every mouse event travels on: a rectangle picker or a panner on the same canvas needs
     // the presses and the moves, whichever filter was installed first.
-    if (event->type() == QEvent::MouseMove && m_Plot != nullptr) {
-        auto* move = static_cast<QMouseEvent*>(event);
-        const double x = m_Plot->invTransform(QwtPlot::xBottom, move->pos().x());
-        QToolTip::showText(move->globalPos(), ReadOut(x));
+    if (event->type() == QEvent::MouseMove) {
+        if (const QwtPlot* plot = WholePlot(m_Plot)) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            const double x = plot->invTransform(QwtPlot::xBottom, move->pos().x());
+            QToolTip::showText(move->globalPos(), ReadOut(x));
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "views/plots/PlotRoom.h"
 
 #include "views/plots/ReadableScales.h"
+#include "views/plots/WholePlot.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -65,22 +66,22 @@ double TitleShortfall(const QwtPlot& plot, int axis)
 // the titles are Qwt's 12-point bold, and a word like "Accelerometer" is longer than the left
 // axis of a plot of the least size, whose bottom axis' title wraps onto several lines. Looked at
 // again when the plot lays itself out anew (an axis changed its title or its labels) and when
-// it is shown.
+// it is shown; never while the plot is being destroyed (WholePlot).
 class RoomKeeper : public QObject
 {
 public:
     explicit RoomKeeper(QwtPlot* plot)
         : QObject(plot)
-        , m_Plot(plot)
     {
         plot->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_Plot && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
-                                  event->type() == QEvent::FontChange))
-            FitLeastSize();
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+             event->type() == QEvent::FontChange) && watched == parent())
+            if (QwtPlot* plot = WholePlot(watched))
+                FitLeastSize(plot);
         return QObject::eventFilter(watched, event);
     }
 
@@ -88,27 +89,25 @@ private:
     // The layout the plot would have at each candidate size, grown by what the titles lack, a
     // few times (a longer left axis wraps its title onto fewer lines, which widens the canvas),
     // and then the plot's own layout at its size again.
-    void FitLeastSize()
+    static void FitLeastSize(QwtPlot* plot)
     {
         QSize least = LEAST;
-        QwtPlotLayout* layout = m_Plot->plotLayout();
-        const QMargins margins = m_Plot->contentsMargins();
+        QwtPlotLayout* layout = plot->plotLayout();
+        const QMargins margins = plot->contentsMargins();
         for (int pass = 0; pass < 4; ++pass) {
-            layout->activate(m_Plot, QRectF(QRect(QPoint(0, 0), least).marginsRemoved(margins)));
-            const double wider = std::max(TitleShortfall(*m_Plot, QwtPlot::xBottom),
-                                          TitleShortfall(*m_Plot, QwtPlot::xTop));
-            const double higher = std::max(TitleShortfall(*m_Plot, QwtPlot::yLeft),
-                                           TitleShortfall(*m_Plot, QwtPlot::yRight));
+            layout->activate(plot, QRectF(QRect(QPoint(0, 0), least).marginsRemoved(margins)));
+            const double wider = std::max(TitleShortfall(*plot, QwtPlot::xBottom),
+                                          TitleShortfall(*plot, QwtPlot::xTop));
+            const double higher = std::max(TitleShortfall(*plot, QwtPlot::yLeft),
+                                           TitleShortfall(*plot, QwtPlot::yRight));
             if (wider <= 0.0 && higher <= 0.0)
                 break;
             least += QSize(int(std::ceil(std::max(wider, 0.0))), int(std::ceil(std::max(higher, 0.0))));
         }
-        layout->activate(m_Plot, m_Plot->contentsRect());
-        if (least != m_Plot->minimumSize())
-            m_Plot->setMinimumSize(least);
+        layout->activate(plot, plot->contentsRect());
+        if (least != plot->minimumSize())
+            plot->setMinimumSize(least);
     }
-
-    QwtPlot* m_Plot;
 };
 
 } // namespace

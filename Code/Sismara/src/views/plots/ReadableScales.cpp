@@ -1,5 +1,7 @@
 #include "views/plots/ReadableScales.h"
 
+#include "views/plots/WholePlot.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -212,24 +214,26 @@ private:
 
 // Chooses the division of each axis of its plot, its parent, whenever the canvas is resized (the
 // axes beside it have their new lengths then: a plot lays out its canvas last) and whenever the
-// plot has divided its axes.
+// plot has divided its axes. A plot being destroyed deletes its own data before Qt deletes its
+// canvas, whose last events still come through the filter: the filter looks at an event's kind
+// and target only, and the plot is read only while it is whole (WholePlot).
 class ScaleKeeper : public QObject
 {
 public:
     explicit ScaleKeeper(QwtPlot* plot)
         : QObject(plot)
-        , m_Plot(plot)
+        , m_Canvas(plot->canvas())
     {
         setObjectName(QLatin1String(KEEPER_NAME));
         for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
             SteadyScale(*plot, axis);
-        plot->canvas()->installEventFilter(this);
+        m_Canvas->installEventFilter(this);
         (new DivisionWatch(this))->attach(plot);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_Plot->canvas() && event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize && watched == m_Canvas)
             Refit();
         return QObject::eventFilter(watched, event);
     }
@@ -240,40 +244,42 @@ public:
     // axis only getting fewer steps after the first pass, until they hold.
     void Refit()
     {
-        if (m_Fitting)
+        QwtPlot* plot = WholePlot(parent());
+        if (m_Fitting || plot == nullptr)
             return;
         m_Fitting = true;
         bool changed = false;
         for (int pass = 0; pass <= MOST_MAJOR; ++pass) {
             bool passChanged = false;
             for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
-                if (!m_Plot->axisEnabled(axis))
+                if (!plot->axisEnabled(axis))
                     continue;
-                passChanged = SteadyScale(*m_Plot, axis) || passChanged;
-                int fitting = FittingMaxMajor(*m_Plot, axis);
+                passChanged = SteadyScale(*plot, axis) || passChanged;
+                int fitting = FittingMaxMajor(*plot, axis);
                 if (pass > 0)
-                    fitting = std::min(fitting, m_Plot->axisMaxMajor(axis));
-                if (fitting != m_Plot->axisMaxMajor(axis)) {
-                    m_Plot->setAxisMaxMajor(axis, fitting);
+                    fitting = std::min(fitting, plot->axisMaxMajor(axis));
+                if (fitting != plot->axisMaxMajor(axis)) {
+                    plot->setAxisMaxMajor(axis, fitting);
                     passChanged = true;
                 }
             }
             if (!passChanged)
                 break;
             changed = true;
-            m_Plot->updateAxes();
-            m_Plot->updateLayout();
+            plot->updateAxes();
+            plot->updateLayout();
         }
         m_Fitting = false;
         // The canvas draws its items on the new scales (an engine just made steady may round an
         // autoscaled axis' interval otherwise than the one it replaced).
         if (changed)
-            if (auto* canvas = qobject_cast<QwtPlotCanvas*>(m_Plot->canvas()))
+            if (auto* canvas = qobject_cast<QwtPlotCanvas*>(plot->canvas()))
                 canvas->replot();
     }
 
 private:
-    QwtPlot* m_Plot;
+    // The canvas watched, as it was when the keeper was made: compared with, never called.
+    const QPointer<QObject> m_Canvas;
     bool m_Fitting = false;
 };
 

@@ -56,11 +56,8 @@ SpectrumPlot::SpectrumPlot(QWidget* parent, const QString& leftTitle)
 
 SpectrumPlot::~SpectrumPlot()
 {
-    // The plot may already be gone with its parent; the read-outs are ours.
-    if (m_Plot) {
-        m_Plot->canvas()->removeEventFilter(m_CurveReadOut);
-        m_Plot->canvas()->removeEventFilter(m_BarReadOut);
-    }
+    // The read-outs are ours; a deleted filter is off the canvas at once. The plot is not
+    // touched: it may be gone, or going, with its parent.
     delete m_CurveReadOut;
     delete m_BarReadOut;
 }

@@ -1,5 +1,7 @@
 #include <Sismara/views/WheelZoomer.h>
 
+#include "views/plots/WholePlot.h"
+
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
@@ -55,8 +57,11 @@ void WheelZoomer::SetUpperLimit(double upperLimit)
 
 void WheelZoomer::ZoomXAxis(double centre, double factor)
 {
-    const QwtScaleDiv& scale = m_Plot->axisScaleDiv(QwtPlot::xBottom);
-    const bool logarithmic = Logarithmic(m_Plot, QwtPlot::xBottom);
+    QwtPlot* plot = WholePlot(m_Plot);
+    if (plot == nullptr)
+        return;
+    const QwtScaleDiv& scale = plot->axisScaleDiv(QwtPlot::xBottom);
+    const bool logarithmic = Logarithmic(plot, QwtPlot::xBottom);
     const QPair<double, double> zoomed = Zoomed(scale.lowerBound(), scale.upperBound(), centre, factor, logarithmic);
     const double floor = logarithmic ? LOGARITHMIC_FLOOR : 0.0;
     const double lower = zoomed.first > floor ? zoomed.first : floor;
@@ -65,19 +70,23 @@ void WheelZoomer::ZoomXAxis(double centre, double factor)
     // decade above the floor rather than turn round.
     if (logarithmic && upper <= lower)
         upper = lower * 10.0;
-    m_Plot->setAxisScale(QwtPlot::xBottom, lower, upper);
+    plot->setAxisScale(QwtPlot::xBottom, lower, upper);
 }
 
 void WheelZoomer::ZoomYAxis(double centre, double factor)
 {
-    const QwtScaleDiv& scale = m_Plot->axisScaleDiv(QwtPlot::yLeft);
+    QwtPlot* plot = WholePlot(m_Plot);
+    if (plot == nullptr)
+        return;
+    const QwtScaleDiv& scale = plot->axisScaleDiv(QwtPlot::yLeft);
     const QPair<double, double> zoomed = Zoomed(scale.lowerBound(), scale.upperBound(), centre, factor, false);
-    m_Plot->setAxisScale(QwtPlot::yLeft, zoomed.first, zoomed.second);
+    plot->setAxisScale(QwtPlot::yLeft, zoomed.first, zoomed.second);
 }
 
 bool WheelZoomer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Wheel || m_Plot == nullptr)
+    QwtPlot* plot = event->type() == QEvent::Wheel ? WholePlot(m_Plot) : nullptr;
+    if (plot == nullptr)
         return QObject::eventFilter(watched, event);
     auto* wheel = static_cast<QWheelEvent*>(event);
     const int delta = wheel->angleDelta().y();
@@ -87,13 +96,13 @@ bool WheelZoomer::eventFilter(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers modifiers = wheel->modifiers() | QGuiApplication::keyboardModifiers();
     const QPointF position = wheel->position();
     if (modifiers & Qt::ControlModifier) {
-        ZoomXAxis(m_Plot->invTransform(QwtPlot::xBottom, position.x()), factor);
+        ZoomXAxis(plot->invTransform(QwtPlot::xBottom, position.x()), factor);
     } else if (modifiers & Qt::ShiftModifier) {
-        ZoomYAxis(m_Plot->invTransform(QwtPlot::yLeft, position.y()), factor);
+        ZoomYAxis(plot->invTransform(QwtPlot::yLeft, position.y()), factor);
     } else {
         return false;
     }
-    m_Plot->replot();
+    plot->replot();
     return true;
 }
 
