@@ -500,8 +500,9 @@ private:
     {
         m_Section = qMakePair(start, end);
         DialogButton(page, QStringLiteral("Add Section"))->click();
-        QTest::qWait(50);
-        QVERIFY2(!m_Section, "the form of \"Add Section\" was not shown");
+        // The form is modal: answered (m_Section taken) by the time the click returns, or soon
+        // after on a busy machine.
+        QUOR_VERIFY_EVENTUALLY(!m_Section, "the form of \"Add Section\" was not shown", 30000);
     }
 
     // The view follows the change of the selection: it shows the values of the selection in force

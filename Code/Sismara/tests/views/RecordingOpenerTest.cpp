@@ -131,6 +131,28 @@ QString WriteFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
+// Opens `path`, the options dialog answered by `options`, and returns the recording loaded; a
+// refusal's box is answered (so that the load ends) and fails the test.
+AcquisitionDataSPtr ReadWithOptions(const QString& path, const std::function<void(QWidget*)>& options)
+{
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        options(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    EXPECT_TRUE(QUOR_EVENTUALLY(events.Ended(), events.order, 30000));
+    EXPECT_EQ(boxes.join('\n').toStdString(), "");
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    return events.recordingWhenLoaded;
+}
+
 class RecordingOpenerTest : public ::testing::Test
 {
 protected:
@@ -242,10 +264,7 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
     }
     const QString path = WriteFile(QStringLiteral("separator_ends_every_line_%1.csv").arg(c.name), text);
 
-    OpenBiometricAnd3rdPartyFile opener;
-    Events events(opener);
     QStringList rows;
-    QStringList boxes; // a refusal, answered so that the load ends
     const auto options = AcceptOptions([&](QWidget* dialog) {
         for (QFormLayout* form : dialog->findChildren<QFormLayout*>())
             for (int row = 0; row < form->rowCount(); ++row)
@@ -260,25 +279,13 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
         frequency->selectAll();
         QTest::keyClicks(frequency, QString::number(rate));
     });
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        options(modal);
-    });
-    opener.AsynchronousOpenFile(path);
-    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
-    EXPECT_EQ(boxes.join('\n').toStdString(), "");
-    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    const AcquisitionDataSPtr recording = ReadWithOptions(path, options);
     QStringList expectedRows{"Unit", "What is the frequency?"};
     if (c.timeStamps)
         expectedRows = QStringList{"Unit", "Is the first row for frequency/timestamp?", "Which column is the X column?",
                                    "What is the frequency?"};
     EXPECT_EQ(rows, expectedRows);
-    ASSERT_TRUE(events.recordingWhenLoaded);
-    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    ASSERT_TRUE(recording);
     EXPECT_EQ(recording->GetSamplingFrequency(), rate);
     ASSERT_EQ(recording->GetDataSize(), unsigned(samples));
     for (int direction = 1; direction <= 3; ++direction) {
@@ -332,9 +339,6 @@ TEST_P(SensorColumnTest, TheTypedXColumnReadsThatSensor)
     }
     const QString path = WriteFile(QStringLiteral("sensors_%1.csv").arg(c.name), text);
 
-    OpenBiometricAnd3rdPartyFile opener;
-    Events events(opener);
-    QStringList boxes; // a refusal, answered so that the load ends
     const auto options = AcceptOptions([&](QWidget* dialog) {
         if (c.timeStamps)
             dialog->findChild<QCheckBox*>()->click();
@@ -347,20 +351,8 @@ TEST_P(SensorColumnTest, TheTypedXColumnReadsThatSensor)
         QTest::keyClicks(xColumn, QString::number(c.typedXColumn));
         quortest::GrabEvidence(dialog, QStringLiteral("csv-options-sensors-%1").arg(c.name));
     });
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        options(modal);
-    });
-    opener.AsynchronousOpenFile(path);
-    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
-    EXPECT_EQ(boxes.join('\n').toStdString(), "");
-    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
-    ASSERT_TRUE(events.recordingWhenLoaded);
-    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    const AcquisitionDataSPtr recording = ReadWithOptions(path, options);
+    ASSERT_TRUE(recording);
     EXPECT_EQ(recording->GetSamplingFrequency(), rate);
     ASSERT_EQ(recording->GetDataSize(), unsigned(samples));
     for (int direction = 1; direction <= 3; ++direction) {
