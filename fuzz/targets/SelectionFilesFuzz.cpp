@@ -1,10 +1,12 @@
-// Selection files (".quor_sel") of the raw-data view: the ranges read, then added to the
-// selections of a recording's axis, whose statistics and RMS series follow them.
+// Selection files (".quor_sel") of the raw-data view: the ranges read, fitted to a recording as
+// the page fits them (with the line that says what was cut, dropped or skipped), then added to
+// the selections of a recording's axis, whose statistics and RMS series follow them.
 #include "FuzzSupport.h"
 
 #include "views/SelectionFile.h"
 
 #include <Sismara/RawViewData.h>
+#include <Sismara/SelectionRule.h>
 #include <Tremdex/AcquisitionData.h>
 
 #include <boost/make_shared.hpp>
@@ -28,8 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString path = quorfuzz::WriteInput(QStringLiteral("ranges.quor_sel"), data, size);
     bool readable = false;
-    const QVector<QRectF> selections = sismara::selectionfile::Read(path, &readable);
+    const sismara::selectionfile::Contents contents = sismara::selectionfile::Read(path, &readable);
+    const QVector<QRectF>& selections = contents.selections;
+    const sismara::SelectionRule::Fitted fitted = sismara::SelectionRule::Fit(selections, *recording);
+    sismara::SelectionRule::Describe(fitted, QStringLiteral("ranges.quor_sel"), contents.skippedLines);
     sismara::RawViewData axis(recording, 1);
+    axis.AddSelections(fitted.kept);
+    axis.RemoveSelection(QRectF(0.0, 0.0, 20.0, 1.0));
     axis.AddSelections(selections);
     axis.GetSelectedData();
     axis.GetSelectionsData();

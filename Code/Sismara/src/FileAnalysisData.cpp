@@ -1,5 +1,9 @@
 #include <Sismara/FileAnalysisData.h>
 
+#include <Sismara/SelectionRule.h>
+
+#include <boost/make_shared.hpp>
+
 #include <QtDebug>
 
 namespace dorvan {
@@ -99,6 +103,20 @@ void FileAnalysisData::SetRawData(const RawDataSPtr& data)
         d->psdData->SetRawData(data);
     if (other)
         emit RawDataChanged();
+}
+
+void FileAnalysisData::CarrySelectionsFrom(const FileAnalysisData* before)
+{
+    if (d->rawData && d->rawData->GetAcquisitionData() == d->recording)
+        return;
+    auto raw = boost::make_shared<RawData>(d->recording);
+    const RawDataSPtr previous = before != nullptr && before != this ? before->GetRawData() : RawDataSPtr();
+    if (previous && d->recording) {
+        const SelectionRule::Fitted fitted = SelectionRule::Fit(previous->GetSelections(), *d->recording);
+        raw->AddSelections(fitted.kept, RawViewData::Recompute::LATER);
+        raw->SetSelectionsNote(SelectionRule::Describe(fitted));
+    }
+    SetRawData(raw);
 }
 
 void FileAnalysisData::SetFFTData(const FFTDataSPtr& data)

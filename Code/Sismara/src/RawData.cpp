@@ -6,6 +6,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using tremdex::AcquisitionData;
 using tremdex::AcquisitionDataSPtr;
 
 class RawDataImpl
@@ -113,9 +114,9 @@ void RawData::AddSelection(const QRectF& selection)
     Mirror([&selection](RawViewData& view) { view.AddSelection(selection); });
 }
 
-void RawData::AddSelections(const QVector<QRectF>& selections)
+void RawData::AddSelections(const QVector<QRectF>& selections, RawViewData::Recompute recompute)
 {
-    Mirror([&selections](RawViewData& view) { view.AddSelections(selections); });
+    Mirror([&selections, recompute](RawViewData& view) { view.AddSelections(selections, recompute); });
 }
 
 void RawData::AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress)
@@ -130,6 +131,36 @@ void RawData::AddSelections(const QVector<QRectF>& selections, const tremdex::Co
 void RawData::RemoveSelection(const QRectF& selection)
 {
     Mirror([&selection](RawViewData& view) { view.RemoveSelection(selection); });
+}
+
+void RawData::SetSelectionsNote(const QString& note)
+{
+    if (!d->data)
+        return;
+    for (AcquisitionData::ChannelDirection direction : d->data->GetDataDirections())
+        if (const RawViewDataSPtr axis = GetRawViewData(direction))
+            axis->SetSelectionsNote(note);
+}
+
+QString RawData::GetSelectionsNote() const
+{
+    if (!d->data)
+        return QString();
+    for (AcquisitionData::ChannelDirection direction : d->data->GetDataDirections())
+        if (const RawViewDataSPtr axis = GetRawViewData(direction))
+            if (!axis->GetSelectionsNote().isEmpty())
+                return axis->GetSelectionsNote();
+    return QString();
+}
+
+QVector<QRectF> RawData::GetSelections() const
+{
+    QVector<QRectF> selections;
+    if (d->data)
+        for (AcquisitionData::ChannelDirection direction : d->data->GetDataDirections())
+            if (const RawViewDataSPtr axis = GetRawViewData(direction))
+                selections = axis->GetSelections();
+    return selections;
 }
 
 } // namespace sismara

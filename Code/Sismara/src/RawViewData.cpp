@@ -1,5 +1,7 @@
 #include <Sismara/RawViewData.h>
 
+#include <Sismara/SelectionRule.h>
+
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanAssert.h>
 
@@ -35,6 +37,8 @@ public:
     double end = 0.0;
     double length = 0.0;
     quint64 revision = 0;
+    // What the selections came to be from (SetSelectionsNote); cleared by their next change.
+    QString note;
 
     // The announcer of these data, not of a copy: copying the values leaves it as it is.
     struct Announcement
@@ -55,11 +59,12 @@ public:
     double SamplingFrequency() const { return data ? data->GetSamplingFrequency() : 0.0; }
 
     // The samples [first, first + count) that a selection covers in a recording of `size`
-    // samples: from trunc(fs * left) up to, not including, trunc(fs * right).
+    // samples: from the sample at its left edge up to, not including, the one at its right
+    // edge (SelectionRule::SampleIndex, the rule by which the raw page counts them too).
     static void Range(const QRectF& selection, int size, double fs, int& first, int& count)
     {
-        const double firstIndex = std::max(0.0, std::trunc(fs * selection.left()));
-        const double endIndex = std::min<double>(size, std::trunc(fs * selection.right()));
+        const double firstIndex = std::max(0.0, double(SelectionRule::SampleIndex(selection.left(), fs)));
+        const double endIndex = std::min<double>(size, double(SelectionRule::SampleIndex(selection.right(), fs)));
         first = 0;
         count = 0;
         // A selection that ends before the recording starts, or starts after it ends, holds
@@ -218,6 +223,7 @@ void RawViewData::AddSelection(const QRectF& selection, Recompute recompute)
     MergeSelections();
     if (d->selections == before)
         return;
+    d->note.clear();
     Changed(recompute);
 }
 
@@ -235,6 +241,7 @@ void RawViewData::AddSelections(const QVector<QRectF>& selections, Recompute rec
     MergeSelections();
     if (d->selections == before)
         return;
+    d->note.clear();
     Changed(recompute);
 }
 
@@ -283,6 +290,7 @@ void RawViewData::AddSelections(const QVector<QRectF>& selections, const tremdex
     // values, not the announcer).
     const RawViewDataImpl before = *d;
     d->selections = merged;
+    d->note.clear();
     ++d->revision;
     try {
         ComputeRMS(progress.Stage(0.2, 0.6));
@@ -351,12 +359,23 @@ void RawViewData::RemoveSelection(const QRectF& selection, Recompute recompute)
     }
     if (!changed)
         return;
+    d->note.clear();
     Changed(recompute);
 }
 
 QVector<QRectF> RawViewData::GetSelections() const
 {
     return d->selections;
+}
+
+void RawViewData::SetSelectionsNote(const QString& note)
+{
+    d->note = note;
+}
+
+QString RawViewData::GetSelectionsNote() const
+{
+    return d->note;
 }
 
 void RawViewData::SetOffset(double offset, Recompute recompute)

@@ -120,6 +120,59 @@ TEST(FileAnalysisDataTest, NewRecordingLeavesTheRawDataAlone)
     EXPECT_EQ(first, file.GetRawData()->GetAcquisitionData());
 }
 
+// A recording of `seconds` at 1000 samples per second on the three axes.
+AcquisitionDataSPtr Seconds(int seconds)
+{
+    auto recording = boost::make_shared<AcquisitionData>();
+    recording->SetSamplingFrequency(1000);
+    for (int direction = 1; direction <= 3; ++direction)
+        recording->AddAccelerationData(direction, QVector<double>(seconds * 1000, direction),
+                                       AcquisitionData::ChannelDirection(direction));
+    return recording;
+}
+
+// The selections of the recording before belong to an accepted recording at once, in the raw
+// data every analysis reads: fitted to it, with the note of what was cut or dropped, and the
+// selected samples those of the carried stretches before any statistics are computed.
+TEST(FileAnalysisDataTest, AnAcceptedRecordingTakesTheSelectionsOfTheOneBefore)
+{
+    FileAnalysisData before;
+    before.SetAcquisitionData(Seconds(120));
+    before.CarrySelectionsFrom(nullptr);
+    ASSERT_TRUE(before.GetRawData());
+    EXPECT_TRUE(before.GetRawData()->GetSelections().isEmpty());
+    EXPECT_TRUE(before.GetRawData()->GetSelectionsNote().isEmpty());
+    before.GetRawData()->AddSelection(QRectF(10, 0, 10, 1));
+    before.GetRawData()->AddSelection(QRectF(55, 0, 10, 1));
+    before.GetRawData()->AddSelection(QRectF(90, 0, 10, 1));
+
+    FileAnalysisData file;
+    file.SetAcquisitionData(Seconds(60));
+    QSignalSpy changed(&file, &FileAnalysisData::RawDataChanged);
+    file.CarrySelectionsFrom(&before);
+    const RawDataSPtr raw = file.GetRawData();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(1, changed.count());
+    EXPECT_EQ(file.GetAcquisitionData(), raw->GetAcquisitionData());
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(QVector<QRectF>({QRectF(10, 0, 10, 1), QRectF(55, 0, 5, 1)}),
+                  raw->GetRawViewData(direction)->GetSelections())
+            << direction;
+        EXPECT_EQ(15000, raw->GetRawViewData(direction)->GetSelectedSampleCount()) << direction;
+    }
+    EXPECT_EQ(QStringLiteral("The selection from 90.00 s was dropped: it starts after the recording's end (60.00 s). "
+                             "The selection from 55.00 s was cut at the recording's end (60.00 s)."),
+              raw->GetSelectionsNote());
+
+    // Raw data the file holds for its recording stay as they are.
+    file.CarrySelectionsFrom(&before);
+    EXPECT_EQ(raw, file.GetRawData());
+    EXPECT_EQ(1, changed.count());
+    // The note speaks of the selections as carried: it goes with their first change.
+    raw->RemoveSelection(QRectF(10, 0, 1, 1));
+    EXPECT_TRUE(raw->GetSelectionsNote().isEmpty());
+}
+
 TEST(FileAnalysisDataTest, HoldersKeepWhatTheyTook)
 {
     AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();

@@ -285,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"past_the_end_is_empty", {{11.0, 12.0}}, {QVector<double>()}},
                       // Ending before the recording starts, it holds nothing, not everything.
                       SegmentCase{"before_the_start_is_empty", {{-3.0, -1.0}}, {QVector<double>()}},
-                      SegmentCase{"shorter_than_a_sample", {{2.001, 2.005}}, {QVector<double>()}}),
+                      SegmentCase{"shorter_than_a_sample", {{2.001, 2.005}}, {QVector<double>()}},
+                      // 0.29 s x 100 and 1.14 s x 100 fall a hair below 29 and 114 in doubles: the
+                      // samples at those times are the 29th and the 114th, as the raw page counts them.
+                      SegmentCase{"times_a_hair_below_a_sample", {{0.29, 1.14}}, {Indexes(29, 85)}}),
     [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
 
 // An evaluation reads an axis on several threads while its cache holds a copy of the

@@ -55,6 +55,14 @@ public:
     // Other raw data than those held announce RawDataChanged, and so does every change that the
     // raw data held announce (RawData::Announcer) from then on.
     void SetRawData(const RawDataSPtr& data);
+    // Gives the file raw data over its recording, unless it holds them already: raw data with
+    // the selections of `before`'s (the recording the user worked on before this one; none for
+    // null or this file) fitted to this recording by SelectionRule::Fit, and the note of what
+    // was cut or left out (SelectionRule::Describe). Done when the recording is accepted, so
+    // that the user's selections belong to it before any view takes it, whatever becomes of the
+    // views. The selections are only merged: the raw data view computes what its pages show of
+    // them.
+    void CarrySelectionsFrom(const FileAnalysisData* before);
     // Stores the FFT data and hands them the raw data (possibly none) and spectrum workspace
     // held here.
     void SetFFTData(const FFTDataSPtr& data);

@@ -45,11 +45,20 @@ public:
     // RawViewData::AddSelection / RemoveSelection on X, then Y, then Z.
     void AddSelection(const QRectF& selection);
     // RawViewData::AddSelections on X, then Y, then Z.
-    void AddSelections(const QVector<QRectF>& selections);
+    void AddSelections(const QVector<QRectF>& selections,
+                       RawViewData::Recompute recompute = RawViewData::Recompute::NOW);
     // RawViewData::AddSelections with `progress` on X, then Y, then Z: a cancel throws
     // ComputationStopped, the axes not yet reached then left as they were.
     void AddSelections(const QVector<QRectF>& selections, const tremdex::ComputationProgress& progress);
     void RemoveSelection(const QRectF& selection);
+    // RawViewData::SetSelectionsNote on the axes the recording has.
+    void SetSelectionsNote(const QString& note);
+    // The note of the first of the recording's axes that holds one: what the raw data view says
+    // above its pages. Empty once the selections it speaks of changed.
+    QString GetSelectionsNote() const;
+    // The selections of the recording's last axis: the raw data view keeps those of every axis
+    // alike.
+    QVector<QRectF> GetSelections() const;
     // The sum of the axes' RawViewData::GetRevision: it grows with every change of a selection
     // or an offset of any axis.
     quint64 GetRevision() const;

@@ -89,6 +89,12 @@ public:
     // otherwise recomputes (unless LATER) and emits PropertyChanged.
     void RemoveSelection(const QRectF& selection, Recompute recompute = Recompute::NOW);
     QVector<QRectF> GetSelections() const;
+    // A word on how the selections came to be what they are, when they are not all as the user
+    // gave them (SelectionRule::Describe: carried over from another recording, read from a
+    // selection file): kept with the selections until they next change, then empty. Setting it
+    // announces nothing; it is set with the change of the selections it speaks of.
+    void SetSelectionsNote(const QString& note);
+    QString GetSelectionsNote() const;
 
     // The offset is added to every sample of GetSelectionsData and GetSelectedData; setting it
     // recomputes (unless LATER) and emits PropertyChanged.

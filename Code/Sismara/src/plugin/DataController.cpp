@@ -15,6 +15,8 @@ DataController::~DataController() = default;
 
 bool DataController::Setup(kel::windara::SystemModeIF*) { return true; }
 
+FileAnalysisDataSPtr DataController::GetFile() const { return m_File; }
+
 void DataController::OnFileOpened(FileAnalysisDataSPtr data)
 {
     if (data)

@@ -18,8 +18,8 @@ namespace quor {
 namespace sismara {
 
 // Keeps the most recently imported recording that the mode took (one it refuses for its size
-// is not kept) and the mode's view manager. It adds nothing to the ribbon, and nothing reads what
-// it keeps.
+// is not kept) and the mode's view manager. It adds nothing to the ribbon. The mode carries the
+// selections of the recording it keeps over to the next one it takes.
 class DataController : public kel::windara::ControllerIF
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     ~DataController() override;
 
     bool Setup(kel::windara::SystemModeIF* mode) override;
+    // The recording kept; empty before the first.
+    FileAnalysisDataSPtr GetFile() const;
 
 public slots:
     void OnFileOpened(FileAnalysisDataSPtr data);

@@ -92,7 +92,12 @@ void VibrationMode::OnFileLoaded(const FileAnalysisDataSPtr& data)
         return;
     }
     // A refused recording leaves everything as it was: the views, the recording kept and the
-    // window's title.
+    // window's title. An accepted one takes the selections made on the recording before, into
+    // the raw data that every view and report reads, before any view has it: they are the
+    // user's, whatever becomes of the views (a raw view closed before its pages were built took
+    // them with it).
+    const FileAnalysisDataSPtr before = m_Impl->m_DataController.GetFile();
+    data->CarrySelectionsFrom(before.get());
     m_Impl->m_UpperBodyController.OnFileLoaded(data);
     m_Impl->m_WholeBodyController.OnFileLoaded(data);
     m_Impl->m_DataController.OnFileOpened(data);

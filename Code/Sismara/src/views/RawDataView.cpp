@@ -5,7 +5,6 @@
 #include "views/plots/SampledSeries.h"
 
 #include <Sismara/RawData.h>
-#include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>
@@ -92,15 +91,13 @@ public:
     QMap<int, QPointer<TabInterface>> pages;
     QTabWidget* tabs = nullptr;
     QVBoxLayout* layout = nullptr;
-    // The raw data handed to the file for its recording, and the raw data the pages show:
-    // the two differ until the pages of a new recording are built.
+    // The file's raw data for its recording, and the raw data the pages show: the two differ
+    // until the pages of a new recording are built.
     RawDataSPtr raw;
     AcquisitionDataSPtr recording;
     RawDataSPtr shown;
-    // The selections of the recording before, added once the new pages are built.
-    QVector<QRectF> carried;
-    // Says which of them the recording left too short; hidden when none.
-    QLabel* droppedLine = nullptr;
+    // The raw data's note on their selections (RawData::GetSelectionsNote); hidden when none.
+    QLabel* noteLine = nullptr;
 
     // The axes of the recording, each once.
     QList<QPair<int, RawViewDataSPtr>> Axes(const RawDataSPtr& data) const
@@ -116,7 +113,9 @@ public:
         return axes;
     }
 
-    // The pages of the recording, from its prepared axes.
+    // The pages of the recording, from its prepared axes. They show the selections the raw data
+    // hold: those carried over from the recording before, given them when it was accepted, and
+    // any made since.
     void BuildPages(RawDataView* view, const QVector<PreparedAxis>& axes)
     {
         shown = raw;
@@ -137,15 +136,12 @@ public:
             auto prepared = std::find_if(axes.cbegin(), axes.cend(), [direction](const PreparedAxis& a) {
                 return a.direction == int(direction);
             });
-            const bool ready = prepared != axes.cend() && taken.contains(prepared->direction) &&
-                               axis->GetSelections().isEmpty();
-            // A new page of new raw data holds no selection: nothing to remove.
-            auto* page = new TabInterface(axis, ready);
-            if (prepared != axes.cend()) {
-                page->SetSignalEnvelope(prepared->envelope);
-                if (ready)
-                    page->ShowStatistics(prepared->rmsEnvelope);
-            }
+            const bool ready = prepared != axes.cend() && taken.contains(prepared->direction);
+            auto* page = new TabInterface(axis, ready,
+                                          prepared != axes.cend() ? prepared->envelope
+                                                                  : std::shared_ptr<const SampledEnvelope>());
+            if (prepared != axes.cend() && ready)
+                page->ShowStatistics(prepared->rmsEnvelope);
             QObject::connect(page, &TabInterface::StatisticsWanted, view, [view] { view->UpdateInterface(); });
             QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
             QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
@@ -154,74 +150,12 @@ public:
             tabs->addTab(page, AcquisitionData::ACCELERATION_DIRECTION.value(direction));
             pages.insert(direction, page);
         }
-        if (pages.isEmpty())
-            return;
-
-        const double frequency = recording->GetSamplingFrequency();
-        const double samples = recording->GetDataSize();
-        TabInterface* first = pages.first();
-        QVector<QRectF> kept;
-        // One that starts past the new end holds no sample of it: dropped and said as one cut
-        // too short is.
-        QVector<QRectF> beyond;
-        for (QRectF rect : qAsConst(carried)) {
-            if (frequency * rect.left() > samples) {
-                beyond.append(rect);
-                continue;
-            }
-            if (frequency * rect.right() > samples)
-                rect.setRight(samples / frequency);
-            kept.append(rect);
-        }
-        carried.clear();
-        if (kept.isEmpty()) {
-            SayDropped(beyond, samples / frequency);
-            return;
-        }
-        // All in one step, as a selection file's, on every page. A selection that the new
-        // recording leaves too short goes without a box: the user chose none of them here, and a
-        // box would open in the middle of the import. The line above the pages says which went.
-        const quint64 revision = raw->GetRevision();
-        QVector<QRectF> dropped;
-        for (const QPointer<TabInterface>& page : qAsConst(pages)) {
-            const QSignalBlocker blocker(page.data());
-            const QVector<QRectF> leftOut = page->AddSelections(kept);
-            if (page == first)
-                dropped = leftOut;
-        }
-        dropped += beyond;
-        std::sort(dropped.begin(), dropped.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
-        SayDropped(dropped, samples / frequency);
-        // The pages' statistics are computed once these pages are on show, by the view's one
-        // rule (this runs within the end of a computation); the other views follow the selections
-        // they read now.
-        QMetaObject::invokeMethod(view, [view = QPointer<RawDataView>(view)] {
-            if (view)
-                view->UpdateInterface();
-        }, Qt::QueuedConnection);
-        if (raw->GetRevision() != revision && raw->Announcer() != nullptr)
-            emit raw->Announcer()->PropertyChanged();
+        SayNote();
     }
 
-    // Which carried selections the recording left too short, by their starts; nothing when none.
-    void SayDropped(const QVector<QRectF>& dropped, double duration)
-    {
-        if (dropped.isEmpty()) {
-            noticeline::Say(droppedLine, QString());
-            return;
-        }
-        QStringList starts;
-        for (const QRectF& rect : dropped)
-            starts << QString::number(rect.left(), 'f', 2) + QStringLiteral(" s");
-        const QString text =
-            dropped.size() == 1
-                ? QStringLiteral("The selection from %1 was dropped: on this recording, which ends at %2 s, it holds "
-                                 "fewer than %3 samples.")
-                : QStringLiteral("The selections from %1 were dropped: on this recording, which ends at %2 s, each "
-                                 "holds fewer than %3 samples.");
-        noticeline::Say(droppedLine,
-                        text.arg(starts.join(QStringLiteral(", "))).arg(duration, 0, 'f', 2).arg(PlotSelector::MINIMUM_SAMPLES));
-    }
+    // What the raw data say of how their selections came to be (carried over from the recording
+    // before, read from a selection file), above the pages; hidden when nothing.
+    void SayNote() { noticeline::Say(noteLine, raw ? raw->GetSelectionsNote() : QString()); }
 
     // Gives the pages what was computed for them: true when it set an automatic offset.
     bool ShowStatistics(const QVector<RecomputedAxis>& axes)
@@ -252,10 +186,11 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
     d->layout = new QVBoxLayout(Content());
-    d->droppedLine = new QLabel(this);
-    d->droppedLine->setWordWrap(true);
-    d->droppedLine->hide();
-    d->layout->addWidget(d->droppedLine);
+    d->noteLine = new QLabel(this);
+    d->noteLine->setObjectName(QStringLiteral("SelectionsNote"));
+    d->noteLine->setWordWrap(true);
+    d->noteLine->hide();
+    d->layout->addWidget(d->noteLine);
     d->tabs = new QTabWidget(this);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);
@@ -281,23 +216,19 @@ void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
         _data->GetAcquisitionData() == d->recording)
         return;
 
-    // The selections the file's raw data held (an earlier view, or the recording before).
-    QVector<QRectF> carried;
     const FileAnalysisDataSPtr previous = GetFileAnalysisData();
-    if (previous && previous->GetAcquisitionData() && previous->GetRawData()) {
-        const AcquisitionDataSPtr recording = previous->GetAcquisitionData();
-        for (AcquisitionData::ChannelDirection direction : recording->GetDataDirections())
-            if (RawViewDataSPtr axis = previous->GetRawData()->GetRawViewData(direction))
-                carried = axis->GetSelections();
-    }
-
     SetFileAnalysisData(_data);
     d->recording = _data ? _data->GetAcquisitionData() : AcquisitionDataSPtr();
-    d->raw = boost::make_shared<RawData>(d->recording);
-    d->carried = carried;
-    noticeline::Say(d->droppedLine, QString());
-    if (_data)
-        _data->SetRawData(d->raw);
+    // The file's raw data: given it with the selections of the recording before when it was
+    // accepted, or made by an earlier view of it. A file that has none yet (one not opened
+    // through the import) takes them here, by the same rule, from the file the view showed.
+    if (_data) {
+        _data->CarrySelectionsFrom(previous.get());
+        d->raw = _data->GetRawData();
+    } else {
+        d->raw = boost::make_shared<RawData>(d->recording);
+    }
+    d->SayNote();
 
     d->tabs->clear();
     for (const QPointer<TabInterface>& page : qAsConst(d->pages))
@@ -394,6 +325,14 @@ BaseView::Work RawDataView::RecomputeWork()
                 view->ResultsSetTheirInputs();
         });
     };
+}
+
+void RawDataView::OnRawDataChanged()
+{
+    // The note goes once the selections it speaks of change, and a selection file's comes with
+    // the selections it read.
+    d->SayNote();
+    BaseView::OnRawDataChanged();
 }
 
 void RawDataView::OnRawDataSelectionChanged(QRectF _newSelection)

@@ -26,10 +26,12 @@ QByteArray Format(const QVector<QRectF>& selections)
     return text;
 }
 
-QVector<QRectF> Parse(const QByteArray& text)
+Contents Parse(const QByteArray& text)
 {
-    QVector<QRectF> selections;
+    Contents contents;
+    int number = 0;
     for (const QByteArray& rawLine : text.split('\n')) {
+        ++number;
         const QByteArray line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
@@ -37,19 +39,19 @@ QVector<QRectF> Parse(const QByteArray& text)
         for (const QByteArray& part : line.split(';'))
             if (!part.isEmpty())
                 parts.append(part);
-        if (parts.size() < 4)
-            continue;
         double values[4];
-        bool good = true;
+        bool good = parts.size() >= 4;
         for (int i = 0; i < 4 && good; ++i)
             values[i] = parts[i].trimmed().toDouble(&good);
         // inf and nan convert, but bound no stretch of a recording.
         for (int i = 0; i < 4 && good; ++i)
             good = std::isfinite(values[i]);
         if (good)
-            selections.append(QRectF(values[0], values[1], values[2], values[3]));
+            contents.selections.append(QRectF(values[0], values[1], values[2], values[3]));
+        else
+            contents.skippedLines.append(number);
     }
-    return selections;
+    return contents;
 }
 
 bool Write(const QString& path, const QVector<QRectF>& selections, QString* error)
@@ -57,11 +59,11 @@ bool Write(const QString& path, const QVector<QRectF>& selections, QString* erro
     return kel::utils::WriteWholeFile(path, Format(selections), error);
 }
 
-QVector<QRectF> Read(const QString& path, bool* readable)
+Contents Read(const QString& path, bool* readable)
 {
     QFile file(path);
     *readable = file.open(QIODevice::ReadOnly);
-    return *readable ? Parse(file.readAll()) : QVector<QRectF>();
+    return *readable ? Parse(file.readAll()) : Contents();
 }
 
 } // namespace selectionfile

@@ -16,18 +16,25 @@ namespace selectionfile {
 
 // The file's text for these selections.
 QByteArray Format(const QVector<QRectF>& selections);
-// The selections of a file's text, in file order. A line is trimmed; an empty one is skipped;
-// it is split at ";" with empty parts dropped; a line with fewer than four numbers, or whose
-// first four parts are not all numbers (blanks around them allowed), is skipped; parts after
-// the fourth are ignored.
-QVector<QRectF> Parse(const QByteArray& text);
+
+// What a file's text holds: its selections in file order, and the lines that are no selection
+// (counted from 1).
+struct Contents
+{
+    QVector<QRectF> selections;
+    QVector<int> skippedLines;
+};
+// A line is trimmed; an empty one is passed over; it is split at ";" with empty parts dropped;
+// a line with fewer than four numbers, or whose first four parts are not all finite numbers
+// (blanks around them allowed), is skipped and counted; parts after the fourth are ignored.
+Contents Parse(const QByteArray& text);
 
 // Writes the file in one piece (through a temporary file renamed over the old one), so a
 // failed write leaves the previous file as it was. False on any failure, with the system's
 // reason in `error` ("No space left on device").
 bool Write(const QString& path, const QVector<QRectF>& selections, QString* error);
-// The selections of the file; `readable` tells whether the file could be opened.
-QVector<QRectF> Read(const QString& path, bool* readable);
+// The contents of the file; `readable` tells whether the file could be opened.
+Contents Read(const QString& path, bool* readable);
 
 } // namespace selectionfile
 } // namespace sismara

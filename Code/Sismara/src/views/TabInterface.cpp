@@ -2,6 +2,7 @@
 
 #include "jobs/RawPageComputation.h"
 #include "views/SelectionFile.h"
+#include "views/TypedNumber.h"
 #include "views/dialogs/SavePath.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
@@ -12,6 +13,7 @@
 #include "views/tables/SelectAllOnFocus.h"
 
 #include <Sismara/SelectedSampleTimes.h>
+#include <Sismara/SelectionRule.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/WheelZoomer.h>
@@ -39,6 +41,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -180,6 +183,9 @@ public:
     QPushButton* addButton = nullptr;
     QPushButton* closeButton = nullptr;
 
+    // The envelope of the signal given at construction, for the series made on the first drawing.
+    std::shared_ptr<const SampledEnvelope> signalEnvelope;
+
     // While the page is being built, changes do not refresh: it refreshes once at the end.
     bool building = true;
     // Built on data whose statistics are current for the stored number of averages and no
@@ -210,16 +216,16 @@ int TabInterface::StoredNumberOfAverages()
 
 bool TabInterface::StoredAutoOffset() { return QSettings().value(AUTO_OFFSET_KEY, false).toBool(); }
 
-TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
+TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady, std::shared_ptr<const SampledEnvelope> envelope)
     : QWidget(nullptr)
     , d(new TabInterfaceImpl)
 {
     d->data = std::move(data);
     d->statisticsReady = statisticsReady;
+    d->signalEnvelope = std::move(envelope);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
     if (recording) {
-        const double frequency = recording->GetSamplingFrequency();
-        d->samplingFrequency = frequency > 0.0 && frequency < 4294967296.0 ? quint32(frequency) : 0u;
+        d->samplingFrequency = SelectionRule::WholeFrequency(recording->GetSamplingFrequency());
         d->digitalSamples = recording->GetDigitalChannelData();
         d->digitalFrequency = recording->GetDigitalChannelFrenquency();
         for (int i = 0; i < d->digitalSamples.size(); ++i)
@@ -234,6 +240,10 @@ TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady)
     BuildRmsPlot();
     grid->addWidget(d->rmsPlot, 1, 0);
     BuildRmsStatistics();
+    // The selections the data hold are the user's: shown as they are, the data left alone.
+    for (const QRectF& rect : d->data->GetSelections())
+        AppendSelection(rect);
+    d->sectionsModel->SelectionsChanged();
 
     d->averages->setValue(StoredNumberOfAverages());
     if (StoredAutoOffset())
@@ -571,6 +581,8 @@ void TabInterface::UpdateSignalPlot()
         // another then scales its plot without a pass over its samples.
         if (d->statisticsReady && d->data->GetSelections().isEmpty())
             series->SetExtremes(d->data->GetMinimum() - d->data->GetOffset(), d->data->GetMaximum() - d->data->GetOffset());
+        if (d->signalEnvelope)
+            series->SetEnvelope(std::move(d->signalEnvelope));
         d->signalCurve->SetSeries(series);
     }
     else if (series != nullptr && series->Offset() != d->data->GetOffset()) {
@@ -690,7 +702,7 @@ TabInterface::Fit TabInterface::ClampToRecording(QRectF& rect) const
         rect.setLeft(0.0);
     if (rect.right() > duration)
         rect.setRight(duration);
-    if (rect.width() * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES)
+    if (SelectionRule::SampleCount(rect.left(), rect.right(), d->samplingFrequency) < SelectionRule::MINIMUM_SAMPLES)
         return Fit::TOO_SHORT;
     return Fit::INSIDE;
 }
@@ -964,7 +976,7 @@ void TabInterface::FillSectionsTable()
 {
     if (d->sectionsTable == nullptr)
         return;
-    d->sectionsModel->Renumber();
+    d->sectionsModel->SelectionsChanged();
 }
 
 void TabInterface::OnDeleteSectionClicked(const QModelIndex& index)
@@ -1020,18 +1032,16 @@ void TabInterface::OnAddClicked()
     const double duration = Duration();
     QDialog dialog(this);
     auto* form = new QFormLayout(&dialog);
-    auto* start = new QDoubleSpinBox(&dialog);
-    auto* end = new QDoubleSpinBox(&dialog);
+    // Read as every number field of the program reads what is typed (the locale's decimal
+    // separator or a point) and refused with a word when it is no number: a spin box took
+    // "30,5" as 30, and held an end past the recording at the recording's end.
+    auto* start = new QLineEdit(TypedNumberText(0.0, 3), &dialog);
+    auto* end = new QLineEdit(TypedNumberText(std::min(1.0, duration), 3), &dialog);
     // The start field has the focus when the dialog opens: without its text selected, "5"
     // typed before "0.000" would give 50 s.
     auto* selectAll = new SelectAllOnFocus(&dialog);
-    for (QDoubleSpinBox* box : {start, end}) {
-        box->setDecimals(3);
-        box->setRange(0.0, duration);
-        selectAll->Watch(box);
-    }
-    start->setValue(0.0);
-    end->setValue(std::min(1.0, duration));
+    selectAll->Watch(start);
+    selectAll->Watch(end);
     form->addRow(QStringLiteral("Start time (s):"), start);
     form->addRow(QStringLiteral("End time (s):"), end);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
@@ -1040,14 +1050,36 @@ void TabInterface::OnAddClicked()
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const double first = start->value();
-    const double last = end->value();
+    const auto refuse = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Invalid Input"), text);
+    };
+    double first = 0.0;
+    double last = 0.0;
+    if (!ReadTypedNumber(start->text(), &first)) {
+        refuse(QStringLiteral("The start time \"%1\" is not a number.").arg(start->text()));
+        return;
+    }
+    if (!ReadTypedNumber(end->text(), &last)) {
+        refuse(QStringLiteral("The end time \"%1\" is not a number.").arg(end->text()));
+        return;
+    }
+    if (first < 0.0) {
+        refuse(QStringLiteral("The start time must not be negative."));
+        return;
+    }
+    if (last > duration) {
+        refuse(QStringLiteral("The section ends after the recording, which ends at %1 s.")
+                   .arg(TypedNumberText(duration, 3)));
+        return;
+    }
     if (first >= last) {
-        QMessageBox::warning(this, QStringLiteral("Invalid Input"), QStringLiteral("End time must be greater than start time"));
+        refuse(QStringLiteral("End time must be greater than start time"));
         return;
     }
     const QRectF rect(first, 0.0, last - first, 1.0);
-    if ((last - first) * d->samplingFrequency < PlotSelector::MINIMUM_SAMPLES) {
+    // Counted as a drag's selection is (ClampToRecording): 0.102 s to 1.126 s holds 1024 samples
+    // at 1000 Hz, as 0 s to 1.024 s does.
+    if (SelectionRule::SampleCount(first, last, d->samplingFrequency) < SelectionRule::MINIMUM_SAMPLES) {
         QMessageBox::warning(this, QStringLiteral("Selection error"),
                              QStringLiteral("A wider selection of data with more samples is required."));
         return;
@@ -1073,21 +1105,36 @@ void TabInterface::OnOpenSelection()
 bool TabInterface::OpenSelectionFile(const QString& path)
 {
     bool readable = false;
-    const QVector<QRectF> rects = selectionfile::Read(path, &readable);
-    if (!readable) {
+    const selectionfile::Contents contents = selectionfile::Read(path, &readable);
+    const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    if (!readable || !recording) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file."));
         return false;
     }
+    // A wrong file chosen must not cost the user the selections on show: a file that gives this
+    // recording no selection replaces none.
+    const QString name = QFileInfo(path).fileName();
+    if (contents.selections.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The file %1 holds no selection: none of its lines reads as one. The "
+                                             "selections on show are kept.")
+                                  .arg(name));
+        return false;
+    }
+    const SelectionRule::Fitted fitted = SelectionRule::Fit(contents.selections, *recording);
+    if (fitted.kept.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The file %1 holds no selection of this recording. %2 The selections on "
+                                             "show are kept.")
+                                  .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines)));
+        return false;
+    }
     OnRemoveAllSelection();
-    const int leftOut = AddSelections(rects).size();
-    // One box for the file, however many of its selections are too short.
-    if (leftOut > 0)
-        QMessageBox::warning(this, QStringLiteral("Selection error"),
-                             QStringLiteral("Left out %1 of the file's %2 selections: a selection must contain at least "
-                                            "%3 samples.")
-                                 .arg(leftOut)
-                                 .arg(rects.size())
-                                 .arg(PlotSelector::MINIMUM_SAMPLES));
+    AddSelections(fitted.kept);
+    // What was not taken as the file gives it (lines skipped, selections cut or dropped at the
+    // recording's end) is said above the pages, as for selections carried to a new recording,
+    // until the selections change.
+    d->data->SetSelectionsNote(SelectionRule::Describe(fitted, name, contents.skippedLines));
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModel>
 #include <QDialog>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QTableView>
@@ -433,7 +434,7 @@ private:
     void Answer(QWidget* modal)
     {
         if (qobject_cast<TabInterface*>(modal->parentWidget()) != nullptr) {
-            const QList<QDoubleSpinBox*> fields = modal->findChildren<QDoubleSpinBox*>();
+            const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
             if (fields.size() == 2 && m_Section) {
                 for (int i = 0; i < 2; ++i) {
                     fields[i]->selectAll();

@@ -778,7 +778,7 @@ void TypeSection(TabInterface* page, double start, double end)
     int forms = 0;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         ++forms;
-        const QList<QDoubleSpinBox*> fields = modal->findChildren<QDoubleSpinBox*>();
+        const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
         if (fields.size() < 2) {
             modal->close();
             return;

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -211,7 +212,9 @@ QPushButton* ManageButton(TabInterface* page)
     return nullptr;
 }
 
-TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNamed)
+// The rows are named by their places: after a deletion the rows below move up and take the
+// numbers a reopened table gives them.
+TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsNamingTheOthersByTheirPlaces)
 {
     page->RawDataWasPicked(QRectF(1, 0, 2, 1));
     page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
@@ -231,7 +234,7 @@ TEST_F(PlotToolsTest, TheTableListsTheSelectionsAndDeletesRowsLeavingTheOthersNa
     quortest::GrabEvidence(table->window(), QStringLiteral("sections-table"));
 
     ClickDelete(table, 1);
-    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 3"}));
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 2"}));
     EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.123"}));
     EXPECT_EQ(page->GetSelections().size(), 2);
     EXPECT_EQ(page->GetRawViewData()->GetSelections().size(), 2);
@@ -265,12 +268,50 @@ TEST_F(PlotToolsTest, TheOpenTableFollowsEveryChangeOfTheSelections)
     page->OnSelectionRemoved(QRectF(10, 0, 2.5, 1));
     EXPECT_EQ(Column(table, 1), QStringList({"1.000", "20.000"}));
     EXPECT_EQ(Column(table, 1), starts());
-    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 3"}));
+    EXPECT_EQ(Column(table, 0), QStringList({"Section 1", "Section 2"}));
     page->OnRemoveAllSelection();
     EXPECT_EQ(table->model()->rowCount(), 0);
     page->RawDataWasPicked(QRectF(30, 0, 2, 1));
     EXPECT_EQ(Column(table, 1), QStringList({"30.000"}));
     EXPECT_EQ(Column(table, 0), QStringList({"Section 1"}));
+}
+
+// Deleting "Section 1" and adding a section: no two rows share a name, and the open table
+// names its rows as it does once it is closed and opened again.
+TEST_F(PlotToolsTest, AfterADeleteThenAnAddNoTwoRowsShareANameAndAReopenedTableAgrees)
+{
+    page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    page->RawDataWasPicked(QRectF(20, 0, 5, 1));
+    ManageButton(page)->click();
+    QTableView* table = SectionsTable(page);
+    ASSERT_NE(table, nullptr);
+    ClickDelete(table, 0);
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
+        if (fields.size() != 2) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            fields[i]->selectAll();
+            QTest::keyClicks(fields[i], i == 0 ? QStringLiteral("40") : QStringLiteral("45"));
+        }
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    DialogButton(page, QStringLiteral("Add Section"))->click();
+    QUOR_ASSERT_EVENTUALLY(table->model()->rowCount() == 2, table->model()->rowCount(), 30000);
+    const QStringList names = Column(table, 0);
+    EXPECT_EQ(names, QStringList({"Section 1", "Section 2"}));
+    EXPECT_EQ(Column(table, 1), QStringList({"20.000", "40.000"}));
+    table->window()->resize(500, 300);
+    quortest::GrabEvidence(table->window(), QStringLiteral("sections-after-delete-then-add"));
+
+    DialogButton(page, QStringLiteral("Close"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ManageButton(page)->click();
+    ASSERT_NE(SectionsTable(page), nullptr);
+    EXPECT_EQ(Column(SectionsTable(page), 0), names);
+    EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({"20.000", "40.000"}));
 }
 
 TEST_F(PlotToolsTest, TheMenuRemovesTheRowOfItsSelectionFromAnOpenTable)
@@ -436,23 +477,33 @@ INSTANTIATE_TEST_SUITE_P(Ways, RemovalOnEveryPageTest,
 
 // ------------------------------------------------------------------ numeric selection
 
+// Start and end typed into the form of "Add Section" as a user types them, under the user's
+// locale, then OK: a section added on every page, holding the samples counted as a drag's are
+// (one rule, whatever the start), or a box that says why not, and nothing added.
 struct TypedCase
 {
     const char* name;
-    double start, end;
-    const char* title; // of the box shown; empty when the selection is added
+    const char* start;
+    const char* end;
+    const char* locale; // the user's; empty for the test's own (English)
+    const char* title;  // of the box shown; empty when the section is added
     const char* text;
+    double left, right; // the section added
+    int samples;        // the samples of it that every analysis reads
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedSelectionTest : public PlotToolsTest, public ::testing::WithParamInterface<TypedCase>
 {
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
 };
 
 TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
 {
     const TypedCase& c = GetParam();
+    QLocale::setDefault(c.locale[0] == '\0' ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(c.locale));
     ManageButton(page)->click();
     QList<BoxRecord> boxes;
     int forms = 0;
@@ -462,11 +513,12 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
             return;
         }
         ++forms;
-        const QList<QDoubleSpinBox*> boxes = modal->findChildren<QDoubleSpinBox*>();
+        const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 2);
         // Start, then end, typed as a user would.
         for (int i = 0; i < 2; ++i) {
-            boxes[i]->selectAll();
-            QTest::keyClicks(boxes[i], QString::number(i == 0 ? c.start : c.end, 'f', 3));
+            fields[i]->selectAll();
+            QTest::keyClicks(fields[i], QString::fromLatin1(i == 0 ? c.start : c.end));
         }
         if (forms == 1)
             quortest::GrabEvidence(modal, QStringLiteral("numeric-selection"));
@@ -476,28 +528,48 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
     QTest::qWait(50);
     EXPECT_EQ(forms, 1);
     if (c.title[0] == '\0') {
-        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
         for (int direction = 1; direction <= 3; ++direction) {
             ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 1) << direction;
-            EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.start, 0.0, c.end - c.start, 1.0));
+            EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.left, 0.0, c.right - c.left, 1.0));
+            EXPECT_EQ(view->GetRawViewData(direction)->GetSelectedSampleCount(), c.samples) << direction;
         }
-        EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.start, 'f', 3)}));
+        EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.left, 'f', 3)}));
     } else {
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, QString::fromLatin1(c.title));
-        EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.text));
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.text));
         EXPECT_TRUE(page->GetSelections().isEmpty());
         EXPECT_EQ(SectionsTable(page)->model()->rowCount(), 0);
     }
 }
 
+const char* const INVALID = "Invalid Input";
+const char* const TOO_FEW = "A wider selection of data with more samples is required.";
+
 INSTANTIATE_TEST_SUITE_P(
     Times, TypedSelectionTest,
-    ::testing::Values(TypedCase{"TenToTwelveAndAHalf", 10.0, 12.5, "", ""},
-                      TypedCase{"EndBeforeStart", 5.0, 4.0, "Invalid Input", "End time must be greater than start time"},
-                      TypedCase{"EndAtStart", 4.0, 4.0, "Invalid Input", "End time must be greater than start time"},
-                      TypedCase{"HalfASecond", 1.0, 1.5, "Selection error",
-                                "A wider selection of data with more samples is required."}),
+    ::testing::Values(
+        TypedCase{"TenToTwelveAndAHalf", "10.000", "12.500", "", "", "", 10.0, 12.5, 2500},
+        TypedCase{"EndBeforeStart", "5.000", "4.000", "", INVALID, "End time must be greater than start time", 0.0, 0.0, 0},
+        TypedCase{"EndAtStart", "4.000", "4.000", "", INVALID, "End time must be greater than start time", 0.0, 0.0, 0},
+        TypedCase{"HalfASecond", "1.000", "1.500", "", "Selection error", TOO_FEW, 0.0, 0.0, 0},
+        // 1024 samples wherever they start: 1.126 - 0.102 is 1023.9999999999998 ms in doubles,
+        // and 2.002 s x 1000 is 2001.9999999999998 (the 2002nd sample, not the 2001st).
+        TypedCase{"ExactlyTheFewestFromZero", "0", "1.024", "", "", "", 0.0, 1.024, 1024},
+        TypedCase{"ExactlyTheFewestFromATenthOfASecond", "0.102", "1.126", "", "", "", 0.102, 1.126, 1024},
+        TypedCase{"ExactlyTheFewestEndingAtAnOddProduct", "0.978", "2.002", "", "", "", 0.978, 2.002, 1024},
+        TypedCase{"OneSampleTooFew", "0.102", "1.125", "", "Selection error", TOO_FEW, 0.0, 0.0, 0},
+        // A comma under English is no decimal separator, and never cut off: 30,5 is not 30.
+        TypedCase{"ACommaUnderEnglish", "30,5", "40", "", INVALID, "The start time \"30,5\" is not a number.", 0.0, 0.0, 0},
+        TypedCase{"ACommaUnderGerman", "30,5", "40", "de_DE", "", "", 30.5, 40.0, 9500},
+        TypedCase{"APointUnderGerman", "30.5", "40", "de_DE", "", "", 30.5, 40.0, 9500},
+        TypedCase{"NotANumber", "10", "twelve", "", INVALID, "The end time \"twelve\" is not a number.", 0.0, 0.0, 0},
+        TypedCase{"ANegativeStart", "-1", "10", "", INVALID, "The start time must not be negative.", 0.0, 0.0, 0},
+        // The recording is 60 s long: the end past it is named as such.
+        TypedCase{"AnEndPastTheRecording", "50", "99", "", INVALID,
+                  "The section ends after the recording, which ends at 60.000 s.", 0.0, 0.0, 0},
+        TypedCase{"AnEndAtTheRecordingsEnd", "50", "60", "", "", "", 50.0, 60.0, 10000}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
 // Typed as a user does, into whatever field has the focus, Tab between them: each field's

@@ -8,6 +8,7 @@
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 #include <Tremdex/CSVDataFile.h>
 
+#include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 #include <PlotDriver.h>
@@ -777,30 +778,94 @@ TEST_F(RawDataViewTest, ASecondRecordingKeepsTheSelectionsClippedToItsDuration)
     }
 }
 
-// Carried over to a shorter recording, the selection cut below 1024 samples at its end is
-// left out without a box (the user chose none of them here, and a box would open in the middle
-// of the import), and a line above the pages says which; the others are taken on every page.
-TEST_F(RawDataViewTest, ASecondRecordingLeavesOutTheSelectionItCutsTooShort)
+// Selections carried over to a shorter recording (60 s): each cut at its end, or dropped when it
+// starts after the end or is left with fewer than 1024 samples, without a box (the user chose
+// none of them here, and a box would open in the middle of the import); one line above the
+// pages names what was cut or dropped and why, until the selections change.
+struct CarryCase
 {
+    const char* name;
+    QVector<QRectF> picked; // on the first recording, 120 s
+    QList<QPair<double, double>> kept;
+    const char* line;
+};
+
+void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
+
+class CarryTest : public RawDataViewTest, public ::testing::WithParamInterface<CarryCase>
+{
+};
+
+TEST_P(CarryTest, KeepsCutsOrDropsEachAndSaysWhatItDid)
+{
+    const CarryCase& c = GetParam();
     auto view = ShownView(FileOf(Recording(1000, 120000, [](int, int i) { return i % 11; })));
-    for (double start : {10.0, 59.5, 80.0})
-        view->GetPage(1)->RawDataWasPicked(QRectF(start, 0, 10, 1));
+    for (const QRectF& rect : c.picked)
+        view->GetPage(1)->RawDataWasPicked(rect);
     QList<BoxRecord> boxes;
     quortest::ModalAnswerer answerer(RecordAndClose(boxes));
     view->OnNewFileOpened(FileOf(Recording(1000, 60000, [](int, int i) { return i % 5; })));
     QTest::qWait(100);
     EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
-    QStringList lines;
-    for (QLabel* label : view->findChildren<QLabel*>())
-        if (label->isVisible() && label->text().contains(QStringLiteral("dropped")))
-            lines << label->text();
-    // The one cut short and the one that starts past the new end.
-    EXPECT_EQ(lines, QStringList({"The selections from 59.50 s, 80.00 s were dropped: on this recording, which ends at "
-                                  "60.00 s, each holds fewer than 1024 samples."}));
+    EXPECT_EQ(SelectionLines(view.get()), c.line[0] == '\0' ? QStringList() : QStringList({c.line}));
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), c.kept) << direction;
+        EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), c.kept) << direction;
+    }
+    if (QString::fromLatin1(c.name) == QLatin1String("CutShortAndPastTheEnd"))
+        quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-carried-selection-dropped"));
+
+    // The line speaks of the selections as carried: once they change, it goes.
+    view->GetPage(2)->RawDataWasPicked(QRectF(30, 0, 5, 1));
+    EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()).isEmpty(), SelectionLines(view.get()), 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarryTest,
+    ::testing::Values(
+        CarryCase{"CutShortAndPastTheEnd",
+                  {QRectF(10, 0, 10, 1), QRectF(59.5, 0, 10, 1), QRectF(80, 0, 10, 1)},
+                  {{10, 20}},
+                  "The selection from 80.00 s was dropped: it starts after the recording's end (60.00 s). The "
+                  "selection from 59.50 s was dropped: on this recording, which ends at 60.00 s, it holds fewer than "
+                  "1024 samples."},
+        CarryCase{"TwoPastTheEnd",
+                  {QRectF(10, 0, 10, 1), QRectF(70, 0, 10, 1), QRectF(90, 0, 10, 1)},
+                  {{10, 20}},
+                  "The selections from 70.00 s, 90.00 s were dropped: they start after the recording's end "
+                  "(60.00 s)."},
+        CarryCase{"CutAtTheEnd",
+                  {QRectF(10, 0, 10, 1), QRectF(50, 0, 20, 1)},
+                  {{10, 20}, {50, 60}},
+                  "The selection from 50.00 s was cut at the recording's end (60.00 s)."},
+        CarryCase{"AllWithin", {QRectF(10, 0, 10, 1), QRectF(40, 0, 5, 1)}, {{10, 20}, {40, 45}}, ""}),
+    [](const ::testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
+
+// A recording accepted with the selections of the one before holds them from then on: a raw
+// view made afterwards (another analysis opened, however late) shows them and the line, read
+// from the recording's raw data.
+TEST_F(RawDataViewTest, AViewMadeAfterTheRecordingWasAcceptedShowsWhatWasCarried)
+{
+    const FileAnalysisDataSPtr first = FileOf(Recording(1000, 120000, [](int, int i) { return i % 11; }));
+    {
+        auto view = ShownView(first);
+        view->GetPage(1)->RawDataWasPicked(QRectF(10, 0, 10, 1));
+        view->GetPage(1)->RawDataWasPicked(QRectF(80, 0, 10, 1));
+    }
+    const FileAnalysisDataSPtr second = FileOf(Recording(1000, 60000, [](int, int i) { return i % 5; }));
+    second->CarrySelectionsFrom(first.get());
+    // Before any view took the recording, every analysis reads the carried selection.
+    ASSERT_TRUE(second->GetRawData());
+    EXPECT_EQ(second->GetRawData()->GetRawViewData(3)->GetSelectedSampleCount(), 10000);
+    auto view = ShownView(second);
+    EXPECT_EQ(view->GetFileAnalysisData()->GetRawData(), second->GetRawData());
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), (QList<QPair<double, double>>{{10, 20}}))
             << direction;
-    quortest::GrabEvidence(view.get(), QStringLiteral("raw-view-carried-selection-dropped"));
+    EXPECT_EQ(Statistic(view->GetPage(1), QStringLiteral("Start: ")), QStringLiteral("10.00"));
+    EXPECT_EQ(Statistic(view->GetPage(1), QStringLiteral("Length: ")), QStringLiteral("10.00"));
+    EXPECT_EQ(SelectionLines(view.get()),
+              QStringList({"The selection from 80.00 s was dropped: it starts after the recording's end (60.00 s)."}));
 }
 
 TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelections)

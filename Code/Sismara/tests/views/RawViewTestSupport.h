@@ -111,6 +111,21 @@ inline QString Statistic(TabInterface* page, const QString& caption, int occurre
     return QString();
 }
 
+// What the line above the view's pages says of its selections (what was cut or dropped of those
+// carried over or read from a file): empty when it is hidden.
+inline QStringList SelectionLines(RawDataView* view)
+{
+    QStringList lines;
+    // Beside the pages' tab widget.
+    auto* tabs = view->findChild<QTabWidget*>();
+    if (tabs == nullptr || tabs->parentWidget() == nullptr)
+        return lines;
+    for (QLabel* label : tabs->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->isVisible() && !label->text().isEmpty())
+            lines << label->text();
+    return lines;
+}
+
 // A message box answered with OK, its title and text kept.
 struct BoxRecord
 {

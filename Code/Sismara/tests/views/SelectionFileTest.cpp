@@ -144,7 +144,66 @@ TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
     page->OnOpenSelection();
     EXPECT_TRUE(user.boxes.isEmpty());
     EXPECT_EQ(page->GetSelections(), (QVector<QRectF>{QRectF(20, 0, 2.5, 1), QRectF(40, 0, 1.25, 1)}));
+    // The lines that are no selection are named, by number (the empty one is none of them).
+    EXPECT_TRUE(QUOR_EVENTUALLY(
+        SelectionLines(view.get()) ==
+            QStringList({"Lines 1, 2, 5 of mixed.quor_sel are not selections and were skipped."}),
+        SelectionLines(view.get()), 30000));
 }
+
+// A file chosen by mistake, or one that holds nothing this recording can take, replaces no
+// selection: the two on show stay, on every page and in what the analyses read, and a box says
+// why.
+struct RefusedFileCase
+{
+    const char* name;
+    QByteArray text;
+    const char* box;
+};
+
+void PrintTo(const RefusedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFileTest : public SelectionFileTest, public ::testing::WithParamInterface<RefusedFileCase>
+{
+};
+
+TEST_P(RefusedFileTest, KeepsTheSelectionsOnShow)
+{
+    const RefusedFileCase& c = GetParam();
+    page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    page->RawDataWasPicked(QRectF(30, 0, 10, 1));
+    const QList<QPair<double, double>> shown{{10, 15}, {30, 40}};
+    WriteAll(Path("chosen.quor_sel"), c.text);
+    FileDialogUser user;
+    user.answers << Path("chosen.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(user.boxes[0].text, QString::fromUtf8(c.box));
+    for (int direction = 1; direction <= 3; ++direction) {
+        EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), shown) << direction;
+        EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), shown) << direction;
+    }
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("15.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        RefusedFileCase{"OneLineOfText", "Dear Sir, please find the measurements attached.\n",
+                        "The file chosen.quor_sel holds no selection: none of its lines reads as one. The selections "
+                        "on show are kept."},
+        RefusedFileCase{"Empty", "",
+                        "The file chosen.quor_sel holds no selection: none of its lines reads as one. The selections "
+                        "on show are kept."},
+        // Made on a longer recording: every selection after this one's end (120 s).
+        RefusedFileCase{"AllAfterTheEnd", "130;0;10;1\nhello world\n150;0;5;1\n",
+                        "The file chosen.quor_sel holds no selection of this recording. Line 2 of chosen.quor_sel is "
+                        "not a selection and was skipped. The selections of chosen.quor_sel from 130.00 s, 150.00 s "
+                        "were dropped: they start after the recording's end (120.00 s). The selections on show are "
+                        "kept."}),
+    [](const ::testing::TestParamInfo<RefusedFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
 {
@@ -221,27 +280,38 @@ TEST_F(SelectionFileTest, OpeningOnOnePageReplacesTheSelectionsOfEveryPage)
     }
 }
 
-TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndShortSelectionsRefused)
+// Made on a longer recording: what this one cannot take as written is named above the pages, as
+// for selections carried over to a new recording, with no box; a line of text among the
+// selections is named by its number.
+TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndWhatItCutsOrDropsIsNamed)
 {
     // Made on a 200 s recording: [130, 140] lies beyond this one, [118, 125] crosses its end
     // at 120 s and [119.5, 130] keeps only half a second, too short.
-    WriteAll(Path("longer.quor_sel"), "5;0;10;1\n130;0;10;1\n118;0;7;1\n119.5;0;10.5;1\n");
+    WriteAll(Path("longer.quor_sel"), "5;0;10;1\nhello world\n130;0;10;1\n118;0;7;1\n119.5;0;10.5;1\n");
     FileDialogUser user;
     user.answers << Path("longer.quor_sel");
     quortest::ModalAnswerer answerer(user.Answer());
     page->OnOpenSelection();
     EXPECT_EQ(Edges(page->GetSelections()), (QList<QPair<double, double>>{{5, 15}, {118, 120}}));
-    ASSERT_EQ(user.boxes.size(), 1);
-    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Selection error"));
-    EXPECT_EQ(user.boxes[0].text,
-              QStringLiteral("Left out 1 of the file's 4 selections: a selection must contain at least 1024 samples."));
+    EXPECT_TRUE(user.boxes.isEmpty()) << (user.boxes.isEmpty() ? std::string() : user.boxes[0].text.toStdString());
+    const QStringList line{
+        "Line 2 of longer.quor_sel is not a selection and was skipped. The selection of longer.quor_sel from "
+        "130.00 s was dropped: it starts after the recording's end (120.00 s). The selection of longer.quor_sel "
+        "from 119.50 s was dropped: on this recording, which ends at 120.00 s, it holds fewer than 1024 samples. The "
+        "selection of longer.quor_sel from 118.00 s was cut at the recording's end (120.00 s)."};
+    EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == line, SelectionLines(view.get()), 30000));
+    view->findChild<QTabWidget*>()->setCurrentWidget(page);
+    quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-of-a-longer-recording"));
+
+    // It speaks of the selections as read: once they change, it goes.
+    page->OnSelectionRemoved(QRectF(5, 0, 10, 1));
+    EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()).isEmpty(), SelectionLines(view.get()), 30000));
 }
 
 // A file of a thousand selections, ten of them too short: every page takes the others in one
 // step (one change for the other views to recompute, not one per selection, which froze the
-// window quadratically) and one box tells how many were left out. Opening it again replaces
-// them.
-TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneBox)
+// window quadratically) and one line names those left out. Opening it again replaces them.
+TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneLine)
 {
     QByteArray text;
     for (int i = 0; i < 1000; ++i)
@@ -255,10 +325,14 @@ TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneBox)
         user.answers << Path("thousand.quor_sel");
         page->OnOpenSelection();
         QTest::qWait(50);
-        ASSERT_EQ(user.boxes.size(), round);
-        EXPECT_EQ(user.boxes.last().title, QStringLiteral("Selection error"));
-        EXPECT_EQ(user.boxes.last().text, QStringLiteral("Left out 10 of the file's 1000 selections: a selection "
-                                                         "must contain at least 1024 samples."));
+        EXPECT_TRUE(user.boxes.isEmpty());
+        QStringList starts;
+        for (int i = 0; i < 10; ++i)
+            starts << QStringLiteral("7.88 s");
+        const QStringList line{QStringLiteral("The selections of thousand.quor_sel from %1 were dropped: on this "
+                                              "recording, which ends at 120.00 s, each holds fewer than 1024 samples.")
+                                   .arg(starts.join(QStringLiteral(", ")))};
+        EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == line, SelectionLines(view.get()), 30000));
         ASSERT_EQ(page->GetSelections().size(), 990);
         EXPECT_EQ(page->GetSelections()[7], QRectF(9.0, 0, 1.5, 1));
         for (int direction = 1; direction <= 3; ++direction) {

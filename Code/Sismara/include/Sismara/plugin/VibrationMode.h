@@ -38,9 +38,10 @@ protected:
     bool OnDeactivate() override;
 
 private slots:
-    // Hands a recording of at least 1024 samples to the hand-arm, then the whole-body, then the
-    // data controller, and names the main window after its file; a shorter one is refused with
-    // a warning box and changes nothing (the window keeps its title).
+    // Gives a recording of at least 1024 samples the selections of the recording before
+    // (FileAnalysisData::CarrySelectionsFrom), hands it to the hand-arm, then the whole-body,
+    // then the data controller, and names the main window after its file; a shorter one is
+    // refused with a warning box and changes nothing (the window keeps its title).
     void OnFileLoaded(const FileAnalysisDataSPtr& data);
 
 private:

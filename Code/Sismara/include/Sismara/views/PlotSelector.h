@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/SelectionRule.h>
 #include <Sismara/SismaraExport.h>
 
 #include <qwt_plot_picker.h>
@@ -16,8 +17,8 @@ class SISMARA_EXPORT PlotSelector : public QwtPlotPicker
     Q_OBJECT
 
 public:
-    // The fewest samples a selection holds.
-    static constexpr int MINIMUM_SAMPLES = 1024;
+    // The fewest samples a selection holds (SelectionRule, whose count the band follows).
+    static constexpr int MINIMUM_SAMPLES = SelectionRule::MINIMUM_SAMPLES;
 
     // `samplingFrequency`: the page's whole-number sampling frequency.
     PlotSelector(QWidget* canvas, int samplingFrequency);

@@ -48,9 +48,11 @@ public:
     TabInterface* GetPage(int direction) const;
 
 public slots:
-    // Builds the pages for the recording, carrying over the selections the file's raw data
-    // held before (clipped to the new recording). One that the new recording leaves shorter than
-    // 1024 samples is dropped without a box, and a line above the pages says which.
+    // Builds the pages for the recording from the file's raw data, with the selections they
+    // hold: those carried over from the recording before when it was accepted
+    // (FileAnalysisData::CarrySelectionsFrom; taken here from the file shown before for a file
+    // that has no raw data yet). A line above the pages shows the raw data's note on their
+    // selections (what of them was cut or dropped) until they change.
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
     // A page's change of its selections made on every other page (with their signals blocked,
     // so they do not echo it back).
@@ -61,6 +63,7 @@ public slots:
 
 protected:
     QVBoxLayout* GetLayout() const;
+    void OnRawDataChanged() override;
     // The recording and the raw data handed to the file for it.
     ViewInputs CurrentInputs() const override;
     // Prepares the pages of a new recording: each axis' block-RMS series, statistics and

@@ -52,11 +52,14 @@ public:
     // Whether a new page starts with the automatic offset on (off unless the settings say so).
     static bool StoredAutoOffset();
 
-    // `statisticsReady`: the data hold no selection and their RMS series and statistics are
-    // current for StoredNumberOfAverages(), so the page shows them without computing them
-    // again (the view computes the axes of a new recording side by side); otherwise the page
-    // computes them as it is built.
-    explicit TabInterface(RawViewDataSPtr data, bool statisticsReady = false);
+    // The page shows the selections the data hold already (carried over from another
+    // recording, or made on an earlier page of the same data). `statisticsReady`: their RMS
+    // series and statistics are current for StoredNumberOfAverages(), so the page shows them
+    // without computing them again (the view computes the axes of a new recording side by
+    // side); otherwise the page computes them as it is built. `envelope`: that of the
+    // direction's samples (SetSignalEnvelope), found off the window's thread.
+    explicit TabInterface(RawViewDataSPtr data, bool statisticsReady = false,
+                          std::shared_ptr<const SampledEnvelope> envelope = {});
     ~TabInterface() override;
 
     RawViewDataSPtr GetRawViewData() const;
@@ -80,9 +83,12 @@ public:
     bool WriteSelectionFile(const QString& path);
 
     // Replaces the page's selections, on every page, by those of the selection file at `path`
-    // (what "Open" does once a file is chosen). Shows "Could not open file." and changes
-    // nothing when it cannot be read; one box tells how many of its selections were too
-    // short. False when unreadable.
+    // (what "Open" does once a file is chosen), fitted to the recording (SelectionRule::Fit).
+    // What was not taken as the file gives it (lines that are no selection, selections cut or
+    // dropped) is the data's note (RawViewData::SetSelectionsNote), which the view shows above
+    // the pages. Changes nothing, with a box, when the file cannot be read ("Could not open
+    // file."), holds no selection, or none that this recording can take. True when the
+    // selections were replaced.
     bool OpenSelectionFile(const QString& path);
 
     // The sections table: opens (or raises) the "Manage Data Sections" dialog.

@@ -1,10 +1,12 @@
 #include <Sismara/views/PlotSelector.h>
 
+#include <Sismara/SelectionRule.h>
+
 #include <qwt_plot.h>
 
 #include <QPen>
 
-#include <cmath>
+#include <algorithm>
 
 namespace dorvan {
 namespace quor {
@@ -36,9 +38,12 @@ void PlotSelector::move(const QPoint& pos)
     const QwtPlot* plot = this->plot();
     if (plot == nullptr)
         return;
-    const double seconds = std::abs(plot->invTransform(xAxis(), pos.x()) - plot->invTransform(xAxis(), m_DragStart.x()));
+    const double here = plot->invTransform(xAxis(), pos.x());
+    const double start = plot->invTransform(xAxis(), m_DragStart.x());
+    // Counted as the page counts the selection it is given, and as the analyses take it.
+    const qint64 samples = SelectionRule::SampleCount(std::min(here, start), std::max(here, start), m_SamplingFrequency);
     QPen pen = rubberBandPen();
-    pen.setColor(m_SamplingFrequency * seconds < MINIMUM_SAMPLES ? Qt::red : Qt::black);
+    pen.setColor(samples < MINIMUM_SAMPLES ? Qt::red : Qt::black);
     setRubberBandPen(pen);
 }
 

@@ -1,5 +1,7 @@
 #include "views/tables/NumberCellDelegate.h"
 
+#include "views/TypedNumber.h"
+
 #include <QLineEdit>
 #include <QLocale>
 
@@ -42,19 +44,8 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     if (edit == nullptr)
         return;
     const QString text = edit->text().trimmed();
-    bool number = text.isEmpty();
     double value = 0.0;
-    // No group separators: under a locale that groups with a point, "1.500" would be 1500 where
-    // the user, as in the files, meant 1.5; a typed value is never grouped.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(c.numberOptions() | QLocale::RejectGroupSeparator);
-    if (!number)
-        value = locale.toDouble(text, &number);
-    // A point is a decimal point in every locale's table as in the files.
-    if (!number)
-        value = c.toDouble(text, &number);
+    const bool number = text.isEmpty() || ReadTypedNumber(text, &value);
     if (!number || !std::isfinite(value) || value < m_Minimum || value > m_Maximum
         || !model->setData(index, value, Qt::EditRole))
         emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());

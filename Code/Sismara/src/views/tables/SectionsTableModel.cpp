@@ -17,7 +17,7 @@ SectionsTableModel::SectionsTableModel(std::function<QVector<Section>()> section
     : QAbstractTableModel(parent)
     , m_Sections(std::move(sections))
 {
-    Renumber();
+    SelectionsChanged();
 }
 
 SectionsTableModel::~SectionsTableModel() = default;
@@ -34,7 +34,7 @@ QVariant SectionsTableModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case 0:
         if (role == Qt::DisplayRole)
-            return QStringLiteral("Section %1").arg(m_Numbers.value(section.id));
+            return QStringLiteral("Section %1").arg(index.row() + 1);
         if (role == Qt::UserRole)
             return section.id;
         break;
@@ -74,17 +74,7 @@ void SectionsTableModel::SelectionsChanged()
 {
     beginResetModel();
     m_Rows = m_Sections();
-    QHash<int, int> numbers;
-    for (int row = 0; row < m_Rows.size(); ++row)
-        numbers.insert(m_Rows[row].id, m_Numbers.value(m_Rows[row].id, row + 1));
-    m_Numbers = numbers;
     endResetModel();
-}
-
-void SectionsTableModel::Renumber()
-{
-    m_Numbers.clear();
-    SelectionsChanged();
 }
 
 } // namespace sismara

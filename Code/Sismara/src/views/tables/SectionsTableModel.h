@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QVector>
 
 #include <functional>
@@ -12,9 +11,9 @@ namespace sismara {
 
 // The "Manage Data Sections" table of a raw page: one row per selection of the page, read
 // from the page's own list whenever the table asks, so a row never shows a selection the page
-// no longer has. Columns: "Section %1", the start and the end in seconds (3 decimals shown, the
-// exact value under Qt::UserRole) and the row's "Delete" button. Column 0 holds the
-// selection's id under Qt::UserRole.
+// no longer has. Columns: "Section %1" (the row's number), the start and the end in seconds
+// (3 decimals shown, the exact value under Qt::UserRole) and the row's "Delete" button. Column
+// 0 holds the selection's id under Qt::UserRole.
 class SectionsTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,17 +36,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The page's list changed: the rows follow. A selection new to the table is numbered by
-    // its row; the others keep their numbers, so deleting "Section 2" of three leaves
-    // "Section 1" and "Section 3".
+    // The page's list changed: the rows follow, numbered 1, 2, 3... by their places, as a
+    // newly opened table numbers them. Names kept across a deletion met the next addition's
+    // number ("Section 2" twice after deleting "Section 1" and adding one), and a reopened
+    // table named them otherwise than the one open had.
     void SelectionsChanged();
-    // Numbers the rows 1, 2, 3... afresh, as a newly opened table shows them.
-    void Renumber();
 
 private:
     std::function<QVector<Section>()> m_Sections;
     QVector<Section> m_Rows;
-    QHash<int, int> m_Numbers; // selection id -> the number its row shows
 };
 
 } // namespace sismara

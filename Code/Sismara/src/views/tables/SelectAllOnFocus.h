@@ -31,9 +31,21 @@ public:
             edit->installEventFilter(this);
     }
 
+    // Watches a line edit of its own.
+    void Watch(QLineEdit* edit) { edit->installEventFilter(this); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn && qobject_cast<QAbstractSpinBox*>(watched) == nullptr &&
+            qobject_cast<QAbstractSpinBox*>(watched->parent()) == nullptr) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                const QPointer<QLineEdit> guarded = edit;
+                QTimer::singleShot(0, edit, [guarded] {
+                    if (guarded && guarded->hasFocus())
+                        guarded->selectAll();
+                });
+            }
+        } else if (event->type() == QEvent::FocusIn) {
             auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
             if (spin == nullptr)
                 spin = qobject_cast<QAbstractSpinBox*>(watched->parent());

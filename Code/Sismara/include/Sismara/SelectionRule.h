@@ -1,0 +1,68 @@
+#pragma once
+
+#include <Sismara/SismaraExport.h>
+#include <Tremdex/AcquisitionData.h>
+
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// What a selection holds of a recording, by one rule for every way a selection is made: a drag
+// on the raw page, times typed into the sections dialog, a selection file, and the selections
+// carried over to a recording imported after the one they were made on. A selection holds at
+// least MINIMUM_SAMPLES samples, counted as the analyses take them (RawViewData), and lies
+// within the recording.
+class SISMARA_EXPORT SelectionRule
+{
+public:
+    // The fewest samples a selection holds: a 1024-point spectrum.
+    static constexpr int MINIMUM_SAMPLES = 1024;
+
+    // The sample taken at `seconds` at `frequency` samples per second: the whole part of
+    // seconds x frequency, where a product within a millionth of a sample below a whole number
+    // is that number (1.001 s x 1000 is 1000.9999999999999 in doubles, and means sample 1001).
+    static qint64 SampleIndex(double seconds, double frequency);
+    // The samples from `start` up to, not including, `end`: SampleIndex(end) - SampleIndex(start).
+    static qint64 SampleCount(double start, double end, double frequency);
+
+    // The sampling frequency the raw page works with: the recording's, cut to whole hertz (0
+    // for none, or for one out of the range of 32 bits).
+    static quint32 WholeFrequency(double frequency);
+    // The recording's duration in seconds at its whole-number frequency: its number of samples
+    // over WholeFrequency (0 without a frequency).
+    static double Duration(const tremdex::AcquisitionData& recording);
+
+    // Selections laid on a recording they may not have been made on, sorted into what becomes
+    // of each; every list keeps the order of the selections given.
+    struct Fitted
+    {
+        // Within the recording, each clamped to it, and holding at least MINIMUM_SAMPLES.
+        QVector<QRectF> kept;
+        // As given, those of `kept` whose end the recording's end cut.
+        QVector<QRectF> cut;
+        // As given, those left with fewer than MINIMUM_SAMPLES once clamped (none, for one
+        // that ends before the recording starts).
+        QVector<QRectF> tooShort;
+        // As given, those that start at or after the recording's end: they hold no sample of it.
+        QVector<QRectF> afterEnd;
+        // The recording's duration (Duration).
+        double duration = 0.0;
+    };
+    static Fitted Fit(const QVector<QRectF>& selections, const tremdex::AcquisitionData& recording);
+
+    // The line that says what of the selections given was not taken as given (dropped, and why,
+    // or cut at the recording's end), and which lines of a selection file were no selection and
+    // skipped (counted from 1); empty when there is nothing to say. `source` names where they
+    // came from in the sentences, the file's name for a selection file ("of cuts.quor_sel"),
+    // empty for those carried over from the recording before.
+    static QString Describe(const Fitted& fitted, const QString& source = QString(),
+                            const QVector<int>& skippedLines = QVector<int>());
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

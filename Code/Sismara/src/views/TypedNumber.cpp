@@ -1,0 +1,42 @@
+#include "views/TypedNumber.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+bool ReadTypedNumber(const QString& text, double* value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    // No group separators: under a locale that groups with a point, "1.500" would be 1500 where
+    // the user, as in the files, meant 1.5.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(c.numberOptions() | QLocale::RejectGroupSeparator);
+    bool number = false;
+    double read = locale.toDouble(trimmed, &number);
+    // A point is a decimal point in every locale's field as in the files.
+    if (!number)
+        read = c.toDouble(trimmed, &number);
+    if (!number || !std::isfinite(read))
+        return false;
+    *value = read;
+    return true;
+}
+
+QString TypedNumberText(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// A number as the user types it into one of the program's number fields (a table's number
+// cell, the times of a section): the locale's decimal separator and a point are both decimal
+// separators, as in the files; a group separator is refused ("1,500" under English is no 1500,
+// and "1.500" under German no 1500: a typed value is never grouped). Blanks around it are
+// allowed. False, and `value` untouched, for an empty text, anything else, or a value that is
+// not finite.
+bool ReadTypedNumber(const QString& text, double* value);
+
+// A value as such a field shows it: in the locale's form, without group separators, with
+// `decimals` decimals.
+QString TypedNumberText(double value, int decimals);
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
