@@ -1,6 +1,7 @@
 // The raw data view on recordings: pages per direction, selections added, clamped, refused
 // and mirrored, statistics and RMS graph, offset, digital overlay, a second recording, a rate
 // given with a fraction of a hertz.
+#include "PanelDriver.h"
 #include "RawViewTestSupport.h"
 
 #include <Sismara/RawData.h>
@@ -868,14 +869,23 @@ TEST_F(RawDataViewTest, AViewMadeAfterTheRecordingWasAcceptedShowsWhatWasCarried
               QStringList({"The selection from 80.00 s was dropped: it starts after the recording's end (60.00 s)."}));
 }
 
-TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelections)
+// The selections and the offsets are the file's (its raw data), not the view's: a view made
+// again for the same file (another analysis opened) shows them as they were left.
+TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelectionsAndOffsets)
 {
     const FileAnalysisDataSPtr file = FileOf(Recording(1000, 60000, [](int, int i) { return i % 11; }));
     auto view = ShownView(file);
     view->GetPage(2)->RawDataWasPicked(QRectF(3, 0, 4, 1));
+    viewstest::Type(view->GetPage(2)->findChild<QDoubleSpinBox*>(), QStringLiteral("0.5"));
+    ASSERT_EQ(view->GetRawViewData(2)->GetOffset(), 0.5);
     view.reset();
     auto again = ShownView(file);
+    EXPECT_EQ(again->GetFileAnalysisData()->GetRawData(), file->GetRawData());
     EXPECT_EQ(Edges(again->GetPage(1)->GetSelections()), (QList<QPair<double, double>>{{3, 7}}));
+    EXPECT_EQ(again->GetPage(2)->findChild<QDoubleSpinBox*>()->value(), 0.5);
+    EXPECT_EQ(again->GetRawViewData(2)->GetOffset(), 0.5);
+    EXPECT_EQ(again->GetRawViewData(1)->GetOffset(), 0.0);
+    EXPECT_EQ(Statistic(again->GetPage(2), QStringLiteral("Length: ")), QStringLiteral("4.00"));
 }
 
 TEST_F(RawDataViewTest, TheIso2631Part5VariantAddsTheWorkerExposureInputs)
