@@ -497,7 +497,10 @@ void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 class TypedSelectionTest : public PlotToolsTest, public ::testing::WithParamInterface<TypedCase>
 {
 protected:
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    void TearDown() override { QLocale::setDefault(m_Locale); }
+
+private:
+    const QLocale m_Locale; // the default before the case
 };
 
 TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
