@@ -1,9 +1,8 @@
 #include "views/tables/NumberCellDelegate.h"
 
-#include <QLineEdit>
-#include <QLocale>
+#include "views/TypedNumber.h"
 
-#include <cmath>
+#include <QLineEdit>
 
 namespace dorvan {
 namespace quor {
@@ -28,11 +27,7 @@ void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit == nullptr)
         return;
-    const double value = index.data(Qt::EditRole).toDouble();
-    // Without group separators, which a typed value may not hold: 1500 is "1500", not "1.500".
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    edit->setText(locale.toString(value, 'g', QLocale::FloatingPointShortest));
+    edit->setText(TypedNumberText(index.data(Qt::EditRole).toDouble()));
     edit->selectAll();
 }
 
@@ -41,22 +36,10 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit == nullptr)
         return;
-    const QString text = edit->text().trimmed();
-    bool number = text.isEmpty();
     double value = 0.0;
-    // No group separators: under a locale that groups with a point, "1.500" would be 1500 where
-    // the user, as in the files, meant 1.5; a typed value is never grouped.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(c.numberOptions() | QLocale::RejectGroupSeparator);
-    if (!number)
-        value = locale.toDouble(text, &number);
-    // A point is a decimal point in every locale's table as in the files.
-    if (!number)
-        value = c.toDouble(text, &number);
-    if (!number || !std::isfinite(value) || value < m_Minimum || value > m_Maximum
-        || !model->setData(index, value, Qt::EditRole))
+    // An empty cell is 0.
+    const bool number = edit->text().trimmed().isEmpty() || ReadTypedNumber(edit->text(), &value);
+    if (!number || value < m_Minimum || value > m_Maximum || !model->setData(index, value, Qt::EditRole))
         emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
 }
 

@@ -1,0 +1,42 @@
+#include "views/TypedNumber.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+bool ReadTypedNumber(const QString& text, double* value)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return false;
+    // No group separators: under a locale that groups with a point, "1.500" would be 1500 where
+    // the user, as in the files, meant 1.5; a typed value is never grouped.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(c.numberOptions() | QLocale::RejectGroupSeparator);
+    bool number = false;
+    double read = locale.toDouble(typed, &number);
+    if (!number)
+        read = c.toDouble(typed, &number);
+    if (!number || !std::isfinite(read))
+        return false;
+    *value = read;
+    return true;
+}
+
+QString TypedNumberText(double value)
+{
+    // Without group separators, which a typed value may not hold: 1500 is "1500", not "1.500".
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
