@@ -51,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace dorvan::quor::sismara;
 
@@ -160,11 +161,22 @@ QString Letters(QString text)
     return text.remove(QRegularExpression(QStringLiteral("(?m)^\\s*\\d+\\s*$"))).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-class BandPassingNothingTest : public ::testing::TestWithParam<AnalysisKind>
+// An analysis, computed on the window's thread or off it (as a recording of 2^20 samples is).
+class BandPassingNothingTest : public ::testing::TestWithParam<std::tuple<AnalysisKind, bool>>
 {
 protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Threshold = BaseView::BackgroundFromSamples();
+        if (std::get<1>(GetParam()))
+            BaseView::SetBackgroundFromSamples(0);
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
     QTemporaryDir dir;
+
+private:
+    qint64 m_Threshold = 0;
 };
 
 // Cut-offs that pass no band, typed into the FFT view and calculated there: the result view
@@ -174,7 +186,9 @@ protected:
 // writing, the values of the last band limit that passed a band.
 TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
 {
-    const AnalysisKind& kind = GetParam();
+    const AnalysisKind& kind = std::get<0>(GetParam());
+    const QString evidence =
+        QStringLiteral("no-values-%1%2").arg(QLatin1String(kind.name), std::get<1>(GetParam()) ? "-off-thread" : "");
     const bool pdfTools = reporttest::HavePdfTools();
     Views views(kind);
     WeightedAccelerometerBasedView* view = views.result;
@@ -187,7 +201,8 @@ TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
     viewstest::Type(viewstest::LowCutoff(views.fft), QStringLiteral("200"));
     viewstest::Type(viewstest::HighCutoff(views.fft), QStringLiteral("100"));
     viewstest::Calculate(views.fft);
-    ASSERT_NE(viewstest::NothingLine(views.fft), nullptr);
+    ASSERT_TRUE(QUOR_EVENTUALLY(!views.fft->IsComputing() && viewstest::NothingLine(views.fft) != nullptr,
+                                viewstest::StateOf(views.fft), 60000));
 
     views.ShowCurrent(view);
     QLabel* line = viewstest::NothingLine(view);
@@ -199,7 +214,7 @@ TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
     EXPECT_EQ(HistoryRows(view), 0);
     EXPECT_EQ(WeightedBars(view), 0);
     EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
-    quortest::GrabEvidence(view, QStringLiteral("no-values-%1").arg(QLatin1String(kind.name)));
+    quortest::GrabEvidence(view, evidence);
 
     const ExportAlgorithmHandlerSPtr writer(kind.write(views.raw, views.fft, views.psd, view));
     for (const QString name : {"report.txt", "report.pdf"}) {
@@ -216,10 +231,10 @@ TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
             EXPECT_EQ(Letters(facts.text).count(Letters(NO_VALUES)), 1) << facts.words.toStdString();
             EXPECT_FALSE(facts.words.contains(QStringLiteral("Table 1"))) << facts.words.toStdString();
             EXPECT_FALSE(facts.words.contains(QStringLiteral("Running aRMS History"))) << facts.words.toStdString();
-            reporttest::KeepPdfPages(path, QStringLiteral("no-values-%1").arg(QLatin1String(kind.name)));
+            reporttest::KeepPdfPages(path, evidence);
         } else {
             const QString text = ReadText(path);
-            reporttest::KeepReport(path, QStringLiteral("no-values-%1.txt").arg(QLatin1String(kind.name)));
+            reporttest::KeepReport(path, evidence + QStringLiteral(".txt"));
             const QList<QStringList> rows = reporttest::ParseDelimited(text, QLatin1Char('\t'));
             const int heading = rows.indexOf(QStringList{algorithm});
             ASSERT_GE(heading, 0) << text.toStdString();
@@ -243,8 +258,11 @@ TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
     EXPECT_EQ(viewstest::Shown(view), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Analyses, BandPassingNothingTest, ::testing::ValuesIn(KINDS),
-                         [](const ::testing::TestParamInfo<AnalysisKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Analyses, BandPassingNothingTest, ::testing::Combine(::testing::ValuesIn(KINDS), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<AnalysisKind, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_OffTheWindowsThread" : "_OnIt");
+                         });
 
 // The window length typed into the result view, and the report written after it through the
 // wizard: a usable length is the one its values used, which the report writes, a longer one
