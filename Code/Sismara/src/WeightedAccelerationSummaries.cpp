@@ -308,6 +308,8 @@ void WeightedAccelerationSummaries::SetWindowLength(double seconds)
     d->windowLength = seconds;
 }
 
+double WeightedAccelerationSummaries::GetWindowLength() const { return d->windowLength; }
+
 QMap<int, double> WeightedAccelerationSummaries::GetPeak() const { return d->peak; }
 QMap<int, double> WeightedAccelerationSummaries::GetRMS() const { return d->rms; }
 QMap<int, double> WeightedAccelerationSummaries::GetCrestFactor() const { return d->crestFactor; }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <Sismara/SismaraExport.h>
+
+#include <QString>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -13,6 +17,12 @@ struct ButterworthParameters
     double lowCutOff = 0.01; // Hz
     double highCutOff = 500.0; // Hz
 };
+
+// Why a band limit typed in a panel passes nothing (a low cut-off at or above the high one), in
+// words for the user; empty when it passes a band. The FFT and PSD views say it in place of their
+// spectra, and the weighted analyses, which band-limit with the FFT view's, in place of their
+// values.
+SISMARA_EXPORT QString CutoffProblem(const ButterworthParameters& band);
 
 } // namespace sismara
 } // namespace quor

@@ -104,6 +104,7 @@ public:
     void SetBands(const QVector<double>& bands);
     // Length of the time-history windows, in seconds (1 at first).
     void SetWindowLength(double seconds);
+    double GetWindowLength() const;
 
     QMap<int, double> GetPeak() const;
     QMap<int, double> GetRMS() const;

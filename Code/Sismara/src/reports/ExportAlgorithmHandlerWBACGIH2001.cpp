@@ -97,8 +97,10 @@ QString ExportAlgorithmHandlerWBACGIH2001::GetAlgorithmHTML(QPrinter*)
     // The 8-hour values whatever the chosen duration: the table has no section of its own.
     // Its band values are taken with the snapshot, on the window's thread, as the view shows
     // them.
+    // A view that has no values to show (it says why) has no band values beside the TLVs either.
     const WeightedAccelerationSummaries* analysis = GetAlgorithmView()->GetWeightedAccelerationSummaries();
-    return html + ThresholdTable(analysis ? analysis->GetBandSpectrum() : QMap<int, QVector<QPointF>>());
+    const bool values = analysis && GetAlgorithmView()->WhyNothingToShow().isEmpty();
+    return html + ThresholdTable(values ? analysis->GetBandSpectrum() : QMap<int, QVector<QPointF>>());
 }
 
 } // namespace sismara

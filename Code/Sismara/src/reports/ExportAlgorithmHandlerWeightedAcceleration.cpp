@@ -127,8 +127,15 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 
     const SectionSPtr algorithmSection = WeightedResultsReportPart::CreateSections(d->m_algorithmName);
     sections.insert(algorithmSection->name, algorithmSection);
-    d->m_resultsPart.reset(new WeightedResultsReportPart(algorithmSection, summaries, view->GetColumnTitles(),
-                                                         [view](int direction) { return view->GetDirectionGraph(direction); }));
+    // Where the result view shows no values, the report says what the view says, once the view is
+    // current.
+    d->m_resultsPart.reset(new WeightedResultsReportPart(
+        algorithmSection, summaries, view->GetColumnTitles(),
+        [view](int direction) { return view->GetDirectionGraph(direction); },
+        [view] {
+            view->UpdateInterface();
+            return view->WhyNothingToShow();
+        }));
 }
 
 ExportAlgorithmHandlerWeightedAcceleration::~ExportAlgorithmHandlerWeightedAcceleration() = default;

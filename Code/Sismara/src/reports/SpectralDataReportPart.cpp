@@ -3,7 +3,9 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
+#include "views/plots/EmptyPlotFrame.h"
 #include "views/plots/ReadableScales.h"
+#include "views/plots/SpectrumPlot.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
@@ -92,7 +94,7 @@ QString PSDRows(PSDData& psd)
 // The FFT spectrum drawn by a plot made for the picture: bars for third-octave bands, a curve
 // for the amplitude spectrum, nothing for other styles. On the window's thread: the plot is a
 // widget.
-QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int pageWidth)
+QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, double samplingRate, int pageWidth)
 {
     QImage image;
     {
@@ -102,10 +104,13 @@ QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, int page
         KeepScalesReadable(&plot);
         switch (fft.GetGraphStyle()) {
         case OCTAVE_BAND_GRAPH: {
+            // As the view draws them: the bands of the recording's frequencies, the axis spanning them.
+            const QVector<QwtIntervalSample> samples = BandBars::FromBandSpectrum(spectrum, samplingRate);
             auto* bars = new QwtPlotHistogram(QString());
             bars->setZ(10);
-            bars->setSamples(BandBars::FromBandSpectrum(spectrum));
+            bars->setSamples(samples);
             bars->attach(&plot);
+            SpanBands(&plot, samples);
             break;
         }
         case AMPLITUDE_SPECTRUM_GRAPH: {
@@ -190,7 +195,9 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
     values.selected = m_section && m_section->selected;
     if (!values.selected)
         return;
-    const Sources sources(m_file());
+    const FileAnalysisDataSPtr file = m_file();
+    const Sources sources(file);
+    const double rate = SamplingRateOf(file);
     values.fft = bool(sources.fft);
     values.psd = bool(sources.psd);
     if (values.fft)
@@ -227,8 +234,8 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
             const FFTDataSPtr fft = sources.fft;
             const SpectrumSource spectrum = m_fftSpectrum;
             QImage* picture = &direction.fftPicture;
-            pictures.Add([fft, spectrum, d, pageWidth, picture] {
-                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), pageWidth);
+            pictures.Add([fft, spectrum, d, rate, pageWidth, picture] {
+                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), rate, pageWidth);
             });
         }
         if (sources.psd && psdPicture && values.psdNothing.isEmpty()) {

@@ -9,6 +9,7 @@
 
 #include <Utils/ParallelWork.h>
 
+#include <QLocale>
 #include <QWidget>
 
 #include <algorithm>
@@ -120,17 +121,25 @@ QMap<int, QVector<QPointF>> EveryAxis(const QMap<int, QVector<QPointF>>& spectru
     return axes;
 }
 
+// The running-RMS window the history is of, as the view's field names it.
+const QString WINDOW_LENGTH = QStringLiteral("Window length in seconds");
+
+// Seconds in Qt's shortest form, as typed ("0.1", "2.5", "60"), not rounded to two decimals.
+QString WindowLengthText(double seconds) { return QString::number(seconds, 'g', QLocale::FloatingPointShortest); }
+
 const RowForm HTML_ROWS = {QStringLiteral("<tr>"), QStringLiteral("</tr>"), QStringLiteral("<td>"), QStringLiteral("</td>"),
                            QString()};
 
 } // namespace
 
 WeightedResultsReportPart::WeightedResultsReportPart(SectionSPtr section, WeightedAccelerationSummaries* analysis,
-                                                     const QStringList& columnTitles, GraphSource graphs)
+                                                     const QStringList& columnTitles, GraphSource graphs,
+                                                     NothingSource nothing)
     : m_section(std::move(section))
     , m_analysis(analysis)
     , m_columnTitles(columnTitles)
     , m_graphs(std::move(graphs))
+    , m_nothing(std::move(nothing))
 {
 }
 
@@ -158,7 +167,13 @@ void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPict
     values.directionGraph = IsSectionSelected(sections, {QStringLiteral("Direction Graph")});
     values.summaries = IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")});
     values.columnTitles = m_columnTitles;
+    // A view without values says why, which the part writes in place of their tables and
+    // graphs: the analysis still holds those of a band limit no longer on show.
+    values.nothing = m_nothing ? m_nothing() : QString();
+    if (!values.nothing.isEmpty())
+        return;
     values.rateNote = m_analysis->GetSamplingRateNote();
+    values.windowLength = m_analysis->GetWindowLength();
     values.history = m_analysis->GetRMSTimeHistory();
     values.spectrum = m_analysis->GetWeightedSpectrum();
     if (pageWidth <= 0 || !values.directionGraph)
@@ -213,6 +228,15 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
     if (!values.selected)
         return;
     text += QStringLiteral("<h1>") + values.name + QStringLiteral("</h1><br />\n");
+    if (!values.nothing.isEmpty()) {
+        // In place of the tables and graphs, wherever one of them would be written.
+        if (values.statistics || values.summaries || values.directionGraph)
+            text += ParagraphOf(values.nothing);
+        text += standard;
+        text += extra;
+        text += QStringLiteral("<div>\n");
+        return;
+    }
     if (!values.rateNote.isEmpty())
         text += QStringLiteral("<p>") + values.rateNote.toHtmlEscaped() + QStringLiteral("</p>\n");
 
@@ -244,6 +268,8 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
         "<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div>");
     text += QStringLiteral("<br />");
     if (was) {
+        text += QStringLiteral("<p>") + WINDOW_LENGTH + QStringLiteral(": ") + WindowLengthText(values.windowLength) +
+                QStringLiteral("</p>\n");
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
@@ -294,6 +320,15 @@ void WeightedResultsReportPart::AppendText(QString& text, const Values& values, 
     if (!values.selected)
         return;
     text += ExportAlgorithmHandler::JoinFields({values.name}, S);
+    if (!values.nothing.isEmpty()) {
+        // In place of the tables, wherever one of them would be written.
+        if (values.statistics || values.summaries)
+            text += ExportAlgorithmHandler::JoinFields({values.nothing}, S);
+        text += standard + QStringLiteral("\n");
+        text += extra + QStringLiteral("\n");
+        text += QStringLiteral("\n");
+        return;
+    }
     if (!values.rateNote.isEmpty())
         text += ExportAlgorithmHandler::JoinFields({values.rateNote}, S);
 
@@ -317,6 +352,7 @@ void WeightedResultsReportPart::AppendText(QString& text, const Values& values, 
     }
 
     if (values.summaries) {
+        text += ExportAlgorithmHandler::JoinFields({WINDOW_LENGTH, WindowLengthText(values.windowLength)}, S);
         text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Time"), QStringLiteral("X RMS (m/s/s)"),
                                                     QStringLiteral("Y RMS (m/s/s)"), QStringLiteral("Z RMS (m/s/s)"),
                                                     QStringLiteral("Sum RMS (m/s/s)")},

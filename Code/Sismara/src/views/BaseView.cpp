@@ -142,8 +142,9 @@ public:
             // compute again (ShowResultsStanding).
             return;
         }
-        end.TakeShow();
+        // Said before the show, which may ask whether the view has values to show.
         nothing = end.Is(JobEnd::Kind::NOTHING) ? end.GetText() : QString();
+        end.TakeShow();
         const bool set = resultsSetInputs;
         resultsSetInputs = false;
         const ViewInputs computed = set ? q->CurrentInputs() : inputs;
@@ -224,6 +225,9 @@ QString BaseView::WhyResultsNotCurrent() const
         return QString();
     if (d->Failed(inputs))
         return tr("The calculation for the current settings failed: %1").arg(d->failure);
+    const QString problem = InputProblem();
+    if (!problem.isEmpty())
+        return tr("Not computed for the current settings: %1").arg(problem.left(1).toLower() + problem.mid(1));
     return tr("Not computed for the current settings.");
 }
 
@@ -278,6 +282,10 @@ void BaseView::UpdateInterface()
     }
     if (d->rule.IsCurrent(inputs))
         return;
+    // Inputs the view cannot compute with are not computed, nor replaced by others: the strip
+    // says why until they are mended.
+    if (!InputProblem().isEmpty())
+        return;
     Work work = PrepareWork();
     if (work && ComputesInBackground()) {
         d->StartWork(inputs, std::move(work));
@@ -310,11 +318,14 @@ void BaseView::ShowResultsStanding()
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
     const bool failed = d->Failed(inputs);
+    const QString problem = belong || failed ? QString() : InputProblem();
     if (!belong && !d->job.IsRunning())
-        standing = failed ? ComputationBanner::Standing::Failed : ComputationBanner::Standing::NotComputed;
+        standing = failed              ? ComputationBanner::Standing::Failed
+                   : problem.isEmpty() ? ComputationBanner::Standing::NotComputed
+                                       : ComputationBanner::Standing::Refused;
     // A view that never had anything to say has no strip to hide.
     if (d->banner || standing != ComputationBanner::Standing::None || previous)
-        d->Banner()->SetStanding(standing, previous, failed ? d->failure : QString());
+        d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem);
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -338,6 +349,8 @@ void BaseView::ComputeAgain()
 ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->data, OwnInputs()); }
 
 QVariantList BaseView::OwnInputs() const { return {}; }
+
+QString BaseView::InputProblem() const { return QString(); }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 

@@ -30,14 +30,14 @@ public:
     // The spectra on show, directions 1 to 3 at indexes 0 to 2.
     QVector<QVector<QPointF>> spectra{3};
 
-    void Draw(SpectrumPlot& plot, const QVector<QPointF>& spectrum, int style)
+    void Draw(SpectrumPlot& plot, const QVector<QPointF>& spectrum, int style, double samplingRate)
     {
         plot.Clear();
         if (spectrum.isEmpty())
             return; // the plot keeps its titles and is not redrawn
         QString prefix;
         if (style == 0) {
-            if (!plot.DrawBands(spectrum))
+            if (!plot.DrawBands(spectrum, samplingRate))
                 return; // fewer than three bands have no outer edges
             prefix = QStringLiteral("1/3 Octave Band ");
         } else if (style == 1) {
@@ -67,7 +67,8 @@ void FFTDataView::NeedToUpdateGraphs()
 {
     d->frame.Calculate()->setEnabled(true);
     // The file's FFT data hold the panel's values as they stand: the weighted analyses read the
-    // band limit on show, as a report does, and say that their results are not of it.
+    // band limit on show, as a report does, and say that their results are not of it (or, for a
+    // band limit that passes nothing, that they have none).
     PushSettings();
 }
 
@@ -114,8 +115,9 @@ void FFTDataView::ShowSpectra(const QVector<QVector<QPointF>>& spectra, int styl
 {
     d->frame.SetNotice(nothing);
     d->spectra = nothing.isEmpty() ? spectra : QVector<QVector<QPointF>>(3);
+    const double rate = SamplingRateOf(GetFileAnalysisData());
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], style);
+        d->Draw(d->frame.Plot(direction), d->spectra[direction - 1], style, rate);
     d->frame.TakeAmplitudeTitles(GetFileAnalysisData(), [](const QString& amplitude) { return amplitude; });
 }
 
@@ -136,6 +138,8 @@ void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
     if (const tremdex::AcquisitionDataSPtr recording = _data->GetAcquisitionData())
         d->panel.SetHighCutoffMaximum(recording->GetSamplingFrequency() * 0.5);
     _data->SetFFTData(boost::make_shared<FFTData>());
+    // Its bands span the axes as in a fresh view, whatever the recording before left there.
+    d->frame.ForgetBandSpans();
     // The weighted analyses band-limit with these parameters, also before this tab is shown.
     PushParameters();
     UpdateIfShown();
@@ -145,7 +149,9 @@ void FFTDataView::PushParameters()
 {
     PushSettings();
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
+    // The empty plots keep spanning the last band limit that passes a band.
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    if (fft && d->panel.GetCutoffProblem().isEmpty())
         d->frame.SetEmptyBand(fft->GetButterworthParameters(), SamplingRateOf(file));
 }
 

@@ -57,7 +57,9 @@ void HAACGIHView::UpdateInterface()
 void HAACGIHView::ShowThreshold()
 {
     const int index = d->properties.GetThreshold();
-    const bool known = index >= 0 && index < int(sizeof(THRESHOLD_TEXTS) / sizeof(THRESHOLD_TEXTS[0]));
+    // A view without values (it says why) shows no threshold beside none.
+    const bool known = index >= 0 && index < int(sizeof(THRESHOLD_TEXTS) / sizeof(THRESHOLD_TEXTS[0])) &&
+                       WhyNothingToShow().isEmpty();
     SetColumnText(HAACGIH::ACCELERATION_TLV_TITLE, known ? QString::fromLatin1(THRESHOLD_TEXTS[index]) : QString());
 }
 

@@ -19,6 +19,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_histogram.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
 #include <qwt_text.h>
@@ -191,7 +192,7 @@ public:
     // spectrum (a Welch segment longer than the selected samples, a direction without samples)
     // the plot is emptied, its axes and titles kept: what it showed was computed for other
     // parameters or another recording.
-    void Draw(SpectrumPlot& target, const QVector<QPointF>& spectrum, int style, bool decibel)
+    void Draw(SpectrumPlot& target, const QVector<QPointF>& spectrum, int style, bool decibel, double samplingRate)
     {
         target.Clear();
         QwtPlot* plot = target.Plot();
@@ -206,16 +207,21 @@ public:
             return;
         }
         QString bottomTitle;
+        // What the R key refits to: the points drawn.
+        QVector<QPointF> drawn = spectrum;
         if (style == 0) {
             // After a curve the bands go back to the axis they start on, logarithmic and
             // fitted to them: the curve's linear axis from below 0 Hz, or its dB axis from
-            // 1 Hz, would hide the low bands. Otherwise the axis stays as the user zoomed it.
-            if (curveAxes.remove(plot)) {
+            // 1 Hz, would hide the low bands. Otherwise the axis spans the bands, or stays as the
+            // user zoomed it over bands that span the same (SpectrumPlot::DrawBands).
+            if (curveAxes.remove(plot) || !LogarithmicFrequencies(plot)) {
                 plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
-                plot->setAxisAutoScale(QwtPlot::xBottom, true);
+                target.ForgetBandSpan();
             }
-            if (target.DrawBands(spectrum))
+            if (target.DrawBands(spectrum, samplingRate)) {
                 bottomTitle = titles.bottom;
+                drawn = spectrum.mid(0, int(target.Bars()->dataSize()));
+            }
             plot->setAxisTitle(QwtPlot::yLeft, titles.left);
         } else if (style == 1) {
             const QVector<QPointF> points = decibel ? Decibels(spectrum) : spectrum;
@@ -238,7 +244,7 @@ public:
         }
         plot->replot();
         plot->setAxisTitle(QwtPlot::xBottom, bottomTitle);
-        InstallZoom(plot, spectrum, decibel);
+        InstallZoom(plot, drawn, decibel);
     }
 
     // The R key refits to the spectrum drawn last (the plot's wheel zoom is its own).
@@ -393,8 +399,9 @@ void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPoi
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const int style = request.style;
+    const double rate = SamplingRateOf(file);
     for (int direction = 1; direction <= 3; ++direction)
-        d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, request.decibel);
+        d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, request.decibel, rate);
     d->frame.SetNotice(notice);
 
     // The amplitude title follows the raw view's unit.
@@ -426,6 +433,8 @@ void PSDDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
         qDebug("PSDData connected to PropertiesWidget");
         _data->SetPSDData(psd);
         PushParameters();
+        // Its bands span the axes as in a fresh view, whatever the recording before left there.
+        d->frame.ForgetBandSpans();
     }
     // Without a recording too: the plots and the notice must not go on showing the former one.
     UpdateIfShown();
@@ -581,7 +590,9 @@ void PSDDataView::PushParameters()
         return;
     PushCommonParameters(*psd, d->panel);
     psd->SetPSDMethod(d->panel.GetPSDMethod());
-    d->frame.SetEmptyBand(psd->GetButterworthParameters(), SamplingRateOf(file));
+    // The empty plots keep spanning the last band limit that passes a band.
+    if (d->panel.GetCutoffProblem().isEmpty())
+        d->frame.SetEmptyBand(psd->GetButterworthParameters(), SamplingRateOf(file));
 }
 
 } // namespace sismara

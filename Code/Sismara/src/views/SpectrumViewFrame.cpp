@@ -63,6 +63,12 @@ QList<QWidget*> SpectrumViewFrame::Results() const
 
 void SpectrumViewFrame::SetNotice(const QString& text) { noticeline::Say(m_Notice, text); }
 
+void SpectrumViewFrame::ForgetBandSpans()
+{
+    for (const std::unique_ptr<SpectrumPlot>& plot : m_Plots)
+        plot->ForgetBandSpan();
+}
+
 void SpectrumViewFrame::SetEmptyBand(const ButterworthParameters& band, double samplingRate)
 {
     for (const std::unique_ptr<SpectrumPlot>& plot : m_Plots) {

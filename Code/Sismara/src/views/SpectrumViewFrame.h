@@ -48,6 +48,9 @@ public:
     // Direction 1, 2 or 3.
     SpectrumPlot& Plot(int direction) const { return *m_Plots[direction - 1]; }
 
+    // The next bands drawn span each plot's frequency axis, zoomed or not: a new recording's.
+    void ForgetBandSpans();
+
     // The band limit the empty plots' frequency axes span (EmptyPlotFrame).
     void SetEmptyBand(const ButterworthParameters& band, double samplingRate);
 
@@ -82,16 +85,15 @@ ButterworthParameters BandOf(const Panel& panel)
     return band;
 }
 
-// Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel;
-// a band limit that would pass nothing (GetCutoffProblem) is not handed on, so that the
-// analyses that read it keep the last one that passes a band.
+// Hands the spectrum data (FFT or PSD) the graph style, window and band limit of the panel, also
+// a band limit that passes nothing (CutoffProblem): the analyses that band-limit with the FFT
+// data's then say so, as the view does, rather than show the values of a band limit no longer on
+// show.
 template <class Data, class Panel>
 void PushCommonParameters(Data& data, const Panel& panel)
 {
     data.SetGraphStyle(panel.GetGraphStyle());
     data.SetWindowType(panel.GetFilterWindow());
-    if (!panel.GetCutoffProblem().isEmpty())
-        return;
     data.SetButterworthParameters(BandOf(panel));
 }
 

@@ -30,6 +30,14 @@ bool ReadTypedNumber(const QString& text, double* value)
     return true;
 }
 
+QString TypedNumberText(double value)
+{
+    // Without group separators, which a typed value may not hold: 1500 is "1500", not "1.500".
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QString TypedNumberText(double value, int decimals)
 {
     QLocale locale;

@@ -1,6 +1,8 @@
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include "jobs/ComputationCopy.h"
+#include "views/NoticeLine.h"
+#include "views/TypedNumber.h"
 #include "views/plots/EmptyPlotFrame.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -31,6 +34,7 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvan {
@@ -49,8 +53,15 @@ const int SumDirection = WeightedAccelerationSummaries::SumDirection;
 // would read as no vibration.
 const QString NOT_ASSESSED = QStringLiteral("Not assessed: the application does not weight this axis");
 
-// The window when none is typed, seconds.
+// The window when none is typed, seconds (or one sample, for a recording sampled more slowly).
 const double DefaultWindowLength = 0.1;
+
+// What the view says in place of its values when the FFT view's band limit passes no band.
+QString NothingWithBand(const QString& problem)
+{
+    return QStringLiteral("No values to show with the FFT view's band limit: ") + problem.left(1).toLower() +
+           problem.mid(1);
+}
 
 } // namespace
 
@@ -61,6 +72,8 @@ public:
     QTabWidget* directionTabs = nullptr;
     QGroupBox* summaryGroup = nullptr;
     QLineEdit* windowLength = nullptr;
+    // Above the panels: why the view shows no values.
+    QLabel* notice = nullptr;
     QMap<int, QwtPlot*> plots;
     QMap<int, QwtPlotHistogram*> bars;
     QMap<int, HistogramMouseMoveGrabber*> readOuts;
@@ -97,6 +110,89 @@ public:
         const double fs = recording ? recording->GetSamplingFrequency() : 0.0;
         duration = fs > 0.0 ? recording->GetDataSize() / fs : 0.0;
         samplingRate = static_cast<int>(std::trunc(fs));
+        // An empty field reads as the default, which it shows.
+        windowLength->setPlaceholderText(TypedNumberText(DefaultLength()));
+    }
+
+    // The shortest window that holds a sample, as the analysis counts a window's samples
+    // (trunc(trunc(fs) x length)); 0 without a recording.
+    double OneSample() const
+    {
+        if (samplingRate <= 0)
+            return 0.0;
+        double seconds = 1.0 / samplingRate;
+        if (std::trunc(samplingRate * seconds) < 1.0)
+            seconds = std::nextafter(seconds, 1.0);
+        return seconds;
+    }
+
+    double DefaultLength() const { return std::max(DefaultWindowLength, OneSample()); }
+
+    // Whether the analysis can form windows of `seconds`: positive, at least one sample.
+    bool Usable(double seconds) const
+    {
+        return seconds > 0.0 && (samplingRate <= 0 || std::trunc(samplingRate * seconds) >= 1.0);
+    }
+
+    // The length typed, at most the recording's duration; false for a text that is no number.
+    bool Typed(double* seconds) const
+    {
+        if (!ReadTypedNumber(windowLength->text(), seconds))
+            return false;
+        if (duration > 0.0 && *seconds > duration)
+            *seconds = duration;
+        return true;
+    }
+
+    // Why the field's text is no length the analysis can use; empty when it is one (an empty
+    // field is the default length).
+    QString WindowLengthProblem() const
+    {
+        const QString text = windowLength->text();
+        double seconds = 0.0;
+        if (text.trimmed().isEmpty() || (Typed(&seconds) && Usable(seconds)))
+            return QString();
+        const double least = OneSample();
+        return least > 0.0 ? QStringLiteral("The window length \"%1\" is not valid: it must be a number of seconds, "
+                                            "at least %2 (one sample).")
+                                 .arg(text, TypedNumberText(least))
+                           : QStringLiteral("The window length \"%1\" is not valid: it must be a positive number of "
+                                            "seconds.")
+                                 .arg(text);
+    }
+
+    // The field says the length the analysis takes: a longer one than the recording becomes its
+    // duration, and one it cannot take is marked.
+    void ShowWindowLength()
+    {
+        double seconds = 0.0;
+        double typed = 0.0;
+        if (Typed(&seconds) && ReadTypedNumber(windowLength->text(), &typed) && typed > seconds) {
+            // The same length as before: nothing to compute again, nor to type.
+            const QSignalBlocker quiet(windowLength);
+            windowLength->setText(TypedNumberText(seconds));
+        }
+        const QString problem = WindowLengthProblem();
+        windowLength->setStyleSheet(problem.isEmpty() ? QString()
+                                                      : QStringLiteral("QLineEdit { background-color: #ffd6d6; }"));
+        windowLength->setToolTip(problem);
+    }
+
+    // The view has no values to show: why, in place of them.
+    void ShowNothing(const QString& why)
+    {
+        noticeline::Say(notice, why);
+        for (const QMap<int, QLabel*>& column : qAsConst(summaryLabels))
+            for (QLabel* label : column)
+                label->clear();
+        rateNote->hide();
+        historyModel->Clear();
+        for (int direction = 1; direction <= 3; ++direction) {
+            readOuts[direction]->SetSamples({});
+            bars[direction]->setSamples(QVector<QwtIntervalSample>());
+            frames[direction]->SetNote(QString());
+            plots[direction]->replot();
+        }
     }
 
     QwtPlot* CreateDirectionPlot(QWidget* parent, int direction)
@@ -202,7 +298,11 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     , d(new WeightedAccelerometerBasedViewImpl)
 {
     d->columnTitles = columnTitles;
-    auto* mainLayout = new QHBoxLayout(Content());
+    auto* contentLayout = new QVBoxLayout(Content());
+    d->notice = noticeline::Create(this);
+    contentLayout->addWidget(d->notice);
+    auto* mainLayout = new QHBoxLayout;
+    contentLayout->addLayout(mainLayout);
 
     // The panels lie within the view's margins, with none of their own.
     auto* left = new QWidget(this);
@@ -232,7 +332,10 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     connect(d->windowLength, &QLineEdit::textChanged, this, &WeightedAccelerometerBasedView::OnValueChanged);
     d->typingPause.setSingleShot(true);
     d->typingPause.setInterval(TYPING_PAUSE_MS);
-    connect(&d->typingPause, &QTimer::timeout, this, &WeightedAccelerometerBasedView::UpdateIfShown);
+    connect(&d->typingPause, &QTimer::timeout, this, [this] {
+        d->ShowWindowLength();
+        UpdateIfShown();
+    });
     d->TakeRecording(data);
     FollowFFTData();
 }
@@ -259,22 +362,13 @@ void WeightedAccelerometerBasedView::SetAlgorithm(WeightedAccelerationSummaries*
 
 double WeightedAccelerometerBasedView::GetWindowLength() const
 {
-    const QString text = d->windowLength->text();
-    double seconds = text.isEmpty() ? 0.0 : text.toDouble();
-    // "nan" converts, to a length that bounds no window: taken as text that is not a number.
-    if (seconds == 0.0 || std::isnan(seconds))
-        seconds = DefaultWindowLength;
-    if (seconds > d->duration)
-        seconds = d->duration;
-    // A window must hold a sample: the analysis refuses a shorter one and would leave the
-    // results of the previous window on show.
-    if (d->samplingRate > 0 && std::trunc(d->samplingRate * seconds) < 1.0) {
-        seconds = 1.0 / d->samplingRate;
-        if (std::trunc(d->samplingRate * seconds) < 1.0)
-            seconds = std::nextafter(seconds, 1.0);
-    }
-    return seconds;
+    if (d->windowLength->text().trimmed().isEmpty())
+        return d->DefaultLength();
+    double seconds = 0.0;
+    return d->Typed(&seconds) && d->Usable(seconds) ? seconds : 0.0;
 }
+
+QString WeightedAccelerometerBasedView::InputProblem() const { return d->WindowLengthProblem(); }
 
 QWidget* WeightedAccelerometerBasedView::GetDirectionGraph(int direction) const
 {
@@ -300,6 +394,7 @@ void WeightedAccelerometerBasedView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);
     d->TakeRecording(_data);
+    d->ShowWindowLength();
     // The computations read copies of the file, made when they are prepared.
     if (d->analysis)
         d->analysis->SetFileAnalysisData(_data);
@@ -350,6 +445,16 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     // view received it.
     FollowFFTData();
     d->FrameEmptyPlots(file);
+    // A band limit that passes nothing leaves nothing to weigh: said, as the FFT view says it,
+    // not computed into the values of no band limit at all.
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    const QString problem = fft ? CutoffProblem(fft->GetButterworthParameters()) : QString();
+    if (!problem.isEmpty()) {
+        const QString nothing = NothingWithBand(problem);
+        return [this, nothing](const ComputationProgress&) {
+            return JobEnd::Nothing(nothing, [this, nothing] { d->ShowNothing(nothing); });
+        };
+    }
     // What the computation reads: a copy of the selections and settings, the application
     // chosen on show, the window length typed.
     WeightedAccelerationSummaries& computing = *d->computing;
@@ -365,16 +470,19 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
         computing.SetFileAnalysisData(d->copy);
     }
     computing.SetApplication(d->analysis->GetApplication());
-    computing.SetWindowLength(GetWindowLength());
+    const double length = GetWindowLength();
+    computing.SetWindowLength(length);
     const std::shared_ptr<WeightedAccelerationSummaries> lent = d->computing;
-    return [this, lent](const ComputationProgress& progress) {
+    return [this, lent, length](const ComputationProgress& progress) {
         // Its signals are given on the window's thread, by the analysis on show once it has
         // taken the results.
         lent->CalculateQuietly(progress);
-        return JobEnd::Result([this, lent] {
+        return JobEnd::Result([this, lent, length] {
             if (lent != d->computing)
                 return; // of an analysis replaced meanwhile
             d->analysis->TakeResults(*lent);
+            // The length its results are of, which a report writes with them.
+            d->analysis->SetWindowLength(length);
             emit d->analysis->DoneCalculatingWeightedValues();
         });
     };
@@ -382,16 +490,17 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
 
 QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const
 {
-    // Every computation shown leaves a running-RMS history.
-    if (d->historyModel->rowCount() == 0)
+    // Every computation shown leaves a running-RMS history, or says why it has none.
+    if (d->historyModel->rowCount() == 0 && d->notice->isHidden())
         return {};
-    return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable};
+    return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable, d->notice};
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()
 {
     if (!d->analysis)
         return;
+    noticeline::Say(d->notice, QString());
     const QMap<QString, QMap<int, double>> summaries = d->analysis->GetSummaries();
     for (auto title = summaries.cbegin(); title != summaries.cend(); ++title) {
         const QMap<int, QLabel*> labels = d->summaryLabels.value(title.key());

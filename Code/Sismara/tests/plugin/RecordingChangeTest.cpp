@@ -13,6 +13,14 @@
 
 #include <System/System.h>
 
+#include <Evidence.h>
+
+#include <Sismara/views/BaseView.h>
+
+#include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
+#include <qwt_scale_div.h>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QSignalSpy>
@@ -146,7 +154,71 @@ private slots:
         QCOMPARE(afterSlow, fresh);
     }
 
+    // The FFT and PSD band plots of a 1000 samples/s recording imported after a 5000 samples/s
+    // one long enough to be computed off the window's thread: their frequency axes are those of
+    // fresh views of it, spanning its bands up to the one of 500 Hz. The axis once stayed at
+    // the 10 kHz Qwt had rounded the faster recording's bands out to, with bands drawn past
+    // half the rate.
+    void theBandPlotsOfTheNextRecordingAreAsInFreshViews()
+    {
+        const Tone fastTones[3] = {{630.0, 1.0}, {100.0, 1.0}, {1000.0, 1.0}};
+        const QString fast = WriteTones(QStringLiteral("fast_5000_long.txt"), 5000, 210.0, fastTones);
+        const Tone tones[3] = {{8.0, 1.0}, {4.0, 1.0}, {16.0, 1.0}};
+        const QString sine = WriteTones(QStringLiteral("sine_1000.txt"), 1000, 60.0, tones);
+
+        StartWithoutARecording();
+        Open(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"), fast, 5000);
+        const QStringList fastAxes = BandAxes(QStringLiteral("after-5000"));
+        Import(sine, 1000);
+        const QStringList after = BandAxes(QStringLiteral("1000-after-5000"));
+
+        StartWithoutARecording();
+        Open(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"), sine, 1000);
+        const QStringList fresh = BandAxes(QStringLiteral("1000-fresh"));
+        QVERIFY2(fresh != fastAxes, qPrintable(fresh.join(QLatin1Char('|'))));
+        QCOMPARE(after, fresh);
+    }
+
 private:
+    // The FFT and PSD tabs brought to the front in turn, once drawn: each band plot's frequency
+    // axis and the span of its bars. The window is kept as a picture under `name`.
+    QStringList BandAxes(const QString& name)
+    {
+        QStringList axes;
+        for (int i = 1; i <= 2; ++i) {
+            Views()->setCurrentIndex(i);
+            auto* view = qobject_cast<dorvan::quor::sismara::BaseView*>(Views()->widget(i));
+            if (view == nullptr)
+                return {QStringLiteral("(no view)")};
+            const quortest::Awaited drawn = QUOR_AWAIT_OUTCOME(
+                !view->IsComputing() && view->IsCurrent() && !BandPlots(view).isEmpty(), view->IsComputing(), 120000);
+            if (!drawn)
+                return {QString::fromStdString(drawn.Account())};
+            for (QwtPlot* plot : BandPlots(view)) {
+                const QwtInterval axis = plot->axisScaleDiv(QwtPlot::xBottom).interval();
+                const auto* bars = static_cast<const QwtPlotHistogram*>(plot->itemList(QwtPlotItem::Rtti_PlotHistogram).first());
+                axes << QStringLiteral("%1: axis %2..%3, bars %4..%5")
+                            .arg(view->GetTitle())
+                            .arg(axis.minValue())
+                            .arg(axis.maxValue())
+                            .arg(bars->sample(0).interval.minValue())
+                            .arg(bars->sample(int(bars->dataSize()) - 1).interval.maxValue());
+            }
+            quortest::GrabEvidence(plugintest::Window(), QStringLiteral("band-axes-%1-%2").arg(name).arg(i));
+        }
+        return axes;
+    }
+
+    // The plots of a spectrum view that show bars.
+    static QList<QwtPlot*> BandPlots(QWidget* view)
+    {
+        QList<QwtPlot*> plots;
+        for (QwtPlot* plot : view->findChildren<QwtPlot*>())
+            if (!plot->itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty())
+                plots << plot;
+        return plots;
+    }
+
     // Brings the program back to no recording: the last recording imported is announced closed
     // and the analysis that reads none takes the place of the open one.
     void StartWithoutARecording()

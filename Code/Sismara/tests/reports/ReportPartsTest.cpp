@@ -780,7 +780,9 @@ TEST_F(WeightedResultsPartTest, AllTickedWritesTablesHooksAndGraphs)
 {
     const QSize shown = graphs.plots[0]->size();
     const QString html = Html();
-    ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING + "<table><tr>"));
+    // The window the history is of heads it.
+    ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING +
+                                "<p>Window length in seconds: 10</p>\n<table><tr>"));
     EXPECT_TRUE(html.endsWith("<extra/><div>\n"));
 
     // Table 2: one row per window of the history, time and the four values.
@@ -825,7 +827,7 @@ TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
             fields << F2(summaries.value(title).value(k));
         expected += SUM_LABELS[k - 1] + ";" + fields.join(';') + "\n";
     }
-    expected += "Time;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n";
+    expected += "Window length in seconds;10\nTime;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n";
     const auto history = analysis.GetRMSTimeHistory();
     for (int i = 0; i < history.first().size(); ++i) {
         expected += F2(history.first()[i].x());
@@ -857,6 +859,27 @@ TEST_F(WeightedResultsPartTest, UntickedWritesNothing)
     EXPECT_EQ(Html(), QString());
     EXPECT_EQ(Text(";"), QString());
     EXPECT_EQ(standardCalls + extraCalls, 0);
+}
+
+// A result view that shows no values says why, and the part says the same in place of its
+// tables and graphs (the analysis still holds the values of other settings), with the
+// standard's lines; nothing of it where the part is not ticked.
+TEST_F(WeightedResultsPartTest, SaysWhyTheViewShowsNoValuesInPlaceOfThem)
+{
+    const QString why = QStringLiteral("No values to show: <a reason> & why.");
+    WeightedResultsReportPart saying{section, &analysis, HAND_ARM_TITLES, graphs.Source(), [why] { return why; }};
+    const auto standard = [] { return QStringLiteral("<standard/>"); };
+    const auto extra = [] { return QStringLiteral("<extra/>"); };
+    EXPECT_EQ(saying.GetHTML(PAGE_WIDTH, standard, extra),
+              "<h1>" + NAME + "</h1><br />\n<p>" + why.toHtmlEscaped() + "</p>\n<standard/><extra/><div>\n");
+    EXPECT_EQ(saying.GetText(";", [] { return QStringLiteral("standard"); }, [] { return QStringLiteral("extra"); }),
+              NAME + "\n" + why + "\nstandard\nextra\n\n");
+    const WeightedResultsReportPart::Values values = saying.Take(PAGE_WIDTH);
+    EXPECT_TRUE(values.graphs.isEmpty());
+    EXPECT_TRUE(values.history.isEmpty());
+
+    section->selected = false;
+    EXPECT_EQ(saying.GetHTML(PAGE_WIDTH, standard, extra), QString());
 }
 
 // A history of thousands of rows is written in pieces, each further along the bar's share it
@@ -952,10 +975,12 @@ TEST(WeightedResultsPart, MissingValuesAndEmptyHistory)
                                    [](int) { return nullptr; });
     auto none = [] { return QString(); };
     EXPECT_EQ(part.GetText(";", none, none), "N\nTitles;A;B C\nX;1.00;10.00\nY;2.00\nZ;3.00;30.00\nSum;4.00\n"
+                                             "Window length in seconds;1\n"
                                              "Time;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n\n\n\n");
     const QString html = part.GetHTML(PAGE_WIDTH, none, none);
     EXPECT_TRUE(html.contains("<th style='text-align:center; vertical-align:middle;'>B\nC</th>"));
     EXPECT_TRUE(html.contains("(m/s&sup2;)</th></tr></table>" + TABLE3_HEADING + "<table>"));
+    EXPECT_TRUE(html.contains(TABLE2_HEADING + "<p>Window length in seconds: 1</p>\n<table>"));
     EXPECT_FALSE(html.contains("<tr><td>"));
     EXPECT_FALSE(html.contains("<img"));
 }

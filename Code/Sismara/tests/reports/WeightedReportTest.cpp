@@ -252,6 +252,8 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
                 fields << ShownSummary(summaries.value(title).value(k));
         text += labels[k - 1] + S + fields.join(S) + "\n";
     }
+    // The window the history is of, as the view takes it from its field.
+    text += "Window length in seconds" + S + QString::number(view->GetWindowLength()) + "\n";
     text += "Time" + S + "X RMS (m/s/s)" + S + "Y RMS (m/s/s)" + S + "Z RMS (m/s/s)" + S + "Sum RMS (m/s/s)\n";
     const auto history = view->GetWeightedAccelerationSummaries()->GetRMSTimeHistory();
     for (int i = 0; i < history.first().size(); ++i) {

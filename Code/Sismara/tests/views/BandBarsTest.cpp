@@ -117,4 +117,46 @@ TEST(BandBars, OverCentresSkipsWhatHasNoBand)
     EXPECT_TRUE(BandBars::OverCentres({1.0}, CENTRES, 0).isEmpty()); // 0.02 Hz has no lower neighbour
 }
 
+
+// The bars of a recording's bands: those that start below half its sampling rate, each with the
+// edges it has among all the bands. Over the centres 0.02 Hz to 400 Hz: at 500 samples/s the
+// last is the 250 Hz band [225, 282.5), which holds 250 Hz; the 315 Hz band, from 282.5 Hz,
+// comes in just above 565 samples/s, not at 565; without a rate every bar stays.
+struct RateCase
+{
+    const char* name;
+    double rate;
+    int bars;
+    double lastUpper;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class BandBarsOfARecording : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(BandBarsOfARecording, StartBelowHalfTheRate)
+{
+    const RateCase& c = GetParam();
+    QVector<QPointF> points;
+    for (double centre : CENTRES)
+        points.append(QPointF(centre, 1.0));
+    const QVector<QwtIntervalSample> all = BandBars::FromBandSpectrum(points);
+    const QVector<QwtIntervalSample> bars = BandBars::FromBandSpectrum(points, c.rate);
+    ASSERT_EQ(bars.size(), c.bars);
+    EXPECT_DOUBLE_EQ(bars.last().interval.maxValue(), c.lastUpper);
+    for (int i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(bars[i].interval, all[i].interval) << i;
+        EXPECT_LT(bars[i].interval.minValue(), c.rate > 0.0 ? c.rate / 2.0 : 1e300) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BandBarsOfARecording,
+                         ::testing::Values(RateCase{"FiveHundred", 500.0, 42, 282.5},
+                                           RateCase{"JustAboveTheNextBandsLowerEdge", 566.0, 43, 357.5},
+                                           RateCase{"AtTheNextBandsLowerEdgeTwice", 565.0, 42, 282.5},
+                                           RateCase{"NotKnown", 0.0, 44, 450.0}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
 } // namespace

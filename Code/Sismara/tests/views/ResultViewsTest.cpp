@@ -10,6 +10,7 @@
 #include "PlotDriver.h"
 #include "RawViewTestSupport.h"
 #include "ReferenceTable.h"
+#include "ResultsOnShow.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
 #include "views/plots/EmptyPlotFrame.h"
@@ -38,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSettings>
@@ -558,42 +560,131 @@ struct WindowCase
 {
     const char* name;
     QString text;
+    // The language the user types in: its decimal separator and a point are both decimal
+    // separators, as in the program's other number fields.
+    QLocale::Language language;
+    // The length the history is computed with; 0 where the text is no length the analysis can
+    // use, which nothing is computed with.
     double seconds;
+    // What the field shows once the typing pauses: the length used, or the text refused.
+    QString shown;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowLengthTest : public ResultViewsTest, public ::testing::WithParamInterface<WindowCase>
 {
+protected:
+    void SetUp() override
+    {
+        ResultViewsTest::SetUp();
+        QLocale::setDefault(QLocale(GetParam().language));
+    }
+    void TearDown() override { QLocale::setDefault(m_Locale); }
+
+    // Typed over what the field holds, as a user does.
+    static void TypeOver(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+private:
+    QLocale m_Locale;
 };
 
-// The typed window as the analysis gets it; the history has one row per window.
-TEST_P(WindowLengthTest, TypedWindowReachesTheAnalysis)
+// The window the user types: the history of a usable one is computed with exactly it (one row
+// per window, a row every window length), and the field shows the length used; any other text
+// is never computed with another length in its place (once a tenth of a second, once one
+// sample): the values of the length before stay, dimmed, the field is marked and the view says
+// why, until the field holds a usable length again.
+TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
 {
     const WindowCase& c = GetParam();
     viewstest::ControllerStandIn host;
     auto* view = Opened(host, new HAISO53491View(QStringLiteral("HA"), SineFile(), nullptr));
     ASSERT_TRUE(ShowsResults(view));
     QLineEdit* field = WindowField(view);
-    field->setFocus();
-    QTest::keyClicks(field, c.text);
-    EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
-    const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * c.seconds));
-    EXPECT_TRUE(QUOR_EVENTUALLY(HistoryTable(view)->rowCount() == windows, HistoryTable(view)->rowCount(), 30000));
-    // Once the typing pause is over, the analysis itself holds that history: the window was
-    // not refused, the table shows no stale results.
-    QTest::qWait(500);
-    EXPECT_EQ(view->GetWeightedAccelerationSummaries()->GetRMSTimeHistory().value(1).size(), windows);
+    EXPECT_EQ(field->placeholderText(), QLocale().toString(0.1));
+    // Two seconds first: 30 windows, which stay on show where the next text is refused.
+    TypeOver(field, QStringLiteral("2"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(HistoryTable(view)->rowCount() == 30 && view->IsCurrent(),
+                                HistoryTable(view)->rowCount(), 30000));
+    const std::string before = viewstest::Shown(view);
+    const auto calculations = Calculations(view);
+
+    TypeOver(field, c.text);
+    WeightedAccelerationSummaries* analysis = view->GetWeightedAccelerationSummaries();
+    if (c.seconds > 0.0) {
+        const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * c.seconds));
+        ASSERT_TRUE(QUOR_EVENTUALLY(calculations->count() == 1 && field->text() == c.shown,
+                                    field->text().toStdString(), 30000));
+        EXPECT_EQ(HistoryTable(view)->rowCount(), windows);
+        if (windows > 1) {
+            EXPECT_EQ(HistoryTable(view)->index(1, 0).data().toString(), QString::number(c.seconds, 'f', 2));
+        }
+        EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
+        EXPECT_DOUBLE_EQ(analysis->GetWindowLength(), c.seconds);
+        EXPECT_EQ(analysis->GetRMSTimeHistory().value(1).size(), windows);
+        EXPECT_TRUE(view->IsCurrent());
+        EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+        EXPECT_TRUE(field->toolTip().isEmpty()) << field->toolTip().toStdString();
+        return;
+    }
+
+    const QString problem = QStringLiteral("the window length \"%1\" is not valid: it must be a number of seconds, at "
+                                           "least %2 (one sample).")
+                                .arg(c.text, QLocale().toString(0.001));
+    // Marked once the typing pauses, as a usable length would be computed then.
+    ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
+    EXPECT_EQ(field->toolTip(), problem.left(1).toUpper() + problem.mid(1));
+    EXPECT_EQ(field->text(), c.shown);
+    QTest::qWait(2 * WeightedAccelerometerBasedView::TYPING_PAUSE_MS);
+    view->ComputeAgain();
+    EXPECT_EQ(calculations->count(), 0);
+    EXPECT_EQ(viewstest::Shown(view), before);
+    EXPECT_DOUBLE_EQ(analysis->GetWindowLength(), 2.0);
+    EXPECT_EQ(view->WhyResultsNotCurrent(), QStringLiteral("Not computed for the current settings: ") + problem);
+    const viewstest::Strip strip = viewstest::StripOf(view);
+    EXPECT_EQ(strip.text, "Not computed for the current settings: " + problem.toStdString() +
+                              " The values shown are those of the previous settings.");
+    EXPECT_FALSE(strip.compute);
+    EXPECT_FALSE(strip.bar);
+    viewstest::ExpectDimmed(view, true, c.name);
+    if (std::string(c.name) == "Negative")
+        quortest::GrabEvidence(view, QStringLiteral("window-length-refused"));
+
+    // Mended: the values on show are those of the field again, without a computation.
+    TypeOver(field, QStringLiteral("2"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(field->toolTip().isEmpty(), field->toolTip().toStdString(), 30000));
+    EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+    EXPECT_TRUE(view->IsCurrent());
+    EXPECT_EQ(calculations->count(), 0);
+    viewstest::ExpectDimmed(view, false, c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowLengthTest,
-                         ::testing::Values(WindowCase{"Zero", "0", 0.1}, WindowCase{"NotANumber", "abc", 0.1},
-                                           WindowCase{"NotANumberSpelledOut", "nan", 0.1},
-                                           WindowCase{"Short", "0.05", 0.05}, WindowCase{"Seconds", "2.5", 2.5},
-                                           WindowCase{"Negative", "-1", 0.001},
-                                           WindowCase{"BelowOneSample", "0.0004", 0.001},
-                                           WindowCase{"AboveTheDuration", "75", 60.0}),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowLengthTest,
+    ::testing::Values(WindowCase{"One", "1", QLocale::English, 1.0, "1"},
+                      WindowCase{"OnePointZero", "1.0", QLocale::English, 1.0, "1.0"},
+                      WindowCase{"OneCommaZeroUnderGerman", "1,0", QLocale::German, 1.0, "1,0"},
+                      WindowCase{"OnePointZeroUnderGerman", "1.0", QLocale::German, 1.0, "1.0"},
+                      WindowCase{"Short", "0.05", QLocale::English, 0.05, "0.05"},
+                      WindowCase{"OneSample", "0.001", QLocale::English, 0.001, "0.001"},
+                      // The default, which the empty field shows.
+                      WindowCase{"Empty", "", QLocale::English, 0.1, ""},
+                      WindowCase{"LongerThanTheRecording", "75", QLocale::English, 60.0, "60"},
+                      WindowCase{"LongerThanTheRecordingUnderGerman", "75,5", QLocale::German, 60.0, "60"},
+                      WindowCase{"Zero", "0", QLocale::English, 0.0, "0"},
+                      WindowCase{"Negative", "-5", QLocale::English, 0.0, "-5"},
+                      WindowCase{"NotANumber", "abc", QLocale::English, 0.0, "abc"},
+                      WindowCase{"NotANumberSpelledOut", "nan", QLocale::English, 0.0, "nan"},
+                      // No group separator: neither 10 nor 1 nor a tenth.
+                      WindowCase{"CommaUnderEnglish", "1,0", QLocale::English, 0.0, "1,0"},
+                      WindowCase{"BelowOneSample", "0.0004", QLocale::English, 0.0, "0.0004"}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)
 {

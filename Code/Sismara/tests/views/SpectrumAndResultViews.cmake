@@ -1,8 +1,8 @@
 # The FFT, PSD and weighted-acceleration result views, opened as the vibration mode opens
 # them (ControllerStandIn.h stands in for their controllers; AnalysisStandIn.h opens the
 # four views of an ISO 2631-1 analysis).
-sismara_add_view_test(ResultViewsTest AnalysisStandIn.h ControllerStandIn.h PanelDriver.h RawViewTestSupport.h
-  ReferenceTable.h)
+sismara_add_view_test(ResultViewsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
+  RawViewTestSupport.h ReferenceTable.h ResultsOnShow.h)
 # The plots' empty frame and its note are private to the library; the reference band values
 # are a fixture.
 target_include_directories(SismaraResultViewsTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")

@@ -127,7 +127,8 @@ TEST_F(SpectrumViewsTest, FftBarsPeakInTheBandOfEachSine)
         QwtPlot* plot = Plot(analysis.fft, direction);
         QwtPlotHistogram* bars = Bars(plot);
         ASSERT_TRUE(bars) << direction;
-        EXPECT_EQ(bars->dataSize(), 50u);
+        // The 50 bands up to the one of 500 Hz, half the rate: 45; none above.
+        EXPECT_EQ(bars->dataSize(), 45u);
         const QwtIntervalSample tallest = Tallest(bars);
         const double sine = sinefixture::FREQUENCY[direction];
         EXPECT_LE(tallest.interval.minValue(), sine) << direction;
@@ -259,7 +260,8 @@ TEST_F(SpectrumViewsTest, PsdBarsAddUpToEachTonesMeanSquare)
     for (int direction = 1; direction <= 3; ++direction) {
         const QwtPlotHistogram* bars = Bars(Plot(analysis.psd, direction));
         ASSERT_TRUE(bars) << direction;
-        EXPECT_EQ(bars->dataSize(), 43u);
+        // The 43 bands from 0.1 Hz up to the one of 500 Hz, half the rate: 38.
+        EXPECT_EQ(bars->dataSize(), 38u);
         double sum = 0.0;
         for (size_t i = 0; i < bars->dataSize(); ++i)
             sum += bars->sample(i).value;
@@ -421,7 +423,7 @@ TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
     QwtPlot* plot = Plot(view, 3);
     QwtPlotHistogram* bars = Bars(plot);
     ASSERT_TRUE(bars);
-    EXPECT_EQ(bars->dataSize(), 43u);
+    EXPECT_EQ(bars->dataSize(), 38u);
     const QwtIntervalSample tallest = Tallest(bars);
     EXPECT_LE(tallest.interval.minValue(), 16.0);
     EXPECT_GT(tallest.interval.maxValue(), 16.0);
@@ -509,7 +511,9 @@ TEST_F(SpectrumViewsTest, PsdResetZoomKeepsTheBandsInView)
     QwtPlot* plot = Plot(analysis.psd, 1);
     const QwtPlotHistogram* bars = Bars(plot);
     ASSERT_TRUE(bars);
-    const QVector<QPointF> spectrum = analysis.file->GetPSDData()->GetSpectrum(1, 0, 0, 0, false);
+    // The bands drawn: those of the recording's frequencies.
+    const QVector<QPointF> spectrum =
+        analysis.file->GetPSDData()->GetSpectrum(1, 0, 0, 0, false).mid(0, int(bars->dataSize()));
     const spectrumaxes::Range fitted = spectrumaxes::Widened(spectrumaxes::XRange(spectrum));
     ASSERT_LT(fitted.low, 0.01);
     plot->canvas()->setFocus();
@@ -765,8 +769,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, PsdSegmentFieldTest,
 
 // A band limit whose low cut-off is at or above the high one passes nothing: the FFT view once
 // drew a flat zero line without a word. Calculate draws nothing, the view says why, and the
-// band limit is not handed to the file (the weighted analyses read it); ordered again, the
-// plots come back and the line goes.
+// band limit is handed to the file as typed (the weighted analyses read the FFT view's, and say
+// that it passes nothing); ordered again, the plots come back and the line goes.
 class CutoffOrderTest : public SpectrumViewsTest, public ::testing::WithParamInterface<const char*>
 {
 };
@@ -802,6 +806,12 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
     ASSERT_TRUE(low && high);
     Calculate(view);
     ASSERT_TRUE(Bars(Plot(view, 1)));
+    const auto handedOn = [&analysis, fftView] {
+        return fftView ? analysis.file->GetFFTData()->GetButterworthParameters()
+                       : analysis.file->GetPSDData()->GetButterworthParameters();
+    };
+    const ButterworthParameters passed = handedOn();
+    ASSERT_LT(passed.lowCutOff, passed.highCutOff);
 
     type(low, QStringLiteral("60"));
     type(high, QStringLiteral("10"));
@@ -814,18 +824,18 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
                                                "the band between them would pass nothing.")
                                     .arg(fftView ? QStringLiteral("No spectrum to show: ")
                                                  : QStringLiteral("No PSD to show: ")));
-    const ButterworthParameters handed = fftView ? analysis.file->GetFFTData()->GetButterworthParameters()
-                                                 : analysis.file->GetPSDData()->GetButterworthParameters();
-    EXPECT_LT(handed.lowCutOff, handed.highCutOff);
-    // The empty plots span the band limit last handed on (rounded out to decades), their
-    // values 0 to 1: not Qwt's logarithmic axis of an empty plot, from 1e-100.
+    const ButterworthParameters handed = handedOn();
+    EXPECT_EQ(handed.lowCutOff, 60.0);
+    EXPECT_EQ(handed.highCutOff, 10.0);
+    // The empty plots span the last band limit that passed a band (rounded out to decades),
+    // their values 0 to 1: not Qwt's logarithmic axis of an empty plot, from 1e-100.
     const double nyquist = analysis.file->GetAcquisitionData()->GetSamplingFrequency() * 0.5;
     for (int direction = 1; direction <= 3; ++direction) {
         QwtPlot* plot = Plot(view, direction);
-        EXPECT_LE(AxisLow(plot, QwtPlot::xBottom), handed.lowCutOff) << direction;
-        EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), handed.lowCutOff / 10.0) << direction;
-        EXPECT_GE(AxisHigh(plot, QwtPlot::xBottom), std::min(handed.highCutOff, nyquist)) << direction;
-        EXPECT_LE(AxisHigh(plot, QwtPlot::xBottom), std::min(handed.highCutOff, nyquist) * 10.0) << direction;
+        EXPECT_LE(AxisLow(plot, QwtPlot::xBottom), passed.lowCutOff) << direction;
+        EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), passed.lowCutOff / 10.0) << direction;
+        EXPECT_GE(AxisHigh(plot, QwtPlot::xBottom), std::min(passed.highCutOff, nyquist)) << direction;
+        EXPECT_LE(AxisHigh(plot, QwtPlot::xBottom), std::min(passed.highCutOff, nyquist) * 10.0) << direction;
         EXPECT_EQ(AxisLow(plot, QwtPlot::yLeft), 0.0) << direction;
         EXPECT_EQ(AxisHigh(plot, QwtPlot::yLeft), 1.0) << direction;
     }
@@ -839,6 +849,106 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
 
 INSTANTIATE_TEST_SUITE_P(Views, CutoffOrderTest, ::testing::Values("fft", "psd"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The band plots of a recording at 1000 samples per second imported after another: their
+// frequency axis is the one this recording gets in a fresh start, spanning its bands, the last
+// of them the band of 500 Hz, half its rate. It once kept an axis the recording before had left:
+// Qwt's autoscale of a logarithmic axis rounded out to 10 kHz, or the user's zoom; and bands
+// above half the rate were drawn, holding nothing of the recording.
+struct BandAxisCase
+{
+    const char* name;
+    // The recording before, and whether the user zoomed its band plots' frequency axes.
+    std::function<AcquisitionDataSPtr()> before;
+    bool zoomed;
+};
+
+void PrintTo(const BandAxisCase& c, std::ostream* os) { *os << c.name; }
+
+class BandAxisTest : public SpectrumViewsTest, public ::testing::WithParamInterface<BandAxisCase>
+{
+protected:
+    // The frequency axes of the view's band plots, once it has drawn them.
+    static QVector<QwtInterval> Axes(QWidget* view)
+    {
+        QVector<QwtInterval> axes;
+        for (int direction = 1; direction <= 3; ++direction) {
+            QwtPlot* plot = Plot(view, direction);
+            plot->replot();
+            axes << plot->axisScaleDiv(QwtPlot::xBottom).interval();
+        }
+        return axes;
+    }
+
+    static void ShowDrawn(Analysis& analysis, BaseView* view)
+    {
+        analysis.Show(view);
+        ASSERT_TRUE(QUOR_EVENTUALLY(!view->IsComputing() && view->IsCurrent() && Bars(Plot(view, 1)) != nullptr,
+                                    viewstest::StateOf(view), 120000));
+    }
+};
+
+TEST_P(BandAxisTest, IsTheOneAFreshStartGivesTheRecording)
+{
+    const BandAxisCase& c = GetParam();
+    const AcquisitionDataSPtr sine = SineRecording();
+    QVector<QwtInterval> fresh[2];
+    {
+        Analysis first(sine);
+        ShowDrawn(first, first.fft);
+        ShowDrawn(first, first.psd);
+        fresh[0] = Axes(first.fft);
+        fresh[1] = Axes(first.psd);
+    }
+
+    Analysis analysis(c.before());
+    BaseView* const views[] = {analysis.fft, analysis.psd};
+    for (BaseView* view : views) {
+        ShowDrawn(analysis, view);
+        if (c.zoomed) {
+            for (int direction = 1; direction <= 3; ++direction) {
+                rawviewtest::ShowDirection(view, direction);
+                QwtPlot* plot = Plot(view, direction);
+                plot->replot();
+                quortest::WheelOnPlot(plot, QPointF(10.0, 0.0), true, Qt::ControlModifier);
+                ASSERT_LT(AxisHigh(plot, QwtPlot::xBottom), 0.9 * fresh[0][direction - 1].maxValue()) << direction;
+            }
+            rawviewtest::ShowDirection(view, 1);
+        }
+    }
+
+    analysis.host.NewFileOpened(FileOf(sine));
+    for (int v = 0; v < 2; ++v) {
+        BaseView* view = views[v];
+        ShowDrawn(analysis, view);
+        const char* name = v == 0 ? "fft" : "psd";
+        EXPECT_EQ(Axes(view), fresh[v]) << name;
+        for (int direction = 1; direction <= 3; ++direction) {
+            const QwtPlotHistogram* bars = Bars(Plot(view, direction));
+            ASSERT_TRUE(bars) << name << " " << direction;
+            const QwtIntervalSample last = bars->sample(bars->dataSize() - 1);
+            EXPECT_LT(last.interval.minValue(), 500.0) << name << " " << direction;
+            EXPECT_GT(last.interval.maxValue(), 500.0) << name << " " << direction;
+            EXPECT_EQ(fresh[v][direction - 1], QwtInterval(bars->sample(0).interval.minValue(), last.interval.maxValue()))
+                << name << " " << direction;
+        }
+        quortest::GrabEvidence(view, QStringLiteral("band-axis-%1-after-%2").arg(QLatin1String(name), QLatin1String(c.name)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Before, BandAxisTest,
+    ::testing::Values(
+        // Long enough to be computed off the window's thread, its bands up to 1.6 kHz.
+        BandAxisCase{"FiveThousandSamplesPerSecond",
+                     [] {
+                         return rawviewtest::Recording(5000, 1 << 20, [](int direction, int i) {
+                             return std::sin(2.0 * M_PI * 100.0 * direction * i / 5000.0);
+                         });
+                     },
+                     false},
+        BandAxisCase{"ZoomedAtTheSameRate", [] { return SineRecording(); }, true}),
+    [](const ::testing::TestParamInfo<BandAxisCase>& info) { return std::string(info.param.name); });
 
 // A plot left empty (the segment is longer than the selection) is titled for the display now
 // chosen, and its frequency axis is of that display's kind: logarithmic for the bands and the
@@ -1279,5 +1389,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ConstantSpectraTest,
                                            ConstantCase{"gravity", {0.0, 0.0, 9.81}},
                                            ConstantCase{"zero", {-2.0, -2.0, -2.0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
 
 } // namespace

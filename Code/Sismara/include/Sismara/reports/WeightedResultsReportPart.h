@@ -34,6 +34,9 @@ public:
     typedef std::function<QWidget*(int)> GraphSource;
     // What a standard adds: called only while the part is written.
     typedef std::function<QString()> Addition;
+    // Why the result view shows no values (BaseView::WhyNothingToShow, once the view is
+    // current); empty when it shows them.
+    typedef std::function<QString()> NothingSource;
 
     // What the part writes, taken from the analysis and its view on the window's thread: plain
     // values (the series are shared copies, never written), written on any thread.
@@ -43,8 +46,12 @@ public:
         QString name;
         bool statistics = false, directionGraph = false, summaries = false;
         QStringList columnTitles;
+        // Said in place of the tables and graphs where the view shows no values, and why.
+        QString nothing;
         // Said beside the results where the recording's rate leaves part of the weighting out.
         QString rateNote;
+        // The running-RMS window the history is of, seconds.
+        double windowLength = 0.0;
         QMap<QString, QMap<int, double>> table;
         QMap<int, QVector<QPointF>> history;
         QMap<int, QVector<QPointF>> spectrum;
@@ -52,10 +59,11 @@ public:
         QMap<int, QImage> graphs;
     };
 
-    // `section`: the analysis's section made by CreateSections; `analysis` and the graphs
-    // belong to the result view, which must outlive the part.
+    // `section`: the analysis's section made by CreateSections; `analysis`, the graphs and what
+    // says why there are no values belong to the result view, which must outlive the part.
     WeightedResultsReportPart(SectionSPtr section, WeightedAccelerationSummaries* analysis,
-                              const QStringList& columnTitles, GraphSource graphs);
+                              const QStringList& columnTitles, GraphSource graphs,
+                              NothingSource nothing = NothingSource());
 
     // `name` with "Statistics", "Direction Graph" and "Weighted Acceleration Summaries".
     static SectionSPtr CreateSections(const QString& name);
@@ -92,6 +100,7 @@ private:
     WeightedAccelerationSummaries* m_analysis;
     QStringList m_columnTitles;
     GraphSource m_graphs;
+    NothingSource m_nothing;
 };
 
 } // namespace sismara

@@ -23,6 +23,12 @@ public:
     // three points give no bars: the outer edges need them.
     static QVector<QwtIntervalSample> FromBandSpectrum(const QVector<QPointF>& points);
 
+    // The bars of FromBandSpectrum that hold frequencies of a recording sampled at
+    // `samplingRate`: those that start below half that rate (a band above it holds nothing of
+    // the recording, whatever value its spectrum gives it); all of them for a rate of 0 (not
+    // known). The bars kept are the first ones, as FromBandSpectrum bounds them.
+    static QVector<QwtIntervalSample> FromBandSpectrum(const QVector<QPointF>& points, double samplingRate);
+
     // One bar per inner point 1 .. n - 2; the first and last points only bound their
     // neighbours' bars. Fewer than three points give no bars; a NaN value (a band left out)
     // gives none either.

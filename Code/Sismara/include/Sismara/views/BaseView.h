@@ -50,7 +50,9 @@ class BaseViewImpl;
 // as soon as a setting is edited and not yet computed (a value typed into the view's panel, or
 // for the weighted views the FFT view's band limit), the strip says that nothing is computed
 // for the settings now and offers "Compute", whether the view computes on the window's thread
-// or off it; after one that failed it says so with the cause. A computation on the window's
+// or off it; after one that failed it says so with the cause. A setting the view cannot compute
+// with (InputProblem: a value typed that it cannot use) is computed neither as typed nor as
+// anything in its place: the strip says why, without "Compute", until it is mended. A computation on the window's
 // thread itself shows no strip: it ends before the window draws again. The failed inputs are
 // not computed again unasked: "Compute", the view's own Calculate and an export ask
 // (ComputeAgain).
@@ -80,8 +82,8 @@ public:
     // Whether the computation of the inputs now failed (and its results are not on show).
     bool HasFailed() const;
     // Why the results on show are not those of the inputs now: their computation failed, with
-    // its cause, or nothing is computed for them. Empty when they are, or when the view is
-    // closing. A report, which must not stand on the results of other settings, is refused
+    // its cause, or nothing is computed for them (with why, when the view cannot compute with
+    // them: InputProblem). Empty when they are, or when the view is closing. A report, which must not stand on the results of other settings, is refused
     // with it.
     QString WhyResultsNotCurrent() const;
     // What the view says in place of results: why the computation on show ended with nothing
@@ -134,6 +136,11 @@ protected:
     virtual ViewInputs CurrentInputs() const;
     // The view's own inputs by value (its parameters as they stand); none by default.
     virtual QVariantList OwnInputs() const;
+    // Why the view cannot compute with its inputs now (a value typed that it cannot use), in
+    // the user's words; empty when it can, and by default. While there is one the view computes
+    // nothing, not even when asked: the results on show stay, set aside, and the strip says why
+    // without offering "Compute"; a report is refused with it (WhyResultsNotCurrent).
+    virtual QString InputProblem() const;
 
     // What shows a computation's results; run on the window's thread.
     using Show = JobEnd::Show;

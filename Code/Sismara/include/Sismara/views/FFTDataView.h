@@ -45,9 +45,8 @@ public:
     // The spectrum of direction 1, 2 or 3 as the view shows it, brought up to date first (an
     // empty one for another direction): the report reuses what the view computed.
     QVector<QPointF> GetSpectrum(int direction);
-    // The band limit the panel shows. The file's FFT data hold the same, but for a band that
-    // passes nothing, which they do not take (the view says so instead of drawing): a report
-    // writes it with what the view says.
+    // The band limit the panel shows, also one that passes nothing (the view says so instead of
+    // drawing), as the file's FFT data hold it: a report writes it with what the view says.
     ButterworthParameters GetBandOnShow() const;
 
 protected:

@@ -44,9 +44,8 @@ public:
     QString RenderWidgetToBase64Png(QWidget* widget, int width, int height);
     // The plot of direction 1 (X), 2 (Y) or 3 (Z); null for any other.
     QwtPlot* GetDirectionPlot(int direction) const;
-    // The band limit the panel shows. The file's PSD data hold the same, but for a band that
-    // passes nothing, which they do not take (the view says so instead of drawing): a report
-    // writes it with what the view says.
+    // The band limit the panel shows, also one that passes nothing (the view says so instead of
+    // drawing), as the file's PSD data hold it: a report writes it with what the view says.
     ButterworthParameters GetBandOnShow() const;
 
     // Fit a plot's axes to a curve (x ascending) or to bars.

@@ -27,6 +27,8 @@ public:
     // columns; the time column from the combination's series. An empty history empties the
     // cells and keeps the rows and columns shown so far.
     void SetHistory(const QMap<int, QVector<QPointF>>& history);
+    // No rows: the view has no values to show; the columns stay with their headings.
+    void Clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -33,9 +33,11 @@ class WeightedAccelerometerBasedViewImpl;
 // analysis' application and the band limit of the file's FFT data, which is the one the FFT
 // view's panel shows, calculated there or not (as a report takes it). A new file or a subclass's
 // selector computes at once while the view is shown, else when it is next shown; a window
-// length being typed is taken once the typing pauses. A band limit set in the FFT view's panel
-// sets the results on show aside (dimmed, with the strip's "Compute") until they are computed
-// with it. Subclasses create two analyses of their standard and hand them to SetAlgorithm: the
+// length being typed is taken once the typing pauses, and one the analysis cannot use is not
+// computed with (GetWindowLength). A band limit set in the FFT view's panel sets the results on
+// show aside (dimmed, with the strip's "Compute") until they are computed with it; one that
+// passes no band leaves no values to show, which the view says above its panels in their place
+// (BaseView::WhyNothingToShow), as the FFT view says it. Subclasses create two analyses of their standard and hand them to SetAlgorithm: the
 // one on show, which the selectors set and the reports read, and the one the computations run
 // on, which keeps its per-axis results from one computation to the next and hands its results
 // over to the one on show.
@@ -51,8 +53,13 @@ public:
     // Takes ownership of both analyses (of one standard), deleting those held before.
     void SetAlgorithm(WeightedAccelerationSummaries* analysis, WeightedAccelerationSummaries* computing);
 
-    // The running-RMS window in seconds from the window-length field: 0.1 when the field is
-    // empty, zero or not a number; at most the recording's duration; at least one sample.
+    // The running-RMS window in seconds from the window-length field, read as the program's
+    // number fields read a number (the locale's decimal separator or a point): the default
+    // (0.1, or one sample where a sample is longer), which the empty field shows, when it is
+    // empty; at most the recording's duration, which the field then shows once the typing
+    // pauses. 0 for a text that is no length the analysis can use (not a number, not positive,
+    // shorter than one sample): the view then computes nothing, marks the field and says why
+    // (InputProblem), its values set aside.
     double GetWindowLength() const;
 
     // The plot of direction 1, 2 or 3; null for any other.
@@ -77,6 +84,8 @@ public:
 protected:
     void OnActivatedChild() override;
     QVariantList OwnInputs() const override;
+    // Why the window-length field holds no length the analysis can use; empty when it does.
+    QString InputProblem() const override;
     // The Calculate of the analysis the computations run on, on a copy of the selections and
     // settings; the analysis on show takes its results and announces them through
     // DoneCalculatingWeightedValues, which OnCalculationDone shows.

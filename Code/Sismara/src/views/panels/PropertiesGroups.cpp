@@ -1,5 +1,7 @@
 #include "views/panels/PropertiesGroups.h"
 
+#include <Sismara/ButterworthParameters.h>
+
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <QButtonGroup>
@@ -223,12 +225,12 @@ void SpectrumInputs::SetHighCutoffMaximum(double maximum)
 
 QString SpectrumInputs::CutoffProblem() const
 {
-    if (!m_Low || !m_High || m_Low->value() < m_High->value())
+    if (!m_Low || !m_High)
         return QString();
-    return QString("The low cut-off (%1 Hz) must be below the high cut-off (%2 Hz): the band between them "
-                   "would pass nothing.")
-        .arg(m_Low->value(), 0, 'f', 2)
-        .arg(m_High->value(), 0, 'f', 2);
+    ButterworthParameters band;
+    band.lowCutOff = m_Low->value();
+    band.highCutOff = m_High->value();
+    return sismara::CutoffProblem(band);
 }
 
 QVector<QWidget*> SpectrumInputs::ButterworthInputs() const

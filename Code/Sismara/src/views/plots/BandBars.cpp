@@ -39,6 +39,19 @@ QVector<QwtIntervalSample> BandBars::FromBandSpectrum(const QVector<QPointF>& po
     return bars;
 }
 
+QVector<QwtIntervalSample> BandBars::FromBandSpectrum(const QVector<QPointF>& points, double samplingRate)
+{
+    QVector<QwtIntervalSample> bars = FromBandSpectrum(points);
+    if (samplingRate <= 0.0)
+        return bars;
+    const double nyquist = samplingRate * 0.5;
+    int kept = 0;
+    while (kept < bars.size() && bars[kept].interval.minValue() < nyquist)
+        ++kept;
+    bars.resize(kept);
+    return bars;
+}
+
 QVector<QwtIntervalSample> BandBars::FromInnerPoints(const QVector<QPointF>& points)
 {
     QVector<QwtIntervalSample> bars;

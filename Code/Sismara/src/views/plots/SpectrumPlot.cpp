@@ -68,17 +68,43 @@ void SpectrumPlot::Clear()
     m_Plot->canvas()->removeEventFilter(m_BarReadOut);
     m_CurveReadOut->SetCurve(nullptr, QString());
     m_BarReadOut->SetSamples({});
+    // Without its bands the axis goes back to the empty plot's frame, unless the user zoomed it.
+    if (m_Bars != nullptr && m_BandSpan.isValid()) {
+        m_Plot->updateAxes();
+        if (!m_Plot->axisAutoScale(QwtPlot::xBottom) && m_Plot->axisScaleDiv(QwtPlot::xBottom).interval() == m_BandSpan) {
+            m_Plot->setAxisAutoScale(QwtPlot::xBottom, true);
+            m_BandSpan = QwtInterval();
+        }
+    }
     delete m_Curve;
     m_Curve = nullptr;
     delete m_Bars;
     m_Bars = nullptr;
 }
 
-bool SpectrumPlot::DrawBands(const QVector<QPointF>& spectrum)
+void SpanBands(QwtPlot* plot, const QVector<QwtIntervalSample>& bars)
 {
-    const QVector<QwtIntervalSample> bars = BandBars::FromBandSpectrum(spectrum);
+    if (bars.isEmpty())
+        return;
+    plot->setAxisScale(QwtPlot::xBottom, bars.first().interval.minValue(), bars.last().interval.maxValue());
+}
+
+bool SpectrumPlot::DrawBands(const QVector<QPointF>& spectrum, double samplingRate)
+{
+    const QVector<QwtIntervalSample> bars = BandBars::FromBandSpectrum(spectrum, samplingRate);
     if (bars.isEmpty())
         return false;
+    // Fitted to these bands, not autoscaled: Qwt rounds a logarithmic axis out to whole decades
+    // (bands to 1.8 kHz on an axis to 10 kHz), and an axis fitted to a recording before would
+    // stay for the next. A zoom of the user's stays over bands that span the same.
+    const QwtInterval span(bars.first().interval.minValue(), bars.last().interval.maxValue());
+    m_Plot->updateAxes();
+    const QwtInterval shown = m_Plot->axisScaleDiv(QwtPlot::xBottom).interval();
+    const bool zoomed = m_BandSpan.isValid() && !m_Plot->axisAutoScale(QwtPlot::xBottom) && shown != m_BandSpan;
+    if (!zoomed || span != m_BandSpan) {
+        SpanBands(m_Plot, bars);
+        m_BandSpan = span;
+    }
     m_Bars = new QwtPlotHistogram(QString());
     m_Bars->setZ(SpectrumZ);
     m_Bars->setSamples(bars);
@@ -88,6 +114,8 @@ bool SpectrumPlot::DrawBands(const QVector<QPointF>& spectrum)
     m_Plot->canvas()->installEventFilter(m_BarReadOut);
     return true;
 }
+
+void SpectrumPlot::ForgetBandSpan() { m_BandSpan = QwtInterval(); }
 
 QwtPlotCurve* SpectrumPlot::DrawCurve(const QVector<QPointF>& points, const QString& title)
 {

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVector>
 
+#include <qwt_interval.h>
+#include <qwt_samples.h>
+
 class QWidget;
 class QwtPlot;
 class QwtPlotCurve;
@@ -24,6 +27,10 @@ class WheelZoomer;
 // frequency up to the highest one drawn, Shift the amplitude), and the cursor read-outs of a curve and of bars, which
 // are installed with what they read out. The plot belongs to its Qt parent; the read-outs
 // belong to this object.
+// Fixes the frequency axis of `plot` to the span of the band bars (ascending), as a band plot
+// shows them; nothing for no bars.
+void SpanBands(QwtPlot* plot, const QVector<QwtIntervalSample>& bars);
+
 class SpectrumPlot
 {
 public:
@@ -39,11 +46,20 @@ public:
     // The axes the plot shows while it holds no spectrum.
     EmptyPlotFrame* Frame() const { return m_Frame; }
 
-    // Takes the read-outs off the canvas and deletes the curve and the bars.
+    // Takes the read-outs off the canvas and deletes the curve and the bars. A frequency axis
+    // that spanned the bars goes back to autoscaling, to the empty plot's frame; one the user
+    // zoomed stays.
     void Clear();
-    // Bars of a band spectrum (x = band centre) with their read-out; none, and false, for
-    // fewer than three bands, whose outer edges are not known.
-    bool DrawBands(const QVector<QPointF>& spectrum);
+    // Bars of a band spectrum (x = band centre) of a recording sampled at `samplingRate` with
+    // their read-out: the bands that hold its frequencies, below half that rate (all for a rate
+    // of 0). The frequency axis then spans them, whatever it showed before, unless the user has
+    // zoomed it since bands spanning the same were last drawn (the same recording's, computed
+    // again for another selection or setting), when the zoom stays. None, and false, for fewer
+    // than three bands, whose outer edges are not known.
+    bool DrawBands(const QVector<QPointF>& spectrum, double samplingRate);
+    // The next bands drawn span the frequency axis whatever it shows: it was set for other
+    // contents (a curve), or a zoom of another recording's bands.
+    void ForgetBandSpan();
     // A curve of the points with its read-out, which shows the point nearest the cursor.
     QwtPlotCurve* DrawCurve(const QVector<QPointF>& points, const QString& title);
 
@@ -55,6 +71,8 @@ private:
     HistogramMouseMoveGrabber* m_BarReadOut = nullptr;
     WheelZoomer* m_Zoomer = nullptr; // a child of the canvas
     EmptyPlotFrame* m_Frame = nullptr; // an item of the plot
+    // What the frequency axis was last given to span bands; invalid: none since ForgetBandSpan.
+    QwtInterval m_BandSpan;
 };
 
 } // namespace sismara

@@ -89,13 +89,18 @@ void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, cons
 
 void ComputationBanner::ShowText()
 {
+    const bool explained = !m_Running && (m_Standing == Standing::Failed || m_Standing == Standing::Refused);
     QString text = m_Running                       ? tr("Calculating...")
                    : m_Standing == Standing::Failed ? tr("The calculation for the current settings failed")
+                   : explained                      ? tr("Not computed for the current settings")
                                                     : tr("Not computed for the current settings.");
-    if (!m_Running && m_Standing == Standing::Failed) {
+    if (explained) {
         QString cause = m_Cause;
         while (cause.endsWith(QLatin1Char('.')))
             cause.chop(1);
+        // The cause goes on the sentence: "...settings: the window length...".
+        if (!cause.isEmpty() && m_Standing == Standing::Refused)
+            cause = cause.left(1).toLower() + cause.mid(1);
         text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
     }
     if (m_PreviousOnShow)
@@ -106,7 +111,8 @@ void ComputationBanner::ShowText()
         row->setStretchFactor(m_Text, m_Running ? 0 : 1);
     m_Bar->setVisible(m_Running);
     m_Cancel->setVisible(m_Running);
-    m_Compute->setVisible(!m_Running);
+    // A refused setting computes nothing: only mending it does.
+    m_Compute->setVisible(!m_Running && m_Standing != Standing::Refused);
 }
 
 void ComputationBanner::Hold()

@@ -47,11 +47,15 @@ public:
         // settings changed while it ran.
         NotComputed,
         // The computation for the settings now failed.
-        Failed
+        Failed,
+        // A setting now is one the view cannot compute with (a value typed that it cannot use):
+        // nothing is computed, and "Compute" is not offered until the setting is mended.
+        Refused
     };
     // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
-    // None; `previousOnShow` adds that the values shown belong to the previous settings (also
-    // while a computation runs). `cause`: why the computation failed, in the user's words.
+    // None (without it for Refused); `previousOnShow` adds that the values shown belong to the
+    // previous settings (also while a computation runs). `cause`: why the computation failed, or
+    // why the setting is refused, in the user's words.
     void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString());
 
     QProgressBar* Bar() const { return m_Bar; }

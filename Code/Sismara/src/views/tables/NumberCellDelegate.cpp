@@ -3,9 +3,6 @@
 #include "views/TypedNumber.h"
 
 #include <QLineEdit>
-#include <QLocale>
-
-#include <cmath>
 
 namespace dorvan {
 namespace quor {
@@ -30,11 +27,7 @@ void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit == nullptr)
         return;
-    const double value = index.data(Qt::EditRole).toDouble();
-    // Without group separators, which a typed value may not hold: 1500 is "1500", not "1.500".
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    edit->setText(locale.toString(value, 'g', QLocale::FloatingPointShortest));
+    edit->setText(TypedNumberText(index.data(Qt::EditRole).toDouble()));
     edit->selectAll();
 }
 
@@ -43,11 +36,10 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit == nullptr)
         return;
-    const QString text = edit->text().trimmed();
     double value = 0.0;
-    const bool number = text.isEmpty() || ReadTypedNumber(text, &value);
-    if (!number || !std::isfinite(value) || value < m_Minimum || value > m_Maximum
-        || !model->setData(index, value, Qt::EditRole))
+    // An empty cell is 0.
+    const bool number = edit->text().trimmed().isEmpty() || ReadTypedNumber(edit->text(), &value);
+    if (!number || value < m_Minimum || value > m_Maximum || !model->setData(index, value, Qt::EditRole))
         emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
 }
 

@@ -38,6 +38,14 @@ void RMSTimeHistoryModel::SetHistory(const QMap<int, QVector<QPointF>>& history)
     endResetModel();
 }
 
+void RMSTimeHistoryModel::Clear()
+{
+    beginResetModel();
+    m_History.clear();
+    m_Rows = 0;
+    endResetModel();
+}
+
 int RMSTimeHistoryModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_Rows;

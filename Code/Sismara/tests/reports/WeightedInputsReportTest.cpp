@@ -1,0 +1,379 @@
+// The inputs the weighted-acceleration views compute with are those on show, in the view and in
+// its report written through the export wizard: the FFT view's band limit, which every weighted
+// analysis band-limits with, and the running-RMS window length typed into the result view. The
+// views are those of each analysis on the sine fixture, opened as the vibration mode opens them
+// and driven as a user drives them.
+#include "ComputationStrip.h"
+#include "ControllerStandIn.h"
+#include "ModalAnswerer.h"
+#include "PanelDriver.h"
+#include "RawViewTestSupport.h"
+#include "ReportTestSupport.h"
+#include "ResultsOnShow.h"
+#include "SineFixture.h"
+#include "WizardDriver.h"
+
+#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
+#include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/HAACGIHView.h>
+#include <Sismara/views/HAISO53491View.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/WBACGIHView.h>
+#include <Sismara/views/WBBS6841View.h>
+#include <Sismara/views/WBISO2631_1View.h>
+
+#include <Evidence.h>
+#include <TestEnvironment.h>
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+
+using namespace dorvan::quor::sismara;
+
+namespace {
+
+// One weighted analysis: its result view and its report writer.
+struct AnalysisKind
+{
+    const char* name;
+    const char* title;
+    std::function<WeightedAccelerometerBasedView*(const QString&, const FileAnalysisDataSPtr&)> make;
+    std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)>
+        write;
+};
+
+void PrintTo(const AnalysisKind& kind, std::ostream* os) { *os << kind.name; }
+
+template <class View, class Writer>
+AnalysisKind Kind(const char* name, const char* title)
+{
+    return {name, title,
+            [](const QString& t, const FileAnalysisDataSPtr& file) { return new View(t, file, nullptr); },
+            [](RawDataView* raw, FFTDataView* fft, PSDDataView* psd, WeightedAccelerometerBasedView* view) {
+                return new Writer(raw, fft, psd, view);
+            }};
+}
+
+const AnalysisKind KINDS[] = {
+    Kind<WBISO2631_1View, ExportAlgorithmHandlerWBISO26311>("WholeBodyIso2631", "Whole Body ISO 2631 - 1 Data View"),
+    Kind<WBBS6841View, ExportAlgorithmHandlerWBBS6841>("WholeBodyBs6841", "Whole Body BS 6841 Data View"),
+    Kind<WBACGIHView, ExportAlgorithmHandlerWBACGIH2001>("WholeBodyAcgih", "Whole Body ACGIH (2001) Data View"),
+    Kind<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>("HandArmIso5349",
+                                                                     "Hand - Arm ISO 5349 - 1 (2001) Data View"),
+    Kind<HAACGIHView, ExportAlgorithmHandlerHAACGIH2001>("HandArmAcgih", "Hand - Arm ACGIH (2001) Data View"),
+};
+
+// The four views of the analysis, opened as the vibration mode opens them, the result view in
+// front once it shows its values.
+struct Views
+{
+    explicit Views(const AnalysisKind& kind)
+        : file(rawviewtest::FileOf(rawviewtest::SineRecording()))
+    {
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+        result = host.Open(kind.make(QString::fromLatin1(kind.title), file));
+        host.NewFileOpened(file);
+        ShowCurrent(result);
+    }
+
+    void ShowCurrent(BaseView* view)
+    {
+        host.Show(view);
+        EXPECT_TRUE(QUOR_EVENTUALLY(!view->IsComputing() && view->IsCurrent(), viewstest::StateOf(view), 60000));
+    }
+
+    viewstest::ControllerStandIn host;
+    FileAnalysisDataSPtr file;
+    RawDataView* raw = nullptr;
+    FFTDataView* fft = nullptr;
+    PSDDataView* psd = nullptr;
+    WeightedAccelerometerBasedView* result = nullptr;
+};
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The value labels of the view's summary grid (not its titles).
+QStringList SummaryValues(WeightedAccelerometerBasedView* view)
+{
+    QStringList values;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QLatin1String("Weighted Acceleration Summaries"))
+            for (QLabel* label : group->findChildren<QLabel*>())
+                if (!label->font().bold())
+                    values << label->text();
+    return values;
+}
+
+int HistoryRows(QWidget* view) { return view->findChild<QTableView*>()->model()->rowCount(); }
+
+// The weighted bars of the direction plots (z 100), counted over the three.
+int WeightedBars(WeightedAccelerometerBasedView* view)
+{
+    int bars = 0;
+    for (int direction = 1; direction <= 3; ++direction)
+        for (QwtPlotItem* item : static_cast<QwtPlot*>(view->GetDirectionGraph(direction))
+                                     ->itemList(QwtPlotItem::Rtti_PlotHistogram))
+            if (item->z() == 100)
+                bars += int(static_cast<QwtPlotHistogram*>(item)->dataSize());
+    return bars;
+}
+
+// What the weighted views say while the FFT view's band limit runs from 200 Hz down to 100 Hz.
+const QString NO_VALUES = QStringLiteral(
+    "No values to show with the FFT view's band limit: the low cut-off (200.00 Hz) must be below the high cut-off "
+    "(100.00 Hz): the band between them would pass nothing.");
+
+// The words of a PDF's text without their blanks and the pages' numbers: a sentence may wrap,
+// and run on over a page's foot.
+QString Letters(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("(?m)^\\s*\\d+\\s*$"))).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// An analysis, computed on the window's thread or off it (as a recording of 2^20 samples is).
+class BandPassingNothingTest : public ::testing::TestWithParam<std::tuple<AnalysisKind, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        m_Threshold = BaseView::BackgroundFromSamples();
+        if (std::get<1>(GetParam()))
+            BaseView::SetBackgroundFromSamples(0);
+    }
+    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+    QTemporaryDir dir;
+
+private:
+    qint64 m_Threshold = 0;
+};
+
+// Cut-offs that pass no band, typed into the FFT view and calculated there: the result view
+// shows no values and says why, as the FFT view does, and its report says the same in place of
+// its tables and graphs, in a PDF and a text report written through the wizard. The band limit
+// mended, the values are those shown before. The views once went on showing, and the reports
+// writing, the values of the last band limit that passed a band.
+TEST_P(BandPassingNothingTest, TheViewAndItsReportSayItAndShowNoValues)
+{
+    const AnalysisKind& kind = std::get<0>(GetParam());
+    const QString evidence =
+        QStringLiteral("no-values-%1%2").arg(QLatin1String(kind.name), std::get<1>(GetParam()) ? "-off-thread" : "");
+    const bool pdfTools = reporttest::HavePdfTools();
+    Views views(kind);
+    WeightedAccelerometerBasedView* view = views.result;
+    ASSERT_EQ(viewstest::NothingLine(view), nullptr);
+    const std::string before = viewstest::Shown(view);
+    ASSERT_GT(HistoryRows(view), 0);
+    ASSERT_GT(WeightedBars(view), 0);
+
+    views.ShowCurrent(views.fft);
+    viewstest::Type(viewstest::LowCutoff(views.fft), QStringLiteral("200"));
+    viewstest::Type(viewstest::HighCutoff(views.fft), QStringLiteral("100"));
+    viewstest::Calculate(views.fft);
+    ASSERT_TRUE(QUOR_EVENTUALLY(!views.fft->IsComputing() && viewstest::NothingLine(views.fft) != nullptr,
+                                viewstest::StateOf(views.fft), 60000));
+
+    views.ShowCurrent(view);
+    QLabel* line = viewstest::NothingLine(view);
+    ASSERT_NE(line, nullptr) << "the view says nothing";
+    EXPECT_EQ(line->text(), NO_VALUES);
+    EXPECT_EQ(view->WhyNothingToShow(), NO_VALUES);
+    for (const QString& value : SummaryValues(view))
+        EXPECT_TRUE(value.isEmpty()) << value.toStdString();
+    EXPECT_EQ(HistoryRows(view), 0);
+    EXPECT_EQ(WeightedBars(view), 0);
+    EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+    quortest::GrabEvidence(view, evidence);
+
+    const ExportAlgorithmHandlerSPtr writer(kind.write(views.raw, views.fft, views.psd, view));
+    for (const QString name : {"report.txt", "report.pdf"}) {
+        const bool pdf = name.endsWith(QLatin1String(".pdf"));
+        if (pdf && !pdfTools)
+            continue;
+        const QString path = dir.filePath(name);
+        reporttest::WizardDriver driver(writer);
+        driver.ShowTreeFor(path);
+        ASSERT_TRUE(driver.FinishAndExport()) << name.toStdString();
+        const QString algorithm = QString::fromLatin1(kind.title).remove(QStringLiteral(" View"));
+        if (pdf) {
+            const reporttest::PdfFacts facts = reporttest::ReadPdf(path);
+            EXPECT_EQ(Letters(facts.text).count(Letters(NO_VALUES)), 1) << facts.words.toStdString();
+            EXPECT_FALSE(facts.words.contains(QStringLiteral("Table 1"))) << facts.words.toStdString();
+            EXPECT_FALSE(facts.words.contains(QStringLiteral("Running aRMS History"))) << facts.words.toStdString();
+            reporttest::KeepPdfPages(path, evidence);
+        } else {
+            const QString text = ReadText(path);
+            reporttest::KeepReport(path, evidence + QStringLiteral(".txt"));
+            const QList<QStringList> rows = reporttest::ParseDelimited(text, QLatin1Char('\t'));
+            const int heading = rows.indexOf(QStringList{algorithm});
+            ASSERT_GE(heading, 0) << text.toStdString();
+            // Right under the analysis' heading, in place of its summaries and history.
+            ASSERT_LT(heading + 1, rows.size());
+            EXPECT_EQ(rows[heading + 1], QStringList{NO_VALUES});
+            EXPECT_EQ(rows.count(QStringList{NO_VALUES}), 1);
+            for (int i = heading; i < rows.size(); ++i)
+                EXPECT_NE(rows[i].value(0), QStringLiteral("Titles")) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Window length in seconds"))) << text.toStdString();
+        }
+    }
+
+    // Mended: the band limit it had, and the values shown before.
+    views.ShowCurrent(views.fft);
+    viewstest::Type(viewstest::HighCutoff(views.fft), QStringLiteral("500"));
+    viewstest::Type(viewstest::LowCutoff(views.fft), QStringLiteral("0.1"));
+    viewstest::Calculate(views.fft);
+    views.ShowCurrent(view);
+    EXPECT_EQ(viewstest::NothingLine(view), nullptr);
+    EXPECT_EQ(viewstest::Shown(view), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Analyses, BandPassingNothingTest, ::testing::Combine(::testing::ValuesIn(KINDS), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<AnalysisKind, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_OffTheWindowsThread" : "_OnIt");
+                         });
+
+// The window length typed into the result view, and the report written after it through the
+// wizard: a usable length is the one its values used, which the report writes, a longer one
+// than the recording the recording's duration, which the field then shows; a text that is no
+// usable length is not computed with, and the report is refused with why rather than written
+// with the values of the length before. Typed under a German locale, whose decimal separator
+// the field reads as the program's other number fields do.
+struct TypedLengthCase
+{
+    const char* name;
+    QString text;
+    // The length the report writes; empty where the report is refused.
+    QString written;
+};
+
+void PrintTo(const TypedLengthCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowLengthReportTest : public ::testing::TestWithParam<TypedLengthCase>
+{
+protected:
+    void SetUp() override
+    {
+        quortest::TestEnvironment::ClearSettings();
+        QLocale::setDefault(QLocale(QLocale::German));
+    }
+    void TearDown() override { QLocale::setDefault(m_Locale); }
+    QTemporaryDir dir;
+
+private:
+    QLocale m_Locale;
+};
+
+TEST_P(WindowLengthReportTest, TheReportWritesTheLengthItsValuesUsed)
+{
+    const TypedLengthCase& c = GetParam();
+    Views views(KINDS[3]);
+    WeightedAccelerometerBasedView* view = views.result;
+    QLineEdit* field = view->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    // A length computed first, so that a refused text has values of another length on show.
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("2"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(HistoryRows(view) == 30 && view->IsCurrent(), HistoryRows(view), 30000));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, c.text);
+    // The typing pause over: the length computed, or the field marked.
+    ASSERT_TRUE(QUOR_EVENTUALLY(c.written.isEmpty() ? !field->toolTip().isEmpty()
+                                                    : view->IsCurrent() && HistoryRows(view) != 30,
+                                viewstest::StateOf(view), 30000));
+
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    const QByteArray earlier = "an earlier report";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, view));
+    // The replacement of the earlier report is accepted, a refusal noted.
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        }
+    });
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("already exists"))) << boxes.first().toStdString();
+    boxes.clear();
+    if (c.written.isEmpty()) {
+        EXPECT_FALSE(driver.FinishAndExport());
+        ASSERT_TRUE(QUOR_EVENTUALLY(boxes.size() == 1, boxes.join('\n'), 30000));
+        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral(
+            "Hand - Arm ISO 5349 - 1 (2001) Data: Not computed for the current settings: the window length \"%1\" is "
+            "not valid: it must be a number of seconds, at least 0,001 (one sample).")
+                                               .arg(c.text)))
+            << boxes.first().toStdString();
+        EXPECT_EQ(ReadText(path).toUtf8(), earlier);
+        return;
+    }
+    ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+    const QList<QStringList> rows = reporttest::ParseDelimited(ReadText(path), QLatin1Char('\t'));
+    const int at = rows.indexOf(QStringList{QStringLiteral("Window length in seconds"), c.written});
+    ASSERT_GE(at, 0) << ReadText(path).toStdString();
+    // The history under it is of that length: a row every window.
+    const double seconds = c.written.toDouble();
+    const int windows = int(sinefixture::SAMPLES / std::trunc(sinefixture::RATE * seconds));
+    ASSERT_GT(rows.size(), at + 1 + windows);
+    EXPECT_EQ(rows[at + 1].value(0), QStringLiteral("Time"));
+    for (int i = 0; i < windows; ++i) {
+        EXPECT_EQ(rows[at + 2 + i].size(), 5) << i;
+        EXPECT_EQ(rows[at + 2 + i].value(0), QString::number(i * seconds, 'f', 2)) << i;
+    }
+    // One row per window, no more.
+    EXPECT_TRUE(at + 2 + windows >= rows.size() || rows[at + 2 + windows].size() != 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, WindowLengthReportTest,
+                         ::testing::Values(TypedLengthCase{"OneCommaZero", "1,0", "1"},
+                                           TypedLengthCase{"OnePointFive", "1.5", "1.5"},
+                                           TypedLengthCase{"LongerThanTheRecording", "75", "60"},
+                                           TypedLengthCase{"Zero", "0", QString()},
+                                           TypedLengthCase{"Negative", "-5", QString()},
+                                           TypedLengthCase{"NotANumber", "abc", QString()}),
+                         [](const ::testing::TestParamInfo<TypedLengthCase>& info) { return std::string(info.param.name); });
+
+} // namespace
