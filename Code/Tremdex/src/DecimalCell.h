@@ -113,6 +113,40 @@ inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* cod
     return ok;
 }
 
+// The place of the last digit that a decimal number is written with, as a power of ten: -3
+// for "0.125" and "1.000", -4 for "1.5e-3", 0 for "12" and "12.", 2 for "5e2". A logger
+// rounds a value to its last digit, so the value it meant lies within half a unit of that
+// place. Reads the cell as ParseDecimalCell takes it (blanks around it, a sign); for a text
+// that is no plain decimal number the digits it finds decide.
+inline int LastDigitPlace(const char* begin, const char* end)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = begin;
+    while (p < end && !isDigit(*p) && *p != '.')
+        ++p;
+    while (p < end && isDigit(*p))
+        ++p;
+    int fraction = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && isDigit(*p); ++p)
+            fraction += fraction < 1000 ? 1 : 0;
+    int exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        // A recordable value has an exponent of three digits at most; more cannot change
+        // the clamped result below.
+        for (int digits = 0; p < end && isDigit(*p) && digits < 4; ++p, ++digits)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    const int place = exponent - fraction;
+    return place < -127 ? -127 : (place > 127 ? 127 : place);
+}
+
 // The largest magnitude a recording takes. A logger writes "NaN" or "inf" for a dropout,
 // and a value near the top of the double range is no measurement either: each would turn
 // every result of its axis into NaN or infinity (the dose values sum fourth powers, so

@@ -176,6 +176,8 @@ struct Text
     const QByteArray& separator;
     QTextCodec* codec;
     int threads;
+    // What is kept of the first column; null when nothing is asked for.
+    DelimitedTextColumns::FirstColumn* firstColumn;
 };
 
 // chunk(c) for every chunk, through the piece loop on the text's threads: each piece is the
@@ -257,7 +259,11 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
         columnCount = std::max(columnCount, counts.size());
     }
     std::vector<qint64> lengths(columnCount, 0);
+    qint64 lines = 0;
     for (Chunk& chunk : chunks) {
+        if (text.firstColumn != nullptr)
+            text.firstColumn->stretches.push_back({chunk.begin, chunk.end, lengths.empty() ? 0 : lengths[0], lines});
+        lines += chunk.lines;
         chunk.offsets.assign(chunk.cellCounts.size(), 0);
         for (size_t c = 0; c < chunk.cellCounts.size(); ++c) {
             chunk.offsets[c] = lengths[c];
@@ -271,6 +277,11 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
     for (size_t c = 0; c < columnCount; ++c) {
         columns[int(c)] = NewUnsetVector(lengths[c]);
         data[c] = columns[int(c)].data();
+    }
+    signed char* places = nullptr;
+    if (text.firstColumn != nullptr && columnCount > 0) {
+        text.firstColumn->lastDigitPlaces.resize(size_t(lengths[0]));
+        places = text.firstColumn->lastDigitPlaces.data();
     }
 
     // Second pass: every cell converted and written to its place.
@@ -288,6 +299,8 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
                             ThrowChangedText();
                         double value = 0.0;
                         converted = ParseDecimalCell(cellBegin, cellEnd, codec, value) && IsRecordableValue(value);
+                        if (c == 0 && places != nullptr)
+                            places[chunk.next[0]] = static_cast<signed char>(LastDigitPlace(cellBegin, cellEnd));
                         data[c][chunk.next[c]++] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -433,6 +446,14 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
         columns[c] = NewUnsetVector(lines);
         data[size_t(c)] = columns[c].data();
     }
+    // Every line a row: a chunk's first row is its first line.
+    signed char* places = nullptr;
+    if (text.firstColumn != nullptr) {
+        text.firstColumn->lastDigitPlaces.resize(size_t(lines));
+        places = text.firstColumn->lastDigitPlaces.data();
+        for (size_t i = 0; i < chunks.size(); ++i)
+            text.firstColumn->stretches.push_back({chunks[i].begin, chunks[i].end, firstRows[i], firstRows[i]});
+    }
 
     // Every cell converted and written to its row, until the chunk's first bad cell or first
     // line of another width. A line of another width anywhere makes every chunk stop, each
@@ -467,6 +488,8 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
                     if (converted) {
                         double value = 0.0;
                         converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value) && IsRecordableValue(value);
+                        if (cell == 0 && places != nullptr)
+                            places[row] = static_cast<signed char>(LastDigitPlace(cellBegin, cellEnd));
                         data[size_t(cell)][row] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -500,6 +523,8 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
         });
     } catch (const Irregular&) {
         columns.clear();
+        if (text.firstColumn != nullptr)
+            *text.firstColumn = DelimitedTextColumns::FirstColumn();
         found = true;
         reached = COUNTED + (1.0 - COUNTED) * double(converted.load()) / double(chunks.size());
         return false;
@@ -540,10 +565,13 @@ void DelimitedTextColumns::BadCell::Show(const char* lineBegin, const char* line
 DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& source, bool stripCarriageReturn,
                                                           const QByteArray& separator, QTextCodec* codec, int threads,
                                                           const ComputationProgress& progress,
-                                                          QVector<QVector<double>>& columns, BadCell& badCell)
+                                                          QVector<QVector<double>>& columns, BadCell& badCell,
+                                                          FirstColumn* firstColumn)
 {
     columns.clear();
-    const Text text{source, stripCarriageReturn, separator, codec, threads};
+    if (firstColumn != nullptr)
+        *firstColumn = FirstColumn();
+    const Text text{source, stripCarriageReturn, separator, codec, threads, firstColumn};
     try {
         // The progress of a regular reading that turns out irregular goes on from where it was.
         double reached = 0.0;
@@ -561,8 +589,44 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& sour
     } catch (...) {
         // No column whose values were never written is left behind.
         columns.clear();
+        if (firstColumn != nullptr)
+            *firstColumn = FirstColumn();
         throw;
     }
+}
+
+qint64 DelimitedTextColumns::LineOfRow(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
+                                      const FirstColumn& firstColumn, qint64 row)
+{
+    // The last stretch that starts at or before the row: stretches without rows share their
+    // first row with the one after them.
+    const auto& stretches = firstColumn.stretches;
+    const auto after = std::upper_bound(stretches.begin(), stretches.end(), row,
+                                        [](qint64 r, const FirstColumn::Stretch& s) { return r < s.firstRow; });
+    if (after == stretches.begin() || row < 0)
+        return 0;
+    const FirstColumn::Stretch& stretch = *(after - 1);
+    qint64 line = stretch.firstLine;
+    qint64 at = stretch.firstRow;
+    qint64 found = 0;
+    std::vector<char> window;
+    ForEachLineOf(source, stretch.begin, stretch.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
+        ++line;
+        bool cells = false;
+        ForEachCell(b, e, separator, [&cells](const char*, const char*) {
+            cells = true;
+            return false;
+        });
+        if (!cells)
+            return true;
+        if (at == row) {
+            found = line;
+            return false;
+        }
+        ++at;
+        return true;
+    });
+    return found;
 }
 
 } // namespace detail

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
+using dorvan::quor::tremdex::LastDigitPlace;
 using dorvan::quor::tremdex::ParseDecimalCell;
 using dorvan::quor::tremdex::ParseShortDecimal;
 using recordingtest::SameDouble;
@@ -159,6 +161,21 @@ TEST(DecimalCellTest, RandomShortDecimalsReadAsInFull)
             return;
     }
     EXPECT_GT(taken, 100000);
+}
+
+// The place of a stamp's last digit decides how far it may lie from its rate's grid: trailing
+// zeros count (a logger wrote them), and an exponent moves the place.
+TEST(DecimalCellTest, LastDigitPlace)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0.125", -3}, {"1.000", -3}, {"60.010", -3}, {"0.0005", -4}, {"12", 0}, {"12.", 0}, {".5", -1},
+        {" -0.25 ", -2}, {"+3.5\r", -1}, {"1.5e-3", -4}, {"1.50E-3", -5}, {"5e2", 2}, {"2.5e+1", 0},
+        {"1e-400", -127}, {"1e999", 127}, {"0.00000000000000000000000000000000000000000001", -44}};
+    for (const auto& c : cases)
+    {
+        const std::string cell = c.first;
+        EXPECT_EQ(c.second, LastDigitPlace(cell.data(), cell.data() + cell.size())) << "'" << cell << "'";
+    }
 }
 
 } // namespace
