@@ -298,9 +298,14 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
                         if (c >= chunk.next.size() || chunk.next[c] == chunk.offsets[c] + chunk.cellCounts[c])
                             ThrowChangedText();
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, codec, value) && IsRecordableValue(value);
-                        if (c == 0 && places != nullptr)
-                            places[chunk.next[0]] = static_cast<signed char>(LastDigitPlace(cellBegin, cellEnd));
+                        if (c == 0 && places != nullptr) {
+                            int place = 0;
+                            converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, codec, value, place);
+                            places[chunk.next[0]] = static_cast<signed char>(place);
+                        } else {
+                            converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
+                        }
+                        converted = converted && IsRecordableValue(value);
                         data[c][chunk.next[c]++] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -487,9 +492,14 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
                     }
                     if (converted) {
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value) && IsRecordableValue(value);
-                        if (cell == 0 && places != nullptr)
-                            places[row] = static_cast<signed char>(LastDigitPlace(cellBegin, cellEnd));
+                        if (cell == 0 && places != nullptr) {
+                            int place = 0;
+                            converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, text.codec, value, place);
+                            places[row] = static_cast<signed char>(place);
+                        } else {
+                            converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
+                        }
+                        converted = converted && IsRecordableValue(value);
                         data[size_t(cell)][row] = value;
                         if (!converted) {
                             chunk.badCell = cell;

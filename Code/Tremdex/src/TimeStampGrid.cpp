@@ -45,11 +45,14 @@ TimeStampGrid TimeStampGrid::Check(const QVector<double>& stamps, const signed c
     std::atomic<qint64> offRow{count};
     const double* const t = stamps.constData();
     const double rate = grid.rate;
+    // A product, not a quotient, per stamp: it differs from i / rate by a bit or two, which the
+    // allowance for round-off below takes.
+    const double period = 1.0 / rate;
     ParallelForEachPiece(threads, progress, count, UNITS_PER_STAMP, [&](qint64 begin, qint64 end) {
         if (begin >= offRow.load(std::memory_order_relaxed))
             return;
         for (qint64 i = begin; i < end; ++i) {
-            const double expected = first + double(i) / rate;
+            const double expected = first + double(i) * period;
             const double deviation = std::fabs(t[i] - expected);
             // The stamps and the grid are doubles near decimals: a few units of their last bit.
             const double roundoff = 4 * DBL_EPSILON * (std::fabs(t[i]) + std::fabs(expected));
