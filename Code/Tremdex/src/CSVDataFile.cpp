@@ -158,10 +158,13 @@ int DecimalsOf(int place)
 
 // Why the time column of `path` gives no rate or which stamp leaves the rate's grid, as the
 // message box says it; `lineOfRow` finds the line of a row of the column.
-QString TimeStampFailure(const QString& path, const QVector<double>& stamps, const signed char* places,
-                         const detail::TimeStampGrid& grid, const std::function<qint64(qint64)>& lineOfRow)
+QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
+                         const detail::DelimitedTextColumns::FirstColumn& digits, const detail::TimeStampGrid& grid,
+                         const std::function<qint64(qint64)>& lineOfRow)
 {
-    const auto stamp = [&](qint64 row) { return QString::number(stamps[int(row)], 'f', DecimalsOf(places[row])); };
+    const auto stamp = [&](qint64 row) {
+        return QString::number(stamps[int(row)], 'f', DecimalsOf(digits.PlaceOfRow(row)));
+    };
     const qint64 last = stamps.size() - 1;
     if (grid.outcome == detail::TimeStampGrid::NO_RATE) {
         if (last < 1)
@@ -175,7 +178,7 @@ QString TimeStampFailure(const QString& path, const QVector<double>& stamps, con
                WITHOUT_THE_TIME_STAMPS;
     }
     // The rate's stamp shows at least the digits that tell one sample from the next.
-    const int decimals = std::min(15, std::max(DecimalsOf(places[grid.offRow]),
+    const int decimals = std::min(15, std::max(DecimalsOf(digits.PlaceOfRow(grid.offRow)),
                                                int(std::ceil(std::log10(double(grid.rate))))));
     return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s "
                    "where the rate they give, %4 samples/s (%5 steps from %6 s to %7 s), puts %8 s.")
@@ -371,11 +374,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& pro
     // none, and a column with a jump or a pause gives no rate at all.
     if (firstColumnIsTime) {
         const QVector<double>& stamps = d->columns[0];
-        const signed char* places = timeColumn.lastDigitPlaces.data();
         const detail::TimeStampGrid grid =
-            detail::TimeStampGrid::Check(stamps, places, WorkerThreadCount(), progress.Stage(1.0, 1.0));
+            detail::TimeStampGrid::Check(stamps, timeColumn, WorkerThreadCount(), progress.Stage(1.0, 1.0));
         if (grid.outcome != detail::TimeStampGrid::ON_GRID) {
-            const QString message = TimeStampFailure(d->path, stamps, places, grid, [&](qint64 row) {
+            const QString message = TimeStampFailure(d->path, stamps, timeColumn, grid, [&](qint64 row) {
                 return detail::DelimitedTextColumns::LineOfRow(text, stripCarriageReturn, given, timeColumn, row);
             });
             qWarning().noquote() << "CSVDataFile::ReadFile - " + message;

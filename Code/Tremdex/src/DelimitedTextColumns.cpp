@@ -203,6 +203,21 @@ void ForEachChunk(const Text& text, const ComputationProgress& progress, std::ve
         "The file changed while it was read: another program wrote to it.");
 }
 
+// The places of a stretch's rows as one when they share it: a logger writes every stamp with
+// as many digits, and a full shift's byte a row would be kept for nothing.
+void KeepPlacesCompact(DelimitedTextColumns::FirstColumn::Stretch& stretch)
+{
+    std::vector<signed char>& places = stretch.places;
+    if (places.empty())
+        return;
+    // All alike when the bytes equal themselves one further on (memcmp runs through them at
+    // the memory's pace).
+    if (std::memcmp(places.data(), places.data() + 1, places.size() - 1) == 0) {
+        stretch.place = places.front();
+        std::vector<signed char>().swap(places);
+    }
+}
+
 // Any text, in two passes: the first counts each chunk's lines and cells, so that every column
 // is allocated once at its final length and each chunk knows where its values go; the second
 // converts the cells and writes each value straight to its place. `progress` is told the share
@@ -262,7 +277,7 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
     qint64 lines = 0;
     for (Chunk& chunk : chunks) {
         if (text.firstColumn != nullptr)
-            text.firstColumn->stretches.push_back({chunk.begin, chunk.end, lengths.empty() ? 0 : lengths[0], lines});
+            text.firstColumn->stretches.push_back({chunk.begin, chunk.end, lengths.empty() ? 0 : lengths[0], lines, 0, {}});
         lines += chunk.lines;
         chunk.offsets.assign(chunk.cellCounts.size(), 0);
         for (size_t c = 0; c < chunk.cellCounts.size(); ++c) {
@@ -278,17 +293,18 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
         columns[int(c)] = NewUnsetVector(lengths[c]);
         data[c] = columns[int(c)].data();
     }
-    signed char* places = nullptr;
-    if (text.firstColumn != nullptr && columnCount > 0) {
-        text.firstColumn->lastDigitPlaces.resize(size_t(lengths[0]));
-        places = text.firstColumn->lastDigitPlaces.data();
-    }
+    const bool wantPlaces = text.firstColumn != nullptr && columnCount > 0;
 
     // Second pass: every cell converted and written to its place.
     ForEachChunk(text, progress.Stage(0.25, 1.0), chunks, UNITS_PER_BYTE_CONVERTED, [&](Chunk& chunk) {
             chunk.next = chunk.offsets;
             qint64 line = 0;
             std::vector<char> window;
+            DelimitedTextColumns::FirstColumn::Stretch* stretch = nullptr;
+            if (wantPlaces) {
+                stretch = &text.firstColumn->stretches[size_t(&chunk - chunks.data())];
+                stretch->places.resize(chunk.cellCounts.empty() ? 0 : size_t(chunk.cellCounts[0]));
+            }
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
                 int cell = 0;
                 bool converted = true;
@@ -298,10 +314,10 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
                         if (c >= chunk.next.size() || chunk.next[c] == chunk.offsets[c] + chunk.cellCounts[c])
                             ThrowChangedText();
                         double value = 0.0;
-                        if (c == 0 && places != nullptr) {
+                        if (c == 0 && stretch != nullptr) {
                             int place = 0;
                             converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, codec, value, place);
-                            places[chunk.next[0]] = static_cast<signed char>(place);
+                            stretch->places[size_t(chunk.next[0] - chunk.offsets[0])] = static_cast<signed char>(place);
                         } else {
                             converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
                         }
@@ -338,6 +354,8 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
             for (size_t c = 0; whole && c < chunk.next.size(); ++c)
                 if (chunk.next[c] != chunk.offsets[c] + chunk.cellCounts[c])
                     ThrowChangedText();
+            if (stretch != nullptr)
+                KeepPlacesCompact(*stretch);
         });
 
     // The first bad cell: the values up to it stay, and the columns that the lines up to its
@@ -452,13 +470,9 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
         data[size_t(c)] = columns[c].data();
     }
     // Every line a row: a chunk's first row is its first line.
-    signed char* places = nullptr;
-    if (text.firstColumn != nullptr) {
-        text.firstColumn->lastDigitPlaces.resize(size_t(lines));
-        places = text.firstColumn->lastDigitPlaces.data();
+    if (text.firstColumn != nullptr)
         for (size_t i = 0; i < chunks.size(); ++i)
-            text.firstColumn->stretches.push_back({chunks[i].begin, chunks[i].end, firstRows[i], firstRows[i]});
-    }
+            text.firstColumn->stretches.push_back({chunks[i].begin, chunks[i].end, firstRows[i], firstRows[i], 0, {}});
 
     // Every cell converted and written to its row, until the chunk's first bad cell or first
     // line of another width. A line of another width anywhere makes every chunk stop, each
@@ -478,6 +492,11 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
             qint64 row = firstRows[index];
             qint64 line = 0;
             std::vector<char> window;
+            DelimitedTextColumns::FirstColumn::Stretch* stretch = nullptr;
+            if (text.firstColumn != nullptr) {
+                stretch = &text.firstColumn->stretches[index];
+                stretch->places.resize(size_t(chunk.lines));
+            }
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (irregular.load(std::memory_order_relaxed))
                     return false;
@@ -492,10 +511,10 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
                     }
                     if (converted) {
                         double value = 0.0;
-                        if (cell == 0 && places != nullptr) {
+                        if (cell == 0 && stretch != nullptr) {
                             int place = 0;
                             converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, text.codec, value, place);
-                            places[row] = static_cast<signed char>(place);
+                            stretch->places[size_t(line)] = static_cast<signed char>(place);
                         } else {
                             converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
                         }
@@ -529,6 +548,8 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
             // A whole chunk fills all its rows, or the file changed.
             if (whole && line != chunk.lines)
                 ThrowChangedText();
+            if (stretch != nullptr)
+                KeepPlacesCompact(*stretch);
             converted.fetch_add(1, std::memory_order_relaxed);
         });
     } catch (const Irregular&) {
@@ -605,17 +626,29 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& sour
     }
 }
 
+size_t DelimitedTextColumns::FirstColumn::StretchOfRow(qint64 row) const
+{
+    const auto after = std::upper_bound(stretches.begin(), stretches.end(), row,
+                                        [](qint64 r, const Stretch& s) { return r < s.firstRow; });
+    return after == stretches.begin() || row < 0 ? stretches.size() : size_t(after - stretches.begin()) - 1;
+}
+
+int DelimitedTextColumns::FirstColumn::PlaceOfRow(qint64 row) const
+{
+    const size_t index = StretchOfRow(row);
+    if (index == stretches.size())
+        return 0;
+    const Stretch& stretch = stretches[index];
+    return stretch.places.empty() ? stretch.place : stretch.places[size_t(row - stretch.firstRow)];
+}
+
 qint64 DelimitedTextColumns::LineOfRow(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
                                       const FirstColumn& firstColumn, qint64 row)
 {
-    // The last stretch that starts at or before the row: stretches without rows share their
-    // first row with the one after them.
-    const auto& stretches = firstColumn.stretches;
-    const auto after = std::upper_bound(stretches.begin(), stretches.end(), row,
-                                        [](qint64 r, const FirstColumn::Stretch& s) { return r < s.firstRow; });
-    if (after == stretches.begin() || row < 0)
+    const size_t index = firstColumn.StretchOfRow(row);
+    if (index == firstColumn.stretches.size())
         return 0;
-    const FirstColumn::Stretch& stretch = *(after - 1);
+    const FirstColumn::Stretch& stretch = firstColumn.stretches[index];
     qint64 line = stretch.firstLine;
     qint64 at = stretch.firstRow;
     qint64 found = 0;

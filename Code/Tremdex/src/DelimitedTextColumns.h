@@ -66,21 +66,29 @@ public:
         void Show(const char* lineBegin, const char* lineEnd, const char* cellBegin, const char* cellEnd);
     };
 
-    // What a reading also keeps of the first column when asked (a time column): for each of
-    // its values, the place of the last digit the text writes it with (LastDigitPlace), and
-    // where its rows lie in the text, stretch by stretch as the reading cut it, so that the
-    // line of a row is found again (LineOfRow) without reading the text before it.
+    // What a reading also keeps of the first column when asked (a time column), stretch by
+    // stretch of the text as the reading cut it: where its rows lie in the text, so that the
+    // line of a row is found again (LineOfRow) without reading the text before it, and the
+    // place of the last digit that the text writes each value with (LastDigitPlace): one for
+    // the whole stretch when its values share it, as a logger writes them, else one for each.
     struct FirstColumn
     {
-        std::vector<signed char> lastDigitPlaces;
         struct Stretch
         {
             qint64 begin = 0;     // the stretch's bytes [begin, end) of the text
             qint64 end = 0;
             qint64 firstRow = 0;  // the row of its first line that has cells
             qint64 firstLine = 0; // its first line, counted from 0
+            signed char place = 0;           // of every row, when `places` is empty
+            std::vector<signed char> places; // of each row, from firstRow on
         };
         std::vector<Stretch> stretches;
+
+        // The stretch that holds `row` (stretches without rows share their first row with the
+        // next): the last that starts at or before it; stretches.size() when none does.
+        size_t StretchOfRow(qint64 row) const;
+        // The place of the last digit of row `row`'s value.
+        int PlaceOfRow(qint64 row) const;
     };
 
     // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:

@@ -1,5 +1,6 @@
 #include "TimeStampGrid.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <climits>
@@ -21,8 +22,8 @@ constexpr qint64 UNITS_PER_STAMP = 2;
 
 } // namespace
 
-TimeStampGrid TimeStampGrid::Check(const QVector<double>& stamps, const signed char* lastDigitPlaces, int threads,
-                                   const ComputationProgress& progress)
+TimeStampGrid TimeStampGrid::Check(const QVector<double>& stamps, const DelimitedTextColumns::FirstColumn& digits,
+                                   int threads, const ComputationProgress& progress)
 {
     TimeStampGrid grid;
     const qint64 count = stamps.size();
@@ -48,20 +49,32 @@ TimeStampGrid TimeStampGrid::Check(const QVector<double>& stamps, const signed c
     // A product, not a quotient, per stamp: it differs from i / rate by a bit or two, which the
     // allowance for round-off below takes.
     const double period = 1.0 / rate;
+    // Whether stamp i is on the grid, its last digit at `place`.
+    const auto onGrid = [&](qint64 i, int place) {
+        const double expected = first + double(i) * period;
+        const double deviation = std::fabs(t[i] - expected);
+        // The stamps and the grid are doubles near decimals: a few units of their last bit.
+        const double roundoff = 4 * DBL_EPSILON * (std::fabs(t[i]) + std::fabs(expected));
+        return deviation <= allowed[place - LOWEST_PLACE] + roundoff;
+    };
+    const auto& stretches = digits.stretches;
     ParallelForEachPiece(threads, progress, count, UNITS_PER_STAMP, [&](qint64 begin, qint64 end) {
         if (begin >= offRow.load(std::memory_order_relaxed))
             return;
-        for (qint64 i = begin; i < end; ++i) {
-            const double expected = first + double(i) * period;
-            const double deviation = std::fabs(t[i] - expected);
-            // The stamps and the grid are doubles near decimals: a few units of their last bit.
-            const double roundoff = 4 * DBL_EPSILON * (std::fabs(t[i]) + std::fabs(expected));
-            if (!(deviation <= allowed[lastDigitPlaces[i] - LOWEST_PLACE] + roundoff)) {
-                qint64 known = offRow.load(std::memory_order_relaxed);
-                while (i < known && !offRow.compare_exchange_weak(known, i, std::memory_order_relaxed)) {
+        // The rows of each stretch in the piece, with the stretch's places.
+        for (size_t s = digits.StretchOfRow(begin); s < stretches.size() && begin < end; ++s) {
+            const auto& stretch = stretches[s];
+            const qint64 stop = std::min(end, s + 1 < stretches.size() ? stretches[s + 1].firstRow : count);
+            for (qint64 i = begin; i < stop; ++i) {
+                const int place = stretch.places.empty() ? stretch.place : stretch.places[size_t(i - stretch.firstRow)];
+                if (!onGrid(i, place)) {
+                    qint64 known = offRow.load(std::memory_order_relaxed);
+                    while (i < known && !offRow.compare_exchange_weak(known, i, std::memory_order_relaxed)) {
+                    }
+                    return;
                 }
-                return;
             }
+            begin = std::max(begin, stop);
         }
     });
     if (offRow.load() == count) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DelimitedTextColumns.h"
+
 #include <Tremdex/ParallelWork.h>
 
 #include <QVector>
@@ -30,11 +32,11 @@ struct TimeStampGrid
     qint64 offRow = -1;
     double expected = 0.0;
 
-    // `lastDigitPlaces[i]`: the place of the last digit stamp i is written with, as a power of
-    // ten (LastDigitPlace). The column is checked on `threads` threads, a piece at a time:
-    // `progress` is told the share done and asked between pieces.
-    static TimeStampGrid Check(const QVector<double>& stamps, const signed char* lastDigitPlaces, int threads,
-                               const ComputationProgress& progress);
+    // `digits`: the places of the last digits the stamps are written with, as the reading kept
+    // them. The column is checked on `threads` threads, a piece at a time: `progress` is told
+    // the share done and asked between pieces.
+    static TimeStampGrid Check(const QVector<double>& stamps, const DelimitedTextColumns::FirstColumn& digits,
+                               int threads, const ComputationProgress& progress);
 };
 
 } // namespace detail

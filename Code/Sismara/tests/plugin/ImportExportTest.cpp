@@ -364,17 +364,27 @@ private slots:
         QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
         plugintest::ImportAnswers answers{logger};
         answers.timeStamps = true;
-        Import(answers);
-        QUOR_VERIFY_EVENTUALLY(opened.count() == 1, m_Seen, 30000);
+        // The dialogs are answered until the load has ended: a long read's box comes late.
+        const auto import = [&](const QString& file) {
+            answers.file = file;
+            quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+            QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                              Qt::LeftButton);
+            return QUOR_AWAIT_OUTCOME(opened.count() + notLoaded.count() > 0, m_Seen, 60000);
+        };
+        const quortest::Awaited loggerRead = import(logger);
+        QVERIFY2(bool(loggerRead), loggerRead.Account().c_str());
+        QCOMPARE(opened.count(), 1);
         QCOMPARE(m_Seen.mid(1), QStringList{QStringLiteral("options")});
         const auto before = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
         QCOMPARE(before->GetAcquisitionData()->GetSamplingFrequency(), 2048.0);
 
         m_Seen.clear();
-        answers.file = off;
-        Import(answers);
-        QUOR_VERIFY_EVENTUALLY(notLoaded.count() == 1, m_Seen, 30000);
-        QCOMPARE(opened.count(), 1);
+        opened.clear();
+        const quortest::Awaited offRead = import(off);
+        QVERIFY2(bool(offRead), offRead.Account().c_str());
+        QCOMPARE(notLoaded.count(), 1);
+        QCOMPARE(opened.count(), 0);
         QCOMPARE(m_Seen.mid(1),
                  (QStringList{QStringLiteral("options"),
                               "box Error opening file|The time stamps in the first column of " + off +
