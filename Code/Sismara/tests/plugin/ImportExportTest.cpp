@@ -1,6 +1,7 @@
 // "Import a file" and "Export to file" of the "Home" page in a started program: the file
 // dialog, the recording's options, the refusals, the folder remembered, the opener let go
 // whatever the outcome, and the size a recording needs.
+#include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
@@ -408,6 +409,11 @@ private slots:
         QVERIFY(raw != nullptr);
         QCOMPARE(raw->GetFileAnalysisData(), before);
         QCOMPARE(raw->GetFileAnalysisData()->GetAcquisitionData()->GetSamplingFrequency(), 2048.0);
+        plugintest::Window()->resize(1366, 768);
+        QTest::qWait(500);
+        quortest::GrabEvidence(plugintest::Window(),
+                               QStringLiteral("import-time-column-refused-recording-before-kept-%1")
+                                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
         QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")),
                           Qt::LeftButton);
         QCOMPARE(views->count(), 1);
