@@ -8,6 +8,7 @@
 #include "ReadFailure.h"
 #include "RecordingUnits.h"
 #include "TextSource.h"
+#include "TimeStampGrid.h"
 
 #include <Tremdex/ParallelWork.h>
 
@@ -25,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace dorvan {
@@ -142,6 +144,49 @@ QString WhereTheReadingStopped(const detail::DelimitedTextColumns::BadCell& bad,
     return QString("line %1 holds \"%2\", and its cell %3, \"%4\", %5").arg(number, line, index, cell, what);
 }
 
+// What a user does about time stamps that give no rate: read the file at a rate typed in, or
+// mend the stamps.
+const QString WITHOUT_THE_TIME_STAMPS = QStringLiteral(
+    " Untick \"Is the first row for frequency/timestamp?\" and type the rate in \"What is the frequency?\", or "
+    "mend the file's time stamps.");
+
+// The decimals a stamp written to `place` (LastDigitPlace) shows.
+int DecimalsOf(int place)
+{
+    return std::min(15, std::max(0, -place));
+}
+
+// Why the time column of `path` gives no rate or which stamp leaves the rate's grid, as the
+// message box says it; `lineOfRow` finds the line of a row of the column.
+QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
+                         const detail::DelimitedTextColumns::FirstColumn& digits, const detail::TimeStampGrid& grid,
+                         const std::function<qint64(qint64)>& lineOfRow)
+{
+    const auto stamp = [&](qint64 row) {
+        return QString::number(stamps[int(row)], 'f', DecimalsOf(digits.PlaceOfRow(row)));
+    };
+    const qint64 last = stamps.size() - 1;
+    if (grid.outcome == detail::TimeStampGrid::NO_RATE) {
+        if (last < 1)
+            return QString("The time stamps in the first column of %1 give no sampling rate: the file holds a single "
+                           "line.")
+                       .arg(path);
+        return QString("The time stamps in the first column of %1 give no sampling rate of 1 sample/s or more: %2 "
+                       "stamps from %3 s on line %4 to %5 s on line %6.")
+                   .arg(path, QString::number(last + 1), stamp(0), QString::number(lineOfRow(0)), stamp(last),
+                        QString::number(lineOfRow(last))) +
+               WITHOUT_THE_TIME_STAMPS;
+    }
+    // The rate's stamp shows at least the digits that tell one sample from the next.
+    const int decimals = std::min(15, std::max(DecimalsOf(digits.PlaceOfRow(grid.offRow)),
+                                               int(std::ceil(std::log10(double(grid.rate))))));
+    return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s "
+                   "where the rate they give, %4 samples/s (%5 steps from %6 s to %7 s), puts %8 s.")
+               .arg(path, QString::number(lineOfRow(grid.offRow)), stamp(grid.offRow), QString::number(grid.rate),
+                    QString::number(last), stamp(0), stamp(last), QString::number(grid.expected, 'f', decimals)) +
+           WITHOUT_THE_TIME_STAMPS;
+}
+
 QVector<double> Scaled(QVector<double> column, double factor)
 {
     for (double& value : column)
@@ -192,7 +237,7 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ReadFile(const ComputationProgress&
     try
     {
         progress.Report(0.0);
-        OpeningReturnValue result = Open(progress.Stage(0.0, 0.9), separator);
+        OpeningReturnValue result = Open(progress.Stage(0.0, 0.9), separator, firstColumnIsTime);
         if (result == OPENING_SUCCESS)
         {
             result = ApplyToData(progress, firstColumnIsTime, xColumn, frequency, unit);
@@ -251,8 +296,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Fail(const QString& warning, const 
     return OPENING_ERROR;
 }
 
-CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& progress, const QString& separator)
+CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& progress, const QString& separator,
+                                                  bool firstColumnIsTime)
 {
+    d->timeStampRate = 0;
     d->columns.clear();
     QFile file(d->path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "CSVDataFile::Open", "Could not open file " + d->path))
@@ -292,8 +339,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& pro
 
     const QByteArray given = separator.isEmpty() ? QByteArray() : codec->fromUnicode(separator);
     detail::DelimitedTextColumns::BadCell bad;
-    const detail::DelimitedTextColumns::Outcome outcome = detail::DelimitedTextColumns::Parse(
-        text, stripCarriageReturn, given, codec, WorkerThreadCount(), progress, d->columns, bad);
+    detail::DelimitedTextColumns::FirstColumn timeColumn;
+    const detail::DelimitedTextColumns::Outcome outcome =
+        detail::DelimitedTextColumns::Parse(text, stripCarriageReturn, given, codec, WorkerThreadCount(), progress,
+                                            d->columns, bad, firstColumnIsTime ? &timeColumn : nullptr);
     if (outcome == detail::DelimitedTextColumns::BAD_CELL) {
         DorvanAssert(false, "CSVDataFile::Open",
                      bad.cells != 0
@@ -319,6 +368,24 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& pro
         emit Error(QString("The file %1 holds no numbers.").arg(d->path));
         return OPENING_ERROR;
     }
+
+    // The rate of the time stamps, which every one of them must bear out: the stamps a logger
+    // writes are rounded, so that the first two alone may give another rate than the file's or
+    // none, and a column with a jump or a pause gives no rate at all.
+    if (firstColumnIsTime) {
+        const QVector<double>& stamps = d->columns[0];
+        const detail::TimeStampGrid grid =
+            detail::TimeStampGrid::Check(stamps, timeColumn, WorkerThreadCount(), progress.Stage(1.0, 1.0));
+        if (grid.outcome != detail::TimeStampGrid::ON_GRID) {
+            const QString message = TimeStampFailure(d->path, stamps, timeColumn, grid, [&](qint64 row) {
+                return detail::DelimitedTextColumns::LineOfRow(text, stripCarriageReturn, given, timeColumn, row);
+            });
+            qWarning().noquote() << "CSVDataFile::ReadFile - " + message;
+            emit Error(message);
+            return OPENING_ERROR;
+        }
+        d->timeStampRate = grid.rate;
+    }
     return OPENING_SUCCESS;
 }
 
@@ -336,14 +403,8 @@ CSVDataFile::OpeningReturnValue CSVDataFile::ApplyToData(const ComputationProgre
     int rate = 0;
     if (firstColumnIsTime)
     {
-        const QVector<double>& time = d->columns[0];
-        // Rounded, not truncated: stamps 0.100 and 0.101 differ by slightly more than 0.001
-        // in binary and mean 1000 Hz, not 999.
-        const double exact = time.size() >= 2 ? 1.0 / (time[1] - time[0]) : std::nan("");
-        if (!(exact >= 0.5 && exact < INT_MAX))
-            return Fail(QString("the time stamps of %1 give no sampling rate").arg(d->path),
-                        QString("The time stamps in the first column of %1 give no sampling rate.").arg(d->path));
-        rate = static_cast<int>(std::lround(exact));
+        // Found by the reading, which checked every stamp against it.
+        rate = d->timeStampRate;
     }
     else
     {

@@ -25,6 +25,8 @@ public:
     int numberOfColumns = 0;
     AcquisitionDataSPtr data;
     QVector<QVector<double>> columns;
+    // The rate the time column gave, every stamp on its grid; 0 without one.
+    int timeStampRate = 0;
     detail::ReadProgress progress;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QTextCodec>
 
 #include <cfloat>
@@ -26,7 +27,8 @@ inline bool IsAsciiSpace(char c)
 // the default rounding and double arithmetic without extended precision). A recorder's
 // values are nearly all such numbers. Returns false, with `value` untouched, for any other
 // text (more digits, a larger power, another spelling), which the caller converts in full.
-inline bool ParseShortDecimal(const char* begin, const char* end, double& value)
+// `place`, when given, is set with the value to the place of its last digit (LastDigitPlace).
+inline bool ParseShortDecimal(const char* begin, const char* end, double& value, int* place = nullptr)
 {
 #if FLT_EVAL_METHOD != 0
     return false;
@@ -68,7 +70,46 @@ inline bool ParseShortDecimal(const char* begin, const char* end, double& value)
         return false;
     const double magnitude = power < 0 ? double(digits) / powersOfTen[-power] : double(digits) * powersOfTen[power];
     value = negative ? -magnitude : magnitude;
+    if (place != nullptr)
+        *place = power;
     return true;
+}
+
+// The place of the last digit that a decimal number is written with, as a power of ten: -3
+// for "0.125" and "1.000", -4 for "1.5e-3", 0 for "12" and "12.", 2 for "5e2". A logger
+// rounds a value to its last digit, so the value it meant lies within half a unit of that
+// place. Reads the number at the start of [begin, end) after blanks and a sign, up to the
+// first character that is no part of it: a cell, or a whole line for its first cell, whatever
+// separates the cells.
+inline int LastDigitPlace(const char* begin, const char* end)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = begin;
+    while (p < end && IsAsciiSpace(*p))
+        ++p;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    while (p < end && isDigit(*p))
+        ++p;
+    int fraction = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && isDigit(*p); ++p)
+            fraction += fraction < 1000 ? 1 : 0;
+    int exponent = 0;
+    if (p + 1 < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        // A recordable value has an exponent of three digits at most; more cannot change
+        // the clamped result below.
+        for (int digits = 0; p < end && isDigit(*p) && digits < 4; ++p, ++digits)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    const int place = exponent - fraction;
+    return place < -127 ? -127 : (place > 127 ? 127 : place);
 }
 
 // Reads one cell of a delimited text line exactly as QString::toDouble would read the
@@ -111,6 +152,26 @@ inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* cod
                                           : QString::fromUtf8(begin, static_cast<int>(end - begin));
     value = text.toDouble(&ok);
     return ok;
+}
+
+// ParseDecimalCell that also gives the place of the value's last digit (LastDigitPlace): for
+// the cells of a time column. Never inlined, so that the loop over the other cells keeps its
+// own inlined reading as it is.
+Q_NEVER_INLINE inline bool ParseDecimalCellAndPlace(const char* begin, const char* end, QTextCodec* codec,
+                                                    double& value, int& place)
+{
+    const char* b = begin;
+    const char* e = end;
+    while (b < e && IsAsciiSpace(*b))
+        ++b;
+    while (e > b && IsAsciiSpace(e[-1]))
+        --e;
+    if (b < e && *b != '+' && ParseShortDecimal(b, e, value, &place))
+        return true;
+    if (!ParseDecimalCell(begin, end, codec, value))
+        return false;
+    place = LastDigitPlace(b, e);
+    return true;
 }
 
 // The largest magnitude a recording takes. A logger writes "NaN" or "inf" for a dropout,

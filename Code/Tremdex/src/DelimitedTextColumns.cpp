@@ -176,6 +176,8 @@ struct Text
     const QByteArray& separator;
     QTextCodec* codec;
     int threads;
+    // What is kept of the first column; null when nothing is asked for.
+    DelimitedTextColumns::FirstColumn* firstColumn;
 };
 
 // chunk(c) for every chunk, through the piece loop on the text's threads: each piece is the
@@ -199,6 +201,21 @@ void ForEachChunk(const Text& text, const ComputationProgress& progress, std::ve
 {
     throw kel::utils::DorvanException<std::runtime_error>(
         "The file changed while it was read: another program wrote to it.");
+}
+
+// The places of a stretch's rows as one when they share it: a logger writes every stamp with
+// as many digits, and a full shift's byte a row would be kept for nothing.
+void KeepPlacesCompact(DelimitedTextColumns::FirstColumn::Stretch& stretch)
+{
+    std::vector<signed char>& places = stretch.places;
+    if (places.empty())
+        return;
+    // All alike when the bytes equal themselves one further on (memcmp runs through them at
+    // the memory's pace).
+    if (std::memcmp(places.data(), places.data() + 1, places.size() - 1) == 0) {
+        stretch.place = places.front();
+        std::vector<signed char>().swap(places);
+    }
 }
 
 // Any text, in two passes: the first counts each chunk's lines and cells, so that every column
@@ -257,7 +274,11 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
         columnCount = std::max(columnCount, counts.size());
     }
     std::vector<qint64> lengths(columnCount, 0);
+    qint64 lines = 0;
     for (Chunk& chunk : chunks) {
+        if (text.firstColumn != nullptr)
+            text.firstColumn->stretches.push_back({chunk.begin, chunk.end, lengths.empty() ? 0 : lengths[0], lines, 0, {}});
+        lines += chunk.lines;
         chunk.offsets.assign(chunk.cellCounts.size(), 0);
         for (size_t c = 0; c < chunk.cellCounts.size(); ++c) {
             chunk.offsets[c] = lengths[c];
@@ -272,12 +293,18 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
         columns[int(c)] = NewUnsetVector(lengths[c]);
         data[c] = columns[int(c)].data();
     }
+    const bool wantPlaces = text.firstColumn != nullptr && columnCount > 0;
 
     // Second pass: every cell converted and written to its place.
     ForEachChunk(text, progress.Stage(0.25, 1.0), chunks, UNITS_PER_BYTE_CONVERTED, [&](Chunk& chunk) {
             chunk.next = chunk.offsets;
             qint64 line = 0;
             std::vector<char> window;
+            DelimitedTextColumns::FirstColumn::Stretch* stretch = nullptr;
+            if (wantPlaces) {
+                stretch = &text.firstColumn->stretches[size_t(&chunk - chunks.data())];
+                stretch->places.resize(chunk.cellCounts.empty() ? 0 : size_t(chunk.cellCounts[0]));
+            }
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
                 int cell = 0;
                 bool converted = true;
@@ -287,7 +314,14 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
                         if (c >= chunk.next.size() || chunk.next[c] == chunk.offsets[c] + chunk.cellCounts[c])
                             ThrowChangedText();
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, codec, value) && IsRecordableValue(value);
+                        if (c == 0 && stretch != nullptr) {
+                            int place = 0;
+                            converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, codec, value, place);
+                            stretch->places[size_t(chunk.next[0] - chunk.offsets[0])] = static_cast<signed char>(place);
+                        } else {
+                            converted = ParseDecimalCell(cellBegin, cellEnd, codec, value);
+                        }
+                        converted = converted && IsRecordableValue(value);
                         data[c][chunk.next[c]++] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -320,6 +354,8 @@ Outcome ReadAnyText(const Text& text, const ComputationProgress& progress, QVect
             for (size_t c = 0; whole && c < chunk.next.size(); ++c)
                 if (chunk.next[c] != chunk.offsets[c] + chunk.cellCounts[c])
                     ThrowChangedText();
+            if (stretch != nullptr)
+                KeepPlacesCompact(*stretch);
         });
 
     // The first bad cell: the values up to it stay, and the columns that the lines up to its
@@ -433,6 +469,10 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
         columns[c] = NewUnsetVector(lines);
         data[size_t(c)] = columns[c].data();
     }
+    // Every line a row: a chunk's first row is its first line.
+    if (text.firstColumn != nullptr)
+        for (size_t i = 0; i < chunks.size(); ++i)
+            text.firstColumn->stretches.push_back({chunks[i].begin, chunks[i].end, firstRows[i], firstRows[i], 0, {}});
 
     // Every cell converted and written to its row, until the chunk's first bad cell or first
     // line of another width. A line of another width anywhere makes every chunk stop, each
@@ -452,6 +492,11 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
             qint64 row = firstRows[index];
             qint64 line = 0;
             std::vector<char> window;
+            DelimitedTextColumns::FirstColumn::Stretch* stretch = nullptr;
+            if (text.firstColumn != nullptr) {
+                stretch = &text.firstColumn->stretches[index];
+                stretch->places.resize(size_t(chunk.lines));
+            }
             const bool whole = ForEachLineOf(text.source, chunk.begin, chunk.end, text.stripCarriageReturn, window, [&](const char* b, const char* e) {
                 if (irregular.load(std::memory_order_relaxed))
                     return false;
@@ -466,7 +511,14 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
                     }
                     if (converted) {
                         double value = 0.0;
-                        converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value) && IsRecordableValue(value);
+                        if (cell == 0 && stretch != nullptr) {
+                            int place = 0;
+                            converted = ParseDecimalCellAndPlace(cellBegin, cellEnd, text.codec, value, place);
+                            stretch->places[size_t(line)] = static_cast<signed char>(place);
+                        } else {
+                            converted = ParseDecimalCell(cellBegin, cellEnd, text.codec, value);
+                        }
+                        converted = converted && IsRecordableValue(value);
                         data[size_t(cell)][row] = value;
                         if (!converted) {
                             chunk.badCell = cell;
@@ -496,10 +548,14 @@ bool ReadRegularText(const Text& text, const ComputationProgress& progress, QVec
             // A whole chunk fills all its rows, or the file changed.
             if (whole && line != chunk.lines)
                 ThrowChangedText();
+            if (stretch != nullptr)
+                KeepPlacesCompact(*stretch);
             converted.fetch_add(1, std::memory_order_relaxed);
         });
     } catch (const Irregular&) {
         columns.clear();
+        if (text.firstColumn != nullptr)
+            *text.firstColumn = DelimitedTextColumns::FirstColumn();
         found = true;
         reached = COUNTED + (1.0 - COUNTED) * double(converted.load()) / double(chunks.size());
         return false;
@@ -540,10 +596,13 @@ void DelimitedTextColumns::BadCell::Show(const char* lineBegin, const char* line
 DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& source, bool stripCarriageReturn,
                                                           const QByteArray& separator, QTextCodec* codec, int threads,
                                                           const ComputationProgress& progress,
-                                                          QVector<QVector<double>>& columns, BadCell& badCell)
+                                                          QVector<QVector<double>>& columns, BadCell& badCell,
+                                                          FirstColumn* firstColumn)
 {
     columns.clear();
-    const Text text{source, stripCarriageReturn, separator, codec, threads};
+    if (firstColumn != nullptr)
+        *firstColumn = FirstColumn();
+    const Text text{source, stripCarriageReturn, separator, codec, threads, firstColumn};
     try {
         // The progress of a regular reading that turns out irregular goes on from where it was.
         double reached = 0.0;
@@ -561,8 +620,56 @@ DelimitedTextColumns::Outcome DelimitedTextColumns::Parse(const TextSource& sour
     } catch (...) {
         // No column whose values were never written is left behind.
         columns.clear();
+        if (firstColumn != nullptr)
+            *firstColumn = FirstColumn();
         throw;
     }
+}
+
+size_t DelimitedTextColumns::FirstColumn::StretchOfRow(qint64 row) const
+{
+    const auto after = std::upper_bound(stretches.begin(), stretches.end(), row,
+                                        [](qint64 r, const Stretch& s) { return r < s.firstRow; });
+    return after == stretches.begin() || row < 0 ? stretches.size() : size_t(after - stretches.begin()) - 1;
+}
+
+int DelimitedTextColumns::FirstColumn::PlaceOfRow(qint64 row) const
+{
+    const size_t index = StretchOfRow(row);
+    if (index == stretches.size())
+        return 0;
+    const Stretch& stretch = stretches[index];
+    return stretch.places.empty() ? stretch.place : stretch.places[size_t(row - stretch.firstRow)];
+}
+
+qint64 DelimitedTextColumns::LineOfRow(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
+                                      const FirstColumn& firstColumn, qint64 row)
+{
+    const size_t index = firstColumn.StretchOfRow(row);
+    if (index == firstColumn.stretches.size())
+        return 0;
+    const FirstColumn::Stretch& stretch = firstColumn.stretches[index];
+    qint64 line = stretch.firstLine;
+    qint64 at = stretch.firstRow;
+    qint64 found = 0;
+    std::vector<char> window;
+    ForEachLineOf(source, stretch.begin, stretch.end, stripCarriageReturn, window, [&](const char* b, const char* e) {
+        ++line;
+        bool cells = false;
+        ForEachCell(b, e, separator, [&cells](const char*, const char*) {
+            cells = true;
+            return false;
+        });
+        if (!cells)
+            return true;
+        if (at == row) {
+            found = line;
+            return false;
+        }
+        ++at;
+        return true;
+    });
+    return found;
 }
 
 } // namespace detail

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <vector>
+
 class QTextCodec;
 
 namespace dorvan {
@@ -64,14 +66,46 @@ public:
         void Show(const char* lineBegin, const char* lineEnd, const char* cellBegin, const char* cellEnd);
     };
 
+    // What a reading also keeps of the first column when asked (a time column), stretch by
+    // stretch of the text as the reading cut it: where its rows lie in the text, so that the
+    // line of a row is found again (LineOfRow) without reading the text before it, and the
+    // place of the last digit that the text writes each value with (LastDigitPlace): one for
+    // the whole stretch when its values share it, as a logger writes them, else one for each.
+    struct FirstColumn
+    {
+        struct Stretch
+        {
+            qint64 begin = 0;     // the stretch's bytes [begin, end) of the text
+            qint64 end = 0;
+            qint64 firstRow = 0;  // the row of its first line that has cells
+            qint64 firstLine = 0; // its first line, counted from 0
+            signed char place = 0;           // of every row, when `places` is empty
+            std::vector<signed char> places; // of each row, from firstRow on
+        };
+        std::vector<Stretch> stretches;
+
+        // The stretch that holds `row` (stretches without rows share their first row with the
+        // next): the last that starts at or before it; stretches.size() when none does.
+        size_t StretchOfRow(qint64 row) const;
+        // The place of the last digit of row `row`'s value.
+        int PlaceOfRow(qint64 row) const;
+    };
+
     // `separator` empty: each line's own, as DetectSeparator finds it. `stripCarriageReturn`:
     // a CR that ends a line is no part of it. `progress` is told the share of the reading done
     // and asked between its pieces; once cancelled the reading throws ComputationStopped. On an
     // exception (a cancel, a file that cannot be read to its end or that changed while it was
-    // read) the columns are left empty.
+    // read) the columns are left empty. `firstColumn`, when given, is filled for a text read
+    // to its end (PARSED).
     static Outcome Parse(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
                          QTextCodec* codec, int threads, const ComputationProgress& progress,
-                         QVector<QVector<double>>& columns, BadCell& badCell);
+                         QVector<QVector<double>>& columns, BadCell& badCell, FirstColumn* firstColumn = nullptr);
+
+    // The line (counted from 1, empty lines included) that holds row `row` of the columns that
+    // Parse read from the same text with the same separator and line ends; reads the one
+    // stretch of `firstColumn` that holds it. 0 when no stretch does.
+    static qint64 LineOfRow(const TextSource& source, bool stripCarriageReturn, const QByteArray& separator,
+                            const FirstColumn& firstColumn, qint64 row);
 };
 
 } // namespace detail

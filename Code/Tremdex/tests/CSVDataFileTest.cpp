@@ -5,6 +5,8 @@
 #include <CancelAtAsk.h>
 #include <LogCapture.h>
 #include <ProcessMemory.h>
+#include <TimeColumn.h>
+#include <WorkerThreads.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace dorvan::quor::tremdex;
@@ -450,6 +453,145 @@ INSTANTIATE_TEST_SUITE_P(Recordings, CSVGivenRateTest,
                          testing::Values(GivenRateCase{0, false}, GivenRateCase{-100, false}, GivenRateCase{0.4, false},
                                          GivenRateCase{0.999, false}, GivenRateCase{NaN, false},
                                          GivenRateCase{1, true}, GivenRateCase{1.5, true}));
+
+// ---------------------------------------------------------------- the rate of a time column
+
+// Time columns read at the rate of their whole span, however few digits their stamps have.
+class CSVTimeColumnRateTest : public testing::TestWithParam<quortest::TimeColumnCase>
+{
+};
+
+TEST_P(CSVTimeColumnRateTest, ReadAtTheRateOfTheWholeColumn)
+{
+    const quortest::TimeColumnCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("time.csv");
+    ASSERT_TRUE(quortest::WriteTimeColumnRecording(path, c.lines, [&c](qint64 i) { return c.column.Stamp(i); }));
+    CSVDataFile file(path);
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    ASSERT_EQ(CSVDataFile::OPENING_SUCCESS, file.ReadFile(true, 1, 0, MS2)) << errors.join('\n').toStdString();
+    EXPECT_EQ(c.rate, file.GetData()->GetSamplingFrequency());
+    EXPECT_EQ(unsigned(c.lines), file.GetData()->GetDataSize());
+    EXPECT_TRUE(log.Warnings().isEmpty()) << log.Warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, CSVTimeColumnRateTest, testing::ValuesIn(quortest::CleanTimeColumns()),
+                         [](const testing::TestParamInfo<quortest::TimeColumnCase>& info) { return std::string(info.param.name); });
+
+// Time columns that disagree with themselves, near their start and far into them: refused
+// with the first line off the rate of the whole column, its stamp and the stamp the rate gives
+// there, whatever threads read the text.
+struct OffRateCase
+{
+    const char* name;
+    qint64 lines;
+    std::function<QByteArray(qint64)> stamp;
+    std::set<qint64> emptyLineBefore;
+    // The message's facts: the line off the rate, its stamp, the rate, the column's first and
+    // last stamps, and the stamp the rate gives for the line.
+    qint64 line;
+    const char* stamp_;
+    int rate;
+    const char* first;
+    const char* last;
+    const char* expected;
+};
+
+void PrintTo(const OffRateCase& c, std::ostream* os) { *os << c.name; }
+
+// At 1000/s with 3 decimals, sample i at `shift(i)` samples from its place.
+std::function<QByteArray(qint64)> Shifted(std::function<qint64(qint64)> shift, int decimals = 3)
+{
+    return [shift, decimals](qint64 i) { return quortest::TimeColumn{1000, decimals}.Stamp(i + shift(i)); };
+}
+
+QString OffRateMessage(const QString& path, const OffRateCase& c)
+{
+    return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s "
+                   "where the rate they give, %4 samples/s (%5 steps from %6 s to %7 s), puts %8 s. Untick \"Is the "
+                   "first row for frequency/timestamp?\" and type the rate in \"What is the frequency?\", or mend the "
+                   "file's time stamps.")
+        .arg(path)
+        .arg(c.line)
+        .arg(c.stamp_)
+        .arg(c.rate)
+        .arg(c.lines - 1)
+        .arg(c.first, c.last, c.expected);
+}
+
+const OffRateCase OFF_RATE_CASES[] = {
+    // The issue's file: the second stamp alone off. Its first two stamps gave 2000/s.
+    {"SecondStampHalfASampleEarly", 60001,
+     [](qint64 i) { return i == 1 ? QByteArray("0.0005") : quortest::TimeColumn{1000, 3}.Stamp(i); }, {}, 2,
+     "0.0005", 1000, "0.000", "60.000", "0.0010"},
+    // The issue's steps of 1 and 3 ms: 60,000 steps over 120 s, which gave 1000/s.
+    {"StepsOf1And3Milliseconds", 60001, Shifted([](qint64 i) { return 4 * (i / 2) + i % 2 - i; }), {}, 2, "0.001", 500,
+     "0.000", "120.000", "0.002"},
+    {"RepeatedStamp", 60001, Shifted([](qint64 i) { return i == 3 ? -1 : 0; }), {}, 4, "0.002", 1000, "0.000",
+     "60.000", "0.003"},
+    {"PauseNearTheStart", 60001, Shifted([](qint64 i) { return i >= 5 ? 10 : 0; }), {}, 6, "0.015", 1000, "0.000",
+     "60.010", "0.005"},
+    {"PauseFarIntoTheFile", 300001, Shifted([](qint64 i) { return i >= 250000 ? 10 : 0; }), {}, 250001, "250.010",
+     1000, "0.000", "300.010", "250.000"},
+    // The empty lines count, as in every message of the reader.
+    {"PauseFarIntoAFileWithEmptyLines", 300001, Shifted([](qint64 i) { return i >= 250000 ? 10 : 0; }), {3, 7},
+     250003, "250.010", 1000, "0.000", "300.010", "250.000"},
+    {"ClockSetBackFarIntoTheFile", 300001, Shifted([](qint64 i) { return i >= 200000 ? -5 : 0; }), {}, 200001,
+     "199.995", 1000, "0.000", "299.995", "200.000"},
+    {"OneStampJumpsFarIntoTheFile", 300001, Shifted([](qint64 i) { return i == 299998 ? 100 : 0; }), {}, 299999,
+     "300.098", 1000, "0.000", "300.000", "299.998"},
+    // Steps of 0.5 and 1.5 ms from line 150,002 on: the rate stays 1000/s.
+    {"UnevenStepsFarIntoTheFile", 300001, [](qint64 i) {
+         return quortest::TimeColumn{10000, 4}.Stamp(10 * i - (i > 150000 && (i - 150000) % 2 == 1 ? 5 : 0));
+     }, {}, 150002, "150.0005", 1000, "0.0000", "300.0000", "150.0010"},
+    // A pause of 2 s in a minute: the rate of the column's span is 968/s, which the stamps leave
+    // at once, long before the pause.
+    {"LongPauseChangesTheRate", 60001, Shifted([](qint64 i) { return i >= 30000 ? 2000 : 0; }), {}, 20, "0.019", 968,
+     "0.000", "62.000", "0.020"},
+};
+
+class CSVTimeColumnOffRateTest : public testing::TestWithParam<OffRateCase>
+{
+};
+
+TEST_P(CSVTimeColumnOffRateTest, RefusedWithTheFirstLineOffTheRate)
+{
+    const OffRateCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("off_rate.csv");
+    ASSERT_TRUE(quortest::WriteTimeColumnRecording(path, c.lines, c.stamp, c.emptyLineBefore));
+    for (int threads : {1, 4}) {
+        const quortest::WorkerThreads count(threads);
+        CSVDataFile file(path);
+        QStringList errors;
+        QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+        quortest::ScopedLogCapture log;
+        EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(true, 1, 0, MS2));
+        EXPECT_FALSE(file.GetData());
+        EXPECT_EQ(QStringList{OffRateMessage(path, c)}, errors) << threads << " threads";
+        EXPECT_EQ(QStringList{"CSVDataFile::ReadFile - " + OffRateMessage(path, c)}, log.Warnings());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, CSVTimeColumnOffRateTest, testing::ValuesIn(OFF_RATE_CASES),
+                         [](const testing::TestParamInfo<OffRateCase>& info) { return std::string(info.param.name); });
+
+// Stamps that give no rate: the message says what they run from and to, and what to do.
+TEST(CSVDataFileTest, TimeStampsThatGiveNoRateSaySo)
+{
+    CSVDataFile file(Fixture("time_equal_stamps.csv"));
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(true, 1, 0, MS2));
+    EXPECT_EQ(QStringList{"The time stamps in the first column of " + Fixture("time_equal_stamps.csv") +
+                          " give no sampling rate of 1 sample/s or more: 2 stamps from 0.5 s on line 1 to 0.5 s on "
+                          "line 2. Untick \"Is the first row for frequency/timestamp?\" and type the rate in \"What is "
+                          "the frequency?\", or mend the file's time stamps."},
+              errors);
+}
 
 // ---------------------------------------------------------------- progress and cancel
 

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
+using dorvan::quor::tremdex::LastDigitPlace;
 using dorvan::quor::tremdex::ParseDecimalCell;
+using dorvan::quor::tremdex::ParseDecimalCellAndPlace;
 using dorvan::quor::tremdex::ParseShortDecimal;
 using recordingtest::SameDouble;
 
@@ -159,6 +162,38 @@ TEST(DecimalCellTest, RandomShortDecimalsReadAsInFull)
             return;
     }
     EXPECT_GT(taken, 100000);
+}
+
+// The place of a stamp's last digit decides how far it may lie from its rate's grid: trailing
+// zeros count (a logger wrote them), and an exponent moves the place.
+TEST(DecimalCellTest, LastDigitPlace)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0.125", -3}, {"1.000", -3}, {"60.010", -3}, {"0.0005", -4}, {"12", 0}, {"12.", 0}, {".5", -1},
+        {" -0.25 ", -2}, {"+3.5\r", -1}, {"1.5e-3", -4}, {"1.50E-3", -5}, {"5e2", 2}, {"2.5e+1", 0},
+        {"1e-400", -127}, {"1e999", 127}, {"0.00000000000000000000000000000000000000000001", -44},
+        // Beyond the quick reading: more digits than it takes, and a power of ten beyond 22.
+        {"12345678901234567890.5", -1}, {"1.25e-30", -32},
+        // A line, for its first cell, whatever separates the cells.
+        {"28799.999,0.1,0.2", -3}, {"0.5\t1.25\t2", -1}, {"  12.25 3.5 4", -2}, {"1e3;2;3", 3}, {"7:1.5:2", 0}};
+    for (const auto& c : cases)
+    {
+        const std::string cell = c.first;
+        EXPECT_EQ(c.second, LastDigitPlace(cell.data(), cell.data() + cell.size())) << "'" << cell << "'";
+        // The reading of a cell gives the same place with the value, by whichever of its paths,
+        // and the same value as without it.
+        QTextCodec* codec = QTextCodec::codecForName("UTF-8");
+        double value = 0.0;
+        double valueAlone = 0.0;
+        int place = 1000;
+        const bool read = ParseDecimalCellAndPlace(cell.data(), cell.data() + cell.size(), codec, value, place);
+        ASSERT_EQ(ParseDecimalCell(cell.data(), cell.data() + cell.size(), codec, valueAlone), read) << "'" << cell << "'";
+        if (read)
+        {
+            EXPECT_EQ(c.second, place) << "'" << cell << "'";
+            EXPECT_TRUE(SameDouble(valueAlone, value)) << "'" << cell << "'";
+        }
+    }
 }
 
 } // namespace

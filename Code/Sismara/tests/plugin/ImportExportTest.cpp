@@ -1,10 +1,12 @@
 // "Import a file" and "Export to file" of the "Home" page in a started program: the file
 // dialog, the recording's options, the refusals, the folder remembered, the opener let go
 // whatever the outcome, and the size a recording needs.
+#include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
+#include "TimeColumn.h"
 
 #include <Sismara/FileAnalysisData.h>
 #include <Sismara/views/BaseView.h>
@@ -16,6 +18,7 @@
 
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -316,6 +319,101 @@ private slots:
 
         // The analysis that reads no recording takes its place, so the next row chooses it
         // afresh.
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")),
+                          Qt::LeftButton);
+        QCOMPARE(views->count(), 1);
+    }
+
+    // A time column is read at the rate of its whole span: a logger's 2048/s with stamps of 3
+    // decimals (whose first two stamps are equal) is read at 2048. A time column whose stamps
+    // leave that rate, near its start or far into it, is refused with a box naming the first
+    // line off the rate, and the recording before it stays the current one.
+    void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt_data()
+    {
+        QTest::addColumn<qint64>("lines");
+        QTest::addColumn<qint64>("offRow");
+        QTest::addColumn<QString>("said");
+        // The second stamp 0.0005 where the rest are on a 1 ms grid: its first two stamps gave
+        // 2000/s, and the minute of the file half a minute.
+        QTest::newRow("near the start") << qint64(60001) << qint64(1)
+                                        << "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 "
+                                           "steps from 0.000 s to 60.000 s), puts 0.0010 s.";
+        // A stamp half a second late far into the file, which no rate from the first stamps
+        // could see.
+        QTest::newRow("far into the file") << qint64(1 << 20) << qint64(1000000)
+                                           << "line 1000001 holds 1000.500 s where the rate they give, 1000 "
+                                              "samples/s (1048575 steps from 0.000 s to 1048.575 s), puts 1000.000 s.";
+    }
+    void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt()
+    {
+        QFETCH(qint64, lines);
+        QFETCH(qint64, offRow);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        const QString logger = folder.filePath(QStringLiteral("logger_2048.csv"));
+        const quortest::TimeColumn at2048{2048, 3};
+        QVERIFY(quortest::WriteTimeColumnRecording(logger, 25001, [&](qint64 i) { return at2048.Stamp(i); }));
+        const QString off = folder.filePath(QStringLiteral("off_rate.csv"));
+        const quortest::TimeColumn at1000{1000, 3};
+        QVERIFY(quortest::WriteTimeColumnRecording(off, lines, [&](qint64 i) {
+            if (i != offRow)
+                return at1000.Stamp(i);
+            return offRow == 1 ? QByteArray("0.0005") : at1000.Stamp(i + 500);
+        }));
+
+        QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
+        plugintest::ImportAnswers answers{logger};
+        answers.timeStamps = true;
+        // The dialogs are answered until the load has ended: a long read's box comes late.
+        const auto import = [&](const QString& file) {
+            answers.file = file;
+            quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+            QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                              Qt::LeftButton);
+            return QUOR_AWAIT_OUTCOME(opened.count() + notLoaded.count() > 0, m_Seen, 60000);
+        };
+        const quortest::Awaited loggerRead = import(logger);
+        QVERIFY2(bool(loggerRead), loggerRead.Account().c_str());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(m_Seen.mid(1), QStringList{QStringLiteral("options")});
+        const auto before = opened.at(0).at(0).value<FileAnalysisDataSPtr>();
+        QCOMPARE(before->GetAcquisitionData()->GetSamplingFrequency(), 2048.0);
+
+        m_Seen.clear();
+        opened.clear();
+        const quortest::Awaited offRead = import(off);
+        QVERIFY2(bool(offRead), offRead.Account().c_str());
+        QCOMPARE(notLoaded.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(m_Seen.mid(1),
+                 (QStringList{QStringLiteral("options"),
+                              "box Error opening file|The time stamps in the first column of " + off +
+                                  " do not keep to one sampling rate: " + said +
+                                  " Untick \"Is the first row for frequency/timestamp?\" and type the rate in \"What is "
+                                  "the frequency?\", or mend the file's time stamps."}));
+        // The reader's own warning is expected.
+        m_Log->Clear();
+
+        // The analysis chosen now opens on the recording before, at its rate.
+        m_Seen.clear();
+        {
+            quortest::ModalAnswerer answerer(plugintest::AnswerImport({}, &m_Seen));
+            QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)")),
+                              Qt::LeftButton);
+            QTest::qWait(200);
+        }
+        QCOMPARE(m_Seen, QStringList());
+        windara::ViewManagerWidget* views = plugintest::VibrationMode()->GetViewManager();
+        auto* raw = qobject_cast<BaseView*>(views->widget(0));
+        QVERIFY(raw != nullptr);
+        QCOMPARE(raw->GetFileAnalysisData(), before);
+        QCOMPARE(raw->GetFileAnalysisData()->GetAcquisitionData()->GetSamplingFrequency(), 2048.0);
+        plugintest::Window()->resize(1366, 768);
+        QTest::qWait(500);
+        quortest::GrabEvidence(plugintest::Window(),
+                               QStringLiteral("import-time-column-refused-recording-before-kept-%1")
+                                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
         QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)")),
                           Qt::LeftButton);
         QCOMPARE(views->count(), 1);

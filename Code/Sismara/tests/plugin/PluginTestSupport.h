@@ -25,6 +25,7 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -213,6 +214,8 @@ struct ImportAnswers
     bool acceptOptions = true;
     // Typed into the delimited-text dialog's frequency.
     int frequency = 1000;
+    // The delimited-text dialog's box "Is the first row for frequency/timestamp?" ticked.
+    bool timeStamps = false;
 };
 
 // Answers the import's dialogs and message boxes as `answers` says and notes each in `seen`:
@@ -234,6 +237,9 @@ inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, 
         } else if (qobject_cast<dorvan::quor::sismara::CSVPropertiesDialog*>(modal) != nullptr ||
                    qobject_cast<dorvan::quor::sismara::BiomecDataLogV1V2Dialog*>(modal) != nullptr) {
             *seen << QStringLiteral("options");
+            if (answers.timeStamps)
+                if (auto* box = modal->findChild<QCheckBox*>())
+                    box->click();
             for (QFormLayout* form : modal->findChildren<QFormLayout*>())
                 for (int row = 0; row < form->rowCount(); ++row) {
                     QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);

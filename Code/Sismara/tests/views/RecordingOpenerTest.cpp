@@ -15,6 +15,7 @@
 #include <Eventually.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
+#include <TimeColumn.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -230,6 +232,98 @@ INSTANTIATE_TEST_SUITE_P(
         SineCase{"TimeStampsInTheFirstColumn", &sinefixture::WithTimeStamps,
                  [](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); }, 1e-8}),
     [](const ::testing::TestParamInfo<SineCase>& info) { return info.param.name; });
+
+// Time columns read through the opener with its time box ticked: each at the rate of its whole
+// column, however few digits its stamps have.
+class TimeColumnOpeningTest : public RecordingOpenerTest,
+                              public ::testing::WithParamInterface<quortest::TimeColumnCase>
+{
+};
+
+TEST_P(TimeColumnOpeningTest, ReadAtTheRateOfTheWholeColumn)
+{
+    const quortest::TimeColumnCase& c = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("time_column.csv"));
+    ASSERT_TRUE(quortest::WriteTimeColumnRecording(path, c.lines, [&c](qint64 i) { return c.column.Stamp(i); }));
+    const AcquisitionDataSPtr recording =
+        ReadWithOptions(path, AcceptOptions([](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); }));
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), c.rate);
+    EXPECT_EQ(recording->GetDataSize(), unsigned(c.lines));
+    FlushDeletions();
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, TimeColumnOpeningTest, ::testing::ValuesIn(quortest::CleanTimeColumns()),
+                         [](const ::testing::TestParamInfo<quortest::TimeColumnCase>& info) { return info.param.name; });
+
+// A time column whose stamps leave the rate of the whole column, near its start and far into
+// it: the box names the first line off the rate, its stamp, the stamp the rate gives and what
+// to do, and the recording on show before stays (the window still names it).
+struct OffRateOpeningCase
+{
+    const char* name;
+    qint64 lines;
+    qint64 offRow;
+    QByteArray offStamp;
+    const char* said;
+};
+
+void PrintTo(const OffRateOpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class OffRateOpeningTest : public RecordingOpenerTest, public ::testing::WithParamInterface<OffRateOpeningCase>
+{
+};
+
+TEST_P(OffRateOpeningTest, TheBoxNamesTheLineAndTheRecordingBeforeStays)
+{
+    const OffRateOpeningCase& c = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("off_rate.csv"));
+    const quortest::TimeColumn column{1000, 3};
+    ASSERT_TRUE(quortest::WriteTimeColumnRecording(path, c.lines, [&](qint64 i) {
+        return i == c.offRow ? c.offStamp : column.Stamp(i);
+    }));
+    MainWindow window;
+    window.setWindowFilePath(QStringLiteral("/recordings/before.log"));
+    WindaraModule()->SetMainWindow(&window);
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QString text;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            quortest::GrabEvidence(box, QStringLiteral("opener-error-TimeColumnOffRate-%1").arg(QLatin1String(c.name)));
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        AcceptOptions([](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); })(modal);
+    });
+    opener.AsynchronousOpenFile(path);
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
+    EXPECT_EQ(text, "The time stamps in the first column of " + path + " do not keep to one sampling rate: " +
+                        QString::fromLatin1(c.said) +
+                        " Untick \"Is the first row for frequency/timestamp?\" and type the rate in \"What is the "
+                        "frequency?\", or mend the file's time stamps.");
+    EXPECT_EQ(events.order, QStringList({"Error"}));
+    EXPECT_FALSE(events.file);
+    FlushDeletions();
+    EXPECT_EQ(window.windowFilePath().toStdString(), "/recordings/before.log");
+    WindaraModule()->SetMainWindow(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, OffRateOpeningTest,
+    ::testing::Values(
+        // The issue's file: its first two stamps gave 2000/s.
+        OffRateOpeningCase{"SecondStampHalfASampleEarly", 60001, 1, "0.0005",
+                           "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s "
+                           "to 60.000 s), puts 0.0010 s."},
+        OffRateOpeningCase{"AStampLateFarIntoTheFile", 1 << 20, 1000000, "1000.004",
+                           "line 1000001 holds 1000.004 s where the rate they give, 1000 samples/s (1048575 steps "
+                           "from 0.000 s to 1048.575 s), puts 1000.000 s."}),
+    [](const ::testing::TestParamInfo<OffRateOpeningCase>& info) { return info.param.name; });
 
 // Files written by loggers that put a separator after every value ("0.1,0.2,0.3,"): the options
 // ask what a file of three columns is asked (the rate, the unit; with time stamps, also whether

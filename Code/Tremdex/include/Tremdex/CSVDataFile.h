@@ -44,8 +44,10 @@ public:
     int GetNumberOfColumns() const;
 
     // Reads the whole file. Channels come from columns xColumn, xColumn + 1, xColumn + 2
-    // (zero-based, ids are the column numbers); the rate comes from the first two time
-    // stamps of column 0 when firstColumnIsTime, else from `frequency`. Values in GRAVITY
+    // (zero-based, ids are the column numbers); the rate comes from the time stamps of column 0
+    // when firstColumnIsTime (the number of steps over their span, rounded, which every stamp
+    // must bear out within the rounding of its digits: a column with a jump, a pause or uneven
+    // steps is refused with the first line off the rate), else from `frequency`. Values in GRAVITY
     // are converted to m/s². An empty separator chooses one for every line.
     //
     // `progress` is told the share read and asked between the pieces of the reading; once it
@@ -75,7 +77,8 @@ signals:
 
 private:
     void CalculateNumberOfColumns();
-    OpeningReturnValue Open(const dorvan::kel::utils::ComputationProgress& progress, const QString& separator);
+    OpeningReturnValue Open(const dorvan::kel::utils::ComputationProgress& progress, const QString& separator,
+                            bool firstColumnIsTime);
     OpeningReturnValue ApplyToData(const dorvan::kel::utils::ComputationProgress& progress, bool firstColumnIsTime,
                                    int xColumn, double frequency, dorvan::kel::utils::UnitValue::Unit unit);
     OpeningReturnValue Fail(const QString& warning, const QString& message);
