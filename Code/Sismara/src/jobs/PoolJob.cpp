@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QFutureInterface>
 #include <QFutureWatcher>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -31,8 +32,9 @@ const int FaceInterval = 50;
 // that a thread sanitizer does not see, and a job's snapshot and results would be taken for
 // data shared without a lock.
 //
-// Held while a job is handed to the pool. A job takes it before it reads anything it was given:
-// one lock for every job, found without reading the job, so that its first access is this lock.
+// Held while a job is handed to the pool, and while one is taken back from its queue. A job takes
+// it before it reads anything it was given: one lock for every job, found without reading the
+// job, so that its first access is this lock.
 std::mutex& Handing()
 {
     static std::mutex handing;
@@ -44,6 +46,9 @@ struct Handover
 {
     std::mutex mutex;
     std::optional<JobEnd> end;
+    // Set under Handing() by the job as it starts on the pool: from then on it is the pool's
+    // until it ends, and the window's thread no longer takes it from the queue.
+    bool started = false;
 };
 
 } // namespace
@@ -53,6 +58,10 @@ class PoolJobImpl
 public:
     std::shared_ptr<ComputationProgress> progress;
     std::shared_ptr<Handover> handover;
+    // The job as handed to the pool, while it may wait in its queue: read only under Handing()
+    // while the job has not started (the pool deletes it once it has run).
+    QRunnable* queued = nullptr;
+    QFutureInterface<void> future;
     // One for the owner's life: a new job may start from the end of the one before, within the
     // watcher's own signal.
     QFutureWatcher<void> watcher;
@@ -73,11 +82,36 @@ public:
             end = std::move(handover->end);
         }
         handover.reset();
+        queued = nullptr;
+        future = QFutureInterface<void>();
         face = nullptr;
         // Called last: the owner may start the next job, or let this one go.
         const PoolJob::Ended tell = std::move(ended);
         ended = PoolJob::Ended();
         tell(end ? std::move(*end) : JobEnd::Cancelled());
+    }
+
+    // Takes the job back from the pool's queue while no thread has started it: true when it was
+    // taken, and then its work and all it captured are let go here and now. A job a thread has
+    // started is left to the pool.
+    bool TakeQueued()
+    {
+        QRunnable* taken = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(Handing());
+            // Not started: the runnable is whole, in the pool's queue or handed to a thread that
+            // waits for this lock, and tryTake tells which. Once started, the pool deletes it
+            // when it has run, and its address may be another job's.
+            if (queued != nullptr && !handover->started && ViewComputations::Pool()->tryTake(queued))
+                taken = queued;
+        }
+        queued = nullptr;
+        if (taken == nullptr)
+            return false;
+        // Ours now: a snapshot of whole axes goes back to the system at once.
+        delete taken;
+        kel::system::ReturnFreedMemory();
+        return true;
     }
 };
 
@@ -94,8 +128,8 @@ PoolJob::PoolJob()
 
 PoolJob::~PoolJob()
 {
-    if (d->running)
-        d->progress->Cancel();
+    if (d->running && d->progress->Cancel())
+        d->TakeQueued();
 }
 
 void PoolJob::Start(Work work, Ended ended, ProgressFace* face)
@@ -116,13 +150,15 @@ void PoolJob::Start(Work work, Ended ended, ProgressFace* face, const Computatio
 
     QFutureInterface<void> future;
     future.reportStarted();
+    d->future = future;
     const std::shared_ptr<Handover> handover = d->handover;
     const std::shared_ptr<ComputationProgress> shared = d->progress;
     {
         const std::lock_guard<std::mutex> lock(Handing());
-        ViewComputations::Pool()->start([job = std::move(work), handover, shared, future]() mutable {
+        d->queued = QRunnable::create([job = std::move(work), handover, shared, future]() mutable {
             {
                 const std::lock_guard<std::mutex> taken(Handing());
+                handover->started = true;
             }
             JobEnd end = Run(job, *shared);
             // What the job was given goes with it, before its end is told: whoever waits for
@@ -137,6 +173,7 @@ void PoolJob::Start(Work work, Ended ended, ProgressFace* face, const Computatio
             }
             future.reportFinished();
         });
+        ViewComputations::Pool()->start(d->queued);
     }
     d->watcher.setFuture(future.future());
     if (d->face)
@@ -170,7 +207,15 @@ JobEnd PoolJob::Run(const Work& work, const ComputationProgress& progress)
     }
 }
 
-bool PoolJob::Cancel() { return d->running && d->progress->Cancel(); }
+bool PoolJob::Cancel()
+{
+    if (!d->running || !d->progress->Cancel())
+        return false;
+    // Still waiting for a thread: it ends now, its end told from the event loop as any other.
+    if (d->TakeQueued())
+        d->future.reportFinished();
+    return true;
+}
 
 bool PoolJob::IsRunning() const { return d->running; }
 

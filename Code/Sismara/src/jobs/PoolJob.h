@@ -33,9 +33,15 @@ class PoolJobImpl;
 // in the user's words (utils::FailureCause) and what was thrown in the log; so does a work
 // that says it failed, cancelled or not.
 //
+// A job may wait in the pool's queue while other work holds every thread of the pool. A Cancel
+// there ends it at once: its work never runs, whatever the work captured goes at once on the
+// owner's thread, and the end (cancelled) is told as any other, from the event loop. A job that
+// a thread has started goes on to its next step first.
+//
 // One teardown: a job still running when its owner goes is cancelled and left to end on its
 // own (at its next step); its end reaches nobody. Whatever its work captured goes on the pool's
-// thread, before the end is told. The program's exit waits for the pool (ViewComputations::Stop).
+// thread, before the end is told, or at once on the owner's thread when the job still waited
+// for a thread. The program's exit waits for the pool (ViewComputations::Stop).
 class SISMARA_EXPORT PoolJob
 {
 public:
@@ -60,7 +66,9 @@ public:
     static JobEnd Run(const Work& work, const ComputationProgress& progress);
 
     // Cancels the running job: true when it will end as cancelled, false when there is none or
-    // it has passed its point of no return.
+    // it has passed its point of no return. A job still waiting for a thread of the pool is
+    // ended here and its captures let go; `ended` is still called later, never from within
+    // Cancel.
     bool Cancel();
     bool IsRunning() const;
     // How far the running job is, or the last one went, 0 to 100; 0 before the first.

@@ -1,6 +1,8 @@
 // The one job type of long work: what ends a job (its work's return, a Cancel before or after
 // its point of no return, an exception, told in the user's words) and its owner going while it
-// runs. The work is held at a semaphore, so the Cancel comes at a known moment, never by timing.
+// runs or waits for a thread. The work is held at a semaphore, or the pool's threads are
+// (PoolGate), so the Cancel comes at a known moment, never by timing.
+#include "PoolGate.h"
 #include "Semaphore.h"
 #include "jobs/PoolJob.h"
 
@@ -228,6 +230,85 @@ TEST(PoolJobTest, AJobWhoseOwnerWentIsCancelledAndTellsNobody)
     EXPECT_TRUE(sawCancel);
     EXPECT_FALSE(ended);
 }
+
+// How a job waiting for a thread of the pool is let go.
+enum class LetGo
+{
+    CANCEL,
+    OWNER_GOES
+};
+
+// What a job's work captured (a snapshot of whole axes): says when it goes.
+class Captured
+{
+public:
+    explicit Captured(std::atomic<bool>& gone)
+        : m_Gone(gone)
+    {
+    }
+    ~Captured() { m_Gone = true; }
+    Captured(const Captured&) = delete;
+    Captured& operator=(const Captured&) = delete;
+
+private:
+    std::atomic<bool>& m_Gone;
+};
+
+void PrintTo(LetGo letGo, std::ostream* os) { *os << (letGo == LetGo::CANCEL ? "a Cancel" : "its owner going"); }
+
+class PoolJobQueuedTest : public ::testing::TestWithParam<LetGo>
+{
+};
+
+// Every thread of the pool is held: the job waits in the queue when it is let go, and ends
+// then, not when a thread would have come free. Its work never runs.
+TEST_P(PoolJobQueuedTest, AJobLetGoBeforeItStartsEndsAtOnce)
+{
+    std::atomic<bool> gone{false};
+    std::atomic<bool> ran{false};
+    bool ended = false;
+    std::optional<JobEnd> end;
+    viewstest::PoolGate gate;
+    auto job = std::make_unique<PoolJob>();
+    {
+        const auto captured = std::make_shared<Captured>(gone);
+        job->Start(
+            [captured, &ran](const ComputationProgress&) {
+                ran = true;
+                return JobEnd::Result([] {});
+            },
+            [&](JobEnd taken) {
+                ended = true;
+                end = std::move(taken);
+            });
+    }
+    ASSERT_FALSE(gone) << "the job let go of what its work captured before it ended";
+    if (GetParam() == LetGo::CANCEL) {
+        EXPECT_TRUE(job->Cancel());
+        EXPECT_FALSE(ended) << "the end was told from within Cancel";
+    } else {
+        job.reset();
+    }
+    EXPECT_TRUE(gone) << "what the work captured is still held while the pool is";
+    if (GetParam() == LetGo::CANCEL) {
+        QUOR_ASSERT_EVENTUALLY(ended, job->IsRunning(), 30000)
+            << ", awaiting the end of the cancelled job while the pool is held";
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->GetKind(), JobEnd::Kind::CANCELLED);
+        EXPECT_FALSE(job->IsRunning());
+    }
+    gate.Open();
+    ASSERT_TRUE(PoolIdle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran) << "the work ran once the pool was let go";
+    // Once the pool is let go, too: an owner that went is told nothing.
+    EXPECT_EQ(ended, GetParam() == LetGo::CANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(LetGo, PoolJobQueuedTest, ::testing::Values(LetGo::CANCEL, LetGo::OWNER_GOES),
+                         [](const ::testing::TestParamInfo<LetGo>& info) {
+                             return std::string(info.param == LetGo::CANCEL ? "Cancel" : "OwnerGoes");
+                         });
 
 // The next job may start from the end of the one before.
 TEST(PoolJobTest, ANewJobStartsFromTheEndOfTheOneBefore)

@@ -234,6 +234,30 @@ TEST_P(ViewComputationTest, CancelShowsNothingAndTheNextShowingComputesAgain)
     EXPECT_FALSE(StripOf(view).shown);
 }
 
+// Every thread of the views' pool is busy (the other views of a full shift computing): the
+// view's computation waits for one, and a Cancel ends it there and then, not once a thread has
+// come free.
+TEST_P(ViewComputationTest, ACancelWhileWaitingForAThreadEndsAtOnce)
+{
+    BaseView::SetBackgroundFromSamples(0);
+    const std::unique_ptr<Analysis> opened = Opened();
+    Analysis& analysis = *opened;
+    BaseView* view = GetParam().view(analysis);
+    const std::string before = Shown(view);
+    PoolGate gate;
+    analysis.Show(view);
+    ASSERT_TRUE(view->IsComputing());
+    EXPECT_EQ(StripOf(view).text, "Calculating...");
+    QTest::mouseClick(CancelButton(view), Qt::LeftButton);
+    QUOR_ASSERT_EVENTUALLY(StripOf(view).text != "Calculating...", viewstest::StateOf(view), 30000)
+        << ", awaiting the strip's leaving \"Calculating...\" while the pool is held";
+    EXPECT_FALSE(view->IsComputing());
+    const Strip cancelled = StripOf(view);
+    EXPECT_EQ(cancelled.text, NOT_COMPUTED);
+    EXPECT_TRUE(cancelled.compute && !cancelled.cancel && !cancelled.bar);
+    EXPECT_EQ(Shown(view), before);
+}
+
 // The selection changes behind the raw page while the view computes: the computation, which
 // nothing cancelled, ends with nothing shown, and the view computes the new selection when it
 // is shown again.
