@@ -13,6 +13,7 @@
 #include "CrashWatchdog.h"
 #include "EmergencyDump.h"
 #include "MyApplication.h"
+#include "WindowCloseRequests.h"
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
@@ -21,6 +22,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -433,6 +435,8 @@ void Application::ApplicationImpl::ListenForCloseSignals()
 {
     m_CloseSignals.reset(new CloseSignals);
     connect(m_CloseSignals.get(), &CloseSignals::CloseRequested, this, &ApplicationImpl::OnCloseSignal);
+    m_WindowCloses.reset(new WindowCloseRequests);
+    connect(m_WindowCloses.get(), &WindowCloseRequests::BlockedCloseRequested, this, &ApplicationImpl::OnBlockedClose);
     m_UnattendedStop.reset(new QTimer);
     m_UnattendedStop->setSingleShot(true);
     connect(m_UnattendedStop.get(), &QTimer::timeout, this, [this] {
@@ -449,6 +453,7 @@ void Application::ApplicationImpl::ListenForCloseSignals()
 
 void Application::ApplicationImpl::StopListeningForCloseSignals()
 {
+    m_WindowCloses.reset();
     m_CloseSignals.reset();
     m_UnattendedStop.reset();
 }
@@ -489,7 +494,7 @@ void Application::ApplicationImpl::GoUnattended(const QString& why)
         QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
 }
 
-void Application::ApplicationImpl::CancelModalWork()
+bool Application::ApplicationImpl::CancelModalWork(bool onlyWork)
 {
     // The work behind a modal dialog is cancelled, as by its Cancel button: a progress dialog
     // is cancelled, any other dialog rejected. The work then discards what it had made.
@@ -501,6 +506,8 @@ void Application::ApplicationImpl::CancelModalWork()
             // As its Cancel button does: the signal tells the work, and cancels the dialog.
             emit progress->canceled();
             progress->hide();
+        } else if (onlyWork) {
+            break;
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
         } else {
@@ -509,6 +516,31 @@ void Application::ApplicationImpl::CancelModalWork()
         if (QApplication::activeModalWidget() == modal)
             break;
     }
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void Application::ApplicationImpl::OnBlockedClose(QWidget* _window)
+{
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    // A stop signal's close, or the crash handling, runs already; a question or another dialog
+    // is answered first, as always.
+    if (progress == nullptr || m_SignalledClose || CrashGuard::HasCaughtFault())
+        return;
+    const QString window = _window->windowTitle().isEmpty() ? QString::fromLatin1(_window->metaObject()->className())
+                                                            : _window->windowTitle();
+    qDebug("APPLICATION: %s was closed while \"%s\" ran: the work is cancelled, and the window closes.",
+           qUtf8Printable(window), qUtf8Printable(progress->labelText()));
+    if (!CancelModalWork(true)) {
+        qDebug("APPLICATION: a dialog waits for an answer: %s stays open.", qUtf8Printable(window));
+        return;
+    }
+    // As its close button would have closed it, its questions about unsaved work included;
+    // not from here, where the cancelled work may still be ending.
+    QPointer<QWidget> closing(_window);
+    QTimer::singleShot(0, this, [closing] {
+        if (closing != nullptr && QApplication::activeModalWidget() == nullptr)
+            closing->close();
+    });
 }
 
 namespace {
