@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMainWindow>
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QThread>
@@ -521,21 +522,28 @@ bool Application::ApplicationImpl::CancelModalWork(bool onlyWork)
 
 void Application::ApplicationImpl::OnBlockedClose(QWidget* _window)
 {
-    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    // A stop signal's close, or the crash handling, runs already; a question or another dialog
-    // is answered first, as always.
-    if (progress == nullptr || m_SignalledClose || CrashGuard::HasCaughtFault())
+    // A stop signal's close, or the crash handling, runs already. The work goes for a main
+    // window's close only: the close of a window beside it (the log's) leaves the program and
+    // its work running.
+    if (qobject_cast<QMainWindow*>(_window) == nullptr || m_SignalledClose || CrashGuard::HasCaughtFault())
         return;
     const QString window = _window->windowTitle().isEmpty() ? QString::fromLatin1(_window->metaObject()->className())
                                                             : _window->windowTitle();
-    qDebug("APPLICATION: %s was closed while \"%s\" ran: the work is cancelled, and the window closes.",
-           qUtf8Printable(window), qUtf8Printable(progress->labelText()));
-    if (!CancelModalWork(true)) {
-        qDebug("APPLICATION: a dialog waits for an answer: %s stays open.", qUtf8Printable(window));
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        qDebug("APPLICATION: %s was closed while \"%s\" ran: the work is cancelled, and the window closes.",
+               qUtf8Printable(window), qUtf8Printable(progress->labelText()));
+        if (!CancelModalWork(true)) {
+            qDebug("APPLICATION: a dialog waits for an answer: %s stays open.", qUtf8Printable(window));
+            return;
+        }
+    } else if (modal != nullptr) {
+        // A question or another dialog is answered first, as always.
         return;
     }
-    // As its close button would have closed it, its questions about unsaved work included;
-    // not from here, where the cancelled work may still be ending.
+    // As its close button would have closed it, its questions about unsaved work included
+    // (also when the work ended by itself since, and took its dialog with it); not from here,
+    // where the cancelled work may still be ending.
     QPointer<QWidget> closing(_window);
     QTimer::singleShot(0, this, [closing] {
         if (closing != nullptr && QApplication::activeModalWidget() == nullptr)

@@ -63,9 +63,10 @@ public slots:
     // event loop ends, so that the stop phase runs as after the user's own close. A signal
     // that comes while such a close is under way makes it unattended.
     void OnCloseSignal(int _signalNumber);
-    // The user closed a window that a modal window blocks (Qt drops such a close): when long
-    // work runs behind a progress dialog, it is cancelled as by the dialog's Cancel, and the
-    // window closes as it would have; any other dialog is to be answered first, as always.
+    // The user closed a window that a modal window blocks (Qt drops such a close): when it is
+    // a main window and long work runs behind a progress dialog, the work is cancelled as by
+    // the dialog's Cancel, and the window closes as it would have; any other dialog is to be
+    // answered first, as always.
     void OnBlockedClose(QWidget* _window);
 
 public:

@@ -5,7 +5,7 @@
 // ExportJobTest's user does. When the report is being written behind the export's progress
 // dialog (a fifth of the way) it writes "writing" on its standard output, and then waits to be
 // closed. With QUOR_TEST_CLOSE_DURING "read" it waits to be closed while the recording is read
-// instead, once its progress dialog shows progress, and writes "reading"; it writes "loaded" or
+// instead, once its progress dialog is up, and writes "reading"; it writes "loaded" or
 // "not loaded" as the import ends. With QUOR_TEST_CLOSE "window" (under X11) the user then
 // presses the main window's close button: the program asks the window system to close the
 // window, as the window manager does for its title bar's button, and writes "closed".
@@ -138,8 +138,8 @@ private:
                 return;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<QProgressDialog*>(widget);
-                if (dialog != nullptr && dialog->isVisible() && dialog->labelText() == QStringLiteral("Calculation progress") &&
-                    dialog->value() > 0) {
+                // As soon as it is up: a read of a few million rows takes a fraction of a second.
+                if (dialog != nullptr && dialog->isVisible() && dialog->labelText() == QStringLiteral("Calculation progress")) {
                     m_State = 1;
                     Say("reading");
                     WaitToBeClosed();

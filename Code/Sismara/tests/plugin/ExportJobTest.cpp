@@ -405,6 +405,9 @@ private:
         result.reportsAfter = Entries(reports);
         result.report = Bytes(report);
         result.account = QString::fromUtf8(result.said) + QStringLiteral("\n") + result.log.right(3000);
+        // A failure's message is cut short: the whole account goes to the output.
+        if (!result.ended || result.exitCode != 0)
+            qInfo("%s", qUtf8Printable(result.account));
         return result;
     }
 

@@ -4,6 +4,8 @@
 // standard output and the test stops it with a signal; from then on nobody answers, and every
 // dialog that comes up later is only named on standard output ("shown <class> <title>|<text>").
 // QUOR_TEST_UNATTENDED_STOP_DELAY, in milliseconds, stands for the 30 s a stop waits for answers.
+// With QUOR_EVIDENCE_DIR set, the dialog up at "ready" and each one shown later are grabbed
+// there, named after QUOR_TEST_EVIDENCE_NAME, and on a real display the whole screen too.
 //
 // Scenarios:
 //   eight-hour      QUOR_TEST_BODY "whole" or "hand" opens that body's eight-hour dialog.
@@ -19,6 +21,7 @@
 //   import-options  "Import a file" of QUOR_TEST_RECORDING, with the text options dialog open.
 //   export-wizard   ISO 2631-1 of QUOR_TEST_RECORDING (at QUOR_TEST_RATE samples per second),
 //                   with the export wizard open.
+#include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "TableViewInput.h"
@@ -35,6 +38,7 @@
 
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -55,6 +59,18 @@ void Say(const QString& line)
 }
 
 QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+// The dialog, and on a display of its own the screen as the window system shows it.
+void Grab(QWidget* dialog, const QString& moment)
+{
+    const QString dir = Env("QUOR_EVIDENCE_DIR");
+    if (dir.isEmpty() || dialog == nullptr)
+        return;
+    const QString name = QStringLiteral("stop-%1-%2").arg(Env("QUOR_TEST_EVIDENCE_NAME"), moment);
+    quortest::GrabEvidence(dialog, name);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-screen.png")));
+}
 
 // A button of the ribbon clicked later, from the window's own loop: a dialog it runs keeps the
 // click from returning.
@@ -107,14 +123,16 @@ private:
     // then).
     void Watch()
     {
-        Say(QStringLiteral("ready"));
         QPointer<QWidget> up = QApplication::activeModalWidget();
+        Grab(up, QStringLiteral("ready"));
+        Say(QStringLiteral("ready"));
         m_Watcher.reset(new quortest::ModalAnswerer([up](QWidget* modal) {
             if (modal == up)
                 return;
             QString text;
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 text = box->text();
+            Grab(modal, QStringLiteral("shown"));
             Say(QStringLiteral("shown %1 %2|%3")
                     .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), text));
         }));

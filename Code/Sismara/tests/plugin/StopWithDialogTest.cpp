@@ -196,6 +196,8 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QUOR_TEST_RECORDING"), m_Recording);
         environment.insert(QStringLiteral("QUOR_TEST_RATE"), QStringLiteral("200"));
+        environment.insert(QStringLiteral("QUOR_TEST_EVIDENCE_NAME"),
+                           QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
         // Where nothing waits for an answer, or a second signal comes, the stop must not wait
         // for the delay: ten minutes would outlast the wait below.
         const bool waits = !kept.isEmpty() && !secondSignal;
