@@ -61,7 +61,9 @@ void PressTheCloseButton(QWidget* window)
         request.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
         request.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
-        xcb_flush(connection);
+        // A round trip: the display has sent the message on before this connection goes (a
+        // request still unread when it closes may be dropped with it).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         Say("closed");
     } else {
         Say("no display to close the window on");
