@@ -1,8 +1,9 @@
 // "Export to file" of an hour's ISO 2631-1 report in a started program, driven through the
 // ribbon and the wizard as a user does: while the report is written the window turns its own
 // event loop (the export enters none of its own), what the user or the program changes in the
-// views meanwhile is not in the report, and a program closed by a stop signal during the export
-// ends in order, without a report cut short. One program start: the functions run in order.
+// views meanwhile is not in the report, and a program closed by a stop signal during the export,
+// or by its main window's close button during the export or the read of its recording, ends in
+// order, without a report cut short. One program start: the functions run in order.
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "OutcomeWait.h"
