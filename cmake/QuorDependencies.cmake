@@ -31,3 +31,5 @@ set_target_properties(Qwt::Qwt PROPERTIES
 
 find_package(ZLIB REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+# The X11 protocol's names, for the window system's close requests that Qt drops.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

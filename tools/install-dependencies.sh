@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build ccache pkg-config g++ make
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqwt-qt5-dev
   libboost-dev libboost-system-dev libboost-date-time-dev
-  libeigen3-dev libopencv-core-dev zlib1g-dev libminizip-dev
+  libeigen3-dev libopencv-core-dev zlib1g-dev libminizip-dev libxcb1-dev
   # tests and oracles
   libgtest-dev libgmock-dev python3 python3-numpy python3-scipy
   fonts-dejavu-core xvfb xauth poppler-utils openssl

@@ -13,6 +13,7 @@
 #include "CrashWatchdog.h"
 #include "EmergencyDump.h"
 #include "MyApplication.h"
+#include "WindowCloseRequests.h"
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
@@ -21,10 +22,12 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMainWindow>
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QThread>
@@ -433,6 +436,8 @@ void Application::ApplicationImpl::ListenForCloseSignals()
 {
     m_CloseSignals.reset(new CloseSignals);
     connect(m_CloseSignals.get(), &CloseSignals::CloseRequested, this, &ApplicationImpl::OnCloseSignal);
+    m_WindowCloses.reset(new WindowCloseRequests);
+    connect(m_WindowCloses.get(), &WindowCloseRequests::BlockedCloseRequested, this, &ApplicationImpl::OnBlockedClose);
     m_UnattendedStop.reset(new QTimer);
     m_UnattendedStop->setSingleShot(true);
     connect(m_UnattendedStop.get(), &QTimer::timeout, this, [this] {
@@ -449,6 +454,7 @@ void Application::ApplicationImpl::ListenForCloseSignals()
 
 void Application::ApplicationImpl::StopListeningForCloseSignals()
 {
+    m_WindowCloses.reset();
     m_CloseSignals.reset();
     m_UnattendedStop.reset();
 }
@@ -489,7 +495,7 @@ void Application::ApplicationImpl::GoUnattended(const QString& why)
         QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
 }
 
-void Application::ApplicationImpl::CancelModalWork()
+bool Application::ApplicationImpl::CancelModalWork(bool onlyWork)
 {
     // The work behind a modal dialog is cancelled, as by its Cancel button: a progress dialog
     // is cancelled, any other dialog rejected. The work then discards what it had made.
@@ -501,6 +507,8 @@ void Application::ApplicationImpl::CancelModalWork()
             // As its Cancel button does: the signal tells the work, and cancels the dialog.
             emit progress->canceled();
             progress->hide();
+        } else if (onlyWork) {
+            break;
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
         } else {
@@ -509,6 +517,38 @@ void Application::ApplicationImpl::CancelModalWork()
         if (QApplication::activeModalWidget() == modal)
             break;
     }
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void Application::ApplicationImpl::OnBlockedClose(QWidget* _window)
+{
+    // A stop signal's close, or the crash handling, runs already. The work goes for a main
+    // window's close only: the close of a window beside it (the log's) leaves the program and
+    // its work running.
+    if (qobject_cast<QMainWindow*>(_window) == nullptr || m_SignalledClose || CrashGuard::HasCaughtFault())
+        return;
+    const QString window = _window->windowTitle().isEmpty() ? QString::fromLatin1(_window->metaObject()->className())
+                                                            : _window->windowTitle();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        qDebug("APPLICATION: %s was closed while \"%s\" ran: the work is cancelled, and the window closes.",
+               qUtf8Printable(window), qUtf8Printable(progress->labelText()));
+        if (!CancelModalWork(true)) {
+            qDebug("APPLICATION: a dialog waits for an answer: %s stays open.", qUtf8Printable(window));
+            return;
+        }
+    } else if (modal != nullptr) {
+        // A question or another dialog is answered first, as always.
+        return;
+    }
+    // As its close button would have closed it, its questions about unsaved work included
+    // (also when the work ended by itself since, and took its dialog with it); not from here,
+    // where the cancelled work may still be ending.
+    QPointer<QWidget> closing(_window);
+    QTimer::singleShot(0, this, [closing] {
+        if (closing != nullptr && QApplication::activeModalWidget() == nullptr)
+            closing->close();
+    });
 }
 
 namespace {

@@ -20,6 +20,7 @@ namespace system {
 
 class CloseSignals;
 class MiniDump;
+class WindowCloseRequests;
 class MyApplication;
 
 class Application::ApplicationImpl : public QObject
@@ -51,7 +52,8 @@ public:
     // The log file as the file logger opened it; null without one.
     utils::FileIdentity LogFileIdentity() const;
 
-    // SIGTERM, SIGINT and SIGHUP ask for the ordinary close while the run lasts.
+    // SIGTERM, SIGINT and SIGHUP ask for the ordinary close while the run lasts, and so does
+    // the close button of a window that a progress dialog blocks.
     void ListenForCloseSignals();
     void StopListeningForCloseSignals();
 
@@ -61,6 +63,11 @@ public slots:
     // event loop ends, so that the stop phase runs as after the user's own close. A signal
     // that comes while such a close is under way makes it unattended.
     void OnCloseSignal(int _signalNumber);
+    // The user closed a window that a modal window blocks (Qt drops such a close): when it is
+    // a main window and long work runs behind a progress dialog, the work is cancelled as by
+    // the dialog's Cancel, and the window closes as it would have; any other dialog is to be
+    // answered first, as always.
+    void OnBlockedClose(QWidget* _window);
 
 public:
     MyApplication* m_QtApplication = nullptr;
@@ -95,12 +102,14 @@ private:
     // stop is unattended.
     void CloseWhenIdle();
     // The work behind modal dialogs is cancelled as by their Cancel buttons, and their
-    // questions withdrawn.
-    void CancelModalWork();
+    // questions withdrawn; with `onlyWork`, only progress dialogs are, down to the first other
+    // dialog. True when no modal dialog is left.
+    bool CancelModalWork(bool onlyWork = false);
     // Nobody answers the close's questions: they are withdrawn, and the close goes on.
     void GoUnattended(const QString& why);
 
     std::unique_ptr<CloseSignals> m_CloseSignals;
+    std::unique_ptr<WindowCloseRequests> m_WindowCloses;
     // A close asked for by a signal is under way: it has not ended the event loop, nor been
     // cancelled.
     bool m_SignalledClose = false;

@@ -4,7 +4,11 @@
 // opens ISO 2631-1 and exports the PDF report to QUOR_TEST_REPORT, answering every dialog as
 // ExportJobTest's user does. When the report is being written behind the export's progress
 // dialog (a fifth of the way) it writes "writing" on its standard output, and then waits to be
-// closed.
+// closed. With QUOR_TEST_CLOSE_DURING "read" it waits to be closed while the recording is read
+// instead, once its progress dialog is up, and writes "reading"; it writes "loaded" or
+// "not loaded" as the import ends. With QUOR_TEST_CLOSE "window" (under X11) the user then
+// presses the main window's close button: the program asks the window system to close the
+// window, as the window manager does for its title bar's button, and writes "closed".
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 
@@ -19,10 +23,60 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+void Say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// What a window manager sends a window whose close button was pressed: the WM_DELETE_WINDOW
+// message of the WM_PROTOCOLS protocol, from a client of the display other than the program.
+void PressTheCloseButton(QWidget* window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_client_message_event_t request = {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = xcb_window_t(window->winId());
+        request.type = Atom(connection, "WM_PROTOCOLS");
+        request.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+        request.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+        // A round trip: the display has sent the message on before this connection goes (a
+        // request still unread when it closes may be dropped with it).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        Say("closed");
+    } else {
+        Say("no display to close the window on");
+    }
+    xcb_disconnect(connection);
+}
+
+// Once the work waits to be closed: the user closes the main window, or the test signals.
+void WaitToBeClosed()
+{
+    if (qEnvironmentVariable("QUOR_TEST_CLOSE") == QLatin1String("window"))
+        PressTheCloseButton(plugintest::Window());
+}
 
 // What the user does, one step at a time between the window's events.
 class User
@@ -48,6 +102,16 @@ public:
             else if (box != nullptr)
                 plugintest::AnswerImport(m_Import, &m_Seen)(modal);
         }));
+        m_Reading = qEnvironmentVariable("QUOR_TEST_CLOSE_DURING") == QLatin1String("read");
+        // The controller is the module's own class, its signals reached by name: each starts a
+        // timer that says how the import ended.
+        QObject* importer = plugintest::Controller(QStringLiteral("Import-Export Controller"));
+        QObject::connect(importer, SIGNAL(NewFileOpened(FileAnalysisDataSPtr)), &m_Loaded, SLOT(start()));
+        QObject::connect(importer, SIGNAL(FileWasNotLoaded()), &m_NotLoaded, SLOT(start()));
+        m_Loaded.setSingleShot(true);
+        m_NotLoaded.setSingleShot(true);
+        QObject::connect(&m_Loaded, &QTimer::timeout, [] { Say("loaded"); });
+        QObject::connect(&m_NotLoaded, &QTimer::timeout, [] { Say("not loaded"); });
         m_Step.setInterval(20);
         QObject::connect(&m_Step, &QTimer::timeout, [this] { Step(); });
         m_Step.start();
@@ -71,6 +135,21 @@ public:
 private:
     void Step()
     {
+        if (m_Reading) {
+            if (m_State != 0)
+                return;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                // As soon as it is up: a read of a few million rows takes a fraction of a second.
+                if (dialog != nullptr && dialog->isVisible() && dialog->labelText() == QStringLiteral("Calculation progress")) {
+                    m_State = 1;
+                    Say("reading");
+                    WaitToBeClosed();
+                    return;
+                }
+            }
+            return;
+        }
         switch (m_State) {
         case 0: {
             dorvan::kel::windara::SystemModeIF* mode = plugintest::VibrationMode();
@@ -87,8 +166,9 @@ private:
                 if (dialog != nullptr && dialog->windowTitle() == QStringLiteral("Export") && dialog->isVisible() &&
                     dialog->value() >= 20) {
                     m_State = 2;
-                    std::printf("writing\n");
-                    std::fflush(stdout);
+                    Say("writing");
+                    WaitToBeClosed();
+                    return;
                 }
             }
             return;
@@ -102,6 +182,9 @@ private:
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     std::unique_ptr<quortest::ModalAnswerer> m_Boxes;
     QTimer m_Step;
+    QTimer m_Loaded;
+    QTimer m_NotLoaded;
+    bool m_Reading = false;
     int m_State = 0;
 };
 

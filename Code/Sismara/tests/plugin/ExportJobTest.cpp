@@ -1,8 +1,9 @@
 // "Export to file" of an hour's ISO 2631-1 report in a started program, driven through the
 // ribbon and the wizard as a user does: while the report is written the window turns its own
 // event loop (the export enters none of its own), what the user or the program changes in the
-// views meanwhile is not in the report, and a program closed by a stop signal during the export
-// ends in order, without a report cut short. One program start: the functions run in order.
+// views meanwhile is not in the report, and a program closed by a stop signal during the export,
+// or by its main window's close button during the export or the read of its recording, ends in
+// order, without a report cut short. One program start: the functions run in order.
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "OutcomeWait.h"
@@ -112,6 +113,8 @@ private slots:
         m_Answerer.reset();
         QVERIFY(system::System::GetInstance()->Stop());
         QFile::remove(m_Recording);
+        if (!m_LongRecording.isEmpty())
+            QFile::remove(m_LongRecording);
     }
 
     // From the wizard's Finish to the written report the window turns its own event loop, never
@@ -219,84 +222,199 @@ private slots:
     void aStopSignalDuringTheExportEndsTheProgramInOrder()
     {
         QFETCH(bool, earlier);
+        const ProgramRun run = RunTheProgram(earlier, QStringLiteral("signal"), QStringLiteral("export"), m_Recording);
+        QVERIFY2(run.atWork, qPrintable(run.account));
+        QVERIFY(run.ended);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.reportsAfter, run.reportsBefore);
+        if (earlier)
+            QCOMPARE(run.report, QByteArray(EARLIER_REPORT));
+        // The log alone: the report was printed into an unnamed file, which went with the
+        // process at the latest.
+        QCOMPARE(run.logs.size(), 1);
+        QCOMPARE(run.temporaryEntries, run.logs);
+        QVERIFY(run.log.contains(QStringLiteral("APPLICATION: SIGTERM received: closing.")));
+        QVERIFY(run.log.contains(QStringLiteral("System: SYSTEM STOPPED")));
+        QVERIFY(!run.log.contains(QStringLiteral("CRITICAL")));
+        QVERIFY(!run.log.contains(QStringLiteral("File creation done")));
+        QVERIFY(run.log.endsWith(QString::fromLatin1(utils::FileLogger::StopBanner())));
+    }
+
+    // The main window's close button, pressed while the hour's PDF is written or while the
+    // recording is read (each behind its modal progress dialog, which Qt lets no close of the
+    // window through): the work is cancelled as by the dialog's Cancel, the window closes, and
+    // the program ends in order with exit code 0; no report is written, an earlier one is left
+    // as it was, and the recording is not taken. On a display of its own (Xvfb), where the
+    // close button's request comes from the window system as a window manager sends it.
+    void closingTheWindowDuringTheWorkCancelsItAndEnds_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("during the export") << "export" << false << "Writing the report...";
+        QTest::newRow("during the export, an earlier report") << "export" << true << "Writing the report...";
+        QTest::newRow("during the read") << "read" << false << "Calculation progress";
+    }
+    void closingTheWindowDuringTheWorkCancelsItAndEnds()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, earlier);
+        QFETCH(QString, work);
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            QSKIP("xvfb-run is not installed: the close button needs a display");
+        const bool reading = during == QLatin1String("read");
+        if (reading && m_LongRecording.isEmpty()) {
+            // Long enough that the close comes while the read is under way.
+            m_LongRecording = plugintest::WriteThreeColumns(QStringLiteral("export-job-read.txt"), 4000000);
+            QVERIFY(!m_LongRecording.isEmpty());
+        }
+        const ProgramRun run =
+            RunTheProgram(earlier, QStringLiteral("window"), during, reading ? m_LongRecording : m_Recording);
+        QVERIFY2(run.atWork, qPrintable(run.account));
+        QVERIFY2(run.said.contains("closed\n"), qPrintable(run.account));
+        QVERIFY2(run.ended, qPrintable(run.account));
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.log.contains(QStringLiteral(" was closed while \"%1\" ran: the work is cancelled, and the window "
+                                                 "closes.")
+                                      .arg(work)),
+                 qPrintable(run.account));
+        QVERIFY(run.log.contains(QStringLiteral("System: SYSTEM STOPPED")));
+        QVERIFY(!run.log.contains(QStringLiteral("CRITICAL")));
+        QVERIFY(!run.log.contains(QStringLiteral("File creation done")));
+        QVERIFY(run.log.endsWith(QString::fromLatin1(utils::FileLogger::StopBanner())));
+        QCOMPARE(run.reportsAfter, run.reportsBefore);
+        if (earlier)
+            QCOMPARE(run.report, QByteArray(EARLIER_REPORT));
+        // No report cut short in the temporary folder either.
+        QCOMPARE(run.logs.size(), 1);
+        QCOMPARE(run.temporaryEntries, run.logs);
+        if (reading) {
+            QVERIFY2(run.said.contains("not loaded\n"), qPrintable(run.account));
+            QVERIFY2(!run.said.startsWith("loaded\n") && !run.said.contains("\nloaded\n"), qPrintable(run.account));
+        }
+    }
+
+private:
+    static constexpr const char* EARLIER_REPORT = "an earlier report";
+
+    // What a run of the program (ExportCloseProgram) did, closed while it was at its work.
+    struct ProgramRun
+    {
+        // It came to the work it was to be closed in ("writing" or "reading").
+        bool atWork = false;
+        bool ended = false;
+        QProcess::ExitStatus status = QProcess::NormalExit;
+        int exitCode = -1;
+        QByteArray said;
+        QString log;
+        QStringList logs;
+        // Files and folders in its temporary folder, the log included.
+        QStringList temporaryEntries;
+        QStringList reportsBefore;
+        QStringList reportsAfter;
+        // The report's file at the end.
+        QByteArray report;
+        // What it said and the end of its log, for a failure's message.
+        QString account;
+    };
+
+    // Runs the program on `recording`, with an earlier report at the report's path when
+    // `earlier`, and closes it during the export or the read (`during`) with SIGTERM or with
+    // its main window's close button on a display of its own (`how`: "signal", "window").
+    ProgramRun RunTheProgram(bool earlier, const QString& how, const QString& during, const QString& recording)
+    {
+        ProgramRun result;
         QTemporaryDir run;
-        QVERIFY(QDir(run.path()).mkpath(QStringLiteral("tmp")) && QDir(run.path()).mkpath(QStringLiteral("reports")) &&
-                QDir(run.path()).mkpath(QStringLiteral("runtime")));
+        QDir(run.path()).mkpath(QStringLiteral("tmp"));
+        QDir(run.path()).mkpath(QStringLiteral("reports"));
+        QDir(run.path()).mkpath(QStringLiteral("runtime"));
         // Qt takes a runtime folder only when its owner alone may use it.
-        QVERIFY(QFile::setPermissions(run.filePath(QStringLiteral("runtime")),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile::setPermissions(run.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString temporary = run.filePath(QStringLiteral("tmp"));
         const QString reports = run.filePath(QStringLiteral("reports"));
         const QString report = QDir(reports).filePath(QStringLiteral("report.pdf"));
-        const QByteArray earlierBytes = "an earlier report";
         if (earlier) {
             QFile file(report);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(earlierBytes);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(EARLIER_REPORT);
         }
-        const QStringList before = Entries(reports);
+        result.reportsBefore = Entries(reports);
+        const bool window = how == QLatin1String("window");
 
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temporary);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), window ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
         // Qt's runtime folder elsewhere than the temporary folder, whose files are counted.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("QUOR_TEST_RECORDING"), m_Recording);
+        environment.insert(QStringLiteral("QUOR_TEST_RECORDING"), recording);
         environment.insert(QStringLiteral("QUOR_TEST_RATE"), QString::number(RATE));
         environment.insert(QStringLiteral("QUOR_TEST_REPORT"), report);
+        environment.insert(QStringLiteral("QUOR_TEST_CLOSE"), how);
+        environment.insert(QStringLiteral("QUOR_TEST_CLOSE_DURING"), during);
+        if (window) {
+            // xvfb-run's own files go elsewhere too.
+            environment.insert(QStringLiteral("TMPDIR"), run.path());
+        }
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString configuration = plugintest::WriteConfiguration(
             {QStringLiteral("Quor:Windara,Quadrill,Framlet,Tremdex,Lumbara,Sismara")});
-        program.start(QStringLiteral(EXPORT_CLOSE_PROGRAM), {QStringLiteral("-f"), configuration});
-        QVERIFY(program.waitForStarted(30000));
+        const QStringList arguments{QStringLiteral("-f"), configuration};
+        if (window)
+            program.start(QStringLiteral("xvfb-run"),
+                          QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24"),
+                                      QStringLiteral("/usr/bin/env"), QStringLiteral("TMPDIR=") + temporary,
+                                      QStringLiteral(EXPORT_CLOSE_PROGRAM)} +
+                              arguments);
+        else
+            program.start(QStringLiteral(EXPORT_CLOSE_PROGRAM), arguments);
+        if (!program.waitForStarted(30000))
+            return result;
 
-        QByteArray said;
+        const QByteArray atWork = during == QLatin1String("read") ? "reading\n" : "writing\n";
         QElapsedTimer waited;
         waited.start();
         // Within the test function's five minutes.
-        while (!said.contains("writing\n") && program.state() == QProcess::Running && !waited.hasExpired(quortest::OutcomeWait(200000))) {
+        while (!result.said.contains(atWork) && program.state() == QProcess::Running &&
+               !waited.hasExpired(quortest::OutcomeWait(200000))) {
             program.waitForReadyRead(100);
-            said += program.readAllStandardOutput();
+            result.said += program.readAllStandardOutput();
         }
-        const bool writing = said.contains("writing\n");
-        if (writing)
+        result.atWork = result.said.contains(atWork);
+        if (result.atWork && !window)
             ::kill(pid_t(program.processId()), SIGTERM);
         QElapsedTimer stopping;
         stopping.start();
-        const bool ended = writing && program.waitForFinished(60000);
+        result.ended = result.atWork && program.waitForFinished(60000);
         const qint64 stopped = stopping.elapsed();
-        if (!ended) {
+        if (!result.ended) {
             program.kill();
             program.waitForFinished(10000);
         }
-        said += program.readAllStandardOutput();
-        qInfo("The program said: %s; it ended %lld ms after the signal.", said.simplified().constData(), stopped);
+        result.status = program.exitStatus();
+        result.exitCode = program.exitCode();
+        result.said += program.readAllStandardOutput();
+        qInfo("The program said: %s; it ended %lld ms after it was closed.", result.said.simplified().constData(), stopped);
 
         const QStringList logs = QDir(temporary).entryList({QStringLiteral("*.log")}, QDir::Files);
-        const QString log = logs.isEmpty() ? QString() : QString::fromUtf8(Bytes(QDir(temporary).filePath(logs.first())));
-        QVERIFY2(writing, qPrintable(QString::fromUtf8(said) + QStringLiteral("\n") + log.right(3000)));
-        QVERIFY(ended);
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(Entries(reports), before);
-        if (earlier)
-            QCOMPARE(Bytes(report), earlierBytes);
-        // The log alone: the report was printed into an unnamed file, which went with the
-        // process at the latest.
-        QCOMPARE(logs.size(), 1);
-        QCOMPARE(Entries(temporary), logs);
-        QVERIFY(log.contains(QStringLiteral("APPLICATION: SIGTERM received: closing.")));
-        QVERIFY(log.contains(QStringLiteral("System: SYSTEM STOPPED")));
-        QVERIFY(!log.contains(QStringLiteral("CRITICAL")));
-        QVERIFY(!log.contains(QStringLiteral("File creation done")));
-        QVERIFY(log.endsWith(QString::fromLatin1(utils::FileLogger::StopBanner())));
+        result.logs = logs;
+        result.temporaryEntries = Entries(temporary);
+        result.log = logs.isEmpty() ? QString() : QString::fromUtf8(Bytes(QDir(temporary).filePath(logs.first())));
+        result.reportsAfter = Entries(reports);
+        result.report = Bytes(report);
+        result.account = QString::fromUtf8(result.said) + QStringLiteral("\n") + result.log.right(3000);
+        // A failure's message is cut short: the whole account goes to the output.
+        if (!result.ended || result.exitCode != 0)
+            qInfo("%s", qUtf8Printable(result.account));
+        return result;
     }
 
-private:
     QTemporaryDir m_Folder;
     QString m_Recording;
+    QString m_LongRecording;
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     plugintest::ImportAnswers m_Answers;
     QStringList m_Seen;

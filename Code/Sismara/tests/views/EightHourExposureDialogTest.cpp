@@ -3,6 +3,7 @@
 #include "TableViewInput.h"
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBV8HourExposureDialog.h>
+#include <System/Application.h>
 #include <Tremdex/HAV8HourEquation.h>
 #include <Tremdex/WBV8HourEquation.h>
 
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
@@ -1071,6 +1073,149 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(quiet.Unexpected(), 0);
         QVERIFY(!dialog->isVisible());
+    }
+
+    // A stop signal withdraws the question that is open (the box rejected, no button
+    // pressed): that is no "No", and neither New nor Open throws the tasks away; the table
+    // stays modified, and its close still asks.
+    void aWithdrawnQuestionThrowsNothingAway()
+    {
+        const auto withdraw = [](QWidget* box) { QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection); };
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeTwoTasks(table);
+        {
+            ModalScript script({withdraw}, dialog.get());
+            Click(*dialog, NEW);
+            WaitUntilDone(script);
+        }
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+        const QString other = Path("other.8eq");
+        WriteAll(other, "8EQ_V2\nTask ID\nElsewhere\n");
+        {
+            ModalScript script({ChooseFile(other), withdraw}, dialog.get());
+            Click(*dialog, OPEN);
+            WaitUntilDone(script);
+        }
+        QCOMPARE(TaskNames(table), (QStringList{"Haul", "Load", ""}));
+
+        BoxSeen question;
+        ModalScript script({AnswerBox(&question, QMessageBox::Cancel)}, dialog.get());
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Escape);
+        WaitUntilDone(script);
+        QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+        QVERIFY(dialog->isVisible());
+    }
+
+    // The program stopped with nobody to answer (a second stop signal, or its questions left
+    // unanswered; see Application::IsStopUnattended): the question, or the save dialog its Yes
+    // opened, is withdrawn as the application object withdraws it (rejected), or never asked
+    // once the stop is unattended. The dialog closes, and the tasks are kept in a recovery file
+    // beside the table's file, or in the home folder for a table never saved or whose folder
+    // has gone since; the table's own file is left as it was saved.
+    void anUnattendedStopKeepsTheTasksInARecoveryFile_data()
+    {
+        QTest::addColumn<bool>("filed");
+        QTest::addColumn<bool>("folderGone");
+        // What is withdrawn: 0 nothing (the stop was unattended before the close), 1 the
+        // question, 2 the save dialog of its Yes.
+        QTest::addColumn<int>("withdrawn");
+        QTest::newRow("never saved, the question withdrawn") << false << false << 1;
+        QTest::newRow("never saved, its save dialog withdrawn") << false << false << 2;
+        QTest::newRow("saved and changed, the stop unattended already") << true << false << 0;
+        QTest::newRow("saved and changed, the question withdrawn") << true << false << 1;
+        QTest::newRow("saved in a folder gone since") << true << true << 1;
+    }
+    void anUnattendedStopKeepsTheTasksInARecoveryFile()
+    {
+        using dorvan::kel::system::Application;
+        QFETCH(bool, filed);
+        QFETCH(bool, folderGone);
+        QFETCH(int, withdrawn);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] {
+            qputenv("HOME", home);
+            Application::SetStopUnattended(false);
+        });
+        QVERIFY(QDir(m_Folder->path()).mkpath("home") && QDir(m_Folder->path()).mkpath("tables"));
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        const QString file = Path("tables/day.8eq");
+
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
+        QByteArray filedBytes;
+        if (filed) {
+            ModalScript save({ChooseFile(file)}, dialog.get());
+            Click(*dialog, SAVE);
+            WaitUntilDone(save);
+            filedBytes = quortest::ReadBytes(file);
+            QVERIFY(!filedBytes.isEmpty());
+        }
+        TypeName(table, 1, "Load");
+        Type(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE, "1.25");
+        Type(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "120");
+        if (folderGone)
+            QVERIFY(QDir(m_Folder->path()).rename("tables", "tables-moved"));
+
+        int asked = 0;
+        const auto withdraw = [](QWidget* modal) {
+            Application::SetStopUnattended(true);
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        };
+        QDialog* self = dialog.get();
+        auto answerer = std::make_unique<quortest::ModalAnswerer>([&](QWidget* modal) {
+            if (modal == self)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                ++asked;
+                if (withdrawn == 1)
+                    withdraw(box);
+                else
+                    box->button(QMessageBox::Yes)->click();
+            } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+                withdraw(modal);
+            }
+        });
+        if (withdrawn == 0)
+            Application::SetStopUnattended(true);
+        quortest::ScopedLogCapture capture;
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Escape);
+        QUOR_VERIFY_EVENTUALLY(!dialog->isVisible(), asked, 30000);
+        answerer.reset();
+        QCOMPARE(asked, withdrawn == 0 ? 0 : 1);
+
+        // In the home folder under the table's own name when its folder has gone.
+        const QString folder = filed && !folderGone ? Path("tables") : Path("home");
+        const QStringList kept = QDir(folder).entryList({"* (unsaved *).8eq"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString stem = filed ? QStringLiteral("day") : QStringLiteral("Untitled");
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\(unsaved \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\)\\.8eq$").arg(stem))
+                     .match(kept.first())
+                     .hasMatch(),
+                 qPrintable(kept.first()));
+        const QString recovery = QDir(folder).filePath(kept.first());
+        QVERIFY2(capture.Warnings().contains(QStringLiteral("The program was stopped with nobody to answer: the unsaved "
+                                                            "tasks of \"8-Hour Whole Body Vibration Exposure\" were "
+                                                            "kept in %1.")
+                                                 .arg(QDir::toNativeSeparators(recovery))),
+                 qPrintable(capture.Warnings().join('\n')));
+        // The table's own file is not written without the user's say.
+        if (filed && !folderGone)
+            QCOMPARE(quortest::ReadBytes(file), filedBytes);
+
+        // The recovery file opens as any other, with the tasks as they were typed.
+        Application::SetStopUnattended(false);
+        auto reopened = Opened(recovery);
+        QTableView* shown = Table(*reopened);
+        QCOMPARE(TaskNames(shown), (QStringList{"Haul", "Load", ""}));
+        QCOMPARE(Value(shown, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), 1.25);
+        QCOMPARE(Value(shown, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 120.0);
+        QCOMPARE(Value(shown, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 480.0);
     }
 
 private:

@@ -71,6 +71,9 @@ public:
     // not ended within the unattended-stop delay) the stop goes on unattended: the questions
     // open are withdrawn, a window that holds unsaved work keeps it in a recovery file and
     // closes without asking, and the program ends in order. A third signal ends it at once.
+    // The close button of a main window that a modal progress dialog blocks (which Qt ignores)
+    // cancels the work as the dialog's Cancel does, then closes the window as it would have;
+    // this needs the window system's close request, which is read on X11 only.
     static bool IsStopUnattended();
     static void SetStopUnattended(bool unattended);
     static const int DEFAULT_UNATTENDED_STOP_DELAY = 30000;

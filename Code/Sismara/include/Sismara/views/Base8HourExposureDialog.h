@@ -39,7 +39,10 @@ public:
 
 public slots:
     // Escape, the window's close button: a modified table is offered for saving first, and
-    // the dialog stays open when the user cancels or the save does not happen.
+    // the dialog stays open when the user cancels or the save does not happen. With nobody to
+    // answer (the program is stopped unattended) the table is kept in a recovery file,
+    // "<name> (unsaved <yyyy-MM-dd hh-mm-ss>).8eq" beside its file or in the home folder,
+    // and the dialog closes.
     void reject() override;
 
 protected slots:

@@ -5,6 +5,8 @@
 #include "views/tables/EightHourTaskModel.h"
 #include "views/tables/NumberCellDelegate.h"
 
+#include <System/Application.h>
+
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
 #include <Tremdex/File8EQV2.h>
@@ -30,6 +32,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::system::Application;
 using tremdex::Base8HourEquation;
 
 namespace {
@@ -40,6 +43,7 @@ const QString FILE_FILTER = QStringLiteral("*.8eq");
 const QString FILE_EXTENSION = QStringLiteral(".8eq");
 const QString V1_MARKER = QStringLiteral("\"8EQ_V1\"");
 const QString V2_MARKER = QStringLiteral("8EQ_V2");
+const QString UNTITLED = QStringLiteral("Untitled");
 
 } // namespace
 
@@ -57,11 +61,17 @@ public:
     void FitColumns();
 
     // New: offers to save a modified table, then empties it. False, with the table kept,
-    // when the user chose to save and the save did not happen.
+    // when the user chose to save and the save did not happen, or nobody answered.
     bool NewDocument();
     // "Do you want to save changes to ...?" with `buttons`; Yes saves. The answer, or Cancel
-    // when the save did not happen.
+    // when the save did not happen or the question was withdrawn unanswered (the program is
+    // being stopped): nothing is to be lost then.
     QMessageBox::StandardButton AskToSave(QMessageBox::StandardButtons buttons);
+    // Whether the dialog may close: the table is unmodified, or the user let it go; with
+    // nobody to answer (the program is stopped unattended) it is kept in a recovery file.
+    bool MayClose();
+    // Writes a modified table to a recovery file, with no box: nobody is there to close one.
+    void KeepUnattended();
     bool Save();
     bool SaveAs();
     bool WriteTo(const QString& path);
@@ -221,18 +231,23 @@ void Base8HourExposureDialog::OnValueRefused(const QModelIndex& index, const QSt
 QMessageBox::StandardButton Base8HourExposureDialogImpl::AskToSave(QMessageBox::StandardButtons buttons)
 {
     const QFileInfo file(currentPath);
-    const QString name = !currentPath.isEmpty() && file.exists() ? file.baseName() : QStringLiteral("Untitled");
+    const QString name = !currentPath.isEmpty() && file.exists() ? file.baseName() : UNTITLED;
     const auto answer =
         QMessageBox::question(q, BOX_TITLE, QObject::tr("Do you want to save changes to %1?").arg(name), buttons);
-    if (answer == QMessageBox::Yes && !Save())
-        return QMessageBox::Cancel;
-    return answer;
+    if (answer == QMessageBox::Yes)
+        return Save() ? QMessageBox::Yes : QMessageBox::Cancel;
+    // Escape and the box's close button answer No where there is no Cancel; a box withdrawn
+    // unanswered answers nothing.
+    return answer == QMessageBox::No ? QMessageBox::No : QMessageBox::Cancel;
 }
 
 bool Base8HourExposureDialogImpl::NewDocument()
 {
-    if (modified && AskToSave(QMessageBox::Yes | QMessageBox::No) == QMessageBox::Cancel)
-        return false;
+    if (modified) {
+        // Nobody is there to answer: the table stays as it is, to be kept when the dialog goes.
+        if (Application::IsStopUnattended() || AskToSave(QMessageBox::Yes | QMessageBox::No) == QMessageBox::Cancel)
+            return false;
+    }
     model->Clear();
     currentPath.clear();
     modified = false;
@@ -243,9 +258,48 @@ void Base8HourExposureDialog::OnNewDocument() { d->NewDocument(); }
 
 void Base8HourExposureDialog::reject()
 {
-    if (d->modified && d->AskToSave(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Cancel)
+    if (!d->MayClose())
         return;
     QDialog::reject();
+}
+
+bool Base8HourExposureDialogImpl::MayClose()
+{
+    if (!modified)
+        return true;
+    if (!Application::IsStopUnattended()) {
+        const bool mayGo = AskToSave(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Cancel;
+        // The question, or the save dialog that Yes opened, was withdrawn when the stop went
+        // on unattended.
+        if (!Application::IsStopUnattended() || !modified)
+            return mayGo;
+    }
+    KeepUnattended();
+    return true;
+}
+
+void Base8HourExposureDialogImpl::KeepUnattended()
+{
+    equation->SetInputs(model->Tasks());
+    // Beside the table's file; for a table never saved, or when that folder cannot be
+    // written (gone with a removed drive), in the home folder.
+    const QString inHome =
+        currentPath.isEmpty() ? QString() : QDir::home().filePath(QFileInfo(currentPath).fileName());
+    const QString places[] = {RecoveryPath(currentPath, UNTITLED, QDir::homePath(), FILE_EXTENSION),
+                              RecoveryPath(inHome, UNTITLED, QDir::homePath(), FILE_EXTENSION)};
+    for (const QString& path : places) {
+        tremdex::File8EQV2 file(equation.get());
+        if (!file.SaveFile(path)) {
+            qCritical("The unsaved tasks could not be kept in %s: %s.", qUtf8Printable(QDir::toNativeSeparators(path)),
+                      qUtf8Printable(file.GetError()));
+            continue;
+        }
+        qWarning("The program was stopped with nobody to answer: the unsaved tasks of \"%s\" were kept in %s.",
+                 qUtf8Printable(q->windowTitle()), qUtf8Printable(QDir::toNativeSeparators(path)));
+        // Kept: not offered again while the dialog goes.
+        modified = false;
+        return;
+    }
 }
 
 void Base8HourExposureDialog::OnOpenDocument()

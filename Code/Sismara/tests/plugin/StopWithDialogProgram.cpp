@@ -1,0 +1,413 @@
+// A program built as Quor's main() builds it (the framework's application object: its log, its
+// stop signals, its three phases), with a user who leaves a dialog open: QUOR_TEST_SCENARIO says
+// which, and what the user typed before. Once the dialog is up the program writes "ready" on its
+// standard output and the test stops it with a signal; from then on nobody answers, and every
+// dialog that comes up later is only named on standard output ("shown <class> <title>|<text>").
+// QUOR_TEST_UNATTENDED_STOP_DELAY, in milliseconds, stands for the 30 s a stop waits for answers.
+// With QUOR_EVIDENCE_DIR set, the dialog up at "ready" and each one shown later are grabbed
+// there, named after QUOR_TEST_EVIDENCE_NAME, and on a real display the whole screen too.
+//
+// Scenarios:
+//   eight-hour      QUOR_TEST_BODY "whole" or "hand" opens that body's eight-hour dialog.
+//                   QUOR_TEST_TASKS, tasks separated by ";", each its name and the values of the
+//                   input columns in table order, separated by "," (an empty value is not typed),
+//                   are typed in; with QUOR_TEST_SAVE_AS the table is saved there (Save), then
+//                   QUOR_TEST_MORE_TASKS typed; QUOR_TEST_THEN "new" or "open" presses that tool
+//                   last (its question or its file dialog is up).
+//   iso2018-copy    the ISO 2631-5:2018 view with a year added to its tables, and the year's
+//                   "Duplicate row" dialog open.
+//   iso2018-open    the same tables, and the view's "Open file" asking about them.
+//   import-file     "Import a file" with its file dialog open.
+//   import-options  "Import a file" of QUOR_TEST_RECORDING, with the text options dialog open.
+//   export-wizard   ISO 2631-1 of QUOR_TEST_RECORDING (at QUOR_TEST_RATE samples per second),
+//                   with the export wizard open.
+#include "Evidence.h"
+#include "ModalAnswerer.h"
+#include "PluginTestSupport.h"
+#include "TableViewInput.h"
+
+#include <Sismara/views/Base8HourExposureDialog.h>
+#include <Sismara/views/WBISO26315_2018View.h>
+
+#include <Windara/ViewManagerWidget.h>
+
+#include <System/Application.h>
+#include <System/System.h>
+
+#include <Utils/VersionNumber.h>
+
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolTip>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using dorvan::quor::sismara::Base8HourExposureDialog;
+using dorvan::quor::sismara::WBISO26315_2018View;
+
+void Say(const QString& line)
+{
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+// The dialog, and on a display of its own the screen as the window system shows it.
+void Grab(QWidget* dialog, const QString& moment)
+{
+    const QString dir = Env("QUOR_EVIDENCE_DIR");
+    if (dir.isEmpty() || dialog == nullptr)
+        return;
+    const QString name = QStringLiteral("stop-%1-%2").arg(Env("QUOR_TEST_EVIDENCE_NAME"), moment);
+    quortest::GrabEvidence(dialog, name);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-screen.png")));
+}
+
+// A button of the ribbon clicked later, from the window's own loop: a dialog it runs keeps the
+// click from returning.
+void ClickLater(const QString& group, const QString& text)
+{
+    QTimer::singleShot(0, [group, text] {
+        QToolButton* button = plugintest::Button(group, text);
+        if (button == nullptr) {
+            Say(QStringLiteral("no button ") + text);
+            QCoreApplication::quit();
+            return;
+        }
+        button->click();
+    });
+}
+
+// Where hovering over the action cell of `row` shows `toolTip`; null when no button there has it.
+QPoint ActionPoint(QTableView* table, int row, const QString& toolTip)
+{
+    const QModelIndex cell = table->model()->index(row, table->model()->columnCount() - 1);
+    table->scrollTo(cell);
+    const QRect rect = table->visualRect(cell);
+    for (int x = rect.left() + 2; x < rect.right(); x += 4) {
+        const QPoint point(x, rect.center().y());
+        QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(table->viewport(), &hover);
+        const bool found = QToolTip::isVisible() && QToolTip::text() == toolTip;
+        QToolTip::hideText();
+        if (found)
+            return point;
+    }
+    return QPoint();
+}
+
+class User
+{
+public:
+    void Start()
+    {
+        m_Scenario = Env("QUOR_TEST_SCENARIO");
+        m_Import.file = Env("QUOR_TEST_RECORDING");
+        m_Import.frequency = Env("QUOR_TEST_RATE").toInt();
+        m_Step.setInterval(20);
+        QObject::connect(&m_Step, &QTimer::timeout, [this] { Step(); });
+        m_Step.start();
+    }
+
+private:
+    // Names every dialog that comes up once the user has stopped answering (not the one up
+    // then).
+    void Watch()
+    {
+        QPointer<QWidget> up = QApplication::activeModalWidget();
+        Grab(up, QStringLiteral("ready"));
+        Say(QStringLiteral("ready"));
+        m_Watcher.reset(new quortest::ModalAnswerer([up](QWidget* modal) {
+            if (modal == up)
+                return;
+            QString text;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                text = box->text();
+            Grab(modal, QStringLiteral("shown"));
+            Say(QStringLiteral("shown %1 %2|%3")
+                    .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), text));
+        }));
+    }
+
+    void Step()
+    {
+        if (m_Done || plugintest::VibrationMode() == nullptr)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_Scenario == QLatin1String("eight-hour"))
+            EightHour(modal);
+        else if (m_Scenario.startsWith(QLatin1String("iso2018")))
+            Iso2018(modal);
+        else if (m_Scenario == QLatin1String("import-file"))
+            ImportFile(modal);
+        else if (m_Scenario == QLatin1String("import-options"))
+            ImportOptions(modal);
+        else if (m_Scenario == QLatin1String("export-wizard"))
+            ExportWizard(modal);
+        else {
+            Say(QStringLiteral("no scenario ") + m_Scenario);
+            m_Done = true;
+            QCoreApplication::quit();
+        }
+    }
+
+    void Finish()
+    {
+        m_Done = true;
+        Watch();
+    }
+
+    // ---- the eight-hour dialogs
+
+    QTableView* TaskTable() const { return m_Dialog != nullptr ? m_Dialog->findChild<QTableView*>() : nullptr; }
+
+    void TypeTasks(const QString& tasks)
+    {
+        QTableView* table = TaskTable();
+        int row = 0;
+        while (row + 1 < table->model()->rowCount() && !table->model()->index(row, 0).data().toString().isEmpty())
+            ++row;
+        for (const QString& task : tasks.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList values = task.split(QLatin1Char(','));
+            int input = 0;
+            for (int column = 0; column < table->model()->columnCount() && input < values.size(); ++column) {
+                const QModelIndex cell = table->model()->index(row, column);
+                if (!(cell.flags() & Qt::ItemIsEditable))
+                    continue;
+                const QString value = values[input++];
+                if (value.isEmpty())
+                    continue;
+                tableinput::ClickCell(table, cell);
+                tableinput::KeyIn(value);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ++row;
+        }
+    }
+
+    void Tool(int index)
+    {
+        QPointer<Base8HourExposureDialog> dialog = m_Dialog;
+        QTimer::singleShot(0, [dialog, index] {
+            if (dialog == nullptr)
+                return;
+            const QList<QPushButton*> tools =
+                dialog->findChild<QGroupBox*>()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+            tools.value(index)->click();
+        });
+    }
+
+    void EightHour(QWidget* modal)
+    {
+        enum
+        {
+            NEW = 0,
+            OPEN = 1,
+            SAVE = 2
+        };
+        switch (m_State) {
+        case 0:
+            ClickLater(Env("QUOR_TEST_BODY") == QLatin1String("hand") ? QStringLiteral("Hand-Arm") : QStringLiteral("Whole Body"),
+                       QStringLiteral("8 Hours exposure"));
+            m_State = 1;
+            return;
+        case 1:
+            m_Dialog = qobject_cast<Base8HourExposureDialog*>(modal);
+            if (m_Dialog == nullptr || !m_Dialog->isVisible())
+                return;
+            TypeTasks(Env("QUOR_TEST_TASKS"));
+            if (!Env("QUOR_TEST_SAVE_AS").isEmpty()) {
+                Tool(SAVE);
+                m_State = 2;
+                return;
+            }
+            m_State = 4;
+            return;
+        case 2: {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (files == nullptr)
+                return;
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(Env("QUOR_TEST_SAVE_AS"));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            m_State = 3;
+            return;
+        }
+        case 3:
+            if (modal != m_Dialog || !QFileInfo::exists(Env("QUOR_TEST_SAVE_AS")))
+                return;
+            Say(QStringLiteral("saved"));
+            TypeTasks(Env("QUOR_TEST_MORE_TASKS"));
+            m_State = 4;
+            return;
+        case 4:
+            if (Env("QUOR_TEST_THEN") == QLatin1String("new"))
+                Tool(NEW);
+            else if (Env("QUOR_TEST_THEN") == QLatin1String("open"))
+                Tool(OPEN);
+            m_State = 5;
+            return;
+        default:
+            // Up once the dialog that the last tool opens is.
+            if (Env("QUOR_TEST_THEN").isEmpty() ? modal == m_Dialog : (modal != nullptr && modal != m_Dialog))
+                Finish();
+            return;
+        }
+    }
+
+    // ---- the ISO 2631-5:2018 view
+
+    void Iso2018(QWidget* modal)
+    {
+        switch (m_State) {
+        case 0:
+            ClickLater(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)"));
+            m_State = 1;
+            return;
+        case 1: {
+            auto* view = plugintest::Window()->findChild<WBISO26315_2018View*>();
+            if (view == nullptr || !view->isVisible())
+                return;
+            m_View = view;
+            QTabWidget* tabs = nullptr;
+            for (QTabWidget* candidate : view->findChildren<QTabWidget*>())
+                if (candidate->count() == 3 && candidate->tabText(0) == QLatin1String("Exposures"))
+                    tabs = candidate;
+            if (tabs == nullptr)
+                return;
+            // The years' table: a year added with its row's button, then that year's
+            // "Duplicate row" pressed.
+            tabs->setCurrentIndex(2);
+            m_Years = qobject_cast<QTableView*>(tabs->widget(2));
+            const QPoint add = ActionPoint(m_Years, m_Years->model()->rowCount() - 1, QStringLiteral("Add row"));
+            if (add.isNull())
+                return;
+            QTest::mouseClick(m_Years->viewport(), Qt::LeftButton, Qt::NoModifier, add);
+            m_State = 2;
+            return;
+        }
+        case 2: {
+            if (!m_View->IsModified())
+                return;
+            if (m_Scenario == QLatin1String("iso2018-copy")) {
+                const QPoint duplicate = ActionPoint(m_Years, 0, QStringLiteral("Duplicate row"));
+                if (duplicate.isNull())
+                    return;
+                QPointer<QTableView> years = m_Years;
+                QTimer::singleShot(0, [years, duplicate] {
+                    if (years != nullptr)
+                        QTest::mouseClick(years->viewport(), Qt::LeftButton, Qt::NoModifier, duplicate);
+                });
+            } else {
+                QPointer<WBISO26315_2018View> view = m_View;
+                QTimer::singleShot(0, [view] {
+                    for (QPushButton* button : view != nullptr ? view->findChildren<QPushButton*>() : QList<QPushButton*>())
+                        if (button->toolTip() == QLatin1String("Open file"))
+                            button->click();
+                });
+            }
+            m_State = 3;
+            return;
+        }
+        default:
+            if (modal != nullptr)
+                Finish();
+            return;
+        }
+    }
+
+    // ---- the import and the export
+
+    void ImportFile(QWidget* modal)
+    {
+        if (m_State == 0) {
+            ClickLater(QStringLiteral("Import-Export"), QStringLiteral("Import a file"));
+            m_State = 1;
+        } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+            Finish();
+        }
+    }
+
+    void ImportOptions(QWidget* modal)
+    {
+        if (m_State == 0) {
+            ClickLater(QStringLiteral("Import-Export"), QStringLiteral("Import a file"));
+            m_State = 1;
+        } else if (m_State == 1 && qobject_cast<QFileDialog*>(modal) != nullptr) {
+            QStringList seen;
+            plugintest::AnswerImport(m_Import, &seen)(modal);
+            m_State = 2;
+        } else if (m_State == 2 && qobject_cast<dorvan::quor::sismara::CSVPropertiesDialog*>(modal) != nullptr) {
+            Finish();
+        }
+    }
+
+    void ExportWizard(QWidget* modal)
+    {
+        switch (m_State) {
+        case 0:
+            m_Answerer.reset(new quortest::ModalAnswerer([this](QWidget* dialog) {
+                if (qobject_cast<QWizard*>(dialog) == nullptr)
+                    plugintest::AnswerImport(m_Import, &m_Seen)(dialog);
+            }));
+            ClickLater(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"));
+            m_State = 1;
+            return;
+        case 1:
+            if (plugintest::VibrationMode()->GetViewManager()->count() != 4 || modal != nullptr)
+                return;
+            m_Answerer.reset();
+            ClickLater(QStringLiteral("Import-Export"), QStringLiteral("Export to file"));
+            m_State = 2;
+            return;
+        default:
+            if (qobject_cast<QWizard*>(modal) != nullptr)
+                Finish();
+            return;
+        }
+    }
+
+    QString m_Scenario;
+    plugintest::ImportAnswers m_Import;
+    QStringList m_Seen;
+    QTimer m_Step;
+    int m_State = 0;
+    bool m_Done = false;
+    QPointer<Base8HourExposureDialog> m_Dialog;
+    QPointer<WBISO26315_2018View> m_View;
+    QPointer<QTableView> m_Years;
+    std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
+    std::unique_ptr<quortest::ModalAnswerer> m_Watcher;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Named, so that the linker keeps the libraries whose loading declares the modules.
+    if (dorvan::kel::windara::Framlet::s_Instance != nullptr || dorvan::quor::sismara::Sismara::s_Instance != nullptr)
+        return 1;
+    dorvan::kel::utils::VersionNumber version(1, 0, 0);
+    dorvan::kel::system::Application application(QStringLiteral("QuorStop"), QStringLiteral("QuorStop"), version,
+                                                 QString(), QString(), QString());
+    const QString delay = qEnvironmentVariable("QUOR_TEST_UNATTENDED_STOP_DELAY");
+    if (!delay.isEmpty())
+        dorvan::kel::system::Application::SetUnattendedStopDelay(delay.toInt());
+    // Made once the program's event loop runs, and gone when it ends, before the stop phase.
+    std::unique_ptr<User> user;
+    QObject::connect(dorvan::kel::system::System::GetInstance(), &dorvan::kel::system::System::ApplicationStarted,
+                     [&user] {
+                         user.reset(new User);
+                         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&user] { user.reset(); });
+                         user->Start();
+                     });
+    return application.Run(argc, argv);
+}
