@@ -3,6 +3,7 @@
 #include "jobs/ComputationCopy.h"
 #include "views/NoticeLine.h"
 #include "views/TypedNumber.h"
+#include "views/tables/HistoryColumnWidths.h"
 #include "views/plots/EmptyPlotFrame.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
@@ -287,6 +288,7 @@ public:
         historyTable->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
         // Rows of one height need no measuring of 288,000 rows.
         historyTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        new HistoryColumnWidths(historyTable);
         layout->addWidget(historyTable);
         return page;
     }

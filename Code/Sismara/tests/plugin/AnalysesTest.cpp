@@ -33,14 +33,17 @@
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWizard>
 
@@ -478,8 +481,25 @@ private slots:
             QVERIFY2(std::abs(computed.value(axis.direction) - expected) < 0.02 * expected,
                      qPrintable(QStringLiteral("%1 %2 vs %3").arg(axis.row).arg(computed.value(axis.direction)).arg(expected)));
         }
+        // The README's picture of a first analysis: the window as a laptop shows it maximised.
+        const QSize size = plugintest::Window()->size();
+        plugintest::Window()->resize(1366, 768);
         QTest::qWait(200);
+        // Every column of the running RMS, the sum's too, shows beside the others.
+        QTableView* history = nullptr;
+        for (QTableView* table : view->findChildren<QTableView*>())
+            if (table->isVisible() && table->model()->columnCount() == 5)
+                history = table;
+        QVERIFY(history != nullptr);
+        QVERIFY(!history->horizontalScrollBar()->isVisible());
+        QHeaderView* header = history->horizontalHeader();
+        QVERIFY2(header->sectionViewportPosition(4) + header->sectionSize(4) <= history->viewport()->width(),
+                 qPrintable(QStringLiteral("Sum RMS at %1 + %2 in %3")
+                                .arg(header->sectionViewportPosition(4))
+                                .arg(header->sectionSize(4))
+                                .arg(history->viewport()->width())));
         quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-1-sine"));
+        plugintest::Window()->resize(size);
     }
 
     // An analysis chosen in the ribbon computes the view in front alone, the raw data: its other

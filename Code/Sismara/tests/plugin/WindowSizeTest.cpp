@@ -17,12 +17,14 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <qwt_plot.h>
@@ -273,7 +275,8 @@ private slots:
         QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
     }
 
-    // With room to spare the analyses' views use it: nothing scrolls.
+    // With room to spare the analyses' views use it: nothing scrolls, and the running RMS table
+    // shows every column (the sum's beside the axes').
     void aLargerWindowScrollsNothing_data()
     {
         QTest::addColumn<QString>("button");
@@ -296,6 +299,17 @@ private slots:
             const QString needs = SizeText(area->widget()->minimumSizeHint());
             QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(needs));
             QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(needs));
+        }
+        for (QTableView* table : view->findChildren<QTableView*>()) {
+            if (!table->isVisible())
+                continue;
+            const int columns = table->model()->columnCount();
+            const QString last = table->model()->headerData(columns - 1, Qt::Horizontal).toString();
+            QVERIFY2(!table->horizontalScrollBar()->isVisible(), qPrintable(last + QStringLiteral(" scrolls")));
+            QHeaderView* header = table->horizontalHeader();
+            QVERIFY2(header->sectionViewportPosition(columns - 1) + header->sectionSize(columns - 1) <=
+                         table->viewport()->width(),
+                     qPrintable(last + QStringLiteral(" cut")));
         }
         quortest::GrabEvidence(plugintest::Window(), QStringLiteral("window-") + QTest::currentDataTag());
     }
