@@ -205,6 +205,15 @@ public:
                 return i;
         return -1;
     }
+
+    // A selection's shading spans the signal's height, which an offset moves: each shape is
+    // fitted again, or it would shade (and keep the amplitude axis over) where the signal was.
+    void FitSelectionShapes()
+    {
+        const QRectF bounds = signalCurve->boundingRect();
+        for (const SelectionItem& item : qAsConst(selections))
+            item.shape->setRect(QRectF(item.rect.left(), bounds.top(), item.rect.width(), bounds.height()));
+    }
 };
 
 int TabInterface::StoredNumberOfAverages()
@@ -553,6 +562,7 @@ void TabInterface::ShowStatistics(std::shared_ptr<const SampledEnvelope> rmsEnve
     if (SampledSeries* series = d->signalCurve->Series(); series != nullptr && series->Offset() != d->data->GetOffset()) {
         series->SetOffset(d->data->GetOffset());
         d->signalCurve->itemChanged();
+        d->FitSelectionShapes();
         Replot(d->signalPlot);
     }
     UpdateRmsGraph(std::move(rmsEnvelope));
@@ -588,6 +598,7 @@ void TabInterface::UpdateSignalPlot()
     else if (series != nullptr && series->Offset() != d->data->GetOffset()) {
         series->SetOffset(d->data->GetOffset());
         d->signalCurve->itemChanged();
+        d->FitSelectionShapes();
     }
 
     if (d->overlayCurve != nullptr) {

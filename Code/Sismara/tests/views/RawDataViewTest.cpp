@@ -34,6 +34,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace rawviewtest;
@@ -641,6 +642,56 @@ TEST_F(RawDataViewTest, AutoOffsetSettingStartsEveryPageWithTheButtonOn)
     for (int direction = 1; direction <= 3; ++direction)
         EXPECT_NEAR(view->GetPage(direction)->findChild<QDoubleSpinBox*>()->value(), -4.0, 1e-9) << direction;
 }
+
+// A selection made before the offset changes: its shading moves with the signal, and the
+// amplitude axis fits the signal where it now is.
+struct ShadingCase
+{
+    const char* name;
+    std::function<void(TabInterface*)> offset;
+};
+
+void PrintTo(const ShadingCase& c, std::ostream* os) { *os << c.name; }
+
+class OffsetShadingTest : public RawDataViewTest, public ::testing::WithParamInterface<ShadingCase>
+{
+};
+
+TEST_P(OffsetShadingTest, TheSelectionsShadingFollowsTheSignal)
+{
+    // A sine of amplitude 1 around 2.5: centred, it spans -1 to 1.
+    auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return 2.5 + std::sin(2 * M_PI * i / 100.0); })));
+    TabInterface* page = view->GetPage(1);
+    QwtPlot* plot = page->GetSignalPlot();
+    quortest::DragOnPlot(plot, QPointF(10.0, 3.0), QPointF(20.0, 2.0));
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    GetParam().offset(page);
+    ASSERT_NEAR(page->GetRawViewData()->GetOffset(), -2.5, 1e-9);
+
+    const QwtPlotItemList shapes = plot->itemList(QwtPlotItem::Rtti_PlotShape);
+    ASSERT_EQ(shapes.size(), 1);
+    const QRectF shading = shapes.first()->boundingRect();
+    const QRectF signal = plot->itemList(QwtPlotItem::Rtti_PlotCurve).first()->boundingRect();
+    EXPECT_NEAR(shading.top(), signal.top(), 1e-9);
+    EXPECT_NEAR(shading.bottom(), signal.bottom(), 1e-9);
+    EXPECT_NEAR(signal.bottom(), 1.0, 1e-3);
+    plot->replot();
+    EXPECT_LT(plot->axisInterval(QwtPlot::yLeft).maxValue(), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, OffsetShadingTest,
+    ::testing::Values(ShadingCase{"AutoOffset",
+                                  [](TabInterface* page) {
+                                      for (QToolButton* button : page->findChildren<QToolButton*>())
+                                          if (button->text() == QStringLiteral("Auto offset"))
+                                              button->click();
+                                  }},
+                      ShadingCase{"TypedOffset",
+                                  [](TabInterface* page) {
+                                      viewstest::Type(page->findChild<QDoubleSpinBox*>(), QStringLiteral("-2.5"));
+                                  }}),
+    [](const ::testing::TestParamInfo<ShadingCase>& info) { return info.param.name; });
 
 TEST_F(RawDataViewTest, AStoredAverageOfOneIsUsed)
 {
