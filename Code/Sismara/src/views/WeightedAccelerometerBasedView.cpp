@@ -103,14 +103,18 @@ public:
     boost::weak_ptr<FFTData> followed;
     QMetaObject::Connection bandLimitChanged;
     double duration = 0.0; // s
+    double fs = 0.0; // samples per second
     int samplingRate = 0; // whole samples per second
+    // The file whose selected samples the analysis reads.
+    boost::weak_ptr<FileAnalysisData> file;
 
     void TakeRecording(const FileAnalysisDataSPtr& data)
     {
         const tremdex::AcquisitionDataSPtr recording = data ? data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
-        const double fs = recording ? recording->GetSamplingFrequency() : 0.0;
+        fs = recording ? recording->GetSamplingFrequency() : 0.0;
         duration = fs > 0.0 ? recording->GetDataSize() / fs : 0.0;
         samplingRate = static_cast<int>(std::trunc(fs));
+        file = data;
         // An empty field reads as the default, which it shows.
         windowLength->setPlaceholderText(TypedNumberText(DefaultLength()));
     }
@@ -135,13 +139,31 @@ public:
         return seconds > 0.0 && (samplingRate <= 0 || std::trunc(samplingRate * seconds) >= 1.0);
     }
 
-    // The length typed, at most the recording's duration; false for a text that is no number.
+    // The duration of the samples the analysis reads: the selected ones (of the axis with the
+    // fewest, whose count of windows the running RMS keeps to), else the whole recording's.
+    double AnalysedDuration() const
+    {
+        const FileAnalysisDataSPtr data = file.lock();
+        const RawDataSPtr raw = data ? data->GetRawData() : RawDataSPtr();
+        qint64 fewest = 0;
+        for (int direction = 1; raw && direction <= 3; ++direction) {
+            const RawViewDataSPtr axis = raw->GetRawViewData(direction);
+            const qint64 samples = axis ? axis->GetSelectedSampleCount() : 0;
+            if (samples > 0 && (fewest == 0 || samples < fewest))
+                fewest = samples;
+        }
+        return fewest > 0 && fs > 0.0 ? fewest / fs : duration;
+    }
+
+    // The length typed, at most the duration of the samples analysed (a longer window would
+    // leave the running RMS without a row); false for a text that is no number.
     bool Typed(double* seconds) const
     {
         if (!ReadTypedNumber(windowLength->text(), seconds))
             return false;
-        if (duration > 0.0 && *seconds > duration)
-            *seconds = duration;
+        const double longest = AnalysedDuration();
+        if (longest > 0.0 && *seconds > longest)
+            *seconds = longest;
         return true;
     }
 
@@ -162,8 +184,8 @@ public:
                                  .arg(text);
     }
 
-    // The field says the length the analysis takes: a longer one than the recording becomes its
-    // duration, and one it cannot take is marked.
+    // The field says the length the analysis takes: a longer one than the samples analysed
+    // becomes their duration, and one it cannot take is marked.
     void ShowWindowLength()
     {
         double seconds = 0.0;
@@ -488,6 +510,12 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
             emit d->analysis->DoneCalculatingWeightedValues();
         });
     };
+}
+
+void WeightedAccelerometerBasedView::OnRawDataChanged()
+{
+    d->ShowWindowLength();
+    BaseView::OnRawDataChanged();
 }
 
 QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const

@@ -709,6 +709,45 @@ TEST_F(ResultViewsTest, TypingRecalculatesOnceItPauses)
     EXPECT_EQ(HistoryTable(view)->rowCount(), 240);
 }
 
+// A window longer than the samples analysed is taken as their duration, as one longer than the
+// recording is: with a selection, the selected samples'. The history keeps a row, and the field
+// says the length used, also when a selection made afterwards is shorter than the length typed.
+TEST_F(ResultViewsTest, AWindowLongerThanTheSelectionIsTheSelectionsDuration)
+{
+    viewstest::Analysis analysis;
+    WBISO2631_1View* view = analysis.iso;
+    analysis.Show(view);
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    const auto type = [field](const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    };
+    type(QStringLiteral("45"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(HistoryTable(view)->rowCount() == 1 && view->IsCurrent(), viewstest::StateOf(view), 30000));
+    EXPECT_EQ(field->text(), QStringLiteral("45"));
+
+    analysis.Select(10.0, 30.0);
+    analysis.Show(view);
+    ASSERT_TRUE(QUOR_EVENTUALLY(view->IsCurrent(), viewstest::StateOf(view), 30000));
+    const double selected = analysis.file->GetRawData()->GetRawViewData(1)->GetSelectedSampleCount() / double(sinefixture::RATE);
+    ASSERT_NEAR(selected, 20.0, 0.5);
+    bool number = false;
+    const double shown = QLocale().toDouble(field->text(), &number);
+    ASSERT_TRUE(number) << field->text().toStdString();
+    EXPECT_NEAR(shown, selected, 1e-9);
+    EXPECT_DOUBLE_EQ(view->GetWindowLength(), shown);
+    EXPECT_EQ(HistoryTable(view)->rowCount(), 1);
+    EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
+
+    // Its values are those a refused length then sets aside.
+    type(QStringLiteral("abc"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
+    viewstest::ExpectDimmed(view, true, "after a window of the selection's duration");
+}
+
 struct ViewKind
 {
     const char* name;

@@ -93,6 +93,9 @@ protected:
     // The direction plots, the summaries with their note and the running-RMS table; not the
     // selectors, the window length or the caution zone's fixed curves.
     QList<QWidget*> ResultWidgets() const override;
+    // The window-length field keeps to the duration of the samples analysed, which the
+    // selections decide.
+    void OnRawDataChanged() override;
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
