@@ -17,16 +17,19 @@ namespace sismara {
 HistoryColumnWidths::HistoryColumnWidths(QTableView* table)
     : QObject(table)
     , m_Table(table)
+    , m_Viewport(table->viewport())
 {
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->viewport()->installEventFilter(this);
+    m_Viewport->installEventFilter(this);
     connect(table->model(), &QAbstractItemModel::modelReset, this, &HistoryColumnWidths::Fit);
     Fit();
 }
 
 bool HistoryColumnWidths::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_Table->viewport() && event->type() == QEvent::Resize)
+    // The viewport is still sent events while the table is destroyed, when the table may no
+    // longer be asked for it.
+    if (event->type() == QEvent::Resize && watched == m_Viewport)
         Fit();
     return QObject::eventFilter(watched, event);
 }

@@ -25,6 +25,7 @@ private:
     void Fit();
 
     QTableView* m_Table;
+    QObject* m_Viewport;
 };
 
 } // namespace sismara
