@@ -61,29 +61,7 @@ QList<QStringList> TableOne(const QString& csv)
 // application and window length.
 QList<QStringList> FreshTableOne(const FileAnalysisDataSPtr& file, WeightedAccelerometerBasedView* view)
 {
-    auto fresh = boost::make_shared<FileAnalysisData>();
-    fresh->SetAcquisitionData(file->GetAcquisitionData());
-    auto raw = boost::make_shared<RawData>(file->GetAcquisitionData());
-    raw->AddSelections(file->GetRawData()->GetRawViewData(1)->GetSelections());
-    fresh->SetRawData(raw);
-    auto fft = boost::make_shared<FFTData>();
-    fft->SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
-    fresh->SetFFTData(fft);
-    fresh->SetPSDData(boost::make_shared<PSDData>());
-    WBISO26311 analysis(fresh);
-    analysis.SetApplication(view->GetWeightedAccelerationSummaries()->GetApplication());
-    analysis.SetWindowLength(view->GetWindowLength());
-    analysis.Calculate();
-    const QMap<QString, QMap<int, double>> summaries = analysis.GetSummaries();
-    QList<QStringList> rows;
-    const QStringList labels{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Sum")};
-    for (int k = 1; k <= 4; ++k) {
-        QStringList fields(labels[k - 1]);
-        for (const QString& title : view->GetColumnTitles())
-            fields << QString::number(summaries.value(title).value(k), 'f', 2);
-        rows << fields;
-    }
-    return rows;
+    return plugintest::FreshTableOne(file, file->GetRawData()->GetRawViewData(1)->GetSelections(), view);
 }
 
 } // namespace

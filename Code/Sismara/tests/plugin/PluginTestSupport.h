@@ -6,7 +6,12 @@
 #include "AwaitOutcome.h"
 #include "AxisReadability.h"
 
+#include <Sismara/FFTData.h>
 #include <Sismara/FileAnalysisData.h>
+#include <Sismara/PSDData.h>
+#include <Sismara/RawData.h>
+#include <Sismara/WBISO26311.h>
+#include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/plugin/Sismara.h>
 
 #include <Framlet/Framlet.h>
@@ -23,6 +28,8 @@
 
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
+#include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -50,6 +57,8 @@
 #include <QWizard>
 
 #include <qwt_plot.h>
+
+#include <boost/make_shared.hpp>
 
 #include <functional>
 
@@ -420,4 +429,55 @@ inline quortest::Awaited ExportTo(const QString& path)
     return QUOR_AWAIT_OUTCOME(!Exporting(), ShownWindows(), 600000);
 }
 
+// Answers the raw view's "Add Section" form, if `modal` is it: `start` and `end` typed into its
+// fields, then OK. False for any other dialog.
+inline bool AnswerAddSection(QWidget* modal, double start, double end)
+{
+    if (qobject_cast<dorvan::quor::sismara::TabInterface*>(modal->parentWidget()) == nullptr)
+        return false;
+    const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
+    if (fields.size() != 2)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        fields[i]->selectAll();
+        QTest::keyClicks(fields[i], QString::number(i == 0 ? start : end, 'f', 3));
+    }
+    modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return true;
+}
+
+// Table 1 of ISO 2631-1 (rows X, Y, Z and Sum, each value as the reports write it) computed
+// afresh on the recording of `file` with the given selections, the FFT view's band limit and
+// the result view's application and window length.
+inline QList<QStringList> FreshTableOne(const dorvan::quor::sismara::FileAnalysisDataSPtr& file,
+                                        const QVector<QRectF>& selections,
+                                        dorvan::quor::sismara::WeightedAccelerometerBasedView* view)
+{
+    using namespace dorvan::quor::sismara;
+    auto fresh = boost::make_shared<FileAnalysisData>();
+    fresh->SetAcquisitionData(file->GetAcquisitionData());
+    auto raw = boost::make_shared<RawData>(file->GetAcquisitionData());
+    raw->AddSelections(selections);
+    fresh->SetRawData(raw);
+    auto fft = boost::make_shared<FFTData>();
+    fft->SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
+    fresh->SetFFTData(fft);
+    fresh->SetPSDData(boost::make_shared<PSDData>());
+    WBISO26311 analysis(fresh);
+    analysis.SetApplication(view->GetWeightedAccelerationSummaries()->GetApplication());
+    analysis.SetWindowLength(view->GetWindowLength());
+    analysis.Calculate();
+    const QMap<QString, QMap<int, double>> summaries = analysis.GetSummaries();
+    QList<QStringList> rows;
+    const QStringList labels{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Sum")};
+    for (int k = 1; k <= 4; ++k) {
+        QStringList fields(labels[k - 1]);
+        for (const QString& title : view->GetColumnTitles())
+            fields << QString::number(summaries.value(title).value(k), 'f', 2);
+        rows << fields;
+    }
+    return rows;
+}
+
 } // namespace plugintest
+

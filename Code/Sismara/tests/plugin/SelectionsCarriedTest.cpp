@@ -132,36 +132,6 @@ QStringList RawStartsAndEnds(const QList<QStringList>& lines)
     return startsAndEnds;
 }
 
-// Table 1 of ISO 2631-1 computed afresh on `recording` with the given selections, the result
-// view's application and window length and the FFT view's band limit.
-QList<QStringList> FreshTableOne(const FileAnalysisDataSPtr& file, const QVector<QRectF>& selections,
-                                 WeightedAccelerometerBasedView* view)
-{
-    auto fresh = boost::make_shared<FileAnalysisData>();
-    fresh->SetAcquisitionData(file->GetAcquisitionData());
-    auto raw = boost::make_shared<RawData>(file->GetAcquisitionData());
-    raw->AddSelections(selections);
-    fresh->SetRawData(raw);
-    auto fft = boost::make_shared<FFTData>();
-    fft->SetButterworthParameters(file->GetFFTData()->GetButterworthParameters());
-    fresh->SetFFTData(fft);
-    fresh->SetPSDData(boost::make_shared<PSDData>());
-    WBISO26311 analysis(fresh);
-    analysis.SetApplication(view->GetWeightedAccelerationSummaries()->GetApplication());
-    analysis.SetWindowLength(view->GetWindowLength());
-    analysis.Calculate();
-    const QMap<QString, QMap<int, double>> summaries = analysis.GetSummaries();
-    QList<QStringList> rows;
-    const QStringList labels{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("Sum")};
-    for (int k = 1; k <= 4; ++k) {
-        QStringList fields(labels[k - 1]);
-        for (const QString& title : view->GetColumnTitles())
-            fields << QString::number(summaries.value(title).value(k), 'f', 2);
-        rows << fields;
-    }
-    return rows;
-}
-
 // What the user does while the new recording's pages are prepared.
 enum Step
 {
@@ -294,8 +264,8 @@ private slots:
         const QList<QStringList> lines = CsvLines(QString::fromUtf8(written.readAll()));
         QCOMPARE(RawStartsAndEnds(lines), QStringList({"400.00-700.00", "400.00-700.00", "400.00-700.00"}));
         const QList<QStringList> table = TableOne(lines);
-        QCOMPARE(table, FreshTableOne(file, section, Result()));
-        QVERIFY(table != FreshTableOne(file, {}, Result()));
+        QCOMPARE(table, plugintest::FreshTableOne(file, section, Result()));
+        QVERIFY(table != plugintest::FreshTableOne(file, {}, Result()));
     }
 
 private:
@@ -303,17 +273,9 @@ private:
     // typed into its start and end, then OK).
     void Answer(QWidget* modal)
     {
-        if (qobject_cast<TabInterface*>(modal->parentWidget()) != nullptr) {
-            const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
-            if (fields.size() == 2 && m_Typing) {
-                for (int i = 0; i < 2; ++i) {
-                    fields[i]->selectAll();
-                    QTest::keyClicks(fields[i], QString::number(i == 0 ? START : END, 'f', 3));
-                }
-                m_Typing = false;
-                modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                return;
-            }
+        if (m_Typing && plugintest::AnswerAddSection(modal, START, END)) {
+            m_Typing = false;
+            return;
         }
         plugintest::AnswerImport(m_Answers, &m_Seen)(modal);
     }

@@ -433,17 +433,9 @@ private:
     // into its start and end, then OK).
     void Answer(QWidget* modal)
     {
-        if (qobject_cast<TabInterface*>(modal->parentWidget()) != nullptr) {
-            const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
-            if (fields.size() == 2 && m_Section) {
-                for (int i = 0; i < 2; ++i) {
-                    fields[i]->selectAll();
-                    QTest::keyClicks(fields[i], QString::number(i == 0 ? m_Section->first : m_Section->second, 'f', 3));
-                }
-                m_Section.reset();
-                modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                return;
-            }
+        if (m_Section && plugintest::AnswerAddSection(modal, m_Section->first, m_Section->second)) {
+            m_Section.reset();
+            return;
         }
         plugintest::AnswerImport(m_Answers, &m_Seen)(modal);
     }
