@@ -20,6 +20,15 @@ inline bool IsAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Narrows [b, e) to the text between its leading and trailing ASCII white space.
+inline void TrimAsciiSpace(const char*& b, const char*& e)
+{
+    while (b < e && IsAsciiSpace(*b))
+        ++b;
+    while (e > b && IsAsciiSpace(e[-1]))
+        --e;
+}
+
 // The quick exact reading of a plain decimal number [begin, end) ("-12.5", "0.0012", "3e-4"):
 // when its digits, read as a whole number, stay within 2^53 and its power of ten within 22
 // either way, both are doubles exactly and one division or multiplication rounds correctly,
@@ -122,10 +131,7 @@ inline bool ParseDecimalCell(const char* begin, const char* end, QTextCodec* cod
 {
     const char* b = begin;
     const char* e = end;
-    while (b < e && IsAsciiSpace(*b))
-        ++b;
-    while (e > b && IsAsciiSpace(e[-1]))
-        --e;
+    TrimAsciiSpace(b, e);
 
     // from_chars takes no '+' but Qt does; after a '+' no further sign may follow.
     const char* p = b;
@@ -162,10 +168,7 @@ Q_NEVER_INLINE inline bool ParseDecimalCellAndPlace(const char* begin, const cha
 {
     const char* b = begin;
     const char* e = end;
-    while (b < e && IsAsciiSpace(*b))
-        ++b;
-    while (e > b && IsAsciiSpace(e[-1]))
-        --e;
+    TrimAsciiSpace(b, e);
     if (b < e && *b != '+' && ParseShortDecimal(b, e, value, &place))
         return true;
     if (!ParseDecimalCell(begin, end, codec, value))
