@@ -1218,6 +1218,60 @@ private slots:
         QCOMPARE(Value(shown, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 480.0);
     }
 
+    // A value typed into a cell whose editor is still open when the dialog is closed by its
+    // title bar's button (no focus leaves the editor) is an entry like any other: the close
+    // asks about it, and an unattended stop keeps it in the recovery file.
+    void aValueLeftInItsEditorIsAnEntry_data()
+    {
+        QTest::addColumn<bool>("unattended");
+        QTest::newRow("closed, the question answered Cancel") << false;
+        QTest::newRow("closed by an unattended stop") << true;
+    }
+    void aValueLeftInItsEditorIsAnEntry()
+    {
+        using dorvan::kel::system::Application;
+        QFETCH(bool, unattended);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] {
+            qputenv("HOME", home);
+            Application::SetStopUnattended(false);
+        });
+        QVERIFY(QDir(m_Folder->path()).mkpath("home"));
+        qputenv("HOME", QFile::encodeName(Path("home")));
+
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        // The only value of the table is typed, and neither Tab nor Enter pressed.
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION));
+        KeyIn(QStringLiteral("240"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+        QCOMPARE(Value(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 0.0);
+
+        BoxSeen question;
+        std::deque<ModalScript::Answer> answers;
+        if (!unattended)
+            answers.push_back(AnswerBox(&question, QMessageBox::Cancel));
+        else
+            Application::SetStopUnattended(true);
+        {
+            ModalScript script(answers, dialog.get());
+            dialog->close();
+            WaitUntilDone(script);
+        }
+        QCOMPARE(Value(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 240.0);
+        if (!unattended) {
+            QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+            QVERIFY(dialog->isVisible());
+            return;
+        }
+        QVERIFY(!dialog->isVisible());
+        const QStringList kept = QDir(Path("home")).entryList({"Untitled (unsaved *).8eq"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        Application::SetStopUnattended(false);
+        auto reopened = Opened(QDir(Path("home")).filePath(kept.first()));
+        QCOMPARE(Value(Table(*reopened), 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 240.0);
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_Folder;
 };

@@ -2518,6 +2518,42 @@ INSTANTIATE_TEST_SUITE_P(
                       UnattendedCase{"NewTablesWhenTheirSaveDialogIsWithdrawn", false, Withdrawn::THE_SAVE_DIALOG}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A count typed into a cell whose editor is still open when the window goes (a stop signal
+// takes the focus from no editor) is a change like any other: saved tables changed only so are
+// kept in the recovery file with that count.
+TEST_F(WBISO26315_2018ViewTest, AValueLeftInItsEditorIsKeptByAnUnattendedStop)
+{
+    using dorvan::kel::system::Application;
+    const auto restore = qScopeGuard([] { Application::SetStopUnattended(false); });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ViewDriver driver;
+    layout->addWidget(driver.view.get());
+    window.resize(1500, 800);
+    window.show();
+    {
+        Modals modals;
+        driver.AddExposure("Loader", {LoaderSeat()});
+        driver.AddPattern("Day", {{"Loader", 3600}});
+        FileChoice choice(Path("shift.quoriso"));
+        driver.view->OnSaveFile();
+        ASSERT_FALSE(driver.view->IsModified());
+    }
+    driver.ShowTab(PATTERNS);
+    driver.Reach(PATTERNS, 0, 2);
+    tableinput::KeyIn(QStringLiteral("7200"));
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    Application::SetStopUnattended(true);
+    EXPECT_TRUE(window.close());
+    const QStringList recovered = QDir(m_Folder.path()).entryList({QStringLiteral("shift (unsaved *).quoriso")}, QDir::Files);
+    ASSERT_EQ(recovered.size(), 1) << recovered.join('|').toStdString();
+    const QByteArray kept = quortest::ReadBytes(Path(recovered.first()));
+    EXPECT_TRUE(kept.contains("Day:0\t0\t7200")) << kept.toStdString();
+    layout->removeWidget(driver.view.get());
+    driver.view->setParent(nullptr);
+}
+
 // A recording named by a saved file whose reading is cancelled as the file is reopened: the
 // exposure keeps its path and its place in the patterns, so a plain Save writes the same file.
 TEST_F(WBISO26315_2018ViewTest, ACancelledReadOfAReopenedFileKeepsItsPathAndLinks)

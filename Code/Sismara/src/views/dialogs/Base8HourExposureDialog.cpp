@@ -4,6 +4,7 @@
 #include "views/tables/DeleteButtonDelegate.h"
 #include "views/tables/EightHourTaskModel.h"
 #include "views/tables/NumberCellDelegate.h"
+#include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
 
@@ -265,6 +266,7 @@ void Base8HourExposureDialog::reject()
 
 bool Base8HourExposureDialogImpl::MayClose()
 {
+    CommitOpenEditors(table);
     if (!modified)
         return true;
     if (!Application::IsStopUnattended()) {

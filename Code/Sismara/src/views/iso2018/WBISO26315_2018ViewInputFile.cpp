@@ -8,6 +8,7 @@
 #include "views/dialogs/SavePath.h"
 #include "views/iso2018/ActionButtonsDelegate.h"
 #include "views/iso2018/RecordingCellDelegate.h"
+#include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
 
@@ -125,6 +126,7 @@ bool WBISO26315_2018ViewImpl::Write(const QString& path)
 
 bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
 {
+    CommitOpenEditors(q);
     if (!q->IsModified())
         return true;
     if (!Application::IsStopUnattended()) {
