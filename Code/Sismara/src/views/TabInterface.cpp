@@ -1106,9 +1106,10 @@ void TabInterface::OnOpenSelection()
     const QString folder = settings.value(LAST_SELECTION_DIR_KEY, QString()).toString();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"), folder, SELECTION_FILTER);
     // A cancelled dialog forgets the current file too: the next save asks for a name.
-    d->selectionFile = path;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        d->selectionFile.clear();
         return;
+    }
     settings.setValue(LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
     OpenSelectionFile(path);
 }
@@ -1119,11 +1120,14 @@ bool TabInterface::OpenSelectionFile(const QString& path)
     const selectionfile::Contents contents = selectionfile::Read(path, &readable);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
     if (!readable || !recording) {
+        d->selectionFile = path;
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Could not open file."));
         return false;
     }
     // A wrong file chosen must not cost the user the selections on show: a file that gives this
-    // recording no selection replaces none.
+    // recording no selection replaces none. Nor does it become the current file, or the next
+    // Save would write the selections over what the user chose by mistake: Save goes on writing
+    // to the file it wrote before.
     const QString name = QFileInfo(path).fileName();
     if (contents.selections.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Error"),
@@ -1140,6 +1144,7 @@ bool TabInterface::OpenSelectionFile(const QString& path)
                                   .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines)));
         return false;
     }
+    d->selectionFile = path;
     OnRemoveAllSelection();
     AddSelections(fitted.kept);
     // What was not taken as the file gives it (lines skipped, selections cut or dropped at the

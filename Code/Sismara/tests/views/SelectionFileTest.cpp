@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace rawviewtest;
 using namespace dorvan::quor::sismara;
@@ -186,6 +188,40 @@ TEST_P(RefusedFileTest, KeepsTheSelectionsOnShow)
         EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), shown) << direction;
     }
     EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("15.00"));
+}
+
+// The page's buttons beside "Selections:", found as the user finds them, by their tooltips.
+void ClickSelectionButton(TabInterface* page, const QString& tip)
+{
+    for (QToolButton* button : page->findChildren<QToolButton*>()) {
+        if (button->toolTip() == tip) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << tip.toStdString();
+}
+
+// A file refused for what it holds is not the one Save writes to afterwards: the user's own file
+// gets the selections, the file chosen by mistake keeps its bytes.
+TEST_P(RefusedFileTest, SaveAfterwardsWritesTheFileBeforeAndLeavesTheRefusedOneAsItWas)
+{
+    const RefusedFileCase& c = GetParam();
+    page->RawDataWasPicked(QRectF(10, 0, 5, 1));
+    WriteAll(Path("chosen.quor_sel"), c.text);
+    FileDialogUser user;
+    user.answers << Path("mine.quor_sel") << Path("chosen.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    ClickSelectionButton(page, QStringLiteral("Save as a new document the current selection."));
+    ClickSelectionButton(page, QStringLiteral("Open a selection document"));
+    ASSERT_EQ(user.boxes.size(), 1);
+    page->RawDataWasPicked(QRectF(30, 0, 10, 1));
+    ClickSelectionButton(page, QStringLiteral("Save the current selection."));
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File"}));
+    EXPECT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(ReadAll(Path("chosen.quor_sel")), c.text);
+    EXPECT_EQ(ReadAll(Path("mine.quor_sel")), QByteArray("10;0;5;1\n30;0;10;1\n"));
+    EXPECT_EQ(page->GetSelectionFile(), Path("mine.quor_sel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

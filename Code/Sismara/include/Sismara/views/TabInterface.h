@@ -88,7 +88,8 @@ public:
     // dropped) is the data's note (RawViewData::SetSelectionsNote), which the view shows above
     // the pages. Changes nothing, with a box, when the file cannot be read ("Could not open
     // file."), holds no selection, or none that this recording can take. True when the
-    // selections were replaced.
+    // selections were replaced. The file becomes the page's current selection file (the one
+    // Save writes to) unless it was refused for what it holds.
     bool OpenSelectionFile(const QString& path);
 
     // The sections table: opens (or raises) the "Manage Data Sections" dialog.
