@@ -28,6 +28,9 @@ namespace {
 // acceleration columns.
 QString NotARecordingText(const QString& path)
 {
+    const QFileInfo file(path);
+    if (file.isFile() && file.size() == 0)
+        return QStringLiteral("The file you selected is not a valid data file: it is empty.");
     int columns = 0;
     try {
         columns = tremdex::CSVDataFile(path).GetNumberOfColumns();

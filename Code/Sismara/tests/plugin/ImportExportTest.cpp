@@ -95,7 +95,8 @@ private slots:
         QVERIFY(!QSettings().contains(LAST_PATH));
     }
 
-    // A file of fewer than three columns is refused with what a recording needs.
+    // A file of fewer than three columns is refused with what a recording needs; an empty one
+    // says so.
     void aFileOfTooFewColumnsIsRefusedButItsFolderKept_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -107,7 +108,8 @@ private slots:
         QTest::newRow("one column") << QByteArray("1\n3\n") << needed.arg(QStringLiteral("1 value"));
         // Decimal commas in a single column: "0,05" reads as two values.
         QTest::newRow("decimal commas") << QByteArray("0,05\n0,07\n") << needed.arg(QStringLiteral("2 values"));
-        QTest::newRow("nothing") << QByteArray() << QStringLiteral("The file you selected is not a valid data file.");
+        QTest::newRow("nothing") << QByteArray()
+                                 << QStringLiteral("The file you selected is not a valid data file: it is empty.");
     }
     void aFileOfTooFewColumnsIsRefusedButItsFolderKept()
     {
