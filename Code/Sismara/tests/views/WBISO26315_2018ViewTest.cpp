@@ -2287,6 +2287,24 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // Unsaved tables.
 
+// A top-level window holding the driver's view, as the main window holds it: closing it asks
+// what closing the program asks. The view goes back to the driver with the window.
+struct ViewWindow
+{
+    explicit ViewWindow(ViewDriver& viewDriver)
+        : driver(viewDriver)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(driver.view.get());
+        window.resize(1500, 800);
+        window.show();
+    }
+    ~ViewWindow() { driver.view->setParent(nullptr); }
+
+    ViewDriver& driver;
+    QWidget window;
+};
+
 enum class Leave
 {
     NEW,
@@ -2317,12 +2335,8 @@ TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
     const UnsavedCase& c = GetParam();
     Modals modals;
     modals.unsaved = c.answer;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     ViewDriver driver;
-    layout->addWidget(driver.view.get());
-    window.resize(1500, 800);
-    window.show();
+    ViewWindow host(driver);
     driver.AddExposure("Loader", {LoaderSeat()});
     driver.AddPattern("Day", {{"Loader", 3600}});
     ASSERT_TRUE(driver.view->IsModified());
@@ -2335,7 +2349,7 @@ TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
     else if (c.leave == Leave::OPEN)
         driver.Click(driver.FileButton("Open file"));
     else
-        closed = window.close();
+        closed = host.window.close();
 
     EXPECT_EQ(modals.unsavedAsked, 1);
     const bool kept = c.leave == Leave::CLOSE ? !closed : !driver.view->GetPatterns().isEmpty();
@@ -2349,8 +2363,6 @@ TEST_P(UnsavedTablesTest, AreOfferedToBeSavedFirst)
         EXPECT_EQ(choice.asked, 0);
     }
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
-    layout->removeWidget(driver.view.get());
-    driver.view->setParent(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2435,12 +2447,8 @@ TEST_P(UnattendedStopTest, KeepsTheTablesInARecoveryFileAndCloses)
 {
     using dorvan::kel::system::Application;
     const UnattendedCase& c = GetParam();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     ViewDriver driver;
-    layout->addWidget(driver.view.get());
-    window.resize(1500, 800);
-    window.show();
+    ViewWindow host(driver);
     const QString file = Path("shift.quoriso");
     QByteArray filed;
     {
@@ -2477,7 +2485,7 @@ TEST_P(UnattendedStopTest, KeepsTheTablesInARecoveryFileAndCloses)
     if (c.withdrawn == Withdrawn::BEFORE_ASKING)
         Application::SetStopUnattended(true);
     quortest::ScopedLogCapture capture;
-    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(host.window.close());
 
     EXPECT_EQ(asked, c.withdrawn == Withdrawn::BEFORE_ASKING ? 0 : 1);
     EXPECT_EQ(fileDialogs, c.withdrawn == Withdrawn::THE_SAVE_DIALOG ? 1 : 0);
@@ -2506,8 +2514,6 @@ TEST_P(UnattendedStopTest, KeepsTheTablesInARecoveryFileAndCloses)
     ViewDriver::WaitForLoads();
     ASSERT_EQ(reopened.view->GetPatterns().size(), 1);
     EXPECT_EQ(reopened.view->GetPatterns()[0].exposures, (QVector<QPair<QString, int>>{{"Loader", 3600}}));
-    layout->removeWidget(driver.view.get());
-    driver.view->setParent(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2525,12 +2531,8 @@ TEST_F(WBISO26315_2018ViewTest, AValueLeftInItsEditorIsKeptByAnUnattendedStop)
 {
     using dorvan::kel::system::Application;
     const auto restore = qScopeGuard([] { Application::SetStopUnattended(false); });
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     ViewDriver driver;
-    layout->addWidget(driver.view.get());
-    window.resize(1500, 800);
-    window.show();
+    ViewWindow host(driver);
     {
         Modals modals;
         driver.AddExposure("Loader", {LoaderSeat()});
@@ -2545,13 +2547,11 @@ TEST_F(WBISO26315_2018ViewTest, AValueLeftInItsEditorIsKeptByAnUnattendedStop)
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
 
     Application::SetStopUnattended(true);
-    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(host.window.close());
     const QStringList recovered = QDir(m_Folder.path()).entryList({QStringLiteral("shift (unsaved *).quoriso")}, QDir::Files);
     ASSERT_EQ(recovered.size(), 1) << recovered.join('|').toStdString();
     const QByteArray kept = quortest::ReadBytes(Path(recovered.first()));
     EXPECT_TRUE(kept.contains("Day:0\t0\t7200")) << kept.toStdString();
-    layout->removeWidget(driver.view.get());
-    driver.view->setParent(nullptr);
 }
 
 // A recording named by a saved file whose reading is cancelled as the file is reopened: the
