@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvan {
@@ -34,7 +35,14 @@ QString Starts(const QVector<QRectF>& selections)
 
 qint64 SelectionRule::SampleIndex(double seconds, double frequency)
 {
-    return qint64(std::floor(seconds * frequency + 1e-6));
+    const double index = std::floor(seconds * frequency + 1e-6);
+    // A time no recording reaches (read from a damaged file; past 1e308 s it is infinite) is
+    // taken as an index beyond any recording, on its side, far enough inside the range of an
+    // index that a count between two of them still has one; a time that is no number, as 0.
+    constexpr double LIMIT = 4.0e18;
+    if (std::isnan(index))
+        return 0;
+    return qint64(std::clamp(index, -LIMIT, LIMIT));
 }
 
 qint64 SelectionRule::SampleCount(double start, double end, double frequency)
