@@ -46,16 +46,7 @@ namespace {
 // holds (a recording's channels may differ in length).
 QVector<QPointF> HistoryWindows(const WeightedAccelerationSummariesImpl& d)
 {
-    RawViewDataSPtr shortest;
-    qint64 fewest = 0;
-    for (int direction = 1; direction <= 3; ++direction) {
-        const RawViewDataSPtr view = d.View(direction);
-        const qint64 samples = view ? view->GetSelectedSampleCount() : 0;
-        if (samples > 0 && (!shortest || samples < fewest)) {
-            shortest = view;
-            fewest = samples;
-        }
-    }
+    const RawViewDataSPtr shortest = WeightedAccelerationSummaries::HistoryAxis(d.file);
     const SelectedSampleTimes times = shortest ? SelectedSampleTimes(*shortest) : SelectedSampleTimes();
     const qint64 count = times.SampleCount() / d.window;
     QVector<QPointF> windows;
@@ -66,6 +57,22 @@ QVector<QPointF> HistoryWindows(const WeightedAccelerationSummariesImpl& d)
 }
 
 } // namespace
+
+RawViewDataSPtr WeightedAccelerationSummaries::HistoryAxis(const FileAnalysisDataSPtr& file)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    RawViewDataSPtr shortest;
+    qint64 fewest = 0;
+    for (int direction = 1; raw && direction <= 3; ++direction) {
+        const RawViewDataSPtr view = raw->GetRawViewData(direction);
+        const qint64 samples = view ? view->GetSelectedSampleCount() : 0;
+        if (samples > 0 && (!shortest || samples < fewest)) {
+            shortest = view;
+            fewest = samples;
+        }
+    }
+    return shortest;
+}
 
 WeightedAccelerationSummaries::WeightedAccelerationSummaries(FileAnalysisDataSPtr data)
     : QObject(nullptr)

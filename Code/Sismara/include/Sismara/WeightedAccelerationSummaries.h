@@ -135,6 +135,10 @@ public:
     bool IsAxisWeighted(int direction) const;
     // Whether a weighting vector weights anything: not empty, not all zeros.
     static bool WeightsAnything(const QVector<double>& weighting);
+    // The axis whose selected samples the running RMS history is cut into windows from: the
+    // one with the fewest (a recording's channels may differ in length), whose windows every
+    // axis holds; null when no axis has a sample.
+    static RawViewDataSPtr HistoryAxis(const FileAnalysisDataSPtr& file);
     // The samples of the axes' weighted signals held between calculations: none, each being let
     // go once its axis' running values are taken (a full shift's three would weigh as much as
     // the recording).

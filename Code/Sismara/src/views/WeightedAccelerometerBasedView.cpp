@@ -143,16 +143,8 @@ public:
     // fewest, whose count of windows the running RMS keeps to), else the whole recording's.
     double AnalysedDuration() const
     {
-        const FileAnalysisDataSPtr data = file.lock();
-        const RawDataSPtr raw = data ? data->GetRawData() : RawDataSPtr();
-        qint64 fewest = 0;
-        for (int direction = 1; raw && direction <= 3; ++direction) {
-            const RawViewDataSPtr axis = raw->GetRawViewData(direction);
-            const qint64 samples = axis ? axis->GetSelectedSampleCount() : 0;
-            if (samples > 0 && (fewest == 0 || samples < fewest))
-                fewest = samples;
-        }
-        return fewest > 0 && fs > 0.0 ? fewest / fs : duration;
+        const RawViewDataSPtr axis = WeightedAccelerationSummaries::HistoryAxis(file.lock());
+        return axis && fs > 0.0 ? axis->GetSelectedSampleCount() / fs : duration;
     }
 
     // The length typed, at most the duration of the samples analysed (a longer window would
