@@ -90,6 +90,13 @@ QString CreateLogFile(const QString& path, QString* refused)
     return QString();
 }
 
+// A window as the log names it: its title, else its class.
+QString WindowName(const QWidget* window)
+{
+    return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->windowTitle();
+}
+
 bool HasArgument(const QStringList& arguments, const char* name)
 {
     return arguments.contains(QLatin1String(name));
@@ -474,9 +481,24 @@ void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
     qDebug("APPLICATION: %s received: closing.", name);
     m_SignalledClose = true;
     m_UnattendedStop->start(s_UnattendedStopDelay);
-    CancelModalWork();
+    // A dialog that stays open when it is closed has asked about its unsaved work and was told
+    // Cancel (its question was not withdrawn: the stop is not unattended), as a window that
+    // stays open in CloseWhenIdle was; unless the close ended already while it asked.
+    if (!CancelModalWork() && m_SignalledClose && !s_StopUnattended) {
+        CancelSignalledClose(QStringList(WindowName(QApplication::activeModalWidget())));
+        return;
+    }
     // Not from here: this may run inside the cancelled work's own event processing.
     QTimer::singleShot(0, this, &ApplicationImpl::CloseWhenIdle);
+}
+
+void Application::ApplicationImpl::CancelSignalledClose(const QStringList& open)
+{
+    qDebug("APPLICATION: the close was cancelled (%s stayed open); the program goes on.",
+           qUtf8Printable(open.join(QStringLiteral(", "))));
+    m_SignalledClose = false;
+    m_UnattendedStop->stop();
+    m_CloseSignals->Rearm();
 }
 
 void Application::ApplicationImpl::GoUnattended(const QString& why)
@@ -527,8 +549,7 @@ void Application::ApplicationImpl::OnBlockedClose(QWidget* _window)
     // its work running.
     if (qobject_cast<QMainWindow*>(_window) == nullptr || m_SignalledClose || CrashGuard::HasCaughtFault())
         return;
-    const QString window = _window->windowTitle().isEmpty() ? QString::fromLatin1(_window->metaObject()->className())
-                                                            : _window->windowTitle();
+    const QString window = WindowName(_window);
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
         qDebug("APPLICATION: %s was closed while \"%s\" ran: the work is cancelled, and the window closes.",
@@ -560,8 +581,7 @@ QStringList OpenWindows()
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         if (window->isVisible() && window->windowType() != Qt::Desktop && !window->testAttribute(Qt::WA_DontShowOnScreen))
-            open << (window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                     : window->windowTitle());
+            open << WindowName(window);
     return open;
 }
 
@@ -586,11 +606,7 @@ void Application::ApplicationImpl::CloseWhenIdle()
     m_ClosingWindows = false;
     const QStringList open = OpenWindows();
     if (!open.isEmpty() && !s_StopUnattended) {
-        qDebug("APPLICATION: the close was cancelled (%s stayed open); the program goes on.",
-               qUtf8Printable(open.join(QStringLiteral(", "))));
-        m_SignalledClose = false;
-        m_UnattendedStop->stop();
-        m_CloseSignals->Rearm();
+        CancelSignalledClose(open);
         return;
     }
     if (!open.isEmpty()) {

@@ -107,6 +107,10 @@ private:
     bool CancelModalWork(bool onlyWork = false);
     // Nobody answers the close's questions: they are withdrawn, and the close goes on.
     void GoUnattended(const QString& why);
+    // The user kept `open` (a question about unsaved work answered Cancel): the close asked for
+    // by a signal ends, its unattended stop with it, and the program goes on; a later signal
+    // asks for a close afresh.
+    void CancelSignalledClose(const QStringList& open);
 
     std::unique_ptr<CloseSignals> m_CloseSignals;
     std::unique_ptr<WindowCloseRequests> m_WindowCloses;

@@ -156,8 +156,8 @@ int DecimalsOf(int place)
     return std::min(15, std::max(0, -place));
 }
 
-// Why the time column of `path` gives no rate or which stamp leaves the rate's grid, as the
-// message box says it; `lineOfRow` finds the line of a row of the column.
+// Why the time column of `path` gives no rate, where it breaks, or which stamp leaves the rate's
+// grid, as the message box says it; `lineOfRow` finds the line of a row of the column.
 QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
                          const detail::DelimitedTextColumns::FirstColumn& digits, const detail::TimeStampGrid& grid,
                          const std::function<qint64(qint64)>& lineOfRow)
@@ -175,6 +175,24 @@ QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
                        "stamps from %3 s on line %4 to %5 s on line %6.")
                    .arg(path, QString::number(last + 1), stamp(0), QString::number(lineOfRow(0)), stamp(last),
                         QString::number(lineOfRow(last))) +
+               WITHOUT_THE_TIME_STAMPS;
+    }
+    if (grid.breakRow >= 2) {
+        // The step between two stamps shows their digits; the rate's step at least those that
+        // tell one sample from the next.
+        const qint64 row = grid.breakRow;
+        const int decimals = std::max(DecimalsOf(digits.PlaceOfRow(row)), DecimalsOf(digits.PlaceOfRow(row - 1)));
+        const int rateDecimals = std::min(15, std::max(decimals, int(std::ceil(std::log10(double(grid.breakRate))))));
+        const double step = stamps[int(row)] - stamps[int(row - 1)];
+        const QString before = QString::number(lineOfRow(row - 1));
+        const QString after = step == 0.0 ? QString("as line %1 does").arg(before)
+                                          : QString("%1 s %2 line %3")
+                                                .arg(QString::number(std::fabs(step), 'f', decimals),
+                                                     step > 0 ? QStringLiteral("after") : QStringLiteral("before"), before);
+        return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s, "
+                       "%4, where the lines before it step by %5 s (%6 samples/s).")
+                   .arg(path, QString::number(lineOfRow(row)), stamp(row), after,
+                        QString::number(1.0 / grid.breakRate, 'f', rateDecimals), QString::number(grid.breakRate)) +
                WITHOUT_THE_TIME_STAMPS;
     }
     // The rate's stamp shows at least the digits that tell one sample from the next.

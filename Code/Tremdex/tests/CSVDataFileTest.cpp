@@ -480,23 +480,20 @@ TEST_P(CSVTimeColumnRateTest, ReadAtTheRateOfTheWholeColumn)
 INSTANTIATE_TEST_SUITE_P(Columns, CSVTimeColumnRateTest, testing::ValuesIn(quortest::CleanTimeColumns()),
                          [](const testing::TestParamInfo<quortest::TimeColumnCase>& info) { return std::string(info.param.name); });
 
-// Time columns that disagree with themselves, near their start and far into them: refused
-// with the first line off the rate of the whole column, its stamp and the stamp the rate gives
-// there, whatever threads read the text.
+// Time columns that disagree with themselves, near their start, in their middle and near their
+// end: refused with the line where the column breaks, its stamp, the line before and the rate of
+// the lines before it, whatever rate a jump or a pause gives the column's whole span; or, where
+// the steps are even and the stamps drift off the column's rate, or the second stamp alone is
+// off, with the first line off that rate and the stamp the rate gives there. Whatever threads
+// read the text.
 struct OffRateCase
 {
     const char* name;
     qint64 lines;
     std::function<QByteArray(qint64)> stamp;
     std::set<qint64> emptyLineBefore;
-    // The message's facts: the line off the rate, its stamp, the rate, the column's first and
-    // last stamps, and the stamp the rate gives for the line.
-    qint64 line;
-    const char* stamp_;
-    int rate;
-    const char* first;
-    const char* last;
-    const char* expected;
+    // What the message says after "do not keep to one sampling rate: ".
+    const char* where;
 };
 
 void PrintTo(const OffRateCase& c, std::ostream* os) { *os << c.name; }
@@ -507,49 +504,88 @@ std::function<QByteArray(qint64)> Shifted(std::function<qint64(qint64)> shift, i
     return [shift, decimals](qint64 i) { return quortest::TimeColumn{1000, decimals}.Stamp(i + shift(i)); };
 }
 
+// At 1000/s with 3 decimals, `samples` samples more (fewer, when negative) from row `row` on.
+std::function<QByteArray(qint64)> BreakingAt(qint64 row, qint64 samples)
+{
+    return Shifted([row, samples](qint64 i) { return i >= row ? samples : 0; });
+}
+
 QString OffRateMessage(const QString& path, const OffRateCase& c)
 {
-    return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s "
-                   "where the rate they give, %4 samples/s (%5 steps from %6 s to %7 s), puts %8 s. Untick \"Is the "
+    return QString("The time stamps in the first column of %1 do not keep to one sampling rate: %2. Untick \"Is the "
                    "first row for frequency/timestamp?\" and type the rate in \"What is the frequency?\", or mend the "
                    "file's time stamps.")
-        .arg(path)
-        .arg(c.line)
-        .arg(c.stamp_)
-        .arg(c.rate)
-        .arg(c.lines - 1)
-        .arg(c.first, c.last, c.expected);
+        .arg(path, QString::fromLatin1(c.where));
 }
 
 const OffRateCase OFF_RATE_CASES[] = {
     // The issue's file: the second stamp alone off. Its first two stamps gave 2000/s.
     {"SecondStampHalfASampleEarly", 60001,
-     [](qint64 i) { return i == 1 ? QByteArray("0.0005") : quortest::TimeColumn{1000, 3}.Stamp(i); }, {}, 2,
-     "0.0005", 1000, "0.000", "60.000", "0.0010"},
-    // The issue's steps of 1 and 3 ms: 60,000 steps over 120 s, which gave 1000/s.
-    {"StepsOf1And3Milliseconds", 60001, Shifted([](qint64 i) { return 4 * (i / 2) + i % 2 - i; }), {}, 2, "0.001", 500,
-     "0.000", "120.000", "0.002"},
-    {"RepeatedStamp", 60001, Shifted([](qint64 i) { return i == 3 ? -1 : 0; }), {}, 4, "0.002", 1000, "0.000",
-     "60.000", "0.003"},
-    {"PauseNearTheStart", 60001, Shifted([](qint64 i) { return i >= 5 ? 10 : 0; }), {}, 6, "0.015", 1000, "0.000",
-     "60.010", "0.005"},
-    {"PauseFarIntoTheFile", 300001, Shifted([](qint64 i) { return i >= 250000 ? 10 : 0; }), {}, 250001, "250.010",
-     1000, "0.000", "300.010", "250.000"},
+     [](qint64 i) { return i == 1 ? QByteArray("0.0005") : quortest::TimeColumn{1000, 3}.Stamp(i); }, {},
+     "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s to 60.000 s), puts "
+     "0.0010 s"},
+    // The issue's steps of 1 and 3 ms: 60,000 steps over 120 s, which gave 1000/s; the second
+    // stamp is the first off the rate of the steps after it.
+    {"StepsOf1And3Milliseconds", 60001, Shifted([](qint64 i) { return 4 * (i / 2) + i % 2 - i; }), {},
+     "line 2 holds 0.001 s where the rate they give, 500 samples/s (60000 steps from 0.000 s to 120.000 s), puts "
+     "0.002 s"},
+    {"RepeatedStamp", 60001, Shifted([](qint64 i) { return i == 3 ? -1 : 0; }), {},
+     "line 4 holds 0.002 s, as line 3 does, where the lines before it step by 0.001 s (1000 samples/s)"},
+    {"PauseNearTheStart", 60001, BreakingAt(5, 10), {},
+     "line 6 holds 0.015 s, 0.011 s after line 5, where the lines before it step by 0.001 s (1000 samples/s)"},
+    {"PauseFarIntoTheFile", 300001, BreakingAt(250000, 10), {},
+     "line 250001 holds 250.010 s, 0.011 s after line 250000, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
     // The empty lines count, as in every message of the reader.
-    {"PauseFarIntoAFileWithEmptyLines", 300001, Shifted([](qint64 i) { return i >= 250000 ? 10 : 0; }), {3, 7},
-     250003, "250.010", 1000, "0.000", "300.010", "250.000"},
-    {"ClockSetBackFarIntoTheFile", 300001, Shifted([](qint64 i) { return i >= 200000 ? -5 : 0; }), {}, 200001,
-     "199.995", 1000, "0.000", "299.995", "200.000"},
-    {"OneStampJumpsFarIntoTheFile", 300001, Shifted([](qint64 i) { return i == 299998 ? 100 : 0; }), {}, 299999,
-     "300.098", 1000, "0.000", "300.000", "299.998"},
+    {"PauseFarIntoAFileWithEmptyLines", 300001, BreakingAt(250000, 10), {3, 7},
+     "line 250003 holds 250.010 s, 0.011 s after line 250002, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"ClockSetBackFarIntoTheFile", 300001, BreakingAt(200000, -5), {},
+     "line 200001 holds 199.995 s, 0.004 s before line 200000, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"OneStampJumpsFarIntoTheFile", 300001, Shifted([](qint64 i) { return i == 299998 ? 100 : 0; }), {},
+     "line 299999 holds 300.098 s, 0.101 s after line 299998, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
     // Steps of 0.5 and 1.5 ms from line 150,002 on: the rate stays 1000/s.
     {"UnevenStepsFarIntoTheFile", 300001, [](qint64 i) {
          return quortest::TimeColumn{10000, 4}.Stamp(10 * i - (i > 150000 && (i - 150000) % 2 == 1 ? 5 : 0));
-     }, {}, 150002, "150.0005", 1000, "0.0000", "300.0000", "150.0010"},
-    // A pause of 2 s in a minute: the rate of the column's span is 968/s, which the stamps leave
-    // at once, long before the pause.
-    {"LongPauseChangesTheRate", 60001, Shifted([](qint64 i) { return i >= 30000 ? 2000 : 0; }), {}, 20, "0.019", 968,
-     "0.000", "62.000", "0.020"},
+     }, {},
+     "line 150002 holds 150.0005 s, 0.0005 s after line 150001, where the lines before it step by 0.0010 s (1000 "
+     "samples/s)"},
+    // Pauses and jumps that change the rate of the column's span (968/s for a pause of 2 s in a
+    // minute, 984/s for one of 1 s, 992/s for a jump of half a second), which the stamps leave
+    // long before the break.
+    {"LongPauseChangesTheRate", 60001, BreakingAt(30000, 2000), {},
+     "line 30001 holds 32.000 s, 2.001 s after line 30000, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"OneSecondPauseNearTheStart", 60001, BreakingAt(10, 1000), {},
+     "line 11 holds 1.010 s, 1.001 s after line 10, where the lines before it step by 0.001 s (1000 samples/s)"},
+    {"OneSecondPauseInTheMiddle", 60001, BreakingAt(30000, 1000), {},
+     "line 30001 holds 31.000 s, 1.001 s after line 30000, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"OneSecondPauseNearTheEnd", 60001, BreakingAt(59990, 1000), {},
+     "line 59991 holds 60.990 s, 1.001 s after line 59990, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"HalfASecondJumpNearTheStart", 60001, BreakingAt(10, 500), {},
+     "line 11 holds 0.510 s, 0.501 s after line 10, where the lines before it step by 0.001 s (1000 samples/s)"},
+    {"HalfASecondJumpInTheMiddle", 60001, BreakingAt(30000, 500), {},
+     "line 30001 holds 30.500 s, 0.501 s after line 30000, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"HalfASecondJumpNearTheEnd", 60001, BreakingAt(59990, 500), {},
+     "line 59991 holds 60.490 s, 0.501 s after line 59990, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    {"HalfASecondJumpBackNearTheEnd", 60001, BreakingAt(59990, -500), {},
+     "line 59991 holds 59.490 s, 0.499 s before line 59990, where the lines before it step by 0.001 s (1000 "
+     "samples/s)"},
+    // A logger's 2048/s with 3 decimals, whose steps are 0 and 1 ms, and a pause of 1 s.
+    {"PauseAmongStampsOfFewDigits", 122881,
+     [](qint64 i) { return quortest::TimeColumn{2048, 3}.Stamp(i >= 60000 ? i + 2048 : i); }, {},
+     "line 60001 holds 30.297 s, 1.001 s after line 60000, where the lines before it step by 0.0005 s (2048 "
+     "samples/s)"},
+    // Even steps of 0.99 ms, 1010.1/s: the stamps drift off the whole rate, 1010/s.
+    {"EvenStepsDriftOffTheRate", 60001, [](qint64 i) { return quortest::TimeColumn{100000, 5}.Stamp(99 * i); }, {},
+     "line 1052 holds 1.04049 s where the rate they give, 1010 samples/s (60000 steps from 0.00000 s to 59.40000 s), "
+     "puts 1.04059 s"},
 };
 
 class CSVTimeColumnOffRateTest : public testing::TestWithParam<OffRateCase>

@@ -328,8 +328,8 @@ private slots:
 
     // A time column is read at the rate of its whole span: a logger's 2048/s with stamps of 3
     // decimals (whose first two stamps are equal) is read at 2048. A time column whose stamps
-    // leave that rate, near its start or far into it, is refused with a box naming the first
-    // line off the rate, and the recording before it stays the current one.
+    // leave that rate, near its start or far into it, is refused with a box naming the line
+    // off the rate, and the recording before it stays the current one.
     void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt_data()
     {
         QTest::addColumn<qint64>("lines");
@@ -343,8 +343,8 @@ private slots:
         // A stamp half a second late far into the file, which no rate from the first stamps
         // could see.
         QTest::newRow("far into the file") << qint64(1 << 20) << qint64(1000000)
-                                           << "line 1000001 holds 1000.500 s where the rate they give, 1000 "
-                                              "samples/s (1048575 steps from 0.000 s to 1048.575 s), puts 1000.000 s.";
+                                           << "line 1000001 holds 1000.500 s, 0.501 s after line 1000000, where "
+                                              "the lines before it step by 0.001 s (1000 samples/s).";
     }
     void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt()
     {

@@ -4,6 +4,10 @@
 // standard output and the test stops it with a signal; from then on nobody answers, and every
 // dialog that comes up later is only named on standard output ("shown <class> <title>|<text>").
 // QUOR_TEST_UNATTENDED_STOP_DELAY, in milliseconds, stands for the 30 s a stop waits for answers.
+// With QUOR_TEST_ANSWERS the user answers the questions that come up after "ready", one each, in
+// order ("Yes", "No", "Discard", "Cancel", "Escape", or "Close" for the box's own close button),
+// and says "answered <answer>"; after a Cancel, Escape or Close the user waits for the
+// unattended delay and three seconds more, and says "still running".
 // With QUOR_EVIDENCE_DIR set, the dialog up at "ready" and each one shown later are grabbed
 // there, named after QUOR_TEST_EVIDENCE_NAME, and on a real display the whole screen too.
 //
@@ -38,6 +42,7 @@
 
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QMap>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
@@ -126,16 +131,52 @@ private:
         QPointer<QWidget> up = QApplication::activeModalWidget();
         Grab(up, QStringLiteral("ready"));
         Say(QStringLiteral("ready"));
-        m_Watcher.reset(new quortest::ModalAnswerer([up](QWidget* modal) {
+        m_Answers = Env("QUOR_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        m_Watcher.reset(new quortest::ModalAnswerer([this, up](QWidget* modal) {
             if (modal == up)
                 return;
             QString text;
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box != nullptr)
                 text = box->text();
             Grab(modal, QStringLiteral("shown"));
             Say(QStringLiteral("shown %1 %2|%3")
                     .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), text));
+            if (box != nullptr && !m_Answers.isEmpty())
+                Answer(box, m_Answers.takeFirst());
         }));
+    }
+
+    // As the user answers a question: a button, the Escape key, or the box's close button.
+    static void Answer(QMessageBox* box, const QString& answer)
+    {
+        QPointer<QMessageBox> question(box);
+        QTimer::singleShot(100, [question, answer] {
+            if (question == nullptr) {
+                Say(QStringLiteral("gone before the answer ") + answer);
+                return;
+            }
+            Say(QStringLiteral("answered ") + answer);
+            if (answer == QLatin1String("Escape")) {
+                QTest::keyClick(question, Qt::Key_Escape);
+            } else if (answer == QLatin1String("Close")) {
+                question->close();
+            } else {
+                const QMap<QString, QMessageBox::StandardButton> buttons{{QStringLiteral("Yes"), QMessageBox::Yes},
+                                                                          {QStringLiteral("No"), QMessageBox::No},
+                                                                          {QStringLiteral("Discard"), QMessageBox::Discard},
+                                                                          {QStringLiteral("Cancel"), QMessageBox::Cancel}};
+                QAbstractButton* button = question->button(buttons.value(answer, QMessageBox::NoButton));
+                if (button == nullptr) {
+                    Say(QStringLiteral("no button ") + answer);
+                    return;
+                }
+                button->click();
+            }
+            if (answer == QLatin1String("Cancel") || answer == QLatin1String("Escape") || answer == QLatin1String("Close"))
+                QTimer::singleShot(Env("QUOR_TEST_UNATTENDED_STOP_DELAY").toInt() + 3000,
+                                   [] { Say(QStringLiteral("still running")); });
+        });
     }
 
     void Step()
@@ -386,6 +427,7 @@ private:
     QPointer<QTableView> m_Years;
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     std::unique_ptr<quortest::ModalAnswerer> m_Watcher;
+    QStringList m_Answers;
 };
 
 } // namespace

@@ -84,6 +84,72 @@ QStringList OpenedTasks(bool handArm, const QString& path)
     return Tasks(*dialog);
 }
 
+// Starts the program in folders of its own under `run` ("home", "tmp", "config", "tables",
+// "runtime") on `scenario` (see StopWithDialogProgram, "<tables>" standing for the tables'
+// folder), a stop waiting `delay` ms for answers; the evidence named after `tag`.
+bool StartProgram(QProcess& program, const QTemporaryDir& run, const QStringList& scenario, int delay,
+                  const QString& recording, const QString& configuration, const QString& tag)
+{
+    for (const char* folder : {"home", "tmp", "config", "tables", "runtime"})
+        if (!QDir(run.path()).mkpath(QLatin1String(folder)))
+            return false;
+    // Qt takes a runtime folder only when its owner alone may use it.
+    if (!QFile::setPermissions(run.filePath(QStringLiteral("runtime")),
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), run.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("TMPDIR"), run.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QUOR_TEST_RECORDING"), recording);
+    environment.insert(QStringLiteral("QUOR_TEST_RATE"), QStringLiteral("200"));
+    environment.insert(QStringLiteral("QUOR_TEST_EVIDENCE_NAME"),
+                       QString(tag).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
+    environment.insert(QStringLiteral("QUOR_TEST_UNATTENDED_STOP_DELAY"), QString::number(delay));
+    for (QString setting : scenario) {
+        setting.replace(QStringLiteral("<tables>"), run.filePath(QStringLiteral("tables")));
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    }
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(STOP_WITH_DIALOG_PROGRAM), {QStringLiteral("-f"), configuration});
+    return program.waitForStarted(30000);
+}
+
+// Reads what the program says into `said` until it has said `what` `times` times, it has
+// ended, or `milliseconds` have passed; whether it has.
+bool AwaitSaying(QProcess& program, QByteArray& said, const QByteArray& what, int milliseconds, int times = 1)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (said.count(what) < times && program.state() == QProcess::Running &&
+           !waited.hasExpired(quortest::OutcomeWait(milliseconds))) {
+        program.waitForReadyRead(100);
+        said += program.readAllStandardOutput();
+    }
+    said += program.readAllStandardOutput();
+    return said.count(what) >= times;
+}
+
+// The run's log in its temporary folder.
+QString LogOf(const QString& temporary)
+{
+    const QStringList logs = QDir(temporary).entryList({QStringLiteral("QuorStop_*.log")}, QDir::Files);
+    return logs.isEmpty() ? QString() : QString::fromUtf8(Bytes(QDir(temporary).filePath(logs.first())));
+}
+
+// The recovery files in `folders`.
+QStringList RecoveryFiles(const QStringList& folders)
+{
+    QStringList recovered;
+    for (const QString& folder : folders)
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("* (unsaved *).*")}, QDir::Files))
+            recovered << QDir(folder).filePath(name);
+    return recovered;
+}
+
 } // namespace
 
 class StopWithDialogTest : public QObject
@@ -178,55 +244,22 @@ private slots:
         const bool handArm = scenario.contains(QStringLiteral("QUOR_TEST_BODY=hand"));
 
         QTemporaryDir run;
-        for (const char* folder : {"home", "tmp", "config", "tables", "runtime"})
-            QVERIFY(QDir(run.path()).mkpath(QLatin1String(folder)));
-        // Qt takes a runtime folder only when its owner alone may use it.
-        QVERIFY(QFile::setPermissions(run.filePath(QStringLiteral("runtime")),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString home = run.filePath(QStringLiteral("home"));
         const QString tables = run.filePath(QStringLiteral("tables"));
         const QString temporary = run.filePath(QStringLiteral("tmp"));
-
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("TMPDIR"), temporary);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QUOR_TEST_RECORDING"), m_Recording);
-        environment.insert(QStringLiteral("QUOR_TEST_RATE"), QStringLiteral("200"));
-        environment.insert(QStringLiteral("QUOR_TEST_EVIDENCE_NAME"),
-                           QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
         // Where nothing waits for an answer, or a second signal comes, the stop must not wait
         // for the delay: ten minutes would outlast the wait below.
         const bool waits = !kept.isEmpty() && !secondSignal;
-        environment.insert(QStringLiteral("QUOR_TEST_UNATTENDED_STOP_DELAY"),
-                           waits ? QStringLiteral("2000") : QStringLiteral("600000"));
         QString saved;
-        for (QString setting : scenario) {
-            setting.replace(QStringLiteral("<tables>"), tables);
-            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        for (const QString& setting : scenario)
             if (setting.startsWith(QLatin1String("QUOR_TEST_SAVE_AS=")))
-                saved = setting.section(QLatin1Char('='), 1);
-        }
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(STOP_WITH_DIALOG_PROGRAM), {QStringLiteral("-f"), m_Configuration});
-        QVERIFY(program.waitForStarted(30000));
+                saved = setting.section(QLatin1Char('='), 1).replace(QStringLiteral("<tables>"), tables);
+        QProcess program;
+        QVERIFY(StartProgram(program, run, scenario, waits ? 2000 : 600000, m_Recording, m_Configuration,
+                             QString::fromUtf8(QTest::currentDataTag())));
 
         QByteArray said;
-        const auto awaitSaying = [&](const QByteArray& what, int milliseconds) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!said.contains(what) && program.state() == QProcess::Running &&
-                   !waited.hasExpired(quortest::OutcomeWait(milliseconds))) {
-                program.waitForReadyRead(100);
-                said += program.readAllStandardOutput();
-            }
-            return said.contains(what);
-        };
-        const bool ready = awaitSaying("ready\n", 120000);
+        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
         QByteArray savedBytes;
         bool asked = false;
         if (ready) {
@@ -235,14 +268,8 @@ private slots:
             ::kill(pid_t(program.processId()), SIGTERM);
             if (secondSignal) {
                 // The first signal's close has come to a question: nobody answers it.
-                QElapsedTimer waited;
-                waited.start();
-                while (said.count("shown ") <= shownBefore && program.state() == QProcess::Running &&
-                       !waited.hasExpired(quortest::OutcomeWait(60000))) {
-                    program.waitForReadyRead(100);
-                    said += program.readAllStandardOutput();
-                }
-                asked = said.count("shown ") > shownBefore && program.state() == QProcess::Running;
+                asked = AwaitSaying(program, said, "shown ", 60000, shownBefore + 1) &&
+                        program.state() == QProcess::Running;
                 ::kill(pid_t(program.processId()), SIGTERM);
             }
         }
@@ -253,8 +280,7 @@ private slots:
         }
         said += program.readAllStandardOutput();
 
-        const QStringList logs = QDir(temporary).entryList({QStringLiteral("QuorStop_*.log")}, QDir::Files);
-        const QString log = logs.isEmpty() ? QString() : QString::fromUtf8(Bytes(QDir(temporary).filePath(logs.first())));
+        const QString log = LogOf(temporary);
         const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
         // The test's messages are cut short: the whole account goes to the output.
         if (!ended || program.exitCode() != 0)
@@ -270,11 +296,7 @@ private slots:
         QVERIFY(log.endsWith(QString::fromLatin1(dorvan::kel::utils::FileLogger::StopBanner())));
 
         // The recovery file, alone of its kind, where the table belongs.
-        const QString pattern = QStringLiteral("* (unsaved *)");
-        QStringList recovered;
-        for (const QString& folder : {home, tables})
-            for (const QString& name : QDir(folder).entryList({pattern + QStringLiteral(".*")}, QDir::Files))
-                recovered << QDir(folder).filePath(name);
+        const QStringList recovered = RecoveryFiles({home, tables});
         if (kept.isEmpty()) {
             QVERIFY2(recovered.isEmpty(), qPrintable(recovered.join(QLatin1Char(' '))));
             return;
@@ -297,6 +319,112 @@ private slots:
             QCOMPARE(Bytes(saved), savedBytes);
             QCOMPARE(OpenedTasks(handArm, saved), savedTasks);
         }
+    }
+
+    // A question that a stop asks is the user's to answer. Cancel, Escape or the box's close
+    // button keep the program running, past the unattended delay, as a close the user cancels
+    // does; a later signal asks again, and No (the 2018 view's Discard) then lets the work go.
+    // Yes saves the tasks and No lets them go: the program ends at once, without waiting for the
+    // delay. No recovery file is written: the user answered.
+    void aStopsQuestionIsTheUsersToAnswer_data()
+    {
+        // The scenario (see StopWithDialogProgram, "<tables>" standing for the tables' folder).
+        QTest::addColumn<QStringList>("scenario");
+        // The answers to the questions asked after the first signal, then after a second.
+        QTest::addColumn<QStringList>("answers");
+        // The first answer keeps the program running: a second signal comes once the
+        // unattended delay is over.
+        QTest::addColumn<bool>("runsOn");
+        // The tasks of the saved table at the end, when there is one.
+        QTest::addColumn<QStringList>("savedTasks");
+
+        const QStringList wholeBody{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=whole"),
+                                    QStringLiteral("QUOR_TEST_TASKS=Loader,,,0.5,240")};
+        const QStringList handArm{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=hand"),
+                                  QStringLiteral("QUOR_TEST_TASKS=Grinder,4,120")};
+        const QStringList cancelThenNo{QStringLiteral("Cancel"), QStringLiteral("No")};
+
+        QTest::newRow("whole body, Cancel") << wholeBody << cancelThenNo << true << QStringList();
+        QTest::newRow("hand-arm, Cancel") << handArm << cancelThenNo << true << QStringList();
+        QTest::newRow("whole body, Escape") << wholeBody << QStringList{QStringLiteral("Escape"), QStringLiteral("No")}
+                                            << true << QStringList();
+        QTest::newRow("hand-arm, the box closed")
+            << handArm << QStringList{QStringLiteral("Close"), QStringLiteral("No")} << true << QStringList();
+        QTest::newRow("whole body, New asking, Cancel")
+            << wholeBody + QStringList{QStringLiteral("QUOR_TEST_THEN=new")} << cancelThenNo << true << QStringList();
+        QTest::newRow("hand-arm, Open's file dialog, Cancel")
+            << handArm + QStringList{QStringLiteral("QUOR_TEST_THEN=open")} << cancelThenNo << true << QStringList();
+        QTest::newRow("ISO 2631-5:2018, its question about the tables, Cancel")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-open")}
+            << QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard")} << true << QStringList();
+        QTest::newRow("whole body, saved then changed, Yes")
+            << wholeBody + QStringList{QStringLiteral("QUOR_TEST_SAVE_AS=<tables>/shift.8eq"),
+                                       QStringLiteral("QUOR_TEST_MORE_TASKS=Crane,1.2,60,0.3,120")}
+            << QStringList{QStringLiteral("Yes")} << false
+            << QStringList{QStringLiteral("Loader,0,0,0.5,240"), QStringLiteral("Crane,1.2,60,0.3,120")};
+        QTest::newRow("hand-arm, No") << handArm << QStringList{QStringLiteral("No")} << false << QStringList();
+    }
+    void aStopsQuestionIsTheUsersToAnswer()
+    {
+        QFETCH(QStringList, scenario);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, runsOn);
+        QFETCH(QStringList, savedTasks);
+
+        QTemporaryDir run;
+        const QString tables = run.filePath(QStringLiteral("tables"));
+        const QString temporary = run.filePath(QStringLiteral("tmp"));
+        // Where the program ends at once, ten minutes: the wait below would end first.
+        QProcess program;
+        QVERIFY(StartProgram(program, run, scenario + QStringList{QStringLiteral("QUOR_TEST_ANSWERS=") + answers.join(',')},
+                             runsOn ? 2000 : 600000, m_Recording, m_Configuration,
+                             QString::fromUtf8(QTest::currentDataTag())));
+        QByteArray said;
+        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
+        bool answered = false;
+        bool stillRunning = false;
+        if (ready) {
+            ::kill(pid_t(program.processId()), SIGTERM);
+            answered = AwaitSaying(program, said, "answered " + answers.first().toUtf8(), 60000);
+            if (runsOn) {
+                stillRunning = AwaitSaying(program, said, "still running", 60000) && program.state() == QProcess::Running;
+                if (stillRunning) {
+                    ::kill(pid_t(program.processId()), SIGTERM);
+                    AwaitSaying(program, said, "answered " + answers.last().toUtf8(), 60000);
+                }
+            }
+        }
+        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        said += program.readAllStandardOutput();
+
+        const QString log = LogOf(temporary);
+        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
+        if (!ended || program.exitCode() != 0 || (runsOn && !stillRunning))
+            qInfo("%s", qUtf8Printable(account));
+        QVERIFY2(ready, qPrintable(account));
+        QVERIFY2(answered, qPrintable(account));
+        if (runsOn) {
+            QVERIFY2(stillRunning, qPrintable(account));
+            QVERIFY2(log.contains(QStringLiteral("the close was cancelled")), qPrintable(account));
+            QVERIFY2(!log.contains(QStringLiteral("closing unattended")), qPrintable(account));
+            QCOMPARE(said.count("answered "), answers.size());
+        }
+        QVERIFY2(ended, qPrintable(account));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
+        QVERIFY2(!log.contains(QStringLiteral("CRITICAL")), qPrintable(account));
+        QVERIFY2(!log.contains(QStringLiteral("closing unattended")), qPrintable(account));
+        const QStringList recovered = RecoveryFiles({run.filePath(QStringLiteral("home")), tables});
+        QVERIFY2(recovered.isEmpty(), qPrintable(recovered.join(QLatin1Char(' '))));
+        if (!savedTasks.isEmpty())
+            QCOMPARE(OpenedTasks(scenario.contains(QStringLiteral("QUOR_TEST_BODY=hand")),
+                                 QDir(tables).filePath(QStringLiteral("shift.8eq"))),
+                     savedTasks);
     }
 
 private:

@@ -258,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Columns, TimeColumnOpeningTest, ::testing::ValuesIn(quo
                          [](const ::testing::TestParamInfo<quortest::TimeColumnCase>& info) { return info.param.name; });
 
 // A time column whose stamps leave the rate of the whole column, near its start and far into
-// it: the box names the first line off the rate, its stamp, the stamp the rate gives and what
-// to do, and the recording on show before stays (the window still names it).
+// it: the box names the line off the rate, its stamp and the stamp the rate gives, or the step
+// to it from the line before, and what to do; the recording on show before stays (the window
+// still names it).
 struct OffRateOpeningCase
 {
     const char* name;
@@ -321,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s "
                            "to 60.000 s), puts 0.0010 s."},
         OffRateOpeningCase{"AStampLateFarIntoTheFile", 1 << 20, 1000000, "1000.004",
-                           "line 1000001 holds 1000.004 s where the rate they give, 1000 samples/s (1048575 steps "
-                           "from 0.000 s to 1048.575 s), puts 1000.000 s."}),
+                           "line 1000001 holds 1000.004 s, 0.005 s after line 1000000, where the lines before it "
+                           "step by 0.001 s (1000 samples/s)."}),
     [](const ::testing::TestParamInfo<OffRateOpeningCase>& info) { return info.param.name; });
 
 // Files written by loggers that put a separator after every value ("0.1,0.2,0.3,"): the options

@@ -66,8 +66,10 @@ public:
     static void SetExceptionPointers(const CrashContext* context);
 
     // SIGTERM, SIGINT and SIGHUP close the windows as the user's own close does: their
-    // questions about unsaved work are asked, and a window that is not closed (Cancel) keeps
-    // the program running. When nobody answers (a second such signal comes, or the close has
+    // questions about unsaved work are asked, and a window or modal dialog that stays open
+    // (its question answered Cancel, Escape or its close button) keeps the program running: the
+    // close ends there, its unattended stop with it, and a later signal asks afresh. When nobody
+    // answers (a second such signal comes, or the close has
     // not ended within the unattended-stop delay) the stop goes on unattended: the questions
     // open are withdrawn, a window that holds unsaved work keeps it in a recovery file and
     // closes without asking, and the program ends in order. A third signal ends it at once.

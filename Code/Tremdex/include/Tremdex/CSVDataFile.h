@@ -47,7 +47,8 @@ public:
     // (zero-based, ids are the column numbers); the rate comes from the time stamps of column 0
     // when firstColumnIsTime (the number of steps over their span, rounded, which every stamp
     // must bear out within the rounding of its digits: a column with a jump, a pause or uneven
-    // steps is refused with the first line off the rate), else from `frequency`. Values in GRAVITY
+    // steps is refused with the line where it breaks, one whose stamps drift off the rate with
+    // the first line off it), else from `frequency`. Values in GRAVITY
     // are converted to m/s². An empty separator chooses one for every line.
     //
     // `progress` is told the share read and asked between the pieces of the reading; once it
