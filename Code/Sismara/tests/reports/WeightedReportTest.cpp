@@ -559,7 +559,8 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     ASSERT_FALSE(tables.isEmpty());
     // The heading row, then one row per window.
     EXPECT_EQ(tables.first().rowStarts.size(), rows + 1);
-    EXPECT_TRUE(html.midRef(tables.first().tagStart - 200, 200).contains("Table 2: Running aRMS History"));
+    // Above it, its heading, the window length and what its sum is.
+    EXPECT_TRUE(html.midRef(tables.first().tagStart - 400, 400).contains("Table 2: Running aRMS History"));
 
     QTextDocument document;
     document.setHtml(html);
