@@ -27,8 +27,16 @@ QString Starts(const QVector<QRectF>& selections)
 {
     QStringList starts;
     for (const QRectF& selection : selections)
-        starts << QString::number(selection.left(), 'f', 2) + QStringLiteral(" s");
+        starts << SelectionRule::Seconds(selection.left()) + QStringLiteral(" s");
     return Listed(starts);
+}
+
+QString Numbers(const QVector<int>& lines)
+{
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return Listed(numbers);
 }
 
 } // namespace
@@ -78,6 +86,7 @@ SelectionRule::Fitted SelectionRule::Fit(const QVector<QRectF>& selections, cons
             continue;
         }
         const bool cut = rect.right() > fitted.duration;
+        const bool cutAtStart = rect.left() < 0.0;
         rect.setLeft(std::max(0.0, rect.left()));
         rect.setRight(std::min(fitted.duration, rect.right()));
         if (rect.right() < rect.left() || SampleCount(rect.left(), rect.right(), frequency) < MINIMUM_SAMPLES) {
@@ -87,24 +96,38 @@ SelectionRule::Fitted SelectionRule::Fit(const QVector<QRectF>& selections, cons
         fitted.kept.append(rect);
         if (cut)
             fitted.cut.append(given);
+        if (cutAtStart)
+            fitted.cutAtStart.append(given);
     }
     return fitted;
 }
 
-QString SelectionRule::Describe(const Fitted& fitted, const QString& source, const QVector<int>& skippedLines)
+QString SelectionRule::Seconds(double seconds)
+{
+    // Below a million seconds (eleven days) every recording's times fit in a fixed form.
+    constexpr double FIXED_BELOW = 1.0e6;
+    if (std::isfinite(seconds) && std::abs(seconds) < FIXED_BELOW)
+        return QString::number(seconds, 'f', 2);
+    return QString::number(seconds, 'g', 6);
+}
+
+QString SelectionRule::Describe(const Fitted& fitted, const QString& source, const QVector<int>& skippedLines,
+                                const QVector<int>& backwardLines)
 {
     const QString of = source.isEmpty() ? QString() : QStringLiteral(" of ") + source;
-    const QString end = QString::number(fitted.duration, 'f', 2);
+    const QString end = Seconds(fitted.duration);
     QStringList sentences;
-    if (!skippedLines.isEmpty()) {
-        QStringList lines;
-        for (int line : skippedLines)
-            lines << QString::number(line);
+    if (!skippedLines.isEmpty())
         sentences << (skippedLines.size() == 1
                           ? QStringLiteral("Line %1%2 is not a selection and was skipped.")
                           : QStringLiteral("Lines %1%2 are not selections and were skipped."))
-                         .arg(Listed(lines), of);
-    }
+                         .arg(Numbers(skippedLines), of);
+    if (!backwardLines.isEmpty())
+        sentences << (backwardLines.size() == 1
+                          ? QStringLiteral("Line %1%2 ends before it starts (its length is below zero) and was skipped.")
+                          : QStringLiteral("Lines %1%2 end before they start (their lengths are below zero) and were "
+                                           "skipped."))
+                         .arg(Numbers(backwardLines), of);
     if (!fitted.afterEnd.isEmpty())
         sentences << (fitted.afterEnd.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was dropped: it starts after the recording's end (%3 s).")
@@ -118,6 +141,11 @@ QString SelectionRule::Describe(const Fitted& fitted, const QString& source, con
                           : QStringLiteral("The selections%1 from %2 were dropped: on this recording, which ends at %3 s, "
                                            "each holds fewer than %4 samples."))
                          .arg(of, Starts(fitted.tooShort), end, QString::number(MINIMUM_SAMPLES));
+    if (!fitted.cutAtStart.isEmpty())
+        sentences << (fitted.cutAtStart.size() == 1
+                          ? QStringLiteral("The selection%1 from %2 was cut at the recording's start (0.00 s).")
+                          : QStringLiteral("The selections%1 from %2 were cut at the recording's start (0.00 s)."))
+                         .arg(of, Starts(fitted.cutAtStart));
     if (!fitted.cut.isEmpty())
         sentences << (fitted.cut.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was cut at the recording's end (%3 s).")

@@ -44,6 +44,8 @@ public:
         QVector<QRectF> kept;
         // As given, those of `kept` whose end the recording's end cut.
         QVector<QRectF> cut;
+        // As given, those of `kept` that started before the recording and were cut at its start.
+        QVector<QRectF> cutAtStart;
         // As given, those left with fewer than MINIMUM_SAMPLES once clamped (none, for one
         // that ends before the recording starts).
         QVector<QRectF> tooShort;
@@ -55,12 +57,19 @@ public:
     static Fitted Fit(const QVector<QRectF>& selections, const tremdex::AcquisitionData& recording);
 
     // The line that says what of the selections given was not taken as given (dropped, and why,
-    // or cut at the recording's end), and which lines of a selection file were no selection and
-    // skipped (counted from 1); empty when there is nothing to say. `source` names where they
-    // came from in the sentences, the file's name for a selection file ("of cuts.quor_sel"),
-    // empty for those carried over from the recording before.
+    // or cut at the recording's start or end), and which lines of a selection file were no
+    // selection, or ended before they started, and were skipped (counted from 1); empty when
+    // there is nothing to say. `source` names where they came from in the sentences, the file's
+    // name for a selection file ("of cuts.quor_sel"), empty for those carried over from the
+    // recording before. Times are written as Seconds writes them.
     static QString Describe(const Fitted& fitted, const QString& source = QString(),
-                            const QVector<int>& skippedLines = QVector<int>());
+                            const QVector<int>& skippedLines = QVector<int>(),
+                            const QVector<int>& backwardLines = QVector<int>());
+
+    // A time as a message shows it: with two decimals ("12.50"), and in the exponent form of
+    // six digits once it is so large or so far below zero that a fixed form would fill a line
+    // with digits ("1e+300"), as a damaged file can hold.
+    static QString Seconds(double seconds);
 };
 
 } // namespace sismara

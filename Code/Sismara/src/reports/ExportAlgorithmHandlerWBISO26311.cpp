@@ -21,7 +21,8 @@ ExportAlgorithmHandlerWBISO26311::ExportAlgorithmHandlerWBISO26311(RawDataView* 
     : ExportAlgorithmHandlerWeightedAcceleration(raw, fft, psd, view)
 {
     AddAlgorithmSection(APPLICATION);
-    AddAlgorithmSection(CAUTION_ZONE);
+    // A picture and nothing else: the text formats have nothing to write for it.
+    AddAlgorithmSection(CAUTION_ZONE)->picture = true;
 }
 
 ExportAlgorithmHandlerWBISO26311::~ExportAlgorithmHandlerWBISO26311() = default;

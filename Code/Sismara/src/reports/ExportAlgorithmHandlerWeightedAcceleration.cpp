@@ -211,9 +211,11 @@ QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmExtraHTML(QPrint
 
 QString ExportAlgorithmHandlerWeightedAcceleration::GetAlgorithmName() const { return d->m_algorithmName; }
 
-void ExportAlgorithmHandlerWeightedAcceleration::AddAlgorithmSection(const QString& name)
+SectionSPtr ExportAlgorithmHandlerWeightedAcceleration::AddAlgorithmSection(const QString& name)
 {
-    sections.value(d->m_algorithmName)->subSections.insert(name, CreateSection(name));
+    const SectionSPtr section = CreateSection(name);
+    sections.value(d->m_algorithmName)->subSections.insert(name, section);
+    return section;
 }
 
 bool ExportAlgorithmHandlerWeightedAcceleration::IsAlgorithmSectionSelected(const QString& name) const

@@ -100,8 +100,8 @@ void ExportDataSelectionPage::FillTree()
 void ExportDataSelectionPage::AddSubSections(QList<SectionSPtr> sections, QTreeWidgetItem* parent)
 {
     for (const SectionSPtr& section : sections) {
-        const bool hidden =
-            !d->m_imagesEnabled && section->GetName().toUpper().contains(QLatin1String("GRAPH"));
+        const bool hidden = !d->m_imagesEnabled &&
+                            (section->picture || section->GetName().toUpper().contains(QLatin1String("GRAPH")));
         if (hidden) {
             // Not shown, so not written: a text report has no pictures.
             section->selected = false;

@@ -140,10 +140,12 @@ bool ExportFileSelectionPage::isComplete() const
 {
     d->m_pathSelector->CheckPath();
     const bool refused = !ShowRefusal().isEmpty();
-    const bool complete = d->m_pathSelector->IsPathValid() && !refused && IsFileAccepted();
-    if (complete)
-        QSettings().setValue(LAST_PATH_KEY, QFileInfo(GetFilePath()).absoluteDir().absolutePath());
-    return complete;
+    return d->m_pathSelector->IsPathValid() && !refused && IsFileAccepted();
+}
+
+void ExportFileSelectionPage::RememberFolderOf(const QString& path)
+{
+    QSettings().setValue(LAST_PATH_KEY, QFileInfo(path).absoluteDir().absolutePath());
 }
 
 bool ExportFileSelectionPage::IsFileAccepted() const { return true; }

@@ -145,8 +145,10 @@ void ExportWizardDialog::StartExport()
         if (outcome == ReportExport::Outcome::Failed)
             ShowExportError(d->m_path, error);
         // Named: a name typed without its folder went into the folder the page showed.
-        if (outcome == ReportExport::Outcome::Written)
+        if (outcome == ReportExport::Outcome::Written) {
             qInfo("File creation done: \"%s\".", qUtf8Printable(QDir::toNativeSeparators(d->m_path)));
+            ExportFileSelectionPage::RememberFolderOf(d->m_path);
+        }
         emit ExportFinished(outcome == ReportExport::Outcome::Written);
     });
     d->m_run->Start();

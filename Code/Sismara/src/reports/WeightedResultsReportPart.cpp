@@ -6,6 +6,7 @@
 #include <Sismara/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
+#include <Sismara/views/RMSTimeHistoryModel.h>
 
 #include <Utils/ParallelWork.h>
 
@@ -270,6 +271,7 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
     if (was) {
         text += QStringLiteral("<p>") + WINDOW_LENGTH + QStringLiteral(": ") + WindowLengthText(values.windowLength) +
                 QStringLiteral("</p>\n");
+        text += QStringLiteral("<p>") + RMSTimeHistoryModel::SumNote().toHtmlEscaped() + QStringLiteral("</p>\n");
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Time<br />(sec)</th>") + th +
                 QStringLiteral("X RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y RMS<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z RMS<br />(m/s&sup2;)</th>") + th + QStringLiteral("Sum RMS<br />(m/s&sup2;)</th></tr>");
@@ -352,6 +354,9 @@ void WeightedResultsReportPart::AppendText(QString& text, const Values& values, 
     }
 
     if (values.summaries) {
+        // Before the window's line: the lines from there on stay as a reader of earlier reports
+        // finds them.
+        text += ExportAlgorithmHandler::JoinFields({RMSTimeHistoryModel::SumNote()}, S);
         text += ExportAlgorithmHandler::JoinFields({WINDOW_LENGTH, WindowLengthText(values.windowLength)}, S);
         text += ExportAlgorithmHandler::JoinFields({QStringLiteral("Time"), QStringLiteral("X RMS (m/s/s)"),
                                                     QStringLiteral("Y RMS (m/s/s)"), QStringLiteral("Z RMS (m/s/s)"),

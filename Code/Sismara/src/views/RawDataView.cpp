@@ -155,7 +155,14 @@ public:
 
     // What the raw data say of how their selections came to be (carried over from the recording
     // before, read from a selection file), above the pages; hidden when nothing.
-    void SayNote() { noticeline::Say(noteLine, raw ? raw->GetSelectionsNote() : QString()); }
+    void SayNote()
+    {
+        const QString note = raw ? raw->GetSelectionsNote() : QString();
+        noticeline::Say(noteLine, note);
+        // A word longer than the page (a file's name without blanks) is cut at the page's edge
+        // rather than widen the page: the whole line is in the tooltip.
+        noteLine->setToolTip(note);
+    }
 
     // Gives the pages what was computed for them: true when it set an automatic offset.
     bool ShowStatistics(const QVector<RecomputedAxis>& axes)
@@ -189,6 +196,9 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->noteLine = new QLabel(this);
     d->noteLine->setObjectName(QStringLiteral("SelectionsNote"));
     d->noteLine->setWordWrap(true);
+    // Wrapped to the page's width, never setting it: a long line pushed the statistics and the
+    // selection buttons out of the window.
+    d->noteLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     d->noteLine->hide();
     d->layout->addWidget(d->noteLine);
     d->tabs = new QTabWidget(this);

@@ -30,7 +30,9 @@ Contents Parse(const QByteArray& text)
 {
     Contents contents;
     int number = 0;
-    for (const QByteArray& rawLine : text.split('\n')) {
+    static const QByteArray BYTE_ORDER_MARK("\xEF\xBB\xBF");
+    const QByteArray body = text.startsWith(BYTE_ORDER_MARK) ? text.mid(BYTE_ORDER_MARK.size()) : text;
+    for (const QByteArray& rawLine : body.split('\n')) {
         ++number;
         const QByteArray line = rawLine.trimmed();
         if (line.isEmpty())
@@ -46,7 +48,9 @@ Contents Parse(const QByteArray& text)
         // inf and nan convert, but bound no stretch of a recording.
         for (int i = 0; i < 4 && good; ++i)
             good = std::isfinite(values[i]);
-        if (good)
+        if (good && values[2] < 0.0)
+            contents.backwardLines.append(number);
+        else if (good)
             contents.selections.append(QRectF(values[0], values[1], values[2], values[3]));
         else
             contents.skippedLines.append(number);

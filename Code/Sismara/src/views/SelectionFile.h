@@ -23,10 +23,15 @@ struct Contents
 {
     QVector<QRectF> selections;
     QVector<int> skippedLines;
+    // Lines of four numbers whose width is negative: they end before they start. Skipped rather
+    // than turned round, for nothing says which of the two times the user meant.
+    QVector<int> backwardLines;
 };
-// A line is trimmed; an empty one is passed over; it is split at ";" with empty parts dropped;
-// a line with fewer than four numbers, or whose first four parts are not all finite numbers
-// (blanks around them allowed), is skipped and counted; parts after the fourth are ignored.
+// A UTF-8 byte-order mark, which some editors put before the first line, is passed over. A line
+// is trimmed; an empty one is passed over; it is split at ";" with empty parts dropped; a line
+// with fewer than four numbers, or whose first four parts are not all finite numbers (blanks
+// around them allowed), is skipped and counted; parts after the fourth are ignored. A line of
+// four numbers with a negative width is skipped and counted apart.
 Contents Parse(const QByteArray& text);
 
 // Writes the file in one piece (through a temporary file renamed over the old one), so a

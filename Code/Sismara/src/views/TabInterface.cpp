@@ -1129,7 +1129,7 @@ bool TabInterface::OpenSelectionFile(const QString& path)
     // Save would write the selections over what the user chose by mistake: Save goes on writing
     // to the file it wrote before.
     const QString name = QFileInfo(path).fileName();
-    if (contents.selections.isEmpty()) {
+    if (contents.selections.isEmpty() && contents.backwardLines.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("The file %1 holds no selection: none of its lines reads as one. The "
                                              "selections on show are kept.")
@@ -1141,7 +1141,8 @@ bool TabInterface::OpenSelectionFile(const QString& path)
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("The file %1 holds no selection of this recording. %2 The selections on "
                                              "show are kept.")
-                                  .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines)));
+                                  .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines,
+                                                                     contents.backwardLines)));
         return false;
     }
     d->selectionFile = path;
@@ -1150,7 +1151,7 @@ bool TabInterface::OpenSelectionFile(const QString& path)
     // What was not taken as the file gives it (lines skipped, selections cut or dropped at the
     // recording's end) is said above the pages, as for selections carried to a new recording,
     // until the selections change.
-    d->data->SetSelectionsNote(SelectionRule::Describe(fitted, name, contents.skippedLines));
+    d->data->SetSelectionsNote(SelectionRule::Describe(fitted, name, contents.skippedLines, contents.backwardLines));
     return true;
 }
 

@@ -286,6 +286,10 @@ public:
         row->addWidget(windowLength);
         row->addStretch();
         layout->addLayout(row);
+        auto* sumNote = new QLabel(RMSTimeHistoryModel::SumNote(), page);
+        sumNote->setObjectName(QStringLiteral("HistorySumNote"));
+        sumNote->setWordWrap(true);
+        layout->addWidget(sumNote);
         // A model gives the cells' texts when they are shown: an eight-hour shift at 0.1 s
         // has 288,000 rows.
         historyModel = new RMSTimeHistoryModel(page);

@@ -4,8 +4,9 @@
 // user's step falls in that time on any machine), the user cancels it on the strip and opens
 // another analysis from the Home page, opens another analysis, exports the report, or imports
 // yet another recording. Whatever was done, the section is the new recording's: its raw view
-// shows it, and the ISO 2631-1 report covers it and nothing else. One program start: the
-// functions run in order, each leaving the window as the next expects.
+// shows it, and the ISO 2631-1 report covers it and nothing else. A section the new recording
+// cuts is named above the raw view's pages, whenever another analysis is chosen. One program
+// start: the functions run in order, each leaving the window as the next expects.
 #include "../views/ComputationStrip.h"
 #include "../views/PoolGate.h"
 #include "../views/RawViewTestSupport.h"
@@ -27,9 +28,11 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <boost/make_shared.hpp>
 
@@ -131,6 +134,15 @@ QStringList RawStartsAndEnds(const QList<QStringList>& lines)
             startsAndEnds << lines[i + 1][3] + QLatin1Char('-') + lines[i + 1][4];
     return startsAndEnds;
 }
+
+// When another analysis is chosen, the new recording imported over a section it cuts.
+enum Moment
+{
+    WHILE_PREPARED,     // while the raw view prepares the new recording's pages
+    AFTER_CANCEL,       // once the preparation was cancelled on the raw view's strip
+    AS_PAGES_START,     // as the preparation starts, the pool free
+    AFTER_PAGES_BUILT   // once the pages are built
+};
 
 // What the user does while the new recording's pages are prepared.
 enum Step
@@ -268,12 +280,86 @@ private slots:
         QVERIFY(table != plugintest::FreshTableOne(file, {}, Result()));
     }
 
+    // A section that runs past the end of the recording imported over it: the line above the
+    // raw view's pages says it was cut, and says it still whenever another analysis is chosen
+    // meanwhile, until the selections change.
+    void theLineNamingACutSelectionStandsWhenAnotherAnalysisIsChosen_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::newRow("while the pages are prepared") << int(WHILE_PREPARED);
+        QTest::newRow("after Cancel") << int(AFTER_CANCEL);
+        QTest::newRow("as the pages start") << int(AS_PAGES_START);
+        QTest::newRow("after the pages are built") << int(AFTER_PAGES_BUILT);
+    }
+    void theLineNamingACutSelectionStandsWhenAnotherAnalysisIsChosen()
+    {
+        QFETCH(int, moment);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        // Past the end of the long recording (1048.576 s), within the one before (1300 s).
+        m_End = 1200.0;
+        const auto restore = qScopeGuard([this] { m_End = END; });
+        const QString cut = QStringLiteral("The selection from 400.00 s was cut at the recording's end (1048.58 s).");
+
+        OpenAnalysis(BS_6841, BS_6841_VIEW);
+        if (QTest::currentTestFailed())
+            return;
+        Import(m_Before);
+        if (QTest::currentTestFailed())
+            return;
+        TypeTheSectionAlone();
+        if (QTest::currentTestFailed())
+            return;
+
+        FileAnalysisDataSPtr file;
+        {
+            viewstest::PoolGate gate;
+            if (moment == AS_PAGES_START || moment == AFTER_PAGES_BUILT)
+                gate.Open();
+            file = moment == AS_PAGES_START ? ImportAsPagesStart(m_Long) : ImportWhilePagesArePrepared(m_Long);
+            if (QTest::currentTestFailed())
+                return;
+            if (moment == AFTER_CANCEL) {
+                QPushButton* cancel = viewstest::StripButton(Raw(), QStringLiteral("Cancel"));
+                QVERIFY2(cancel != nullptr && cancel->isVisible(), qPrintable(StateOfRaw()));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                gate.Open();
+                QUOR_VERIFY_EVENTUALLY(!Raw()->IsComputing(), StateOfRaw(), 60000);
+            }
+            if (moment == AFTER_PAGES_BUILT) {
+                Views()->setCurrentIndex(0);
+                QUOR_VERIFY_EVENTUALLY(RawPagesBuilt(), StateOfRaw(), 120000);
+                QCOMPARE(rawviewtest::SelectionLines(Raw()), QStringList(cut));
+            }
+            OpenAnalysis(ISO_2631_1, ISO_2631_1_VIEW);
+            if (QTest::currentTestFailed())
+                return;
+            gate.Open();
+        }
+        QCOMPARE(Raw()->GetFileAnalysisData(), file);
+        QCOMPARE(file->GetRawData()->GetSelectionsNote(), cut);
+        Views()->setCurrentIndex(0);
+        QUOR_VERIFY_EVENTUALLY(RawPagesBuilt() && !viewstest::StripOf(Raw()).shown, StateOfRaw(), 120000);
+        const QVector<QRectF> section{QRectF(START, 0.0, 1048.576 - START, 1.0)};
+        for (int direction = 1; direction <= 3; ++direction)
+            QCOMPARE(Raw()->GetPage(direction)->GetSelections(), section);
+        QCOMPARE(rawviewtest::SelectionLines(Raw()), QStringList(cut));
+        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("carried-line-%1").arg(tag));
+
+        // It speaks of the selections as carried: once they change, it goes.
+        TabInterface* page = Raw()->GetPage(1);
+        for (QToolButton* button : page->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Remove all the current selections"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QUOR_VERIFY_EVENTUALLY(rawviewtest::SelectionLines(Raw()).isEmpty(), rawviewtest::SelectionLines(Raw()).join('|'),
+                               30000);
+    }
+
 private:
-    // Answers the import's dialogs (AnswerImport) and the form of "Add Section" (START and END
+    // Answers the import's dialogs (AnswerImport) and the form of "Add Section" (START and m_End
     // typed into its start and end, then OK).
     void Answer(QWidget* modal)
     {
-        if (m_Typing && plugintest::AnswerAddSection(modal, START, END)) {
+        if (m_Typing && plugintest::AnswerAddSection(modal, START, m_End)) {
             m_Typing = false;
             return;
         }
@@ -347,13 +433,31 @@ private:
         add->click();
         QUOR_VERIFY_EVENTUALLY(!m_Typing, "the form of \"Add Section\" was not shown", 30000);
         SectionsButton(page, QStringLiteral("Close"))->click();
-        QCOMPARE(page->GetSelections(), QVector<QRectF>({QRectF(START, 0.0, END - START, 1.0)}));
+        QCOMPARE(page->GetSelections(), QVector<QRectF>({QRectF(START, 0.0, m_End - START, 1.0)}));
+    }
+
+    // "Import a file" with `path`: returns the recording as soon as the raw view has it, the
+    // preparation of its pages just started.
+    FileAnalysisDataSPtr ImportAsPagesStart(const QString& path)
+    {
+        QSignalSpy imported(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        m_Answers = {path};
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                          Qt::LeftButton);
+        const quortest::Awaited read = QUOR_AWAIT_OUTCOME(imported.count() == 1, m_Seen, 60000);
+        if (!read) {
+            QTest::qFail(read.Account().c_str(), __FILE__, __LINE__);
+            return FileAnalysisDataSPtr();
+        }
+        return imported.first().first().value<FileAnalysisDataSPtr>();
     }
 
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     plugintest::ImportAnswers m_Answers;
     QStringList m_Seen;
     bool m_Typing = false;
+    // The end of the section typed.
+    double m_End = END;
     QString m_Before;
     QString m_Long;
     QString m_Other;

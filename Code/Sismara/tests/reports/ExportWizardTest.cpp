@@ -275,19 +275,26 @@ const SeparatorCase SEPARATOR_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Delimiters, ExportWizardSeparatorTest, ::testing::ValuesIn(SEPARATOR_CASES));
 
-// The folder of a valid path is remembered, even when the wizard is cancelled afterwards, and
-// the next wizard starts there; an invalid path keeps the user on the page and stores nothing.
-TEST_F(ExportWizardTest, RemembersTheFolderOfAValidPath)
+// The folder of a report written is remembered, and the next wizard starts there; a path only
+// typed (valid or not) and then cancelled stores nothing.
+TEST_F(ExportWizardTest, RemembersTheFolderOfAWrittenReportOnly)
 {
     {
         WizardDriver driver(handler);
         driver.TypePath(dir.filePath(QStringLiteral("missing/report.pdf")));
         EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
-        EXPECT_FALSE(QSettings().contains(QString::fromLatin1(LAST_PATH_KEY)));
-
         driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
         EXPECT_TRUE(driver.wizard.button(QWizard::NextButton)->isEnabled());
         QTest::mouseClick(driver.wizard.button(QWizard::CancelButton), Qt::LeftButton);
+    }
+    EXPECT_FALSE(QSettings().contains(QString::fromLatin1(LAST_PATH_KEY)));
+    {
+        WizardDriver driver(handler);
+        driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
+        driver.ShowTree();
+        driver.Finish();
+        ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(reporttest::ExportAndWait(driver.wizard));
     }
     EXPECT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), QDir(dir.path()).absolutePath());
 
@@ -516,6 +523,47 @@ private:
 
     std::vector<std::pair<QString, mode_t>> m_Locked;
 };
+
+// A report that cannot be written into the folder typed (locked once the file page took it)
+// fails, and that folder does not become the next report's: a bare name goes on into the folder
+// of the last report written.
+TEST_F(ExportWizardTest, AFolderAReportCouldNotBeWrittenToIsNotRemembered)
+{
+    const QString written = dir.filePath(QStringLiteral("written"));
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(written) && QDir().mkpath(locked));
+    {
+        WizardDriver driver(handler);
+        driver.TypePath(QDir(written).filePath(QStringLiteral("first.csv")));
+        driver.ShowTree();
+        driver.Finish();
+        ASSERT_TRUE(reporttest::ExportAndWait(driver.wizard));
+    }
+    ASSERT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), written);
+
+    QStringList boxes;
+    {
+        WizardDriver driver(handler);
+        driver.TypePath(QDir(locked).filePath(QStringLiteral("report.csv")));
+        driver.ShowTree();
+        WriteLocks locks;
+        if (!locks.Lock(locked))
+            GTEST_SKIP() << "this process writes into a folder whatever its rights";
+        driver.Finish();
+        ASSERT_EQ(driver.wizard.result(), int(QDialog::Accepted));
+        quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+        EXPECT_FALSE(reporttest::ExportAndWait(driver.wizard));
+    }
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), written);
+
+    WizardDriver next(handler);
+    EXPECT_EQ(next.PathEdit()->text(), written);
+    next.TypePath(QStringLiteral("next.csv"));
+    EXPECT_EQ(next.TextsBelowThePath(),
+              QStringList{"The report will be written to " + QDir::toNativeSeparators(QDir(written).filePath("next.csv")) +
+                          "."});
+}
 
 // Every entry under a folder with its contents, hidden ones too: what the page must leave as
 // it was.

@@ -773,6 +773,10 @@ const QString RATE_NOTE_HTML = "<p>" + RATE_NOTE + "</p>\n";
 
 const QString TABLE2_HEADING = QStringLiteral(
     "<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div><br />");
+// What the history's sum is, said above its table.
+const QString SUM_NOTE = QStringLiteral("Sum RMS is the root sum of the squares of the X, Y and Z RMS values, without "
+                                        "the multiplying factors that the summary's Sum applies to each axis.");
+const QString SUM_NOTE_HTML = "<p>" + SUM_NOTE.toHtmlEscaped() + "</p>\n";
 const QString TABLE3_HEADING = QStringLiteral(
     "<br /><div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div><br />");
 
@@ -782,7 +786,7 @@ TEST_F(WeightedResultsPartTest, AllTickedWritesTablesHooksAndGraphs)
     const QString html = Html();
     // The window the history is of heads it.
     ASSERT_TRUE(html.startsWith("<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING +
-                                "<p>Window length in seconds: 10</p>\n<table><tr>"));
+                                "<p>Window length in seconds: 10</p>\n" + SUM_NOTE_HTML + "<table><tr>"));
     EXPECT_TRUE(html.endsWith("<extra/><div>\n"));
 
     // Table 2: one row per window of the history, time and the four values.
@@ -827,7 +831,7 @@ TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
             fields << F2(summaries.value(title).value(k));
         expected += SUM_LABELS[k - 1] + ";" + fields.join(';') + "\n";
     }
-    expected += "Window length in seconds;10\nTime;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n";
+    expected += SUM_NOTE + "\nWindow length in seconds;10\nTime;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n";
     const auto history = analysis.GetRMSTimeHistory();
     for (int i = 0; i < history.first().size(); ++i) {
         expected += F2(history.first()[i].x());
@@ -974,13 +978,13 @@ TEST(WeightedResultsPart, MissingValuesAndEmptyHistory)
     WeightedResultsReportPart part(WeightedResultsReportPart::CreateSections("N"), &analysis, titles,
                                    [](int) { return nullptr; });
     auto none = [] { return QString(); };
-    EXPECT_EQ(part.GetText(";", none, none), "N\nTitles;A;B C\nX;1.00;10.00\nY;2.00\nZ;3.00;30.00\nSum;4.00\n"
-                                             "Window length in seconds;1\n"
+    EXPECT_EQ(part.GetText(";", none, none), "N\nTitles;A;B C\nX;1.00;10.00\nY;2.00\nZ;3.00;30.00\nSum;4.00\n" +
+                                                 SUM_NOTE + "\nWindow length in seconds;1\n"
                                              "Time;X RMS (m/s/s);Y RMS (m/s/s);Z RMS (m/s/s);Sum RMS (m/s/s)\n\n\n\n");
     const QString html = part.GetHTML(PAGE_WIDTH, none, none);
     EXPECT_TRUE(html.contains("<th style='text-align:center; vertical-align:middle;'>B\nC</th>"));
     EXPECT_TRUE(html.contains("(m/s&sup2;)</th></tr></table>" + TABLE3_HEADING + "<table>"));
-    EXPECT_TRUE(html.contains(TABLE2_HEADING + "<p>Window length in seconds: 1</p>\n<table>"));
+    EXPECT_TRUE(html.contains(TABLE2_HEADING + "<p>Window length in seconds: 1</p>\n" + SUM_NOTE_HTML + "<table>"));
     EXPECT_FALSE(html.contains("<tr><td>"));
     EXPECT_FALSE(html.contains("<img"));
 }

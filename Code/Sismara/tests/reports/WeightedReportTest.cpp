@@ -13,6 +13,7 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WizardDriver.h"
 #include "../SelectionHistoryReference.h"
 
 #include <Sismara/FileAnalysisData.h>
@@ -174,6 +175,10 @@ public:
     ResultView* View() const { return static_cast<ResultView*>(result); }
 };
 
+// What the running history's "Sum RMS" is, said beside its table and in every report.
+const QString SUM_NOTE = "Sum RMS is the root sum of the squares of the X, Y and Z RMS values, without the multiplying "
+                         "factors that the summary's Sum applies to each axis.";
+
 // The raw part's text: the raw view's title heads every direction's block.
 QString RawText(const RawDataView& raw, const QString& S)
 {
@@ -252,7 +257,8 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
                 fields << ShownSummary(summaries.value(title).value(k));
         text += labels[k - 1] + S + fields.join(S) + "\n";
     }
-    // The window the history is of, as the view takes it from its field.
+    // What the history's sum is, then the window it is of, as the view takes it from its field.
+    text += SUM_NOTE + "\n";
     text += "Window length in seconds" + S + QString::number(view->GetWindowLength()) + "\n";
     text += "Time" + S + "X RMS (m/s/s)" + S + "Y RMS (m/s/s)" + S + "Z RMS (m/s/s)" + S + "Sum RMS (m/s/s)\n";
     const auto history = view->GetWeightedAccelerationSummaries()->GetRMSTimeHistory();
@@ -553,7 +559,8 @@ TEST_P(EveryWeightedWriterTest, PrintedInPiecesAsAWhole)
     ASSERT_FALSE(tables.isEmpty());
     // The heading row, then one row per window.
     EXPECT_EQ(tables.first().rowStarts.size(), rows + 1);
-    EXPECT_TRUE(html.midRef(tables.first().tagStart - 200, 200).contains("Table 2: Running aRMS History"));
+    // Above it, its heading, the window length and what its sum is.
+    EXPECT_TRUE(html.midRef(tables.first().tagStart - 400, 400).contains("Table 2: Running aRMS History"));
 
     QTextDocument document;
     document.setHtml(html);
@@ -1442,6 +1449,77 @@ TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)
     EXPECT_EQ(reporttest::Images(writer.GetHTML(&printer)).size(), 6 + 3 + 3 + 3);
     EXPECT_TRUE(writer.GetText("\t").endsWith("\nApplication\t" + application + "\n\n\n"));
 }
+
+// The wizard offers each format what it writes: the caution zone, a picture alone, for PDF and
+// HTML only. The running history says beside its table, and in every format's history section,
+// that its sum carries no multiplying factor, where the summary's Sum of the same axes does
+// (0.68 beside 0.78 for the sine at ISO 2631-1's 1.4, 1.4 and 1).
+struct OfferCase
+{
+    const char* file;
+    bool pictures;
+};
+
+std::ostream& operator<<(std::ostream& os, const OfferCase& c) { return os << c.file; }
+
+class Iso26311OfferTest : public WeightedReportTest, public ::testing::WithParamInterface<OfferCase>
+{
+};
+
+TEST_P(Iso26311OfferTest, TheWizardOffersWhatTheFormatWritesAndTheHistorySaysWhatItsSumIs)
+{
+    const OfferCase c = GetParam();
+    Views<WBISO2631_1View> views("Whole Body ISO 2631 - 1 Data View");
+    const QString file = QString::fromLatin1(c.file);
+
+    // The view: the note stands above the history's table, on its tab.
+    auto* note = views.result->findChild<QLabel*>(QStringLiteral("HistorySumNote"));
+    ASSERT_NE(note, nullptr);
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* candidate : views.result->findChildren<QTabWidget*>())
+        for (int i = 0; i < candidate->count(); ++i)
+            if (candidate->tabText(i) == QStringLiteral("aRMS Time History") && candidate->widget(i)->isAncestorOf(note))
+                tabs = candidate;
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(note->text(), SUM_NOTE);
+    EXPECT_TRUE(note->isVisible());
+    auto* table = views.result->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(note->mapTo(views.result, QPoint(0, note->height())).y(), table->mapTo(views.result, QPoint()).y());
+    if (file.endsWith(QLatin1String(".csv")))
+        quortest::GrabEvidence(views.result, QStringLiteral("iso26311-history-sum-note"));
+
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWBISO26311(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath(file);
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    const QString zone = QStringLiteral("Whole Body ISO 2631 - 1 Data/Caution Zone");
+    EXPECT_EQ(driver.ItemPaths().contains(zone), c.pictures) << driver.ItemPaths().join('\n').toStdString();
+    EXPECT_NE(driver.Item(QStringLiteral("Whole Body ISO 2631 - 1 Data/Application")), nullptr);
+    if (file.endsWith(QLatin1String(".csv")))
+        quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-iso26311-csv"));
+    ASSERT_TRUE(driver.FinishAndExport());
+
+    const QString written = ReadText(path);
+    if (c.pictures) {
+        EXPECT_TRUE(written.contains("<p>Window length in seconds: " + QString::number(views.result->GetWindowLength()) +
+                                     "</p>\n<p>" + SUM_NOTE.toHtmlEscaped() + "</p>\n"))
+            << written.left(4000).toStdString();
+    } else {
+        const QList<QStringList> rows =
+            reporttest::ParseDelimited(written, file.endsWith(QLatin1String(".csv")) ? QChar(';') : QChar('\t'));
+        const int at = rows.indexOf(QStringList{SUM_NOTE});
+        ASSERT_GE(at, 0) << written.toStdString();
+        ASSERT_LT(at + 2, rows.size());
+        EXPECT_EQ(rows[at + 1].value(0), QStringLiteral("Window length in seconds"));
+        EXPECT_EQ(rows[at + 2].value(4), QStringLiteral("Sum RMS (m/s/s)"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso26311OfferTest,
+                         ::testing::Values(OfferCase{"report.csv", false}, OfferCase{"report.txt", false},
+                                           OfferCase{"report.html", true}));
 
 // A report asked for while the view shows the results of the application before, the
 // computation of the one chosen cancelled from the view's strip: the export computes the one

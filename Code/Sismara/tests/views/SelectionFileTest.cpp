@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,6 +155,90 @@ TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
         SelectionLines(view.get()), 30000));
 }
 
+// What a file gives that the recording cannot take as written is taken as far as it can be and
+// named above the pages, every time in a form a person reads; what is no change goes unsaid.
+struct NamedChangeCase
+{
+    const char* name;
+    QByteArray text;
+    QList<QPair<double, double>> taken;
+    const char* line; // empty: no line
+};
+
+void PrintTo(const NamedChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class NamedChangeTest : public SelectionFileTest, public ::testing::WithParamInterface<NamedChangeCase>
+{
+};
+
+TEST_P(NamedChangeTest, TheLineAboveThePagesNamesIt)
+{
+    const NamedChangeCase& c = GetParam();
+    WriteAll(Path("file.quor_sel"), c.text);
+    FileDialogUser user;
+    user.answers << Path("file.quor_sel");
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    EXPECT_TRUE(user.boxes.isEmpty()) << (user.boxes.isEmpty() ? std::string() : user.boxes[0].text.toStdString());
+    for (int direction = 1; direction <= 3; ++direction)
+        EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), c.taken) << direction;
+    const QStringList expected = QString::fromUtf8(c.line).isEmpty() ? QStringList() : QStringList(c.line);
+    EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == expected, SelectionLines(view.get()), 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NamedChangeTest,
+    ::testing::Values(
+        NamedChangeCase{"StartsBeforeTheRecording", "-5;0;10;1\n20;0;10;1\n", {{0, 5}, {20, 30}},
+                        "The selection of file.quor_sel from -5.00 s was cut at the recording's start (0.00 s)."},
+        NamedChangeCase{"CutAtBothEnds", "-5;0;130;1\n", {{0, 120}},
+                        "The selection of file.quor_sel from -5.00 s was cut at the recording's start (0.00 s). The "
+                        "selection of file.quor_sel from -5.00 s was cut at the recording's end (120.00 s)."},
+        // Not turned round: which of its two times the user meant, nothing says.
+        NamedChangeCase{"EndsBeforeItStarts", "5;0;10;1\n40;0;-10;1\n", {{5, 15}},
+                        "Line 2 of file.quor_sel ends before it starts (its length is below zero) and was skipped."},
+        // As an editor saves UTF-8 text: the mark is the file's start, not part of its first line.
+        NamedChangeCase{"ByteOrderMark", "\xEF\xBB\xBF" "5;0;10;1\n30;0;10;1\n", {{5, 15}, {30, 40}}, ""},
+        NamedChangeCase{"FarBeyondTheEnd", "5;0;10;1\n1e300;0;10;1\n", {{5, 15}},
+                        "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
+                        "end (120.00 s)."},
+        NamedChangeCase{"FarBeforeTheStart", "5;0;10;1\n-1e300;0;10;1\n", {{5, 15}},
+                        "The selection of file.quor_sel from -1e+300 s was dropped: on this recording, which ends at "
+                        "120.00 s, it holds fewer than 1024 samples."}),
+    [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
+
+// A line above the pages longer than the page is wide (a file's name without a blank) wraps or is
+// cut at the page's edge, the whole of it in its tooltip: it never widens the page, which pushed
+// the statistics and the selection buttons out of the window.
+TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
+{
+    view->findChild<QTabWidget*>()->setCurrentWidget(page);
+    const int width = view->width();
+    const int minimum = view->minimumSizeHint().width();
+    const QString name = QString(180, QLatin1Char('n')) + QStringLiteral(".quor_sel");
+    WriteAll(Path(name), "5;0;10;1\n1e300;0;10;1\n");
+    FileDialogUser user;
+    user.answers << Path(name);
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    const QString line = "The selection of " + name +
+                         " from 1e+300 s was dropped: it starts after the recording's end (120.00 s).";
+    ASSERT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == QStringList(line), SelectionLines(view.get()), 30000));
+    QApplication::processEvents();
+    quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-long-line"));
+    EXPECT_EQ(view->width(), width);
+    EXPECT_EQ(view->minimumSizeHint().width(), minimum);
+    // Every button of the page stands within the view, where the user can press it.
+    const QRect shown = view->rect();
+    for (QToolButton* button : page->findChildren<QToolButton*>()) {
+        const QRect at(button->mapTo(view.get(), QPoint()), button->size());
+        EXPECT_TRUE(shown.contains(at)) << button->toolTip().toStdString();
+    }
+    QLabel* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->toolTip(), line);
+}
+
 // A file chosen by mistake, or one that holds nothing this recording can take, replaces no
 // selection: the two on show stay, on every page and in what the analyses read, and a box says
 // why.
@@ -238,7 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "The file chosen.quor_sel holds no selection of this recording. Line 2 of chosen.quor_sel is "
                         "not a selection and was skipped. The selections of chosen.quor_sel from 130.00 s, 150.00 s "
                         "were dropped: they start after the recording's end (120.00 s). The selections on show are "
-                        "kept."}),
+                        "kept."},
+        RefusedFileCase{"EveryLineEndsBeforeItStarts", "30;0;-10;1\n",
+                        "The file chosen.quor_sel holds no selection of this recording. Line 1 of chosen.quor_sel "
+                        "ends before it starts (its length is below zero) and was skipped. The selections on show "
+                        "are kept."}),
     [](const ::testing::TestParamInfo<RefusedFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)

@@ -60,8 +60,8 @@ protected:
     // The result view's title without " View": the key of the analysis's section.
     QString GetAlgorithmName() const;
     // A selected sub-section of the analysis's section, filed under its name (replacing one of
-    // that name), for a standard's own lines.
-    void AddAlgorithmSection(const QString& name);
+    // that name), for a standard's own lines; the section made.
+    SectionSPtr AddAlgorithmSection(const QString& name);
     // Whether that sub-section exists and is selected, looked up afresh.
     bool IsAlgorithmSectionSelected(const QString& name) const;
     WeightedAccelerometerBasedView* GetAlgorithmView() const;

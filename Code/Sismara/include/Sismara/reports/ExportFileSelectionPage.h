@@ -13,7 +13,7 @@ namespace sismara {
 class ExportFileSelectionPageImpl;
 
 // The export wizard's page for the report file and, for CSV, the delimiter. The folder of the
-// last valid path is kept under "/Settings/Export/Last_path" and offered the next time.
+// last report written is kept under "/Settings/Export/Last_path" and offered the next time.
 class SISMARA_EXPORT ExportFileSelectionPage : public QWizardPage
 {
     Q_OBJECT
@@ -28,9 +28,13 @@ public:
 
     // Checks the path again (colouring the field), shows under the field and in its tooltip why
     // the report cannot be written there, if it cannot, or else, for a name typed without its
-    // folder, the whole path it is written to; when the path is taken stores its folder. The
-    // checks only look; a full disk is found by the write itself.
+    // folder, the whole path it is written to. The checks only look; a full disk is found by
+    // the write itself.
     bool isComplete() const override;
+    // Keeps the folder of `path`, a report just written, for the next wizard (and for a name
+    // typed there without its folder). A report that failed or was cancelled keeps nothing: a
+    // folder that could not be written must not become the next report's.
+    static void RememberFolderOf(const QString& path);
     // Sees to it that the path field has the focus whenever the page is shown.
     void initializePage() override;
     // Checks the path once more and says why it is refused, if it is; asks before an existing

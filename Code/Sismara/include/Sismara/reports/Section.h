@@ -23,6 +23,9 @@ struct SISMARA_EXPORT Section
 {
     QString name;
     bool selected = true;
+    // The section is a picture alone, whatever its name says: offered only for the formats that
+    // hold pictures (PDF, HTML), as are the sections named "Graph".
+    bool picture = false;
     QMap<QString, SectionSPtr> subSections;
 
     QString GetName() const;

@@ -30,6 +30,11 @@ public:
     // No rows: the view has no values to show; the columns stay with their headings.
     void Clear();
 
+    // What the "Sum RMS" column holds, said beside the table and in every report's history:
+    // read beside the summary's Sum, which weights the axes by the standard's multiplying
+    // factors (1.4, 1.4 and 1 for ISO 2631-1 health), its lower values look like an error.
+    static QString SumNote();
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -70,6 +70,12 @@ QVariant RMSTimeHistoryModel::data(const QModelIndex& index, int role) const
     return TwoDecimals(index.column() == 0 ? point.x() : point.y());
 }
 
+QString RMSTimeHistoryModel::SumNote()
+{
+    return QStringLiteral("Sum RMS is the root sum of the squares of the X, Y and Z RMS values, without the "
+                          "multiplying factors that the summary's Sum applies to each axis.");
+}
+
 QVariant RMSTimeHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
