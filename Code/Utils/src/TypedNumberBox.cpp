@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
@@ -175,6 +176,27 @@ void TypedNumberBox::setValue(double value)
 
 QString TypedNumberBox::Problem() const { return d->problem; }
 
+namespace {
+
+// Whether the user can bring `box` into sight under `root`: neither it nor a widget between
+// them was hidden on purpose. A page that a stack (a tab widget's) does not show is a click
+// away, and a field on it is as reachable as one on the page in front.
+bool Reachable(const QWidget* box, const QWidget* root)
+{
+    if (box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return false;
+    for (const QWidget* widget = box; widget != root && widget != nullptr; widget = widget->parentWidget()) {
+        const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (hidden && qobject_cast<const QStackedWidget*>(widget->parentWidget()) == nullptr)
+            return false;
+        if (widget->isWindow())
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
 TypedNumberBox* TypedNumberBox::FirstRefused(const QWidget* root)
 {
     if (root == nullptr)
@@ -183,8 +205,7 @@ TypedNumberBox* TypedNumberBox::FirstRefused(const QWidget* root)
     if (auto* self = qobject_cast<TypedNumberBox*>(const_cast<QWidget*>(root)))
         boxes.prepend(self);
     for (TypedNumberBox* box : qAsConst(boxes))
-        if (!box->Problem().isEmpty() && box->isEnabledTo(const_cast<QWidget*>(root)) &&
-            (box == root || box->isVisibleTo(root)) && !box->isHidden())
+        if (!box->Problem().isEmpty() && box->isEnabledTo(const_cast<QWidget*>(root)) && Reachable(box, root))
             return box;
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -220,6 +221,33 @@ TEST(TypedNumberBox, TheFirstRefusedFieldIsOneTheUserCanReach)
     EXPECT_EQ(TypedNumberBox::FirstRefused(&form), shown);
     shown->setValue(1.0);
     EXPECT_EQ(TypedNumberBox::FirstRefused(&form), nullptr);
+}
+
+TEST(TypedNumberBox, ARefusedFieldOnATabNotInFrontIsStillFound)
+{
+    // A dialog of tabs: the user types into a field of the first, then goes to the second and
+    // presses OK; the field keeps its refused text and must still stop the OK.
+    QTabWidget tabs;
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    auto* typed = new TypedNumberBox(first);
+    auto* hidden = new TypedNumberBox(second);
+    new QVBoxLayout(first);
+    first->layout()->addWidget(typed);
+    tabs.addTab(first, QStringLiteral("First"));
+    tabs.addTab(second, QStringLiteral("Second"));
+    tabs.show();
+    quortest::TypeInto(typed, QStringLiteral("abc"));
+    ASSERT_FALSE(typed->Problem().isEmpty());
+    tabs.setCurrentWidget(second);
+    ASSERT_FALSE(typed->isVisible());
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&tabs), typed);
+
+    // A field hidden on purpose is still passed over, wherever it is.
+    hidden->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
+    hidden->hide();
+    typed->setValue(1.0);
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&tabs), nullptr);
 }
 
 TEST(TypedNumberBox, TheRefusedFieldShowsItself)

@@ -62,7 +62,8 @@ public:
     QString Problem() const;
 
     // The first field under `root` (itself included) that is enabled, not hidden, and refuses
-    // its text; null when there is none.
+    // its text; null when there is none. A field on a page of a tab widget (or another stack)
+    // that is not in front counts: the user reaches it with a click on its tab.
     static TypedNumberBox* FirstRefused(const QWidget* root);
 
     QValidator::State validate(QString& input, int& position) const override;
