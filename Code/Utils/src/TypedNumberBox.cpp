@@ -71,15 +71,29 @@ struct TypedNumberBox::Impl
             *why = QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, trimmed);
             return false;
         }
-        if (read < minimum || read > maximum) {
+        if (read < AsShown(minimum) || read > AsShown(maximum)) {
             *why = QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
                        .arg(name, trimmed, Form(minimum), Form(maximum));
             if (!rangeReason.isEmpty())
                 *why += QLatin1Char(' ') + rangeReason;
             return false;
         }
-        *number = read;
+        // A bound typed as the field shows it is that bound.
+        *number = std::min(std::max(read, minimum), maximum);
         return true;
+    }
+
+    // A bound as the field shows it, at its decimals: the range a message names is the one a
+    // typed number is held to, so that "0.008" is no number outside "the range 0.008 to 1.000"
+    // for a bound of 0.008016, nor "1" outside "1.000 to 2.000" for a bound computed as
+    // 1.0000000000000002.
+    double AsShown(double bound) const
+    {
+        if (whole || decimals < 0)
+            return bound;
+        const double scale = std::pow(10.0, decimals);
+        const double shown = std::round(bound * scale) / scale;
+        return std::isfinite(shown) ? shown : bound;
     }
 };
 

@@ -167,6 +167,36 @@ TEST(TypedNumberBox, AValueSetByTheProgramIsKeptAtFullPrecisionWhateverItShows)
     EXPECT_EQ(box.value(), 0.125);
 }
 
+TEST(TypedNumberBox, ABoundTypedAsTheFieldShowsItIsThatBound)
+{
+    // A range computed from other values (the smallest grid step, a size over 249.5) has more
+    // decimals than the field shows; its bound typed as shown is the bound, and the refusal of
+    // a number below it names the range as shown.
+    TypedNumberBox box;
+    box.setDecimals(3);
+    box.setRange(2 / 249.5, 1.0);
+    box.setValue(0.1);
+    box.show();
+    quortest::TypeInto(&box, QStringLiteral("0.008"));
+    EXPECT_EQ(box.Problem(), QString());
+    EXPECT_EQ(box.value(), 2 / 249.5);
+    quortest::TypeInto(&box, QStringLiteral("0.0074"));
+    EXPECT_EQ(box.Problem(), QStringLiteral("The value \"0.0074\" is outside the range 0.008 to 1.000."));
+    EXPECT_EQ(box.value(), 2 / 249.5);
+    quortest::TypeInto(&box, QStringLiteral("1.0004"));
+    EXPECT_FALSE(box.Problem().isEmpty());
+    // A bound a hair off the number it stands for (0.1 * 3 is 0.30000000000000004).
+    box.setRange(0.1 * 3, 2.0);
+    quortest::TypeInto(&box, QStringLiteral("0.3"));
+    EXPECT_EQ(box.Problem(), QString());
+    EXPECT_EQ(box.value(), 0.1 * 3);
+    // At full precision a bound is exact.
+    box.setDecimals(-1);
+    box.setRange(2 / 249.5, 1.0);
+    quortest::TypeInto(&box, QStringLiteral("0.008"));
+    EXPECT_FALSE(box.Problem().isEmpty());
+}
+
 TEST(TypedNumberBox, ANewRangeReadsTheTypedTextAgain)
 {
     // A cut-off typed for one rate is refused once a lower rate's range no longer holds it, and

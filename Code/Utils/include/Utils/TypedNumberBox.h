@@ -41,7 +41,8 @@ public:
     int decimals() const;
 
     // The range a value must lie in; a typed value outside it is refused naming it, followed by
-    // `reason` when given (a sentence saying why, e.g. what the rate allows).
+    // `reason` when given (a sentence saying why, e.g. what the rate allows). With decimals set,
+    // the range is read as the field shows it: a bound typed as shown is taken as that bound.
     void setRange(double minimum, double maximum);
     void setMinimum(double minimum);
     void setMaximum(double maximum);
