@@ -2,10 +2,13 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -23,8 +26,37 @@ SettingsDialogImpl::SettingsDialogImpl(SettingsDialog* dialog, boost::shared_ptr
 {
 }
 
+namespace {
+
+// Brings the field into sight: each tab (or page of a stack) it is on comes to the front.
+void Reveal(QWidget* field)
+{
+    for (QWidget* page = field; page != nullptr && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (stack == nullptr)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
+    }
+    field->setFocus();
+}
+
+} // namespace
+
 bool SettingsDialogImpl::Apply()
 {
+    // A field that refuses its text stops the whole change set: its value from before would be
+    // written in place of what the user sees.
+    if (TypedNumberBox* refused = TypedNumberBox::FirstRefused(m_Widget)) {
+        Reveal(refused);
+        QMessageBox box(QMessageBox::Warning, tr("Invalid setting value"), refused->Problem(), QMessageBox::Ok,
+                        m_Dialog);
+        box.exec();
+        refused->selectAll();
+        return false;
+    }
     try {
         m_Object->SetSettings(m_Widget->GetSettings());
         return true;

@@ -14,6 +14,7 @@
 #include <Utils/QtVariantEditorFactory.h>
 #include <Utils/QtVariantProperty.h>
 #include <Utils/QtVariantPropertyManager.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -283,14 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("11")); },
                  [](Kit& k, QtProperty* p) { return QString::number(k.ints.value(p)); }, "11"},
-        EditCase{"SpinBoxTypedPastTheMaximumKeepsWhatFits",
+        // Past the maximum is refused on the field, not cut to the "25" that fits.
+        EditCase{"SpinBoxTypedPastTheMaximumIsRefused",
                  [](Kit& k, QtProperty*& p) {
                      p = k.ints.addProperty(QStringLiteral("Undo limit"));
                      k.ints.setRange(p, 0, 100);
+                     k.ints.setValue(p, 7);
                      return k.spinBoxes.createEditor(p, nullptr);
                  },
                  [](QWidget* e) { quortest::TypeInto(e, QStringLiteral("250")); },
-                 [](Kit& k, QtProperty* p) { return QString::number(k.ints.value(p)); }, "25"},
+                 [](Kit& k, QtProperty* p) { return QString::number(k.ints.value(p)); }, "7"},
         EditCase{"SpinBoxArrowKeySteps",
                  [](Kit& k, QtProperty*& p) {
                      p = k.ints.addProperty(QStringLiteral("Resolution"));
@@ -352,6 +356,110 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Kit& k, QtProperty* p) { return k.strings.value(p); }, "Pelvis"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Editors: numbers typed as a user types them --------------------------------------------
+
+struct TypedEditorCase
+{
+    const char* name;
+    bool german;
+    // An int property (0 to 100, holding 7), else a double one (0 to 500, two decimals, 2.5).
+    bool whole;
+    const char* typed;
+    // Tab to the next field, else Return.
+    bool tab;
+    // The manager's value afterwards: the typed one, or the one before when the field refuses
+    // the text.
+    double value;
+    bool refused;
+};
+
+void PrintTo(const TypedEditorCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedEditorTest : public ::testing::TestWithParam<TypedEditorCase>
+{
+};
+
+TEST_P(TypedEditorTest, TheManagerGetsWhatWasTypedOrKeepsItsValue)
+{
+    const TypedEditorCase& c = GetParam();
+    QLocale::setDefault(c.german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    struct Restore
+    {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    Kit kit;
+    QtProperty* property = nullptr;
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    QWidget* editor = nullptr;
+    if (c.whole) {
+        property = kit.ints.addProperty(QStringLiteral("number of channels"));
+        kit.ints.setRange(property, 0, 100);
+        kit.ints.setValue(property, 7);
+        editor = kit.spinBoxes.createEditor(property, nullptr);
+    } else {
+        property = kit.doubles.addProperty(QStringLiteral("gain"));
+        kit.doubles.setRange(property, 0.0, 500.0);
+        kit.doubles.setValue(property, 2.5);
+        editor = kit.doubleSpinBoxes.createEditor(property, nullptr);
+    }
+    layout->addRow(property->propertyName(), editor);
+    layout->addRow(QStringLiteral("next"), new QLineEdit);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto managers = [&] { return c.whole ? double(kit.ints.value(property)) : kit.doubles.value(property); };
+    const double before = managers();
+
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+    QTest::keyClick(editor, c.tab ? Qt::Key_Tab : Qt::Key_Return);
+
+    EXPECT_EQ(managers(), c.refused ? before : c.value);
+    auto* field = qobject_cast<TypedNumberBox*>(editor);
+    ASSERT_NE(field, nullptr);
+    if (c.refused) {
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.typed)) << "what was typed stays";
+        EXPECT_TRUE(field->Problem().contains(QStringLiteral("The ") + property->propertyName()))
+            << field->Problem().toStdString();
+        EXPECT_EQ(field->toolTip(), field->Problem());
+    } else {
+        EXPECT_EQ(field->Problem(), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, TypedEditorTest,
+    ::testing::Values(TypedEditorCase{"C_DoubleComma", false, false, "1,5", true, 2.5, true},
+                      TypedEditorCase{"C_DoublePoint", false, false, "1.5", false, 1.5, false},
+                      TypedEditorCase{"C_DoubleHalf", false, false, "0.5", true, 0.5, false},
+                      TypedEditorCase{"C_DoublePastTheRange", false, false, "600", false, 2.5, true},
+                      TypedEditorCase{"C_DoubleNegative", false, false, "-1", true, 2.5, true},
+                      TypedEditorCase{"C_DoubleExponent", false, false, "1e2", false, 100.0, false},
+                      TypedEditorCase{"C_DoubleLetters", false, false, "abc", true, 2.5, true},
+                      TypedEditorCase{"C_DoubleEmpty", false, false, "", false, 2.5, true},
+                      TypedEditorCase{"C_DoubleMoreDecimalsThanShown", false, false, "0.125", true, 0.125, false},
+                      TypedEditorCase{"De_DoubleComma", true, false, "1,5", false, 1.5, false},
+                      TypedEditorCase{"De_DoublePoint", true, false, "1.5", true, 1.5, false},
+                      TypedEditorCase{"De_DoubleHalf", true, false, "0.5", false, 0.5, false},
+                      TypedEditorCase{"De_DoublePastTheRange", true, false, "600", true, 2.5, true},
+                      TypedEditorCase{"De_DoubleGrouped", true, false, "1.000,5", false, 2.5, true},
+                      TypedEditorCase{"De_DoubleLetters", true, false, "abc", true, 2.5, true},
+                      TypedEditorCase{"C_IntWithDecimals", false, true, "1000.5", false, 7, true},
+                      TypedEditorCase{"C_IntHalf", false, true, "1.5", true, 7, true},
+                      TypedEditorCase{"C_IntPastTheRange", false, true, "600", false, 7, true},
+                      TypedEditorCase{"C_IntNegative", false, true, "-1", true, 7, true},
+                      TypedEditorCase{"C_IntExponent", false, true, "1e1", false, 10, false},
+                      TypedEditorCase{"C_IntExponentPastTheRange", false, true, "1e3", true, 7, true},
+                      TypedEditorCase{"C_IntLetters", false, true, "abc", false, 7, true},
+                      TypedEditorCase{"C_IntEmpty", false, true, "", true, 7, true},
+                      TypedEditorCase{"C_Int", false, true, "42", true, 42, false},
+                      TypedEditorCase{"De_IntComma", true, true, "1,5", false, 7, true},
+                      TypedEditorCase{"De_IntPoint", true, true, "1.5", true, 7, true},
+                      TypedEditorCase{"De_IntWholeWithComma", true, true, "12,0", false, 12, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Editors follow the manager ----------------------------------------------------------
 
 TEST(EditorFollowing, EveryEditorOfAPropertyShowsTheManagersValueRangeAndEnabledState)
@@ -363,8 +471,8 @@ TEST(EditorFollowing, EveryEditorOfAPropertyShowsTheManagersValueRangeAndEnabled
     kit.doubles.setValue(p, 0.1);
     std::unique_ptr<QWidget> first(kit.doubleSpinBoxes.createEditor(p, nullptr));
     std::unique_ptr<QWidget> second(kit.doubleSpinBoxes.createEditor(p, nullptr));
-    auto* a = qobject_cast<QDoubleSpinBox*>(first.get());
-    auto* b = qobject_cast<QDoubleSpinBox*>(second.get());
+    auto* a = qobject_cast<TypedNumberBox*>(first.get());
+    auto* b = qobject_cast<TypedNumberBox*>(second.get());
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->decimals(), 3);
     EXPECT_EQ(a->value(), 0.1);
@@ -372,7 +480,7 @@ TEST(EditorFollowing, EveryEditorOfAPropertyShowsTheManagersValueRangeAndEnabled
     QSignalSpy changes(&kit.doubles, &QtDoublePropertyManager::valueChanged);
     kit.doubles.setRange(p, 0.008, 1.0);
     kit.doubles.setValue(p, 0.5);
-    for (QDoubleSpinBox* box : {a, b}) {
+    for (TypedNumberBox* box : {a, b}) {
         EXPECT_EQ(box->minimum(), 0.008);
         EXPECT_EQ(box->maximum(), 1.0);
         EXPECT_EQ(box->value(), 0.5);
@@ -513,7 +621,7 @@ TEST(EditorLifetime, EditorsOutliveTheirPropertyManagerAndFactory)
     std::unique_ptr<QWidget> gone(kit->spinBoxes.createEditor(p, nullptr));
     gone.reset();
     kit->ints.setValue(p, 4); // the deleted editor is not touched
-    auto* spin = qobject_cast<QSpinBox*>(editor.get());
+    auto* spin = qobject_cast<TypedNumberBox*>(editor.get());
     EXPECT_EQ(spin->value(), 4);
     delete p;
     spin->setValue(9); // no property any more: nothing to write
@@ -575,7 +683,7 @@ TEST(VariantManager, EditorsFromTheVariantFactoryWriteThroughTheVariantManager)
     d->setAttribute(QStringLiteral("decimals"), 3);
     QSignalSpy changed(&m, &QtVariantPropertyManager::valueChanged);
     std::unique_ptr<QWidget> editor(factory.createEditor(d, nullptr));
-    auto* box = qobject_cast<QDoubleSpinBox*>(editor.get());
+    auto* box = qobject_cast<TypedNumberBox*>(editor.get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->decimals(), 3);
     editor->show();

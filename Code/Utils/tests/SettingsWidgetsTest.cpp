@@ -9,6 +9,7 @@
 #include <Utils/SettingBasedIF.h>
 #include <Utils/SettingsDialog.h>
 #include <Utils/SettingsWidgetIF.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,13 +18,16 @@
 #include <QFormLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "QtPrinters.h"
 
@@ -184,6 +188,188 @@ TEST_F(SettingsDialogTest, ARefusedOkShowsWhyAndStaysOpen)
     EXPECT_EQ(sensor->GetSetting(QStringLiteral("channels")), QVariant(5));
     EXPECT_EQ(sensor->GetSetting(QStringLiteral("name")), QVariant(QStringLiteral("Backrest")));
 }
+
+// ---- Settings dialog with number fields ---------------------------------------------------
+
+class Amplifier : public SettingBasedIF
+{
+public:
+    Amplifier()
+    {
+        DeclareSetting(QStringLiteral("gain"), QMetaType::Double, 2.5);
+        DeclareSetting(QStringLiteral("channels"), QMetaType::Int, 3);
+    }
+};
+
+// The editor of an Amplifier: a gain from 0 to 500 and a whole number of channels from 1 to 16,
+// each on a tab of its own.
+class AmplifierEditor : public SettingsWidgetIF
+{
+public:
+    AmplifierEditor()
+    {
+        gain->SetName(QStringLiteral("gain"));
+        gain->setRange(0.0, 500.0);
+        gain->setDecimals(2);
+        channels->SetName(QStringLiteral("number of channels"));
+        channels->SetWholeNumber(true);
+        channels->setRange(1, 16);
+        auto* tabs = new QTabWidget;
+        for (TypedNumberBox* field : {gain, channels}) {
+            auto* page = new QWidget;
+            auto* form = new QFormLayout(page);
+            form->addRow(field->Name(), field);
+            tabs->addTab(page, field->Name());
+            connect(field, &TypedNumberBox::valueChanged, this, &SettingsWidgetIF::Modified);
+        }
+        (new QVBoxLayout(this))->addWidget(tabs);
+    }
+
+    TypedNumberBox* gain = new TypedNumberBox;
+    TypedNumberBox* channels = new TypedNumberBox;
+
+protected:
+    QVariantMap OnGetSettings() const override
+    {
+        return {{QStringLiteral("gain"), gain->value()}, {QStringLiteral("channels"), int(channels->value())}};
+    }
+    void OnSetSettings(const QVariantMap& settings) override
+    {
+        const QSignalBlocker a(gain), b(channels);
+        gain->setValue(settings.value(QStringLiteral("gain")).toDouble());
+        channels->setValue(settings.value(QStringLiteral("channels")).toInt());
+    }
+};
+
+struct AmplifierCase
+{
+    const char* name;
+    bool german;
+    bool channels; // typed into the channels, else into the gain
+    const char* typed;
+    // Enter (which presses OK), or Tab then OK or Apply clicked.
+    enum Ending
+    {
+        ENTER,
+        TAB_OK,
+        TAB_APPLY
+    } ending;
+    // The object's value afterwards: the typed one, or the one before (2.5 or 3).
+    double value;
+    // Part of the refusal, empty when taken.
+    const char* says;
+};
+
+void PrintTo(const AmplifierCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsDialogNumbers : public ::testing::TestWithParam<AmplifierCase>
+{
+};
+
+// What a number field's text reads is what OK and Apply write; a text the field refuses stops
+// them, says which field and why, and nothing is written.
+TEST_P(SettingsDialogNumbers, OkAndApplyWriteWhatWasTypedOrNothing)
+{
+    const AmplifierCase& c = GetParam();
+    QLocale::setDefault(c.german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    struct Restore
+    {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    auto amplifier = boost::make_shared<Amplifier>();
+    auto* editor = new AmplifierEditor;
+    SettingsDialog dialog(amplifier, editor);
+    editor->SetSettings(amplifier->GetSettings());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString setting = c.channels ? QStringLiteral("channels") : QStringLiteral("gain");
+    const QVariantMap before = amplifier->GetSettings();
+    TypedNumberBox* field = c.channels ? editor->channels : editor->gain;
+    // The field's tab in front.
+    editor->findChild<QTabWidget*>()->setCurrentIndex(c.channels ? 1 : 0);
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QString::fromUtf8(c.typed));
+    QStringList boxes;
+    {
+        quortest::ModalAnswerer answerer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (c.ending == AmplifierCase::ENTER) {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QTest::keyClick(field, Qt::Key_Tab);
+            // The other tab in front: the refused field must still stop OK and Apply.
+            editor->findChild<QTabWidget*>()->setCurrentIndex(c.channels ? 0 : 1);
+            const auto which = c.ending == AmplifierCase::TAB_OK ? QDialogButtonBox::Ok : QDialogButtonBox::Apply;
+            QPushButton* button = dialog.findChild<QDialogButtonBox*>()->button(which);
+            // Apply is offered once an edit was taken; a refused text is none, but Apply stays
+            // reachable after an earlier edit, as here.
+            button->setEnabled(true);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    if (QString::fromUtf8(c.says).isEmpty()) {
+        EXPECT_EQ(boxes, QStringList());
+        EXPECT_EQ(amplifier->GetSetting(setting).toDouble(), c.value);
+        EXPECT_EQ(dialog.isVisible(), c.ending == AmplifierCase::TAB_APPLY);
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Invalid setting value | The %1 \"%2\"")
+                                        .arg(field->Name(), QString::fromUtf8(c.typed))) ||
+                QString::fromUtf8(c.typed).isEmpty())
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.says))) << boxes[0].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(amplifier->GetSettings(), before) << "nothing is written";
+    EXPECT_EQ(amplifier->GetSetting(setting).toDouble(), c.value);
+    // The refused field is brought to the front, marked, with what was typed.
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(field->toolTip(), field->Problem());
+    if (QString::fromUtf8(c.name) == QStringLiteral("C_GainPastTheRange_Ok"))
+        quortest::GrabEvidence(&dialog, QStringLiteral("settings-dialog-refused-number"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, SettingsDialogNumbers,
+    ::testing::Values(
+        AmplifierCase{"C_GainComma_Ok", false, false, "1,5", AmplifierCase::TAB_OK, 2.5, "is not a number."},
+        AmplifierCase{"C_GainPoint_Enter", false, false, "1.5", AmplifierCase::ENTER, 1.5, ""},
+        AmplifierCase{"C_GainHalf_Apply", false, false, "0.5", AmplifierCase::TAB_APPLY, 0.5, ""},
+        AmplifierCase{"C_GainPastTheRange_Ok", false, false, "600", AmplifierCase::TAB_OK, 2.5,
+                      "is outside the range 0.00 to 500.00."},
+        AmplifierCase{"C_GainNegative_Apply", false, false, "-1", AmplifierCase::TAB_APPLY, 2.5,
+                      "is outside the range"},
+        AmplifierCase{"C_GainExponentPastTheRange_Enter", false, false, "1e3", AmplifierCase::ENTER, 2.5,
+                      "is outside the range"},
+        AmplifierCase{"C_GainLetters_Enter", false, false, "abc", AmplifierCase::ENTER, 2.5, "is not a number."},
+        AmplifierCase{"C_GainEmpty_Apply", false, false, "", AmplifierCase::TAB_APPLY, 2.5,
+                      "The gain is empty: type a number from 0.00 to 500.00."},
+        AmplifierCase{"De_GainComma_Enter", true, false, "1,5", AmplifierCase::ENTER, 1.5, ""},
+        AmplifierCase{"De_GainPoint_Ok", true, false, "1.5", AmplifierCase::TAB_OK, 1.5, ""},
+        AmplifierCase{"De_GainHalf_Enter", true, false, "0.5", AmplifierCase::ENTER, 0.5, ""},
+        AmplifierCase{"De_GainPastTheRange_Apply", true, false, "600", AmplifierCase::TAB_APPLY, 2.5,
+                      "is outside the range 0,00 to 500,00."},
+        AmplifierCase{"De_GainGrouped_Ok", true, false, "1.500,5", AmplifierCase::TAB_OK, 2.5, "is not a number."},
+        AmplifierCase{"De_GainLetters_Ok", true, false, "abc", AmplifierCase::TAB_OK, 2.5, "is not a number."},
+        AmplifierCase{"C_ChannelsWithDecimals_Ok", false, true, "1000.5", AmplifierCase::TAB_OK, 3,
+                      "is not a whole number."},
+        AmplifierCase{"C_ChannelsHalf_Apply", false, true, "1.5", AmplifierCase::TAB_APPLY, 3,
+                      "is not a whole number."},
+        AmplifierCase{"C_ChannelsExponent_Enter", false, true, "1e1", AmplifierCase::ENTER, 10, ""},
+        AmplifierCase{"C_ChannelsPastTheRange_Enter", false, true, "600", AmplifierCase::ENTER, 3,
+                      "is outside the range 1 to 16."},
+        AmplifierCase{"De_ChannelsComma_Ok", true, true, "1,5", AmplifierCase::TAB_OK, 3, "is not a whole number."},
+        AmplifierCase{"De_ChannelsEmpty_Enter", true, true, "", AmplifierCase::ENTER, 3, "is empty"},
+        AmplifierCase{"De_Channels_Apply", true, true, "12", AmplifierCase::TAB_APPLY, 12, ""}),
+    [](const ::testing::TestParamInfo<AmplifierCase>& info) { return std::string(info.param.name); });
 
 // ---- Menu with tool tips -------------------------------------------------------------------
 

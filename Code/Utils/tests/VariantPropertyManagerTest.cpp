@@ -8,6 +8,8 @@
 #include <Utils/VariantEditorFactory.h>
 #include <Utils/VariantPropertyManager.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QDoubleSpinBox>
 #include <QQuaternion>
 #include <QSettings>
@@ -168,7 +170,7 @@ TEST_F(VariantManagerTest, TypingIntoARowRebuildsTheValue)
 
     QSignalSpy changed(&manager, &QtVariantPropertyManager::valueChanged);
     QWidget* y = EditorOf(p, 1);
-    ASSERT_NE(qobject_cast<QDoubleSpinBox*>(y), nullptr);
+    ASSERT_NE(qobject_cast<TypedNumberBox*>(y), nullptr);
     quortest::TypeInto(y, QStringLiteral("5"));
     EXPECT_EQ(p->value(), QVariant::fromValue(QVector3D(1, 5, 3)));
     // The vector's signal is sent while the row's is being delivered, so a listener
@@ -207,7 +209,7 @@ TEST_F(VariantManagerTest, AnEditTheHandlerRefusesLeavesValueAndRows)
     EXPECT_EQ(kept.GetMinimum(), 0.0);
     EXPECT_EQ(kept.GetMaximum(), 10.0);
     EXPECT_EQ(SubValue(p, 0), QVariant(0.0));
-    EXPECT_EQ(qobject_cast<QDoubleSpinBox*>(editors.back().get())->value(), 0.0);
+    EXPECT_EQ(qobject_cast<TypedNumberBox*>(editors.back().get())->value(), 0.0);
     EXPECT_EQ(capture.Warnings(), QStringList{"Failed to set double variant validator value: Order is invalid."});
     for (const QList<QVariant>& signal : changed)
         EXPECT_NE(signal.at(0).value<QtProperty*>(), p);
@@ -278,7 +280,7 @@ TEST_F(VariantManagerTest, UnsupportedTypesAndUnservedManagersGiveNothing)
 {
     EXPECT_EQ(manager.AddProperty(QMetaType::QPolygonF, QStringLiteral("none")), nullptr);
     QtVariantProperty* p = manager.AddProperty(QMetaType::QVector3D, QStringLiteral("v"));
-    EXPECT_NE(qobject_cast<QDoubleSpinBox*>(EditorOf(p, 0)), nullptr);
+    EXPECT_NE(qobject_cast<TypedNumberBox*>(EditorOf(p, 0)), nullptr);
     EXPECT_EQ(factory.CreateEditor(p, nullptr), nullptr); // the vector itself has no editor
 
     VariantPropertyManager other;

@@ -5,10 +5,10 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/FrameworkConstants.h>
+#include <Utils/TypedNumberBox.h>
 #include <Utils/UnitValue.h>
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 
 #include <iterator>
@@ -61,14 +61,18 @@ GridPropertiesGroupBox::GridPropertiesGroupBox(QWidget* parent)
 
     auto* layout = new QFormLayout;
     layout->addRow(tr("Main Color"), editors.CreateColorEditor(KEY_GRID_COLOR, d.m_Colour, DEFAULT_GRID_COLOR));
-    auto* sizeEditor = qobject_cast<QDoubleSpinBox*>(
+    auto* sizeEditor = qobject_cast<TypedNumberBox*>(
         editors.CreateDoubleEditor(KEY_GRID_SIZEVALUE, d.m_SizeValue, 2.0, 0.01, 20000.0, 3));
+    sizeEditor->SetName(tr("grid size value"));
     layout->addRow(tr("Grid Size Value"), sizeEditor);
     auto* sizeUnitEditor =
         qobject_cast<QComboBox*>(editors.CreateEnumEditor(KEY_GRID_SIZEUNIT, units, d.m_SizeUnit, METER_INDEX));
     layout->addRow(tr("Grid Size Unit"), sizeUnitEditor);
-    layout->addRow(tr("Grid Density Value"),
-                   editors.CreateDoubleEditor(KEY_GRID_STEPVALUE, d.m_StepValue, 0.1, 0.001, 100.0, 3));
+    auto* stepEditor = qobject_cast<TypedNumberBox*>(
+        editors.CreateDoubleEditor(KEY_GRID_STEPVALUE, d.m_StepValue, 0.1, 0.001, 100.0, 3));
+    stepEditor->SetName(tr("grid density value"));
+    stepEditor->SetRangeReason(tr("The density follows the grid size: from 1/249.5 of it to half of it."));
+    layout->addRow(tr("Grid Density Value"), stepEditor);
     auto* stepUnitEditor =
         qobject_cast<QComboBox*>(editors.CreateEnumEditor(KEY_GRID_STEPUNIT, units, d.m_StepUnit, METER_INDEX));
     layout->addRow(tr("Grid Density Unit"), stepUnitEditor);
@@ -79,7 +83,7 @@ GridPropertiesGroupBox::GridPropertiesGroupBox(QWidget* parent)
     OnGridSizeUnitComboBoxChanged(editors.m_Enums->value(d.m_SizeUnit));
     OnGridSizeValueChanged();
 
-    DorvanAssert(static_cast<bool>(connect(sizeEditor, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+    DorvanAssert(static_cast<bool>(connect(sizeEditor, &TypedNumberBox::valueChanged, this,
                                            QOverload<double>::of(&GridPropertiesGroupBox::OnGridSizeValueChanged))),
                  "GridPropertiesGroupBox()", "Failed to connect to valueChanged signal");
     DorvanAssert(static_cast<bool>(connect(sizeUnitEditor, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

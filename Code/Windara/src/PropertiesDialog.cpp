@@ -11,6 +11,7 @@
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
 #include <Utils/FrameworkConstants.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -385,6 +386,13 @@ public:
                     continue;
                 auto* label = new QLabel(PropertiesDialog::tr(row.label));
                 QWidget* editor = CreateEditor(row);
+                // A number field's messages name it as its label does, from its first line.
+                if (auto* number = qobject_cast<TypedNumberBox*>(editor)) {
+                    QString name = label->text().section(QLatin1Char('\n'), 0, 0);
+                    if (!name.isEmpty())
+                        name[0] = name[0].toLower();
+                    number->SetName(name);
+                }
                 if (row.toolTip != nullptr) {
                     const QString toolTip = PropertiesDialog::tr(row.toolTip);
                     label->setToolTip(toolTip);
@@ -398,6 +406,23 @@ public:
             layout->addWidget(last);
         layout->addStretch(1);
         return page;
+    }
+
+    // A number field that refuses its text, on any page; its page comes to the front, and a
+    // box says which field and why.
+    bool RefusesANumber(QWidget* dialog)
+    {
+        for (int page = 0; page < m_Tabs->count(); ++page) {
+            TypedNumberBox* refused = TypedNumberBox::FirstRefused(m_Tabs->widget(page));
+            if (refused == nullptr)
+                continue;
+            m_Tabs->setCurrentIndex(page);
+            QMessageBox::warning(dialog, PropertiesDialog::tr("Preferences"), refused->Problem());
+            refused->setFocus();
+            refused->selectAll();
+            return true;
+        }
+        return false;
     }
 
     bool IsValid() { return GetKeyBindingsGroupBox()->IsValid(); }
@@ -465,6 +490,7 @@ public:
     // Children of their pages once placed there.
     KeyBindingsGroupBox* m_KeyBindings = nullptr;
     GridPropertiesGroupBox* m_Grid = nullptr;
+    QTabWidget* m_Tabs = nullptr;
 };
 
 PropertiesDialog::PropertiesDialog(int options, QWidget* parent, Qt::WindowFlags flags)
@@ -480,6 +506,7 @@ PropertiesDialog::PropertiesDialog(int options, QWidget* parent, Qt::WindowFlags
         throw DorvanException<std::logic_error>("Failed to monitor rejected signal.");
 
     auto* tabs = new QTabWidget;
+    m_Impl->m_Tabs = tabs;
     tabs->addTab(m_Impl->CreatePage(GeneralGroups()), tr("General"));
     tabs->addTab(m_Impl->CreatePage(ViewGroups(), m_Impl->GetGridPropertiesGroupBox()), tr("View"));
     tabs->addTab(m_Impl->CreatePage(DesignGroups()), tr("Design"));
@@ -503,6 +530,10 @@ PropertiesDialog::~PropertiesDialog() = default;
 
 void PropertiesDialog::accept()
 {
+    // A number refused where it was typed is not written as the value from before it: the
+    // dialog stays open with every edit.
+    if (m_Impl->RefusesANumber(this))
+        return;
     // The key-binding box has told the user what is wrong; every edit stays.
     if (!m_Impl->IsValid())
         return;

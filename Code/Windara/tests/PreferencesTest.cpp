@@ -1,5 +1,6 @@
 // The preferences dialog and its two group boxes, driven as a user would, over a settings
 // store that keeps each value's type and records the order in which keys are written.
+#include "AwaitOutcome.h"
 #include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
@@ -13,22 +14,22 @@
 #include <System/System.h>
 
 #include <Utils/QtColorEditWidget.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -43,6 +44,7 @@
 using namespace dorvan::kel::windara;
 using dorvan::kel::system::System;
 using dorvan::kel::utils::QtColorEditWidget;
+using dorvan::kel::utils::TypedNumberBox;
 
 namespace {
 
@@ -111,12 +113,15 @@ QString Describe(QWidget* editor)
             items << combo->itemText(i);
         return QStringLiteral("%1 of [%2]").arg(combo->currentText(), items.join(QStringLiteral(", ")));
     }
-    if (auto* spin = qobject_cast<QSpinBox*>(editor))
-        return QStringLiteral("%1 in %2..%3").arg(spin->value()).arg(spin->minimum()).arg(spin->maximum());
-    if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
+    if (auto* field = qobject_cast<TypedNumberBox*>(editor)) {
+        // At the decimals the field shows.
+        const auto shown = [field](double value) {
+            const double scale = field->decimals() >= 0 ? std::pow(10.0, field->decimals()) : 1.0;
+            return QString::number(field->decimals() >= 0 ? std::round(value * scale) / scale : value, 'g', 10);
+        };
         return QStringLiteral("%1 in %2..%3")
-            .arg(QString::number(spin->value(), 'g', 10), QString::number(spin->minimum(), 'g', 10),
-                 QString::number(spin->maximum(), 'g', 10));
+            .arg(shown(field->value()), shown(field->minimum()), shown(field->maximum()));
+    }
     if (auto* check = qobject_cast<QCheckBox*>(editor))
         return check->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     if (auto* colour = qobject_cast<QtColorEditWidget*>(editor)) {
@@ -529,11 +534,11 @@ private slots:
     {
         GridPropertiesGroupBox box(nullptr);
         QVERIFY(ShowActive(box));
-        Type(qobject_cast<QDoubleSpinBox*>(Editor(box, "Grid Density Value")), "0.008");
+        Type(qobject_cast<TypedNumberBox*>(Editor(box, "Grid Density Value")), "0.008");
         box.Save();
         QVERIFY(std::fabs(g_Stored.value("Properties/View/Grid/StepValue").toDouble() - 2 / 249.5) < 1e-12);
         // A smaller grid takes the step down with its upper bound.
-        Type(qobject_cast<QDoubleSpinBox*>(Editor(box, "Grid Size Value")), "1");
+        Type(qobject_cast<TypedNumberBox*>(Editor(box, "Grid Size Value")), "1");
         QCOMPARE(Describe(Editor(box, "Grid Density Value")), QString("0.008 in 0.004..0.5"));
     }
 
@@ -558,6 +563,140 @@ private slots:
         QCOMPARE(g_Stored.value("Properties/View/Grid/StepUnit"), QVariant(0));
         QCOMPARE(g_Stored.value("Properties/View/Grid/SizeValue"), QVariant(10.0));
         QCOMPARE(m_Log->CodeWarnings().join("\n"), QString());
+    }
+
+    // ---- Numbers typed as a user types them -------------------------------------------
+
+    // The grid's size and density and a whole-number row typed into the dialog under the C and
+    // the German locale, then OK: the store gets what was typed, or a box names the field and
+    // why, the dialog stays open (also when another page is in front) and nothing is written.
+    void typedNumbersAreWrittenAsTypedOrRefused_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("typed");
+        // Enter (which presses OK), else Tab, another page brought to the front, and OK clicked.
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("key");
+        // What the store holds afterwards; invalid: refused, with `said` in the box.
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("said");
+        const QString size = "Properties/View/Grid/SizeValue";
+        const QString step = "Properties/View/Grid/StepValue";
+        const QString places = "Properties/General/System/DecimalPlaces";
+        const QString sizeSaid = "The grid size value \"%1\" ";
+        const QString stepSaid = "The grid density value \"%1\" ";
+        const QString placesSaid = "The decimal places \"%1\" ";
+        const QVariant refused;
+        for (const bool german : {false, true}) {
+            const QString locale = german ? "German, " : "C, ";
+            const auto row = [&](const char* name) { return (locale + name).toUtf8(); };
+            const QString sizeRange =
+                german ? "is outside the range 0,010 to 20000,000." : "is outside the range 0.010 to 20000.000.";
+            QTest::newRow(row("size 1,5").constData())
+                << german << "View" << "Grid Size Value" << "1,5" << false << size
+                << (german ? QVariant(1.5) : refused) << sizeSaid.arg("1,5") + "is not a number.";
+            QTest::newRow(row("size 1.5").constData())
+                << german << "View" << "Grid Size Value" << "1.5" << true << size << QVariant(1.5) << QString();
+            QTest::newRow(row("size 0.5").constData())
+                << german << "View" << "Grid Size Value" << "0.5" << false << size << QVariant(0.5) << QString();
+            QTest::newRow(row("size 600").constData())
+                << german << "View" << "Grid Size Value" << "600" << true << size << QVariant(600.0) << QString();
+            QTest::newRow(row("size past the range").constData())
+                << german << "View" << "Grid Size Value" << "30000" << false << size << refused
+                << sizeSaid.arg("30000") + sizeRange;
+            QTest::newRow(row("size -1").constData())
+                << german << "View" << "Grid Size Value" << "-1" << true << size << refused
+                << sizeSaid.arg("-1") + sizeRange;
+            QTest::newRow(row("size 1e3").constData())
+                << german << "View" << "Grid Size Value" << "1e3" << false << size << QVariant(1000.0) << QString();
+            QTest::newRow(row("size abc").constData())
+                << german << "View" << "Grid Size Value" << "abc" << true << size << refused
+                << sizeSaid.arg("abc") + "is not a number.";
+            QTest::newRow(row("size empty").constData())
+                << german << "View" << "Grid Size Value" << "" << false << size << refused
+                << QString("The grid size value is empty: type a number from %1.")
+                       .arg(german ? "0,010 to 20000,000" : "0.010 to 20000.000");
+            // Half the 2 m grid at most.
+            QTest::newRow(row("density past the range").constData())
+                << german << "View" << "Grid Density Value" << "600" << true << step << refused
+                << stepSaid.arg("600") +
+                       (german ? "is outside the range 0,008 to 1,000." : "is outside the range 0.008 to 1.000.") +
+                       " The density follows the grid size: from 1/249.5 of it to half of it.";
+            QTest::newRow(row("density 0.5").constData())
+                << german << "View" << "Grid Density Value" << "0.5" << false << step << QVariant(0.5) << QString();
+            QTest::newRow(row("places 1000.5").constData())
+                << german << "General" << "Decimal places" << "1000.5" << false << places << refused
+                << placesSaid.arg("1000.5") + "is not a whole number.";
+            QTest::newRow(row("places 600").constData())
+                << german << "General" << "Decimal places" << "600" << true << places << refused
+                << placesSaid.arg("600") + "is outside the range 0 to 13.";
+            QTest::newRow(row("places 1e1").constData())
+                << german << "General" << "Decimal places" << "1e1" << false << places << QVariant(10) << QString();
+        }
+        QTest::newRow("German, size 1.000,5") << true << "View" << "Grid Size Value" << "1.000,5" << true << size
+                                              << refused << sizeSaid.arg("1.000,5") + "is not a number.";
+    }
+
+    void typedNumbersAreWrittenAsTypedOrRefused()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, page);
+        QFETCH(QString, label);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, key);
+        QFETCH(QVariant, written);
+        QFETCH(QString, said);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        struct Restore
+        {
+            ~Restore() { QLocale::setDefault(QLocale::c()); }
+        } restore;
+        PropertiesDialog dialog;
+        QVERIFY(ShowActive(dialog));
+        ShowPage(dialog, page);
+        // Found as any spin box, so that the test drives the field whatever its class.
+        auto* field = qobject_cast<QAbstractSpinBox*>(Editor(dialog, label));
+        QVERIFY(field != nullptr);
+        g_Written.clear();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QStringList boxes;
+        {
+            quortest::ModalAnswerer answerer{[&boxes](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->windowTitle() + ": " + box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }};
+            if (enter) {
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                QTest::keyClick(field, Qt::Key_Tab);
+                ShowPage(dialog, "Keyboard Shortcuts");
+                QTest::mouseClick(Button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+            }
+            if (!written.isValid())
+                QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
+        }
+        if (written.isValid()) {
+            QCOMPARE(boxes, QStringList());
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(g_Stored.value(key), written);
+            return;
+        }
+        QCOMPARE(boxes, QStringList{"Preferences: " + said});
+        QVERIFY(dialog.isVisible());
+        QVERIFY(g_Written.isEmpty());
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(field->toolTip(), said);
+        if (label == "Grid Density Value" && !german)
+            quortest::GrabEvidence(&dialog, "preferences-refused-grid-density");
     }
 
     // ---- Dialog pages ----------------------------------------------------------------
@@ -750,7 +889,7 @@ private slots:
 
         PropertiesDialog dialog;
         QVERIFY(ShowActive(dialog));
-        Type(qobject_cast<QSpinBox*>(Editor(dialog, "Decimal places")), "7");
+        Type(qobject_cast<TypedNumberBox*>(Editor(dialog, "Decimal places")), "7");
         Choose(qobject_cast<QComboBox*>(Editor(dialog, "Mass")), "Pound");
         ShowPage(dialog, "Keyboard Shortcuts");
         TypeKey(dialog, "Open Project", "n");
@@ -777,7 +916,7 @@ private slots:
     {
         PropertiesDialog dialog;
         QVERIFY(ShowActive(dialog));
-        Type(qobject_cast<QSpinBox*>(Editor(dialog, "Decimal places")), "7");
+        Type(qobject_cast<TypedNumberBox*>(Editor(dialog, "Decimal places")), "7");
         ShowPage(dialog, "Keyboard Shortcuts");
         TypeKey(dialog, "Open Project", "n");
         {
@@ -806,7 +945,7 @@ private slots:
         Store({{"Properties/General/System/DecimalPlaces", 5}});
         PropertiesDialog dialog;
         QVERIFY(ShowActive(dialog));
-        Type(qobject_cast<QSpinBox*>(Editor(dialog, "Decimal places")), "7");
+        Type(qobject_cast<TypedNumberBox*>(Editor(dialog, "Decimal places")), "7");
         int announced = 0;
         QMetaObject::Connection connection =
             connect(Windara::s_Instance, &Windara::PreferencesChanged, [&] { ++announced; });

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <Utils/TypedNumber.h>
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
-// A number as the user types it into one of the program's number fields (a table's number
-// cell, the times of a section, a window length): the locale's decimal separator and a point are
-// both decimal separators (a point is one in every locale, as in the files); a group separator
-// is refused ("1,500" under English is no 1500, and "1.500" under German no 1500: a typed value
-// is never grouped). Blanks around it are allowed. False, and `value` untouched, for an empty
-// text, anything else, or a value that is not finite.
-bool ReadTypedNumber(const QString& text, double* value);
-
-// A value as such a field shows it: in the locale's form, without group separators, at full
-// precision ("0.1" or "0,1", "1500").
-QString TypedNumberText(double value);
-// The same with `decimals` decimals.
-QString TypedNumberText(double value, int decimals);
+// The program's one reader of typed numbers, and the form in which its fields show them.
+using kel::utils::ReadTypedNumber;
+using kel::utils::TypedNumberText;
 
 } // namespace sismara
 } // namespace quor

@@ -31,6 +31,8 @@
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -254,7 +256,9 @@ inline std::function<void(QWidget*)> AnswerImport(const ImportAnswers& answers, 
                     QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
                     QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
                     auto* text = label != nullptr ? qobject_cast<QLabel*>(label->widget()) : nullptr;
-                    auto* box = field != nullptr ? qobject_cast<QSpinBox*>(field->widget()) : nullptr;
+                    auto* box = field != nullptr
+                                    ? qobject_cast<dorvan::kel::utils::TypedNumberBox*>(field->widget())
+                                    : nullptr;
                     if (text != nullptr && box != nullptr && text->text() == QStringLiteral("What is the frequency?")) {
                         box->selectAll();
                         QTest::keyClicks(box, QString::number(answers.frequency));

@@ -19,8 +19,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -398,6 +400,74 @@ private slots:
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.GetFilePath(), folder.filePath("years.csv"));
         QVERIFY(QSettings().contains(YearDialog::YEAR_PATH_KEY));
+    }
+
+    // A number typed into a cell and OK clicked straight away (the click ends the edit), under
+    // the C and the German locale: the dialog closes with what was typed, or the box names the
+    // cell and why, the dialog stays open and the cell keeps its value.
+    void okAfterTypingIntoACell_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        // The value the dialog gives afterwards; -1: refused, with `refusal` after the text.
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal");
+        const QString numbers = QStringLiteral("is not a number from 0 to 999999.");
+        const QString days = QStringLiteral("is not a whole number from 0 to 999999.");
+        for (const bool german : {false, true}) {
+            const QString locale = german ? QStringLiteral("German, ") : QStringLiteral("C, ");
+            const auto row = [&](const char* name) { return (locale + name).toUtf8(); };
+            QTest::newRow(row("weight 1,5").constData())
+                << german << int(WEIGHT) << "1,5" << (german ? 1.5 : -1.0) << (german ? QString() : numbers);
+            QTest::newRow(row("weight 1.5").constData()) << german << int(WEIGHT) << "1.5" << 1.5 << QString();
+            QTest::newRow(row("height 0.5").constData()) << german << int(HEIGHT) << "0.5" << 0.5 << QString();
+            QTest::newRow(row("weight 600").constData()) << german << int(WEIGHT) << "600" << 600.0 << QString();
+            QTest::newRow(row("weight past the range").constData())
+                << german << int(WEIGHT) << "1e7" << -1.0 << numbers;
+            QTest::newRow(row("weight -1").constData()) << german << int(WEIGHT) << "-1" << -1.0 << numbers;
+            QTest::newRow(row("days 1e3").constData()) << german << int(DAYS) << "1e3" << 1000.0 << QString();
+            QTest::newRow(row("height abc").constData()) << german << int(HEIGHT) << "abc" << -1.0 << numbers;
+            QTest::newRow(row("days 1000.5").constData()) << german << int(DAYS) << "1000.5" << -1.0 << days;
+        }
+        QTest::newRow("German, days 1000,5") << true << int(DAYS) << "1000,5" << -1.0 << days;
+        QTest::newRow("German, weight 1.000,5") << true << int(WEIGHT) << "1.000,5" << -1.0 << numbers;
+    }
+    void okAfterTypingIntoACell()
+    {
+        QFETCH(bool, german);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        YearDialog dialog;
+        dialog.show();
+        QTableView* table = Table(dialog);
+        Type(table, 0, WEIGHT, "80");
+        Type(table, 0, HEIGHT, "1.75");
+        Type(table, 0, DAYS, "200");
+        const QVariant before = Value(table, 0, column);
+        BoxSeen box;
+        std::deque<ModalScript::Answer> answers;
+        if (!refusal.isEmpty())
+            answers.push_back(AnswerBox(&box));
+        ModalScript script(answers);
+        ClickCell(table, Cell(table, 0, column));
+        KeyIn(typed);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QUOR_COMPARE_EVENTUALLY(script.Left(), 0, 30000);
+        QCOMPARE(script.Unexpected(), 0);
+        if (refusal.isEmpty()) {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(Value(table, 0, column).toDouble(), value);
+            return;
+        }
+        QCOMPARE(box.text, QStringLiteral("Row 1, \"%1\": \"%2\" %3").arg(dialog.GetHeaders()[column], typed, refusal));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Value(table, 0, column), before);
     }
 
     void patternDialogHasOnlyItsButtons()

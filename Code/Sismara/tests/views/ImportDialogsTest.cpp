@@ -3,6 +3,8 @@
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 
@@ -15,14 +17,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::TypedNumberBox;
 using dorvan::kel::utils::UnitValue;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::DataLOGFileChannelDescriptor;
@@ -78,8 +81,8 @@ TEST_P(CsvDialogTest, ShowsTheRowsTheFileNeeds)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ASSERT_NE(RowField<QComboBox>(dialog, UNIT), nullptr);
     auto* stamps = RowField<QCheckBox>(dialog, TIME_STAMPS);
-    auto* xColumn = RowField<QSpinBox>(dialog, X_COLUMN);
-    auto* frequency = RowField<QSpinBox>(dialog, FREQUENCY);
+    auto* xColumn = RowField<TypedNumberBox>(dialog, X_COLUMN);
+    auto* frequency = RowField<TypedNumberBox>(dialog, FREQUENCY);
     ASSERT_EQ(stamps != nullptr, c.hasTimeStamps);
     ASSERT_EQ(xColumn != nullptr, c.hasXColumn);
     ASSERT_NE(frequency, nullptr);
@@ -155,7 +158,7 @@ TEST_P(CsvFrequencyTest, TypedAndConfirmedWithOk)
     CSVPropertiesDialog dialog(3);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* frequency = RowField<QSpinBox>(dialog, FREQUENCY);
+    auto* frequency = RowField<TypedNumberBox>(dialog, FREQUENCY);
     frequency->setFocus();
     frequency->selectAll();
     QTest::keyClick(frequency, Qt::Key_Delete);
@@ -193,6 +196,158 @@ INSTANTIATE_TEST_SUITE_P(Rates, CsvFrequencyTest,
                                            FrequencyCase{"Highest", "999999", 999999}, FrequencyCase{"Zero", "0", 0},
                                            FrequencyCase{"Nothing", "", 0}),
                          [](const ::testing::TestParamInfo<FrequencyCase>& info) { return info.param.name; });
+
+// ------------------------------------------------------------------ Typed as a user types
+
+struct LocaleScope
+{
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+struct TypedOptionCase
+{
+    const char* name;
+    QLocale::Language language;
+    // The row typed into, the text, and whether Enter (which presses OK) or Tab then a click on
+    // OK ends it.
+    const char* row;
+    const char* typed;
+    bool enter;
+    // What the opener reads after OK (the rate, or the one-based X column); 0: the field is
+    // refused, a box names it and the dialog stays open with the value before.
+    int read;
+};
+
+void PrintTo(const TypedOptionCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvTypedOptionTest : public ::testing::TestWithParam<TypedOptionCase>
+{
+};
+
+// Each text typed into the frequency or the X column is read as it was meant, or refused: never
+// another number (a spin box read "1000.5" as 10005 samples/s, "1e3" as 13, "-1" as 1).
+TEST_P(CsvTypedOptionTest, TheOpenerReadsWhatWasTypedOrTheDialogSaysWhichFieldRefusesIt)
+{
+    const TypedOptionCase& c = GetParam();
+    LocaleScope locale(c.language == QLocale::German ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    // Six columns: X may be column 1 to 4.
+    CSVPropertiesDialog dialog(6);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString label = QString::fromLatin1(c.row);
+    // Found as any spin box, so that the test drives the field whatever its class.
+    auto* field = RowField<QAbstractSpinBox>(dialog, label);
+    ASSERT_NE(field, nullptr);
+    const bool frequencyRow = label == FREQUENCY;
+    const int before = frequencyRow ? dialog.GetFrequency() : dialog.GetXColumn() + 1;
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QString::fromUtf8(c.typed));
+    QStringList boxes;
+    {
+        quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        if (c.enter) {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+        // The refusal's box is answered by the answerer's timer; an accepted dialog opens none.
+        if (c.read == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.isEmpty(); }, 30000)) << "awaited the refusal's box";
+        }
+    }
+    const int read = frequencyRow ? dialog.GetFrequency() : dialog.GetXColumn() + 1;
+    if (c.read != 0) {
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(boxes, QStringList());
+        return;
+    }
+    const QString typed = QString::fromUtf8(c.typed);
+    const QString said = frequencyRow
+                             ? QStringLiteral("Sampling frequency | ") +
+                                   (typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
+                                                    : QStringLiteral("\"%1\" is not a sampling frequency").arg(typed)) +
+                                   QStringLiteral(": type the recording's rate in samples per second, a whole "
+                                                  "number from 1 to 999999.")
+                             : QStringLiteral("X column | ") +
+                                   (typed.isEmpty() ? QStringLiteral("No X column is typed in")
+                                                    : QStringLiteral("\"%1\" is not an X column").arg(typed)) +
+                                   QStringLiteral(": type the number of the column that holds X, a whole number "
+                                                  "from 1 to 4.");
+    EXPECT_EQ(boxes, QStringList{said});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(read, before) << "the value before stays";
+    // The field keeps the text and says why on itself.
+    EXPECT_EQ(field->text(), typed);
+    EXPECT_FALSE(field->toolTip().isEmpty());
+    if (QString::fromLatin1(c.name) == QStringLiteral("C_FrequencyWithDecimals"))
+        quortest::GrabEvidence(&dialog, QStringLiteral("csv-options-refused-frequency"));
+
+    // Typed again with a number the field takes, OK gives it to the opener.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, frequencyRow ? QStringLiteral("1000") : QStringLiteral("4"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(frequencyRow ? dialog.GetFrequency() : dialog.GetXColumn() + 1, frequencyRow ? 1000 : 4);
+}
+
+const QLocale::Language C = QLocale::C;
+const QLocale::Language De = QLocale::German;
+const char* const F = "What is the frequency?";
+const char* const X = "Which column is the X column?";
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, CsvTypedOptionTest,
+    ::testing::Values(
+        // The sampling frequency: a whole number of samples per second, 1 to 999999.
+        TypedOptionCase{"C_FrequencyCommaIsNoGroupSeparator", C, F, "1,5", false, 0},
+        TypedOptionCase{"C_FrequencyHalf", C, F, "1.5", true, 0},
+        TypedOptionCase{"C_FrequencyBelowOne", C, F, "0.5", false, 0},
+        TypedOptionCase{"C_Frequency600", C, F, "600", true, 600},
+        TypedOptionCase{"C_FrequencyPastTheRange", C, F, "1000000", false, 0},
+        TypedOptionCase{"C_FrequencyNegative", C, F, "-1", true, 0},
+        TypedOptionCase{"C_FrequencyExponent", C, F, "1e3", false, 1000},
+        TypedOptionCase{"C_FrequencyLetters", C, F, "abc", true, 0},
+        TypedOptionCase{"C_FrequencyEmpty", C, F, "", false, 0},
+        TypedOptionCase{"C_FrequencyWithDecimals", C, F, "1000.5", true, 0},
+        TypedOptionCase{"De_FrequencyComma", De, F, "1,5", true, 0},
+        TypedOptionCase{"De_FrequencyPoint", De, F, "1.5", false, 0},
+        TypedOptionCase{"De_FrequencyBelowOne", De, F, "0.5", true, 0},
+        TypedOptionCase{"De_Frequency600", De, F, "600", false, 600},
+        TypedOptionCase{"De_FrequencyNegative", De, F, "-1", false, 0},
+        TypedOptionCase{"De_FrequencyExponent", De, F, "1e3", true, 1000},
+        TypedOptionCase{"De_FrequencyLetters", De, F, "abc", false, 0},
+        TypedOptionCase{"De_FrequencyEmpty", De, F, "", true, 0},
+        TypedOptionCase{"De_FrequencyWithDecimals", De, F, "1000,5", false, 0},
+        // A point is a decimal point in every locale, never a German group separator.
+        TypedOptionCase{"De_FrequencyPointIsNoGroupSeparator", De, F, "1.000", true, 1},
+        // The X column: a whole column number, 1 to 4 of six columns.
+        TypedOptionCase{"C_XColumnComma", C, X, "1,5", true, 0},
+        TypedOptionCase{"C_XColumnHalf", C, X, "1.5", false, 0},
+        TypedOptionCase{"C_XColumnBelowOne", C, X, "0.5", true, 0},
+        TypedOptionCase{"C_XColumnPastTheRange", C, X, "600", false, 0},
+        TypedOptionCase{"C_XColumnNegative", C, X, "-1", true, 0},
+        TypedOptionCase{"C_XColumnExponentPastTheRange", C, X, "1e3", false, 0},
+        TypedOptionCase{"C_XColumnLetters", C, X, "abc", true, 0},
+        TypedOptionCase{"C_XColumnEmpty", C, X, "", false, 0},
+        TypedOptionCase{"C_XColumnThree", C, X, "3", true, 3},
+        TypedOptionCase{"De_XColumnComma", De, X, "1,5", false, 0},
+        TypedOptionCase{"De_XColumnPastTheRange", De, X, "600", true, 0},
+        TypedOptionCase{"De_XColumnWithDecimals", De, X, "2,0", false, 2},
+        TypedOptionCase{"De_XColumnLetters", De, X, "abc", false, 0}),
+    [](const ::testing::TestParamInfo<TypedOptionCase>& info) { return info.param.name; });
 
 TEST(CsvDialogTest, OkAcceptsWithTheChosenUnitAndCancelRejects)
 {

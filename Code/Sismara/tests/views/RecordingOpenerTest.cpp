@@ -33,7 +33,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QSpinBox>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -119,7 +118,7 @@ std::function<void(QWidget*)> AcceptOptions(std::function<void(QWidget*)> config
 std::function<void(QWidget*)> AcceptOptionsAt1000Hz()
 {
     return AcceptOptions([](QWidget* dialog) {
-        if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
+        if (auto* frequency = viewstest::FrequencyBox(dialog))
             frequency->setValue(1000);
     });
 }
@@ -224,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         SineCase{"DataLog", &sinefixture::DataLog, nullptr, 0.6e-4},
         SineCase{"ThreeColumnsAtATypedRate", &sinefixture::ThreeColumns,
                  [](QWidget* dialog) {
-                     QSpinBox* frequency = viewstest::FrequencyBox(dialog);
+                     auto* frequency = viewstest::FrequencyBox(dialog);
                      frequency->selectAll();
                      QTest::keyClicks(frequency, QStringLiteral("1000"));
                  },
@@ -370,7 +369,7 @@ TEST_P(SeparatorEndsEveryLineTest, ReadsTheValuesWithoutAColumnMore)
             dialog->findChild<QCheckBox*>()->click();
             return;
         }
-        QSpinBox* frequency = viewstest::FrequencyBox(dialog);
+        auto* frequency = viewstest::FrequencyBox(dialog);
         frequency->selectAll();
         QTest::keyClicks(frequency, QString::number(rate));
     });
@@ -876,7 +875,7 @@ TEST_F(RecordingOpenerTest, AnOpenerCanBeUsedAgain)
     OpenBiometricAnd3rdPartyFile opener;
     Events events(opener);
     quortest::ModalAnswerer answerer(AcceptOptions([](QWidget* dialog) {
-        if (QSpinBox* frequency = viewstest::FrequencyBox(dialog))
+        if (auto* frequency = viewstest::FrequencyBox(dialog))
             frequency->setValue(1000);
     }));
     opener.AsynchronousOpenFile(sinefixture::DataLog());

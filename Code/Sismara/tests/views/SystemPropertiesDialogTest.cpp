@@ -10,6 +10,8 @@
 #include <Sismara/views/SystemPropertiesDialog.h>
 #include <Sismara/views/WBACGIHPropertiesWidgets.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <AwaitOutcome.h>
 #include <Evidence.h>
 #include <ModalAnswerer.h>
@@ -27,14 +29,17 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::TypedNumberBox;
 using quortest::ModalScript;
 
 namespace {
@@ -275,7 +280,7 @@ private slots:
             SystemPropertiesDialog dialog(nullptr, {});
             dialog.show();
             RawInput<QCheckBox>(dialog, "Always offset the data:")->click();
-            TypeInto(RawInput<QSpinBox>(dialog, "Number of averages:"), "2048");
+            TypeInto(RawInput<TypedNumberBox>(dialog, "Number of averages:"), "2048");
             QWidget* exposure = Tab(dialog, "ISO 2631 5 2004 View");
             TypeInto(exposure->findChildren<QDoubleSpinBox*>()[0], "7.5");
             Press(dialog, QDialogButtonBox::Ok);
@@ -290,7 +295,7 @@ private slots:
         SystemPropertiesDialog again(nullptr, {});
         QVERIFY(RawInput<QCheckBox>(again, "Always offset the data:")->isChecked());
         QVERIFY(!RawInput<QCheckBox>(again, "Always overlay digital data:")->isChecked());
-        QCOMPARE(RawInput<QSpinBox>(again, "Number of averages:")->value(), 2048);
+        QCOMPARE(RawInput<TypedNumberBox>(again, "Number of averages:")->value(), 2048.0);
         QCOMPARE(Tab(again, "ISO 2631 5 2004 View")->findChildren<QDoubleSpinBox*>()[0]->value(), 7.5);
     }
 
@@ -304,7 +309,7 @@ private slots:
         const QString folder = QFileInfo(file).absolutePath();
         SystemPropertiesDialog dialog(nullptr, {});
         dialog.show();
-        TypeInto(RawInput<QSpinBox>(dialog, "Number of averages:"), "2048");
+        TypeInto(RawInput<TypedNumberBox>(dialog, "Number of averages:"), "2048");
         QVERIFY(QDir(folder).removeRecursively());
         {
             QFile stand(folder);
@@ -331,7 +336,7 @@ private slots:
                                     ". Check that the file can be written, then press OK again."});
         QVERIFY(open);
         QCOMPARE(result, int(QDialog::Rejected));
-        QCOMPARE(RawInput<QSpinBox>(dialog, "Number of averages:")->value(), 2048);
+        QCOMPARE(RawInput<TypedNumberBox>(dialog, "Number of averages:")->value(), 2048.0);
 
         Press(dialog, QDialogButtonBox::Ok);
         QVERIFY(!dialog.isVisible());
@@ -339,6 +344,114 @@ private slots:
         QCOMPARE(QSettings().value(AVERAGES).toUInt(), 2048u);
         QSettings written(file, QSettings::IniFormat);
         QCOMPARE(written.value(AVERAGES).toUInt(), 2048u);
+    }
+
+    // The default number of averages typed as a user types it, under the C and the German
+    // locale: OK writes what was typed, or says which field refuses its text and why, stays
+    // open on its tab (also from another tab) and writes nothing.
+    void typedAveragesAreWrittenAsTypedOrRefused_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("typed");
+        // Enter (which presses OK), else Tab, then OK clicked.
+        QTest::addColumn<bool>("enter");
+        // Another tab brought to the front before OK.
+        QTest::addColumn<bool>("away");
+        // The number written; 0: refused with `said`.
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("said");
+        const QString field = QStringLiteral("The number of averages \"%1\" ");
+        const QString range = QStringLiteral("is outside the range 1 to 20000.");
+        for (const bool german : {false, true}) {
+            const QString locale = german ? QStringLiteral("German") : QStringLiteral("C");
+            const auto row = [&](const char* name) { return (locale + QStringLiteral(", ") + name).toUtf8(); };
+            QTest::newRow(row("1,5").constData()) << german << "1,5" << false << false << 0
+                                      << field.arg("1,5") + (german ? "is not a whole number." : "is not a number.");
+            QTest::newRow(row("1.5").constData()) << german << "1.5" << true << false << 0
+                                      << field.arg("1.5") + "is not a whole number.";
+            QTest::newRow(row("0.5").constData()) << german << "0.5" << false << true << 0
+                                      << field.arg("0.5") + "is not a whole number.";
+            QTest::newRow(row("600").constData()) << german << "600" << true << false << 600 << QString();
+            QTest::newRow(row("past the range").constData()) << german << "30000" << false << false << 0
+                                                 << field.arg("30000") + range;
+            QTest::newRow(row("-1").constData()) << german << "-1" << true << true << 0 << field.arg("-1") + range;
+            QTest::newRow(row("1e3").constData()) << german << "1e3" << false << false << 1000 << QString();
+            QTest::newRow(row("abc").constData())
+                << german << "abc" << true << false << 0 << field.arg("abc") + "is not a number.";
+            QTest::newRow(row("empty").constData()) << german << "" << false << false << 0
+                                        << "The number of averages is empty: type a number from 1 to 20000.";
+            QTest::newRow(row("1000.5").constData()) << german << "1000.5" << true << false << 0
+                                         << field.arg("1000.5") + "is not a whole number.";
+        }
+        QTest::newRow("German, 1000,5") << true << "1000,5" << false << false << 0
+                                        << field.arg("1000,5") + "is not a whole number.";
+        // A point is a decimal point in every locale, never a German group separator.
+        QTest::newRow("German, a point is no group separator") << true << "1.000" << true << false << 1 << QString();
+    }
+    void typedAveragesAreWrittenAsTypedOrRefused()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(bool, away);
+        QFETCH(int, written);
+        QFETCH(QString, said);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        QSettings().setValue(AVERAGES, 512);
+        const QVariantMap before = AllSettings();
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Found as any spin box, so that the test drives the field whatever its class.
+        QAbstractSpinBox* averages = RawInput<QAbstractSpinBox>(dialog, "Number of averages:");
+        QVERIFY(averages != nullptr);
+        averages->setFocus();
+        QTest::keyClick(averages, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(averages, Qt::Key_Backspace);
+        QTest::keyClicks(averages, typed);
+        QStringList boxes;
+        {
+            quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->windowTitle() + ": " + box->text();
+                    if (boxes.size() == 1)
+                        quortest::GrabEvidence(box, "properties-dialog-refused-averages");
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            if (enter && !away) {
+                QTest::keyClick(averages, Qt::Key_Return);
+            } else {
+                QTest::keyClick(averages, Qt::Key_Tab);
+                if (away)
+                    Tabs(dialog)->setCurrentWidget(Tab(dialog, "FFT Data View"));
+                Press(dialog, QDialogButtonBox::Ok);
+            }
+            if (written == 0)
+                QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
+        }
+        if (written != 0) {
+            QCOMPARE(boxes, QStringList());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(QSettings().value(AVERAGES).toInt(), written);
+            return;
+        }
+        QCOMPARE(boxes, QStringList{"Properties: " + said});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Tabs(dialog)->currentWidget(), Tab(dialog, "Raw Data View"));
+        QCOMPARE(averages->text(), typed);
+        QCOMPARE(averages->toolTip(), said);
+        QCOMPARE(AllSettings(), before);
+        if (typed == "1000.5" && !german)
+            quortest::GrabEvidence(&dialog, "properties-dialog-refused-averages-field");
+
+        // Typed again with a number the field takes, OK writes it.
+        TypeInto(averages, "2048");
+        Press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QSettings().value(AVERAGES).toInt(), 2048);
     }
 
     void overlayColourIsChosenInTheColourDialog()

@@ -12,10 +12,11 @@ namespace utils {
 
 class FactoryEditors;
 
-// Double spin boxes (QDoubleSpinBox) for the properties of the double managers it serves, with
-// the property's range, step and decimals. A typed number reaches the manager when the editing
-// is finished (Enter, or leaving the box), so that no half-typed number is clamped; the box
-// follows the manager.
+// Number fields (TypedNumberBox) for the properties of the double managers it serves, with the
+// property's range and step, showing the property's decimals; the field's messages name the
+// property. A typed number reaches the manager when the editing is finished (Enter, or leaving
+// the field) with a value the field takes, as typed; a text it refuses never does (the field
+// says why, and the manager keeps its value). The field follows the manager.
 class UTILS_EXPORT QtDoubleSpinBoxFactory : public QtAbstractEditorFactory<QtDoublePropertyManager>
 {
     Q_OBJECT

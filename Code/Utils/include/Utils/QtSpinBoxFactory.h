@@ -12,9 +12,11 @@ namespace utils {
 
 class FactoryEditors;
 
-// Spin boxes (QSpinBox) for the properties of the int managers it serves, with the property's
-// range and step. A typed number reaches the manager when the editing is finished (Enter, or
-// leaving the box), so that no half-typed number is clamped; the box follows the manager.
+// Number fields (TypedNumberBox, whole numbers) for the properties of the int managers it
+// serves, with the property's range and step; the field's messages name the property. A typed
+// number reaches the manager when the editing is finished (Enter, or leaving the field) with a
+// value the field takes; a text it refuses never does (the field says why, and the manager
+// keeps its value). The field follows the manager.
 class UTILS_EXPORT QtSpinBoxFactory : public QtAbstractEditorFactory<QtIntPropertyManager>
 {
     Q_OBJECT

@@ -19,8 +19,10 @@ class SettingsWidgetIF;
 // Puts a settings editor above OK, Cancel and Apply and writes the edited values into a
 // setting-based object. Apply is offered once the editor reports an edit and withdrawn after
 // a successful apply; OK applies and closes. A change set the object refuses is shown in a
-// critical box "Failed to apply setting: <reason>", and the dialog stays as it was. Cancel
-// writes nothing; what Apply wrote stays.
+// critical box "Failed to apply setting: <reason>", and the dialog stays as it was. While a
+// number field of the editor (TypedNumberBox) refuses its text, OK and Apply write nothing: a
+// box says which field and why (the field's own Problem()), the field comes to the front, and
+// the dialog stays open. Cancel writes nothing; what Apply wrote stays.
 //
 // The dialog keeps the object alive and owns the editor. It does not fill the editor: the
 // caller does, before showing the dialog. Throws DorvanException<std::invalid_argument> for

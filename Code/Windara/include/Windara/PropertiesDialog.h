@@ -14,7 +14,8 @@ class PropertiesDialogImpl;
 
 // The framework's preferences: one tab per page (general, view, design, import and export,
 // keyboard shortcuts, an outside tool), each setting edited in a labelled row. Every editor
-// shows the stored value, or the setting's default; OK checks the key bindings, writes every
+// shows the stored value, or the setting's default; OK checks the number fields (one that
+// refuses its text stops it with a box saying which and why) and the key bindings, writes every
 // setting shown and announces the change through Windara's PreferencesChanged; Cancel writes
 // nothing.
 //

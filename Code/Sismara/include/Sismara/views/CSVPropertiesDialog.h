@@ -36,7 +36,8 @@ public:
     kel::utils::UnitValue::Unit GetUnit() const;
 
 public slots:
-    // Refuses, with a box that says so, a frequency the box cannot take.
+    // Refuses, with a box that says which and why, while the frequency or the X column refuses
+    // its text; the dialog then stays open with what was typed.
     void accept() override;
 
 private:

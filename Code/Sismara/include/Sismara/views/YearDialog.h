@@ -22,7 +22,7 @@ class YearDialogImpl;
 // days per year; an empty row always waits at the bottom. The units of weight and height are
 // chosen above the table (a change of unit converts what is shown), and a year file path is
 // remembered. What a cell cannot hold is refused where it is typed, with a box naming the
-// cell.
+// cell and why; OK pressed with such a text in a cell shows that box and stays open.
 class SISMARA_EXPORT YearDialog : public QDialog
 {
     Q_OBJECT
@@ -47,6 +47,10 @@ public:
     QList<YearEntry> GetYears();
     QString GetFilePath();
     QStringList GetHeaders();
+
+public slots:
+    // Closes the dialog, unless an edit of a cell was refused and its box is still to come.
+    void accept() override;
 
 protected slots:
     void OnAccepted();

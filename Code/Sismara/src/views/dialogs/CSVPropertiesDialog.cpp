@@ -1,14 +1,13 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace dorvan {
@@ -16,6 +15,7 @@ namespace quor {
 namespace sismara {
 
 using kel::utils::DorvanAssert;
+using kel::utils::TypedNumberBox;
 using kel::utils::UnitValue;
 
 class CSVPropertiesDialogImpl
@@ -23,13 +23,9 @@ class CSVPropertiesDialogImpl
 public:
     int columns = 0;
     QCheckBox* firstColumn = nullptr;
-    QSpinBox* xColumn = nullptr;
-    QSpinBox* frequency = nullptr;
+    TypedNumberBox* xColumn = nullptr;
+    TypedNumberBox* frequency = nullptr;
     QComboBox* unit = nullptr;
-    // What the user last typed into the frequency box, until the box's value changes: the box
-    // puts its previous value back for a text it cannot take when it loses the focus.
-    QString typedFrequency;
-    bool frequencyTyped = false;
 };
 
 namespace {
@@ -61,24 +57,22 @@ CSVPropertiesDialog::CSVPropertiesDialog(int columns)
     if (columns > 3) {
         d->firstColumn = new QCheckBox(form);
         rows->addRow(QStringLiteral("Is the first row for frequency/timestamp?"), d->firstColumn);
-        d->xColumn = new QSpinBox(form);
+        d->xColumn = new TypedNumberBox(form);
+        d->xColumn->SetName(QStringLiteral("X column"));
+        d->xColumn->SetWholeNumber(true);
         // X can be any column with two more after it for Y and Z: a file may hold several
         // sensors side by side, or other columns before them.
         d->xColumn->setRange(1, columns - 2);
+        d->xColumn->setValue(1);
         rows->addRow(QStringLiteral("Which column is the X column?"), d->xColumn);
     }
     if (columns >= 3) {
-        d->frequency = new QSpinBox(form);
+        d->frequency = new TypedNumberBox(form);
+        d->frequency->SetName(QStringLiteral("sampling frequency"));
+        d->frequency->SetWholeNumber(true);
         d->frequency->setRange(LOWEST_FREQUENCY, HIGHEST_FREQUENCY);
         d->frequency->setValue(160);
         rows->addRow(QStringLiteral("What is the frequency?"), d->frequency);
-        if (auto* edit = d->frequency->findChild<QLineEdit*>())
-            connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-                d->typedFrequency = text;
-                d->frequencyTyped = true;
-            });
-        // Arrows and the wheel change the value without typing.
-        connect(d->frequency, qOverload<int>(&QSpinBox::valueChanged), this, [this] { d->frequencyTyped = false; });
     }
     if (d->firstColumn != nullptr)
         connect(d->firstColumn, &QCheckBox::stateChanged, this, &CSVPropertiesDialog::OnFirstColumnChanged);
@@ -94,24 +88,33 @@ CSVPropertiesDialog::~CSVPropertiesDialog() = default;
 
 void CSVPropertiesDialog::accept()
 {
-    // A frequency the box cannot take is said, not silently replaced by the box's last value:
-    // a recording read at another rate than its own gives wrong results without a sign.
-    bool typedIsFrequency = false;
-    const int typedValue = d->typedFrequency.trimmed().toInt(&typedIsFrequency);
-    typedIsFrequency = typedIsFrequency && typedValue >= LOWEST_FREQUENCY && typedValue <= HIGHEST_FREQUENCY;
-    if (d->frequency != nullptr && d->frequency->isEnabled() &&
-        (!d->frequency->hasAcceptableInput() || (d->frequencyTyped && !typedIsFrequency))) {
-        const QString typed = d->frequencyTyped ? d->typedFrequency.trimmed() : d->frequency->text();
-        const QString what = typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
-                                             : QString("\"%1\" is not a sampling frequency").arg(typed);
-        QMessageBox::warning(this, QStringLiteral("Sampling frequency"),
-                             QString("%1: type the recording's rate in samples per second, a whole number from %2 to %3.")
-                                 .arg(what)
-                                 .arg(LOWEST_FREQUENCY)
-                                 .arg(HIGHEST_FREQUENCY));
-        d->frequencyTyped = false;
-        d->frequency->setFocus();
-        d->frequency->selectAll();
+    // A field that refuses its text is said, not replaced by its value from before: a
+    // recording read at another rate than its own, or from other columns, gives wrong results
+    // without a sign.
+    TypedNumberBox* refused = TypedNumberBox::FirstRefused(this);
+    if (refused != nullptr) {
+        const QString typed = refused->text().trimmed();
+        if (refused == d->frequency) {
+            const QString what = typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
+                                                 : QString("\"%1\" is not a sampling frequency").arg(typed);
+            QMessageBox::warning(
+                this, QStringLiteral("Sampling frequency"),
+                QString("%1: type the recording's rate in samples per second, a whole number from %2 to %3.")
+                    .arg(what)
+                    .arg(LOWEST_FREQUENCY)
+                    .arg(HIGHEST_FREQUENCY));
+        } else {
+            const QString what = typed.isEmpty() ? QStringLiteral("No X column is typed in")
+                                                 : QString("\"%1\" is not an X column").arg(typed);
+            QMessageBox::warning(
+                this, QStringLiteral("X column"),
+                QString("%1: type the number of the column that holds X, a whole number from %2 to %3.")
+                    .arg(what)
+                    .arg(refused->minimum())
+                    .arg(refused->maximum()));
+        }
+        refused->setFocus();
+        refused->selectAll();
         return;
     }
     QDialog::accept();
@@ -136,9 +139,15 @@ bool CSVPropertiesDialog::IsFirstColumnFrequency() const
     return d->firstColumn != nullptr && d->firstColumn->isChecked();
 }
 
-int CSVPropertiesDialog::GetXColumn() const { return d->xColumn != nullptr ? d->xColumn->value() - 1 : 0; }
+int CSVPropertiesDialog::GetXColumn() const
+{
+    return d->xColumn != nullptr ? static_cast<int>(d->xColumn->value()) - 1 : 0;
+}
 
-int CSVPropertiesDialog::GetFrequency() const { return d->frequency != nullptr ? d->frequency->value() : 0; }
+int CSVPropertiesDialog::GetFrequency() const
+{
+    return d->frequency != nullptr ? static_cast<int>(d->frequency->value()) : 0;
+}
 
 UnitValue::Unit CSVPropertiesDialog::GetUnit() const
 {

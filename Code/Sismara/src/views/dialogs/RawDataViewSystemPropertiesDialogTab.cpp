@@ -1,5 +1,7 @@
 #include "views/dialogs/RawDataViewSystemPropertiesDialogTab.h"
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 
 namespace dorvan {
 namespace quor {
@@ -53,7 +54,9 @@ RawDataViewSystemPropertiesDialogTab::RawDataViewSystemPropertiesDialogTab(QWidg
     m_OverlayDigital->setChecked(settings.value(OVERLAY_DIGITAL_KEY, false).toBool());
     ShowColour(QColor(settings.value(OVERLAY_DIGITAL_COLOR_KEY, QStringLiteral("#00FF00")).toString()));
 
-    m_Averages = new QSpinBox;
+    m_Averages = new kel::utils::TypedNumberBox;
+    m_Averages->SetName(QStringLiteral("number of averages"));
+    m_Averages->SetWholeNumber(true);
     m_Averages->setRange(1, 20000);
     m_Averages->setValue(settings.value(NUMBER_OF_AVERAGES_KEY, 512).toInt());
 

@@ -8,7 +8,14 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+class TypedNumberBox;
+}
+} // namespace kel
+} // namespace dorvan
 
 namespace dorvan {
 namespace quor {
@@ -38,7 +45,7 @@ private:
     QLabel* m_Swatch = nullptr;
     QColor m_Colour;
     QPushButton* m_Select = nullptr;
-    QSpinBox* m_Averages = nullptr;
+    kel::utils::TypedNumberBox* m_Averages = nullptr;
 };
 
 } // namespace sismara

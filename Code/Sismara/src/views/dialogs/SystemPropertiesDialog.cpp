@@ -3,6 +3,8 @@
 #include "views/dialogs/RawDataViewSystemPropertiesDialogTab.h"
 #include "views/dialogs/SystemPropertiesDialogTabs.h"
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMessageBox>
@@ -59,7 +61,18 @@ SystemPropertiesDialog::~SystemPropertiesDialog() = default;
 void SystemPropertiesDialog::OnSaveProperties()
 {
     // Nothing is saved while a tab holds inputs that cannot be used: the dialog stays open on
-    // that tab with the user's edits.
+    // that tab with the user's edits. A field that refuses its text comes first: it says
+    // which it is and why, and the value before it would be saved in its place.
+    for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {
+        kel::utils::TypedNumberBox* refused = kel::utils::TypedNumberBox::FirstRefused(tab);
+        if (refused == nullptr)
+            continue;
+        d->tabWidget->setCurrentWidget(tab);
+        QMessageBox::warning(this, QStringLiteral("Properties"), refused->Problem());
+        refused->setFocus();
+        refused->selectAll();
+        return;
+    }
     for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {
         const QString problem = tab->InputProblem();
         if (problem.isEmpty())

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -48,6 +50,8 @@ public:
     YearEntriesModel* model = nullptr;
     QTableView* table = nullptr;
     PathSelectorWidget* path = nullptr;
+    // Refused edits whose box has not been shown yet.
+    int refusalsToShow = 0;
 };
 
 YearDialog::YearDialog()
@@ -89,7 +93,9 @@ YearDialog::YearDialog()
             new NumberCellDelegate(YearEntriesModel::Minimum(column), YearEntriesModel::Maximum(column), this);
         d->table->setItemDelegateForColumn(column, numbers);
         // The box waits until the refused edit has ended: shown from within it, the editor
-        // losing its focus to the box would commit the same text again.
+        // losing its focus to the box would commit the same text again. Meanwhile OK waits for
+        // it too: a click on OK ends the edit, and the box must come before any closing.
+        connect(numbers, &NumberCellDelegate::Refused, this, [this] { ++d->refusalsToShow; });
         connect(numbers, &NumberCellDelegate::Refused, this, &YearDialog::OnValueRefused, Qt::QueuedConnection);
     }
     auto* deleteButtons = new DeleteButtonDelegate(this);
@@ -127,8 +133,18 @@ void YearDialog::RemoveRow(const QModelIndex& index)
     d->model->RemoveEntry(index.row());
 }
 
+void YearDialog::accept()
+{
+    // An edit refused on the way to OK (the click ended it) keeps the dialog open: its box says
+    // which cell and why, and the cell shows the value it still holds.
+    if (d->refusalsToShow > 0)
+        return;
+    QDialog::accept();
+}
+
 void YearDialog::OnValueRefused(const QModelIndex& index, const QString& text)
 {
+    d->refusalsToShow = std::max(0, d->refusalsToShow - 1);
     const int column = index.column();
     const bool whole = column == YearEntriesModel::YEAR || column == YearEntriesModel::DAYS;
     QMessageBox::warning(this, QStringLiteral("Quor"),

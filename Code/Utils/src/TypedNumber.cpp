@@ -1,12 +1,12 @@
-#include "views/TypedNumber.h"
+#include <Utils/TypedNumber.h>
 
 #include <QLocale>
 
 #include <cmath>
 
 namespace dorvan {
-namespace quor {
-namespace sismara {
+namespace kel {
+namespace utils {
 
 bool ReadTypedNumber(const QString& text, double* value)
 {
@@ -45,6 +45,6 @@ QString TypedNumberText(double value, int decimals)
     return locale.toString(value, 'f', decimals);
 }
 
-} // namespace sismara
-} // namespace quor
+} // namespace utils
+} // namespace kel
 } // namespace dorvan

@@ -1,0 +1,302 @@
+#include <Utils/TypedNumberBox.h>
+
+#include <Utils/TypedNumber.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dorvan {
+namespace kel {
+namespace utils {
+
+struct TypedNumberBox::Impl
+{
+    QString name = QStringLiteral("value");
+    bool whole = false;
+    int decimals = -1;
+    double minimum = 0.0;
+    double maximum = 99.99;
+    QString rangeReason;
+    double step = 1.0;
+    double value = 0.0;
+    // The text the program last showed for `value`: it stands for that value exactly, even
+    // where fewer decimals are shown than it has.
+    QString shown;
+    // The value of the text on show while it is one the field takes.
+    double typed = 0.0;
+    QString problem;
+    // The tooltip and style the field had before it refused a text, given back after.
+    QString ownToolTip;
+    QString ownStyleSheet;
+
+    QString Form(double number) const
+    {
+        if (whole)
+            return TypedNumberText(std::round(number), 0);
+        return decimals >= 0 ? TypedNumberText(number, decimals) : TypedNumberText(number);
+    }
+
+    double Bounded(double number) const
+    {
+        number = std::min(std::max(number, minimum), maximum);
+        return whole ? std::round(number) : number;
+    }
+
+    // Reads `text` as the field takes it: true and `number` set, or false and why.
+    bool Read(const QString& text, const QString& special, double* number, QString* why) const
+    {
+        const QString trimmed = text.trimmed();
+        if (!special.isEmpty() && trimmed == special) {
+            *number = minimum;
+            return true;
+        }
+        if (trimmed.isEmpty()) {
+            *why = QStringLiteral("The %1 is empty: type a number from %2 to %3.")
+                       .arg(name, Form(minimum), Form(maximum));
+            return false;
+        }
+        double read = 0.0;
+        if (!ReadTypedNumber(trimmed, &read)) {
+            *why = QStringLiteral("The %1 \"%2\" is not a number.").arg(name, trimmed);
+            return false;
+        }
+        if (whole && read != std::floor(read)) {
+            *why = QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, trimmed);
+            return false;
+        }
+        if (read < AsShown(minimum) || read > AsShown(maximum)) {
+            *why = QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
+                       .arg(name, trimmed, Form(minimum), Form(maximum));
+            if (!rangeReason.isEmpty())
+                *why += QLatin1Char(' ') + rangeReason;
+            return false;
+        }
+        // A bound typed as the field shows it is that bound.
+        *number = std::min(std::max(read, minimum), maximum);
+        return true;
+    }
+
+    // A bound as the field shows it, at its decimals: the range a message names is the one a
+    // typed number is held to, so that "0.008" is no number outside "the range 0.008 to 1.000"
+    // for a bound of 0.008016, nor "1" outside "1.000 to 2.000" for a bound computed as
+    // 1.0000000000000002.
+    double AsShown(double bound) const
+    {
+        if (whole || decimals < 0)
+            return bound;
+        const double scale = std::pow(10.0, decimals);
+        const double shown = std::round(bound * scale) / scale;
+        return std::isfinite(shown) ? shown : bound;
+    }
+};
+
+TypedNumberBox::TypedNumberBox(QWidget* parent)
+    : QAbstractSpinBox(parent)
+    , d(new Impl)
+{
+    // Keys go to the text as typed; nothing in between reads them.
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TypedNumberBox::OnTextChanged);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TypedNumberBox::OnEditingFinished);
+    d->shown = d->Form(d->value);
+    lineEdit()->setText(d->shown);
+}
+
+TypedNumberBox::~TypedNumberBox() = default;
+
+void TypedNumberBox::SetName(const QString& name)
+{
+    d->name = name;
+    OnTextChanged(text());
+}
+
+QString TypedNumberBox::Name() const { return d->name; }
+
+void TypedNumberBox::SetWholeNumber(bool whole)
+{
+    d->whole = whole;
+    setValue(d->value);
+}
+
+bool TypedNumberBox::IsWholeNumber() const { return d->whole; }
+
+void TypedNumberBox::setDecimals(int decimals)
+{
+    d->decimals = decimals;
+    updateGeometry();
+    // The value on show in the new form, unless the user's own text is on show.
+    if (text() == d->shown)
+        setValue(d->value);
+}
+
+int TypedNumberBox::decimals() const { return d->decimals; }
+
+void TypedNumberBox::setRange(double minimum, double maximum)
+{
+    d->minimum = minimum;
+    d->maximum = std::max(minimum, maximum);
+    updateGeometry();
+    // A value set by the program keeps within the range, as a spin box's does; a text the user
+    // typed is read again against the new range.
+    if (text() == d->shown)
+        setValue(d->value);
+    else
+        OnTextChanged(text());
+}
+
+void TypedNumberBox::setMinimum(double minimum) { setRange(minimum, std::max(minimum, d->maximum)); }
+
+void TypedNumberBox::setMaximum(double maximum) { setRange(std::min(d->minimum, maximum), maximum); }
+
+double TypedNumberBox::minimum() const { return d->minimum; }
+
+double TypedNumberBox::maximum() const { return d->maximum; }
+
+void TypedNumberBox::SetRangeReason(const QString& reason)
+{
+    d->rangeReason = reason;
+    OnTextChanged(text());
+}
+
+void TypedNumberBox::setSingleStep(double step) { d->step = step; }
+
+double TypedNumberBox::singleStep() const { return d->step; }
+
+double TypedNumberBox::value() const { return d->problem.isEmpty() ? d->typed : d->value; }
+
+void TypedNumberBox::setValue(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    const double bounded = d->Bounded(value);
+    const bool changed = bounded != d->value;
+    d->value = bounded;
+    d->shown = !specialValueText().isEmpty() && bounded == d->minimum ? specialValueText() : d->Form(bounded);
+    if (lineEdit()->text() != d->shown) {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(d->shown);
+    }
+    OnTextChanged(d->shown);
+    if (changed)
+        emit valueChanged(d->value);
+}
+
+QString TypedNumberBox::Problem() const { return d->problem; }
+
+namespace {
+
+// Whether the user can bring `box` into sight under `root`: neither it nor a widget between
+// them was hidden on purpose. A page that a stack (a tab widget's) does not show is a click
+// away, and a field on it is as reachable as one on the page in front.
+bool Reachable(const QWidget* box, const QWidget* root)
+{
+    if (box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return false;
+    for (const QWidget* widget = box; widget != root && widget != nullptr; widget = widget->parentWidget()) {
+        const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (hidden && qobject_cast<const QStackedWidget*>(widget->parentWidget()) == nullptr)
+            return false;
+        if (widget->isWindow())
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
+TypedNumberBox* TypedNumberBox::FirstRefused(const QWidget* root)
+{
+    if (root == nullptr)
+        return nullptr;
+    QList<TypedNumberBox*> boxes = root->findChildren<TypedNumberBox*>();
+    if (auto* self = qobject_cast<TypedNumberBox*>(const_cast<QWidget*>(root)))
+        boxes.prepend(self);
+    for (TypedNumberBox* box : qAsConst(boxes))
+        if (!box->Problem().isEmpty() && box->isEnabledTo(const_cast<QWidget*>(root)) && Reachable(box, root))
+            return box;
+    return nullptr;
+}
+
+QValidator::State TypedNumberBox::validate(QString& /*input*/, int& /*position*/) const
+{
+    // Every keystroke stays: the text is read, and refused on the field, once it is there.
+    return QValidator::Acceptable;
+}
+
+void TypedNumberBox::fixup(QString& /*input*/) const {}
+
+void TypedNumberBox::stepBy(int steps)
+{
+    setValue(value() + steps * d->step);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TypedNumberBox::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    StepEnabled enabled = StepNone;
+    if (value() < d->maximum)
+        enabled |= StepUpEnabled;
+    if (value() > d->minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QSize TypedNumberBox::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(fontMetrics());
+    int width = 0;
+    for (const QString& form : {d->Form(d->minimum), d->Form(d->maximum), specialValueText()})
+        width = std::max(width, metrics.horizontalAdvance(form.left(18) + QLatin1Char(' ')));
+    width += 2; // room for the cursor
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize hint(width, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, hint, this).expandedTo(QApplication::globalStrut());
+}
+
+QSize TypedNumberBox::minimumSizeHint() const { return sizeHint(); }
+
+void TypedNumberBox::OnTextChanged(const QString& text)
+{
+    double read = d->value;
+    QString why;
+    const bool taken = text == d->shown || d->Read(text, specialValueText(), &read, &why);
+    d->typed = text == d->shown ? d->value : read;
+    const QString before = d->problem;
+    d->problem = taken ? QString() : why;
+    if (d->problem == before)
+        return;
+    if (before.isEmpty()) {
+        d->ownToolTip = toolTip();
+        d->ownStyleSheet = styleSheet();
+    }
+    setStyleSheet(d->problem.isEmpty()
+                      ? d->ownStyleSheet
+                      : d->ownStyleSheet + QStringLiteral(" QAbstractSpinBox { background-color: #ffd6d6; }"));
+    setToolTip(d->problem.isEmpty() ? d->ownToolTip : d->problem);
+    emit ProblemChanged(d->problem);
+}
+
+void TypedNumberBox::OnEditingFinished()
+{
+    // What the user typed becomes the value once the editing is done; a refused text keeps the
+    // value from before the editing (never a number passed on the way, as "60" to "600").
+    if (!d->problem.isEmpty() || d->typed == d->value)
+        return;
+    d->value = d->typed;
+    emit valueChanged(d->value);
+}
+
+} // namespace utils
+} // namespace kel
+} // namespace dorvan

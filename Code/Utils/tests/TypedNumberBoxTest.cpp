@@ -1,0 +1,297 @@
+// The number field as a user types into it: select all, keys, Return; under the C and the German
+// locale. Each text is either the value in use, exactly as typed, or refused on the field with
+// the value before kept.
+#include "Evidence.h"
+#include "TypeInto.h"
+
+#include <QApplication>
+
+#include <Utils/TypedNumber.h>
+#include <Utils/TypedNumberBox.h>
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using dorvan::kel::utils::ReadTypedNumber;
+using dorvan::kel::utils::TypedNumberBox;
+
+namespace {
+
+struct LocaleScope
+{
+    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+struct TypedCase
+{
+    const char* name;
+    QLocale::Language language;
+    bool whole;
+    const char* typed;
+    bool taken;
+    double value; // the value in use afterwards: the typed one, or the one before (2.5)
+    const char* says; // a part of the refusal
+};
+
+// Select all, clear, type, Return: the way a user types over a value (an empty text included).
+void TypeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedNumberBoxTyping : public ::testing::TestWithParam<TypedCase>
+{
+};
+
+TEST_P(TypedNumberBoxTyping, TheValueInUseIsWhatWasTypedOrTheFieldRefusesIt)
+{
+    const TypedCase c = GetParam();
+    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
+    TypedNumberBox box;
+    box.SetName(QStringLiteral("low cut-off"));
+    box.SetWholeNumber(c.whole);
+    box.setDecimals(c.whole ? 0 : 2);
+    box.setRange(c.whole ? 0.0 : -10.0, 500.0);
+    box.SetRangeReason(QStringLiteral("It can be at most half the sampling rate."));
+    box.setValue(c.whole ? 3.0 : 2.5);
+    const double before = box.value();
+    box.show();
+    QSignalSpy changes(&box, &TypedNumberBox::valueChanged);
+
+    TypeOver(&box, QString::fromUtf8(c.typed));
+    // Leaving the field changes nothing of what was read.
+    box.clearFocus();
+
+    EXPECT_EQ(box.text(), QString::fromUtf8(c.typed)) << "the text typed stays in the field";
+    if (c.taken) {
+        EXPECT_EQ(box.value(), c.value);
+        EXPECT_TRUE(box.Problem().isEmpty()) << box.Problem().toStdString();
+        EXPECT_EQ(box.toolTip(), QString());
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_EQ(changes.last().at(0).toDouble(), c.value);
+    } else {
+        EXPECT_EQ(box.value(), before);
+        EXPECT_TRUE(box.Problem().contains(QString::fromUtf8(c.says))) << box.Problem().toStdString();
+        EXPECT_EQ(box.toolTip(), box.Problem()) << "the field says why on itself";
+        EXPECT_TRUE(box.styleSheet().contains(QStringLiteral("background-color")));
+        EXPECT_EQ(TypedNumberBox::FirstRefused(&box), &box);
+    }
+}
+
+const QLocale::Language C = QLocale::C;
+const QLocale::Language De = QLocale::German;
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, TypedNumberBoxTyping,
+    ::testing::Values(
+        TypedCase{"C_CommaIsNoGroupSeparator", C, false, "1,5", false, 2.5, "\"1,5\" is not a number."},
+        TypedCase{"C_Point", C, false, "1.5", true, 1.5, ""},
+        TypedCase{"C_HalfWithPoint", C, false, "0.5", true, 0.5, ""},
+        TypedCase{"C_PastTheRange", C, false, "600", false, 2.5,
+                  "\"600\" is outside the range -10.00 to 500.00. It can be at most half the sampling rate."},
+        TypedCase{"C_NegativeInRange", C, false, "-1", true, -1.0, ""},
+        TypedCase{"C_Exponent", C, false, "1e2", true, 100.0, ""},
+        TypedCase{"C_ExponentPastTheRange", C, false, "1e3", false, 2.5, "outside the range"},
+        TypedCase{"C_Letters", C, false, "abc", false, 2.5, "\"abc\" is not a number."},
+        TypedCase{"C_Empty", C, false, "", false, 2.5, "The low cut-off is empty"},
+        TypedCase{"C_ManyDecimalsKept", C, false, "1.23456", true, 1.23456, ""},
+        TypedCase{"De_Comma", De, false, "1,5", true, 1.5, ""},
+        TypedCase{"De_PointIsADecimalPointToo", De, false, "1.5", true, 1.5, ""},
+        TypedCase{"De_HalfWithPoint", De, false, "0.5", true, 0.5, ""},
+        TypedCase{"De_GroupedIsRefused", De, false, "1.500,5", false, 2.5, "not a number"},
+        TypedCase{"De_PastTheRange", De, false, "600", false, 2.5, "outside the range -10,00 to 500,00."},
+        TypedCase{"De_Letters", De, false, "abc", false, 2.5, "not a number"},
+        TypedCase{"De_Empty", De, false, "", false, 2.5, "is empty"},
+        TypedCase{"C_Whole", C, true, "400", true, 400.0, ""},
+        TypedCase{"C_WholeWithDecimals", C, true, "100.5", false, 3.0, "\"100.5\" is not a whole number."},
+        TypedCase{"C_WholeExponent", C, true, "1e2", true, 100.0, ""},
+        TypedCase{"C_WholeNegative", C, true, "-1", false, 3.0, "outside the range 0 to 500."},
+        TypedCase{"C_WholeLetters", C, true, "abc", false, 3.0, "not a number"},
+        TypedCase{"De_WholeWithDecimals", De, true, "100,5", false, 3.0, "not a whole number"},
+        TypedCase{"De_WholeFromAPoint", De, true, "100.0", true, 100.0, ""}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+TEST(TypedNumberBox, ArrowsAndTheWheelStepFromTheValueInUse)
+{
+    TypedNumberBox box;
+    box.setDecimals(1);
+    box.setRange(0.0, 2.0);
+    box.setSingleStep(0.5);
+    box.setValue(1.0);
+    box.show();
+    box.setFocus();
+
+    QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_EQ(box.value(), 1.5);
+    EXPECT_EQ(box.text(), QStringLiteral("1.5"));
+    QTest::keyClick(&box, Qt::Key_Up);
+    QTest::keyClick(&box, Qt::Key_Up);
+    EXPECT_EQ(box.value(), 2.0) << "a step stops at the range";
+
+    QWheelEvent down(QPointF(5, 5), box.mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&box, &down);
+    EXPECT_EQ(box.value(), 1.5);
+
+    // From a refused text a step starts at the value in use, and the text becomes a value again.
+    quortest::TypeInto(&box, QStringLiteral("abc"));
+    ASSERT_FALSE(box.Problem().isEmpty());
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.value(), 1.0);
+    EXPECT_TRUE(box.Problem().isEmpty());
+}
+
+TEST(TypedNumberBox, AValueSetByTheProgramIsKeptAtFullPrecisionWhateverItShows)
+{
+    TypedNumberBox box;
+    box.setDecimals(2);
+    box.setRange(0.0, 10.0);
+    box.setValue(0.125);
+    EXPECT_EQ(box.text(), QStringLiteral("0.13"));
+    EXPECT_EQ(box.value(), 0.125);
+}
+
+TEST(TypedNumberBox, ABoundTypedAsTheFieldShowsItIsThatBound)
+{
+    // A range computed from other values (the smallest grid step, a size over 249.5) has more
+    // decimals than the field shows; its bound typed as shown is the bound, and the refusal of
+    // a number below it names the range as shown.
+    TypedNumberBox box;
+    box.setDecimals(3);
+    box.setRange(2 / 249.5, 1.0);
+    box.setValue(0.1);
+    box.show();
+    quortest::TypeInto(&box, QStringLiteral("0.008"));
+    EXPECT_EQ(box.Problem(), QString());
+    EXPECT_EQ(box.value(), 2 / 249.5);
+    quortest::TypeInto(&box, QStringLiteral("0.0074"));
+    EXPECT_EQ(box.Problem(), QStringLiteral("The value \"0.0074\" is outside the range 0.008 to 1.000."));
+    EXPECT_EQ(box.value(), 2 / 249.5);
+    quortest::TypeInto(&box, QStringLiteral("1.0004"));
+    EXPECT_FALSE(box.Problem().isEmpty());
+    // A bound a hair off the number it stands for (0.1 * 3 is 0.30000000000000004).
+    box.setRange(0.1 * 3, 2.0);
+    quortest::TypeInto(&box, QStringLiteral("0.3"));
+    EXPECT_EQ(box.Problem(), QString());
+    EXPECT_EQ(box.value(), 0.1 * 3);
+    // At full precision a bound is exact.
+    box.setDecimals(-1);
+    box.setRange(2 / 249.5, 1.0);
+    quortest::TypeInto(&box, QStringLiteral("0.008"));
+    EXPECT_FALSE(box.Problem().isEmpty());
+}
+
+TEST(TypedNumberBox, ANewRangeReadsTheTypedTextAgain)
+{
+    // A cut-off typed for one rate is refused once a lower rate's range no longer holds it, and
+    // taken again when the range does.
+    TypedNumberBox box;
+    box.setRange(0.0, 500.0);
+    box.setValue(10.0);
+    box.show();
+    quortest::TypeInto(&box, QStringLiteral("300"));
+    ASSERT_EQ(box.value(), 300.0);
+    QSignalSpy problems(&box, &TypedNumberBox::ProblemChanged);
+
+    box.setMaximum(80.0);
+    EXPECT_EQ(box.text(), QStringLiteral("300"));
+    EXPECT_FALSE(box.Problem().isEmpty());
+    box.setMaximum(500.0);
+    EXPECT_TRUE(box.Problem().isEmpty());
+    EXPECT_EQ(box.value(), 300.0);
+    EXPECT_EQ(problems.count(), 2);
+}
+
+TEST(TypedNumberBox, ASpecialTextStandsForTheMinimum)
+{
+    TypedNumberBox box;
+    box.SetWholeNumber(true);
+    box.setRange(0.0, 64.0);
+    box.setSpecialValueText(QStringLiteral("Off"));
+    box.setValue(8.0);
+    box.show();
+    quortest::TypeInto(&box, QStringLiteral("Off"));
+    EXPECT_EQ(box.value(), 0.0);
+    EXPECT_TRUE(box.Problem().isEmpty());
+    box.setValue(4.0);
+    box.setValue(0.0);
+    EXPECT_EQ(box.text(), QStringLiteral("Off"));
+}
+
+TEST(TypedNumberBox, TheFirstRefusedFieldIsOneTheUserCanReach)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* disabled = new TypedNumberBox;
+    auto* hidden = new TypedNumberBox;
+    auto* shown = new TypedNumberBox;
+    for (TypedNumberBox* box : {disabled, hidden, shown}) {
+        layout->addWidget(box);
+        box->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
+    }
+    disabled->setEnabled(false);
+    hidden->hide();
+    form.show();
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&form), shown);
+    shown->setValue(1.0);
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&form), nullptr);
+}
+
+TEST(TypedNumberBox, ARefusedFieldOnATabNotInFrontIsStillFound)
+{
+    // A dialog of tabs: the user types into a field of the first, then goes to the second and
+    // presses OK; the field keeps its refused text and must still stop the OK.
+    QTabWidget tabs;
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    auto* typed = new TypedNumberBox(first);
+    auto* hidden = new TypedNumberBox(second);
+    new QVBoxLayout(first);
+    first->layout()->addWidget(typed);
+    tabs.addTab(first, QStringLiteral("First"));
+    tabs.addTab(second, QStringLiteral("Second"));
+    tabs.show();
+    quortest::TypeInto(typed, QStringLiteral("abc"));
+    ASSERT_FALSE(typed->Problem().isEmpty());
+    tabs.setCurrentWidget(second);
+    ASSERT_FALSE(typed->isVisible());
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&tabs), typed);
+
+    // A field hidden on purpose is still passed over, wherever it is.
+    hidden->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
+    hidden->hide();
+    typed->setValue(1.0);
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&tabs), nullptr);
+}
+
+TEST(TypedNumberBox, TheRefusedFieldShowsItself)
+{
+    TypedNumberBox box;
+    box.SetName(QStringLiteral("high cut-off"));
+    box.setRange(0.0, 500.0);
+    box.resize(box.sizeHint());
+    box.show();
+    quortest::TypeInto(&box, QStringLiteral("600"));
+    const QImage image = quortest::GrabEvidence(&box, QStringLiteral("typed-number-box-refused"));
+    // The mark: the field's background is the refusal's pink, not white.
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() - 4);
+    EXPECT_GT(middle.red(), middle.blue() + 20) << middle.name().toStdString();
+}
+
+} // namespace
