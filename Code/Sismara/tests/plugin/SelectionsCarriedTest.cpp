@@ -5,8 +5,9 @@
 // another analysis from the Home page, opens another analysis, exports the report, or imports
 // yet another recording. Whatever was done, the section is the new recording's: its raw view
 // shows it, and the ISO 2631-1 report covers it and nothing else. A section the new recording
-// cuts is named above the raw view's pages, whenever another analysis is chosen. One program
-// start: the functions run in order, each leaving the window as the next expects.
+// cuts is named above the raw view's pages, whenever another analysis is chosen, also at the
+// moments a click can fall on as the recording is read, accepted and given its pages. One
+// program start: the functions run in order, each leaving the window as the next expects.
 #include "../views/ComputationStrip.h"
 #include "../views/PoolGate.h"
 #include "../views/RawViewTestSupport.h"
@@ -27,18 +28,22 @@
 #include <System/System.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace dorvan::kel;
 using namespace dorvan::quor::sismara;
@@ -135,6 +140,16 @@ QStringList RawStartsAndEnds(const QList<QStringList>& lines)
     return startsAndEnds;
 }
 
+// When another analysis is chosen while a recording is imported over a section it cuts, as the
+// event loop turns (theLineStandsWhateverMomentAnotherAnalysisIsChosen).
+enum Turn
+{
+    WHILE_READ,            // once the import's dialogs are answered, the recording being read
+    AS_ACCEPTED,           // once the recording is accepted
+    AS_PREPARATION_STARTS, // once the raw view starts preparing the pages off the window's thread
+    AS_PAGES_ARE_BUILT     // once the raw view has built them
+};
+
 // When another analysis is chosen, the new recording imported over a section it cuts.
 enum Moment
 {
@@ -167,13 +182,14 @@ private slots:
         m_Before = WriteTones(QStringLiteral("selections-carried-before.log"), 1300000);
         m_Long = WriteTones(QStringLiteral("selections-carried-long.log"), LONG_SAMPLES);
         m_Other = WriteTones(QStringLiteral("selections-carried-other.log"), LONG_SAMPLES + 50000);
-        QVERIFY(!m_Before.isEmpty() && !m_Long.isEmpty() && !m_Other.isEmpty());
+        m_Short = WriteTones(QStringLiteral("selections-carried-short.log"), 600000);
+        QVERIFY(!m_Before.isEmpty() && !m_Long.isEmpty() && !m_Other.isEmpty() && !m_Short.isEmpty());
         m_Answerer.reset(new quortest::ModalAnswerer([this](QWidget* modal) { Answer(modal); }));
     }
     void cleanupTestCase()
     {
         m_Answerer.reset();
-        for (const QString& path : {m_Before, m_Long, m_Other})
+        for (const QString& path : {m_Before, m_Long, m_Other, m_Short})
             QFile::remove(path);
         QVERIFY(system::System::GetInstance()->Stop());
     }
@@ -354,7 +370,138 @@ private slots:
                                30000);
     }
 
+    // The same line, another analysis chosen at moments that the user's click can fall on while
+    // the new recording is read, accepted and given its pages: while it is read, in the events
+    // after it is accepted, after its pages' preparation starts off the window's thread and after
+    // they are built (each the given number of the event loop's turns later), with the raw view
+    // or the analysis view in front. The analyses: one whose raw view is the plain one, the ISO
+    // 2631-5:2004 one (a raw view of its own), and a hand-arm one (the other controller).
+    // Recordings prepared off the window's thread and at once.
+    void theLineStandsWhateverMomentAnotherAnalysisIsChosen_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("analysis");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("longRecording");
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("turns");
+        const QList<QStringList> analyses{
+            {"Whole Body", ISO_2631_1, ISO_2631_1_VIEW},
+            {"Whole Body", "ISO 2631-5 (2004)", "Whole Body ISO 2631 - 5 - 2004 View"},
+            {"Hand-Arm", "ISO 5349 (2001)", "Hand - Arm ISO 5349 - 1 (2001) Data View"}};
+        const QMap<int, QString> moments{{WHILE_READ, "while it is read"},
+                                         {AS_ACCEPTED, "as it is accepted"},
+                                         {AS_PREPARATION_STARTS, "as its pages' preparation starts"},
+                                         {AS_PAGES_ARE_BUILT, "as its pages are built"}};
+        for (const QStringList& analysis : analyses)
+            for (const bool longRecording : {true, false})
+                for (auto moment = moments.cbegin(); moment != moments.cend(); ++moment)
+                    for (const int turns : {0, 2}) {
+                        // A short recording's pages are built as it is accepted, on the window's thread.
+                        if (!longRecording && moment.key() != WHILE_READ && moment.key() != AS_ACCEPTED)
+                            continue;
+                        QTest::addRow("%s, %s recording, %s, %d turns later", qPrintable(analysis[1]),
+                                      longRecording ? "long" : "short", qPrintable(moment.value()), turns)
+                            << analysis[0] << analysis[1] << analysis[2] << longRecording << moment.key() << turns;
+                    }
+    }
+    void theLineStandsWhateverMomentAnotherAnalysisIsChosen()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, analysis);
+        QFETCH(QString, view);
+        QFETCH(bool, longRecording);
+        QFETCH(int, moment);
+        QFETCH(int, turns);
+        // Past the end of both recordings imported (1048.576 s and 600 s), within the one before.
+        m_End = 1200.0;
+        const auto restore = qScopeGuard([this] { m_End = END; });
+        const QString cut = QStringLiteral("The selection from 400.00 s was cut at the recording's end (%1 s).")
+                                .arg(longRecording ? QStringLiteral("1048.58") : QStringLiteral("600.00"));
+
+        OpenAnalysis(BS_6841, BS_6841_VIEW);
+        if (QTest::currentTestFailed())
+            return;
+        Import(m_Before);
+        if (QTest::currentTestFailed())
+            return;
+        TypeTheSectionAlone();
+        if (QTest::currentTestFailed())
+            return;
+        QUOR_VERIFY_EVENTUALLY(RawPagesBuilt(), StateOfRaw(), 120000);
+        // The analysis view in front every other row: then it computes too, as the raw view does.
+        if (turns > 0)
+            Views()->setCurrentIndex(Views()->count() - 1);
+
+        // The analysis' button clicked `turns` turns of the event loop after the moment, from the
+        // loop as a user's click comes, not from within the program's own calls.
+        QToolButton* button = plugintest::Button(group, analysis);
+        QVERIFY(button != nullptr);
+        auto clicked = std::make_shared<bool>(false);
+        auto clickLater = std::make_shared<std::function<void(int)>>();
+        const std::weak_ptr<std::function<void(int)>> later = clickLater;
+        *clickLater = [clicked, later, button](int left) {
+            QTimer::singleShot(0, button, [clicked, later, button, left] {
+                if (left > 0) {
+                    if (const auto next = later.lock())
+                        (*next)(left - 1);
+                    return;
+                }
+                *clicked = true;
+                button->click();
+            });
+        };
+        m_AtMoment = [clickLater, turns] { (*clickLater)(turns); };
+        const auto forget = qScopeGuard([this] { m_AtMoment = nullptr; });
+        QMetaObject::Connection hook;
+        if (moment == AS_ACCEPTED)
+            hook = connect(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)), this, SLOT(AtMoment()));
+        else if (moment == AS_PREPARATION_STARTS)
+            hook = connect(Raw(), &BaseView::ComputationStarted, this, &SelectionsCarriedTest::AtMoment);
+        else if (moment == AS_PAGES_ARE_BUILT)
+            hook = connect(Raw(), &BaseView::ComputationEnded, this, &SelectionsCarriedTest::AtMoment);
+        const auto unhook = qScopeGuard([hook] { QObject::disconnect(hook); });
+        QSignalSpy imported(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
+        m_Answers = {longRecording ? m_Long : m_Short};
+        QTest::mouseClick(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")),
+                          Qt::LeftButton);
+        // The import's dialogs are answered: the recording is being read.
+        if (moment == WHILE_READ)
+            AtMoment();
+        QUOR_VERIFY_EVENTUALLY(*clicked && imported.count() == 1 && LastTab() == view, LastTab(), 120000);
+        const FileAnalysisDataSPtr file = imported.first().first().value<FileAnalysisDataSPtr>();
+
+        Views()->setCurrentIndex(0);
+        QUOR_VERIFY_EVENTUALLY(RawPagesBuilt() && !viewstest::StripOf(Raw()).shown, StateOfRaw(), 120000);
+        QCOMPARE(Raw()->GetFileAnalysisData(), file);
+        const QVector<QRectF> section{QRectF(START, 0.0, (longRecording ? 1048.576 : 600.0) - START, 1.0)};
+        for (int direction = 1; direction <= 3; ++direction)
+            QCOMPARE(Raw()->GetPage(direction)->GetSelections(), section);
+        QCOMPARE(rawviewtest::SelectionLines(Raw()), QStringList(cut));
+        // Where the user sees it: laid out above the pages, a line high at least, not only "visible".
+        const QLabel* line = Raw()->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        QVERIFY(line != nullptr);
+        QUOR_VERIFY_EVENTUALLY(!line->visibleRegion().isEmpty() && line->height() >= line->fontMetrics().height(),
+                               QStringLiteral("the line at %1,%2, %3 x %4")
+                                   .arg(line->x())
+                                   .arg(line->y())
+                                   .arg(line->width())
+                                   .arg(line->height()),
+                               30000);
+    }
+
+public slots:
+    // Not a test function (those are the private slots): the moment awaited has come (theLineStandsWhateverMomentAnotherAnalysisIsChosen).
+    void AtMoment()
+    {
+        if (const std::function<void()> atMoment = std::exchange(m_AtMoment, nullptr))
+            atMoment();
+    }
+
 private:
+    std::function<void()> m_AtMoment;
+    // 600 s: its pages are prepared on the window's thread.
+    QString m_Short;
     // Answers the import's dialogs (AnswerImport) and the form of "Add Section" (START and m_End
     // typed into its start and end, then OK).
     void Answer(QWidget* modal)
