@@ -37,7 +37,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,7 +55,6 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHelpEvent>
@@ -74,6 +73,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -144,7 +145,7 @@ struct Modals
         } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
             if (cancelRun)
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-        } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<QSpinBox*>() != nullptr) {
+        } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<TypedNumberBox*>() != nullptr) {
             // "How many lines to add?"
             auto* buttons = modal->findChild<QDialogButtonBox*>();
             if (duplicateCount < 0) {
@@ -152,7 +153,7 @@ struct Modals
                 return;
             }
             // Typed as the user would, into the count the dialog opens with.
-            QTest::keyClicks(modal->findChild<QSpinBox*>(), QString::number(duplicateCount));
+            QTest::keyClicks(modal->findChild<TypedNumberBox*>(), QString::number(duplicateCount));
             buttons->button(QDialogButtonBox::Ok)->click();
         }
     }
@@ -1732,7 +1733,7 @@ void EnterReferenceScenario(ViewDriver& driver, WBISO26315_2018ViewTest& test, i
     driver.AddYear(2012, 85.0, 1.75, {{"DayA", 200}});
     for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
         if (group->title() == "Properties")
-            group->findChild<QSpinBox*>()->setValue(1975);
+            group->findChild<TypedNumberBox*>()->setValue(1975);
 }
 
 TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
@@ -2197,7 +2198,7 @@ void SetYearOfBirth(ViewDriver& driver, int year)
 {
     for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
         if (group->title() == "Properties")
-            group->findChild<QSpinBox*>()->setValue(year);
+            group->findChild<TypedNumberBox*>()->setValue(year);
 }
 
 void ChooseUnit(ViewDriver& driver, UnitValue::Unit unit)
