@@ -21,6 +21,7 @@
 #include <Sismara/views/WBISO2631_1View.h>
 #include <Utils/TypedNumberBox.h>
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,7 +77,7 @@ private:
 
 // Select all, Backspace, the keys, Tab: the way a user types over a value (an empty text
 // included).
-void TypeOver(TypedNumberBox* field, const QString& text)
+void TypeOver(QAbstractSpinBox* field, const QString& text)
 {
     ASSERT_NE(field, nullptr);
     field->setFocus();
@@ -440,7 +441,11 @@ Summaries IsoAfterLowCutoff(QLocale::Language language, const QString& typed,
     Analysis analysis;
     analysis.Show(analysis.fft);
     EXPECT_TRUE(Settled(analysis.fft));
-    TypeOver(viewstest::LowCutoff(analysis.fft), typed);
+    QAbstractSpinBox* low = nullptr;
+    for (QAbstractSpinBox* box : analysis.fft->findChildren<QAbstractSpinBox*>())
+        if (box->property("SETTING_PATH").toString() == FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY)
+            low = box;
+    TypeOver(low, typed);
     viewstest::Calculate(analysis.fft);
     if (refusal != nullptr)
         *refusal = analysis.fft->WhyResultsNotCurrent();
