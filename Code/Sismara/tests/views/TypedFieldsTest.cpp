@@ -15,6 +15,9 @@
 #include <Sismara/WBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO26315_2004View.h>
@@ -23,6 +26,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -255,6 +259,117 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{"Order_C_Empty", C, "", false, 3.0, "is empty"}, "FilterOrder"},
         BandCase{{"Order_German_Whole", GERMAN, "4", true, 4.0, ""}, "FilterOrder"}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.typed.name); });
+
+// ---------------------------------------------------------------------------------------
+// The PSD view's Welch averaging: a whole number from 1 ("Off") to 100.
+
+class AveragingTyping : public ::testing::TestWithParam<TypedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(AveragingTyping, TheWelchEstimateUsesTheAveragingTypedOrTheFieldRefusesIt)
+{
+    const TypedCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    analysis.Show(analysis.psd);
+    ASSERT_TRUE(Settled(analysis.psd));
+    viewstest::Choose(analysis.psd, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    viewstest::Calculate(analysis.psd);
+    ASSERT_TRUE(Settled(analysis.psd));
+    TypedNumberBox* field = nullptr;
+    for (TypedNumberBox* box : analysis.psd->findChildren<TypedNumberBox*>())
+        if (box->Name() == QLatin1String("averaging"))
+            field = box;
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    const PSDDataSPtr psd = analysis.file->GetPSDData();
+    ASSERT_EQ(psd->GetAveragingValue(), 8);
+    const std::string shownBefore = viewstest::Shown(analysis.psd);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+    viewstest::Calculate(analysis.psd);
+
+    EXPECT_EQ(psd->GetAveragingValue(), int(c.value));
+    if (c.taken) {
+        ExpectTaken(analysis.psd, field, c);
+        return;
+    }
+    ExpectRefused(analysis.psd, field, c, QStringLiteral("averaging"));
+    EXPECT_TRUE(viewstest::Shown(analysis.psd) == shownBefore) << "the spectra before stay on show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AveragingTyping,
+    ::testing::Values(TypedCase{"C_Comma", C, "1,5", false, 8, "\"1,5\" is not a number."},
+                      TypedCase{"German_Comma", GERMAN, "1,5", false, 8, "\"1,5\" is not a whole number."},
+                      TypedCase{"C_Half", C, "0.5", false, 8, "is not a whole number."},
+                      TypedCase{"German_PastTheRange", GERMAN, "600", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Zero", C, "0", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Negative", C, "-1", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Exponent", C, "1e1", true, 10, ""},
+                      TypedCase{"German_Exponent", GERMAN, "1e3", false, 8, "is outside the range"},
+                      TypedCase{"German_NotWhole", GERMAN, "1000,5", false, 8, "is not a whole number."},
+                      TypedCase{"C_Letters", C, "abc", false, 8, "is not a number"},
+                      TypedCase{"German_Empty", GERMAN, "", false, 8, "is empty"},
+                      TypedCase{"C_Off", C, "Off", true, 1, ""},
+                      TypedCase{"German_Whole", GERMAN, "50", true, 50, ""}),
+    CaseName);
+
+// ---------------------------------------------------------------------------------------
+// The ISO 2631-5:2018 year of birth: a whole number within a hundred years of this one.
+
+class YearOfBirthTyping : public ::testing::TestWithParam<TypedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(YearOfBirthTyping, TheYearIsTheOneTypedOrTheFieldRefusesIt)
+{
+    const TypedCase& c = GetParam();
+    const LocaleScope locale(c.language);
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    ISO263152018PropertiesWidgets properties;
+    properties.CreatePropertiesGroup(grid);
+    properties.SetYearOfBirth(1970);
+    window.show();
+    TypedNumberBox* field = nullptr;
+    for (TypedNumberBox* box : window.findChildren<TypedNumberBox*>())
+        if (box->Name() == QLatin1String("year of birth"))
+            field = box;
+    ASSERT_NE(field, nullptr);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+
+    EXPECT_EQ(properties.GetYearOfBirth(), int(c.value));
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+    if (c.taken) {
+        EXPECT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+        return;
+    }
+    EXPECT_TRUE(field->Problem().startsWith(QStringLiteral("The year of birth "))) << field->Problem().toStdString();
+    EXPECT_TRUE(field->Problem().contains(QString::fromUtf8(c.says))) << field->Problem().toStdString();
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&window), field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, YearOfBirthTyping,
+    ::testing::Values(TypedCase{"C_Year", C, "1985", true, 1985, ""},
+                      TypedCase{"German_Year", GERMAN, "1985", true, 1985, ""},
+                      TypedCase{"C_Comma", C, "1,985", false, 1970, "is not a number"},
+                      TypedCase{"German_Point", GERMAN, "1.985", false, 1970, "is not a whole number"},
+                      TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number"},
+                      TypedCase{"German_NotWhole", GERMAN, "1985,5", false, 1970, "is not a whole number"},
+                      TypedCase{"C_Exponent", C, "1e3", false, 1970, "is outside the range"},
+                      TypedCase{"C_Negative", C, "-1", false, 1970, "is outside the range"},
+                      TypedCase{"German_Letters", GERMAN, "abc", false, 1970, "is not a number"},
+                      TypedCase{"C_Empty", C, "", false, 1970, "is empty"}),
+    CaseName);
 
 // ---------------------------------------------------------------------------------------
 // The raw view's Offset (-1000 to 1000) and Number of Averages (a whole number from 1 to 20000),
