@@ -1786,6 +1786,57 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
 }
 
+// A year of birth typed that its field refuses (a decimal, a comma of no decimal separator under
+// the C locale, letters): Update says which field and why and runs nothing, and the results
+// of the year of birth before stay; mended, Update runs with the year typed.
+TEST_F(WBISO26315_2018ViewTest, UpdateIsRefusedWhileTheYearOfBirthIsRefused)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(run, *driver.view);
+    const QString rFactor = driver.view->GetRFactorText();
+    ASSERT_FALSE(rFactor.isEmpty());
+    TypedNumberBox* year = nullptr;
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            year = group->findChild<TypedNumberBox*>();
+    ASSERT_NE(year, nullptr);
+
+    for (const char* typed : {"1975.5", "1,975", "abc"}) {
+        SCOPED_TRACE(typed);
+        year->setFocus();
+        year->selectAll();
+        QTest::keyClicks(year, QString::fromLatin1(typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        modals.boxes.clear();
+        driver.Click(driver.Update());
+        EXPECT_FALSE(driver.view->IsCalculating());
+        ASSERT_EQ(modals.boxes.size(), 1);
+        EXPECT_TRUE(modals.boxes.first().contains(QStringLiteral("The year of birth \"%1\" is not").arg(typed)))
+            << modals.boxes.first().toStdString();
+        EXPECT_EQ(driver.view->GetRFactorText(), rFactor);
+        EXPECT_EQ(driver.view->GetYearOfBirth(), 1975);
+    }
+
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("1980"));
+    QTest::keyClick(year, Qt::Key_Tab);
+    modals.boxes.clear();
+    driver.Click(driver.Update());
+    const RunObjects mended(*driver.view);
+    EXPECT_TRUE(mended.Started());
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(mended, *driver.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    EXPECT_EQ(driver.view->GetYearOfBirth(), 1980);
+}
+
 // A year typed into the add row before the weight unit changes keeps its weight (as "Add row"
 // takes it): the run and the saved file get that weight, not the number read in the new unit.
 TEST_F(WBISO26315_2018ViewTest, AYearWaitingInTheAddRowKeepsItsUnitForTheRunAndTheFile)
