@@ -62,6 +62,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QTest>
+#include <QTimer>
 #include <QThread>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -103,6 +104,8 @@ struct Modals
     int optionDialogs = 0;
     int cancelOptions = 0;
     int duplicateCount = -1; // -1: Cancel
+    // Typed in turn into the count, each answered with OK, before duplicateCount is.
+    QStringList duplicateTexts;
     // The answer to the question whether to save unsaved tables, and how often it was asked.
     QMessageBox::StandardButton unsaved = QMessageBox::Cancel;
     int unsavedAsked = 0;
@@ -148,6 +151,16 @@ struct Modals
         } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<TypedNumberBox*>() != nullptr) {
             // "How many lines to add?"
             auto* buttons = modal->findChild<QDialogButtonBox*>();
+            if (!duplicateTexts.isEmpty()) {
+                auto* count = modal->findChild<TypedNumberBox*>();
+                count->setFocus();
+                count->selectAll();
+                QTest::keyClicks(count, duplicateTexts.takeFirst());
+                // Once this answer has returned: the box OK may open is answered in turn.
+                QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+                QTimer::singleShot(0, ok, [ok] { ok->click(); });
+                return;
+            }
             if (duplicateCount < 0) {
                 buttons->button(QDialogButtonBox::Cancel)->click();
                 return;
@@ -736,6 +749,27 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateAppendsTheFollowingYears)
     EXPECT_EQ(driver.view->GetYears().size(), 4);
     driver.ShowTab(YEARS);
     quortest::GrabEvidence(driver.view.get(), "iso2018-view-years");
+}
+
+// A count of lines that its field refuses is said on OK, and the dialog stays open for it to be
+// mended (here cancelled): never a count made of part of the text ("1.5" was 15 lines).
+TEST_F(WBISO26315_2018ViewTest, DuplicateRefusesACountThatIsNoWholeNumber)
+{
+    Modals modals;
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+    const int years = driver.view->GetYears().size();
+    modals.boxes.clear();
+    modals.duplicateTexts = QStringList{"1.5"};
+    modals.duplicateCount = -1;
+    driver.ClickButton(YEARS, 0, "Duplicate row");
+    EXPECT_TRUE(modals.duplicateTexts.isEmpty());
+    ASSERT_EQ(modals.boxes.size(), 1) << modals.boxes.join('|').toStdString();
+    EXPECT_TRUE(modals.boxes[0].endsWith("The number of lines \"1.5\" is not a whole number."))
+        << modals.boxes[0].toStdString();
+    EXPECT_EQ(driver.view->GetYears().size(), years);
 }
 
 TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
