@@ -26,9 +26,11 @@ struct TypedNumberBox::Impl
     QString rangeReason;
     double step = 1.0;
     double value = 0.0;
-    // The text the program last showed for `value`: it stands for that value exactly, even
-    // where fewer decimals are shown than it has.
+    // The text the program last showed for a value, and that value: the text stands for it
+    // exactly, even where fewer decimals are shown than it has, also when typed again after
+    // another value was typed.
     QString shown;
+    double shownValue = 0.0;
     // The value of the text on show while it is one the field takes.
     double typed = 0.0;
     QString problem;
@@ -178,6 +180,7 @@ void TypedNumberBox::setValue(double value)
     const double bounded = d->Bounded(value);
     const bool changed = bounded != d->value;
     d->value = bounded;
+    d->shownValue = bounded;
     d->shown = !specialValueText().isEmpty() && bounded == d->minimum ? specialValueText() : d->Form(bounded);
     if (lineEdit()->text() != d->shown) {
         const QSignalBlocker quiet(lineEdit());
@@ -271,7 +274,7 @@ void TypedNumberBox::OnTextChanged(const QString& text)
     double read = d->value;
     QString why;
     const bool taken = text == d->shown || d->Read(text, specialValueText(), &read, &why);
-    d->typed = text == d->shown ? d->value : read;
+    d->typed = text == d->shown ? d->shownValue : read;
     const QString before = d->problem;
     d->problem = taken ? QString() : why;
     if (d->problem == before)

@@ -157,6 +157,26 @@ TEST(TypedNumberBox, ArrowsAndTheWheelStepFromTheValueInUse)
     EXPECT_TRUE(box.Problem().isEmpty());
 }
 
+TEST(TypedNumberBox, TheTextShownBeforeATypedValueIsReadWhenTypedAgain)
+{
+    // A value set by the program, another typed over it, then the first text typed back: the
+    // field holds the first value again, not the one typed in between.
+    TypedNumberBox box;
+    box.setDecimals(2);
+    box.setRange(0.0, 500.0);
+    box.setValue(500.0);
+    box.show();
+    const QString shown = box.text();
+    QSignalSpy changes(&box, &TypedNumberBox::valueChanged);
+    TypeOver(&box, QStringLiteral("10"));
+    ASSERT_EQ(box.value(), 10.0);
+
+    TypeOver(&box, shown);
+    EXPECT_EQ(box.value(), 500.0);
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.last().at(0).toDouble(), 500.0);
+}
+
 TEST(TypedNumberBox, AValueSetByTheProgramIsKeptAtFullPrecisionWhateverItShows)
 {
     TypedNumberBox box;

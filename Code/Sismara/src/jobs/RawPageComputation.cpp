@@ -20,7 +20,8 @@ bool Centred(double average) { return average == 0.0 || std::abs(average) <= CEN
 
 double RawPageSettings::AsShown(double offset) const
 {
-    // As QDoubleSpinBox::setValue rounds and bounds the value it takes.
+    // The automatic offset at the decimals the offset field shows, within its range: the value
+    // the field then holds is the one it shows.
     const double rounded = QString::number(offset, 'f', offsetDecimals).toDouble();
     return std::clamp(rounded, offsetMinimum, offsetMaximum);
 }

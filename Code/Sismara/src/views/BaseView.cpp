@@ -8,17 +8,17 @@
 
 #include <Sismara/jobs/ViewComputations.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
-#include <QDoubleSpinBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,6 +28,8 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::TypedNumberBox;
 
 const QString BaseView::RAW_DATA_VIEW = QStringLiteral("Raw Data View");
 const QString BaseView::FFT_DATA_VIEW = QStringLiteral("FFT Data View");
@@ -111,13 +113,13 @@ public:
         if (end.Is(JobEnd::Kind::FAILED)) {
             TakeEnd(inputs, end);
         } else if ((end.Is(JobEnd::Kind::RESULT) || end.Is(JobEnd::Kind::NOTHING)) && !closing &&
-                   q->CurrentInputs() == inputs) {
+                   q->Now() == inputs) {
             TakeEnd(inputs, end);
         }
         emit q->ComputationEnded();
         // Inputs changed while it ran: the rule decides again (a cancel by the user with the
         // same inputs leaves the view as it was until it is next asked).
-        if (!closing && !rule.IsCurrent(q->CurrentInputs()) && q->CurrentInputs() != inputs)
+        if (!closing && !rule.IsCurrent(q->Now()) && q->Now() != inputs)
             q->UpdateIfShown();
         q->ShowResultsStanding();
     }
@@ -147,7 +149,7 @@ public:
         end.TakeShow();
         const bool set = resultsSetInputs;
         resultsSetInputs = false;
-        const ViewInputs computed = set ? q->CurrentInputs() : inputs;
+        const ViewInputs computed = set ? q->Now() : inputs;
         rule.Computed(computed);
         shown = computed;
     }
@@ -214,13 +216,13 @@ void BaseView::SetClosing()
 
 bool BaseView::IsClosing() const { return d->closing; }
 
-bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(CurrentInputs()); }
+bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(Now()); }
 
-bool BaseView::HasFailed() const { return !d->closing && d->Failed(CurrentInputs()); }
+bool BaseView::HasFailed() const { return !d->closing && d->Failed(Now()); }
 
 QString BaseView::WhyResultsNotCurrent() const
 {
-    const ViewInputs inputs = CurrentInputs();
+    const ViewInputs inputs = Now();
     if (d->Belong(inputs))
         return QString();
     if (d->Failed(inputs))
@@ -273,7 +275,7 @@ void BaseView::UpdateInterface()
     // says whether what it shows is of the inputs now.
     const auto standing = qScopeGuard([this] { ShowResultsStanding(); });
     // Taken before the work: an input edited while it runs makes the view stale again.
-    const ViewInputs inputs = CurrentInputs();
+    const ViewInputs inputs = Now();
     if (d->job.IsRunning()) {
         // One computation at a time: a stale one is stopped, and its end asks the rule again.
         if (d->jobInputs != inputs)
@@ -312,7 +314,7 @@ void BaseView::ShowResultsStanding()
     // of the inputs now, whichever thread computes it and whatever changed them (a computation
     // that ended without results, or a setting edited and not yet computed). The state ends when
     // the results of the inputs now are on show, or the inputs go back to those of the results.
-    const ViewInputs inputs = CurrentInputs();
+    const ViewInputs inputs = Now();
     const bool belong = d->Belong(inputs);
     const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
@@ -341,7 +343,7 @@ void BaseView::ShowResultsStanding()
 void BaseView::ComputeAgain()
 {
     // A failure of these very inputs is tried again when it is asked for.
-    if (!d->job.IsRunning() && d->Failed(CurrentInputs()))
+    if (!d->job.IsRunning() && d->Failed(Now()))
         d->rule.Forget();
     UpdateInterface();
 }
@@ -350,7 +352,18 @@ ViewInputs BaseView::CurrentInputs() const { return ViewInputs::OfSelection(d->d
 
 QVariantList BaseView::OwnInputs() const { return {}; }
 
-QString BaseView::InputProblem() const { return QString(); }
+QString BaseView::InputProblem() const
+{
+    const TypedNumberBox* refused = TypedNumberBox::FirstRefused(d->content);
+    return refused ? refused->Problem() : QString();
+}
+
+ViewInputs BaseView::Now() const
+{
+    const ViewInputs inputs = CurrentInputs();
+    const QString problem = InputProblem();
+    return problem.isEmpty() ? inputs : inputs.Refused(problem);
+}
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 
@@ -359,10 +372,11 @@ void BaseView::FollowInputs(QWidget* panel)
     if (panel == nullptr)
         return;
     const auto standing = [this] { ShowResultsStanding(); };
-    for (QSpinBox* box : panel->findChildren<QSpinBox*>())
-        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, standing);
-    for (QDoubleSpinBox* box : panel->findChildren<QDoubleSpinBox*>())
-        connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, standing);
+    // A number field as soon as it refuses a text or takes one again, and once it takes a value.
+    for (TypedNumberBox* box : panel->findChildren<TypedNumberBox*>()) {
+        connect(box, &TypedNumberBox::valueChanged, this, standing);
+        connect(box, &TypedNumberBox::ProblemChanged, this, standing);
+    }
     // The text too: an editable list's value is typed.
     for (QComboBox* list : panel->findChildren<QComboBox*>()) {
         connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, standing);

@@ -8,6 +8,7 @@
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QLabel>
 #include <QMap>
@@ -28,6 +29,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::utils::TypedNumberBox;
 using tremdex::AcquisitionData;
 using tremdex::AcquisitionDataSPtr;
 
@@ -143,6 +145,10 @@ public:
             if (prepared != axes.cend() && ready)
                 page->ShowStatistics(prepared->rmsEnvelope);
             QObject::connect(page, &TabInterface::StatisticsWanted, view, [view] { view->UpdateInterface(); });
+            // A number field of the page that refuses its text sets the view's values aside at
+            // once, saying which and why; mended, they are those of the settings again.
+            for (TypedNumberBox* field : page->findChildren<TypedNumberBox*>())
+                QObject::connect(field, &TypedNumberBox::ProblemChanged, view, [view] { view->ShowResultsStanding(); });
             QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
             QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
             QObject::connect(page, &TabInterface::SelectionRemoved, view, &RawDataView::OnSelectionRemoved);
@@ -270,10 +276,12 @@ ViewInputs RawDataView::CurrentInputs() const
 
 QList<QWidget*> RawDataView::ResultWidgets() const
 {
-    // Those of the pages whose values are not of their settings now.
+    // Those of the pages whose values are not of their settings now: to be computed, or with a
+    // number typed that the page refuses.
     QList<QWidget*> results;
     for (const QPointer<TabInterface>& page : qAsConst(d->pages))
-        if (page != nullptr && RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()))
+        if (page != nullptr && (RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()) ||
+                                TypedNumberBox::FirstRefused(page) != nullptr))
             results << page->ResultWidgets();
     return results;
 }

@@ -1,23 +1,26 @@
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <Utils/TypedNumberBox.h>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::utils::TypedNumberBox;
+
 class RawDataViewISO26315_2004Impl
 {
 public:
-    QDoubleSpinBox* hoursOfDailyExposure = nullptr;
-    QDoubleSpinBox* daysPerYear = nullptr;
-    QDoubleSpinBox* years = nullptr;
-    QDoubleSpinBox* startAge = nullptr;
+    TypedNumberBox* hoursOfDailyExposure = nullptr;
+    TypedNumberBox* daysPerYear = nullptr;
+    TypedNumberBox* years = nullptr;
+    TypedNumberBox* startAge = nullptr;
 };
 
 RawDataViewISO26315_2004::RawDataViewISO26315_2004(const QString& title, FileAnalysisDataSPtr data, QWidget* parent)
@@ -28,14 +31,23 @@ RawDataViewISO26315_2004::RawDataViewISO26315_2004(const QString& title, FileAna
     auto* row = new QHBoxLayout(top);
     auto* group = new QGroupBox(QStringLiteral("Worker's Exposure"), top);
     auto* form = new QFormLayout(group);
-    const QPair<const char*, QDoubleSpinBox**> inputs[] = {
-        {"Hours of daily exposure", &d->hoursOfDailyExposure},
-        {"Number of days of exposure per year", &d->daysPerYear},
-        {"Number of years of exposure", &d->years},
-        {"Age at which the exposure start", &d->startAge}};
-    for (const auto& input : inputs) {
-        *input.second = new QDoubleSpinBox(group);
-        form->addRow(QString::fromLatin1(input.first), *input.second);
+    struct Input
+    {
+        const char* label;
+        const char* name; // how a refusal names the field
+        TypedNumberBox** box;
+    };
+    const Input inputs[] = {{"Hours of daily exposure", "hours of daily exposure", &d->hoursOfDailyExposure},
+                            {"Number of days of exposure per year", "number of days of exposure per year",
+                             &d->daysPerYear},
+                            {"Number of years of exposure", "number of years of exposure", &d->years},
+                            {"Age at which the exposure start", "age at which the exposure started", &d->startAge}};
+    for (const Input& input : inputs) {
+        auto* box = new TypedNumberBox(group);
+        box->SetName(QString::fromLatin1(input.name));
+        box->setDecimals(2);
+        *input.box = box;
+        form->addRow(QString::fromLatin1(input.label), box);
     }
     row->addWidget(group);
     row->addWidget(new QLabel(top));

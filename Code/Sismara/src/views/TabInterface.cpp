@@ -18,6 +18,7 @@
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/WheelZoomer.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <qwt_picker_machine.h>
 #include <qwt_plot.h>
@@ -31,7 +32,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -46,7 +46,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +61,7 @@ namespace quor {
 namespace sismara {
 
 using kel::utils::DorvanAssert;
+using kel::utils::TypedNumberBox;
 
 const QString TabInterface::NUMBER_OF_AVERAGES_KEY = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
 const QString TabInterface::AUTO_OFFSET_KEY = QStringLiteral("/Properties/RawDataView/AutoOffset");
@@ -79,6 +79,9 @@ const int MAXIMUM_AVERAGES = 20000;
 const double MINIMUM_OFFSET = -1000.0;
 const double MAXIMUM_OFFSET = 1000.0;
 const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
+
+// The value in use of a whole-number field.
+int WholeValue(const TypedNumberBox* box) { return static_cast<int>(std::lround(box->value())); }
 
 // Two decimals; a value that rounds to zero reads 0.00, whatever its sign.
 QString Fixed(double value)
@@ -164,9 +167,9 @@ public:
     QLabel* start = nullptr;
     QLabel* end = nullptr;
     QPushButton* sectionsButton = nullptr;
-    QDoubleSpinBox* offset = nullptr;
+    TypedNumberBox* offset = nullptr;
     QToolButton* autoOffset = nullptr;
-    QSpinBox* averages = nullptr;
+    TypedNumberBox* averages = nullptr;
     QLabel* rms = nullptr;
     QLabel* rmsMinimum = nullptr;
     QLabel* rmsMaximum = nullptr;
@@ -261,8 +264,8 @@ TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady, std::shar
     // are computed here, with the number the box shows (a stored 1 is the box's own value and
     // raises no change: the data must follow the box all the same).
     if (!d->statisticsReady || !d->data->StatisticsCurrent() ||
-        d->data->GetNumberOfAverages() != d->averages->value()) {
-        d->data->SetNumberOfAverages(d->averages->value());
+        d->data->GetNumberOfAverages() != WholeValue(d->averages)) {
+        d->data->SetNumberOfAverages(WholeValue(d->averages));
         d->data->ComputeRMS();
         d->data->UpdateStatistics();
     }
@@ -383,13 +386,14 @@ void TabInterface::BuildStatistics()
     grid->addWidget(label(QStringLiteral("Length: ")), 3, 2);
     grid->addWidget(d->length, 3, 3);
 
-    d->offset = new QDoubleSpinBox(inner);
+    d->offset = new TypedNumberBox(inner);
+    d->offset->SetName(QStringLiteral("offset"));
+    d->offset->setDecimals(2);
     d->offset->setRange(MINIMUM_OFFSET, MAXIMUM_OFFSET);
     d->offset->setValue(0.0);
     // A typed offset is taken once it is entered (Return, or the focus leaving the box), not at
     // every key: each value taken is computed, off the window's thread for a long recording.
-    d->offset->setKeyboardTracking(false);
-    connect(d->offset, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TabInterface::OnOffsetChanged);
+    connect(d->offset, &TypedNumberBox::valueChanged, this, &TabInterface::OnOffsetChanged);
     grid->addWidget(label(QStringLiteral("Offset ")), 4, 0);
     grid->addWidget(d->offset, 4, 1);
     d->sectionsModel = new SectionsTableModel(
@@ -435,12 +439,13 @@ void TabInterface::BuildRmsStatistics()
     QGridLayout* grid = nullptr;
     QGroupBox* box = StatisticsBox(this, grid);
     QWidget* inner = grid->parentWidget();
-    d->averages = new QSpinBox(inner);
+    d->averages = new TypedNumberBox(inner);
+    d->averages->SetName(QStringLiteral("number of averages"));
+    d->averages->SetWholeNumber(true);
     d->averages->setRange(MINIMUM_AVERAGES, MAXIMUM_AVERAGES);
     d->averages->setFixedWidth(100);
     // As the offset: a typed number is taken once it is entered.
-    d->averages->setKeyboardTracking(false);
-    connect(d->averages, qOverload<int>(&QSpinBox::valueChanged), this, &TabInterface::OnNumberAvgChanged);
+    connect(d->averages, &TypedNumberBox::valueChanged, this, [this] { OnNumberAvgChanged(WholeValue(d->averages)); });
     d->rms = new QLabel(inner);
     d->rmsDeviation = new QLabel(inner);
     d->rmsMinimum = new QLabel(inner);
@@ -543,7 +548,7 @@ void TabInterface::Refresh()
 RawPageSettings TabInterface::ComputationSettings() const
 {
     RawPageSettings settings;
-    settings.averages = d->averages->value();
+    settings.averages = WholeValue(d->averages);
     settings.autoOffset = d->autoOffset->isChecked();
     settings.offsetDecimals = d->offset->decimals();
     settings.offsetMinimum = d->offset->minimum();

@@ -34,10 +34,18 @@ ViewInputs ViewInputs::OfSelection(const FileAnalysisDataSPtr& file, const QVari
     return inputs;
 }
 
+ViewInputs ViewInputs::Refused(const QString& problem) const
+{
+    ViewInputs inputs = *this;
+    inputs.m_Refused = problem;
+    return inputs;
+}
+
 bool ViewInputs::operator==(const ViewInputs& other) const
 {
     return SameObject(m_File, other.m_File) && SameObject(m_Recording, other.m_Recording) &&
-           SameObject(m_RawData, other.m_RawData) && m_Revision == other.m_Revision && m_Own == other.m_Own;
+           SameObject(m_RawData, other.m_RawData) && m_Revision == other.m_Revision && m_Own == other.m_Own &&
+           m_Refused == other.m_Refused;
 }
 
 } // namespace sismara

@@ -388,7 +388,11 @@ double WeightedAccelerometerBasedView::GetWindowLength() const
     return d->Typed(&seconds) && d->Usable(seconds) ? seconds : 0.0;
 }
 
-QString WeightedAccelerometerBasedView::InputProblem() const { return d->WindowLengthProblem(); }
+QString WeightedAccelerometerBasedView::InputProblem() const
+{
+    const QString problem = d->WindowLengthProblem();
+    return problem.isEmpty() ? BaseView::InputProblem() : problem;
+}
 
 QWidget* WeightedAccelerometerBasedView::GetDirectionGraph(int direction) const
 {

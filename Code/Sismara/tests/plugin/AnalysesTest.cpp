@@ -31,7 +31,7 @@
 
 #include <System/System.h>
 
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QProcess>
@@ -41,7 +41,6 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,6 +51,8 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::kel;
 using dorvan::kel::utils::ComputationProgress;
@@ -383,7 +384,7 @@ private slots:
         QVERIFY(!view->IsModified());
         for (QGroupBox* group : view->findChildren<QGroupBox*>())
             if (group->title() == QStringLiteral("Properties"))
-                group->findChild<QSpinBox*>()->setValue(1975);
+                group->findChild<TypedNumberBox*>()->setValue(1975);
         QVERIFY(view->IsModified());
 
         Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)")), {});
@@ -979,7 +980,7 @@ private slots:
 
         // Other hours typed; the export asks the analysis for their results.
         view->next = SettingsFailingIso2004View::Next(next);
-        QDoubleSpinBox* hours = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>().value(0);
+        TypedNumberBox* hours = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>().value(0);
         QVERIFY(hours != nullptr);
         hours->setFocus();
         hours->selectAll();

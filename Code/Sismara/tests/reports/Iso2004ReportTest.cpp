@@ -22,7 +22,7 @@
 #include <ModalAnswerer.h>
 #include <TestEnvironment.h>
 
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +40,8 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -66,7 +68,7 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         // The user types the worker's exposure and presses "Calculate".
-        QList<QDoubleSpinBox*> inputs = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>();
+        QList<TypedNumberBox*> inputs = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>();
         ASSERT_EQ(inputs.size(), 4);
         const QString typed[] = {"8", "220", "10", "25"};
         for (int i = 0; i < 4; ++i) {
@@ -263,7 +265,7 @@ TEST_F(Iso2004ReportTest, TheExposureReportedIsTheOneTheResultsWereCalculatedFor
 {
     const QString rFactor = view->GetRFactorText();
     const QString dose = view->GetStaticCompressionDoseText();
-    QDoubleSpinBox* hours = view->findChild<QGroupBox*>()->findChildren<QDoubleSpinBox*>().value(0);
+    TypedNumberBox* hours = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>().value(0);
     ASSERT_NE(hours, nullptr);
     hours->setFocus();
     hours->selectAll();

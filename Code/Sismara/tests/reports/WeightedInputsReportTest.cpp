@@ -376,4 +376,61 @@ INSTANTIATE_TEST_SUITE_P(Typed, WindowLengthReportTest,
                                            TypedLengthCase{"NotANumber", "abc", QString()}),
                          [](const ::testing::TestParamInfo<TypedLengthCase>& info) { return std::string(info.param.name); });
 
+// A number typed into the FFT view's panel that its field refuses ("1,5" under the C locale,
+// whose comma is no decimal separator): the report is refused naming the field and why, and the
+// file written before stays, rather than a report of the values of the cut-off before; mended,
+// the report is written.
+TEST(RefusedFieldReportTest, TheReportIsRefusedWhileAFieldRefusesItsText)
+{
+    quortest::TestEnvironment::ClearSettings();
+    Views views(KINDS[0]);
+    views.ShowCurrent(views.fft);
+    viewstest::Type(viewstest::LowCutoff(views.fft), QStringLiteral("1,5"));
+    viewstest::Calculate(views.fft);
+    views.host.Show(views.result);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    const QByteArray earlier = "an earlier report";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, views.result));
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        }
+    });
+    {
+        reporttest::WizardDriver driver(writer);
+        driver.ShowTreeFor(path);
+        boxes.clear();
+        EXPECT_FALSE(driver.FinishAndExport());
+        ASSERT_TRUE(QUOR_EVENTUALLY(boxes.size() == 1, boxes.join('\n'), 30000));
+        EXPECT_TRUE(boxes.first().contains(QStringLiteral(
+            "Not computed for the current settings: the low cut-off \"1,5\" is not a number.")))
+            << boxes.first().toStdString();
+        EXPECT_EQ(ReadText(path).toUtf8(), earlier);
+    }
+
+    views.host.Show(views.fft);
+    viewstest::Type(viewstest::LowCutoff(views.fft), QStringLiteral("1.5"));
+    viewstest::Calculate(views.fft);
+    views.ShowCurrent(views.result);
+    boxes.clear();
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    boxes.clear();
+    ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+    EXPECT_NE(ReadText(path).toUtf8(), earlier);
+}
+
 } // namespace

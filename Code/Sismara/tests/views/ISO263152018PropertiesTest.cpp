@@ -8,15 +8,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
 
 #include <memory>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::utils::UnitValue;
@@ -63,14 +64,14 @@ struct Host
 
     QCheckBox* UseSevere() const { return Beside<QCheckBox>("Use severe condition: "); }
     QCheckBox* Male() const { return Beside<QCheckBox>("Male: "); }
-    QDoubleSpinBox* Percent() const { return Beside<QDoubleSpinBox>("Percentage of mass to use: "); }
+    TypedNumberBox* Percent() const { return Beside<TypedNumberBox>("Percentage of mass to use: "); }
     QList<QWidget*> SevereInputs() const
     {
-        return {Male(), Beside<QDoubleSpinBox>("Additional mass over pelvis: "), Percent(),
-                Beside<QDoubleSpinBox>("Number of seconds to taper from the beginning: "),
-                Beside<QDoubleSpinBox>("Number of seconds to taper from the end: ")};
+        return {Male(), Beside<TypedNumberBox>("Additional mass over pelvis: "), Percent(),
+                Beside<TypedNumberBox>("Number of seconds to taper from the beginning: "),
+                Beside<TypedNumberBox>("Number of seconds to taper from the end: ")};
     }
-    QSpinBox* Year() const { return Group("Properties")->findChild<QSpinBox*>(); }
+    TypedNumberBox* Year() const { return Group("Properties")->findChild<TypedNumberBox*>(); }
     QComboBox* Combo(int index) const { return Group("Properties")->findChildren<QComboBox*>().value(index); }
 
     QWidget window;
@@ -88,12 +89,25 @@ void Store(const QVariantMap& values)
 
 void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
 
-void TypeInto(QDoubleSpinBox* spin, const QString& text)
+void TypeInto(TypedNumberBox* spin, const QString& text)
 {
     spin->setFocus();
     spin->selectAll();
     QTest::keyClicks(spin, text);
     QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+} // namespace
+
+namespace {
+
+// The year of birth, the one number field of the "Properties" group.
+TypedNumberBox* YearField(const QWidget& window)
+{
+    for (QGroupBox* group : window.findChildren<QGroupBox*>())
+        if (group->title() == QLatin1String("Properties"))
+            return group->findChild<TypedNumberBox*>();
+    return nullptr;
 }
 
 } // namespace
@@ -271,8 +285,10 @@ private slots:
         const QList<QCheckBox*> severe = window.findChildren<QCheckBox*>();
         for (QCheckBox* box : severe)
             box->click();
-        for (QDoubleSpinBox* spin : window.findChildren<QDoubleSpinBox*>())
-            spin->setValue(spin->value() + 1);
+        // The fields of the severe condition, not the year of birth.
+        for (TypedNumberBox* spin : window.findChildren<TypedNumberBox*>())
+            if (spin != YearField(window))
+                spin->setValue(spin->value() + 1);
         QCOMPARE(spy.count(), 0);
         widgets.SetYearOfBirth(1980);
         QCOMPARE(spy.count(), 1);
@@ -289,9 +305,9 @@ private slots:
             host.widgets.SetHeightUnit(UnitValue::INCH);
             ClickBox(host.UseSevere());
             ClickBox(host.Male());
-            TypeInto(host.Beside<QDoubleSpinBox>("Additional mass over pelvis: "), "7.5");
-            TypeInto(host.Beside<QDoubleSpinBox>("Number of seconds to taper from the beginning: "), "2");
-            TypeInto(host.Beside<QDoubleSpinBox>("Number of seconds to taper from the end: "), "3.25");
+            TypeInto(host.Beside<TypedNumberBox>("Additional mass over pelvis: "), "7.5");
+            TypeInto(host.Beside<TypedNumberBox>("Number of seconds to taper from the beginning: "), "2");
+            TypeInto(host.Beside<TypedNumberBox>("Number of seconds to taper from the end: "), "3.25");
             QVERIFY(QSettings().allKeys().isEmpty());
             host.widgets.SaveSettings();
         }

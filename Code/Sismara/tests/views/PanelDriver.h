@@ -4,13 +4,14 @@
 // button clicked.
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+
+#include <Utils/TypedNumberBox.h>
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,10 @@ inline void Click(QWidget* view, const QString& text)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+using dorvan::kel::utils::TypedNumberBox;
+
 // Typed over the box's value, then the focus moved on with Tab.
-inline void Type(QDoubleSpinBox* box, const QString& text)
+inline void Type(TypedNumberBox* box, const QString& text)
 {
     ASSERT_NE(box, nullptr);
     box->setFocus();
@@ -69,17 +72,17 @@ inline void Type(QDoubleSpinBox* box, const QString& text)
 }
 
 // The cut-off of a spectrum view's band limit whose settings key ends with `name`.
-inline QDoubleSpinBox* Cutoff(QWidget* view, const QString& name)
+inline TypedNumberBox* Cutoff(QWidget* view, const QString& name)
 {
-    for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
+    for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
         if (box->property("SETTING_PATH").toString().endsWith(QLatin1Char('/') + name))
             return box;
     return nullptr;
 }
 
 // The high and the low cut-off of a spectrum view's band limit.
-inline QDoubleSpinBox* HighCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("HighCutoff")); }
-inline QDoubleSpinBox* LowCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("LowCutoff")); }
+inline TypedNumberBox* HighCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("HighCutoff")); }
+inline TypedNumberBox* LowCutoff(QWidget* view) { return Cutoff(view, QStringLiteral("LowCutoff")); }
 
 // The PSD view's Welch segment length typed over what its field holds.
 inline void TypeSegmentLength(QWidget* view, const QString& length)
@@ -93,11 +96,11 @@ inline void TypeSegmentLength(QWidget* view, const QString& length)
 }
 
 // Hours, days a year, years and age of the ISO 2631-5:2004 view's "Worker's Exposure".
-inline QList<QDoubleSpinBox*> Exposure(QWidget* view)
+inline QList<TypedNumberBox*> Exposure(QWidget* view)
 {
     for (QGroupBox* group : view->findChildren<QGroupBox*>())
         if (group->title() == QLatin1String("Worker's Exposure"))
-            return group->findChildren<QDoubleSpinBox*>();
+            return group->findChildren<TypedNumberBox*>();
     return {};
 }
 

@@ -21,12 +21,11 @@
 #include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
 
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QFile>
 #include <QGroupBox>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -36,6 +35,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace rawviewtest;
 using namespace dorvan::quor::sismara;
@@ -78,7 +79,7 @@ TEST_F(RawDataViewTest, ShowsTheSineFixtureWithAPagePerDirection)
     TabInterface* x = view->GetPage(1);
     x->RawDataWasPicked(QRectF(10.0, -1.0, 2.0, 2.0));
     // Whole cycles of the 8 Hz sine in 1000-sample blocks: every block's RMS is 1/sqrt(2).
-    x->findChildren<QSpinBox*>().first()->setValue(1000);
+    rawviewtest::AveragesField(x)->setValue(1000);
     EXPECT_EQ(Statistic(x, QStringLiteral("Minimum Value: ")), QStringLiteral("-1.00"));
     EXPECT_EQ(Statistic(x, QStringLiteral("Maximum Value: ")), QStringLiteral("1.00"));
     EXPECT_EQ(Statistic(x, QStringLiteral("Average Value: ")), QStringLiteral("0.00"));
@@ -473,7 +474,7 @@ TEST_P(AveragesWarningTest, WarnsWhenABlockHoldsAllSelectedSamples)
     auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return std::sin(i * 0.05); })));
     TabInterface* page = view->GetPage(1);
     page->RawDataWasPicked(QRectF(5.0, 0, c.seconds, 1));
-    page->findChild<QSpinBox*>()->setValue(c.averages);
+    rawviewtest::AveragesField(page)->setValue(c.averages);
     QLabel* warning = nullptr;
     for (QLabel* label : page->findChildren<QLabel*>())
         if (label->wordWrap())
@@ -500,7 +501,7 @@ TEST_F(RawDataViewTest, TheRmsReadOutFollowsTheNumberOfAverages)
     auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return i / 1000.0; })));
     TabInterface* page = view->GetPage(1);
     page->RawDataWasPicked(QRectF(0, 0, 60, 1));
-    page->findChild<QSpinBox*>()->setValue(500);
+    rawviewtest::AveragesField(page)->setValue(500);
     QwtPlot* rms = page->GetRmsPlot();
     rms->setAxisScale(QwtPlot::xBottom, 0.0, 60.0);
     rms->replot();
@@ -538,7 +539,7 @@ TEST_P(SectionsRmsTest, EachBlockLiesInItsSectionAndTheGapStaysEmpty)
     TabInterface* page = view->GetPage(1);
     page->RawDataWasPicked(QRectF(5.0, 0.0, 10.0, 1.0));
     page->RawDataWasPicked(QRectF(30.0, 0.0, 12.0, 1.0));
-    page->findChild<QSpinBox*>()->setValue(c.averages);
+    rawviewtest::AveragesField(page)->setValue(c.averages);
     QwtPlot* plot = page->GetRmsPlot();
     auto* curve = dynamic_cast<QwtPlotCurve*>(plot->itemList(QwtPlotItem::Rtti_PlotCurve).value(0));
     ASSERT_TRUE(curve);
@@ -615,7 +616,7 @@ TEST_P(AutoOffsetTest, CentresTheSelectedDataOnZero)
     ASSERT_NE(autoOffset, nullptr);
     autoOffset->click();
     EXPECT_TRUE(autoOffset->isChecked());
-    EXPECT_NEAR(page->findChild<QDoubleSpinBox*>()->value(), c.offset, 1e-9);
+    EXPECT_NEAR(rawviewtest::OffsetField(page)->value(), c.offset, 1e-9);
     EXPECT_EQ(Statistic(page, QStringLiteral("Average Value: ")), QString::fromLatin1(c.average));
 }
 
@@ -633,14 +634,14 @@ TEST_F(RawDataViewTest, AutoOffsetSettingStartsEveryPageWithTheButtonOn)
     QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), 250);
     auto view = ShownView(FileOf(Recording(1000, 60000, [](int, int i) { return 4.0 + std::sin(2 * M_PI * i / 100.0); })));
     TabInterface* page = view->GetPage(3);
-    EXPECT_EQ(page->findChild<QSpinBox*>()->value(), 250);
+    EXPECT_EQ(rawviewtest::AveragesField(page)->value(), 250);
     EXPECT_EQ(page->GetRawViewData()->GetNumberOfAverages(), 250);
     // Nothing selected yet: nothing to centre.
-    EXPECT_EQ(page->findChild<QDoubleSpinBox*>()->value(), 0.0);
+    EXPECT_EQ(rawviewtest::OffsetField(page)->value(), 0.0);
     // The first selection is centred at once, on every page.
     view->GetPage(1)->RawDataWasPicked(QRectF(1, 0, 2, 1));
     for (int direction = 1; direction <= 3; ++direction)
-        EXPECT_NEAR(view->GetPage(direction)->findChild<QDoubleSpinBox*>()->value(), -4.0, 1e-9) << direction;
+        EXPECT_NEAR(rawviewtest::OffsetField(view->GetPage(direction))->value(), -4.0, 1e-9) << direction;
 }
 
 // A selection made before the offset changes: its shading moves with the signal, and the
@@ -689,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       ShadingCase{"TypedOffset",
                                   [](TabInterface* page) {
-                                      viewstest::Type(page->findChild<QDoubleSpinBox*>(), QStringLiteral("-2.5"));
+                                      viewstest::Type(rawviewtest::OffsetField(page), QStringLiteral("-2.5"));
                                   }}),
     [](const ::testing::TestParamInfo<ShadingCase>& info) { return info.param.name; });
 
@@ -697,7 +698,7 @@ TEST_F(RawDataViewTest, AStoredAverageOfOneIsUsed)
 {
     QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), 1);
     auto view = ShownView(FileOf(Recording(1000, 5000, [](int, int i) { return i % 3; })));
-    EXPECT_EQ(view->GetPage(1)->findChild<QSpinBox*>()->value(), 1);
+    EXPECT_EQ(rawviewtest::AveragesField(view->GetPage(1))->value(), 1);
     EXPECT_EQ(view->GetRawViewData(1)->GetNumberOfAverages(), 1);
 }
 
@@ -719,7 +720,7 @@ TEST_P(StoredAveragesTest, TheBoxAndTheRmsSeriesAgree)
     const StoredAveragesCase& c = GetParam();
     QSettings().setValue(QStringLiteral("/Properties/RawDataView/NumberOfAverages"), c.stored);
     auto view = ShownView(FileOf(Recording(1000, 100000, [](int, int i) { return i % 3; })));
-    EXPECT_EQ(view->GetPage(1)->findChild<QSpinBox*>()->value(), c.used);
+    EXPECT_EQ(rawviewtest::AveragesField(view->GetPage(1))->value(), c.used);
     const RawViewDataSPtr data = view->GetRawViewData(1);
     EXPECT_EQ(data->GetNumberOfAverages(), c.used);
     ASSERT_EQ(data->GetRMSData().size(), 1);
@@ -781,7 +782,7 @@ TEST_P(OverlayTest, IsFlatAtFirstThenAsHighAsTheShownMaximum)
     // Flat on the first drawing, when no maximum is shown yet; from the next refresh on as
     // high as the maximum the statistics showed.
     EXPECT_EQ(Highest(overlay), 0.0);
-    page->findChild<QSpinBox*>()->setValue(1000);
+    rawviewtest::AveragesField(page)->setValue(1000);
     EXPECT_EQ(Highest(overlay), c.height);
     // 0 where the marker has its first value, from 20 s to 40 s (samples 200 to 399 at 10 Hz)
     // the marker's step times the maximum.
@@ -927,13 +928,13 @@ TEST_F(RawDataViewTest, ASecondViewOfTheSameFileStartsWithItsSelectionsAndOffset
     const FileAnalysisDataSPtr file = FileOf(Recording(1000, 60000, [](int, int i) { return i % 11; }));
     auto view = ShownView(file);
     view->GetPage(2)->RawDataWasPicked(QRectF(3, 0, 4, 1));
-    viewstest::Type(view->GetPage(2)->findChild<QDoubleSpinBox*>(), QStringLiteral("0.5"));
+    viewstest::Type(rawviewtest::OffsetField(view->GetPage(2)), QStringLiteral("0.5"));
     ASSERT_EQ(view->GetRawViewData(2)->GetOffset(), 0.5);
     view.reset();
     auto again = ShownView(file);
     EXPECT_EQ(again->GetFileAnalysisData()->GetRawData(), file->GetRawData());
     EXPECT_EQ(Edges(again->GetPage(1)->GetSelections()), (QList<QPair<double, double>>{{3, 7}}));
-    EXPECT_EQ(again->GetPage(2)->findChild<QDoubleSpinBox*>()->value(), 0.5);
+    EXPECT_EQ(rawviewtest::OffsetField(again->GetPage(2))->value(), 0.5);
     EXPECT_EQ(again->GetRawViewData(2)->GetOffset(), 0.5);
     EXPECT_EQ(again->GetRawViewData(1)->GetOffset(), 0.0);
     EXPECT_EQ(Statistic(again->GetPage(2), QStringLiteral("Length: ")), QStringLiteral("4.00"));
@@ -957,7 +958,7 @@ TEST_F(RawDataViewTest, TheIso2631Part5VariantAddsTheWorkerExposureInputs)
         labels << label->text();
     EXPECT_EQ(labels, QStringList({"Hours of daily exposure", "Number of days of exposure per year",
                                    "Number of years of exposure", "Age at which the exposure start"}));
-    EXPECT_EQ(exposure->findChildren<QDoubleSpinBox*>().size(), 4);
+    EXPECT_EQ(exposure->findChildren<TypedNumberBox*>().size(), 4);
     // Above the pages.
     EXPECT_LT(exposure->mapTo(&view, QPoint()).y(), view.findChild<QTabWidget*>()->mapTo(&view, QPoint()).y());
     quortest::GrabEvidence(&view, QStringLiteral("raw-view-iso2631-5-2004"));

@@ -21,9 +21,8 @@
 #include <Sismara/RawData.h>
 #include <Sismara/views/BaseView.h>
 
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QLabel>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,6 +35,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using rawviewtest::TabInterface;
@@ -67,7 +68,7 @@ std::string Shown(RawDataView* view, bool withOffsets = false)
         for (QLabel* label : page->findChildren<QLabel*>())
             shown += label->text() + QLatin1Char(';');
         if (withOffsets)
-            shown += QString::number(page->findChild<QDoubleSpinBox*>()->value(), 'g', 17);
+            shown += QString::number(rawviewtest::OffsetField(page)->value(), 'g', 17);
         shown += QLatin1Char('|');
     }
     return shown.toStdString();
@@ -116,7 +117,7 @@ std::vector<ActionCase> Actions()
 {
     return {
         {"AveragesTyped", {},
-         [](RawDataView* view) { Type(view->GetPage(1)->findChild<QSpinBox*>(), QStringLiteral("2048")); }, {}},
+         [](RawDataView* view) { Type(rawviewtest::AveragesField(view->GetPage(1)), QStringLiteral("2048")); }, {}},
         {"SelectionDragged", {}, SelectTenToTwentySeconds,
          [](RawDataView* view) {
              for (int direction = 1; direction <= 3; ++direction) {
@@ -129,7 +130,7 @@ std::vector<ActionCase> Actions()
         {"AutoOffsetOn", SelectTenToTwentySeconds,
          [](RawDataView* view) { viewstest::Click(view->GetPage(1), QStringLiteral("Auto offset")); }, {}},
         {"OffsetTyped", {},
-         [](RawDataView* view) { Type(view->GetPage(1)->findChild<QDoubleSpinBox*>(), QStringLiteral("0.5")); },
+         [](RawDataView* view) { Type(rawviewtest::OffsetField(view->GetPage(1)), QStringLiteral("0.5")); },
          [](RawDataView* view) { EXPECT_EQ(view->GetRawViewData(1)->GetOffset(), 0.5); }},
     };
 }
@@ -212,8 +213,8 @@ protected:
         }
         // Six statistics, four of the RMS series, the graph.
         EXPECT_EQ(values, 11) << when;
-        EXPECT_LT(darkest(page->findChild<QSpinBox*>()), viewstest::UNDIMMED_BELOW) << when;
-        EXPECT_LT(darkest(page->findChild<QDoubleSpinBox*>()), viewstest::UNDIMMED_BELOW) << when;
+        EXPECT_LT(darkest(rawviewtest::AveragesField(page)), viewstest::UNDIMMED_BELOW) << when;
+        EXPECT_LT(darkest(rawviewtest::OffsetField(page)), viewstest::UNDIMMED_BELOW) << when;
     }
 
     QString Evidence(const char* state) const
@@ -305,7 +306,7 @@ TEST(RawViewSecondChangeTest, ReplacesTheComputationOfTheFirst)
     const qint64 threshold = BaseView::BackgroundFromSamples();
     const auto recording = Recording();
     const auto changes = [](RawDataView* view) {
-        Type(view->GetPage(1)->findChild<QSpinBox*>(), QStringLiteral("1000"));
+        Type(rawviewtest::AveragesField(view->GetPage(1)), QStringLiteral("1000"));
         SelectTenToTwentySeconds(view);
     };
     BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
@@ -325,7 +326,7 @@ TEST(RawViewSecondChangeTest, ReplacesTheComputationOfTheFirst)
     QObject::connect(view.get(), &BaseView::ComputationEnded, [&] { ends.push_back(Shown(view.get())); });
     {
         PoolGate gate;
-        Type(view->GetPage(1)->findChild<QSpinBox*>(), QStringLiteral("1000"));
+        Type(rawviewtest::AveragesField(view->GetPage(1)), QStringLiteral("1000"));
         ASSERT_TRUE(view->IsComputing());
         SelectTenToTwentySeconds(view.get());
         EXPECT_EQ(started, 1) << "a second computation beside the first";

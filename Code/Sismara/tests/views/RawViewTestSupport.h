@@ -8,6 +8,7 @@
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/DataLOGFile.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <qwt_plot.h>
 
@@ -62,6 +63,25 @@ inline AcquisitionDataSPtr Recording(double frequency, int count, const std::fun
     if (!digital.isEmpty())
         data->AddDigitalChannelData(digital, digitalFrequency);
     return data;
+}
+
+// A raw page's number field that its messages name so ("offset", "number of averages").
+inline dorvan::kel::utils::TypedNumberBox* NamedField(QWidget* page, const QString& name)
+{
+    for (auto* field : page->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+        if (field->Name() == name)
+            return field;
+    return nullptr;
+}
+
+// A raw page's Offset and Number of Averages.
+inline dorvan::kel::utils::TypedNumberBox* OffsetField(QWidget* page)
+{
+    return NamedField(page, QStringLiteral("offset"));
+}
+inline dorvan::kel::utils::TypedNumberBox* AveragesField(QWidget* page)
+{
+    return NamedField(page, QStringLiteral("number of averages"));
 }
 
 inline FileAnalysisDataSPtr FileOf(const AcquisitionDataSPtr& recording)

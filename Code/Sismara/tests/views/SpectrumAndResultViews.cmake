@@ -26,3 +26,7 @@ target_include_directories(SismaraUncomputedSettingsTest PRIVATE "${CMAKE_CURREN
 # The raw view's pages computed off the window's thread after each change the user makes.
 sismara_add_view_test(RawViewComputationTest ComputationStrip.h ControllerStandIn.h PanelDriver.h PoolGate.h RawViewTestSupport.h)
 target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../../src")
+# Numbers typed into the views' fields under the C and the German locale: used as typed, or
+# refused on the field with the view saying which and why.
+sismara_add_view_test(TypedFieldsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
+  RawViewTestSupport.h ResultsOnShow.h)

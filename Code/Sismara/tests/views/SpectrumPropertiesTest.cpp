@@ -8,7 +8,7 @@
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +16,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QSpinBox>
 
 #include <memory>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using dorvan::quor::tremdex::WindowFilterCalculator;
@@ -80,7 +81,7 @@ struct PSDPanel
     }
     QComboBox* Method() { return Row<QComboBox>(psd, QStringLiteral("PSD Method")); }
     QComboBox* SegmentLength() { return Row<QComboBox>(psd, QStringLiteral("Segment Length")); }
-    QSpinBox* Averaging() { return Row<QSpinBox>(psd, QStringLiteral("Averaging")); }
+    TypedNumberBox* Averaging() { return Row<TypedNumberBox>(psd, QStringLiteral("Averaging")); }
     QSlider* Overlap() { return psd->findChild<QSlider*>(); }
     // The label beside the overlap slider.
     QString OverlapText()
@@ -330,7 +331,7 @@ private slots:
             else
                 psd.panel.SetHighCutoffMaximum(maximum);
         };
-        QDoubleSpinBox* high = Row<QDoubleSpinBox>(butterworth, QStringLiteral("High Cutoff (Hz)"));
+        TypedNumberBox* high = Row<TypedNumberBox>(butterworth, QStringLiteral("High Cutoff (Hz)"));
         QSignalSpy changed(announcer, SIGNAL(PropertyChanged()));
 
         setMaximum(80.0); // 160 Hz
@@ -361,7 +362,7 @@ private slots:
         {
             FFTPanel fft;
             fft.host.Show();
-            QSpinBox* order = Row<QSpinBox>(fft.butterworth, QStringLiteral("Filter Order"));
+            TypedNumberBox* order = Row<TypedNumberBox>(fft.butterworth, QStringLiteral("Filter Order"));
             order->setFocus();
             QTest::keyClick(order, Qt::Key_Up);
             SelectNext(Row<QComboBox>(fft.parameters, QStringLiteral("Filter Window")));
@@ -387,7 +388,7 @@ private slots:
             SelectNext(Row<QComboBox>(psd.parameters, QStringLiteral("Filter Window")));
             SelectNext(Row<QComboBox>(psd.psd, QStringLiteral("Graph Style")));
             SelectNext(psd.Scaling());
-            QSpinBox* order = Row<QSpinBox>(psd.butterworth, QStringLiteral("Filter Order"));
+            TypedNumberBox* order = Row<TypedNumberBox>(psd.butterworth, QStringLiteral("Filter Order"));
             order->setFocus();
             QTest::keyClick(order, Qt::Key_Up);
             psd.panel.SaveSettings();

@@ -26,7 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +50,8 @@
 #include <functional>
 #include <string>
 #include <utility>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using rawviewtest::FileOf;
@@ -782,12 +784,12 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
     QWidget* view = fftView ? static_cast<QWidget*>(analysis.fft) : analysis.psd;
     analysis.SelectAndShow(view);
     const auto spin = [view](const QString& key) {
-        for (QDoubleSpinBox* box : view->findChildren<QDoubleSpinBox*>())
+        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
             if (box->property("SETTING_PATH").toString() == key)
                 return box;
-        return static_cast<QDoubleSpinBox*>(nullptr);
+        return static_cast<TypedNumberBox*>(nullptr);
     };
-    const auto type = [](QDoubleSpinBox* box, const QString& text) {
+    const auto type = [](TypedNumberBox* box, const QString& text) {
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
@@ -799,9 +801,9 @@ TEST_P(CutoffOrderTest, ALowCutoffAtOrAboveTheHighOneIsSaidNotDrawn)
                 return label;
         return nullptr;
     };
-    QDoubleSpinBox* low = spin(fftView ? FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY
+    TypedNumberBox* low = spin(fftView ? FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY
                                        : PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY);
-    QDoubleSpinBox* high = spin(fftView ? FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY
+    TypedNumberBox* high = spin(fftView ? FFTSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY
                                         : PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY);
     ASSERT_TRUE(low && high);
     Calculate(view);

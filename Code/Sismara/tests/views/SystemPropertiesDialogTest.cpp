@@ -241,8 +241,8 @@ private slots:
         const auto spin = [&](const QString& label) {
             for (QLabel* text : Tab(dialog, tab)->findChildren<QLabel*>())
                 if (text->text() == label)
-                    return qobject_cast<QDoubleSpinBox*>(text->buddy());
-            return static_cast<QDoubleSpinBox*>(nullptr);
+                    return qobject_cast<TypedNumberBox*>(text->buddy());
+            return static_cast<TypedNumberBox*>(nullptr);
         };
         TypeInto(spin(QStringLiteral("Low Cutoff (Hz)")), low);
         TypeInto(spin(QStringLiteral("High Cutoff (Hz)")), high);
@@ -282,7 +282,7 @@ private slots:
             RawInput<QCheckBox>(dialog, "Always offset the data:")->click();
             TypeInto(RawInput<TypedNumberBox>(dialog, "Number of averages:"), "2048");
             QWidget* exposure = Tab(dialog, "ISO 2631 5 2004 View");
-            TypeInto(exposure->findChildren<QDoubleSpinBox*>()[0], "7.5");
+            TypeInto(exposure->findChildren<TypedNumberBox*>()[0], "7.5");
             Press(dialog, QDialogButtonBox::Ok);
         }
         QSettings settings;
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(RawInput<QCheckBox>(again, "Always offset the data:")->isChecked());
         QVERIFY(!RawInput<QCheckBox>(again, "Always overlay digital data:")->isChecked());
         QCOMPARE(RawInput<TypedNumberBox>(again, "Number of averages:")->value(), 2048.0);
-        QCOMPARE(Tab(again, "ISO 2631 5 2004 View")->findChildren<QDoubleSpinBox*>()[0]->value(), 7.5);
+        QCOMPARE(Tab(again, "ISO 2631 5 2004 View")->findChildren<TypedNumberBox*>()[0]->value(), 7.5);
     }
 
     // OK while the settings cannot be written (a file has taken the settings folder's place):

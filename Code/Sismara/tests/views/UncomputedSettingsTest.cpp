@@ -35,12 +35,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -55,6 +54,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
@@ -126,7 +127,7 @@ void WelchFirst(QWidget* view) { viewstest::Choose(view, PSDSpectrumPropertiesWi
 
 void ExposureFirst(QWidget* view)
 {
-    const QList<QDoubleSpinBox*> exposure = viewstest::Exposure(view);
+    const QList<TypedNumberBox*> exposure = viewstest::Exposure(view);
     ASSERT_EQ(exposure.size(), 4);
     for (int i = 0; i < 4; ++i)
         viewstest::Type(exposure[i], QStringList{"8", "240", "20", "20"}[i]);
@@ -163,10 +164,10 @@ using Psdw = PSDSpectrumPropertiesWidgets;
 // or at 10 Hz takes one of them out.
 const std::vector<PanelChange> PANEL_CHANGES = {
     {"FftLowCutoff", Fft, {},
-     [](QWidget* v) { viewstest::Type(Setting<QDoubleSpinBox>(v, Fftw::LOW_CUTOFF_KEY), "5"); }, true},
+     [](QWidget* v) { viewstest::Type(Setting<TypedNumberBox>(v, Fftw::LOW_CUTOFF_KEY), "5"); }, true},
     {"FftHighCutoff", Fft, {},
-     [](QWidget* v) { viewstest::Type(Setting<QDoubleSpinBox>(v, Fftw::HIGH_CUTOFF_KEY), "10"); }, true},
-    {"FftOrder", Fft, {}, [](QWidget* v) { StepUp(Setting<QSpinBox>(v, Fftw::FILTER_ORDER_KEY)); }, true},
+     [](QWidget* v) { viewstest::Type(Setting<TypedNumberBox>(v, Fftw::HIGH_CUTOFF_KEY), "10"); }, true},
+    {"FftOrder", Fft, {}, [](QWidget* v) { StepUp(Setting<TypedNumberBox>(v, Fftw::FILTER_ORDER_KEY)); }, true},
     {"FftWindow", Fft, {}, [](QWidget* v) { viewstest::Choose(v, Fftw::FILTER_WINDOW_KEY, 1); }, false},
     {"FftGraphStyle", Fft, {}, [](QWidget* v) { viewstest::Choose(v, Fftw::GRAPH_STYLE_KEY, 1); }, false},
     {"PsdWindow", Psd, {}, [](QWidget* v) { viewstest::Choose(v, Psdw::FILTER_WINDOW_KEY, 1); }, false},
@@ -464,7 +465,7 @@ TEST_F(BandLimitTest, PutBackEndsTheStateWithoutComputing)
     ASSERT_TRUE(Settled(analysis.iso));
     analysis.Show(analysis.fft);
     ASSERT_TRUE(Settled(analysis.fft));
-    QDoubleSpinBox* high = viewstest::HighCutoff(analysis.fft);
+    TypedNumberBox* high = viewstest::HighCutoff(analysis.fft);
     const QString shown = high->text();
     const std::string fft = Shown(analysis.fft);
     const std::string iso = Shown(analysis.iso);
@@ -494,7 +495,7 @@ TEST_F(BandLimitTest, PicturesOfSetAsideViews)
     analysis.Show(analysis.fft);
     ASSERT_TRUE(Settled(analysis.fft));
     const std::string fft = Plotted(analysis.fft);
-    viewstest::Type(Setting<QDoubleSpinBox>(analysis.fft, Fftw::LOW_CUTOFF_KEY), "5");
+    viewstest::Type(Setting<TypedNumberBox>(analysis.fft, Fftw::LOW_CUTOFF_KEY), "5");
     ExpectSetAside(analysis.fft, fft, "FFT view");
     quortest::GrabEvidence(analysis.fft, QStringLiteral("set-aside-fft-view"));
     {

@@ -37,7 +37,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -69,6 +69,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
@@ -690,7 +692,7 @@ std::vector<SettingCase> ComputedSettings()
                         return view;
                     },
                     [](QWidget* view) {
-                        const QList<QDoubleSpinBox*> exposure = Exposure(view);
+                        const QList<TypedNumberBox*> exposure = Exposure(view);
                         ASSERT_EQ(exposure.size(), 4);
                         for (int i = 0; i < 4; ++i)
                             Type(exposure[i], QStringList{"8", "240", "20", "20"}[i]);

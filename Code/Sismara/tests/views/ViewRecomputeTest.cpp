@@ -16,12 +16,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
@@ -158,8 +159,8 @@ TEST_F(ViewRecomputeTest, AnFftBandLimitReachesTheResultViewOnly)
 {
     AnalysedTabs tabs;
     tabs.analysis.Show(tabs.analysis.fft);
-    QSpinBox* order = nullptr;
-    for (QSpinBox* box : tabs.analysis.fft->findChildren<QSpinBox*>())
+    TypedNumberBox* order = nullptr;
+    for (TypedNumberBox* box : tabs.analysis.fft->findChildren<TypedNumberBox*>())
         if (box->property("SETTING_PATH").toString() == FFTSpectrumPropertiesWidgets::FILTER_ORDER_KEY)
             order = box;
     ASSERT_NE(order, nullptr);
@@ -201,9 +202,7 @@ QList<QPair<QString, QWidget*>> PanelInputs(QWidget* view)
 bool ChangeByOneStep(QWidget* input)
 {
     const auto value = [input]() -> QVariant {
-        if (auto* box = qobject_cast<QSpinBox*>(input))
-            return box->value();
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(input))
+        if (auto* box = qobject_cast<TypedNumberBox*>(input))
             return box->value();
         if (auto* list = qobject_cast<QComboBox*>(input))
             return list->currentText();

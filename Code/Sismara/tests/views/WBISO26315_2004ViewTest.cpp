@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,6 +40,8 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using dorvan::kel::utils::UnitValue;
@@ -60,13 +62,13 @@ FileAnalysisDataSPtr SineFile(double rate)
     return data;
 }
 
-QDoubleSpinBox* Input(QWidget* parent, int row)
+TypedNumberBox* Input(QWidget* parent, int row)
 {
     auto* group = parent->findChild<QGroupBox*>();
-    return group->findChildren<QDoubleSpinBox*>().value(row);
+    return group->findChildren<TypedNumberBox*>().value(row);
 }
 
-void Type(QDoubleSpinBox* spin, const QString& text)
+void Type(TypedNumberBox* spin, const QString& text)
 {
     spin->setFocus();
     spin->selectAll();
@@ -185,8 +187,8 @@ TEST(ExposureSaveTest, SaveSettingsWritesTheShownValuesAsDoubles)
         Widgets widgets;
         std::unique_ptr<QGroupBox> group(widgets.CreateWorkerExposureGroup(false));
         group->show();
-        Type(group->findChildren<QDoubleSpinBox*>()[0], "7.5");
-        Type(group->findChildren<QDoubleSpinBox*>()[3], "21");
+        Type(group->findChildren<TypedNumberBox*>()[0], "7.5");
+        Type(group->findChildren<TypedNumberBox*>()[3], "21");
         EXPECT_TRUE(QSettings().allKeys().isEmpty());
         widgets.SaveSettings();
     }

@@ -37,7 +37,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,7 +55,6 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHelpEvent>
@@ -63,6 +62,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QTest>
+#include <QTimer>
 #include <QThread>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -74,6 +74,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+
+using dorvan::kel::utils::TypedNumberBox;
 
 using namespace dorvan::quor::sismara;
 using namespace iso2018test;
@@ -102,6 +104,8 @@ struct Modals
     int optionDialogs = 0;
     int cancelOptions = 0;
     int duplicateCount = -1; // -1: Cancel
+    // Typed in turn into the count, each answered with OK, before duplicateCount is.
+    QStringList duplicateTexts;
     // The answer to the question whether to save unsaved tables, and how often it was asked.
     QMessageBox::StandardButton unsaved = QMessageBox::Cancel;
     int unsavedAsked = 0;
@@ -144,15 +148,25 @@ struct Modals
         } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
             if (cancelRun)
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-        } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<QSpinBox*>() != nullptr) {
+        } else if (modal->findChild<QDialogButtonBox*>() != nullptr && modal->findChild<TypedNumberBox*>() != nullptr) {
             // "How many lines to add?"
             auto* buttons = modal->findChild<QDialogButtonBox*>();
+            if (!duplicateTexts.isEmpty()) {
+                auto* count = modal->findChild<TypedNumberBox*>();
+                count->setFocus();
+                count->selectAll();
+                QTest::keyClicks(count, duplicateTexts.takeFirst());
+                // Once this answer has returned: the box OK may open is answered in turn.
+                QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+                QTimer::singleShot(0, ok, [ok] { ok->click(); });
+                return;
+            }
             if (duplicateCount < 0) {
                 buttons->button(QDialogButtonBox::Cancel)->click();
                 return;
             }
             // Typed as the user would, into the count the dialog opens with.
-            QTest::keyClicks(modal->findChild<QSpinBox*>(), QString::number(duplicateCount));
+            QTest::keyClicks(modal->findChild<TypedNumberBox*>(), QString::number(duplicateCount));
             buttons->button(QDialogButtonBox::Ok)->click();
         }
     }
@@ -735,6 +749,27 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateAppendsTheFollowingYears)
     EXPECT_EQ(driver.view->GetYears().size(), 4);
     driver.ShowTab(YEARS);
     quortest::GrabEvidence(driver.view.get(), "iso2018-view-years");
+}
+
+// A count of lines that its field refuses is said on OK, and the dialog stays open for it to be
+// mended (here cancelled): never a count made of part of the text ("1.5" was 15 lines).
+TEST_F(WBISO26315_2018ViewTest, DuplicateRefusesACountThatIsNoWholeNumber)
+{
+    Modals modals;
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 200}});
+    const int years = driver.view->GetYears().size();
+    modals.boxes.clear();
+    modals.duplicateTexts = QStringList{"1.5"};
+    modals.duplicateCount = -1;
+    driver.ClickButton(YEARS, 0, "Duplicate row");
+    EXPECT_TRUE(modals.duplicateTexts.isEmpty());
+    ASSERT_EQ(modals.boxes.size(), 1) << modals.boxes.join('|').toStdString();
+    EXPECT_TRUE(modals.boxes[0].endsWith("The number of lines \"1.5\" is not a whole number."))
+        << modals.boxes[0].toStdString();
+    EXPECT_EQ(driver.view->GetYears().size(), years);
 }
 
 TEST_F(WBISO26315_2018ViewTest, WeightsFollowTheWeightUnit)
@@ -1732,7 +1767,7 @@ void EnterReferenceScenario(ViewDriver& driver, WBISO26315_2018ViewTest& test, i
     driver.AddYear(2012, 85.0, 1.75, {{"DayA", 200}});
     for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
         if (group->title() == "Properties")
-            group->findChild<QSpinBox*>()->setValue(1975);
+            group->findChild<TypedNumberBox*>()->setValue(1975);
 }
 
 TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
@@ -1783,6 +1818,57 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     WaitUntilGone(second, *driver.view);
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
+}
+
+// A year of birth typed that its field refuses (a decimal, a comma of no decimal separator under
+// the C locale, letters): Update says which field and why and runs nothing, and the results
+// of the year of birth before stay; mended, Update runs with the year typed.
+TEST_F(WBISO26315_2018ViewTest, UpdateIsRefusedWhileTheYearOfBirthIsRefused)
+{
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(run, *driver.view);
+    const QString rFactor = driver.view->GetRFactorText();
+    ASSERT_FALSE(rFactor.isEmpty());
+    TypedNumberBox* year = nullptr;
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            year = group->findChild<TypedNumberBox*>();
+    ASSERT_NE(year, nullptr);
+
+    for (const char* typed : {"1975.5", "1,975", "abc"}) {
+        SCOPED_TRACE(typed);
+        year->setFocus();
+        year->selectAll();
+        QTest::keyClicks(year, QString::fromLatin1(typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        modals.boxes.clear();
+        driver.Click(driver.Update());
+        EXPECT_FALSE(driver.view->IsCalculating());
+        ASSERT_EQ(modals.boxes.size(), 1);
+        EXPECT_TRUE(modals.boxes.first().contains(QStringLiteral("The year of birth \"%1\" is not").arg(typed)))
+            << modals.boxes.first().toStdString();
+        EXPECT_EQ(driver.view->GetRFactorText(), rFactor);
+        EXPECT_EQ(driver.view->GetYearOfBirth(), 1975);
+    }
+
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("1980"));
+    QTest::keyClick(year, Qt::Key_Tab);
+    modals.boxes.clear();
+    driver.Click(driver.Update());
+    const RunObjects mended(*driver.view);
+    EXPECT_TRUE(mended.Started());
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(mended, *driver.view);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    EXPECT_EQ(driver.view->GetYearOfBirth(), 1980);
 }
 
 // A year typed into the add row before the weight unit changes keeps its weight (as "Add row"
@@ -2197,7 +2283,7 @@ void SetYearOfBirth(ViewDriver& driver, int year)
 {
     for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
         if (group->title() == "Properties")
-            group->findChild<QSpinBox*>()->setValue(year);
+            group->findChild<TypedNumberBox*>()->setValue(year);
 }
 
 void ChooseUnit(ViewDriver& driver, UnitValue::Unit unit)

@@ -137,9 +137,11 @@ protected:
     // The view's own inputs by value (its parameters as they stand); none by default.
     virtual QVariantList OwnInputs() const;
     // Why the view cannot compute with its inputs now (a value typed that it cannot use), in
-    // the user's words; empty when it can, and by default. While there is one the view computes
-    // nothing, not even when asked: the results on show stay, set aside, and the strip says why
-    // without offering "Compute"; a report is refused with it (WhyResultsNotCurrent).
+    // the user's words; empty when it can. By default the problem of the first number field of
+    // the view that refuses its text (TypedNumberBox::FirstRefused), which names the field. While
+    // there is one the view computes nothing, not even when asked: the results on show stay,
+    // set aside, and the strip says why without offering "Compute"; a report is refused with it
+    // (WhyResultsNotCurrent).
     virtual QString InputProblem() const;
 
     // What shows a computation's results; run on the window's thread.
@@ -173,9 +175,10 @@ protected:
     // the result widgets (never of the settings). Called after every change of what the view
     // computes from; no computation starts.
     void ShowResultsStanding();
-    // From now on an edit of any input inside `panel` (a value typed or stepped, an entry
-    // chosen, a box ticked) has the view say at once whether its results are still those of
-    // the settings on show (ShowResultsStanding), before anything is computed.
+    // From now on an edit of any input inside `panel` (a value typed or stepped, a number field
+    // refusing its text or taking one again, an entry chosen, a box ticked) has the view say at
+    // once whether its results are still those of the settings on show (ShowResultsStanding),
+    // before anything is computed.
     void FollowInputs(QWidget* panel);
     // Called by a computation's Show that sets inputs of the view from the results it shows
     // (the raw view's automatic offset, found from the selections it computed for): the inputs
@@ -187,6 +190,9 @@ protected:
 
 private:
     friend class BaseViewImpl;
+
+    // CurrentInputs, marked refused while InputProblem stands: they then belong to no results.
+    ViewInputs Now() const;
 
     std::unique_ptr<BaseViewImpl> d;
 };

@@ -73,6 +73,7 @@ protected:
     QList<QWidget*> ResultWidgets() const override;
 
 private:
+    friend class RawDataViewImpl;
     // What the pages show, computed again for those whose settings or data changed.
     Work RecomputeWork();
 

@@ -26,6 +26,10 @@ public:
     // The recording of `file` and the samples its selections pick.
     static ViewInputs OfSelection(const FileAnalysisDataSPtr& file, const QVariantList& own);
 
+    // The same inputs with a value typed that the view cannot use (`problem` says which and
+    // why): they differ from every computed inputs, and from those of another refusal.
+    ViewInputs Refused(const QString& problem) const;
+
     bool operator==(const ViewInputs& other) const;
     bool operator!=(const ViewInputs& other) const { return !(*this == other); }
 
@@ -35,6 +39,7 @@ private:
     boost::weak_ptr<RawData> m_RawData;
     quint64 m_Revision = 0;
     QVariantList m_Own;
+    QString m_Refused;
 };
 
 // When a view recomputes, in one place for every view: when, and only when, its inputs now

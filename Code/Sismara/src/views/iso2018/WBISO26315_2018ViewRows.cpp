@@ -10,10 +10,12 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace dorvan {
 namespace quor {
@@ -86,12 +88,21 @@ void WBISO26315_2018ViewImpl::CopyYearRow(int source)
     auto* layout = new QVBoxLayout(&dialog);
     auto* line = new QWidget;
     auto* lineLayout = new QHBoxLayout(line);
-    auto* count = new QSpinBox;
-    count->setMinimum(0);
+    auto* count = new kel::utils::TypedNumberBox;
+    count->SetName(QObject::tr("number of lines"));
+    count->SetWholeNumber(true);
+    count->setRange(0, 99);
     lineLayout->addWidget(new QLabel(QObject::tr("How many lines to add?")));
     lineLayout->addWidget(count);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    DorvanAssert(static_cast<bool>(QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept)),
+    // A count the field refuses is said, and the dialog stays open for it to be mended.
+    const auto accept = [&dialog, count] {
+        if (count->Problem().isEmpty())
+            dialog.accept();
+        else
+            QMessageBox::warning(&dialog, QObject::tr("Invalid Input"), count->Problem());
+    };
+    DorvanAssert(static_cast<bool>(QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, accept)),
                  QStringLiteral("WBISO26315_2018View::OnCopyYearRow()"), QStringLiteral("Failed to connect signal accept"));
     DorvanAssert(static_cast<bool>(QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject)),
                  QStringLiteral("WBISO26315_2018View::OnCopyYearRow()"), QStringLiteral("Failed to connect signal reject"));
@@ -106,7 +117,8 @@ void WBISO26315_2018ViewImpl::CopyYearRow(int source)
 
     const int sourceYear = yearModel->Year(source);
     // Straight into new rows: what waits in the add row stays there.
-    for (int i = 0; i < count->value(); ++i)
+    const int lines = static_cast<int>(std::lround(count->value()));
+    for (int i = 0; i < lines; ++i)
         yearModel->InsertCopy(source, std::min(sourceYear + i + 1, YearsTableModel::LastYear()));
 }
 

@@ -136,6 +136,13 @@ bool WBISO26315_2018ViewImpl::CheckModelData()
 
 void WBISO26315_2018View::OnUpdateRelease()
 {
+    // A value typed that a field refuses is said, and nothing runs with the value before it: the
+    // results on show stay.
+    const QString problem = InputProblem();
+    if (!problem.isEmpty()) {
+        QMessageBox::critical(nullptr, INVALID_ARGUMENTS, problem);
+        return;
+    }
     d->ClearResults();
     d->ShowSegments(!d->properties.GetUseSevereConditions());
     // Looked for again: the data may have been supplied since the view opened.

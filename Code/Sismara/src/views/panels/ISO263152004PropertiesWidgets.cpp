@@ -2,7 +2,8 @@
 
 #include "views/panels/PropertiesGroups.h"
 
-#include <QDoubleSpinBox>
+#include <Utils/TypedNumberBox.h>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,8 @@ const QString ISO263152004PropertiesWidgets::NUMBER_OF_YEARS_KEY =
     QStringLiteral("/Properties/ISO_2631_1_2004/NumberOfYears");
 const QString ISO263152004PropertiesWidgets::AGE_START_KEY = QStringLiteral("/Properties/ISO_2631_1_2004/AgeStart");
 
+using kel::utils::TypedNumberBox;
+
 namespace {
 
 struct Input
@@ -29,9 +32,11 @@ struct Input
     const QString* key;
     const char* label;
     double maximum;
+    const char* name; // how a refusal names the field
+    bool whole;
 };
 
-double Value(const QPointer<QDoubleSpinBox>& spin) { return spin ? spin->value() : 0.0; }
+double Value(const QPointer<TypedNumberBox>& spin) { return spin ? spin->value() : 0.0; }
 
 } // namespace
 
@@ -39,7 +44,7 @@ class ISO263152004PropertiesWidgetsImpl
 {
 public:
     // Hours, days, years, age: the order of the rows, of the setters and of saving.
-    QPointer<QDoubleSpinBox> spins[4];
+    QPointer<TypedNumberBox> spins[4];
 };
 
 ISO263152004PropertiesWidgets::ISO263152004PropertiesWidgets()
@@ -54,13 +59,16 @@ namespace {
 const Input INPUTS[4] = {
     {&ISO263152004PropertiesWidgets::HOUR_OF_DAILY_EXPOSURE_KEY, QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets",
                                                                                    "Hours of daily exposure"),
-     24},
+     24, "hours of daily exposure", false},
     {&ISO263152004PropertiesWidgets::NUMBER_OF_DAYS_PER_YEAR_KEY,
-     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Number of days of exposure per year"), 366},
+     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Number of days of exposure per year"), 366,
+     "number of days of exposure per year", false},
     {&ISO263152004PropertiesWidgets::NUMBER_OF_YEARS_KEY,
-     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Number of years of exposure"), 100},
+     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Number of years of exposure"), 100,
+     "number of years of exposure", false},
     {&ISO263152004PropertiesWidgets::AGE_START_KEY,
-     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Age at which the exposure started"), 100}};
+     QT_TRANSLATE_NOOP("ISO263152004PropertiesWidgets", "Age at which the exposure started"), 100,
+     "age at which the exposure started", false}};
 
 } // namespace
 
@@ -71,7 +79,10 @@ QGroupBox* ISO263152004PropertiesWidgets::CreateWorkerExposureGroup(bool withCal
     group->layout()->setAlignment(Qt::AlignTop);
     QSettings settings;
     for (int row = 0; row < 4; ++row) {
-        auto* spin = new QDoubleSpinBox;
+        auto* spin = new TypedNumberBox;
+        spin->SetName(QString::fromLatin1(INPUTS[row].name));
+        spin->SetWholeNumber(INPUTS[row].whole);
+        spin->setDecimals(INPUTS[row].whole ? 0 : 2);
         spin->setRange(0, INPUTS[row].maximum);
         // Read back as the double it was saved as: 7.5 hours stay 7.5.
         spin->setValue(settings.value(*INPUTS[row].key, 0.0).toDouble());

@@ -5,19 +5,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QSettings>
-#include <QSpinBox>
+
+#include <Utils/TypedNumberBox.h>
+
+#include <cmath>
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::utils::TypedNumberBox;
 using kel::utils::UnitValue;
 
 const QString ISO263152018PropertiesWidgets::YEAR_OF_BIRTH_KEY =
@@ -78,10 +81,13 @@ public:
         return combo;
     }
 
-    QDoubleSpinBox* CreateSpinBox(double minimum)
+    // A field of two decimals from `minimum` to 99.99 unless set otherwise.
+    TypedNumberBox* CreateSpinBox(const QString& name, double minimum)
     {
-        auto* spin = new QDoubleSpinBox;
-        spin->setMinimum(minimum);
+        auto* spin = new TypedNumberBox;
+        spin->SetName(name);
+        spin->setDecimals(2);
+        spin->setRange(minimum, 99.99);
         return spin;
     }
 
@@ -91,15 +97,15 @@ public:
         return {male, additionalMass, percentOfMass, taperingBeginning, taperingEnd};
     }
 
-    QPointer<QSpinBox> yearOfBirth;
+    QPointer<TypedNumberBox> yearOfBirth;
     QPointer<QComboBox> weightUnit;
     QPointer<QComboBox> heightUnit;
     QPointer<QCheckBox> male;
-    QPointer<QDoubleSpinBox> additionalMass;
-    QPointer<QDoubleSpinBox> percentOfMass;
+    QPointer<TypedNumberBox> additionalMass;
+    QPointer<TypedNumberBox> percentOfMass;
     QPointer<QCheckBox> useSevereConditions;
-    QPointer<QDoubleSpinBox> taperingBeginning;
-    QPointer<QDoubleSpinBox> taperingEnd;
+    QPointer<TypedNumberBox> taperingBeginning;
+    QPointer<TypedNumberBox> taperingEnd;
     // What the user chose while the use box was free: a released lock gives it back.
     bool chosenSevere = false;
 };
@@ -116,10 +122,12 @@ void ISO263152018PropertiesWidgets::CreatePropertiesGroup(QGridLayout* grid)
     const int year = CurrentYear();
     auto* properties = new QGroupBox(tr("Properties"));
     auto* form = new QFormLayout(properties);
-    d->yearOfBirth = new QSpinBox;
+    d->yearOfBirth = new TypedNumberBox;
+    d->yearOfBirth->SetName(tr("year of birth"));
+    d->yearOfBirth->SetWholeNumber(true);
     d->yearOfBirth->setRange(year - 100, year + 100);
     d->yearOfBirth->setValue(Stored(YEAR_OF_BIRTH_KEY, year - 100).toInt());
-    connect(d->yearOfBirth, qOverload<int>(&QSpinBox::valueChanged), this,
+    connect(d->yearOfBirth, &TypedNumberBox::valueChanged, this,
             &ISO263152018PropertiesWidgets::PropertyChanged);
     form->addRow(tr("Year of birth"), d->yearOfBirth);
     d->weightUnit = d->CreateUnitCombo(this, UnitValue::MASS, WEIGHT_UNIT_KEY);
@@ -132,11 +140,11 @@ void ISO263152018PropertiesWidgets::CreatePropertiesGroup(QGridLayout* grid)
     auto* cells = new QGridLayout(severe);
     d->useSevereConditions = new QCheckBox;
     d->male = new QCheckBox;
-    d->additionalMass = d->CreateSpinBox(0);
-    d->percentOfMass = d->CreateSpinBox(FEMALE_PERCENT);
+    d->additionalMass = d->CreateSpinBox(tr("additional mass over pelvis"), 0);
+    d->percentOfMass = d->CreateSpinBox(tr("percentage of mass to use"), FEMALE_PERCENT);
     d->percentOfMass->setMaximum(100);
-    d->taperingBeginning = d->CreateSpinBox(0);
-    d->taperingEnd = d->CreateSpinBox(0);
+    d->taperingBeginning = d->CreateSpinBox(tr("number of seconds to taper from the beginning"), 0);
+    d->taperingEnd = d->CreateSpinBox(tr("number of seconds to taper from the end"), 0);
     cells->addWidget(new QLabel(tr("Use severe condition: ")), 0, 0);
     cells->addWidget(d->useSevereConditions, 0, 1);
     cells->addWidget(new QLabel(tr("Male: ")), 1, 0);
@@ -154,7 +162,7 @@ void ISO263152018PropertiesWidgets::CreatePropertiesGroup(QGridLayout* grid)
 
     // In place before the values are loaded: a stored male first sets 52, which the stored
     // percentage (or its default 45) then replaces; a stored use unlocks the inputs.
-    QDoubleSpinBox* percent = d->percentOfMass;
+    TypedNumberBox* percent = d->percentOfMass;
     connect(d->male, &QCheckBox::stateChanged, percent, [percent](int state) {
         percent->setValue(FEMALE_PERCENT);
         if (state == Qt::Checked)
@@ -186,7 +194,7 @@ void ISO263152018PropertiesWidgets::SaveSettings()
 {
     QSettings settings;
     if (d->yearOfBirth)
-        settings.setValue(YEAR_OF_BIRTH_KEY, d->yearOfBirth->value());
+        settings.setValue(YEAR_OF_BIRTH_KEY, static_cast<int>(std::lround(d->yearOfBirth->value())));
     if (d->weightUnit)
         settings.setValue(WEIGHT_UNIT_KEY, static_cast<int>(CurrentUnit(d->weightUnit)));
     if (d->heightUnit)
@@ -205,7 +213,10 @@ void ISO263152018PropertiesWidgets::SaveSettings()
         settings.setValue(TAPERING_IN_SECONDS_END_KEY, d->taperingEnd->value());
 }
 
-int ISO263152018PropertiesWidgets::GetYearOfBirth() const { return d->yearOfBirth->value(); }
+int ISO263152018PropertiesWidgets::GetYearOfBirth() const
+{
+    return static_cast<int>(std::lround(d->yearOfBirth->value()));
+}
 
 void ISO263152018PropertiesWidgets::SetYearOfBirth(int year) { d->yearOfBirth->setValue(year); }
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +41,7 @@ public:
     QPointer<QComboBox> scalingUnit;
     QPointer<QComboBox> method;
     QPointer<QComboBox> segmentLength;
-    QPointer<QSpinBox> averaging;
+    QPointer<kel::utils::TypedNumberBox> averaging;
     QPointer<QComboBox> graphStyle;
     QPointer<QSlider> overlap;
     QWidget* groupParent = nullptr;
@@ -115,7 +114,9 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     d->segmentLength->setCurrentIndex(2);
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
 
-    d->averaging = new QSpinBox;
+    d->averaging = new kel::utils::TypedNumberBox;
+    d->averaging->SetName(QStringLiteral("averaging"));
+    d->averaging->SetWholeNumber(true);
     d->averaging->setRange(1, 100);
     d->averaging->setValue(8);
     d->averaging->setSingleStep(1);
@@ -188,7 +189,7 @@ int PSDSpectrumPropertiesWidgets::GetPSDMethod() const
 
 int PSDSpectrumPropertiesWidgets::GetAveraging()
 {
-    return d->averaging ? d->averaging->value() : 0;
+    return d->averaging ? static_cast<int>(std::lround(d->averaging->value())) : 0;
 }
 
 int PSDSpectrumPropertiesWidgets::GetOverlap()

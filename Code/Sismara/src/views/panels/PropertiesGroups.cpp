@@ -4,16 +4,16 @@
 
 #include <Tremdex/WindowFilterCalculator.h>
 
+#include <Utils/TypedNumber.h>
+
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +24,7 @@ namespace quor {
 namespace sismara {
 namespace propertiesgroups {
 
+using kel::utils::TypedNumberBox;
 using tremdex::WindowFilterCalculator;
 
 const char* const SETTING_PATH = "SETTING_PATH";
@@ -144,37 +145,45 @@ QGroupBox* SpectrumInputs::CreateButterworthGroup(QWidget* parent, const Butterw
     auto* form = new QFormLayout;
     QGroupBox* group = CreateGroup(QStringLiteral("Butterworth Filter"), parent, form);
 
-    m_Order = new QSpinBox;
+    m_Order = new TypedNumberBox;
     m_Order->setProperty(SETTING_PATH, keys.order);
+    m_Order->SetName(QStringLiteral("filter order"));
+    m_Order->SetWholeNumber(true);
     m_Order->setMinimum(1);
     m_Order->setValue(StoredInt(keys.order, 2));
     // Set after the value, so a stored order above the designs' limit shows as the limit.
     m_Order->setMaximum(9);
     form->addRow(QStringLiteral("Filter Order"), m_Order);
 
-    m_Low = new QDoubleSpinBox;
+    m_Low = new TypedNumberBox;
     m_Low->setProperty(SETTING_PATH, keys.lowCutoff);
+    m_Low->SetName(QStringLiteral("low cut-off"));
     m_Low->setDecimals(2);
     m_Low->setRange(0.1, 10000.0);
     m_Low->setValue(StoredDouble(keys.lowCutoff, 0.1));
     form->addRow(QStringLiteral("Low Cutoff (Hz)"), m_Low);
+    m_ChosenLow = m_Low->value();
 
-    m_High = new QDoubleSpinBox;
+    m_High = new TypedNumberBox;
     m_High->setProperty(SETTING_PATH, keys.highCutoff);
+    m_High->SetName(QStringLiteral("high cut-off"));
     m_High->setDecimals(2);
     m_High->setRange(0.0, 10000.0);
     m_High->setValue(StoredDouble(keys.highCutoff, 10000.0));
     form->addRow(QStringLiteral("High Cutoff (Hz)"), m_High);
     m_ChosenHigh = m_High->value();
     // What the user sets is the choice; what a recording's rate imposes is not.
-    QObject::connect(m_High, qOverload<double>(&QDoubleSpinBox::valueChanged), context, [this](double value) {
+    QObject::connect(m_Low, &TypedNumberBox::valueChanged, context, [this](double value) {
+        if (!m_Limiting)
+            m_ChosenLow = value;
+    });
+    QObject::connect(m_High, &TypedNumberBox::valueChanged, context, [this](double value) {
         if (!m_Limiting)
             m_ChosenHigh = value;
     });
 
-    QObject::connect(m_Order, qOverload<int>(&QSpinBox::valueChanged), context, changed);
-    QObject::connect(m_Low, qOverload<double>(&QDoubleSpinBox::valueChanged), context, changed);
-    QObject::connect(m_High, qOverload<double>(&QDoubleSpinBox::valueChanged), context, changed);
+    for (TypedNumberBox* box : {m_Order.data(), m_Low.data(), m_High.data()})
+        QObject::connect(box, &TypedNumberBox::valueChanged, context, changed);
     return group;
 }
 
@@ -193,7 +202,7 @@ QComboBox* SpectrumInputs::CreateWindowList(const QString& key)
 
 int SpectrumInputs::FilterOrder() const
 {
-    return m_Order ? m_Order->value() : 0;
+    return m_Order ? static_cast<int>(std::lround(m_Order->value())) : 0;
 }
 
 double SpectrumInputs::LowCutoff() const
@@ -217,8 +226,17 @@ void SpectrumInputs::SetHighCutoffMaximum(double maximum)
         return;
     // Each recording gets the chosen cut-off, or its half rate when that is lower: a slow
     // recording must not leave its limit to the next one.
+    const QString reason = QStringLiteral("It can be at most half the sampling rate (%1 Hz).")
+                               .arg(kel::utils::TypedNumberText(maximum));
     m_Limiting = true;
-    m_High->setMaximum(maximum);
+    for (TypedNumberBox* box : {m_Low.data(), m_High.data()}) {
+        if (!box)
+            continue;
+        box->setMaximum(maximum);
+        box->SetRangeReason(reason);
+    }
+    if (m_Low)
+        m_Low->setValue(std::min(m_ChosenLow, maximum));
     m_High->setValue(std::min(m_ChosenHigh, maximum));
     m_Limiting = false;
 }
@@ -255,10 +273,12 @@ void SaveInputs(const QVector<QWidget*>& inputs)
         if (!input)
             continue;
         const QString key = input->property(SETTING_PATH).toString();
-        if (auto* spin = qobject_cast<QSpinBox*>(input))
-            settings.setValue(key, spin->value());
-        else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(input))
-            settings.setValue(key, doubleSpin->value());
+        if (auto* box = qobject_cast<TypedNumberBox*>(input)) {
+            if (box->IsWholeNumber())
+                settings.setValue(key, static_cast<int>(std::lround(box->value())));
+            else
+                settings.setValue(key, box->value());
+        }
         else if (auto* list = qobject_cast<QComboBox*>(input))
             settings.setValue(key, list->currentIndex());
     }

@@ -2,11 +2,11 @@
 
 #include <Tremdex/WindowFilterCalculator.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QButtonGroup>
 #include <QPointer>
-#include <QSpinBox>
 #include <QString>
 #include <QVector>
 
@@ -106,7 +106,8 @@ class SpectrumInputs
 public:
     // The "Butterworth Filter" group: order 1 to 9, low cut-off 0.1 Hz to 10 kHz, high
     // cut-off 0 to 10 kHz, loaded from `keys` (defaults 2, 0.1 Hz and 10 kHz); every change
-    // calls `changed` while `context` lives.
+    // calls `changed` while `context` lives. A value typed outside a field's range, or no
+    // number, is refused on the field (TypedNumberBox), which keeps the value before.
     QGroupBox* CreateButterworthGroup(QWidget* parent, const ButterworthKeys& keys, QObject* context,
                                       const std::function<void()>& changed);
     // The "Filter Window" list (Hanning, Hamming, Blackman-Harris, Exact Blackman, Blackman,
@@ -117,8 +118,10 @@ public:
     double LowCutoff() const;
     double HighCutoff() const;
     tremdex::WindowFilterCalculator::FilterWindowType Window() const;
-    // The high cut-off becomes the chosen one (the stored value, or the user's last setting),
-    // or `maximum` when that is lower; the lowered value never becomes the choice.
+    // Half the recording's sampling rate: the most either cut-off can be, which a value typed
+    // above it is refused with. Each cut-off becomes the chosen one (the stored value, or the
+    // user's last setting), or `maximum` when that is lower; the lowered value never becomes
+    // the choice.
     void SetHighCutoffMaximum(double maximum);
     // Why the band limit cannot be used (a low cut-off at or above the high one), to be said
     // to the user; empty when it can.
@@ -129,12 +132,13 @@ public:
     QComboBox* WindowList() const { return m_Window; }
 
 private:
-    QPointer<QSpinBox> m_Order;
-    QPointer<QDoubleSpinBox> m_Low;
-    QPointer<QDoubleSpinBox> m_High;
+    QPointer<kel::utils::TypedNumberBox> m_Order;
+    QPointer<kel::utils::TypedNumberBox> m_Low;
+    QPointer<kel::utils::TypedNumberBox> m_High;
     QPointer<QComboBox> m_Window;
+    double m_ChosenLow = 0.1;
     double m_ChosenHigh = 10000.0;
-    bool m_Limiting = false; // SetHighCutoffMaximum is changing the high cut-off
+    bool m_Limiting = false; // SetHighCutoffMaximum is changing the cut-offs
 };
 
 // The graph-style list ("1/3 Octave Band" 0, "Amplitude Spectrum" 1), loaded from `key`.
@@ -143,8 +147,8 @@ QComboBox* CreateGraphStyleList(const QString& key);
 // The item data of the current entry of a list that may be gone; 0 without an entry.
 int CurrentData(const QComboBox* list);
 
-// Writes the value of each input that exists under its SETTING_PATH: a spin box its value,
-// a list its current index.
+// Writes the value of each input that exists under its SETTING_PATH: a number field the value
+// in use (never a text it refuses; a whole number as an int), a list its current index.
 void SaveInputs(const QVector<QWidget*>& inputs);
 
 // The stored int under `key`, or `fallback` when there is none or it is no number.

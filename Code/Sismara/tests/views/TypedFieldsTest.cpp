@@ -1,0 +1,603 @@
+// Numbers typed into the analysis views' fields as a user types them (select all, Backspace, the
+// keys, Tab, then Calculate), under the C and the German locale: the value the computation uses
+// is the one typed, or the field refuses the text on itself, the view says which field and why,
+// its values stay those of the value before, dimmed, and nothing is computed with another number.
+#include "AnalysisStandIn.h"
+#include "ComputationStrip.h"
+#include "ControllerStandIn.h"
+#include "Evidence.h"
+#include "PanelDriver.h"
+#include "RawViewTestSupport.h"
+#include "ResultsOnShow.h"
+#include "TestEnvironment.h"
+
+#include <Sismara/FileAnalysisData.h>
+#include <Sismara/WBISO26311.h>
+#include <Sismara/views/FFTDataView.h>
+#include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/ISO263152018PropertiesWidgets.h>
+#include <Sismara/views/PSDDataView.h>
+#include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WBISO26315_2004View.h>
+#include <Sismara/views/WBISO2631_1View.h>
+#include <Utils/TypedNumberBox.h>
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+using dorvan::kel::utils::TypedNumberBox;
+using namespace dorvan::quor::sismara;
+using viewstest::Analysis;
+using viewstest::StateOf;
+using viewstest::StripOf;
+
+namespace {
+
+const QLocale::Language C = QLocale::C;
+const QLocale::Language GERMAN = QLocale::German;
+
+// The locale the user types in until the end of the scope, then C again.
+struct LocaleScope
+{
+    explicit LocaleScope(QLocale::Language language)
+    {
+        QLocale::setDefault(language == GERMAN ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+};
+
+// The views compute on the window's thread until the end of the scope: each Calculate ends
+// before the next line of the test.
+class OnTheWindowsThread
+{
+public:
+    OnTheWindowsThread()
+        : m_Former(BaseView::BackgroundFromSamples())
+    {
+        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
+    }
+    ~OnTheWindowsThread() { BaseView::SetBackgroundFromSamples(m_Former); }
+    OnTheWindowsThread(const OnTheWindowsThread&) = delete;
+    OnTheWindowsThread& operator=(const OnTheWindowsThread&) = delete;
+
+private:
+    const qint64 m_Former;
+};
+
+// Select all, Backspace, the keys, Tab: the way a user types over a value (an empty text
+// included).
+void TypeOver(QAbstractSpinBox* field, const QString& text)
+{
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+::testing::AssertionResult Settled(BaseView* view)
+{
+    return QUOR_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), StateOf(view), 60000);
+}
+
+struct TypedCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    bool taken;
+    // The value the computation uses afterwards: the one typed, or the one before.
+    double value;
+    // A part of the refusal, after the field's name.
+    const char* says;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; }
+
+// What a refused field and its view show: the field keeps the text and says why, naming itself;
+// the view says the same on its strip, without "Compute", and dims the values before.
+// `results`: the widgets that show the view's values; all those the view shows when none are
+// named.
+void ExpectRefused(BaseView* view, TypedNumberBox* field, const TypedCase& c, const QString& name,
+                   const QList<QWidget*>& results = {})
+{
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.typed)) << "the text typed stays in the field";
+    const QString problem = field->Problem();
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("The %1 ").arg(name))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QString::fromUtf8(c.says))) << problem.toStdString();
+    EXPECT_EQ(field->toolTip(), problem);
+    EXPECT_FALSE(view->IsCurrent());
+    const QString said = QStringLiteral("Not computed for the current settings: ") + problem.left(1).toLower() +
+                         problem.mid(1);
+    EXPECT_EQ(view->WhyResultsNotCurrent(), said);
+    const viewstest::Strip strip = StripOf(view);
+    EXPECT_EQ(strip.text, said.toStdString() + " The values shown are those of the previous settings.");
+    EXPECT_FALSE(strip.compute);
+    if (results.isEmpty()) {
+        viewstest::ExpectDimmed(view, true, c.name);
+        return;
+    }
+    const QImage picture = view->grab().toImage();
+    for (QWidget* result : results)
+        EXPECT_GE(quortest::DarkestGrey(picture, viewstest::InPicture(result, view)), viewstest::DIMMED_FROM)
+            << result->metaObject()->className();
+    EXPECT_LT(quortest::DarkestGrey(picture, viewstest::InPicture(field, view)), viewstest::UNDIMMED_BELOW);
+}
+
+void ExpectTaken(BaseView* view, TypedNumberBox* field, const TypedCase& c)
+{
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.typed)) << "the text typed stays in the field";
+    EXPECT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+    EXPECT_TRUE(Settled(view));
+    EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+}
+
+// ---------------------------------------------------------------------------------------
+// The FFT view's band limit: the cut-offs (up to half the sampling rate, 500 Hz for the sine
+// fixture) and the filter order (a whole number from 1 to 9).
+
+struct BandCase
+{
+    TypedCase typed;
+    const char* key; // the field's settings key ends with it
+};
+
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.typed.name; }
+
+class BandLimitTyping : public ::testing::TestWithParam<BandCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+double BandValue(const FileAnalysisDataSPtr& file, const QString& key)
+{
+    const ButterworthParameters band = file->GetFFTData()->GetButterworthParameters();
+    if (key == QLatin1String("LowCutoff"))
+        return band.lowCutOff;
+    if (key == QLatin1String("HighCutoff"))
+        return band.highCutOff;
+    return band.order;
+}
+
+TEST_P(BandLimitTyping, TheSpectraUseTheValueTypedOrTheFieldRefusesIt)
+{
+    const BandCase& bc = GetParam();
+    const TypedCase& c = bc.typed;
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    const QString key = QString::fromLatin1(bc.key);
+    TypedNumberBox* field = nullptr;
+    for (TypedNumberBox* box : analysis.fft->findChildren<TypedNumberBox*>())
+        if (box->property("SETTING_PATH").toString().endsWith(QLatin1Char('/') + key))
+            field = box;
+    ASSERT_NE(field, nullptr);
+    // A value of its own first, computed: 2 Hz, 400 Hz, order 3.
+    const QString before = key == QLatin1String("LowCutoff") ? QStringLiteral("2")
+                           : key == QLatin1String("HighCutoff") ? QStringLiteral("400")
+                                                                : QStringLiteral("3");
+    TypeOver(field, before);
+    viewstest::Calculate(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    const std::string shownBefore = viewstest::Shown(analysis.fft);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+    viewstest::Calculate(analysis.fft);
+
+    EXPECT_DOUBLE_EQ(BandValue(analysis.file, key), c.value);
+    if (c.taken) {
+        ExpectTaken(analysis.fft, field, c);
+        return;
+    }
+    const QString name = key == QLatin1String("LowCutoff")    ? QStringLiteral("low cut-off")
+                         : key == QLatin1String("HighCutoff") ? QStringLiteral("high cut-off")
+                                                              : QStringLiteral("filter order");
+    ExpectRefused(analysis.fft, field, c, name);
+    EXPECT_TRUE(viewstest::Shown(analysis.fft) == shownBefore) << "the spectra before stay on show";
+    if (std::string(c.name) == "High_C_PastHalfTheRate")
+        quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-high-cutoff-refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BandLimitTyping,
+    ::testing::Values(
+        // A comma is the German decimal separator, never a group separator that is dropped.
+        BandCase{{"Low_C_Comma", C, "1,5", false, 2.0, "\"1,5\" is not a number."}, "LowCutoff"},
+        BandCase{{"Low_German_Comma", GERMAN, "1,5", true, 1.5, ""}, "LowCutoff"},
+        BandCase{{"Low_C_Point", C, "1.5", true, 1.5, ""}, "LowCutoff"},
+        BandCase{{"Low_German_Point", GERMAN, "1.5", true, 1.5, ""}, "LowCutoff"},
+        BandCase{{"Low_C_Half", C, "0.5", true, 0.5, ""}, "LowCutoff"},
+        BandCase{{"Low_German_Half", GERMAN, "0.5", true, 0.5, ""}, "LowCutoff"},
+        BandCase{{"Low_C_PastHalfTheRate", C, "600", false, 2.0,
+                  "is outside the range 0.10 to 500.00. It can be at most half the sampling rate (500 Hz)."},
+                 "LowCutoff"},
+        BandCase{{"Low_German_PastHalfTheRate", GERMAN, "600", false, 2.0,
+                  "is outside the range 0,10 to 500,00. It can be at most half the sampling rate (500 Hz)."},
+                 "LowCutoff"},
+        BandCase{{"Low_C_Negative", C, "-1", false, 2.0, "is outside the range"}, "LowCutoff"},
+        BandCase{{"Low_German_Negative", GERMAN, "-1", false, 2.0, "is outside the range"}, "LowCutoff"},
+        BandCase{{"Low_C_Exponent", C, "1e3", false, 2.0, "half the sampling rate"}, "LowCutoff"},
+        BandCase{{"Low_German_Exponent", GERMAN, "1e1", true, 10.0, ""}, "LowCutoff"},
+        BandCase{{"Low_C_Letters", C, "abc", false, 2.0, "\"abc\" is not a number."}, "LowCutoff"},
+        BandCase{{"Low_German_Letters", GERMAN, "abc", false, 2.0, "\"abc\" is not a number."}, "LowCutoff"},
+        BandCase{{"Low_C_Empty", C, "", false, 2.0, "is empty"}, "LowCutoff"},
+        BandCase{{"Low_German_Empty", GERMAN, "", false, 2.0, "is empty"}, "LowCutoff"},
+        BandCase{{"High_C_PastHalfTheRate", C, "600", false, 400.0,
+                  "is outside the range 0.00 to 500.00. It can be at most half the sampling rate (500 Hz)."},
+                 "HighCutoff"},
+        BandCase{{"High_German_Comma", GERMAN, "250,5", true, 250.5, ""}, "HighCutoff"},
+        BandCase{{"High_C_Comma", C, "250,5", false, 400.0, "is not a number"}, "HighCutoff"},
+        BandCase{{"High_C_Negative", C, "-1", false, 400.0, "is outside the range"}, "HighCutoff"},
+        BandCase{{"Order_C_NotWhole", C, "1000.5", false, 3.0, "\"1000.5\" is not a whole number."}, "FilterOrder"},
+        BandCase{{"Order_German_NotWhole", GERMAN, "1,5", false, 3.0, "\"1,5\" is not a whole number."},
+                 "FilterOrder"},
+        BandCase{{"Order_C_PastTheRange", C, "99", false, 3.0, "is outside the range 1 to 9."}, "FilterOrder"},
+        BandCase{{"Order_C_Exponent", C, "5e0", true, 5.0, ""}, "FilterOrder"},
+        BandCase{{"Order_German_Letters", GERMAN, "abc", false, 3.0, "is not a number"}, "FilterOrder"},
+        BandCase{{"Order_C_Empty", C, "", false, 3.0, "is empty"}, "FilterOrder"},
+        BandCase{{"Order_German_Whole", GERMAN, "4", true, 4.0, ""}, "FilterOrder"}),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.typed.name); });
+
+// ---------------------------------------------------------------------------------------
+// The PSD view's Welch averaging: a whole number from 1 ("Off") to 100.
+
+class AveragingTyping : public ::testing::TestWithParam<TypedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(AveragingTyping, TheWelchEstimateUsesTheAveragingTypedOrTheFieldRefusesIt)
+{
+    const TypedCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    analysis.Show(analysis.psd);
+    ASSERT_TRUE(Settled(analysis.psd));
+    viewstest::Choose(analysis.psd, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    viewstest::Calculate(analysis.psd);
+    ASSERT_TRUE(Settled(analysis.psd));
+    TypedNumberBox* field = nullptr;
+    for (TypedNumberBox* box : analysis.psd->findChildren<TypedNumberBox*>())
+        if (box->Name() == QLatin1String("averaging"))
+            field = box;
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    const PSDDataSPtr psd = analysis.file->GetPSDData();
+    ASSERT_EQ(psd->GetAveragingValue(), 8);
+    const std::string shownBefore = viewstest::Shown(analysis.psd);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+    viewstest::Calculate(analysis.psd);
+
+    EXPECT_EQ(psd->GetAveragingValue(), int(c.value));
+    if (c.taken) {
+        ExpectTaken(analysis.psd, field, c);
+        return;
+    }
+    ExpectRefused(analysis.psd, field, c, QStringLiteral("averaging"));
+    EXPECT_TRUE(viewstest::Shown(analysis.psd) == shownBefore) << "the spectra before stay on show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AveragingTyping,
+    ::testing::Values(TypedCase{"C_Comma", C, "1,5", false, 8, "\"1,5\" is not a number."},
+                      TypedCase{"German_Comma", GERMAN, "1,5", false, 8, "\"1,5\" is not a whole number."},
+                      TypedCase{"C_Half", C, "0.5", false, 8, "is not a whole number."},
+                      TypedCase{"German_PastTheRange", GERMAN, "600", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Zero", C, "0", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Negative", C, "-1", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"C_Exponent", C, "1e1", true, 10, ""},
+                      TypedCase{"German_Exponent", GERMAN, "1e3", false, 8, "is outside the range"},
+                      TypedCase{"German_NotWhole", GERMAN, "1000,5", false, 8, "is not a whole number."},
+                      TypedCase{"C_Letters", C, "abc", false, 8, "is not a number"},
+                      TypedCase{"German_Empty", GERMAN, "", false, 8, "is empty"},
+                      TypedCase{"C_Off", C, "Off", true, 1, ""},
+                      TypedCase{"German_Whole", GERMAN, "50", true, 50, ""}),
+    CaseName);
+
+// ---------------------------------------------------------------------------------------
+// The ISO 2631-5:2018 year of birth: a whole number within a hundred years of this one.
+
+class YearOfBirthTyping : public ::testing::TestWithParam<TypedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(YearOfBirthTyping, TheYearIsTheOneTypedOrTheFieldRefusesIt)
+{
+    const TypedCase& c = GetParam();
+    const LocaleScope locale(c.language);
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    ISO263152018PropertiesWidgets properties;
+    properties.CreatePropertiesGroup(grid);
+    properties.SetYearOfBirth(1970);
+    window.show();
+    TypedNumberBox* field = nullptr;
+    for (TypedNumberBox* box : window.findChildren<TypedNumberBox*>())
+        if (box->Name() == QLatin1String("year of birth"))
+            field = box;
+    ASSERT_NE(field, nullptr);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+
+    EXPECT_EQ(properties.GetYearOfBirth(), int(c.value));
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+    if (c.taken) {
+        EXPECT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+        return;
+    }
+    EXPECT_TRUE(field->Problem().startsWith(QStringLiteral("The year of birth "))) << field->Problem().toStdString();
+    EXPECT_TRUE(field->Problem().contains(QString::fromUtf8(c.says))) << field->Problem().toStdString();
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&window), field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, YearOfBirthTyping,
+    ::testing::Values(TypedCase{"C_Year", C, "1985", true, 1985, ""},
+                      TypedCase{"German_Year", GERMAN, "1985", true, 1985, ""},
+                      TypedCase{"C_Comma", C, "1,985", false, 1970, "is not a number"},
+                      TypedCase{"German_Point", GERMAN, "1.985", false, 1970, "is not a whole number"},
+                      TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number"},
+                      TypedCase{"German_NotWhole", GERMAN, "1985,5", false, 1970, "is not a whole number"},
+                      TypedCase{"C_Exponent", C, "1e3", false, 1970, "is outside the range"},
+                      TypedCase{"C_Negative", C, "-1", false, 1970, "is outside the range"},
+                      TypedCase{"German_Letters", GERMAN, "abc", false, 1970, "is not a number"},
+                      TypedCase{"C_Empty", C, "", false, 1970, "is empty"}),
+    CaseName);
+
+// ---------------------------------------------------------------------------------------
+// The raw view's Offset (-1000 to 1000) and Number of Averages (a whole number from 1 to 20000),
+// taken once the field is left: what every analysis reads of the recording.
+
+struct RawCase
+{
+    TypedCase typed;
+    bool averages; // the Number of Averages, else the Offset
+};
+
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.typed.name; }
+
+class RawFieldTyping : public ::testing::TestWithParam<RawCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(RawFieldTyping, TheRecordingTakesTheValueTypedOrTheFieldRefusesIt)
+{
+    const RawCase& rc = GetParam();
+    const TypedCase& c = rc.typed;
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    analysis.Show(analysis.raw);
+    ASSERT_TRUE(Settled(analysis.raw));
+    TabInterface* page = analysis.raw->GetPage(1);
+    ASSERT_NE(page, nullptr);
+    TypedNumberBox* field = rc.averages ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
+    ASSERT_NE(field, nullptr);
+    const auto used = [&] {
+        const RawViewDataSPtr axis = page->GetRawViewData();
+        return rc.averages ? double(axis->GetNumberOfAverages()) : axis->GetOffset();
+    };
+    // A value of its own first: 256 averages, an offset of 2.
+    TypeOver(field, rc.averages ? QStringLiteral("256") : QStringLiteral("2"));
+    ASSERT_TRUE(Settled(analysis.raw));
+    ASSERT_DOUBLE_EQ(used(), rc.averages ? 256.0 : 2.0);
+    const std::string shownBefore = viewstest::Shown(analysis.raw);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+    analysis.raw->ComputeAgain();
+
+    EXPECT_DOUBLE_EQ(used(), c.value);
+    if (c.taken) {
+        ExpectTaken(analysis.raw, field, c);
+        return;
+    }
+    // The page's values: its statistics and the RMS graph.
+    QList<QWidget*> results{page->GetRmsPlot()};
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        bool number = false;
+        label->text().toDouble(&number);
+        if (number)
+            results << label;
+    }
+    ExpectRefused(analysis.raw, field, c, rc.averages ? QStringLiteral("number of averages") : QStringLiteral("offset"),
+                  results);
+    EXPECT_TRUE(viewstest::Shown(analysis.raw) == shownBefore) << "the values before stay on show";
+    if (std::string(c.name) == "Offset_German_Letters")
+        quortest::GrabEvidence(analysis.raw, QStringLiteral("raw-view-offset-refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawFieldTyping,
+    ::testing::Values(
+        RawCase{{"Offset_C_Comma", C, "1,5", false, 2.0, "is not a number"}, false},
+        RawCase{{"Offset_German_Comma", GERMAN, "1,5", true, 1.5, ""}, false},
+        RawCase{{"Offset_C_Point", C, "1.5", true, 1.5, ""}, false},
+        RawCase{{"Offset_German_Half", GERMAN, "0.5", true, 0.5, ""}, false},
+        RawCase{{"Offset_C_Negative", C, "-1", true, -1.0, ""}, false},
+        RawCase{{"Offset_German_Exponent", GERMAN, "1e3", true, 1000.0, ""}, false},
+        RawCase{{"Offset_C_PastTheRange", C, "1000.5", false, 2.0, "is outside the range -1000.00 to 1000.00."},
+                false},
+        RawCase{{"Offset_German_Letters", GERMAN, "abc", false, 2.0, "is not a number"}, false},
+        RawCase{{"Offset_C_Empty", C, "", false, 2.0, "is empty"}, false},
+        RawCase{{"Averages_C_Comma", C, "1,5", false, 256.0, "is not a number"}, true},
+        RawCase{{"Averages_German_Comma", GERMAN, "1,5", false, 256.0, "is not a whole number"}, true},
+        RawCase{{"Averages_C_Half", C, "0.5", false, 256.0, "is not a whole number"}, true},
+        RawCase{{"Averages_German_Whole", GERMAN, "600", true, 600.0, ""}, true},
+        RawCase{{"Averages_C_Negative", C, "-1", false, 256.0, "is outside the range 1 to 20000."}, true},
+        RawCase{{"Averages_C_Exponent", C, "1e3", true, 1000.0, ""}, true},
+        RawCase{{"Averages_German_Exponent", GERMAN, "1e3", true, 1000.0, ""}, true},
+        RawCase{{"Averages_C_NotWhole", C, "1000.5", false, 256.0, "\"1000.5\" is not a whole number."}, true},
+        RawCase{{"Averages_German_NotWhole", GERMAN, "1000,5", false, 256.0, "is not a whole number."}, true},
+        RawCase{{"Averages_C_Letters", C, "abc", false, 256.0, "is not a number"}, true},
+        RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty"}, true}),
+    [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.typed.name); });
+
+// ---------------------------------------------------------------------------------------
+// The ISO 2631-5:2004 view's "Worker's Exposure": the hours of daily exposure (0 to 24), with
+// which Calculate computes R.
+
+class ExposureTyping : public ::testing::TestWithParam<TypedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(ExposureTyping, RIsComputedWithTheHoursTypedOrTheFieldRefusesThem)
+{
+    const TypedCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    viewstest::ControllerStandIn host;
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
+    auto* view = host.Open(new WBISO26315_2004View(QStringLiteral("ISO 2631-5:2004"), file, nullptr));
+    host.NewFileOpened(file);
+    host.Show(view);
+    const QList<TypedNumberBox*> exposure = viewstest::Exposure(view);
+    ASSERT_EQ(exposure.size(), 4);
+    TypedNumberBox* hours = exposure[0];
+    EXPECT_EQ(hours->Name(), QStringLiteral("hours of daily exposure"));
+    TypeOver(exposure[1], QStringLiteral("220"));
+    TypeOver(exposure[2], QStringLiteral("10"));
+    TypeOver(exposure[3], QStringLiteral("25"));
+    TypeOver(hours, QStringLiteral("2"));
+    viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    ASSERT_DOUBLE_EQ(view->GetHoursOfDailyExposure(), 2.0);
+    const QString rBefore = view->GetRFactorText();
+    ASSERT_FALSE(rBefore.isEmpty());
+
+    TypeOver(hours, QString::fromUtf8(c.typed));
+    viewstest::Calculate(view);
+
+    EXPECT_DOUBLE_EQ(view->GetHoursOfDailyExposure(), c.value);
+    if (c.taken) {
+        ExpectTaken(view, hours, c);
+        return;
+    }
+    ExpectRefused(view, hours, c, QStringLiteral("hours of daily exposure"));
+    EXPECT_EQ(view->GetRFactorText(), rBefore);
+    if (std::string(c.name) == "C_Comma")
+        quortest::GrabEvidence(view, QStringLiteral("iso-2631-5-2004-hours-refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExposureTyping,
+    ::testing::Values(TypedCase{"C_Comma", C, "1,5", false, 2.0, "\"1,5\" is not a number."},
+                      TypedCase{"German_Comma", GERMAN, "1,5", true, 1.5, ""},
+                      TypedCase{"C_Point", C, "1.5", true, 1.5, ""},
+                      TypedCase{"German_Point", GERMAN, "1.5", true, 1.5, ""},
+                      TypedCase{"German_Half", GERMAN, "0.5", true, 0.5, ""},
+                      TypedCase{"C_PastTheRange", C, "600", false, 2.0, "is outside the range 0.00 to 24.00."},
+                      TypedCase{"German_Negative", GERMAN, "-1", false, 2.0, "is outside the range 0,00 to 24,00."},
+                      TypedCase{"C_Exponent", C, "1e3", false, 2.0, "is outside the range"},
+                      TypedCase{"German_Exponent", GERMAN, "1e1", true, 10.0, ""},
+                      TypedCase{"German_Letters", GERMAN, "abc", false, 2.0, "is not a number"},
+                      TypedCase{"C_Empty", C, "", false, 2.0, "is empty"}),
+    CaseName);
+
+// ---------------------------------------------------------------------------------------
+// The ISO 2631-1 values of the sine fixture after a low cut-off typed into the FFT view: those of
+// the cut-off meant, or, for a text the field refuses, those of the band limit in use, never those
+// of another number made of the text (15 Hz from "1,5").
+
+using Summaries = QMap<QString, QMap<int, double>>;
+
+struct SineCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    bool taken;
+};
+
+void PrintTo(const SineCase& c, std::ostream* os) { *os << c.name; }
+
+class SineLowCutoff : public ::testing::TestWithParam<SineCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+// The summaries of the ISO 2631-1 view after `typed` into the FFT view's low cut-off under
+// `language`, then Calculate, then the ISO 2631-1 view shown.
+Summaries IsoAfterLowCutoff(QLocale::Language language, const QString& typed,
+                                                QString* refusal = nullptr)
+{
+    const LocaleScope locale(language);
+    Analysis analysis;
+    analysis.Show(analysis.fft);
+    EXPECT_TRUE(Settled(analysis.fft));
+    QAbstractSpinBox* low = nullptr;
+    for (QAbstractSpinBox* box : analysis.fft->findChildren<QAbstractSpinBox*>())
+        if (box->property("SETTING_PATH").toString() == FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY)
+            low = box;
+    TypeOver(low, typed);
+    viewstest::Calculate(analysis.fft);
+    if (refusal != nullptr)
+        *refusal = analysis.fft->WhyResultsNotCurrent();
+    analysis.Show(analysis.iso);
+    EXPECT_TRUE(Settled(analysis.iso));
+    return analysis.iso->GetWeightedAccelerationSummaries()->GetSummaries();
+}
+
+TEST_P(SineLowCutoff, TheIsoValuesAreThoseOfTheCutoffMeant)
+{
+    const SineCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    // Typed the plain way: 1.5 Hz; the band limit in use before any typing: 0.1 Hz.
+    const Summaries meant = IsoAfterLowCutoff(C, QStringLiteral("1.5"));
+    const Summaries before = IsoAfterLowCutoff(C, QStringLiteral("0.1"));
+    const Summaries fifteen = IsoAfterLowCutoff(C, QStringLiteral("15"));
+    ASSERT_NE(meant, fifteen);
+
+    QString refusal;
+    const Summaries typed =
+        IsoAfterLowCutoff(c.language, QString::fromUtf8(c.typed), &refusal);
+    if (c.taken) {
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        EXPECT_EQ(typed, meant);
+    } else {
+        EXPECT_EQ(refusal, QStringLiteral("Not computed for the current settings: the low cut-off \"%1\" is not a "
+                                          "number.")
+                               .arg(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(typed, before);
+    }
+    EXPECT_NE(typed, fifteen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SineLowCutoff,
+                         ::testing::Values(SineCase{"C_Comma", C, "1,5", false},
+                                           SineCase{"German_Point", GERMAN, "1.5", true},
+                                           SineCase{"German_Comma", GERMAN, "1,5", true}),
+                         [](const ::testing::TestParamInfo<SineCase>& info) { return std::string(info.param.name); });
+
+} // namespace
