@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -296,14 +298,59 @@ private slots:
         segment->selectAll();
         QTest::keyClicks(segment, QStringLiteral("2000"));
         QCOMPARE(psd.panel.GetSegmentLength(), 2000);
-        // Letters are refused as they are typed; an emptied field is no number.
+        // Every keystroke stays: a text that is no length is no number, and the list says why.
         QTest::keyClicks(segment, QStringLiteral("ab"));
-        QCOMPARE(psd.panel.GetSegmentLength(), 2000);
+        QCOMPARE(segment->text(), QStringLiteral("2000ab"));
+        QCOMPARE(psd.panel.GetSegmentLength(), 0);
+        QVERIFY(psd.SegmentLength()->toolTip().contains(QStringLiteral("\"2000ab\" is not a whole number")));
         segment->selectAll();
         QTest::keyClick(segment, Qt::Key_Backspace);
         QCOMPARE(psd.panel.GetSegmentLength(), 0);
 
         QCOMPARE(changed.count(), 0);
+    }
+
+    // The segment length is typed as any number of the program: either decimal separator, a
+    // whole number of samples within the lengths a segment may have; anything else is no length
+    // (the view then computes nothing) and the list is marked.
+    void segmentLengthIsReadAsTyped_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("length");
+        QTest::newRow("c: plain") << false << "4096" << 4096;
+        QTest::newRow("c: exponent") << false << "1e3" << 1000;
+        QTest::newRow("c: decimals") << false << "1000.5" << 0;
+        QTest::newRow("c: comma") << false << "1,024" << 0;
+        QTest::newRow("c: past the range") << false << "99999" << 0;
+        QTest::newRow("c: negative") << false << "-1" << 0;
+        QTest::newRow("c: letters") << false << "abc" << 0;
+        QTest::newRow("c: empty") << false << "" << 0;
+        QTest::newRow("de: plain") << true << "2048" << 2048;
+        QTest::newRow("de: decimals") << true << "1000,5" << 0;
+        QTest::newRow("de: point is a decimal point") << true << "1.024" << 0;
+        QTest::newRow("de: whole with a comma") << true << "512,0" << 512;
+    }
+
+    void segmentLengthIsReadAsTyped()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, typed);
+        QFETCH(int, length);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        PSDPanel psd;
+        psd.host.Show();
+        SelectNext(psd.Method());
+        QLineEdit* segment = psd.SegmentLength()->lineEdit();
+        segment->setFocus();
+        segment->selectAll();
+        QTest::keyClick(segment, Qt::Key_Backspace);
+        QTest::keyClicks(segment, typed);
+        QTest::keyClick(segment, Qt::Key_Tab);
+        QCOMPARE(segment->text(), typed);
+        QCOMPARE(psd.panel.GetSegmentLength(), length);
+        QCOMPARE(psd.SegmentLength()->toolTip().isEmpty(), length != 0);
     }
 
     // Each recording's half rate caps the high cut-off, but the cap is no choice: the next

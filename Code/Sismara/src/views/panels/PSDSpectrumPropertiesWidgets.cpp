@@ -1,12 +1,12 @@
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 
+#include "views/TypedNumber.h"
 #include "views/panels/PropertiesGroups.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
@@ -45,6 +45,33 @@ public:
     QPointer<QComboBox> graphStyle;
     QPointer<QSlider> overlap;
     QWidget* groupParent = nullptr;
+
+    // The segment length the list's text is: a whole number of samples typed with the program's
+    // one reader ("1e3" is 1000); 0 for any text that is none or lies outside the lengths a
+    // segment may have, which the view then refuses to compute with.
+    int SegmentLength() const
+    {
+        double typed = 0.0;
+        if (!segmentLength || !ReadTypedNumber(segmentLength->currentText(), &typed) || typed != std::floor(typed) ||
+            typed < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT || typed > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)
+            return 0;
+        return static_cast<int>(typed);
+    }
+
+    // The list marked, and its tooltip saying why, while its text is no segment length.
+    void ShowSegmentLength()
+    {
+        if (!segmentLength)
+            return;
+        const bool refused = SegmentLength() == 0;
+        segmentLength->setStyleSheet(refused ? QStringLiteral("QComboBox { background-color: #ffd6d6; }") : QString());
+        segmentLength->setToolTip(
+            refused ? QStringLiteral("The Welch segment length \"%1\" is not a whole number of samples from %2 to %3.")
+                          .arg(segmentLength->currentText())
+                          .arg(PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT)
+                          .arg(PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)
+                    : QString());
+    }
 
     // The Welch inputs take part only in a Welch estimate.
     void EnableWelchInputs(int methodIndex)
@@ -110,8 +137,9 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     d->segmentLength->setEditable(true);
     d->segmentLength->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1024"),
                                 QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
-    d->segmentLength->setValidator(new QIntValidator(SHORTEST_SEGMENT, LONGEST_SEGMENT, this));
+    // What is typed stays as typed: it is read, and refused on the list, once it is there.
     d->segmentLength->setCurrentIndex(2);
+    connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] { d->ShowSegmentLength(); });
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
 
     d->averaging = new kel::utils::TypedNumberBox;
@@ -204,7 +232,7 @@ int PSDSpectrumPropertiesWidgets::GetScalingUnit()
 
 int PSDSpectrumPropertiesWidgets::GetSegmentLength()
 {
-    return d->segmentLength ? d->segmentLength->currentText().toInt(nullptr, 10) : 0;
+    return d->SegmentLength();
 }
 
 void PSDSpectrumPropertiesWidgets::SetScalingUnit(int index)
