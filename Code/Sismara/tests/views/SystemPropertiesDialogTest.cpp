@@ -274,6 +274,83 @@ private slots:
                  5.0);
     }
 
+    // A cut-off typed as a user types it, under the C and the German locale: OK writes the
+    // number typed ("1,5" under C was once written as 15), or says which field refuses its text
+    // and why, stays open and writes nothing.
+    void typedCutoffsAreWrittenAsTypedOrRefused_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("typed");
+        // The number written; negative: refused with a message holding `said`.
+        QTest::addColumn<double>("written");
+        QTest::addColumn<QString>("said");
+        for (const char* tab : {"FFT Data View", "PSD Data View"}) {
+            const auto row = [tab](const char* name) { return QStringLiteral("%1, %2").arg(tab, name).toUtf8(); };
+            QTest::newRow(row("C 1,5")) << tab << false << "1,5" << -1.0 << "The low cut-off \"1,5\" is not a number.";
+            QTest::newRow(row("C 1.5")) << tab << false << "1.5" << 1.5 << QString();
+            QTest::newRow(row("C 0.5")) << tab << false << "0.5" << 0.5 << QString();
+            QTest::newRow(row("C -1")) << tab << false << "-1" << -1.0 << "The low cut-off \"-1\" is outside the range";
+            QTest::newRow(row("C abc")) << tab << false << "abc" << -1.0 << "The low cut-off \"abc\" is not a number.";
+            QTest::newRow(row("C empty")) << tab << false << "" << -1.0 << "The low cut-off is empty";
+            QTest::newRow(row("C 1e1")) << tab << false << "1e1" << 10.0 << QString();
+            QTest::newRow(row("German 1,5")) << tab << true << "1,5" << 1.5 << QString();
+            QTest::newRow(row("German 1.5")) << tab << true << "1.5" << 1.5 << QString();
+            QTest::newRow(row("German grouped")) << tab << true << "1.000,5" << -1.0 << "is not a number.";
+        }
+    }
+    void typedCutoffsAreWrittenAsTypedOrRefused()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, german);
+        QFETCH(QString, typed);
+        QFETCH(double, written);
+        QFETCH(QString, said);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const QString key = tab.startsWith(QStringLiteral("FFT")) ? FFTSpectrumPropertiesWidgets::LOW_CUTOFF_KEY
+                                                                  : PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY;
+        QSettings().setValue(key, 2.0);
+        const QVariantMap before = AllSettings();
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Tabs(dialog)->setCurrentWidget(Tab(dialog, tab));
+        QAbstractSpinBox* low = nullptr;
+        for (QLabel* text : Tab(dialog, tab)->findChildren<QLabel*>())
+            if (text->text() == QStringLiteral("Low Cutoff (Hz)"))
+                low = qobject_cast<QAbstractSpinBox*>(text->buddy());
+        QVERIFY(low != nullptr);
+        low->setFocus();
+        QTest::keyClick(low, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(low, Qt::Key_Backspace);
+        QTest::keyClicks(low, typed);
+        QTest::keyClick(low, Qt::Key_Tab);
+        QStringList boxes;
+        {
+            quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            Press(dialog, QDialogButtonBox::Ok);
+            if (written < 0)
+                QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
+        }
+        if (written >= 0) {
+            QCOMPARE(boxes, QStringList());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(QSettings().value(key).toDouble(), written);
+            return;
+        }
+        QVERIFY2(boxes.first().contains(said), qPrintable(boxes.first()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Tabs(dialog)->currentWidget(), Tab(dialog, tab));
+        QCOMPARE(low->text(), typed);
+        QCOMPARE(AllSettings(), before);
+    }
+
     void whatOkWroteTheNextDialogShows()
     {
         {
