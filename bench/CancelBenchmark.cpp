@@ -4,6 +4,11 @@
 // view (periodogram and Welch), the ISO 2631-5:2004 view, the ISO 2631-5:2018 run and the
 // export of an ISO 2631-1 report as a PDF, an HTML page, a CSV file and a text file.
 //
+// The shift's seat is DC-coupled: its z axis, gravity and noise, crosses the severe threshold
+// (9.81 m/s²) every few samples, and the 2018 run cuts it into some two million runs between
+// shocks. BM_Iso2631_5_2018_Plain runs the same severe path on the shift with its z axis
+// without gravity, one run over the whole shift, for the time of a plain one beside it.
+//
 // Each computation runs once to its end (its duration, "<computation>_s"), then again and again
 // with Cancel pressed at 5, 25, 50, 75 and 95 % of that duration: the views' with the strip's
 // "Cancel" button, the export with the Cancel its dialog calls (ReportExport::Cancel), the
@@ -11,6 +16,10 @@
 // is the longest time from the Cancel to the job's end with the view or the export saying so
 // (the strip no longer "Calculating...", the export's outcome told, the run's Cancelled).
 // "<computation>_missed" counts the presses that came after the computation had ended.
+// "<computation>_cpu_s" and "<computation>_faults" are the processor time (every thread's, user
+// and system) and the page faults of the process during the run to its end: on a machine that
+// other programs keep busy the duration grows with them, the processor time does not, so a run
+// slowed by what ran before it in the process shows there.
 //
 //   taskset -c 0 build/bench/CancelBenchmark [--benchmark_filter=...]
 //   QUOR_BENCH_HOURS=1 build/bench/CancelBenchmark        (a shorter recording)
@@ -47,6 +56,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -66,30 +77,37 @@ namespace {
 constexpr int RATE = 1000;
 qint64 g_Samples = 0;
 
-// A seat's accelerations: gravity on Z, two tones and noise from a linear congruential
-// sequence per axis.
-QVector<double> Axis(int axis)
+// A seat's accelerations: gravity on Z (unless `gravity` is false), two tones and noise from
+// a linear congruential sequence per axis.
+QVector<double> Axis(int axis, bool gravity = true)
 {
     QVector<double> x(static_cast<int>(g_Samples));
     std::uint32_t s = std::uint32_t(axis);
     for (int j = 0; j < x.size(); ++j) {
         s = 1664525u * s + 1013904223u;
         const double t = double(j) / RATE;
-        x[j] = (axis == 3 ? 9.81 : 0.0) + (s / 4294967296.0 - 0.5) + 0.8 * std::sin(2.0 * M_PI * (1.5 + axis) * t) +
-               0.2 * std::sin(2.0 * M_PI * 31.5 * t);
+        x[j] = (axis == 3 && gravity ? 9.81 : 0.0) + (s / 4294967296.0 - 0.5) +
+               0.8 * std::sin(2.0 * M_PI * (1.5 + axis) * t) + 0.2 * std::sin(2.0 * M_PI * 31.5 * t);
     }
     return x;
 }
 
 // The shift's recording, each time a new one (a view computes a recording it has not computed)
-// sharing the same samples.
-AcquisitionDataSPtr Shift()
+// sharing the same samples; with `plain`, its z axis without gravity, which never reaches the
+// severe threshold.
+AcquisitionDataSPtr Shift(bool plain = false)
 {
     static const QVector<double> axes[3] = {Axis(1), Axis(2), Axis(3)};
     AcquisitionDataSPtr recording = boost::make_shared<AcquisitionData>();
     recording->SetSamplingFrequency(RATE);
-    for (int axis = 1; axis <= 3; ++axis)
-        recording->AddAccelerationData(axis, axes[axis - 1], AcquisitionData::ChannelDirection(axis));
+    for (int axis = 1; axis <= 3; ++axis) {
+        if (plain && axis == 3) {
+            static const QVector<double> withoutGravity = Axis(3, false);
+            recording->AddAccelerationData(axis, withoutGravity, AcquisitionData::ChannelDirection(axis));
+        } else {
+            recording->AddAccelerationData(axis, axes[axis - 1], AcquisitionData::ChannelDirection(axis));
+        }
+    }
     return recording;
 }
 
@@ -120,15 +138,33 @@ void Until(const std::function<bool()>& done, const QDeadlineTimer& deadline = Q
     }
 }
 
+// The process's processor time so far (every thread's, user and system), in seconds, and its
+// page faults.
+struct Usage
+{
+    double seconds;
+    long faults;
+};
+Usage UsageNow()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+}
+
 // Runs `computation` once to its end, then with a Cancel at each point of its duration; the
-// counters "<name>_s", "<name>_cancel_ms" (the longest) and "<name>_missed".
+// counters "<name>_s", "<name>_cpu_s", "<name>_faults", "<name>_cancel_ms" (the longest) and
+// "<name>_missed".
 void MeasureCancels(benchmark::State& state, const std::string& name, const Computation& computation)
 {
     QElapsedTimer timer;
     timer.start();
+    const Usage before = UsageNow();
     computation.start();
     Until([&] { return !computation.running(); });
     const double duration = timer.nsecsElapsed() / 1e9;
+    const Usage after = UsageNow();
     double longest = 0.0;
     int missed = 0;
     for (const double at : {0.05, 0.25, 0.5, 0.75, 0.95}) {
@@ -148,6 +184,8 @@ void MeasureCancels(benchmark::State& state, const std::string& name, const Comp
         state.counters[name + "_cancel_at_" + std::to_string(int(at * 100)) + "_ms"] = ms;
     }
     state.counters[name + "_s"] = duration;
+    state.counters[name + "_cpu_s"] = after.seconds - before.seconds;
+    state.counters[name + "_faults"] = double(after.faults - before.faults);
     state.counters[name + "_cancel_ms"] = longest;
     state.counters[name + "_missed"] = missed;
 }
@@ -270,8 +308,10 @@ void BM_ExportText(benchmark::State& state) { Export(state, ".txt", "export_text
 BENCHMARK(BM_ExportText)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The ISO 2631-5:2018 run of one exposure of the shift (seat, three axes), one daily pattern and
-// one year, on a thread of its own as the view runs it, against the tests' synthetic model data.
-void BM_Iso2631_5_2018(benchmark::State& state)
+// one year, on a thread of its own as the view runs it, against the tests' synthetic model data;
+// the shift as Shift(plain) gives it, and with `plain` the severe conditions chosen, as the view's
+// check box does, so that the run takes the severe path too.
+void Iso2631_5_2018(benchmark::State& state, bool plain, const std::string& name)
 {
     struct Records
     {
@@ -288,7 +328,7 @@ void BM_Iso2631_5_2018(benchmark::State& state)
             if (worker.joinable())
                 worker.join();
         };
-        MeasureCancels(state, "iso2631_5_2018",
+        MeasureCancels(state, name,
                        Computation{[&] {
                                        join();
                                        calculator.reset();
@@ -296,7 +336,7 @@ void BM_Iso2631_5_2018(benchmark::State& state)
                                        records->exposure.name = QStringLiteral("Seat");
                                        records->exposure.postureGroup = QStringLiteral("group2");
                                        records->exposure.duration = double(g_Samples) / RATE;
-                                       records->exposure.seat = boost::make_shared<RawData>(Shift());
+                                       records->exposure.seat = boost::make_shared<RawData>(Shift(plain));
                                        records->pattern.name = QStringLiteral("Day");
                                        records->pattern.entries.append(qMakePair(&records->exposure, 8.0 * 3600.0));
                                        records->year.year = 2010;
@@ -304,6 +344,7 @@ void BM_Iso2631_5_2018(benchmark::State& state)
                                        records->year.AddPattern(&records->pattern, 220);
                                        calculator.reset(new WBISO26315_2018(AcquisitionDataSPtr()));
                                        calculator->SetYearOfBirth(1975);
+                                       calculator->SetUseSevereConditions(plain);
                                        calculator->SetInputs({{QStringLiteral("Seat"), &records->exposure}},
                                                              {{QStringLiteral("Day"), &records->pattern}},
                                                              {&records->year});
@@ -320,7 +361,10 @@ void BM_Iso2631_5_2018(benchmark::State& state)
         join();
     }
 }
+void BM_Iso2631_5_2018(benchmark::State& state) { Iso2631_5_2018(state, false, "iso2631_5_2018"); }
 BENCHMARK(BM_Iso2631_5_2018)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void BM_Iso2631_5_2018_Plain(benchmark::State& state) { Iso2631_5_2018(state, true, "iso2631_5_2018_plain"); }
+BENCHMARK(BM_Iso2631_5_2018_Plain)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -335,7 +379,9 @@ int main(int argc, char** argv)
     const double hours =
         qEnvironmentVariableIsSet("QUOR_BENCH_HOURS") ? qEnvironmentVariable("QUOR_BENCH_HOURS").toDouble() : 8.0;
     g_Samples = qint64(hours * 3600.0 * RATE);
-    Shift(); // made before any measure
+    // Made before any measure.
+    Shift();
+    Shift(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -32,6 +32,34 @@ BandLimitedResampler::BandLimitedResampler(double inputRate, double outputRate, 
 {
     m_Cutoff = CutoffShare * std::min(1.0, outputRate / inputRate);
     m_HalfWidth = ZeroCrossings / m_Cutoff;
+    m_Reach = static_cast<int>(std::ceil(m_HalfWidth));
+    m_Taps = 2 * m_Reach + 1;
+    // With whole-number rates the output times repeat their position between input samples
+    // every outputRate / gcd samples: the weights of each such phase are computed once.
+    const bool wholeRates = inputRate > 0.0 && outputRate > 0.0 && inputRate == std::floor(inputRate) &&
+                            outputRate == std::floor(outputRate) && outputRate <= 1.0e6 && inputRate <= 1.0e9;
+    if (!wholeRates)
+        return;
+    m_WholeInputRate = static_cast<qint64>(inputRate);
+    m_WholeOutputRate = static_cast<qint64>(outputRate);
+    m_Phases = m_WholeOutputRate / std::gcd(m_WholeInputRate, m_WholeOutputRate);
+    // Phase p: the output time lies p / phases of an input sample after input sample
+    // floor(position); tap t weighs input sample floor(position) - reach + t. The weights as
+    // Weight gives them, and scaled to sum to one.
+    const std::size_t size = static_cast<std::size_t>(m_Phases * m_Taps);
+    m_Weights.resize(size);
+    m_Scaled.resize(size);
+    for (qint64 p = 0; p < m_Phases; ++p) {
+        const double fraction = static_cast<double>(p) / m_Phases;
+        const std::size_t row = static_cast<std::size_t>(p * m_Taps);
+        double sum = 0.0;
+        for (int t = 0; t < m_Taps; ++t) {
+            m_Weights[row + t] = Weight(fraction - (t - m_Reach));
+            sum += m_Weights[row + t];
+        }
+        for (int t = 0; t < m_Taps; ++t)
+            m_Scaled[row + t] = m_Weights[row + t] / sum;
+    }
 }
 
 double BandLimitedResampler::Weight(double distance) const
@@ -70,35 +98,26 @@ void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
         result.resize(static_cast<int>(kept + end));
     });
     const double step = m_InputRate / m_OutputRate;
+    const bool wholeRates = m_Phases > 0;
+    const qint64 inputRate = m_WholeInputRate;
+    const qint64 outputRate = m_WholeOutputRate;
+    const qint64 phases = m_Phases;
+    const int reach = m_Reach;
+    const int taps = m_Taps;
 
-    // With whole-number rates the output times repeat their position between input samples
-    // every outputRate / gcd samples: the weights of each such phase are computed once.
-    const bool wholeRates = m_InputRate == std::floor(m_InputRate) && m_OutputRate == std::floor(m_OutputRate)
-                            && m_OutputRate <= 1.0e6 && m_InputRate <= 1.0e9;
-    const qint64 inputRate = wholeRates ? static_cast<qint64>(m_InputRate) : 0;
-    const qint64 outputRate = wholeRates ? static_cast<qint64>(m_OutputRate) : 0;
-    const qint64 phases = wholeRates ? outputRate / std::gcd(inputRate, outputRate) : 0;
-    const int reach = static_cast<int>(std::ceil(m_HalfWidth));
-    const int taps = 2 * reach + 1;
-    std::vector<double> table;
-    if (wholeRates) {
-        // Phase p: the output time lies p / phases of an input sample after input sample
-        // floor(position); tap t weighs input sample floor(position) - reach + t.
-        table.resize(static_cast<std::size_t>(phases * taps));
-        for (qint64 p = 0; p < phases; ++p) {
-            const double fraction = static_cast<double>(p) / phases;
-            double* weights = &table[static_cast<std::size_t>(p * taps)];
-            double sum = 0.0;
-            for (int t = 0; t < taps; ++t) {
-                weights[t] = Weight(fraction - (t - reach));
-                sum += weights[t];
-            }
-            for (int t = 0; t < taps; ++t)
-                weights[t] /= sum;
-        }
-    }
+    // The sample that tap `i` (an input index, possibly beyond an end) meets with odd
+    // reflection: the series mirrored about each end sample and turned upside down; a series
+    // shorter than the weights' reach mirrors its far end's sample.
+    const auto reflected = [x, n](qint64 i) {
+        if (i < 0)
+            return 2.0 * x[0] - x[std::min(-i, n - 1)];
+        if (i >= n)
+            return 2.0 * x[n - 1] - x[std::max<qint64>(2 * (n - 1) - i, 0)];
+        return x[i];
+    };
 
-    // An output weighs up to `taps` inputs (225 from 1 kHz to 160 Hz), a product and a sum each.
+    // An output weighs up to `taps` inputs (225 from 1 kHz to 160 Hz), a product and a sum each,
+    // near the ends as in the middle.
     double* const out = result.data();
     tremdex::ParallelForEachPiece(threads, progress.Stage(0.1, 1.0), count, 2 * qint64(taps), [&](qint64 begin, qint64 end) {
         for (qint64 j = begin; j < end; ++j) {
@@ -117,32 +136,47 @@ void BandLimitedResampler::Resample(const double* x, qint64 n, QVector<double>& 
             const qint64 first = base - reach;
             const qint64 last = base + reach;
             double value = 0.0;
-            if (wholeRates && first >= 0 && last < n) {
+            if (wholeRates) {
                 const qint64 phase = static_cast<qint64>(std::llround(fraction * phases)) % phases;
-                const double* weights = &table[static_cast<std::size_t>(phase * taps)];
-                const double* input = x + first;
-                for (int t = 0; t < taps; ++t)
-                    value += weights[t] * input[t];
+                const std::size_t row = static_cast<std::size_t>(phase * taps);
+                if (first >= 0 && last < n) {
+                    const double* weights = &m_Scaled[row];
+                    const double* input = x + first;
+                    for (int t = 0; t < taps; ++t)
+                        value += weights[t] * input[t];
+                } else {
+                    // The phase's weights as Weight gives them, in the order and with the sums of
+                    // the computation below: the same bits, without a cosine.
+                    const double* weights = &m_Weights[row];
+                    double sum = 0.0;
+                    if (m_Ends == Ends::OddReflection) {
+                        for (int t = 0; t < taps; ++t) {
+                            value += weights[t] * reflected(first + t);
+                            sum += weights[t];
+                        }
+                    } else {
+                        const int from = static_cast<int>(std::max<qint64>(0, -first));
+                        const int to = static_cast<int>(std::min<qint64>(taps - 1, n - 1 - first));
+                        for (int t = from; t <= to; ++t) {
+                            value += weights[t] * x[first + t];
+                            sum += weights[t];
+                        }
+                    }
+                    value = sum != 0.0 ? value / sum : 0.0;
+                }
             } else if (m_Ends == Ends::OddReflection) {
-                // Every weight, those beyond the ends on the mirrored samples; a series shorter
-                // than the weights' reach mirrors its far end's sample.
+                // Rates without a short period: every weight, those beyond the ends on the
+                // mirrored samples.
                 double sum = 0.0;
                 for (qint64 i = first; i <= last; ++i) {
                     const double weight = Weight(fraction - (i - base));
-                    double sample;
-                    if (i < 0)
-                        sample = 2.0 * x[0] - x[std::min(-i, n - 1)];
-                    else if (i >= n)
-                        sample = 2.0 * x[n - 1] - x[std::max<qint64>(2 * (n - 1) - i, 0)];
-                    else
-                        sample = x[i];
-                    value += weight * sample;
+                    value += weight * reflected(i);
                     sum += weight;
                 }
                 value = sum != 0.0 ? value / sum : 0.0;
             } else {
-                // Near the ends, or at rates without a short period: the weights of the samples
-                // that exist, scaled to sum to one.
+                // Rates without a short period: the weights of the samples that exist, scaled to
+                // sum to one.
                 double sum = 0.0;
                 for (qint64 i = std::max<qint64>(0, first); i <= std::min(last, n - 1); ++i) {
                     const double weight = Weight(fraction - (i - base));

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -17,6 +19,11 @@ namespace sismara {
 //
 // Output sample j lies at j / outputRate seconds, input sample i at i / inputRate; the output
 // ends at the last input sample's time or just before it.
+//
+// With whole-number rates the output times fall on few positions between input samples, and
+// the weights of each are worked out once, when the resampler is made: a resampler kept for
+// many short series (the runs between a seat's shocks, millions on a full shift) costs each
+// output its products and sums, at the ends as in the middle, whatever the series' length.
 class BandLimitedResampler
 {
 public:
@@ -55,6 +62,21 @@ private:
     double m_Cutoff;
     // Half-width of the weights, in input samples.
     double m_HalfWidth;
+    // Input samples on each side of an output's time that its weights reach, and the weights of
+    // one output (2 * m_Reach + 1).
+    int m_Reach;
+    int m_Taps;
+    // With whole-number rates: input and output rate, the number of positions an output time
+    // takes between two input samples (0 otherwise), and for each position p (the output time
+    // p / m_Phases of an input sample after input sample b) the weight of input sample
+    // b - m_Reach + t at p * m_Taps + t: as Weight gives it in m_Weights, for outputs whose
+    // weights reach past an end of the series, and scaled to sum to one in m_Scaled, for those
+    // in the middle.
+    qint64 m_WholeInputRate = 0;
+    qint64 m_WholeOutputRate = 0;
+    qint64 m_Phases = 0;
+    std::vector<double> m_Weights;
+    std::vector<double> m_Scaled;
 };
 
 } // namespace sismara

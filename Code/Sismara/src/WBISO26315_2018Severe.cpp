@@ -16,6 +16,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace dorvan {
@@ -45,13 +46,24 @@ const double Gravity = 9.81;
 
 const QString SevereResultMessage = QStringLiteral("The value is the percentage of the risk of injury.");
 
+// What brings a series of `samplingFrequency` to 1280 per second when zero insertion does not
+// (null at 1120 and 1280 Hz). Made once for all the runs between a recording's shocks: the
+// resampler works out its weights when it is made (from 1000 Hz over a thousand, each of two
+// cosines and a sine), and a recording with a shock every few samples has millions of runs.
+std::unique_ptr<BandLimitedResampler> ResamplerTo1280(double samplingFrequency)
+{
+    if (samplingFrequency == SevereFilterRate || samplingFrequency == ZeroInsertionRate)
+        return nullptr;
+    return std::make_unique<BandLimitedResampler>(samplingFrequency, SevereFilterRate);
+}
+
 // `count` samples from `samples` on brought to 1280 per second, as ResampleTo1280, a fresh
-// vector at every rate, made a piece at a time.
+// vector at every rate, made a piece at a time; `resampler` is ResamplerTo1280's for the rate.
 QVector<double> ResampledTo1280(const double* samples, int count, double samplingFrequency,
-                                const ComputationProgress& progress)
+                                const BandLimitedResampler* resampler, const ComputationProgress& progress)
 {
     QVector<double> result;
-    if (samplingFrequency == SevereFilterRate || samplingFrequency == ZeroInsertionRate) {
+    if (!resampler) {
         // The method's own step at 1120 Hz: x0 .. x6, 0, x7 .. x13, 0, ..., a zero after
         // each group of seven that more samples follow.
         const bool insert = samplingFrequency == ZeroInsertionRate;
@@ -67,7 +79,7 @@ QVector<double> ResampledTo1280(const double* samples, int count, double samplin
     }
     // Zero insertion is an 8/7 rate change only at 1120 Hz; any other rate is interpolated
     // onto the 1280 Hz time base.
-    BandLimitedResampler(samplingFrequency, SevereFilterRate).Resample(samples, count, result, 1, progress);
+    resampler->Resample(samples, count, result, 1, progress);
     return result;
 }
 
@@ -99,7 +111,8 @@ QVector<double> WBISO26315_2018::ResampleTo1280(const QVector<double>& samples, 
 {
     if (samplingFrequency == SevereFilterRate)
         return samples;
-    return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, progress);
+    const std::unique_ptr<BandLimitedResampler> resampler = ResamplerTo1280(samplingFrequency);
+    return ResampledTo1280(samples.constData(), samples.size(), samplingFrequency, resampler.get(), progress);
 }
 
 QVector<QVector<double>> WBISO26315_2018::SegmentSeries::ToVectors() const
@@ -225,13 +238,14 @@ WBISO26315_2018::SegmentSeries WBISO26315_2018::PrepareSevereSegments(ExposureDa
         segments.values.reserve(int(estimate));
     segments.ends.reserve(int(runs.size()));
     using kel::utils::Filter;
+    const std::unique_ptr<BandLimitedResampler> resampler = ResamplerTo1280(fs);
     // Each run its share of the progress by its samples.
     const ComputationProgress runsDone = step.Stage(0.3, 0.95);
     for (const Run& run : runs) {
         const ComputationProgress part = runsDone.Stage(double(run.first) / std::max(1, n), double(run.end) / std::max(1, n));
         // Read where it lies: a copy of the run first would be one more pass over fresh memory.
         QVector<double> segment =
-            ResampledTo1280(x.constData() + run.first, run.end - run.first, fs, part.Stage(0.0, 0.3));
+            ResampledTo1280(x.constData() + run.first, run.end - run.first, fs, resampler.get(), part.Stage(0.0, 0.3));
         // Band-pass forward and backward, twice: no phase shift. A piece at a time, the run
         // asked between them (a shift's passes take a second or so on one core).
         for (int pass = 0; pass < 2; ++pass) {

@@ -142,6 +142,45 @@ TEST(ResampleTest, ConstantStaysConstantToBothEnds)
     }
 }
 
+// A series shorter than the weights' reach (the run between two shocks a few samples apart)
+// has every output at an end: each is the weighted mean of the samples there are, the weights
+// the Blackman-windowed sinc of the resampler's description (cut-off 0.9 of the lower rate's
+// Nyquist frequency, 16 zero crossings a side) worked out here on their own, so that weights
+// the resampler tabulates for its ends are held to the formula.
+TEST(ResampleTest, ShortSeriesAreTheWeightedMeansOfTheirSamples)
+{
+    const double pi = TwoPi / 2.0;
+    for (double fs : {1000.0, 2000.0, 700.0, 999.7}) {
+        const double cutoff = 0.9 * std::min(1.0, 1280.0 / fs);
+        const double halfWidth = 16.0 / cutoff;
+        const auto weight = [&](double distance) {
+            const double position = distance / halfWidth;
+            if (std::abs(position) >= 1.0)
+                return 0.0;
+            const double argument = pi * cutoff * distance;
+            return (argument == 0.0 ? 1.0 : std::sin(argument) / argument) *
+                   (0.42 + 0.5 * std::cos(pi * position) + 0.08 * std::cos(2.0 * pi * position));
+        };
+        for (int n : {1, 2, 3, 7, 20, 36, 37, 60}) {
+            QVector<double> x(n);
+            for (int i = 0; i < n; ++i)
+                x[i] = 9.81 + 0.5 * std::sin(1.3 * i) + (i % 3 == 0 ? 0.25 : -0.125);
+            const QVector<double> result = WBISO26315_2018::ResampleTo1280(x, fs, ComputationProgress());
+            ASSERT_EQ(static_cast<int>(std::floor((n - 1) * 1280.0 / fs)) + 1, result.size()) << fs << " " << n;
+            for (int j = 0; j < result.size(); ++j) {
+                const double position = j * fs / 1280.0;
+                double value = 0.0;
+                double sum = 0.0;
+                for (int i = 0; i < n; ++i) {
+                    value += weight(position - i) * x[i];
+                    sum += weight(position - i);
+                }
+                ASSERT_NEAR(value / sum, result[j], 1e-12) << fs << " " << n << " " << j;
+            }
+        }
+    }
+}
+
 // ---- Prepared series
 
 TEST(SelectionsTest, AddingManyAtOnceEqualsAddingThemOneByOne)
