@@ -12,8 +12,8 @@
 #include "views/tables/SectionsTableModel.h"
 #include "views/tables/SelectAllOnFocus.h"
 
-#include <Sismara/SelectedSampleTimes.h>
-#include <Sismara/SelectionRule.h>
+#include <Sismara/recording/SelectedSampleTimes.h>
+#include <Sismara/recording/SelectionRule.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/WheelZoomer.h>
