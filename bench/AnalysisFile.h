@@ -2,7 +2,7 @@
 
 // An opened file as the views make it: raw data without selection, FFT and PSD data.
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 
 #include <boost/make_shared.hpp>
 

@@ -19,8 +19,8 @@
 #include "ControllerStandIn.h"
 #include "TestEnvironment.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/RawDataView.h>

@@ -29,10 +29,10 @@
 #include "PanelDriver.h"
 #include "TestEnvironment.h"
 
-#include <Sismara/ExposureData.h>
-#include <Sismara/PatternData.h>
-#include <Sismara/WBISO26315_2018.h>
-#include <Sismara/YearData.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/PatternData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/YearData.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
 #include <Sismara/reports/ReportExport.h>
 #include <Sismara/views/FFTDataView.h>

@@ -14,8 +14,8 @@
 #include "PeakMemory.h"
 #include "ShiftRecording.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Tremdex/CSVDataFile.h>
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // (28.8 M samples, every sixth one modelled), and the resampling to 160 Hz that a rate other
 // than a whole multiple of 160 takes first (4.6 M values per axis); then the whole analysis
 // on one thread and on all (BM_CalculateShift/1 and /0).
-#include <Sismara/LumbarSpineModel2004.h>
-#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/lumbar2004/LumbarSpineModel2004.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
 
 #include <Tremdex/AcquisitionData.h>
 #include <Tremdex/ParallelWork.h>

@@ -7,8 +7,8 @@
 // point (the "every_point" baseline).
 //
 //   build/bench/LumbarSpine2018Benchmark [--benchmark_filter=Plot]
-#include <Sismara/ExposureData.h>
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 
 #include <benchmark/benchmark.h>

@@ -11,10 +11,10 @@
 // ("cancel_ms"); labelled "not cancelled" when the run ended before the cancel.
 #include "Iso2018ModelData.h"
 
-#include <Sismara/ExposureData.h>
-#include <Sismara/PatternData.h>
-#include <Sismara/WBISO26315_2018.h>
-#include <Sismara/YearData.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/PatternData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/YearData.h>
 
 #include <TestEnvironment.h>
 

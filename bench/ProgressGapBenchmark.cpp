@@ -20,14 +20,14 @@
 #include "HistorySnapshot.h"
 #include "ShiftRecording.h"
 
-#include <Sismara/FFTData.h>
-#include <Sismara/HAACGIH.h>
-#include <Sismara/HAISO53491.h>
-#include <Sismara/PSDData.h>
-#include <Sismara/WBACGIH.h>
-#include <Sismara/WBBS6841.h>
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/spectra/FFTData.h>
+#include <Sismara/weighted/HAACGIH.h>
+#include <Sismara/weighted/HAISO53491.h>
+#include <Sismara/spectra/PSDData.h>
+#include <Sismara/weighted/WBACGIH.h>
+#include <Sismara/weighted/WBBS6841.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportExport.h>
 #include <Sismara/reports/WeightedResultsReportPart.h>

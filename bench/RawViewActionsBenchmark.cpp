@@ -33,7 +33,7 @@
 #include "ShiftRecording.h"
 #include "TestEnvironment.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/RawDataView.h>

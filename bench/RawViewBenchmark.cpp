@@ -13,7 +13,7 @@
 #include "PeakMemory.h"
 #include "ShiftRecording.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/DataLOGFile.h>

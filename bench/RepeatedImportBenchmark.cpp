@@ -24,7 +24,7 @@
 #include "PluginTestSupport.h"
 #include "ShiftRecording.h"
 
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 

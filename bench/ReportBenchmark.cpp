@@ -13,8 +13,8 @@
 // went without a progress call (what a Cancel click waits for at most), the longest the window's
 // events waited (longest_wait_ms, probed every 10 ms), and how long it took to return after the
 // call that cancelled it.
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/HAISO53491.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/HAISO53491.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportExport.h>
 #include <Sismara/reports/RawDataReportPart.h>

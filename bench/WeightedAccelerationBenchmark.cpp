@@ -12,9 +12,9 @@
 #include "AnalysisFile.h"
 #include "PeakMemory.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/HAISO53491.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/HAISO53491.h>
+#include <Sismara/weighted/WBISO26311.h>
 
 #include <benchmark/benchmark.h>
 

@@ -38,8 +38,8 @@
 #include "PluginTestSupport.h"
 #include "ShiftRecording.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>

@@ -5,8 +5,8 @@
 
 #include "views/SelectionFile.h"
 
-#include <Sismara/RawViewData.h>
-#include <Sismara/SelectionRule.h>
+#include <Sismara/recording/RawViewData.h>
+#include <Sismara/recording/SelectionRule.h>
 #include <Tremdex/AcquisitionData.h>
 
 #include <boost/make_shared.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Sismara/ExposureData.h>
-#include <Sismara/PatternData.h>
-#include <Sismara/WBISO26315_2018.h>
-#include <Sismara/YearData.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/PatternData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/YearData.h>
 #include <Sismara/jobs/JobEnd.h>
 #include <Utils/ComputationProgress.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/RawViewData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Utils/ComputationProgress.h>
 
 namespace dorvan {

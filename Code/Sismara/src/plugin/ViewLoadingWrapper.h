@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 
 #include <QObject>
 #include <QPointer>

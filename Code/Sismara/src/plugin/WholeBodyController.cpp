@@ -7,7 +7,7 @@
 #include "TemplatedAlgorithmFileLoaderProxy3Tab.h"
 #include "ViewFactories.h"
 
-#include <Sismara/LumbarSpineModel2004.h>
+#include <Sismara/lumbar2004/LumbarSpineModel2004.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>

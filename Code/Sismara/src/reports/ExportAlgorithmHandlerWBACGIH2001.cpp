@@ -2,7 +2,7 @@
 
 #include "ReportTexts.h"
 
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/WBACGIHView.h>
 
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/SelectedSampleTimes.h>
+#include <Sismara/recording/SelectedSampleTimes.h>
 #include <Sismara/SismaraExport.h>
 
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/SummaryText.h>
+#include <Sismara/weighted/SummaryText.h>
 #include <Tremdex/AcquisitionData.h>
 
 #include <QRegularExpression>

@@ -9,7 +9,7 @@
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
-#include <Sismara/SpectrumGraphStyle.h>
+#include <Sismara/spectra/SpectrumGraphStyle.h>
 #include <Sismara/views/BandBars.h>
 #include <Tremdex/WindowFilterCalculator.h>
 

@@ -3,7 +3,7 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/views/RMSTimeHistoryModel.h>

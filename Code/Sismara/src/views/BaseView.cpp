@@ -1,6 +1,6 @@
 #include <Sismara/views/BaseView.h>
 
-#include "FrequencyWeightings.h"
+#include "weighted/FrequencyWeightings.h"
 #include "jobs/PoolJob.h"
 #include "views/ViewContent.h"
 #include "views/progress/BusyCursor.h"

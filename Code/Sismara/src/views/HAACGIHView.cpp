@@ -1,7 +1,7 @@
 #include <Sismara/views/HAACGIHView.h>
 
-#include <Sismara/HAACGIH.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/HAACGIH.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/HAACGIHPropertiesWidgets.h>
 
 namespace dorvan {

@@ -1,6 +1,6 @@
 #include <Sismara/views/HAISO53491View.h>
 
-#include <Sismara/HAISO53491.h>
+#include <Sismara/weighted/HAISO53491.h>
 
 namespace dorvan {
 namespace quor {

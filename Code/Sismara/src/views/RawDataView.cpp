@@ -4,7 +4,7 @@
 #include "views/NoticeLine.h"
 #include "views/plots/SampledSeries.h"
 
-#include <Sismara/RawData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>

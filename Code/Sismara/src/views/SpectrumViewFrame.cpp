@@ -3,8 +3,8 @@
 #include "views/NoticeLine.h"
 #include "views/plots/EmptyPlotFrame.h"
 
-#include <Sismara/RawData.h>
-#include <Sismara/RawViewData.h>
+#include <Sismara/recording/RawData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Sismara/views/BaseView.h>
 
 #include <QGroupBox>

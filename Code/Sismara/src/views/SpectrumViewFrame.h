@@ -2,8 +2,8 @@
 
 #include "views/plots/SpectrumPlot.h"
 
-#include <Sismara/ButterworthParameters.h>
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/ButterworthParameters.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include <Sismara/views/WBACGIHView.h>
 
-#include <Sismara/WBACGIH.h>
+#include <Sismara/weighted/WBACGIH.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/ThresholdLimitCurves.h>
 #include <Sismara/views/WBACGIHPropertiesWidgets.h>

@@ -1,6 +1,6 @@
 #include <Sismara/views/WBBS6841View.h>
 
-#include <Sismara/WBBS6841.h>
+#include <Sismara/weighted/WBBS6841.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 
 #include <QGroupBox>

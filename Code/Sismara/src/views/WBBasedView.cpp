@@ -1,6 +1,6 @@
 #include <Sismara/views/WBBasedView.h>
 
-#include <Sismara/WBWeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WBWeightedAccelerationSummaries.h>
 
 namespace dorvan {
 namespace quor {

@@ -7,9 +7,9 @@
 #include "views/plots/SampledSeries.h"
 #include "views/progress/BusyCursor.h"
 
-#include <Sismara/LumbarSpineModel2004.h>
-#include <Sismara/RawData.h>
-#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/lumbar2004/LumbarSpineModel2004.h>
+#include <Sismara/recording/RawData.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 
 #include <QFormLayout>

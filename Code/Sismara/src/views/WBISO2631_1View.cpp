@@ -3,7 +3,7 @@
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
 
-#include <Sismara/WBISO26311.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/ISO263111997PropertiesWidgets.h>
 
 #include <QGroupBox>

@@ -8,8 +8,8 @@
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
 
-#include <Sismara/SummaryText.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/SummaryText.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
 #include <Sismara/views/RMSTimeHistoryModel.h>

@@ -13,8 +13,8 @@
 #include "Semaphore.h"
 #include "UnnamedFiles.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportWizardDialog.h>
 #include <Sismara/views/HAV8HourExposureDialog.h>
 #include <Sismara/views/WBACGIHView.h>

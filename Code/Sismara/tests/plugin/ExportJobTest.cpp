@@ -10,7 +10,7 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/RawViewData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Sismara/views/RawDataView.h>
 
 #include <Utils/FileLogger.h>

@@ -7,9 +7,9 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>

@@ -8,7 +8,7 @@
 #include "QuorTest.h"
 #include "TimeColumn.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/BaseView.h>
 
 #include <Windara/ViewManagerWidget.h>

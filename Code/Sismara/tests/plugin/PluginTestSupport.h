@@ -6,12 +6,12 @@
 #include "AwaitOutcome.h"
 #include "AxisReadability.h"
 
-#include <Sismara/FFTData.h>
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/PSDData.h>
-#include <Sismara/RawData.h>
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/spectra/FFTData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/spectra/PSDData.h>
+#include <Sismara/recording/RawData.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/plugin/Sismara.h>
 
 #include <Framlet/Framlet.h>

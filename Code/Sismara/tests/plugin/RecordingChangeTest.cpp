@@ -6,7 +6,7 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include <Windara/ViewManagerWidget.h>

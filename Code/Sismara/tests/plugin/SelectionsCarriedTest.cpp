@@ -16,8 +16,8 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>

@@ -10,7 +10,7 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>

@@ -10,11 +10,11 @@
 #include "SineFixture.h"
 #include "WizardDriver.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 #include <Sismara/views/WBISO26315_2004View.h>
-#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
 
 #include <Eventually.h>
 #include <Evidence.h>

@@ -9,9 +9,9 @@
 #include "Iso2018TestSupport.h"
 #include "ReportTestSupport.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/RawData.h>
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/recording/RawData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/PSDDataView.h>

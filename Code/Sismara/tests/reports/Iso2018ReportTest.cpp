@@ -8,7 +8,7 @@
 #include "Iso2018TestSupport.h"
 #include "ReportTestSupport.h"
 
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO263152018.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018InputFile.h>

@@ -9,7 +9,7 @@
 
 #include <Evidence.h>
 
-#include <Sismara/HAISO53491.h>
+#include <Sismara/weighted/HAISO53491.h>
 #include <Tremdex/WindowFilterCalculator.h>
 #include <Utils/ComputationProgress.h>
 #include <Sismara/reports/RawDataReportPart.h>

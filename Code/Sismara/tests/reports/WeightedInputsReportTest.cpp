@@ -13,7 +13,7 @@
 #include "SineFixture.h"
 #include "WizardDriver.h"
 
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>

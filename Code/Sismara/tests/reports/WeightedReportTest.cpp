@@ -14,16 +14,16 @@
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
 #include "WizardDriver.h"
-#include "../SelectionHistoryReference.h"
+#include "../weighted/SelectionHistoryReference.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/HAISO53491.h>
-#include <Sismara/WBWeightedAccelerationSummaries.h>
-#include <Sismara/WBBS6841.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/HAISO53491.h>
+#include <Sismara/weighted/WBWeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WBBS6841.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
-#include <Sismara/HAWeightedAccelerationSummaries.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/HAWeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>

@@ -4,8 +4,8 @@
 #include "QuorTest.h"
 #include "Evidence.h"
 
-#include <Sismara/WBBS6841.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/weighted/WBBS6841.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 #include <Sismara/views/HAACGIHPropertiesWidgets.h>
 #include <Sismara/views/ISO263111997PropertiesWidgets.h>

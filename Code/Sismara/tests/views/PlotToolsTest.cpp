@@ -2,7 +2,7 @@
 // sections table and the numeric selection dialog, driven as a user would.
 #include "RawViewTestSupport.h"
 
-#include <Sismara/RawData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/WheelZoomer.h>
 
 #include <Eventually.h>

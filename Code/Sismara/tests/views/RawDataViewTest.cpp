@@ -4,7 +4,7 @@
 #include "PanelDriver.h"
 #include "RawViewTestSupport.h"
 
-#include <Sismara/RawData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
 #include <Tremdex/CSVDataFile.h>

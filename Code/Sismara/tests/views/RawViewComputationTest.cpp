@@ -18,7 +18,7 @@
 #include <Eventually.h>
 #include <PlotDriver.h>
 
-#include <Sismara/RawData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/BaseView.h>
 
 #include <Utils/TypedNumberBox.h>

@@ -3,7 +3,7 @@
 // Recordings and helpers for the tests of the raw data view and its pages.
 #include "SineFixture.h"
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
 #include <Tremdex/AcquisitionData.h>

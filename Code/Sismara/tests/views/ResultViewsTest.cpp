@@ -15,12 +15,12 @@
 #include "TestEnvironment.h"
 #include "views/plots/EmptyPlotFrame.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/HAACGIH.h>
-#include <Sismara/HAISO53491.h>
-#include <Sismara/WBACGIH.h>
-#include <Sismara/WBBS6841.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/HAACGIH.h>
+#include <Sismara/weighted/HAISO53491.h>
+#include <Sismara/weighted/WBACGIH.h>
+#include <Sismara/weighted/WBBS6841.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/BS6841PropertiesWidgets.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>

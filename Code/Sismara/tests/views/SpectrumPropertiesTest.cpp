@@ -3,7 +3,7 @@
 #include "QuorTest.h"
 #include "Evidence.h"
 
-#include <Sismara/PSDData.h>
+#include <Sismara/spectra/PSDData.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 

@@ -13,9 +13,9 @@
 #include "TestEnvironment.h"
 #include "views/plots/SpectrumAxes.h"
 
-#include <Sismara/FFTData.h>
-#include <Sismara/PSDData.h>
-#include <Sismara/RawData.h>
+#include <Sismara/spectra/FFTData.h>
+#include <Sismara/spectra/PSDData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>

@@ -11,8 +11,8 @@
 #include "ResultsOnShow.h"
 #include "TestEnvironment.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/WBISO26311.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>

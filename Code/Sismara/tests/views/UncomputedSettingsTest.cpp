@@ -16,13 +16,13 @@
 
 #include <Evidence.h>
 
-#include <Sismara/FFTData.h>
-#include <Sismara/HAACGIH.h>
-#include <Sismara/HAISO53491.h>
-#include <Sismara/WBACGIH.h>
-#include <Sismara/WBBS6841.h>
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/spectra/FFTData.h>
+#include <Sismara/weighted/HAACGIH.h>
+#include <Sismara/weighted/HAISO53491.h>
+#include <Sismara/weighted/WBACGIH.h>
+#include <Sismara/weighted/WBBS6841.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/HAACGIHView.h>

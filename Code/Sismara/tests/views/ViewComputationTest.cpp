@@ -18,11 +18,11 @@
 
 #include <ObjectThreads.h>
 
-#include <Sismara/FFTData.h>
-#include <Sismara/PSDData.h>
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WBISO26315_2004.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/spectra/FFTData.h>
+#include <Sismara/spectra/PSDData.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BaseView.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>

@@ -7,8 +7,8 @@
 #include "RawViewTestSupport.h"
 #include "TestEnvironment.h"
 
-#include <Sismara/WBISO26311.h>
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WBISO26311.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>

@@ -5,9 +5,9 @@
 #include "ControllerStandIn.h"
 #include "SineFixture.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/LumbarSpineModel2004.h>
-#include <Sismara/WBISO26315_2004.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/lumbar2004/LumbarSpineModel2004.h>
+#include <Sismara/lumbar2004/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/WBISO26315_2004View.h>

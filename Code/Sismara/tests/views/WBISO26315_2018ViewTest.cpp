@@ -6,9 +6,9 @@
 #include "Iso2018TestSupport.h"
 #include "SineFixture.h"
 
-#include <Sismara/ExposureData.h>
-#include <Sismara/YearData.h>
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/YearData.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/RawViewData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/Section.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/ButterworthParameters.h>
+#include <Sismara/spectra/ButterworthParameters.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/PSDSpectrumPropertiesIF.h>
+#include <Sismara/spectra/PSDSpectrumPropertiesIF.h>
 #include <Sismara/SismaraExport.h>
 #include <Tremdex/WindowFilterCalculator.h>
 

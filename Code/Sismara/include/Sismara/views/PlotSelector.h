@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/SelectionRule.h>
+#include <Sismara/recording/SelectionRule.h>
 #include <Sismara/SismaraExport.h>
 
 #include <qwt_plot_picker.h>

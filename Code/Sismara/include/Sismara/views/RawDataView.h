@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/RawViewData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 

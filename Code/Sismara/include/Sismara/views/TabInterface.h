@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/RawViewData.h>
+#include <Sismara/recording/RawViewData.h>
 #include <Sismara/SismaraExport.h>
 
 #include <QModelIndex>
@@ -150,17 +150,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void BuildSignalPlot();
-    void BuildStatistics();
-    void BuildRmsPlot();
-    void BuildRmsStatistics();
+    // The sections dialog removes a row's selection as the page's own removals do.
+    friend class RawPageSectionsDialog;
+
     void Refresh();
-    void UpdateSignalPlot();
-    void UpdateRmsGraph(std::shared_ptr<const SampledEnvelope> envelope);
-    void UpdateSelectionStatistics();
-    void ResetZoom();
-    double Duration() const;
-    qint64 SelectedSampleCount() const;
     enum class Fit
     {
         OUTSIDE,   // wholly outside the recording: ignored without a word
@@ -179,9 +172,6 @@ private:
     void RemoveFromData(const QRectF& rect, int removedIndex);
     // Announces a change of the selections made on this page and mirrored on the others.
     void AnnounceChange();
-    void FillSectionsTable();
-    void OnDeleteSectionClicked(const QModelIndex& index);
-    void RemoveSectionRow(int row);
 
     std::unique_ptr<TabInterfaceImpl> d;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 #include <Sismara/views/BaseView.h>
 

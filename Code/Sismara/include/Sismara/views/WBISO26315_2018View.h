@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Sismara/SismaraExport.h>
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/views/BaseView.h>
 
 #include <QPair>

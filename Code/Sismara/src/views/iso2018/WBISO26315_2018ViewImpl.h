@@ -10,8 +10,8 @@
 #include "views/progress/ModalProgressBar.h"
 #include "views/tables/NumberCellDelegate.h"
 
-#include <Sismara/FileAnalysisData.h>
-#include <Sismara/RawData.h>
+#include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/recording/RawData.h>
 #include <Sismara/views/ISO263152018InputFile.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Utils/DorvanAssert.h>

@@ -5,7 +5,7 @@
 
 #include "views/iso2018/WBISO26315_2018ViewImpl.h"
 
-#include <Sismara/WBISO26315_2018.h>
+#include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 

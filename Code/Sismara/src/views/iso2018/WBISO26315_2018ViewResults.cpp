@@ -10,7 +10,7 @@
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
 
-#include <Sismara/ExposureData.h>
+#include <Sismara/lumbar2018/ExposureData.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 
 #include <QMessageBox>

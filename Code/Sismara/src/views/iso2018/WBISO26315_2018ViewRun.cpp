@@ -7,9 +7,9 @@
 
 #include <Lumbara/Lumbara.h>
 #include <Lumbara/LumbaraSettings.h>
-#include <Sismara/ExposureData.h>
-#include <Sismara/PatternData.h>
-#include <Sismara/YearData.h>
+#include <Sismara/lumbar2018/ExposureData.h>
+#include <Sismara/lumbar2018/PatternData.h>
+#include <Sismara/lumbar2018/YearData.h>
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "views/panels/PropertiesGroups.h"
 
-#include <Sismara/ButterworthParameters.h>
+#include <Sismara/spectra/ButterworthParameters.h>
 
 #include <Tremdex/WindowFilterCalculator.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Sismara/ButterworthParameters.h>
-#include <Sismara/FileAnalysisData.h>
+#include <Sismara/spectra/ButterworthParameters.h>
+#include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 
 #include <QString>

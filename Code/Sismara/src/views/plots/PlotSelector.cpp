@@ -1,6 +1,6 @@
 #include <Sismara/views/PlotSelector.h>
 
-#include <Sismara/SelectionRule.h>
+#include <Sismara/recording/SelectionRule.h>
 
 #include <qwt_plot.h>
 

@@ -1,6 +1,6 @@
 #include <Sismara/views/RMSTimeHistoryModel.h>
 
-#include <Sismara/WeightedAccelerationSummaries.h>
+#include <Sismara/weighted/WeightedAccelerationSummaries.h>
 
 #include <cmath>
 

@@ -1,0 +1,114 @@
+#include "views/RawPageSelectionFiles.h"
+
+#include "views/SelectionFile.h"
+#include "views/TabInterfaceImpl.h"
+#include "views/dialogs/SavePath.h"
+
+#include <Sismara/recording/SelectionRule.h>
+#include <Sismara/views/TabInterface.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+namespace {
+
+const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
+
+} // namespace
+
+void RawPageSelectionFiles::OnOpenSelection()
+{
+    QSettings settings;
+    const QString folder = settings.value(TabInterface::LAST_SELECTION_DIR_KEY, QString()).toString();
+    const QString path = QFileDialog::getOpenFileName(q, QStringLiteral("Open File"), folder, SELECTION_FILTER);
+    // A cancelled dialog forgets the current file too: the next save asks for a name.
+    if (path.isEmpty()) {
+        d->selectionFile.clear();
+        return;
+    }
+    settings.setValue(TabInterface::LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
+    OpenSelectionFile(path);
+}
+
+bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
+{
+    bool readable = false;
+    const selectionfile::Contents contents = selectionfile::Read(path, &readable);
+    const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    if (!readable || !recording) {
+        d->selectionFile = path;
+        QMessageBox::critical(q, QStringLiteral("Error"), QStringLiteral("Could not open file."));
+        return false;
+    }
+    // A wrong file chosen must not cost the user the selections on show: a file that gives this
+    // recording no selection replaces none. Nor does it become the current file, or the next
+    // Save would write the selections over what the user chose by mistake: Save goes on writing
+    // to the file it wrote before.
+    const QString name = QFileInfo(path).fileName();
+    if (contents.selections.isEmpty() && contents.backwardLines.isEmpty()) {
+        QMessageBox::critical(q, QStringLiteral("Error"),
+                              QStringLiteral("The file %1 holds no selection: none of its lines reads as one. The "
+                                             "selections on show are kept.")
+                                  .arg(name));
+        return false;
+    }
+    const SelectionRule::Fitted fitted = SelectionRule::Fit(contents.selections, *recording);
+    if (fitted.kept.isEmpty()) {
+        QMessageBox::critical(q, QStringLiteral("Error"),
+                              QStringLiteral("The file %1 holds no selection of this recording. %2 The selections on "
+                                             "show are kept.")
+                                  .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines,
+                                                                     contents.backwardLines)));
+        return false;
+    }
+    d->selectionFile = path;
+    q->OnRemoveAllSelection();
+    q->AddSelections(fitted.kept);
+    // What was not taken as the file gives it (lines skipped, selections cut or dropped at the
+    // recording's end) is said above the pages, as for selections carried to a new recording,
+    // until the selections change.
+    d->data->SetSelectionsNote(SelectionRule::Describe(fitted, name, contents.skippedLines, contents.backwardLines));
+    return true;
+}
+
+void RawPageSelectionFiles::OnSaveSelection()
+{
+    if (d->selectionFile.isEmpty())
+        OnSaveAsSelection();
+    else
+        WriteSelectionFile(d->selectionFile);
+}
+
+void RawPageSelectionFiles::OnSaveAsSelection()
+{
+    QSettings settings;
+    const QString folder = settings.value(TabInterface::LAST_SELECTION_DIR_KEY, QString()).toString();
+    const QString path = CompletedSavePath(
+        q, QStringLiteral("Save file"),
+        QFileDialog::getSaveFileName(q, QStringLiteral("Save file"), folder, SELECTION_FILTER),
+        QStringLiteral(".quor_sel"));
+    if (path.isEmpty())
+        return;
+    settings.setValue(TabInterface::LAST_SELECTION_DIR_KEY, QFileInfo(path).absolutePath());
+    if (WriteSelectionFile(path))
+        d->selectionFile = path;
+}
+
+bool RawPageSelectionFiles::WriteSelectionFile(const QString& path)
+{
+    QString error;
+    if (selectionfile::Write(path, q->GetSelections(), &error))
+        return true;
+    ReportSaveFailure(q, QStringLiteral("Error"), path, error);
+    return false;
+}
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan

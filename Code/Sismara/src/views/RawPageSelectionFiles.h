@@ -1,0 +1,27 @@
+#pragma once
+
+#include "views/RawPagePart.h"
+
+class QString;
+
+namespace dorvan {
+namespace quor {
+namespace sismara {
+
+// The selection files of a raw data page (".quor_sel"): Open, Save and Save As, and the
+// reading and writing behind them (TabInterface::OpenSelectionFile, WriteSelectionFile).
+class RawPageSelectionFiles : public RawPagePart
+{
+public:
+    using RawPagePart::RawPagePart;
+
+    void OnOpenSelection();
+    bool OpenSelectionFile(const QString& path);
+    void OnSaveSelection();
+    void OnSaveAsSelection();
+    bool WriteSelectionFile(const QString& path);
+};
+
+} // namespace sismara
+} // namespace quor
+} // namespace dorvan
