@@ -66,7 +66,7 @@ struct TypedNumberBox::Impl
         }
         double read = 0.0;
         if (!ReadTypedNumber(trimmed, &read)) {
-            *why = QStringLiteral("The %1 \"%2\" is not a number.").arg(name, trimmed);
+            *why = TypedNumberProblem(name, trimmed);
             return false;
         }
         if (whole && read != std::floor(read)) {

@@ -114,7 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"De_Comma", De, false, "1,5", true, 1.5, ""},
         TypedCase{"De_PointIsADecimalPointToo", De, false, "1.5", true, 1.5, ""},
         TypedCase{"De_HalfWithPoint", De, false, "0.5", true, 0.5, ""},
-        TypedCase{"De_GroupedIsRefused", De, false, "1.500,5", false, 2.5, "not a number"},
+        TypedCase{"De_GroupedIsRefused", De, false, "1.500,5", false, 2.5,
+                  "The low cut-off \"1.500,5\" groups its digits with points: type 1500,5."},
+        TypedCase{"De_AThousandIsNeitherReading", De, false, "1.000", false, 2.5,
+                  "The low cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+        TypedCase{"De_WholeThousandIsNeitherReading", De, true, "1.000", false, 3.0, "could be 1 or 1000"},
+        TypedCase{"De_WholeDigitsAfterAPointAreNoGroup", De, true, "1.0000", true, 1.0, ""},
+        TypedCase{"C_AThousandWithAPointIsOne", C, false, "1.000", true, 1.0, ""},
         TypedCase{"De_PastTheRange", De, false, "600", false, 2.5, "outside the range -10,00 to 500,00."},
         TypedCase{"De_Letters", De, false, "abc", false, 2.5, "not a number"},
         TypedCase{"De_Empty", De, false, "", false, 2.5, "is empty"},
@@ -126,6 +132,73 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"De_WholeWithDecimals", De, true, "100,5", false, 3.0, "not a whole number"},
         TypedCase{"De_WholeFromAPoint", De, true, "100.0", true, 100.0, ""}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+struct ReadCase
+{
+    const char* name;
+    const char* locale;
+    const char* typed;
+    bool read;
+    double value;
+    const char* problem; // TypedNumberProblem's sentence for a field named "frequency"
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadingTypedNumbers : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+// The one reader: a number read one way only, or refused; never a thousand taken as its first
+// group where the locale groups thousands with a point.
+TEST_P(ReadingTypedNumbers, ANumberIsReadOneWayOrRefusedSayingWhy)
+{
+    const ReadCase c = GetParam();
+    LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+    double value = -7.0;
+    EXPECT_EQ(ReadTypedNumber(QString::fromUtf8(c.typed), &value), c.read);
+    EXPECT_EQ(value, c.read ? c.value : -7.0);
+    EXPECT_EQ(dorvan::kel::utils::TypedNumberProblem(QStringLiteral("frequency"), QString::fromUtf8(c.typed)),
+              QString::fromUtf8(c.problem));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CGermanAndOthers, ReadingTypedNumbers,
+    ::testing::Values(
+        ReadCase{"De_AThousand", "de_DE", "1.000", false, 0.0,
+                 "The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+        ReadCase{"De_TwoAndAHalfThousand", "de_DE", "2.500", false, 0.0,
+                 "The frequency \"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+        ReadCase{"De_TenThousand", "de_DE", "10.000", false, 0.0,
+                 "The frequency \"10.000\" could be 10 or 10000: type 10000, or 10,0 for 10."},
+        ReadCase{"De_NegativeThousand", "de_DE", " -1.000 ", false, 0.0,
+                 "The frequency \"-1.000\" could be -1 or -1000: type -1000, or -1,0 for -1."},
+        ReadCase{"De_AMillion", "de_DE", "1.000.000", false, 0.0,
+                 "The frequency \"1.000.000\" groups its digits with points: type 1000000."},
+        ReadCase{"De_AThousandAndAHalf", "de_DE", "1.000,5", false, 0.0,
+                 "The frequency \"1.000,5\" groups its digits with points: type 1000,5."},
+        ReadCase{"De_PointOfOneDigit", "de_DE", "1.5", true, 1.5, ""},
+        ReadCase{"De_PointAfterZero", "de_DE", "0.500", true, 0.5, ""},
+        ReadCase{"De_Comma", "de_DE", "1,5", true, 1.5, ""},
+        ReadCase{"De_AThousandth", "de_DE", "0.001", true, 0.001, ""},
+        ReadCase{"De_FourDecimals", "de_DE", "1.0000", true, 1.0, ""},
+        ReadCase{"De_TwoDecimals", "de_DE", "1.50", true, 1.5, ""},
+        ReadCase{"De_Exponent", "de_DE", "1e3", true, 1000.0, ""},
+        ReadCase{"De_Plain", "de_DE", "1000", true, 1000.0, ""},
+        ReadCase{"De_CommaIsDecimal", "de_DE", "1,000", true, 1.0, ""},
+        ReadCase{"De_Letters", "de_DE", "abc", false, 0.0, "The frequency \"abc\" is not a number."},
+        ReadCase{"De_Empty", "de_DE", "  ", false, 0.0, "The frequency is empty."},
+        ReadCase{"Es_GroupsWithAPointToo", "es_ES", "2.500", false, 0.0,
+                 "The frequency \"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+        ReadCase{"Fr_PointIsNoGroupSeparator", "fr_FR", "1.000", true, 1.0, ""},
+        ReadCase{"C_AThousandWithAPointIsOne", "C", "1.000", true, 1.0, ""},
+        ReadCase{"C_CommaIsRefused", "C", "1,000", false, 0.0, "The frequency \"1,000\" is not a number."},
+        ReadCase{"C_TwoPoints", "C", "1.000.000", false, 0.0, "The frequency \"1.000.000\" is not a number."},
+        ReadCase{"C_Exponent", "C", "1e3", true, 1000.0, ""},
+        ReadCase{"En_CommaGroupIsRefused", "en_US", "1,000", false, 0.0,
+                 "The frequency \"1,000\" is not a number."},
+        ReadCase{"En_Point", "en_US", "1.000", true, 1.0, ""}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(TypedNumberBox, ArrowsAndTheWheelStepFromTheValueInUse)
 {
