@@ -878,11 +878,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {}, {"recovered-work.txt", "window-settings.txt"}, {"saved-work.txt"}},
         // Each answer gives what follows it the whole delay: the second window's question,
         // answered late in a delay of its own, long after the first delay has run out.
-        StopQuestionCase{"EachAnswerGivesTheNextQuestionTheWholeDelay", "TwoEditors", "discard-late,save-late", "3000",
+        StopQuestionCase{"EachAnswerGivesTheNextQuestionTheWholeDelay", "TwoEditors", "discard-late,save-late", "5000",
                          {{kHolds, 0, SIGTERM}}, true,
                          {"INFO: APPLICATION: SIGTERM received: closing.",
                           "INFO: TestModule: answering the unsaved work question with discard-late",
-                          "INFO: APPLICATION: the question \"Save the work?\" was answered: the close waits 3 s again for "
+                          "INFO: APPLICATION: the question \"Save the work?\" was answered: the close waits 5 s again for "
                           "the answers to come.",
                           "INFO: TestModule: answering the unsaved work question with save-late",
                           "INFO: APPLICATION: the question \"Save the work?\" was answered*",

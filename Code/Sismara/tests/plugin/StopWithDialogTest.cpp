@@ -413,11 +413,12 @@ private slots:
         if (!named.isEmpty())
             settings << QStringLiteral("QUOR_TEST_SAVE_NAME=") + namedPath;
         // Where the program ends at once, ten minutes: the wait below would end first. Where the
-        // user takes their time, long enough for a loaded machine to show the question well
-        // within it.
+        // user takes their time, long enough for a loaded machine (and a sanitizer's build) to
+        // show the question well within it.
+        const int delay = runsOn ? 2000 : !named.isEmpty() ? quortest::OutcomeWait(6000) : 600000;
         QProcess program;
-        QVERIFY(StartProgram(program, run, settings, runsOn ? 2000 : !named.isEmpty() ? 6000 : 600000, m_Recording,
-                             m_Configuration, QString::fromUtf8(QTest::currentDataTag())));
+        QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
+                             QString::fromUtf8(QTest::currentDataTag())));
         QByteArray said;
         const bool ready = AwaitSaying(program, said, "ready\n", 120000);
         bool answered = false;
