@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QSplashScreen>
 #include <QStandardPaths>
 #include <QThread>
@@ -95,6 +96,15 @@ QString WindowName(const QWidget* window)
 {
     return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                            : window->windowTitle();
+}
+
+// What a question or dialog that waits for the user is called in the log: a message box by its
+// question, for its title is often only the program's name; any other dialog by its title.
+QString AwaitedAnswer(const QWidget* dialog)
+{
+    if (const auto* box = qobject_cast<const QMessageBox*>(dialog))
+        return QStringLiteral("the question \"%1\"").arg(box->text().simplified());
+    return QStringLiteral("\"%1\"").arg(WindowName(dialog));
 }
 
 bool HasArgument(const QStringList& arguments, const char* name)
@@ -451,16 +461,22 @@ void Application::ApplicationImpl::ListenForCloseSignals()
         // The crash handling's dialogs are not the close's questions.
         if (CrashGuard::HasCaughtFault())
             return;
-        if (s_StopUnattended)
+        if (s_StopUnattended) {
             CancelModalWork();
-        else
-            GoUnattended(QStringLiteral("the close's questions were not answered within %1 s")
-                             .arg(m_UnattendedStop->interval() / 1000.0));
+            return;
+        }
+        const QString delay = QString::number(m_UnattendedStop->interval() / 1000.0);
+        QWidget* waiting = QApplication::activeModalWidget();
+        GoUnattended(waiting != nullptr
+                         ? QStringLiteral("%1 was not answered within %2 s").arg(AwaitedAnswer(waiting), delay)
+                         : QStringLiteral("the close had not ended within %1 s").arg(delay));
     });
 }
 
 void Application::ApplicationImpl::StopListeningForCloseSignals()
 {
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(this);
     m_WindowCloses.reset();
     m_CloseSignals.reset();
     m_UnattendedStop.reset();
@@ -481,6 +497,8 @@ void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
     qDebug("APPLICATION: %s received: closing.", name);
     m_SignalledClose = true;
     m_UnattendedStop->start(s_UnattendedStopDelay);
+    // The answers to the close's questions are watched for as long as it waits for them.
+    QCoreApplication::instance()->installEventFilter(this);
     // A dialog that stays open when it is closed has asked about its unsaved work and was told
     // Cancel (its question was not withdrawn: the stop is not unattended), as a window that
     // stays open in CloseWhenIdle was; unless the close ended already while it asked.
@@ -498,7 +516,26 @@ void Application::ApplicationImpl::CancelSignalledClose(const QStringList& open)
            qUtf8Printable(open.join(QStringLiteral(", "))));
     m_SignalledClose = false;
     m_UnattendedStop->stop();
+    QCoreApplication::instance()->removeEventFilter(this);
     m_CloseSignals->Rearm();
+}
+
+bool Application::ApplicationImpl::eventFilter(QObject* _watched, QEvent* _event)
+{
+    if (_event->type() != QEvent::Hide || _event->spontaneous() || !m_SignalledClose || s_StopUnattended ||
+        CrashGuard::HasCaughtFault())
+        return false;
+    // A progress dialog goes when its work ends or is cancelled: nobody answered it.
+    auto* dialog = qobject_cast<QDialog*>(_watched);
+    if (dialog == nullptr || !dialog->isModal() || qobject_cast<QProgressDialog*>(dialog) != nullptr ||
+        dialog == m_Withdrawing)
+        return false;
+    // Someone is there: the Save File dialog that a Yes opens, the next window's question, gets
+    // the whole delay, not what the first question left of it.
+    m_UnattendedStop->start(s_UnattendedStopDelay);
+    qDebug("APPLICATION: %s was answered: the close waits %s s again for the answers to come.",
+           qUtf8Printable(AwaitedAnswer(dialog)), qUtf8Printable(QString::number(s_UnattendedStopDelay / 1000.0)));
+    return false;
 }
 
 void Application::ApplicationImpl::GoUnattended(const QString& why)
@@ -507,6 +544,7 @@ void Application::ApplicationImpl::GoUnattended(const QString& why)
         return;
     qWarning("APPLICATION: %s: closing unattended; windows keep unsaved work in recovery files.", qUtf8Printable(why));
     s_StopUnattended = true;
+    QCoreApplication::instance()->removeEventFilter(this);
     CancelModalWork();
     // A question asked after this one would wait for good as well: every dialog that opens
     // from now on until the end is withdrawn too.
@@ -531,10 +569,15 @@ bool Application::ApplicationImpl::CancelModalWork(bool onlyWork)
             progress->hide();
         } else if (onlyWork) {
             break;
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
         } else {
-            modal->close();
+            // Withdrawn, not answered; a question that its rejection asks is the user's again.
+            const QPointer<QWidget> outer = m_Withdrawing;
+            m_Withdrawing = modal;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            m_Withdrawing = outer;
         }
         if (QApplication::activeModalWidget() == modal)
             break;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -56,6 +57,11 @@ public:
     // the close button of a window that a progress dialog blocks.
     void ListenForCloseSignals();
     void StopListeningForCloseSignals();
+
+    // While a signalled close waits for answers: a question or dialog that the user answers
+    // (it closes, not withdrawn by the close itself) gives whatever the answer opens next the
+    // whole unattended-stop delay again.
+    bool eventFilter(QObject* _watched, QEvent* _event) override;
 
 public slots:
     void OnModuleStarted(const QString& _moduleName);
@@ -126,8 +132,11 @@ private:
         RUNNING,
         ENDED
     } m_EventLoop = EventLoop::NOT_YET;
-    // Makes the close unattended when it has not ended in time.
+    // Makes the close unattended when it has not ended in time: started by the signal, and
+    // again by each answer the user gives while the close waits.
     std::unique_ptr<QTimer> m_UnattendedStop;
+    // The dialog that CancelModalWork is withdrawing: its closing is no answer.
+    QPointer<QWidget> m_Withdrawing;
 };
 
 } // namespace system

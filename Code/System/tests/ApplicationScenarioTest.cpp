@@ -754,8 +754,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SentSignalCase>& info) { return info.param.name; });
 
 // A stop signal closes the windows as the user's close does, questions about unsaved work
-// included. Cancel keeps the program running with the work; with nobody to answer (a second
-// signal, or no answer in time) the work goes to a recovery file and the program ends in
+// included. Cancel keeps the program running with the work; each other answer gives what
+// follows it the whole delay; with nobody to answer (a second signal, or no answer in time) the
+// work goes to a recovery file, the log names the question left, and the program ends in
 // order; a third signal ends a stop that hangs.
 struct StopStep
 {
@@ -870,11 +871,23 @@ INSTANTIATE_TEST_SUITE_P(
         StopQuestionCase{"AnUnansweredQuestionKeepsTheWorkAndEndsInOrder", "UnsavedWork", "none", "1500",
                          {{kHolds, 0, SIGHUP}}, true,
                          {"INFO: TestModule: answering the unsaved work question with none",
-                          "WARNING: APPLICATION: the close's questions were not answered within 1.5 s: closing "
+                          "WARNING: APPLICATION: the question \"Save the work?\" was not answered within 1.5 s: closing "
                           "unattended; windows keep unsaved work in recovery files.",
                           "INFO: TestModule: the unsaved work was kept in recovered-work.txt",
                           "INFO: TestModule: the window closed and kept its settings"},
                          {}, {"recovered-work.txt", "window-settings.txt"}, {"saved-work.txt"}},
+        // Each answer gives what follows it the whole delay: the second window's question,
+        // answered late in a delay of its own, long after the first delay has run out.
+        StopQuestionCase{"EachAnswerGivesTheNextQuestionTheWholeDelay", "TwoEditors", "discard-late,save-late", "5000",
+                         {{kHolds, 0, SIGTERM}}, true,
+                         {"INFO: APPLICATION: SIGTERM received: closing.",
+                          "INFO: TestModule: answering the unsaved work question with discard-late",
+                          "INFO: APPLICATION: the question \"Save the work?\" was answered: the close waits 5 s again for "
+                          "the answers to come.",
+                          "INFO: TestModule: answering the unsaved work question with save-late",
+                          "INFO: APPLICATION: the question \"Save the work?\" was answered*",
+                          "INFO: TestModule: the window closed and kept its settings"},
+                         {"*unattended*"}, {"saved-work.txt", "window-settings.txt"}, {"recovered-work.txt"}},
         // The stop itself hangs (in a module's OnStop): the second signal is only a request
         // for an unattended close, which nothing can read; the third ends the program.
         StopQuestionCase{"AThirdSignalEndsAStopThatHangs", "HungStop", "", "",

@@ -5,11 +5,18 @@
 // dialog that comes up later is only named on standard output ("shown <class> <title>|<text>").
 // QUOR_TEST_UNATTENDED_STOP_DELAY, in milliseconds, stands for the 30 s a stop waits for answers.
 // With QUOR_TEST_ANSWERS the user answers the questions that come up after "ready", one each, in
-// order ("Yes", "No", "Discard", "Cancel", "Escape", or "Close" for the box's own close button),
-// and says "answered <answer>"; after a Cancel, Escape or Close the user waits for the
-// unattended delay and three seconds more, and says "still running".
-// With QUOR_EVIDENCE_DIR set, the dialog up at "ready" and each one shown later are grabbed
-// there, named after QUOR_TEST_EVIDENCE_NAME, and on a real display the whole screen too.
+// order ("Yes", "No", "Save", "Discard", "Cancel", "Escape", or "Close" for the box's own close
+// button; with "-late" added, "Yes-late", once two fifths of the unattended delay have passed
+// since the question came up, else at once), and says "answered <answer>"; after a Cancel,
+// Escape or Close the user waits for the unattended delay and three seconds more, and says
+// "still running".
+// With QUOR_TEST_SAVE_NAME the user names that file in the Save File dialog that an answer
+// opens, slowly: the unattended delay passes since the first question came up (the user says
+// "past the first delay"), and a tenth of it more, before the user types the name into the
+// dialog (saying "typed <name>") and presses Return.
+// With QUOR_EVIDENCE_DIR set, the dialog up at "ready", each one shown later and a Save File
+// dialog with the name typed are grabbed there, named after QUOR_TEST_EVIDENCE_NAME, and on a
+// real display the whole screen too.
 //
 // Scenarios:
 //   eight-hour      QUOR_TEST_BODY "whole" or "hand" opens that body's eight-hour dialog.
@@ -40,6 +47,7 @@
 
 #include <Utils/VersionNumber.h>
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QMap>
@@ -49,6 +57,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -142,21 +151,54 @@ private:
             Grab(modal, QStringLiteral("shown"));
             Say(QStringLiteral("shown %1 %2|%3")
                     .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), text));
+            if (box != nullptr && !m_FirstQuestion.isValid()) {
+                m_FirstQuestion.start();
+                if (!Env("QUOR_TEST_SAVE_NAME").isEmpty())
+                    QTimer::singleShot(Delay(), [] { Say(QStringLiteral("past the first delay")); });
+            }
             if (box != nullptr && !m_Answers.isEmpty())
                 Answer(box, m_Answers.takeFirst());
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (files != nullptr && !Env("QUOR_TEST_SAVE_NAME").isEmpty())
+                NameTheFile(files, Env("QUOR_TEST_SAVE_NAME"));
         }));
+    }
+
+    static int Delay() { return Env("QUOR_TEST_UNATTENDED_STOP_DELAY").toInt(); }
+
+    // As the user types a name into a Save File dialog: in its name field, all that was there
+    // replaced, then Return.
+    void NameTheFile(QFileDialog* dialog, const QString& name)
+    {
+        QPointer<QFileDialog> files(dialog);
+        const qint64 since = m_FirstQuestion.isValid() ? m_FirstQuestion.elapsed() : 0;
+        QTimer::singleShot(int(std::max<qint64>(100, Delay() * 11 / 10 - since)), [files, name] {
+            if (files == nullptr) {
+                Say(QStringLiteral("gone before the name was typed"));
+                return;
+            }
+            auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, name);
+            Grab(files, QStringLiteral("named"));
+            Say(QStringLiteral("typed ") + name);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
     }
 
     // As the user answers a question: a button, the Escape key, or the box's close button.
     static void Answer(QMessageBox* box, const QString& answer)
     {
         QPointer<QMessageBox> question(box);
-        QTimer::singleShot(100, [question, answer] {
+        const bool late = answer.endsWith(QLatin1String("-late"));
+        QTimer::singleShot(late ? Delay() * 2 / 5 : 100, [question, answer] {
             if (question == nullptr) {
                 Say(QStringLiteral("gone before the answer ") + answer);
                 return;
             }
             Say(QStringLiteral("answered ") + answer);
+            const QString button = QString(answer).remove(QLatin1String("-late"));
             if (answer == QLatin1String("Escape")) {
                 QTest::keyClick(question, Qt::Key_Escape);
             } else if (answer == QLatin1String("Close")) {
@@ -164,14 +206,15 @@ private:
             } else {
                 const QMap<QString, QMessageBox::StandardButton> buttons{{QStringLiteral("Yes"), QMessageBox::Yes},
                                                                           {QStringLiteral("No"), QMessageBox::No},
+                                                                          {QStringLiteral("Save"), QMessageBox::Save},
                                                                           {QStringLiteral("Discard"), QMessageBox::Discard},
                                                                           {QStringLiteral("Cancel"), QMessageBox::Cancel}};
-                QAbstractButton* button = question->button(buttons.value(answer, QMessageBox::NoButton));
-                if (button == nullptr) {
+                QAbstractButton* pressed = question->button(buttons.value(button, QMessageBox::NoButton));
+                if (pressed == nullptr) {
                     Say(QStringLiteral("no button ") + answer);
                     return;
                 }
-                button->click();
+                pressed->click();
             }
             if (answer == QLatin1String("Cancel") || answer == QLatin1String("Escape") || answer == QLatin1String("Close"))
                 QTimer::singleShot(Env("QUOR_TEST_UNATTENDED_STOP_DELAY").toInt() + 3000,
@@ -428,6 +471,8 @@ private:
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     std::unique_ptr<quortest::ModalAnswerer> m_Watcher;
     QStringList m_Answers;
+    // Since the first question after "ready" came up.
+    QElapsedTimer m_FirstQuestion;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "QuorTest.h"
 
 #include <Sismara/views/HAV8HourExposureDialog.h>
+#include <Sismara/views/ISO263152018InputFile.h>
 #include <Sismara/views/WBV8HourExposureDialog.h>
 
 #include <Utils/FileLogger.h>
@@ -181,6 +182,8 @@ private slots:
         // The tasks the recovery file holds (for a ".8eq" file), and those of the saved file.
         QTest::addColumn<QStringList>("tasks");
         QTest::addColumn<QStringList>("savedTasks");
+        // Where the stop waited for the delay: what the log says was left unanswered.
+        QTest::addColumn<QString>("unanswered");
 
         const QStringList wholeBody{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=whole")};
         const QStringList handArm{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=hand")};
@@ -189,48 +192,59 @@ private slots:
         const QStringList loaderTask{QStringLiteral("Loader,0,0,0.5,240")};
         const QStringList grinderTask{QStringLiteral("Grinder,4,120")};
         const QString untitled = QStringLiteral("Untitled");
+        const QString saveUntitled = QStringLiteral("the question \"Do you want to save changes to Untitled?\"");
+        const QString saveTables =
+            QStringLiteral("the question \"The exposures, patterns and years have changes that are not saved. Do you "
+                           "want to save them?\"");
 
         QTest::newRow("whole body, unsaved, unanswered") << wholeBody + QStringList{loader} << false << "home" << untitled
-                                                         << loaderTask << QStringList();
+                                                         << loaderTask << QStringList() << saveUntitled;
         QTest::newRow("whole body, unsaved, second signal") << wholeBody + QStringList{loader} << true << "home"
-                                                            << untitled << loaderTask << QStringList();
+                                                            << untitled << loaderTask << QStringList() << QString();
         QTest::newRow("hand-arm, unsaved, unanswered") << handArm + QStringList{grinder} << false << "home" << untitled
-                                                       << grinderTask << QStringList();
+                                                       << grinderTask << QStringList() << saveUntitled;
         QTest::newRow("hand-arm, unsaved, second signal") << handArm + QStringList{grinder} << true << "home" << untitled
-                                                          << grinderTask << QStringList();
+                                                          << grinderTask << QStringList() << QString();
         QTest::newRow("whole body, saved then changed")
             << wholeBody + QStringList{loader, QStringLiteral("QUOR_TEST_SAVE_AS=<tables>/shift.8eq"),
                                        QStringLiteral("QUOR_TEST_MORE_TASKS=Crane,1.2,60,0.3,120")}
             << false << "tables" << QStringLiteral("shift")
-            << loaderTask + QStringList{QStringLiteral("Crane,1.2,60,0.3,120")} << loaderTask;
+            << loaderTask + QStringList{QStringLiteral("Crane,1.2,60,0.3,120")} << loaderTask
+            << QStringLiteral("the question \"Do you want to save changes to shift?\"");
         QTest::newRow("hand-arm, saved then changed, second signal")
             << handArm + QStringList{grinder, QStringLiteral("QUOR_TEST_SAVE_AS=<tables>/bench.8eq"),
                                      QStringLiteral("QUOR_TEST_MORE_TASKS=Drill,2.5,30")}
             << true << "tables" << QStringLiteral("bench") << grinderTask + QStringList{QStringLiteral("Drill,2.5,30")}
-            << grinderTask;
-        QTest::newRow("whole body, untouched") << wholeBody << false << "" << "" << QStringList() << QStringList();
-        QTest::newRow("hand-arm, untouched") << handArm << false << "" << "" << QStringList() << QStringList();
+            << grinderTask << QString();
+        // Yes answered late opens the Save File dialog, which gets the whole delay of its own.
+        QTest::newRow("whole body, unsaved, Yes late, its Save File dialog unanswered")
+            << wholeBody + QStringList{loader, QStringLiteral("QUOR_TEST_ANSWERS=Yes-late")} << false << "home"
+            << untitled << loaderTask << QStringList() << QStringLiteral("\"Save File\"");
+        QTest::newRow("whole body, untouched") << wholeBody << false << "" << "" << QStringList() << QStringList()
+                                               << QString();
+        QTest::newRow("hand-arm, untouched") << handArm << false << "" << "" << QStringList() << QStringList()
+                                             << QString();
         QTest::newRow("whole body, New asking about the tasks")
             << wholeBody + QStringList{loader, QStringLiteral("QUOR_TEST_THEN=new")} << false << "home" << untitled
-            << loaderTask << QStringList();
+            << loaderTask << QStringList() << saveUntitled;
         QTest::newRow("hand-arm, New asking about the tasks, second signal")
             << handArm + QStringList{grinder, QStringLiteral("QUOR_TEST_THEN=new")} << true << "home" << untitled
-            << grinderTask << QStringList();
+            << grinderTask << QStringList() << QString();
         QTest::newRow("hand-arm, Open's file dialog")
             << handArm + QStringList{grinder, QStringLiteral("QUOR_TEST_THEN=open")} << false << "home" << untitled
-            << grinderTask << QStringList();
+            << grinderTask << QStringList() << saveUntitled;
         QTest::newRow("ISO 2631-5:2018, its year dialog")
             << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-copy")} << false << "home"
-            << QStringLiteral("ISO 2631-5 2018 tables") << QStringList() << QStringList();
+            << QStringLiteral("ISO 2631-5 2018 tables") << QStringList() << QStringList() << saveTables;
         QTest::newRow("ISO 2631-5:2018, its question about the tables, second signal")
             << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-open")} << true << "home"
-            << QStringLiteral("ISO 2631-5 2018 tables") << QStringList() << QStringList();
+            << QStringLiteral("ISO 2631-5 2018 tables") << QStringList() << QStringList() << QString();
         QTest::newRow("export wizard") << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=export-wizard")} << false << ""
-                                       << "" << QStringList() << QStringList();
+                                       << "" << QStringList() << QStringList() << QString();
         QTest::newRow("text import options") << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=import-options")} << false
-                                             << "" << "" << QStringList() << QStringList();
+                                             << "" << "" << QStringList() << QStringList() << QString();
         QTest::newRow("import file dialog") << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=import-file")} << false
-                                            << "" << "" << QStringList() << QStringList();
+                                            << "" << "" << QStringList() << QStringList() << QString();
     }
     void aStopEndsTheProgramAndKeepsWhatIsUnsaved()
     {
@@ -240,6 +254,7 @@ private slots:
         QFETCH(QString, stem);
         QFETCH(QStringList, tasks);
         QFETCH(QStringList, savedTasks);
+        QFETCH(QString, unanswered);
         const bool eightHour = scenario.contains(QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"));
         const bool handArm = scenario.contains(QStringLiteral("QUOR_TEST_BODY=hand"));
 
@@ -294,6 +309,9 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
         QVERIFY2(!log.contains(QStringLiteral("CRITICAL")), qPrintable(account));
         QVERIFY(log.endsWith(QString::fromLatin1(dorvan::kel::utils::FileLogger::StopBanner())));
+        if (!unanswered.isEmpty())
+            QVERIFY2(log.contains(unanswered + QStringLiteral(" was not answered within 2 s: closing unattended")),
+                     qPrintable(account));
 
         // The recovery file, alone of its kind, where the table belongs.
         const QStringList recovered = RecoveryFiles({home, tables});
@@ -325,7 +343,9 @@ private slots:
     // button keep the program running, past the unattended delay, as a close the user cancels
     // does; a later signal asks again, and No (the 2018 view's Discard) then lets the work go.
     // Yes saves the tasks and No lets them go: the program ends at once, without waiting for the
-    // delay. No recovery file is written: the user answered.
+    // delay. An answer given late in the delay gives the Save File dialog that it opens the whole
+    // delay again: a name typed there after the first delay is where the tables go. No recovery
+    // file is written: the user answered.
     void aStopsQuestionIsTheUsersToAnswer_data()
     {
         // The scenario (see StopWithDialogProgram, "<tables>" standing for the tables' folder).
@@ -337,6 +357,9 @@ private slots:
         QTest::addColumn<bool>("runsOn");
         // The tasks of the saved table at the end, when there is one.
         QTest::addColumn<QStringList>("savedTasks");
+        // The name the user types into the Save File dialog that the answer opens (in the tables'
+        // folder); none when empty.
+        QTest::addColumn<QString>("named");
 
         const QStringList wholeBody{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=whole"),
                                     QStringLiteral("QUOR_TEST_TASKS=Loader,,,0.5,240")};
@@ -344,25 +367,35 @@ private slots:
                                   QStringLiteral("QUOR_TEST_TASKS=Grinder,4,120")};
         const QStringList cancelThenNo{QStringLiteral("Cancel"), QStringLiteral("No")};
 
-        QTest::newRow("whole body, Cancel") << wholeBody << cancelThenNo << true << QStringList();
-        QTest::newRow("hand-arm, Cancel") << handArm << cancelThenNo << true << QStringList();
+        QTest::newRow("whole body, Cancel") << wholeBody << cancelThenNo << true << QStringList() << QString();
+        QTest::newRow("hand-arm, Cancel") << handArm << cancelThenNo << true << QStringList() << QString();
         QTest::newRow("whole body, Escape") << wholeBody << QStringList{QStringLiteral("Escape"), QStringLiteral("No")}
-                                            << true << QStringList();
+                                            << true << QStringList() << QString();
         QTest::newRow("hand-arm, the box closed")
-            << handArm << QStringList{QStringLiteral("Close"), QStringLiteral("No")} << true << QStringList();
+            << handArm << QStringList{QStringLiteral("Close"), QStringLiteral("No")} << true << QStringList()
+            << QString();
         QTest::newRow("whole body, New asking, Cancel")
-            << wholeBody + QStringList{QStringLiteral("QUOR_TEST_THEN=new")} << cancelThenNo << true << QStringList();
+            << wholeBody + QStringList{QStringLiteral("QUOR_TEST_THEN=new")} << cancelThenNo << true << QStringList()
+            << QString();
         QTest::newRow("hand-arm, Open's file dialog, Cancel")
-            << handArm + QStringList{QStringLiteral("QUOR_TEST_THEN=open")} << cancelThenNo << true << QStringList();
+            << handArm + QStringList{QStringLiteral("QUOR_TEST_THEN=open")} << cancelThenNo << true << QStringList()
+            << QString();
         QTest::newRow("ISO 2631-5:2018, its question about the tables, Cancel")
             << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-open")}
-            << QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard")} << true << QStringList();
+            << QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard")} << true << QStringList() << QString();
         QTest::newRow("whole body, saved then changed, Yes")
             << wholeBody + QStringList{QStringLiteral("QUOR_TEST_SAVE_AS=<tables>/shift.8eq"),
                                        QStringLiteral("QUOR_TEST_MORE_TASKS=Crane,1.2,60,0.3,120")}
             << QStringList{QStringLiteral("Yes")} << false
-            << QStringList{QStringLiteral("Loader,0,0,0.5,240"), QStringLiteral("Crane,1.2,60,0.3,120")};
-        QTest::newRow("hand-arm, No") << handArm << QStringList{QStringLiteral("No")} << false << QStringList();
+            << QStringList{QStringLiteral("Loader,0,0,0.5,240"), QStringLiteral("Crane,1.2,60,0.3,120")} << QString();
+        QTest::newRow("hand-arm, No") << handArm << QStringList{QStringLiteral("No")} << false << QStringList()
+                                      << QString();
+        QTest::newRow("whole body, unsaved, Yes late, named in its Save File dialog")
+            << wholeBody << QStringList{QStringLiteral("Yes-late")} << false
+            << QStringList{QStringLiteral("Loader,0,0,0.5,240")} << QStringLiteral("named.8eq");
+        QTest::newRow("ISO 2631-5:2018, Save late, named in its Save File dialog")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-open")}
+            << QStringList{QStringLiteral("Save-late")} << false << QStringList() << QStringLiteral("named.quoriso");
     }
     void aStopsQuestionIsTheUsersToAnswer()
     {
@@ -370,14 +403,21 @@ private slots:
         QFETCH(QStringList, answers);
         QFETCH(bool, runsOn);
         QFETCH(QStringList, savedTasks);
+        QFETCH(QString, named);
 
         QTemporaryDir run;
         const QString tables = run.filePath(QStringLiteral("tables"));
         const QString temporary = run.filePath(QStringLiteral("tmp"));
-        // Where the program ends at once, ten minutes: the wait below would end first.
+        const QString namedPath = named.isEmpty() ? QString() : QDir(tables).filePath(named);
+        QStringList settings = scenario + QStringList{QStringLiteral("QUOR_TEST_ANSWERS=") + answers.join(',')};
+        if (!named.isEmpty())
+            settings << QStringLiteral("QUOR_TEST_SAVE_NAME=") + namedPath;
+        // Where the program ends at once, ten minutes: the wait below would end first. Where the
+        // user takes their time, long enough for a loaded machine (and a sanitizer's build) to
+        // show the question well within it.
+        const int delay = runsOn ? 2000 : !named.isEmpty() ? quortest::OutcomeWait(6000) : 600000;
         QProcess program;
-        QVERIFY(StartProgram(program, run, scenario + QStringList{QStringLiteral("QUOR_TEST_ANSWERS=") + answers.join(',')},
-                             runsOn ? 2000 : 600000, m_Recording, m_Configuration,
+        QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
         QByteArray said;
         const bool ready = AwaitSaying(program, said, "ready\n", 120000);
@@ -421,10 +461,23 @@ private slots:
         QVERIFY2(!log.contains(QStringLiteral("closing unattended")), qPrintable(account));
         const QStringList recovered = RecoveryFiles({run.filePath(QStringLiteral("home")), tables});
         QVERIFY2(recovered.isEmpty(), qPrintable(recovered.join(QLatin1Char(' '))));
+        if (!named.isEmpty()) {
+            // Named after the first delay had passed, into a dialog still open.
+            const int past = said.indexOf("past the first delay");
+            QVERIFY2(past >= 0 && past < said.indexOf("typed " + namedPath.toUtf8()), qPrintable(account));
+            QVERIFY2(QFileInfo::exists(namedPath), qPrintable(account));
+        }
+        const QString savedFile = namedPath.isEmpty() ? QDir(tables).filePath(QStringLiteral("shift.8eq")) : namedPath;
         if (!savedTasks.isEmpty())
-            QCOMPARE(OpenedTasks(scenario.contains(QStringLiteral("QUOR_TEST_BODY=hand")),
-                                 QDir(tables).filePath(QStringLiteral("shift.8eq"))),
-                     savedTasks);
+            QCOMPARE(OpenedTasks(scenario.contains(QStringLiteral("QUOR_TEST_BODY=hand")), savedFile), savedTasks);
+        if (savedFile.endsWith(QLatin1String(".quoriso"))) {
+            // The tables as the view held them: the year the user added, and the row that adds
+            // the next (the file keeps the add rows).
+            ISO263152018InputFile::Content content;
+            QString error;
+            QVERIFY2(ISO263152018InputFile::Read(savedFile, &content, &error), qPrintable(error));
+            QCOMPARE(content.years.size(), 2);
+        }
     }
 
 private:

@@ -68,11 +68,13 @@ public:
     // SIGTERM, SIGINT and SIGHUP close the windows as the user's own close does: their
     // questions about unsaved work are asked, and a window or modal dialog that stays open
     // (its question answered Cancel, Escape or its close button) keeps the program running: the
-    // close ends there, its unattended stop with it, and a later signal asks afresh. When nobody
-    // answers (a second such signal comes, or the close has
-    // not ended within the unattended-stop delay) the stop goes on unattended: the questions
-    // open are withdrawn, a window that holds unsaved work keeps it in a recovery file and
-    // closes without asking, and the program ends in order. A third signal ends it at once.
+    // close ends there, its unattended stop with it, and a later signal asks afresh. Any other
+    // answer (a modal dialog that the user closes) gives whatever follows it, the Save File
+    // dialog that a Yes opens or the next window's question, the whole unattended-stop delay
+    // again. When nobody answers (a second such signal comes, or a question or dialog has
+    // waited that delay; the log names it) the stop goes on unattended: the questions open are
+    // withdrawn, a window that holds unsaved work keeps it in a recovery file and closes
+    // without asking, and the program ends in order. A third signal ends it at once.
     // The close button of a main window that a modal progress dialog blocks (which Qt ignores)
     // cancels the work as the dialog's Cancel does, then closes the window as it would have;
     // this needs the window system's close request, which is read on X11 only.

@@ -62,8 +62,11 @@
 //                          "window-settings.txt", as the main window keeps its state. The
 //                          environment variable QUOR_TEST_UNSAVED_ANSWERS lists the answers in
 //                          turn ("save", "discard", "cancel", or "none" to leave the question
-//                          open), and QUOR_TEST_UNATTENDED_STOP_DELAY the unattended-stop delay
-//                          in milliseconds
+//                          open; "save-late" and "discard-late" answer once three fifths of the
+//                          unattended-stop delay have passed since the question came up), and
+//                          QUOR_TEST_UNATTENDED_STOP_DELAY the unattended-stop delay in
+//                          milliseconds
+//   two-editors            with unsaved-work, a second such window, "Second editor"
 //   hang-on-stop           OnStop never returns
 //   thread-fault-amid-events[-on-start]
 //                          once the application has started (or in OnStart), the window's
@@ -288,6 +291,8 @@ void WriteTempFile(const char* name, const QByteArray& content)
 
 // The answers to "Unsaved Work", taken in turn.
 QStringList s_UnsavedAnswers;
+// The unattended-stop delay of the run, in milliseconds.
+int s_UnattendedStopDelay = Application::DEFAULT_UNATTENDED_STOP_DELAY;
 
 void AnswerTheUnsavedWorkQuestion()
 {
@@ -298,14 +303,19 @@ void AnswerTheUnsavedWorkQuestion()
         if (box == nullptr || box->windowTitle() != QLatin1String("Unsaved Work") || box->property("answered").toBool())
             return;
         box->setProperty("answered", true);
-        const QString answer = s_UnsavedAnswers.isEmpty() ? QStringLiteral("none") : s_UnsavedAnswers.takeFirst();
+        QString answer = s_UnsavedAnswers.isEmpty() ? QStringLiteral("none") : s_UnsavedAnswers.takeFirst();
         qDebug("TestModule: answering the unsaved work question with %s", qUtf8Printable(answer));
+        const bool late = answer.endsWith(QLatin1String("-late"));
+        answer.remove(QLatin1String("-late"));
         const QMessageBox::StandardButton button = answer == QLatin1String("save")      ? QMessageBox::Save
                                                    : answer == QLatin1String("discard") ? QMessageBox::Discard
                                                    : answer == QLatin1String("cancel")  ? QMessageBox::Cancel
                                                                                         : QMessageBox::NoButton;
-        if (button != QMessageBox::NoButton)
-            box->button(button)->click();
+        if (button == QMessageBox::NoButton)
+            return;
+        // Gone with the box when the stop withdraws it first.
+        QTimer::singleShot(late ? s_UnattendedStopDelay * 3 / 5 : 0, box,
+                           [box, button] { box->button(button)->click(); });
     });
     timer->start(20);
 }
@@ -349,14 +359,21 @@ private:
 void ShowAnEditorWithUnsavedWork()
 {
     const QByteArray delay = qgetenv("QUOR_TEST_UNATTENDED_STOP_DELAY");
-    if (!delay.isEmpty())
-        Application::SetUnattendedStopDelay(delay.toInt());
+    if (!delay.isEmpty()) {
+        s_UnattendedStopDelay = delay.toInt();
+        Application::SetUnattendedStopDelay(s_UnattendedStopDelay);
+    }
     AnswerTheUnsavedWorkQuestion();
-    auto* editor = new EditorWindow;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->setWindowTitle(QStringLiteral("Editor"));
-    editor->resize(320, 200);
-    editor->show();
+    QStringList titles{QStringLiteral("Editor")};
+    if (Behaves("two-editors"))
+        titles << QStringLiteral("Second editor");
+    for (const QString& title : titles) {
+        auto* editor = new EditorWindow;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->setWindowTitle(title);
+        editor->resize(320, 200);
+        editor->show();
+    }
     qDebug("TestModule: the editor holds unsaved work");
 }
 
