@@ -203,8 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
                         "end (120.00 s)."},
         NamedChangeCase{"FarBeforeTheStart", "5;0;10;1\n-1e300;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from -1e+300 s was dropped: on this recording, which ends at "
-                        "120.00 s, it holds fewer than 1024 samples."}),
+                        "The selection of file.quor_sel from -1e+300 s was dropped: it ends before the recording "
+                        "starts (0.00 s)."},
+        // Wholly before the recording, not too short: its length is not what keeps it out.
+        NamedChangeCase{"EndsBeforeTheStart", "-50;0;10;1\n5;0;10;1\n", {{5, 15}},
+                        "The selection of file.quor_sel from -50.00 s was dropped: it ends before the recording "
+                        "starts (0.00 s)."},
+        // One ends where the recording starts, and holds none of it; one keeps a few samples.
+        NamedChangeCase{"EndBeforeOrAtTheStartOrJustAfter", "-50;0;10;1\n-10;0;10;1\n5;0;10;1\n-10;0;10.5;1\n",
+                        {{5, 15}},
+                        "The selections of file.quor_sel from -50.00 s, -10.00 s were dropped: they end before the "
+                        "recording starts (0.00 s). The selection of file.quor_sel from -10.00 s was dropped: on this "
+                        "recording, which ends at 120.00 s, it holds fewer than 1024 samples."}),
     [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
 
 // A line above the pages longer than the page is wide (a file's name without a blank) wraps or is
@@ -325,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "not a selection and was skipped. The selections of chosen.quor_sel from 130.00 s, 150.00 s "
                         "were dropped: they start after the recording's end (120.00 s). The selections on show are "
                         "kept."},
+        // The times of another clock: every selection before this recording's start.
+        RefusedFileCase{"AllBeforeTheStart", "-50;0;10;1\n",
+                        "The file chosen.quor_sel holds no selection of this recording. The selection of "
+                        "chosen.quor_sel from -50.00 s was dropped: it ends before the recording starts (0.00 s). The "
+                        "selections on show are kept."},
         RefusedFileCase{"EveryLineEndsBeforeItStarts", "30;0;-10;1\n",
                         "The file chosen.quor_sel holds no selection of this recording. Line 1 of chosen.quor_sel "
                         "ends before it starts (its length is below zero) and was skipped. The selections on show "
