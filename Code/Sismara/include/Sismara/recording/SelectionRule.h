@@ -58,7 +58,8 @@ public:
     static Fitted Fit(const QVector<QRectF>& selections, const tremdex::AcquisitionData& recording);
 
     // The line that says what of the selections given was not taken as given (dropped, and why:
-    // ending before the recording starts, starting after it ends, or too short; or cut at the recording's start or end), and which lines of a selection file were no
+    // ending before the recording starts, starting after it ends, or too short; or cut at the
+    // recording's start or end), and which lines of a selection file were no
     // selection, or ended before they started, and were skipped (counted from 1); empty when
     // there is nothing to say. `source` names where they came from in the sentences, the file's
     // name for a selection file ("of cuts.quor_sel"), empty for those carried over from the
