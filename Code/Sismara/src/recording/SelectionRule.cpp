@@ -85,6 +85,13 @@ SelectionRule::Fitted SelectionRule::Fit(const QVector<QRectF>& selections, cons
             fitted.afterEnd.append(given);
             continue;
         }
+        // Told apart from a selection too short: clamped, it would hold no sample, and "fewer
+        // than 1024 samples" would send the user looking at its length rather than its place
+        // (a file made with times from another clock, or one whose times lost their sign).
+        if (rect.right() <= 0.0) {
+            fitted.beforeStart.append(given);
+            continue;
+        }
         const bool cut = rect.right() > fitted.duration;
         const bool cutAtStart = rect.left() < 0.0;
         rect.setLeft(std::max(0.0, rect.left()));
@@ -128,6 +135,13 @@ QString SelectionRule::Describe(const Fitted& fitted, const QString& source, con
                           : QStringLiteral("Lines %1%2 end before they start (their lengths are below zero) and were "
                                            "skipped."))
                          .arg(Numbers(backwardLines), of);
+    if (!fitted.beforeStart.isEmpty())
+        sentences << (fitted.beforeStart.size() == 1
+                          ? QStringLiteral("The selection%1 from %2 was dropped: it ends before the recording starts "
+                                           "(0.00 s).")
+                          : QStringLiteral("The selections%1 from %2 were dropped: they end before the recording "
+                                           "starts (0.00 s)."))
+                         .arg(of, Starts(fitted.beforeStart));
     if (!fitted.afterEnd.isEmpty())
         sentences << (fitted.afterEnd.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was dropped: it starts after the recording's end (%3 s).")

@@ -2,6 +2,7 @@
 
 #include "jobs/RawPageComputation.h"
 #include "views/NoticeLine.h"
+#include "views/WrappedToolTip.h"
 #include "views/plots/SampledSeries.h"
 
 #include <Sismara/recording/RawData.h>
@@ -166,7 +167,8 @@ public:
         const QString note = raw ? raw->GetSelectionsNote() : QString();
         noticeline::Say(noteLine, note);
         // A word longer than the page (a file's name without blanks) is cut at the page's edge
-        // rather than widen the page: the whole line is in the tooltip.
+        // rather than widen the page: the whole line is in the tooltip, wrapped to the screen
+        // (WrappedToolTip).
         noteLine->setToolTip(note);
     }
 
@@ -205,6 +207,7 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     // Wrapped to the page's width, never setting it: a long line pushed the statistics and the
     // selection buttons out of the window.
     d->noteLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    new WrappedToolTip(d->noteLine);
     d->noteLine->hide();
     d->layout->addWidget(d->noteLine);
     d->tabs = new QTabWidget(this);

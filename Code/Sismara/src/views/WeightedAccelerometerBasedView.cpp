@@ -579,12 +579,20 @@ void WeightedAccelerometerBasedView::InsertSelector(QWidget* selector)
 
 void WeightedAccelerometerBasedView::InsertSelector(const QList<QGroupBox*>& boxes)
 {
+    // The first group (the seated person's, the longest list) stands in a column of its own and
+    // the others one above the other beside it, taking no more height than it does. In one row
+    // the three groups held the left panel at 665 pixels, and in a window 1024 wide left the
+    // running-RMS table too narrow to show its sum's column.
     auto* selector = new QWidget;
-    auto* row = new QHBoxLayout(selector);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    for (QGroupBox* box : boxes)
-        row->addWidget(box);
+    auto* grid = new QGridLayout(selector);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (i == 0)
+            grid->addWidget(boxes[i], 0, 0, std::max(1, int(boxes.size()) - 1), 1);
+        else
+            grid->addWidget(boxes[i], i - 1, 1);
+    }
     InsertSelector(selector);
 }
 

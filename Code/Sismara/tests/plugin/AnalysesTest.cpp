@@ -482,7 +482,8 @@ private slots:
             QVERIFY2(std::abs(computed.value(axis.direction) - expected) < 0.02 * expected,
                      qPrintable(QStringLiteral("%1 %2 vs %3").arg(axis.row).arg(computed.value(axis.direction)).arg(expected)));
         }
-        // The README's picture of a first analysis: the window as a laptop shows it maximised.
+        // A laptop's maximised window (the README's picture is taken at the window's first size,
+        // by WindowSizeTest).
         const QSize size = plugintest::Window()->size();
         plugintest::Window()->resize(1366, 768);
         QTest::qWait(200);
@@ -499,7 +500,7 @@ private slots:
                                 .arg(header->sectionViewportPosition(4))
                                 .arg(header->sectionSize(4))
                                 .arg(history->viewport()->width())));
-        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-1-sine"));
+        quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-1-sine-1366x768"));
         plugintest::Window()->resize(size);
     }
 

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -195,6 +196,8 @@ private slots:
         QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
         QVERIFY(plugintest::StartProgram());
         QVERIFY(plugintest::Window()->isVisible());
+        // No size is saved yet: the window stands as on the program's first start.
+        m_FirstSize = plugintest::Window()->size();
         QSignalSpy opened(plugintest::Controller(QStringLiteral("Import-Export Controller")),
                           SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Click(plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Import a file")));
@@ -314,6 +317,82 @@ private slots:
         quortest::GrabEvidence(plugintest::Window(), QStringLiteral("window-") + QTest::currentDataTag());
     }
 
+    // The README's first analysis (the sine recording, ISO 2631-1, its view in front) in the
+    // window as the first start shows it and in the least a laptop leaves: the running RMS shows
+    // every column beside the plot, the sum's too, whole within the table, with no scroll to
+    // reach it, and its value whole in its cell. The sum lay behind a horizontal scroll bar, only
+    // Time, X, Y and Z in sight.
+    void theFirstAnalysisShowsTheSumBesideThePlot_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("first start") << QSize();
+        QTest::newRow("1024x640") << SMALL;
+    }
+    void theFirstAnalysisShowsTheSumBesideThePlot()
+    {
+        QFETCH(QSize, size);
+        if (!size.isValid()) {
+            QCOMPARE(m_FirstSize, QSize(1024, 700));
+            size = m_FirstSize;
+        }
+        OpenAt(QStringLiteral("ISO 2631-1 (1997)"), size);
+        QMainWindow* window = plugintest::Window();
+        QCOMPARE(window->size(), size);
+        Views()->setCurrentIndex(Views()->count() - 1);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        // The tab the README's step points at, brought to the front as a user does, should a row
+        // before have left another there.
+        for (QTabBar* bar : view->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == QLatin1String("aRMS Time History") && bar->currentIndex() != i)
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+        Settle();
+        QTableView* history = nullptr;
+        for (QTableView* table : view->findChildren<QTableView*>())
+            if (table->isVisible() && table->model()->columnCount() == 5)
+                history = table;
+        QVERIFY(history != nullptr);
+        QAbstractItemModel* model = history->model();
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Sum RMS (m/s²)"));
+        QUOR_VERIFY_EVENTUALLY(model->rowCount() > 0, model->rowCount(), 60000);
+        Settle();
+        // At the first size, the README's picture (tools/make-first-analysis-screenshot.sh).
+        quortest::GrabEvidence(window, QStringLiteral("first-analysis-%1").arg(SizeText(size)));
+
+        QVERIFY2(!history->horizontalScrollBar()->isVisible(), qPrintable(SizeText(history->size())));
+        QHeaderView* header = history->horizontalHeader();
+        const QRect sumColumn(header->sectionViewportPosition(4), 0, header->sectionSize(4), 1);
+        QVERIFY2(sumColumn.left() >= 0 && sumColumn.right() < history->viewport()->width(),
+                 qPrintable(QStringLiteral("Sum RMS at %1 + %2 in %3")
+                                .arg(sumColumn.left())
+                                .arg(sumColumn.width())
+                                .arg(history->viewport()->width())));
+        // The value of the sound sine recording: the root sum of squares of 0.18, 0.36 and 0.54.
+        const QModelIndex sum = model->index(0, 4);
+        QCOMPARE(sum.data().toString(), QStringLiteral("0.68"));
+        const QRect cell = history->visualRect(sum);
+        QVERIFY(history->viewport()->rect().contains(cell));
+        const int textMargin = history->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, history) + 1;
+        QVERIFY2(history->fontMetrics().horizontalAdvance(sum.data().toString()) + 2 * textMargin <= cell.width(),
+                 qPrintable(QString::number(cell.width())));
+        // The table and the plot beside it stand in the window's width, the view scrolled
+        // nowhere to show them (at 1024 x 640 the view scrolls down, never across).
+        QwtPlot* plot = nullptr;
+        for (QwtPlot* candidate : view->findChildren<QwtPlot*>())
+            if (candidate->isVisible())
+                plot = candidate;
+        QVERIFY(plot != nullptr);
+        for (QWidget* shown : {static_cast<QWidget*>(history), static_cast<QWidget*>(plot)}) {
+            const QRect whole(shown->mapTo(window, QPoint(0, 0)), shown->size());
+            const QRect part = ShownPart(shown, window);
+            QVERIFY2(part.left() == whole.left() && part.right() == whole.right(),
+                     qPrintable(Describe(shown, window)));
+        }
+        for (QScrollArea* area : view->findChildren<QScrollArea*>())
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(SizeText(area->widget()->minimumSizeHint())));
+    }
+
     // The size the user left, with an analysis open, is the one the next start restores (the
     // window closes as the user closes it, and starts again from the settings it saved).
     void theSizeLeftIsRestoredAtTheNextStart()
@@ -408,6 +487,7 @@ private:
     std::unique_ptr<quortest::ScopedLogCapture> m_Log;
     std::unique_ptr<quortest::ModalAnswerer> m_Answerer;
     QStringList m_Seen;
+    QSize m_FirstSize;
 };
 
 QUOR_QTEST_MAIN(WindowSizeTest)

@@ -21,6 +21,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolTip>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -203,8 +208,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
                         "end (120.00 s)."},
         NamedChangeCase{"FarBeforeTheStart", "5;0;10;1\n-1e300;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from -1e+300 s was dropped: on this recording, which ends at "
-                        "120.00 s, it holds fewer than 1024 samples."}),
+                        "The selection of file.quor_sel from -1e+300 s was dropped: it ends before the recording "
+                        "starts (0.00 s)."},
+        // Wholly before the recording, not too short: its length is not what keeps it out.
+        NamedChangeCase{"EndsBeforeTheStart", "-50;0;10;1\n5;0;10;1\n", {{5, 15}},
+                        "The selection of file.quor_sel from -50.00 s was dropped: it ends before the recording "
+                        "starts (0.00 s)."},
+        // One ends where the recording starts, and holds none of it; one keeps a few samples.
+        NamedChangeCase{"EndBeforeOrAtTheStartOrJustAfter", "-50;0;10;1\n-10;0;10;1\n5;0;10;1\n-10;0;10.5;1\n",
+                        {{5, 15}},
+                        "The selections of file.quor_sel from -50.00 s, -10.00 s were dropped: they end before the "
+                        "recording starts (0.00 s). The selection of file.quor_sel from -10.00 s was dropped: on this "
+                        "recording, which ends at 120.00 s, it holds fewer than 1024 samples."}),
     [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
 
 // A line above the pages longer than the page is wide (a file's name without a blank) wraps or is
@@ -238,6 +253,85 @@ TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->toolTip(), line);
 }
+
+// The tooltip Qt shows for the line above the pages, pointed at where the line ends on the screen
+// (the view is wider than the offscreen screen's 800 pixels); null when none shows.
+QLabel* ShownToolTip(QLabel* note)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint end = note->mapToGlobal(QPoint(note->width() - 5, note->height() / 2));
+    const QPoint at(std::min(end.x(), screen.right() - 5), end.y());
+    QHelpEvent help(QEvent::ToolTip, note->mapFromGlobal(at), at);
+    QApplication::sendEvent(note, &help);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return qobject_cast<QLabel*>(widget);
+    return nullptr;
+}
+
+QString WithoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// A name longer than the screen is wide, in the line above the pages: its tooltip is broken into
+// lines that stand within the screen, each as Qt draws it within the tooltip, and holds the whole
+// line, every character in its order. A tooltip on one line ran off the screen's right edge.
+struct LongNameCase
+{
+    const char* name;
+    QString file;
+    QByteArray text;
+    QString line; // %1: the file's name
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class LongNameTest : public SelectionFileTest, public ::testing::WithParamInterface<LongNameCase>
+{
+};
+
+TEST_P(LongNameTest, TheTooltipOfTheLineAboveThePagesShowsItWithinTheScreen)
+{
+    const LongNameCase& c = GetParam();
+    view->findChild<QTabWidget*>()->setCurrentWidget(page);
+    WriteAll(Path(c.file), c.text);
+    FileDialogUser user;
+    user.answers << Path(c.file);
+    quortest::ModalAnswerer answerer(user.Answer());
+    page->OnOpenSelection();
+    const QString line = c.line.arg(c.file);
+    ASSERT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == QStringList(line), SelectionLines(view.get()), 30000));
+    QApplication::processEvents();
+    QLabel* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+    ASSERT_NE(note, nullptr);
+
+    QLabel* tip = ShownToolTip(note);
+    ASSERT_NE(tip, nullptr);
+    quortest::GrabEvidence(tip, QStringLiteral("selection-note-tooltip-") + QString::fromLatin1(c.name));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+        << tip->frameGeometry().x() << "," << tip->frameGeometry().y() << " " << tip->frameGeometry().width() << "x"
+        << tip->frameGeometry().height() << " on a screen " << screen.width() << " wide";
+    const QFontMetrics metrics(tip->font());
+    for (const QString& shown : tip->text().split(QLatin1Char('\n')))
+        EXPECT_LE(metrics.horizontalAdvance(shown), tip->contentsRect().width()) << shown.toStdString();
+    EXPECT_EQ(WithoutBlanks(tip->text()), WithoutBlanks(line));
+    EXPECT_EQ(QToolTip::text(), tip->text());
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongNameTest,
+    ::testing::Values(
+        LongNameCase{"OneWord", QString(180, QLatin1Char('n')) + QStringLiteral(".quor_sel"), "5;0;10;1\n1e300;0;10;1\n",
+                     QStringLiteral("The selection of %1 from 1e+300 s was dropped: it starts after the recording's "
+                                    "end (120.00 s).")},
+        LongNameCase{"InPartsNamedTwice", QStringLiteral("excavator_cab_seat_").repeated(8) + QStringLiteral(".quor_sel"),
+                     "5;0;10;1\nx\n130;0;10;1\n",
+                     QStringLiteral("Line 2 of %1 is not a selection and was skipped. The selection of %1 from "
+                                    "130.00 s was dropped: it starts after the recording's end (120.00 s).")}),
+    [](const ::testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
 
 // A file chosen by mistake, or one that holds nothing this recording can take, replaces no
 // selection: the two on show stay, on every page and in what the analyses read, and a box says
@@ -325,6 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "not a selection and was skipped. The selections of chosen.quor_sel from 130.00 s, 150.00 s "
                         "were dropped: they start after the recording's end (120.00 s). The selections on show are "
                         "kept."},
+        // The times of another clock: every selection before this recording's start.
+        RefusedFileCase{"AllBeforeTheStart", "-50;0;10;1\n",
+                        "The file chosen.quor_sel holds no selection of this recording. The selection of "
+                        "chosen.quor_sel from -50.00 s was dropped: it ends before the recording starts (0.00 s). The "
+                        "selections on show are kept."},
         RefusedFileCase{"EveryLineEndsBeforeItStarts", "30;0;-10;1\n",
                         "The file chosen.quor_sel holds no selection of this recording. Line 1 of chosen.quor_sel "
                         "ends before it starts (its length is below zero) and was skipped. The selections on show "

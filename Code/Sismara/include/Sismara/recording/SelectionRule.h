@@ -46,9 +46,10 @@ public:
         QVector<QRectF> cut;
         // As given, those of `kept` that started before the recording and were cut at its start.
         QVector<QRectF> cutAtStart;
-        // As given, those left with fewer than MINIMUM_SAMPLES once clamped (none, for one
-        // that ends before the recording starts).
+        // As given, those left with fewer than MINIMUM_SAMPLES once clamped.
         QVector<QRectF> tooShort;
+        // As given, those that end at or before the recording's start: they hold no sample of it.
+        QVector<QRectF> beforeStart;
         // As given, those that start at or after the recording's end: they hold no sample of it.
         QVector<QRectF> afterEnd;
         // The recording's duration (Duration).
@@ -56,8 +57,9 @@ public:
     };
     static Fitted Fit(const QVector<QRectF>& selections, const tremdex::AcquisitionData& recording);
 
-    // The line that says what of the selections given was not taken as given (dropped, and why,
-    // or cut at the recording's start or end), and which lines of a selection file were no
+    // The line that says what of the selections given was not taken as given (dropped, and why:
+    // ending before the recording starts, starting after it ends, or too short; or cut at the
+    // recording's start or end), and which lines of a selection file were no
     // selection, or ended before they started, and were skipped (counted from 1); empty when
     // there is nothing to say. `source` names where they came from in the sentences, the file's
     // name for a selection file ("of cuts.quor_sel"), empty for those carried over from the
