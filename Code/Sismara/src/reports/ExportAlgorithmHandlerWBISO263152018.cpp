@@ -314,6 +314,10 @@ private:
 ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* printer, const QString& separator,
                                                                       SnapshotPictures& pictures)
 {
+    // The view's getters give the value from before a refused one: nothing is written with it.
+    const QString refused = m_view->GetRefusedInput();
+    if (!refused.isEmpty())
+        throw DorvanException<std::runtime_error>(refused.toLocal8Bit().toStdString());
     auto snapshot = std::make_shared<Iso263152018Snapshot>();
     snapshot->html = printer != nullptr;
     snapshot->separator = separator;

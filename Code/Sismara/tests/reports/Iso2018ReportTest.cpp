@@ -13,6 +13,7 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018InputFile.h>
 #include <Sismara/views/WBISO26315_2018View.h>
+#include <Utils/TypedNumberBox.h>
 #include <Utils/UnitValue.h>
 
 #include <Evidence.h>
@@ -24,6 +25,8 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -39,6 +42,7 @@
 #include <algorithm>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::TypedNumberBox;
 using dorvan::kel::utils::UnitValue;
 using dorvan::quor::tremdex::AcquisitionData;
 using dorvan::quor::tremdex::AcquisitionDataSPtr;
@@ -303,6 +307,40 @@ TEST_F(Iso2018ReportTest, ReportOfTheReferenceRun)
         EXPECT_GT(quortest::DistinctColours(image.image), 2);
     }
     quortest::KeepEvidence(images[1].image, "iso2018-report-lumbar");
+}
+
+// While the year of birth refuses what was typed into it, no report is written with the year
+// from before in its place: the export fails naming the field, and no file is made. Mended, the
+// report holds the year typed.
+TEST_F(Iso2018ReportTest, IsRefusedWhileTheYearOfBirthIsRefused)
+{
+    Open({}, {}, {});
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    TypedNumberBox* year = nullptr;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QStringLiteral("Properties"))
+            year = group->findChild<TypedNumberBox*>();
+    ASSERT_NE(year, nullptr);
+    const auto type = [year](const QString& text) {
+        year->setFocus();
+        year->selectAll();
+        QTest::keyClicks(year, text);
+        QTest::keyClick(year, Qt::Key_Tab);
+    };
+    type(QStringLiteral("1,5"));
+    ASSERT_FALSE(year->Problem().isEmpty());
+    const QString csv = QDir(folder.path()).filePath("report.csv");
+    QString error;
+    EXPECT_FALSE(writer->Export(csv, ";", &error));
+    EXPECT_EQ(error, year->Problem());
+    EXPECT_FALSE(QFileInfo::exists(csv));
+
+    type(QStringLiteral("1980"));
+    ASSERT_TRUE(year->Problem().isEmpty()) << year->Problem().toStdString();
+    ASSERT_TRUE(writer->Export(csv, ";", &error)) << error.toStdString();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\nYear of birth;1980\n"));
 }
 
 // What each choice of ticks writes.

@@ -134,6 +134,13 @@ QStringList TaskNames(QTableView* table)
     return names;
 }
 
+QPushButton* ToolButton(QDialog& dialog, Tool tool)
+{
+    const QList<QPushButton*> tools =
+        dialog.findChild<QGroupBox*>()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    return tools.value(tool);
+}
+
 void Click(QDialog& dialog, Tool tool)
 {
     const QList<QPushButton*> tools =
@@ -1216,6 +1223,94 @@ private slots:
         QCOMPARE(Value(shown, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), 1.25);
         QCOMPARE(Value(shown, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 120.0);
         QCOMPARE(Value(shown, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 480.0);
+    }
+
+    // A number typed into a cell and refused as a click on Save or Save As ends its edit: no
+    // name is asked for and no file written with the value from before; the cell's box names it
+    // and the cell keeps its value. A number the cell takes, ended by the same click, is saved.
+    void aValueRefusedOnTheWayToASaveSavesNothing_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("tool");
+        QTest::newRow("C, letters, Save") << "C" << "loud" << int(SAVE);
+        QTest::newRow("C, a comma, Save As") << "C" << "0,8" << int(SAVE_AS);
+        QTest::newRow("de_DE, grouped, Save") << "de_DE" << "1.000" << int(SAVE);
+        QTest::newRow("de_DE, grouped, Save As") << "de_DE" << "2.500" << int(SAVE_AS);
+    }
+    void aValueRefusedOnTheWayToASaveSavesNothing()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(int, tool);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeTwoTasks(table);
+        QPushButton* save = ToolButton(*dialog, Tool(tool));
+        QVERIFY(save != nullptr);
+
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        KeyIn(typed);
+        QStringList boxes;
+        QStringList others;
+        {
+            quortest::ModalAnswerer answerer([&](QWidget* modal) {
+                if (modal == dialog.get())
+                    return;
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    return;
+                }
+                others << modal->metaObject()->className();
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            });
+            // A user's click: it takes the focus from the cell's editor as it presses.
+            QTest::mouseClick(save, Qt::LeftButton);
+            QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
+        }
+        QCOMPARE(others, QStringList());
+        QVERIFY2(boxes.first().startsWith(QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"%1\" ").arg(typed)),
+                 qPrintable(boxes.first()));
+        QCOMPARE(QDir(m_Folder->path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
+
+        // A number the cell takes, ended by the same click, is saved.
+        const QString path = Path("tasks.8eq");
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION));
+        KeyIn(QStringLiteral("240"));
+        {
+            ModalScript script({ChooseFile(path)}, dialog.get());
+            QTest::mouseClick(save, Qt::LeftButton);
+            WaitUntilDone(script);
+        }
+        const QByteArray written = quortest::ReadBytes(path);
+        QVERIFY2(written.contains("\nHaul\t0\t0\t0.5\t240\t"), written.constData());
+    }
+
+    // A number refused as the dialog's closing commits it (its editor still open): the dialog
+    // stays, no question is asked and nothing saved; the cell's box names it, and the cell keeps
+    // its value.
+    void aValueRefusedAsTheDialogClosesKeepsItOpen()
+    {
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeTwoTasks(table);
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        KeyIn(QStringLiteral("loud"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+        BoxSeen box;
+        {
+            ModalScript script({AnswerBox(&box, QMessageBox::Ok)}, dialog.get());
+            dialog->close();
+            WaitUntilDone(script);
+        }
+        QCOMPARE(box.text, QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"loud\" is not a number from 0 to 999999."));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), 0.5);
+        QCOMPARE(QDir(m_Folder->path()).entryList(QDir::Files), QStringList());
     }
 
     // A value typed into a cell whose editor is still open when the dialog is closed by its

@@ -45,6 +45,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -2638,6 +2639,395 @@ TEST_F(WBISO26315_2018ViewTest, AValueLeftInItsEditorIsKeptByAnUnattendedStop)
     ASSERT_EQ(recovered.size(), 1) << recovered.join('|').toStdString();
     const QByteArray kept = quortest::ReadBytes(Path(recovered.first()));
     EXPECT_TRUE(kept.contains("Day:0\t0\t7200")) << kept.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------
+// A value typed that the view refuses: never saved as the value before it, never lost unasked.
+
+// The subject's year of birth, in the "Properties" group.
+TypedNumberBox* YearOfBirthField(const ViewDriver& driver)
+{
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            return group->findChild<TypedNumberBox*>();
+    return nullptr;
+}
+
+// Typed over what the field shows and left with Tab, as a user types, in the active window.
+void TypeInto(TypedNumberBox* field, const QString& text)
+{
+    if (!field->window()->isActiveWindow()) {
+        field->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    }
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// Whether `field` has the focus of its window, which it has once the window is active again
+// (a box that closed leaves it inactive for a while).
+bool HoldsTheFocus(const QWidget* field)
+{
+    const QWidget* focus = field->window()->focusWidget();
+    return focus != nullptr && (focus == field || field->isAncestorOf(focus));
+}
+
+struct LocaleScope
+{
+    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+};
+
+// What a Save refused by a field says: the field's own words, then that nothing was saved.
+QString SaveRefusedBox(const TypedNumberBox* field)
+{
+    return "Save File: " + field->Problem() + "\nNothing was saved.";
+}
+
+struct RefusedYearCase
+{
+    const char* name;
+    const char* locale;
+    const char* typed;
+    // Parts of what the field, and so the box, says of the text.
+    QStringList said;
+    // Typed once the field is mended, and the year of birth the file then holds.
+    const char* mended;
+};
+
+void PrintTo(const RefusedYearCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedYearSaveTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<RefusedYearCase>
+{
+};
+
+// While the year of birth refuses what was typed into it, Save and Save As write nothing: the
+// box names the field and why, the view's file stays byte for byte as it was, Save As asks for
+// no name and makes no file, and the user is back at the field with the text as typed. Mended,
+// both write the year typed.
+TEST_P(RefusedYearSaveTest, WritesNothingUntilTheFieldIsMended)
+{
+    const RefusedYearCase& c = GetParam();
+    const LocaleScope locale(c.locale);
+    Modals modals;
+    ViewDriver driver;
+    driver.Activate();
+    TypedNumberBox* year = YearOfBirthField(driver);
+    ASSERT_NE(year, nullptr);
+    TypeInto(year, "1990");
+    const QString path = Path("subject.quoriso");
+    {
+        FileChoice choice(path);
+        driver.Click(driver.FileButton("Save file"));
+        ASSERT_EQ(choice.asked, 1);
+    }
+    const QByteArray saved = quortest::ReadBytes(path);
+    ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
+    ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+
+    TypeInto(year, QString::fromLatin1(c.typed));
+    for (const QString& part : c.said)
+        ASSERT_TRUE(year->Problem().contains(part)) << year->Problem().toStdString();
+    const QString other = Path("other.quoriso");
+    {
+        FileChoice choice(other);
+        driver.Click(driver.FileButton("Save file"));
+        EXPECT_EQ(modals.boxes, QStringList{SaveRefusedBox(year)});
+        EXPECT_TRUE(HoldsTheFocus(year));
+        EXPECT_EQ(year->text(), QString::fromLatin1(c.typed));
+        quortest::GrabEvidence(driver.view.get(), QStringLiteral("iso2018-save-refused-%1").arg(c.name));
+        driver.Click(driver.FileButton("Save as file"));
+        EXPECT_EQ(choice.asked, 0);
+    }
+    EXPECT_EQ(modals.boxes, QStringList({SaveRefusedBox(year), SaveRefusedBox(year)}));
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(driver.view->GetFilePath(), path);
+
+    TypeInto(year, QString::fromLatin1(c.mended));
+    ASSERT_TRUE(year->Problem().isEmpty()) << year->Problem().toStdString();
+    modals.boxes.clear();
+    driver.Click(driver.FileButton("Save file"));
+    const QByteArray line = "\nYear_of_brith:" + QByteArray(c.mended) + "\n";
+    EXPECT_TRUE(quortest::ReadBytes(path).contains(line)) << quortest::ReadBytes(path).toStdString();
+    const QString mended = Path("mended.quoriso");
+    {
+        FileChoice choice(mended);
+        driver.Click(driver.FileButton("Save as file"));
+        EXPECT_EQ(choice.asked, 1);
+    }
+    EXPECT_TRUE(quortest::ReadBytes(mended).contains(line)) << quortest::ReadBytes(mended).toStdString();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, RefusedYearSaveTest,
+    ::testing::Values(
+        RefusedYearCase{"ACommaUnderC", "C", "1,5", {"The year of birth \"1,5\" is not"}, "1985"},
+        RefusedYearCase{"LettersUnderC", "C", "abc", {"The year of birth \"abc\" is not a"}, "1985"},
+        RefusedYearCase{"EmptiedUnderC", "C", "", {"The year of birth is empty"}, "1985"},
+        // Read either way, it says both readings and what to type.
+        RefusedYearCase{"AGroupedYearUnderGerman", "de_DE", "1.990", {"The year of birth \"1.990\" could be", "1990"},
+                        "1991"},
+        RefusedYearCase{"ACommaUnderGerman", "de_DE", "1990,5", {"The year of birth \"1990,5\" is not"}, "1991"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedLeaveCase
+{
+    const char* name;
+    Leave leave;
+    // Whether the tables changed too since they were saved.
+    bool changed;
+    QMessageBox::StandardButton answer;
+    // Whether the view stays as it is: its tables, the field with what was typed, the window.
+    bool kept;
+};
+
+void PrintTo(const RefusedLeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedYearLeaveTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<RefusedLeaveCase>
+{
+};
+
+// New, Open and closing the window ask about a year of birth that refuses what was typed into
+// it, also when nothing else changed: it is not in the file. Save is refused then as the Save
+// button refuses it: nothing is written, nothing goes, and the user is back at the field.
+// Discard lets it go.
+TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
+{
+    const RefusedLeaveCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    ViewWindow host(driver);
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    TypedNumberBox* year = YearOfBirthField(driver);
+    ASSERT_NE(year, nullptr);
+    TypeInto(year, "1990");
+    const QString path = Path("subject.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    const QByteArray saved = quortest::ReadBytes(path);
+    ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
+    if (c.changed)
+        driver.AddPattern("Night", {{"Loader", 600}});
+    const int patterns = driver.view->GetPatterns().size();
+    TypeInto(year, "1,5");
+    ASSERT_FALSE(year->Problem().isEmpty());
+    modals.boxes.clear();
+    modals.unsaved = c.answer;
+
+    FileChoice choice(QString{});
+    bool closed = false;
+    if (c.leave == Leave::NEW)
+        driver.Click(driver.FileButton("New file"));
+    else if (c.leave == Leave::OPEN)
+        driver.Click(driver.FileButton("Open file"));
+    else
+        closed = host.window.close();
+
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    if (c.kept) {
+        EXPECT_EQ(modals.boxes, QStringList{SaveRefusedBox(year)});
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(choice.asked, 0);
+        EXPECT_EQ(driver.view->GetPatterns().size(), patterns);
+        EXPECT_EQ(year->text(), "1,5");
+        EXPECT_TRUE(HoldsTheFocus(year));
+    } else {
+        EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+        EXPECT_TRUE(year->Problem().isEmpty()) << year->Problem().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, RefusedYearLeaveTest,
+    ::testing::Values(RefusedLeaveCase{"NewSavedWithChangedTables", Leave::NEW, true, QMessageBox::Save, true},
+                      RefusedLeaveCase{"NewSavedWithTheYearOnly", Leave::NEW, false, QMessageBox::Save, true},
+                      RefusedLeaveCase{"OpenSavedWithTheYearOnly", Leave::OPEN, false, QMessageBox::Save, true},
+                      RefusedLeaveCase{"CloseSavedWithChangedTables", Leave::CLOSE, true, QMessageBox::Save, true},
+                      RefusedLeaveCase{"NewDiscardedWithTheYearOnly", Leave::NEW, false, QMessageBox::Discard, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The view itself goes whatever the answer (another analysis replaces it, its tab is closed):
+// Save with a refused year of birth writes nothing to the view's file; what can be kept is kept
+// beside it in a file of its own, and the box says where and that the refused field holds its
+// value from before there.
+TEST_F(WBISO26315_2018ViewTest, AViewThatGoesKeepsItsTablesBesideTheirFileWhenTheYearIsRefused)
+{
+    Modals modals;
+    ViewDriver driver;
+    ViewWindow host(driver);
+    driver.AddExposure("Loader", {LoaderSeat()});
+    TypedNumberBox* year = YearOfBirthField(driver);
+    ASSERT_NE(year, nullptr);
+    TypeInto(year, "1990");
+    const QString path = Path("subject.quoriso");
+    {
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    const QByteArray saved = quortest::ReadBytes(path);
+    ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    TypeInto(year, "1,5");
+    const QString problem = year->Problem();
+    ASSERT_FALSE(problem.isEmpty());
+    modals.boxes.clear();
+    modals.unsaved = QMessageBox::Save;
+    {
+        FileChoice choice(QString{});
+        EXPECT_TRUE(driver.view->close());
+        EXPECT_EQ(choice.asked, 0);
+    }
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    const QStringList kept = QDir(m_Folder.path()).entryList({QStringLiteral("subject (unsaved *).quoriso")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(m_Folder.path()).entryList().join('|').toStdString();
+    const QByteArray recovery = quortest::ReadBytes(Path(kept.first()));
+    EXPECT_TRUE(recovery.contains("\nYear_of_brith:1990\n")) << recovery.toStdString();
+    EXPECT_TRUE(recovery.contains("Day:0\t0\t3600")) << recovery.toStdString();
+    ASSERT_EQ(modals.boxes.size(), 1);
+    EXPECT_TRUE(modals.boxes.first().startsWith("Save File: " + problem + "\n")) << modals.boxes.first().toStdString();
+    EXPECT_TRUE(modals.boxes.first().contains(QDir::toNativeSeparators(Path(kept.first()))))
+        << modals.boxes.first().toStdString();
+}
+
+// Stopped with nobody to answer while the year of birth refuses its text: the tables are kept
+// in the recovery file as for any stop, with the year from before, and the log says which field
+// refused what, so that the year is not taken for the one typed.
+TEST_F(WBISO26315_2018ViewTest, AnUnattendedStopSaysThatTheRefusedYearIsKeptAsItWas)
+{
+    using dorvan::kel::system::Application;
+    const auto restore = qScopeGuard([] { Application::SetStopUnattended(false); });
+    ViewDriver driver;
+    ViewWindow host(driver);
+    TypedNumberBox* year = YearOfBirthField(driver);
+    ASSERT_NE(year, nullptr);
+    const QString path = Path("subject.quoriso");
+    {
+        Modals modals;
+        driver.AddExposure("Loader", {LoaderSeat()});
+        TypeInto(year, "1990");
+        FileChoice choice(path);
+        driver.view->OnSaveFile();
+    }
+    const QByteArray saved = quortest::ReadBytes(path);
+    ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
+    // Only the year typed since: nothing else differs from the file.
+    TypeInto(year, "1,5");
+    const QString problem = year->Problem();
+    ASSERT_FALSE(problem.isEmpty());
+
+    Application::SetStopUnattended(true);
+    quortest::ScopedLogCapture capture;
+    EXPECT_TRUE(host.window.close());
+    EXPECT_EQ(quortest::ReadBytes(path), saved);
+    const QStringList kept = QDir(m_Folder.path()).entryList({QStringLiteral("subject (unsaved *).quoriso")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << QDir(m_Folder.path()).entryList().join('|').toStdString();
+    const QString recovery = Path(kept.first());
+    EXPECT_TRUE(quortest::ReadBytes(recovery).contains("\nYear_of_brith:1990\n"));
+    EXPECT_TRUE(capture.Warnings().contains(problem + QStringLiteral(" The file ") + QDir::toNativeSeparators(recovery)
+                                            + QStringLiteral(" holds the value from before in its place.")))
+        << capture.Warnings().join('\n').toStdString();
+}
+
+enum class Press
+{
+    SAVE,
+    SAVE_AS,
+    UPDATE
+};
+
+struct CellOnTheWayCase
+{
+    const char* name;
+    Press press;
+};
+
+void PrintTo(const CellOnTheWayCase& c, std::ostream* os) { *os << c.name; }
+
+class CellRefusedOnTheWayTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<CellOnTheWayCase>
+{
+};
+
+// A count typed into a cell and refused as the click on Save, Save As or Update ends its edit:
+// nothing is written or run with the count from before. The cell's box names it, and the cell
+// shows the count it still holds.
+TEST_P(CellRefusedOnTheWayTest, StopsWhatTheClickPressed)
+{
+    const CellOnTheWayCase& c = GetParam();
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    ASSERT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    driver.Reach(PATTERNS, 0, 2);
+    tableinput::KeyIn(QStringLiteral("abc"));
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    const QString path = Path("subject.quoriso");
+    {
+        FileChoice choice(path);
+        QPushButton* button = c.press == Press::SAVE      ? driver.FileButton("Save file")
+                              : c.press == Press::SAVE_AS ? driver.FileButton("Save as file")
+                                                          : driver.Update();
+        // A user's click: it takes the focus from the cell's editor as it presses.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(QUOR_EVENTUALLY(!modals.boxes.isEmpty(), modals.boxes, 30000));
+        EXPECT_EQ(choice.asked, 0);
+    }
+    EXPECT_FALSE(driver.view->IsCalculating());
+    EXPECT_EQ(driver.view->GetProgressDialog(), nullptr);
+    EXPECT_EQ(modals.boxes,
+              QStringList{"Quor: Row 1, \"Duration (s)\": \"abc\" is not a whole number from 0 to 86400."});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(driver.CountValue(PATTERNS, 0, 2), 3600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CellRefusedOnTheWayTest,
+                         ::testing::Values(CellOnTheWayCase{"Save", Press::SAVE},
+                                           CellOnTheWayCase{"SaveAs", Press::SAVE_AS},
+                                           CellOnTheWayCase{"Update", Press::UPDATE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A count refused as New or closing the window commits it (its editor still open): nothing
+// goes and nothing is asked or saved; the cell's box names it, and the cell keeps its count.
+TEST_F(WBISO26315_2018ViewTest, ACountRefusedAsTheTablesWouldGoKeepsThem)
+{
+    Modals modals;
+    ViewDriver driver;
+    ViewWindow host(driver);
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    {
+        FileChoice choice(Path("subject.quoriso"));
+        driver.view->OnSaveFile();
+    }
+    ASSERT_FALSE(driver.view->IsModified());
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the window" : "New");
+        modals.boxes.clear();
+        driver.Reach(PATTERNS, 0, 2);
+        tableinput::KeyIn(QStringLiteral("abc"));
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        if (closing)
+            EXPECT_FALSE(host.window.close());
+        else
+            driver.view->OnNewFile();
+        EXPECT_TRUE(QUOR_EVENTUALLY(!modals.boxes.isEmpty(), modals.boxes, 30000));
+        EXPECT_EQ(modals.boxes,
+                  QStringList{"Quor: Row 1, \"Duration (s)\": \"abc\" is not a whole number from 0 to 86400."});
+        EXPECT_EQ(modals.unsavedAsked, 0);
+        ASSERT_EQ(driver.view->GetPatterns().size(), 1);
+        EXPECT_EQ(driver.CountValue(PATTERNS, 0, 2), 3600);
+    }
 }
 
 // A recording named by a saved file whose reading is cancelled as the file is reopened: the

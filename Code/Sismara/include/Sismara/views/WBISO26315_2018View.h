@@ -83,6 +83,10 @@ public:
     QString GetHeightUnit() const;
     QString GetWeightUnit() const;
     int GetYearOfBirth() const;
+    // Why a value typed into the view cannot be used, as Update and Save say it (the first field
+    // that refuses its text, named); empty when every field takes its text. The getters then
+    // give the value from before it, which a report must not pass off as the one typed.
+    QString GetRefusedInput() const;
     QString GetRFactorText() const;
     // The result plot of an exposure (tab) and site ("Ground/Seat", "Lumbar/Back", "Hands",
     // "Feet"); null when there is none.

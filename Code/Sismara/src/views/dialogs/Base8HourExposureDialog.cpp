@@ -29,6 +29,8 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -99,6 +101,9 @@ public:
     std::unique_ptr<Base8HourEquation> equation;
     QString currentPath;
     bool modified = false;
+    // Cell edits refused whose box has not been shown yet: a click on Save ended the edit as it
+    // pressed the button, and nothing is saved with the value from before.
+    int refusalsToShow = 0;
 };
 
 Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
@@ -146,8 +151,12 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
             d->table->setItemDelegateForColumn(column, d->numbers);
     // The box waits until the refused edit has ended: shown from within it, the editor losing
     // its focus to the box would commit the same text again.
+    connect(d->numbers, &NumberCellDelegate::Refused, this, [this] { ++d->refusalsToShow; });
     connect(d->numbers, &NumberCellDelegate::Refused, this, &Base8HourExposureDialog::OnValueRefused,
             Qt::QueuedConnection);
+    connect(
+        d->numbers, &NumberCellDelegate::Refused, this,
+        [this] { d->refusalsToShow = std::max(0, d->refusalsToShow - 1); }, Qt::QueuedConnection);
     d->deleteButtons = new DeleteButtonDelegate(this);
     d->table->setItemDelegateForColumn(d->columns.size() - 1, d->deleteButtons);
     connect(d->deleteButtons, &DeleteButtonDelegate::Clicked, this, &Base8HourExposureDialog::RemoveRow);
@@ -267,6 +276,12 @@ void Base8HourExposureDialog::reject()
 bool Base8HourExposureDialogImpl::MayClose()
 {
     CommitOpenEditors(table);
+    // A cell's text refused as it was committed here: its box, which follows, takes the user
+    // back to the cell, and the dialog stays meanwhile.
+    if (refusalsToShow > 0 && !Application::IsStopUnattended()) {
+        CloseOpenEditors(table);
+        return false;
+    }
     if (!modified)
         return true;
     if (!Application::IsStopUnattended()) {
@@ -378,6 +393,8 @@ bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
 
 bool Base8HourExposureDialogImpl::SaveAs()
 {
+    if (refusalsToShow > 0)
+        return false;
     const QString path = CompletedSavePath(
         q, BOX_TITLE, QFileDialog::getSaveFileName(q, QObject::tr("Save File"), StartFolder(), FILE_FILTER),
         FILE_EXTENSION);
@@ -388,6 +405,8 @@ bool Base8HourExposureDialogImpl::SaveAs()
 
 bool Base8HourExposureDialogImpl::Save()
 {
+    if (refusalsToShow > 0)
+        return false;
     if (currentPath.isEmpty())
         return SaveAs();
     return WriteTo(currentPath);

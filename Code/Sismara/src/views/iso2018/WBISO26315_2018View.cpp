@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -62,9 +64,14 @@ NumberCellDelegate* WBISO26315_2018ViewImpl::CreateNumbers(double minimum, doubl
 {
     auto* numbers = new NumberCellDelegate(minimum, maximum, q);
     // The box waits until the refused edit has ended: shown from within it, the editor losing
-    // its focus to the box would commit the same text again.
+    // its focus to the box would commit the same text again. Meanwhile what a click on Save or
+    // Update would do waits for it too: that click ended the edit as it pressed the button.
+    QObject::connect(numbers, &NumberCellDelegate::Refused, q, [this] { ++refusalsToShow; });
     QObject::connect(numbers, &NumberCellDelegate::Refused, q, &WBISO26315_2018View::OnValueRefused,
                      Qt::QueuedConnection);
+    QObject::connect(
+        numbers, &NumberCellDelegate::Refused, q, [this] { refusalsToShow = std::max(0, refusalsToShow - 1); },
+        Qt::QueuedConnection);
     return numbers;
 }
 

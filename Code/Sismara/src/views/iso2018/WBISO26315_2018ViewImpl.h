@@ -95,6 +95,10 @@ public:
     ISO263152018InputFile::Content Content() const;
     void Apply(const ISO263152018InputFile::Content& content, const QString& path);
     bool AskSavePath(QString* path);
+    // Save (to the view's file, or to one asked for when it has none) and Save As (`askPath`):
+    // refused while a value typed is (Refuses), before any name is asked for. False when
+    // nothing was written.
+    bool Save(bool askPath);
     // Writes the input to path; the path label takes path only when the file was written, so
     // it always names a file the input was read from or saved to. False when it was not.
     bool Write(const QString& path);
@@ -111,6 +115,22 @@ public:
     bool ConfirmDiscard(bool mayStay);
     bool AskToSave(bool mayStay);
     void KeepUnattended();
+    // What the user would lose if the view went now: changes not saved, or a value typed that
+    // a field or cell refuses (it is in no file).
+    bool HoldsUnsaved() const;
+    // Writes the input to a recovery file beside the view's file (for tables never saved, where
+    // tables were saved last; else in the home folder): its path, or empty when none could be
+    // written (each place tried is said in the log). Kept, the input is not offered again.
+    QString KeepInRecoveryFile();
+
+    // ---- Typed values refused
+    // Whether a value typed that the view cannot use stops what would run or write with the
+    // value from before in its place (Update, Save, Save As, the save its questions offer): a
+    // field that refuses its text, said in a box under `title`, naming the field and why, with
+    // `consequence` after it, and the user taken back to the field; or a cell edit refused on
+    // the way (the click that pressed the button ended it), whose own box, which follows, names
+    // the cell.
+    bool Refuses(const QString& title, const QString& consequence);
 
     // ---- Run
     // Whether the model data the run reads is there; without it the notice in the view says
@@ -162,6 +182,8 @@ public:
     // cancelled or failed leaves its cells as the file holds them, so that the exposure keeps
     // its path and its place in the patterns and a plain Save writes the file back unchanged.
     QSet<QString> pathsFromFile;
+    // Cell edits refused whose box has not been shown yet.
+    int refusalsToShow = 0;
     // While a file is read into the tables: the paths of it whose read ended without a
     // recording, not asked for again by the next cell that names them.
     QSet<QString> declined;

@@ -11,6 +11,7 @@
 #include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -26,6 +27,7 @@ namespace quor {
 namespace sismara {
 
 using kel::system::Application;
+using kel::utils::TypedNumberBox;
 
 using namespace iso2018viewdetail;
 
@@ -110,6 +112,34 @@ bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
     return true;
 }
 
+bool WBISO26315_2018ViewImpl::Refuses(const QString& title, const QString& consequence)
+{
+    if (refusalsToShow > 0)
+        return true;
+    // The check that keeps Update from running: the first field of the view that refuses its
+    // text, in its own words.
+    const QString problem = q->InputProblem();
+    if (problem.isEmpty())
+        return false;
+    QMessageBox::critical(q, title, consequence.isEmpty() ? problem : problem + QLatin1Char('\n') + consequence);
+    if (TypedNumberBox* field = TypedNumberBox::FirstRefused(q->Content())) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
+    return true;
+}
+
+bool WBISO26315_2018ViewImpl::Save(bool askPath)
+{
+    // Before a name is asked for: none is of use.
+    if (Refuses(QObject::tr("Save File"), QObject::tr("Nothing was saved.")))
+        return false;
+    QString path = askPath ? QString() : pathLabel->text();
+    if (path.isEmpty() && !AskSavePath(&path))
+        return false;
+    return Write(path);
+}
+
 bool WBISO26315_2018ViewImpl::Write(const QString& path)
 {
     QString error;
@@ -124,22 +154,32 @@ bool WBISO26315_2018ViewImpl::Write(const QString& path)
     return true;
 }
 
+bool WBISO26315_2018ViewImpl::HoldsUnsaved() const
+{
+    return q->IsModified() || refusalsToShow > 0 || !q->InputProblem().isEmpty();
+}
+
 bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
 {
     CommitOpenEditors(q);
-    if (!q->IsModified())
+    // A cell's text refused as it was committed here: its box, which follows, takes the user
+    // back to the cell, and nothing goes meanwhile.
+    if (mayStay && refusalsToShow > 0 && !Application::IsStopUnattended()) {
+        CloseOpenEditors(q);
+        return false;
+    }
+    if (!HoldsUnsaved())
         return true;
     if (!Application::IsStopUnattended()) {
         const bool mayGo = AskToSave(mayStay);
-        if (!Application::IsStopUnattended() || !q->IsModified())
+        if (!Application::IsStopUnattended() || !HoldsUnsaved())
             return mayGo;
     }
     KeepUnattended();
     return true;
 }
 
-// No box here: nobody is there to close one.
-void WBISO26315_2018ViewImpl::KeepUnattended()
+QString WBISO26315_2018ViewImpl::KeepInRecoveryFile()
 {
     const QString untitled = QStringLiteral("ISO 2631-5 2018 tables");
     const QString extension = QStringLiteral(".quoriso");
@@ -157,13 +197,29 @@ void WBISO26315_2018ViewImpl::KeepUnattended()
                       qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(error));
             continue;
         }
-        qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
-                 "in %s.",
-                 qUtf8Printable(QDir::toNativeSeparators(path)));
         // Kept: not offered again while the view goes.
         saved = content;
-        return;
+        return path;
     }
+    return QString();
+}
+
+// No box here: nobody is there to close one.
+void WBISO26315_2018ViewImpl::KeepUnattended()
+{
+    // Taken first: keeping the input does not mend a refused field.
+    const QString refused = q->InputProblem();
+    const QString path = KeepInRecoveryFile();
+    if (path.isEmpty())
+        return;
+    qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
+             "in %s.",
+             qUtf8Printable(QDir::toNativeSeparators(path)));
+    // The file holds the value before the refused text; read later, it must not pass for the one
+    // typed.
+    if (!refused.isEmpty())
+        qWarning("%s The file %s holds the value from before in its place.", qUtf8Printable(refused),
+                 qUtf8Printable(QDir::toNativeSeparators(path)));
 }
 
 bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
@@ -176,9 +232,22 @@ bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
     box.setDefaultButton(QMessageBox::Save);
     const int answer = box.exec();
     if (answer == QMessageBox::Save) {
-        QString path = pathLabel->text();
-        const bool written = (!path.isEmpty() || AskSavePath(&path)) && Write(path);
-        return written || !mayStay;
+        const QString refused = q->InputProblem();
+        if (mayStay || refused.isEmpty())
+            return Save(false) || !mayStay;
+        // The view goes whatever the answer: the value typed cannot be saved, and the view's
+        // own file is not written with the one before it; the rest is kept apart, and where is
+        // said.
+        const QString path = KeepInRecoveryFile();
+        QMessageBox::warning(
+            q, QObject::tr("Save File"),
+            refused + QLatin1Char('\n')
+                + (path.isEmpty()
+                       ? QObject::tr("Nothing was saved, and the exposures, patterns and years could not be kept.")
+                       : QObject::tr("Nothing was saved. The view is closing: its exposures, patterns and years are "
+                                     "kept in \"%1\", with the value from before in that field.")
+                             .arg(QDir::toNativeSeparators(path))));
+        return true;
     }
     if (answer == QMessageBox::Discard) {
         // Asked once: what was discarded is not offered again while the view goes.
@@ -263,23 +332,9 @@ bool WBISO26315_2018View::eventFilter(QObject* watched, QEvent* event)
     return BaseView::eventFilter(watched, event);
 }
 
-void WBISO26315_2018View::OnSaveAsFile()
-{
-    QString path;
-    if (!d->AskSavePath(&path))
-        return;
-    d->Write(path);
-}
+void WBISO26315_2018View::OnSaveAsFile() { d->Save(true); }
 
-void WBISO26315_2018View::OnSaveFile()
-{
-    QString path = d->pathLabel->text();
-    if (path.isEmpty()) {
-        if (!d->AskSavePath(&path))
-            return;
-    }
-    d->Write(path);
-}
+void WBISO26315_2018View::OnSaveFile() { d->Save(false); }
 
 void WBISO26315_2018View::OnOpenFile()
 {

@@ -240,6 +240,8 @@ QString WBISO26315_2018View::GetWeightUnit() const { return d->properties.GetWei
 
 int WBISO26315_2018View::GetYearOfBirth() const { return d->properties.GetYearOfBirth(); }
 
+QString WBISO26315_2018View::GetRefusedInput() const { return InputProblem(); }
+
 QString WBISO26315_2018View::GetRFactorText() const { return d->rFactor->text(); }
 
 QwtPlot* WBISO26315_2018View::GetGraph(const QString& tab, const QString& subTab) const

@@ -136,13 +136,9 @@ bool WBISO26315_2018ViewImpl::CheckModelData()
 
 void WBISO26315_2018View::OnUpdateRelease()
 {
-    // A value typed that a field refuses is said, and nothing runs with the value before it: the
-    // results on show stay.
-    const QString problem = InputProblem();
-    if (!problem.isEmpty()) {
-        QMessageBox::critical(nullptr, INVALID_ARGUMENTS, problem);
+    // Nothing runs with the value before one typed that is refused: the results on show stay.
+    if (d->Refuses(INVALID_ARGUMENTS, QString()))
         return;
-    }
     d->ClearResults();
     d->ShowSegments(!d->properties.GetUseSevereConditions());
     // Looked for again: the data may have been supplied since the view opened.
