@@ -25,6 +25,7 @@
 #include <Utils/TypedNumberBox.h>
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -318,6 +319,127 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"C_Off", C, "Off", true, 1, ""},
                       TypedCase{"German_Whole", GERMAN, "50", true, 50, ""}),
     CaseName);
+
+// ---------------------------------------------------------------------------------------
+// The PSD view's Welch segment length, an editable list: a whole number of samples from 64 to
+// 32768. A text it cannot take is refused on the list as a number field refuses its own, and the
+// view says so on its strip before and after Calculate, the spectra before staying on show,
+// dimmed, with no line in red in their place; chosen back to the periodogram, which reads no
+// segment, the view computes again.
+
+struct SegmentCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    int length; // the length the estimate takes; 0 when the list refuses the text
+    const char* problem; // what the list and the strip say then
+};
+
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
+
+class SegmentLengthTyping : public ::testing::TestWithParam<SegmentCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+QComboBox* SegmentList(QWidget* view)
+{
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->isEditable())
+            return list;
+    return nullptr;
+}
+
+TEST_P(SegmentLengthTyping, TheWelchEstimateUsesTheLengthTypedOrTheListRefusesIt)
+{
+    const SegmentCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    BaseView* view = analysis.psd;
+    analysis.Show(view);
+    ASSERT_TRUE(Settled(view));
+    viewstest::Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    const std::string shownBefore = viewstest::Shown(view);
+    QComboBox* list = SegmentList(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+
+    // Select all, Backspace, the keys, Tab, as over any field.
+    list->setFocus();
+    QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(list->lineEdit(), QString::fromUtf8(c.typed));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(list->currentText(), QString::fromUtf8(c.typed)) << "the text typed stays in the list";
+
+    if (c.length != 0) {
+        EXPECT_TRUE(list->toolTip().isEmpty()) << list->toolTip().toStdString();
+        viewstest::Calculate(view);
+        ASSERT_TRUE(Settled(view));
+        EXPECT_EQ(analysis.file->GetPSDData()->GetSegmentLengthValue(), c.length);
+        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+        EXPECT_NE(viewstest::Shown(view), shownBefore) << "the estimate of the new length is on show";
+        return;
+    }
+    const QString problem = QString::fromUtf8(c.problem);
+    EXPECT_EQ(list->toolTip(), problem);
+    const std::string said =
+        ("Not computed for the current settings: " + problem.left(1).toLower() + problem.mid(1)).toStdString();
+    for (const char* when : {"before Calculate", "after Calculate"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
+        const viewstest::Strip strip = StripOf(view);
+        EXPECT_EQ(strip.text, said + " The values shown are those of the previous settings.");
+        EXPECT_FALSE(strip.compute);
+        EXPECT_EQ(viewstest::Shown(view), shownBefore) << "the spectra before stay on show";
+        EXPECT_EQ(viewstest::NothingLine(view), nullptr) << "no line in red stands for them";
+        viewstest::ExpectDimmed(view, true, when);
+        viewstest::Calculate(view);
+        EXPECT_FALSE(view->IsComputing());
+    }
+    if (std::string(c.name) == "German_Grouped")
+        quortest::GrabEvidence(view, QStringLiteral("psd-view-segment-length-refused"));
+
+    viewstest::Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 0);
+    EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+    EXPECT_TRUE(StripOf(view).compute);
+    viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+}
+
+const char* const SEGMENT_EMPTY = "The Welch segment length is empty: type a number from 64 to 32768.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentLengthTyping,
+    ::testing::Values(
+        SegmentCase{"C_Plain", C, "4096", 4096, ""},
+        SegmentCase{"C_Exponent", C, "1e3", 1000, ""},
+        SegmentCase{"German_Plain", GERMAN, "2048", 2048, ""},
+        SegmentCase{"German_WholeWithAComma", GERMAN, "512,0", 512, ""},
+        SegmentCase{"C_Letters", C, "abc", 0, "The Welch segment length \"abc\" is not a number."},
+        SegmentCase{"German_Letters", GERMAN, "abc", 0, "The Welch segment length \"abc\" is not a number."},
+        SegmentCase{"C_Empty", C, "", 0, SEGMENT_EMPTY},
+        SegmentCase{"German_Empty", GERMAN, "", 0, SEGMENT_EMPTY},
+        // Read either way under German: neither is guessed.
+        SegmentCase{"German_Grouped", GERMAN, "1.024", 0,
+                    "The Welch segment length \"1.024\" could be 1,024 or 1024: type 1024 or 1,024."},
+        SegmentCase{"C_Comma", C, "1,024", 0, "The Welch segment length \"1,024\" is not a number."},
+        SegmentCase{"C_NotWhole", C, "1000.5", 0, "The Welch segment length \"1000.5\" is not a whole number."},
+        SegmentCase{"German_NotWhole", GERMAN, "1000,5", 0,
+                    "The Welch segment length \"1000,5\" is not a whole number."},
+        // One digit that begins no entry of the list (which completes "8" to "8192").
+        SegmentCase{"C_OneDigit", C, "9", 0, "The Welch segment length \"9\" is outside the range 64 to 32768."},
+        SegmentCase{"C_JustBelowTheLeast", C, "63", 0,
+                    "The Welch segment length \"63\" is outside the range 64 to 32768."},
+        SegmentCase{"German_PastTheMost", GERMAN, "99999", 0,
+                    "The Welch segment length \"99999\" is outside the range 64 to 32768."}),
+    [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The ISO 2631-5:2018 year of birth: a whole number within a hundred years of this one.
