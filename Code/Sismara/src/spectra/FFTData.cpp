@@ -75,6 +75,7 @@ public:
     WindowFilterCalculator::FilterWindowType windowType = WindowFilterCalculator::NO_WINDOW;
     int graphStyle = 0;
     ButterworthParameters butterworth;
+    QString bandLimitRefusal;
     std::shared_ptr<KnownBandsStore> known = std::make_shared<KnownBandsStore>();
     SharedSpectrumWorkspaceSPtr workspace;
     std::unique_ptr<ChangeAnnouncer> announcer;
@@ -305,6 +306,19 @@ void FFTData::SetButterworthParameters(const ButterworthParameters& parameters)
     d->butterworth = parameters;
     if (!same)
         d->Announce();
+}
+
+QString FFTData::GetBandLimitRefusal() const
+{
+    return d->bandLimitRefusal;
+}
+
+void FFTData::SetBandLimitRefusal(const QString& refusal)
+{
+    if (refusal == d->bandLimitRefusal)
+        return;
+    d->bandLimitRefusal = refusal;
+    d->Announce();
 }
 
 int FFTData::GetGraphStyle() const

@@ -325,9 +325,12 @@ void BaseView::ShowResultsStanding()
         standing = failed              ? ComputationBanner::Standing::Failed
                    : problem.isEmpty() ? ComputationBanner::Standing::NotComputed
                                        : ComputationBanner::Standing::Refused;
+    // Results of the inputs in use, only a text refused besides them, may be said to be those.
+    const QString previousAre =
+        previous && !problem.isEmpty() && *d->shown == CurrentInputs() ? ValuesInUse() : QString();
     // A view that never had anything to say has no strip to hide.
     if (d->banner || standing != ComputationBanner::Standing::None || previous)
-        d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem);
+        d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem, previousAre);
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -364,6 +367,8 @@ ViewInputs BaseView::Now() const
     const QString problem = InputProblem();
     return problem.isEmpty() ? inputs : inputs.Refused(problem);
 }
+
+QString BaseView::ValuesInUse() const { return QString(); }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 

@@ -5,6 +5,7 @@
 #include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+using kel::utils::TypedNumberBox;
 
 class FFTDataViewImpl
 {
@@ -59,6 +62,10 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     // A value edited and not yet calculated sets the spectra on show aside.
     for (QGroupBox* group : groups)
         FollowInputs(group);
+    // A band-limit field that refuses its text, or takes one again, is said to the weighted
+    // analyses too, which band-limit with the file's FFT data.
+    for (TypedNumberBox* field : groups.first()->findChildren<TypedNumberBox*>())
+        connect(field, &TypedNumberBox::ProblemChanged, this, [this] { PushBandLimitRefusal(); });
 }
 
 FFTDataView::~FFTDataView() = default;
@@ -158,8 +165,20 @@ void FFTDataView::PushParameters()
 void FFTDataView::PushSettings()
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
-    if (const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr())
-        PushCommonParameters(*fft, d->panel);
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    if (!fft)
+        return;
+    PushCommonParameters(*fft, d->panel);
+    PushBandLimitRefusal();
+}
+
+void FFTDataView::PushBandLimitRefusal()
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    if (!fft)
+        return;
+    fft->SetBandLimitRefusal(d->panel.GetBandLimitRefusal());
 }
 
 } // namespace sismara

@@ -6,6 +6,7 @@
 #include "views/plots/SpectrumAxes.h"
 
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -35,6 +36,7 @@ namespace quor {
 namespace sismara {
 
 using namespace spectrumaxes;
+using kel::utils::TypedNumberBox;
 
 namespace {
 
@@ -121,15 +123,6 @@ QString SegmentNotice(const QVector<qint64>& selectedCounts, const QVector<QVect
         .arg(fewest);
 }
 
-// A length the segment field holds while it is typed (nothing, or too few digits) but does not
-// take: a spectrum of it would be none, or one of a few coarse bins.
-QString SegmentLengthNotice()
-{
-    return QStringLiteral("No PSD to show: the Welch segment length must be a whole number of samples from %1 to %2.")
-        .arg(PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT)
-        .arg(PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT);
-}
-
 QComboBox* ListOf(QWidget* group, const QString& key)
 {
     for (QComboBox* list : group->findChildren<QComboBox*>())
@@ -150,6 +143,8 @@ public:
 
     PSDSpectrumPropertiesWidgets panel;
     SpectrumViewFrame frame;
+    // The panel's groups before the PSD parameters: their fields come first on the panel.
+    QList<QGroupBox*> bandAndWindow;
     QComboBox* scalingList = nullptr;
     PSDDataView* view = nullptr;
     // The plots whose frequency axis a curve has fitted (and made linear or from 1 Hz), or an
@@ -283,6 +278,7 @@ PSDDataView::PSDDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     QGroupBox* window = d->panel.CreateFFTParametersGroup();
     QGroupBox* parameters = d->panel.CreatePSDParametersGroup();
     d->frame.Build(this, {butterworth, window, parameters}, BAND_TITLE);
+    d->bandAndWindow = {butterworth, window};
     connect(&d->panel, &PSDSpectrumPropertiesWidgets::PropertyChanged, this, &PSDDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &PSDDataView::UpdateGraphs);
     // A value edited and not yet calculated, also one that does not announce itself to the
@@ -313,6 +309,17 @@ QList<QWidget*> PSDDataView::ResultWidgets() const { return d->frame.Results(); 
 
 ButterworthParameters PSDDataView::GetBandOnShow() const { return BandOf(d->panel); }
 
+QString PSDDataView::InputProblem() const
+{
+    // The first field of the panel that refuses its text, in the panel's order: the band limit,
+    // then the Welch segment length (an editable list, not a number field) before the averaging.
+    for (QGroupBox* group : qAsConst(d->bandAndWindow))
+        if (const TypedNumberBox* refused = TypedNumberBox::FirstRefused(group))
+            return refused->Problem();
+    const QString segment = d->panel.GetSegmentLengthProblem();
+    return segment.isEmpty() ? BaseView::InputProblem() : segment;
+}
+
 QVariantList PSDDataView::OwnInputs() const
 {
     return CommonParameters(d->panel) + QVariantList{d->panel.GetPSDMethod(), d->panel.GetScalingUnit(),
@@ -329,13 +336,11 @@ struct PSDDataView::Request
     int averages = 0;
     int overlap = 0;
     bool welch = false;
-    // A Welch segment length the field holds but does not take: nothing to compute.
-    bool segmentRefused = false;
     // Cut-offs that pass nothing (empty when they are usable): nothing to compute either.
     QString cutoffProblem;
     // Per direction, the samples selected (SelectedSampleCounts).
     QVector<qint64> selected;
-    bool Computes() const { return !segmentRefused && cutoffProblem.isEmpty(); }
+    bool Computes() const { return cutoffProblem.isEmpty(); }
     // Why `spectra`, computed for this request, leave plots empty; empty when they leave none
     // empty for a reason of the request's.
     QString Notice(const QVector<QVector<QPointF>>& spectra) const
@@ -344,7 +349,7 @@ struct PSDDataView::Request
             return QStringLiteral("No PSD to show: ") + cutoffProblem.left(1).toLower() + cutoffProblem.mid(1);
         if (!welch)
             return QString();
-        return segmentRefused ? SegmentLengthNotice() : SegmentNotice(selected, spectra, segment);
+        return SegmentNotice(selected, spectra, segment);
     }
 };
 
@@ -361,11 +366,11 @@ PSDDataView::Request PSDDataView::TakeRequest()
     request.style = psd->GetGraphStyle();
     request.welch = d->panel.GetPSDMethod() == PSDData::WELCH;
     if (request.welch) {
+        // A segment length the list refuses is computed with neither as typed nor as another
+        // length: the view computes nothing while it stands (InputProblem).
         request.segment = d->panel.GetSegmentLength();
         request.averages = d->panel.GetAveraging();
         request.overlap = PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(request.segment, d->panel.GetOverlap());
-        request.segmentRefused = request.segment < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
-                                 request.segment > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT;
     }
     // Cut-offs that pass nothing leave nothing to compute: said instead of drawn.
     request.cutoffProblem = d->panel.GetCutoffProblem();

@@ -33,6 +33,135 @@ namespace {
 // |a - b| x 10^12 at most the smaller magnitude, as qFuzzyCompare for doubles.
 bool FuzzyEqual(double a, double b) { return qFuzzyCompare(a, b) || (a == 0.0 && b == 0.0); }
 
+// What "Add Section" asks: a start and an end time in seconds. Read as every number field of
+// the program reads what is typed (the locale's decimal separator or a point; a spin box took
+// "30,5" as 30, and held an end past the recording at the recording's end). OK keeps the form
+// open on a time it refuses, as every dialog's OK does: a box says what is wrong, the field is
+// marked (pink, its tooltip saying why, as a number field marks itself) and keeps its text, so
+// the user mends it rather than type both times again.
+class SectionForm : public QDialog
+{
+public:
+    SectionForm(QWidget* parent, double duration, double samplingFrequency)
+        : QDialog(parent)
+        , m_Duration(duration)
+        , m_SamplingFrequency(samplingFrequency)
+    {
+        auto* form = new QFormLayout(this);
+        m_Start = new QLineEdit(TypedNumberText(0.0, 3), this);
+        m_End = new QLineEdit(TypedNumberText(std::min(1.0, duration), 3), this);
+        // The start field has the focus when the dialog opens: without its text selected, "5"
+        // typed before "0.000" would give 50 s.
+        auto* selectAll = new SelectAllOnFocus(this);
+        selectAll->Watch(m_Start);
+        selectAll->Watch(m_End);
+        form->addRow(QStringLiteral("Start time (s):"), m_Start);
+        form->addRow(QStringLiteral("End time (s):"), m_End);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+        // Each field says at once whether it can hold its text; what the two say together
+        // (an end after the start, enough samples) is said by OK.
+        for (QLineEdit* field : {m_Start, m_End})
+            connect(field, &QLineEdit::textChanged, this, [this] { MarkFields(); });
+    }
+
+    // The section the times accepted make, as a picked selection's rectangle.
+    QRectF Section() const { return QRectF(m_First, 0.0, m_Last - m_First, 1.0); }
+
+    void accept() override
+    {
+        const Refusal refused = Check();
+        if (refused.field == nullptr) {
+            QDialog::accept();
+            return;
+        }
+        Mark(refused.field, refused.text);
+        QMessageBox::warning(this, refused.title, refused.text);
+        // Back to the field to mend, its text selected, so that what is typed replaces it.
+        activateWindow();
+        refused.field->setFocus();
+        refused.field->selectAll();
+    }
+
+private:
+    struct Refusal
+    {
+        QLineEdit* field = nullptr;
+        QString title;
+        QString text;
+    };
+
+    // Why the start field cannot hold its text; empty when it can, with the time in `seconds`.
+    QString StartProblem(double* seconds) const
+    {
+        if (!ReadTypedNumber(m_Start->text(), seconds))
+            return kel::utils::TypedNumberProblem(QStringLiteral("start time"), m_Start->text());
+        if (*seconds < 0.0)
+            return QStringLiteral("The start time must not be negative.");
+        return QString();
+    }
+
+    QString EndProblem(double* seconds) const
+    {
+        if (!ReadTypedNumber(m_End->text(), seconds))
+            return kel::utils::TypedNumberProblem(QStringLiteral("end time"), m_End->text());
+        if (*seconds > m_Duration)
+            return QStringLiteral("The section ends after the recording, which ends at %1 s.")
+                .arg(TypedNumberText(m_Duration, 3));
+        return QString();
+    }
+
+    // The first refusal of the times typed, on the field to mend (the end, for what the two
+    // times say together: the start is most often where the user wants it); none when the
+    // section can be added, whose times are then kept.
+    Refusal Check()
+    {
+        const QString invalid = QStringLiteral("Invalid Input");
+        double first = 0.0;
+        double last = 0.0;
+        QString problem = StartProblem(&first);
+        if (!problem.isEmpty())
+            return {m_Start, invalid, problem};
+        problem = EndProblem(&last);
+        if (!problem.isEmpty())
+            return {m_End, invalid, problem};
+        if (first >= last)
+            return {m_End, invalid, QStringLiteral("End time must be greater than start time")};
+        // Counted as a drag's selection is (ClampToRecording): 0.102 s to 1.126 s holds 1024
+        // samples at 1000 Hz, as 0 s to 1.024 s does.
+        if (SelectionRule::SampleCount(first, last, m_SamplingFrequency) < SelectionRule::MINIMUM_SAMPLES)
+            return {m_End, QStringLiteral("Selection error"),
+                    QStringLiteral("A wider selection of data with more samples is required.")};
+        m_First = first;
+        m_Last = last;
+        return {};
+    }
+
+    static void Mark(QLineEdit* field, const QString& why)
+    {
+        field->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("QLineEdit { background-color: #ffd6d6; }"));
+        field->setToolTip(why);
+    }
+
+    // Each field marked while it cannot hold its text; an edit ends the mark that OK gave the
+    // two times together.
+    void MarkFields()
+    {
+        double seconds = 0.0;
+        Mark(m_Start, StartProblem(&seconds));
+        Mark(m_End, EndProblem(&seconds));
+    }
+
+    const double m_Duration;
+    const double m_SamplingFrequency;
+    QLineEdit* m_Start = nullptr;
+    QLineEdit* m_End = nullptr;
+    double m_First = 0.0;
+    double m_Last = 0.0;
+};
+
 } // namespace
 
 void RawPageSectionsDialog::OpenSectionsDialog()
@@ -133,61 +262,10 @@ void RawPageSectionsDialog::OnAddClicked()
         return;
     }
     const double duration = d->Duration();
-    QDialog dialog(q);
-    auto* form = new QFormLayout(&dialog);
-    // Read as every number field of the program reads what is typed (the locale's decimal
-    // separator or a point) and refused with a word when it is no number: a spin box took
-    // "30,5" as 30, and held an end past the recording at the recording's end.
-    auto* start = new QLineEdit(TypedNumberText(0.0, 3), &dialog);
-    auto* end = new QLineEdit(TypedNumberText(std::min(1.0, duration), 3), &dialog);
-    // The start field has the focus when the dialog opens: without its text selected, "5"
-    // typed before "0.000" would give 50 s.
-    auto* selectAll = new SelectAllOnFocus(&dialog);
-    selectAll->Watch(start);
-    selectAll->Watch(end);
-    form->addRow(QStringLiteral("Start time (s):"), start);
-    form->addRow(QStringLiteral("End time (s):"), end);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    SectionForm form(q, duration, d->samplingFrequency);
+    if (form.exec() != QDialog::Accepted)
         return;
-    const auto refuse = [this](const QString& text) {
-        QMessageBox::warning(q, QStringLiteral("Invalid Input"), text);
-    };
-    double first = 0.0;
-    double last = 0.0;
-    if (!ReadTypedNumber(start->text(), &first)) {
-        refuse(QStringLiteral("The start time \"%1\" is not a number.").arg(start->text()));
-        return;
-    }
-    if (!ReadTypedNumber(end->text(), &last)) {
-        refuse(QStringLiteral("The end time \"%1\" is not a number.").arg(end->text()));
-        return;
-    }
-    if (first < 0.0) {
-        refuse(QStringLiteral("The start time must not be negative."));
-        return;
-    }
-    if (last > duration) {
-        refuse(QStringLiteral("The section ends after the recording, which ends at %1 s.")
-                   .arg(TypedNumberText(duration, 3)));
-        return;
-    }
-    if (first >= last) {
-        refuse(QStringLiteral("End time must be greater than start time"));
-        return;
-    }
-    const QRectF rect(first, 0.0, last - first, 1.0);
-    // Counted as a drag's selection is (ClampToRecording): 0.102 s to 1.126 s holds 1024 samples
-    // at 1000 Hz, as 0 s to 1.024 s does.
-    if (SelectionRule::SampleCount(first, last, d->samplingFrequency) < SelectionRule::MINIMUM_SAMPLES) {
-        QMessageBox::warning(q, QStringLiteral("Selection error"),
-                             QStringLiteral("A wider selection of data with more samples is required."));
-        return;
-    }
-    q->RawDataWasPicked(rect);
+    q->RawDataWasPicked(form.Section());
 }
 
 } // namespace sismara

@@ -21,7 +21,8 @@ public:
     void FillSectionsTable();
     void OnDeleteSectionClicked(const QModelIndex& index);
     void RemoveSectionRow(int row);
-    // "Add Section": asks for the section's times and adds it as a picked selection.
+    // "Add Section": asks for the section's times, until they make a section or the user
+    // cancels, and adds it as a picked selection.
     void OnAddClicked();
 };
 

@@ -64,6 +64,19 @@ QString NothingWithBand(const QString& problem)
            problem.mid(1);
 }
 
+// Why a band-limit field of the FFT view refuses its text, as this view says it, naming that
+// view's field ('The FFT Data View's low cut-off "1,5" is not a number.'); empty while none does.
+QString BandLimitRefusal(const FileAnalysisDataSPtr& file)
+{
+    const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
+    const QString refusal = fft ? fft->GetBandLimitRefusal() : QString();
+    // A field's refusal names the field first: "The low cut-off ...".
+    const QString the = QStringLiteral("The ");
+    if (!refusal.startsWith(the))
+        return refusal;
+    return QStringLiteral("The %1's %2").arg(BaseView::FFT_DATA_VIEW, refusal.mid(the.size()));
+}
+
 } // namespace
 
 class WeightedAccelerometerBasedViewImpl
@@ -391,7 +404,23 @@ double WeightedAccelerometerBasedView::GetWindowLength() const
 QString WeightedAccelerometerBasedView::InputProblem() const
 {
     const QString problem = d->WindowLengthProblem();
-    return problem.isEmpty() ? BaseView::InputProblem() : problem;
+    const QString own = problem.isEmpty() ? BaseView::InputProblem() : problem;
+    // Then the FFT view's band limit, which the analysis computes with: a field there that
+    // refuses its text leaves the band limit before it in use, and the view waits on the field
+    // as on one of its own rather than compute anything new.
+    return own.isEmpty() ? BandLimitRefusal(GetFileAnalysisData()) : own;
+}
+
+QString WeightedAccelerometerBasedView::ValuesInUse() const
+{
+    const FileAnalysisDataSPtr file = GetFileAnalysisData();
+    const QString refusal = BandLimitRefusal(file);
+    if (refusal.isEmpty() || InputProblem() != refusal)
+        return QString();
+    const ButterworthParameters band = file->GetFFTData()->GetButterworthParameters();
+    return QStringLiteral("the %1's band limit in use, order %2 from %3 Hz to %4 Hz")
+        .arg(FFT_DATA_VIEW, TypedNumberText(band.order), TypedNumberText(band.lowCutOff),
+             TypedNumberText(band.highCutOff));
 }
 
 QWidget* WeightedAccelerometerBasedView::GetDirectionGraph(int direction) const

@@ -1,5 +1,5 @@
 // A spectrum view that shows nothing and says why in its red line (a Welch segment longer than
-// the selected samples, a segment length its field does not take, cut-offs that pass no band):
+// the selected samples, cut-offs that pass no band):
 // the report of the analysis, in every format, says the view's sentence where the spectrum's
 // picture would be, in each direction, and pictures no empty plot in its place; the settings
 // above it are those the view shows, its band limit as typed, not the last band that passed
@@ -73,11 +73,6 @@ const ReasonCase REASONS[] = {
          analysis.Select(1.0, 8.49);
          analysis.Show(analysis.psd);
          WelchSegment(analysis.psd, QStringLiteral("8192"));
-     }},
-    {"WelchSegmentLengthTheFieldDoesNotTake", false,
-     [](viewstest::Analysis& analysis) {
-         analysis.SelectAndShow(analysis.psd);
-         WelchSegment(analysis.psd, QStringLiteral("8"));
      }},
     {"PsdCutoffsThatPassNoBand", false,
      [](viewstest::Analysis& analysis) {

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -479,15 +480,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, RemovalOnEveryPageTest,
 
 // Start and end typed into the form of "Add Section" as a user types them, under the user's
 // locale, then OK: a section added on every page, holding the samples counted as a drag's are
-// (one rule, whatever the start), or a box that says why not, and nothing added.
+// (one rule, whatever the start); or a box that says why not, and the form still open with both
+// times as typed and the field to mend marked, its tooltip saying why, the focus in it with its
+// text selected; the time typed over it, Return adds the section.
 struct TypedCase
 {
     const char* name;
     const char* start;
     const char* end;
     const char* locale; // the user's; empty for the test's own (English)
-    const char* title;  // of the box shown; empty when the section is added
+    const char* title;  // of the box shown; empty when the section is added at once
     const char* text;
+    int marked;         // the field marked then: 1 the start, 2 the end
+    const char* mend;   // typed over it
     double left, right; // the section added
     int samples;        // the samples of it that every analysis reads
 };
@@ -503,13 +508,22 @@ private:
     const QLocale m_Locale; // the default before the case
 };
 
-TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
+// Whether a time field of the form is marked as refusing its text, and why.
+bool Marked(const QLineEdit* field) { return field->styleSheet().contains(QStringLiteral("#ffd6d6")); }
+
+TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplainsAndKeepsTheFormToMend)
 {
     const TypedCase& c = GetParam();
     QLocale::setDefault(c.locale[0] == '\0' ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(c.locale));
+    const bool refused = c.title[0] != '\0';
     ManageButton(page)->click();
     QList<BoxRecord> boxes;
     int forms = 0;
+    // The form as it stands when it shows again after the box.
+    QStringList kept;
+    QList<bool> marks;
+    QStringList tips;
+    bool readyToMend = false;
     quortest::ModalAnswerer answerer([&](QWidget* modal) {
         if (qobject_cast<QMessageBox*>(modal) != nullptr) {
             RecordAndClose(boxes)(modal);
@@ -518,61 +532,98 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplains)
         ++forms;
         const QList<QLineEdit*> fields = modal->findChildren<QLineEdit*>();
         ASSERT_EQ(fields.size(), 2);
-        // Start, then end, typed as a user would.
-        for (int i = 0; i < 2; ++i) {
-            fields[i]->selectAll();
-            QTest::keyClicks(fields[i], QString::fromLatin1(i == 0 ? c.start : c.end));
-        }
-        if (forms == 1)
+        if (forms == 1) {
+            // Start, then end, typed as a user would.
+            for (int i = 0; i < 2; ++i) {
+                fields[i]->selectAll();
+                QTest::keyClick(fields[i], Qt::Key_Backspace);
+                QTest::keyClicks(fields[i], QString::fromUtf8(i == 0 ? c.start : c.end));
+            }
             quortest::GrabEvidence(modal, QStringLiteral("numeric-selection"));
-        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            // Clicked once this answer has returned: the box it may raise is the answerer's to
+            // answer next, which it cannot from within this answer.
+            QPushButton* ok = modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            return;
+        }
+        for (QLineEdit* field : fields) {
+            kept << field->text();
+            marks << Marked(field);
+            tips << field->toolTip();
+        }
+        QLineEdit* toMend = fields[std::max(0, c.marked - 1)];
+        readyToMend = QUOR_EVENTUALLY(toMend->hasFocus() && toMend->selectedText() == toMend->text(),
+                                      QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                  : "no widget",
+                                      30000);
+        if (std::string(c.name) == "AGroupedThousandUnderGerman")
+            quortest::GrabEvidence(modal, QStringLiteral("add-section-start-refused"));
+        QTest::keyClicks(toMend, QString::fromUtf8(c.mend));
+        QTimer::singleShot(0, toMend, [toMend] { QTest::keyClick(toMend, Qt::Key_Return); });
     });
     DialogButton(page, QStringLiteral("Add Section"))->click();
     QTest::qWait(50);
-    EXPECT_EQ(forms, 1);
-    if (c.title[0] == '\0') {
+    if (!refused) {
+        EXPECT_EQ(forms, 1);
         EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
-        for (int direction = 1; direction <= 3; ++direction) {
-            ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 1) << direction;
-            EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.left, 0.0, c.right - c.left, 1.0));
-            EXPECT_EQ(view->GetRawViewData(direction)->GetSelectedSampleCount(), c.samples) << direction;
-        }
-        EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.left, 'f', 3)}));
     } else {
+        EXPECT_EQ(forms, 2) << "the form stays open";
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, QString::fromLatin1(c.title));
         EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.text));
-        EXPECT_TRUE(page->GetSelections().isEmpty());
-        EXPECT_EQ(SectionsTable(page)->model()->rowCount(), 0);
+        EXPECT_EQ(kept, QStringList({QString::fromUtf8(c.start), QString::fromUtf8(c.end)})) << "both times kept";
+        for (int i = 0; i < marks.size(); ++i) {
+            const bool marked = i + 1 == c.marked;
+            EXPECT_EQ(marks[i], marked) << "field " << i + 1;
+            EXPECT_EQ(tips[i], marked ? QString::fromUtf8(c.text) : QString()) << "field " << i + 1;
+        }
+        EXPECT_TRUE(readyToMend) << "the focus in the field to mend, its text selected";
     }
+    for (int direction = 1; direction <= 3; ++direction) {
+        ASSERT_EQ(view->GetPage(direction)->GetSelections().size(), 1) << direction;
+        EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.left, 0.0, c.right - c.left, 1.0));
+        EXPECT_EQ(view->GetRawViewData(direction)->GetSelectedSampleCount(), c.samples) << direction;
+    }
+    EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.left, 'f', 3)}));
 }
 
 const char* const INVALID = "Invalid Input";
 const char* const TOO_FEW = "A wider selection of data with more samples is required.";
+const char* const AT_ONCE = "";
 
 INSTANTIATE_TEST_SUITE_P(
     Times, TypedSelectionTest,
     ::testing::Values(
-        TypedCase{"TenToTwelveAndAHalf", "10.000", "12.500", "", "", "", 10.0, 12.5, 2500},
-        TypedCase{"EndBeforeStart", "5.000", "4.000", "", INVALID, "End time must be greater than start time", 0.0, 0.0, 0},
-        TypedCase{"EndAtStart", "4.000", "4.000", "", INVALID, "End time must be greater than start time", 0.0, 0.0, 0},
-        TypedCase{"HalfASecond", "1.000", "1.500", "", "Selection error", TOO_FEW, 0.0, 0.0, 0},
+        TypedCase{"TenToTwelveAndAHalf", "10.000", "12.500", "", AT_ONCE, "", 0, "", 10.0, 12.5, 2500},
+        TypedCase{"EndBeforeStart", "5.000", "4.000", "", INVALID, "End time must be greater than start time", 2, "10",
+                  5.0, 10.0, 5000},
+        TypedCase{"EndAtStart", "4.000", "4.000", "", INVALID, "End time must be greater than start time", 2, "6", 4.0,
+                  6.0, 2000},
+        TypedCase{"HalfASecond", "1.000", "1.500", "", "Selection error", TOO_FEW, 2, "2.5", 1.0, 2.5, 1500},
         // 1024 samples wherever they start: 1.126 - 0.102 is 1023.9999999999998 ms in doubles,
         // and 2.002 s x 1000 is 2001.9999999999998 (the 2002nd sample, not the 2001st).
-        TypedCase{"ExactlyTheFewestFromZero", "0", "1.024", "", "", "", 0.0, 1.024, 1024},
-        TypedCase{"ExactlyTheFewestFromATenthOfASecond", "0.102", "1.126", "", "", "", 0.102, 1.126, 1024},
-        TypedCase{"ExactlyTheFewestEndingAtAnOddProduct", "0.978", "2.002", "", "", "", 0.978, 2.002, 1024},
-        TypedCase{"OneSampleTooFew", "0.102", "1.125", "", "Selection error", TOO_FEW, 0.0, 0.0, 0},
+        TypedCase{"ExactlyTheFewestFromZero", "0", "1.024", "", AT_ONCE, "", 0, "", 0.0, 1.024, 1024},
+        TypedCase{"ExactlyTheFewestFromATenthOfASecond", "0.102", "1.126", "", AT_ONCE, "", 0, "", 0.102, 1.126, 1024},
+        TypedCase{"ExactlyTheFewestEndingAtAnOddProduct", "0.978", "2.002", "", AT_ONCE, "", 0, "", 0.978, 2.002,
+                  1024},
+        TypedCase{"OneSampleTooFew", "0.102", "1.125", "", "Selection error", TOO_FEW, 2, "1.126", 0.102, 1.126, 1024},
         // A comma under English is no decimal separator, and never cut off: 30,5 is not 30.
-        TypedCase{"ACommaUnderEnglish", "30,5", "40", "", INVALID, "The start time \"30,5\" is not a number.", 0.0, 0.0, 0},
-        TypedCase{"ACommaUnderGerman", "30,5", "40", "de_DE", "", "", 30.5, 40.0, 9500},
-        TypedCase{"APointUnderGerman", "30.5", "40", "de_DE", "", "", 30.5, 40.0, 9500},
-        TypedCase{"NotANumber", "10", "twelve", "", INVALID, "The end time \"twelve\" is not a number.", 0.0, 0.0, 0},
-        TypedCase{"ANegativeStart", "-1", "10", "", INVALID, "The start time must not be negative.", 0.0, 0.0, 0},
+        TypedCase{"ACommaUnderEnglish", "30,5", "40", "", INVALID, "The start time \"30,5\" is not a number.", 1,
+                  "30.5", 30.5, 40.0, 9500},
+        TypedCase{"ACommaUnderGerman", "30,5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
+        TypedCase{"APointUnderGerman", "30.5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
+        // A thousand grouped with a point under German is 1 or 1000: neither is guessed.
+        TypedCase{"AGroupedThousandUnderGerman", "1.000", "40", "de_DE", INVALID,
+                  "The start time \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.", 1, "1", 1.0, 40.0, 39000},
+        TypedCase{"NotANumber", "10", "twelve", "", INVALID, "The end time \"twelve\" is not a number.", 2, "12", 10.0,
+                  12.0, 2000},
+        TypedCase{"AnEmptyEnd", "10", "", "", INVALID, "The end time is empty.", 2, "20", 10.0, 20.0, 10000},
+        TypedCase{"ANegativeStart", "-1", "10", "", INVALID, "The start time must not be negative.", 1, "0", 0.0, 10.0,
+                  10000},
         // The recording is 60 s long: the end past it is named as such.
         TypedCase{"AnEndPastTheRecording", "50", "99", "", INVALID,
-                  "The section ends after the recording, which ends at 60.000 s.", 0.0, 0.0, 0},
-        TypedCase{"AnEndAtTheRecordingsEnd", "50", "60", "", "", "", 50.0, 60.0, 10000}),
+                  "The section ends after the recording, which ends at 60.000 s.", 2, "60", 50.0, 60.0, 10000},
+        TypedCase{"AnEndAtTheRecordingsEnd", "50", "60", "", AT_ONCE, "", 0, "", 50.0, 60.0, 10000}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
 // Typed as a user does, into whatever field has the focus, Tab between them: each field's

@@ -302,7 +302,7 @@ private slots:
         QTest::keyClicks(segment, QStringLiteral("ab"));
         QCOMPARE(segment->text(), QStringLiteral("2000ab"));
         QCOMPARE(psd.panel.GetSegmentLength(), 0);
-        QVERIFY(psd.SegmentLength()->toolTip().contains(QStringLiteral("\"2000ab\" is not a whole number")));
+        QCOMPARE(psd.SegmentLength()->toolTip(), QStringLiteral("The Welch segment length \"2000ab\" is not a number."));
         segment->selectAll();
         QTest::keyClick(segment, Qt::Key_Backspace);
         QCOMPARE(psd.panel.GetSegmentLength(), 0);

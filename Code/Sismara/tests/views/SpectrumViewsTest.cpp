@@ -709,66 +709,6 @@ TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurveA
     EXPECT_EQ(boxes, 0);
 }
 
-// The segment length field takes whole numbers from 64 to 32768 samples, but while it is
-// being typed it may hold less, or nothing. Calculate with such a length draws no spectrum
-// from it and says so in the view, without a box; a length that can work brings the plots
-// back and the line goes.
-struct SegmentFieldCase
-{
-    const char* name;
-    const char* typed;
-};
-
-void PrintTo(const SegmentFieldCase& c, std::ostream* os) { *os << c.name; }
-
-class PsdSegmentFieldTest : public SpectrumViewsTest, public ::testing::WithParamInterface<SegmentFieldCase>
-{
-};
-
-TEST_P(PsdSegmentFieldTest, ALengthTheFieldDoesNotTakeDrawsNothingAndSaysWhy)
-{
-    const SegmentFieldCase& c = GetParam();
-    Analysis analysis;
-    analysis.SelectAndShow(analysis.psd);
-    QWidget* view = analysis.psd;
-    int boxes = 0;
-    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
-        ++boxes;
-        modal->close();
-    });
-    Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
-    Calculate(view);
-    ASSERT_TRUE(Bars(Plot(view, 1)));
-    ASSERT_EQ(Notice(view), nullptr);
-
-    TypeSegmentLength(view, QString::fromLatin1(c.typed));
-    Calculate(view);
-    for (int direction = 1; direction <= 3; ++direction) {
-        EXPECT_FALSE(Bars(Plot(view, direction))) << direction;
-        EXPECT_TRUE(BlankCanvas(Plot(view, direction))) << direction;
-    }
-    QLabel* notice = Notice(view);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), QStringLiteral("No PSD to show: the Welch segment length must be a whole number of "
-                                             "samples from 64 to 32768."));
-    quortest::GrabEvidence(view, QStringLiteral("psd-view-segment-%1").arg(QString::fromLatin1(c.name)));
-
-    TypeSegmentLength(view, QStringLiteral("512"));
-    Calculate(view);
-    EXPECT_TRUE(Bars(Plot(view, 1)));
-    EXPECT_FALSE(notice->isVisible());
-    QTest::qWait(50);
-    EXPECT_EQ(boxes, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Typed, PsdSegmentFieldTest,
-                         ::testing::Values(SegmentFieldCase{"Cleared", ""}, SegmentFieldCase{"OneDigit", "8"},
-                                           SegmentFieldCase{"JustBelowTheLeast", "63"}),
-                         [](const ::testing::TestParamInfo<SegmentFieldCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
 // A band limit whose low cut-off is at or above the high one passes nothing: the FFT view once
 // drew a flat zero line without a word. Calculate draws nothing, the view says why, and the
 // band limit is handed to the file as typed (the weighted analyses read the FFT view's, and say

@@ -15,22 +15,30 @@
 #include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
+#include <Sismara/views/HAACGIHView.h>
+#include <Sismara/views/HAISO53491View.h>
 #include <Sismara/views/ISO263152018PropertiesWidgets.h>
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
 #include <Sismara/views/TabInterface.h>
+#include <Sismara/views/WBACGIHView.h>
+#include <Sismara/views/WBBS6841View.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Sismara/views/WBISO2631_1View.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -320,6 +328,127 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // ---------------------------------------------------------------------------------------
+// The PSD view's Welch segment length, an editable list: a whole number of samples from 64 to
+// 32768. A text it cannot take is refused on the list as a number field refuses its own, and the
+// view says so on its strip before and after Calculate, the spectra before staying on show,
+// dimmed, with no line in red in their place; chosen back to the periodogram, which reads no
+// segment, the view computes again.
+
+struct SegmentCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    int length; // the length the estimate takes; 0 when the list refuses the text
+    const char* problem; // what the list and the strip say then
+};
+
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
+
+class SegmentLengthTyping : public ::testing::TestWithParam<SegmentCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+QComboBox* SegmentList(QWidget* view)
+{
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        if (list->isEditable())
+            return list;
+    return nullptr;
+}
+
+TEST_P(SegmentLengthTyping, TheWelchEstimateUsesTheLengthTypedOrTheListRefusesIt)
+{
+    const SegmentCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    BaseView* view = analysis.psd;
+    analysis.Show(view);
+    ASSERT_TRUE(Settled(view));
+    viewstest::Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+    viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    const std::string shownBefore = viewstest::Shown(view);
+    QComboBox* list = SegmentList(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+
+    // Select all, Backspace, the keys, Tab, as over any field.
+    list->setFocus();
+    QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(list->lineEdit(), QString::fromUtf8(c.typed));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(list->currentText(), QString::fromUtf8(c.typed)) << "the text typed stays in the list";
+
+    if (c.length != 0) {
+        EXPECT_TRUE(list->toolTip().isEmpty()) << list->toolTip().toStdString();
+        viewstest::Calculate(view);
+        ASSERT_TRUE(Settled(view));
+        EXPECT_EQ(analysis.file->GetPSDData()->GetSegmentLengthValue(), c.length);
+        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+        EXPECT_NE(viewstest::Shown(view), shownBefore) << "the estimate of the new length is on show";
+        return;
+    }
+    const QString problem = QString::fromUtf8(c.problem);
+    EXPECT_EQ(list->toolTip(), problem);
+    const std::string said =
+        ("Not computed for the current settings: " + problem.left(1).toLower() + problem.mid(1)).toStdString();
+    for (const char* when : {"before Calculate", "after Calculate"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
+        const viewstest::Strip strip = StripOf(view);
+        EXPECT_EQ(strip.text, said + " The values shown are those of the previous settings.");
+        EXPECT_FALSE(strip.compute);
+        EXPECT_EQ(viewstest::Shown(view), shownBefore) << "the spectra before stay on show";
+        EXPECT_EQ(viewstest::NothingLine(view), nullptr) << "no line in red stands for them";
+        viewstest::ExpectDimmed(view, true, when);
+        viewstest::Calculate(view);
+        EXPECT_FALSE(view->IsComputing());
+    }
+    if (std::string(c.name) == "German_Grouped")
+        quortest::GrabEvidence(view, QStringLiteral("psd-view-segment-length-refused"));
+
+    viewstest::Choose(view, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 0);
+    EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+    EXPECT_TRUE(StripOf(view).compute);
+    viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+}
+
+const char* const SEGMENT_EMPTY = "The Welch segment length is empty: type a number from 64 to 32768.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentLengthTyping,
+    ::testing::Values(
+        SegmentCase{"C_Plain", C, "4096", 4096, ""},
+        SegmentCase{"C_Exponent", C, "1e3", 1000, ""},
+        SegmentCase{"German_Plain", GERMAN, "2048", 2048, ""},
+        SegmentCase{"German_WholeWithAComma", GERMAN, "512,0", 512, ""},
+        SegmentCase{"C_Letters", C, "abc", 0, "The Welch segment length \"abc\" is not a number."},
+        SegmentCase{"German_Letters", GERMAN, "abc", 0, "The Welch segment length \"abc\" is not a number."},
+        SegmentCase{"C_Empty", C, "", 0, SEGMENT_EMPTY},
+        SegmentCase{"German_Empty", GERMAN, "", 0, SEGMENT_EMPTY},
+        // Read either way under German: neither is guessed.
+        SegmentCase{"German_Grouped", GERMAN, "1.024", 0,
+                    "The Welch segment length \"1.024\" could be 1,024 or 1024: type 1024 or 1,024."},
+        SegmentCase{"C_Comma", C, "1,024", 0, "The Welch segment length \"1,024\" is not a number."},
+        SegmentCase{"C_NotWhole", C, "1000.5", 0, "The Welch segment length \"1000.5\" is not a whole number."},
+        SegmentCase{"German_NotWhole", GERMAN, "1000,5", 0,
+                    "The Welch segment length \"1000,5\" is not a whole number."},
+        // One digit that begins no entry of the list (which completes "8" to "8192").
+        SegmentCase{"C_OneDigit", C, "9", 0, "The Welch segment length \"9\" is outside the range 64 to 32768."},
+        SegmentCase{"C_JustBelowTheLeast", C, "63", 0,
+                    "The Welch segment length \"63\" is outside the range 64 to 32768."},
+        SegmentCase{"German_PastTheMost", GERMAN, "99999", 0,
+                    "The Welch segment length \"99999\" is outside the range 64 to 32768."}),
+    [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // The ISO 2631-5:2018 year of birth: a whole number within a hundred years of this one.
 
 class YearOfBirthTyping : public ::testing::TestWithParam<TypedCase>
@@ -525,9 +654,151 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // ---------------------------------------------------------------------------------------
+// The weighted-acceleration views band-limit with the FFT view's band limit. While a field of it
+// there refuses its text, each computes nothing new, not even when it comes to the front: its
+// values stay, dimmed, and its strip names the FFT view's field and why, and says that the
+// values are those of the band limit in use, as a report is refused with it. Once the field takes
+// a value again, each computes with it as before.
+
+struct BandRefusalCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* key; // the field's settings key ends with it
+    const char* typed;
+    const char* refusal; // the strip's words after "the FFT Data View's "
+    const char* inUse; // the band limit in use, as the strip says it
+    const char* mended; // typed next, which the field takes
+};
+
+void PrintTo(const BandRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedViewsOnARefusedBand : public ::testing::TestWithParam<BandRefusalCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+template <class View>
+WeightedAccelerometerBasedView* OpenBeside(Analysis& analysis, const char* title)
+{
+    auto* view = analysis.host.Open(new View(QString::fromLatin1(title), analysis.file, nullptr));
+    view->OnNewFileOpened(analysis.file);
+    return view;
+}
+
+TEST_P(WeightedViewsOnARefusedBand, EachSaysWhichFieldItWaitsOnWithTheValuesOfTheBandInUse)
+{
+    const BandRefusalCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    const QList<WeightedAccelerometerBasedView*> views{
+        analysis.iso, OpenBeside<WBBS6841View>(analysis, "BS 6841"), OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
+        OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"), OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+    std::vector<std::string> before;
+    for (WeightedAccelerometerBasedView* view : views) {
+        analysis.Show(view);
+        // A window length of their own: a setting on show, which the band limit leaves as it is.
+        auto* window = view->findChild<QLineEdit*>();
+        ASSERT_NE(window, nullptr);
+        window->setFocus();
+        QTest::keyClicks(window, QStringLiteral("2"));
+        ASSERT_TRUE(QUOR_EVENTUALLY(view->GetWindowLength() == 2.0 && view->IsCurrent() && !view->IsComputing(),
+                                    viewstest::StateOf(view), 60000))
+            << view->GetTitle().toStdString();
+        before.push_back(viewstest::Shown(view));
+    }
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    TypedNumberBox* field = viewstest::Cutoff(analysis.fft, QString::fromLatin1(c.key));
+    ASSERT_NE(field, nullptr);
+
+    TypeOver(field, QString::fromUtf8(c.typed));
+    ASSERT_FALSE(field->Problem().isEmpty());
+    const std::string said = "Not computed for the current settings: the FFT Data View's " + std::string(c.refusal);
+    for (int i = 0; i < views.size(); ++i) {
+        WeightedAccelerometerBasedView* view = views[i];
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        // On show behind the FFT view, then brought to the front: nothing computes either way.
+        for (const char* where : {"behind", "in front"}) {
+            SCOPED_TRACE(where);
+            if (std::string(where) == "in front")
+                analysis.Show(view);
+            EXPECT_FALSE(view->IsComputing());
+            EXPECT_FALSE(view->IsCurrent());
+            EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
+            const viewstest::Strip strip = StripOf(view);
+            EXPECT_EQ(strip.text, said + " The values shown are those of the FFT Data View's band limit in use, " +
+                                      c.inUse + ".");
+            EXPECT_FALSE(strip.compute);
+            EXPECT_EQ(viewstest::Shown(view), before[i]) << "the values before stay on show";
+        }
+        viewstest::ExpectDimmed(view, true, c.name);
+        if (i == 0 && std::string(c.name) == "German_High_Grouped")
+            quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-view-fft-cutoff-refused"));
+    }
+
+    analysis.Show(analysis.fft);
+    TypeOver(field, QString::fromUtf8(c.mended));
+    ASSERT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+    for (int i = 0; i < views.size(); ++i) {
+        WeightedAccelerometerBasedView* view = views[i];
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+        EXPECT_TRUE(StripOf(view).compute);
+        analysis.Show(view);
+        ASSERT_TRUE(Settled(view));
+        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+        EXPECT_NE(viewstest::Shown(view), before[i]) << "the values of the band limit mended are on show";
+        viewstest::ExpectDimmed(view, false, c.name);
+    }
+}
+
+// Values computed with a band limit before the one in use (a high cut-off taken in the FFT view
+// and not yet computed) are not said to be those of the band limit in use once a field there
+// refuses its text: they are those of the previous settings.
+TEST(WeightedViewOnARefusedBand, ValuesOfAnEarlierBandAreNotSaidToBeOfTheOneInUse)
+{
+    quortest::TestEnvironment::ClearSettings();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(C);
+    Analysis analysis;
+    analysis.Show(analysis.iso);
+    ASSERT_TRUE(Settled(analysis.iso));
+    const std::string before = viewstest::Shown(analysis.iso);
+    analysis.Show(analysis.fft);
+    TypeOver(viewstest::HighCutoff(analysis.fft), QStringLiteral("100"));
+    ASSERT_EQ(analysis.file->GetFFTData()->GetButterworthParameters().highCutOff, 100.0);
+    EXPECT_EQ(StripOf(analysis.iso).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+
+    TypeOver(viewstest::LowCutoff(analysis.fft), QStringLiteral("1,5"));
+    const std::string said =
+        "Not computed for the current settings: the FFT Data View's low cut-off \"1,5\" is not a number.";
+    EXPECT_EQ(analysis.iso->WhyResultsNotCurrent().toStdString(), said);
+    EXPECT_EQ(StripOf(analysis.iso).text, said + " The values shown are those of the previous settings.");
+    analysis.Show(analysis.iso);
+    EXPECT_FALSE(analysis.iso->IsComputing());
+    EXPECT_EQ(viewstest::Shown(analysis.iso), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeightedViewsOnARefusedBand,
+    ::testing::Values(
+        BandRefusalCase{"C_Low_Comma", C, "LowCutoff", "1,5", "low cut-off \"1,5\" is not a number.",
+                        "order 2 from 0.1 Hz to 500 Hz", "1.5"},
+        BandRefusalCase{"German_High_Grouped", GERMAN, "HighCutoff", "1.000",
+                        "high cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.",
+                        "order 2 from 0,1 Hz to 500 Hz", "100"},
+        BandRefusalCase{"German_Order_NotWhole", GERMAN, "FilterOrder", "1,5",
+                        "filter order \"1,5\" is not a whole number.", "order 2 from 0,1 Hz to 500 Hz", "4"}),
+    [](const ::testing::TestParamInfo<BandRefusalCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // The ISO 2631-1 values of the sine fixture after a low cut-off typed into the FFT view: those of
-// the cut-off meant, or, for a text the field refuses, those of the band limit in use, never those
-// of another number made of the text (15 Hz from "1,5").
+// the cut-off meant, or, for a text the field refuses, those of the band limit in use, computed
+// before the text was typed (the view computes nothing while it waits on the field, and says
+// so), never those of another number made of the text (15 Hz from "1,5").
 
 using Summaries = QMap<QString, QMap<int, double>>;
 
@@ -548,9 +819,11 @@ protected:
 };
 
 // The summaries of the ISO 2631-1 view after `typed` into the FFT view's low cut-off under
-// `language`, then Calculate, then the ISO 2631-1 view shown.
-Summaries IsoAfterLowCutoff(QLocale::Language language, const QString& typed,
-                                                QString* refusal = nullptr)
+// `language`, then Calculate, then the ISO 2631-1 view shown; what the FFT view and the ISO
+// 2631-1 view say of their results in `refusal` and `waits`, and the rows of its history in
+// `rows`.
+Summaries IsoAfterLowCutoff(QLocale::Language language, const QString& typed, QString* refusal = nullptr,
+                            QString* waits = nullptr, int* rows = nullptr)
 {
     const LocaleScope locale(language);
     Analysis analysis;
@@ -564,8 +837,16 @@ Summaries IsoAfterLowCutoff(QLocale::Language language, const QString& typed,
     viewstest::Calculate(analysis.fft);
     if (refusal != nullptr)
         *refusal = analysis.fft->WhyResultsNotCurrent();
+    // Computed on the window's thread as it comes to the front, or not at all.
     analysis.Show(analysis.iso);
-    EXPECT_TRUE(Settled(analysis.iso));
+    EXPECT_FALSE(analysis.iso->IsComputing());
+    if (waits != nullptr)
+        *waits = analysis.iso->WhyResultsNotCurrent();
+    if (rows != nullptr) {
+        auto* history = analysis.iso->findChild<QTableView*>();
+        EXPECT_NE(history, nullptr);
+        *rows = history != nullptr ? history->model()->rowCount() : -1;
+    }
     return analysis.iso->GetWeightedAccelerationSummaries()->GetSummaries();
 }
 
@@ -580,17 +861,20 @@ TEST_P(SineLowCutoff, TheIsoValuesAreThoseOfTheCutoffMeant)
     ASSERT_NE(meant, fifteen);
 
     QString refusal;
-    const Summaries typed =
-        IsoAfterLowCutoff(c.language, QString::fromUtf8(c.typed), &refusal);
+    QString waits;
+    int rows = 0;
+    const Summaries typed = IsoAfterLowCutoff(c.language, QString::fromUtf8(c.typed), &refusal, &waits, &rows);
     if (c.taken) {
         EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        EXPECT_TRUE(waits.isEmpty()) << waits.toStdString();
         EXPECT_EQ(typed, meant);
     } else {
-        EXPECT_EQ(refusal, QStringLiteral("Not computed for the current settings: the low cut-off \"%1\" is not a "
-                                          "number.")
-                               .arg(QString::fromUtf8(c.typed)));
+        const QString problem = QStringLiteral("low cut-off \"%1\" is not a number.").arg(QString::fromUtf8(c.typed));
+        EXPECT_EQ(refusal, QStringLiteral("Not computed for the current settings: the ") + problem);
+        EXPECT_EQ(waits, QStringLiteral("Not computed for the current settings: the FFT Data View's ") + problem);
         EXPECT_EQ(typed, before);
     }
+    EXPECT_GT(rows, 0);
     EXPECT_NE(typed, fifteen);
 }
 

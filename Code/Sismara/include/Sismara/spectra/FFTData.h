@@ -83,6 +83,12 @@ public:
 
     ButterworthParameters GetButterworthParameters() const;
     void SetButterworthParameters(const ButterworthParameters& parameters);
+    // Why a field of the band limit in the FFT view's panel refuses the text it shows, as the
+    // field says it ('The low cut-off "1,5" is not a number.'); empty while each takes its text.
+    // The band limit above is then the one before that text: the analyses that band-limit with
+    // it compute nothing new meanwhile, and say why. Announced when it changes.
+    QString GetBandLimitRefusal() const;
+    void SetBandLimitRefusal(const QString& refusal);
     int GetGraphStyle() const;
     void SetGraphStyle(int style);
     // 0 "Octave band 1/3", 1 "Amplitude spectrum", 2 "Waterfall", otherwise empty.

@@ -143,6 +143,11 @@ protected:
     // set aside, and the strip says why without offering "Compute"; a report is refused with it
     // (WhyResultsNotCurrent).
     virtual QString InputProblem() const;
+    // Whose values the results on show are while the view computes nothing for InputProblem and
+    // they are those of the inputs in use (the settings on show but for the text refused), in
+    // words that end "The values shown are those of", which the strip says; empty (the default)
+    // says "the previous settings".
+    virtual QString ValuesInUse() const;
 
     // What shows a computation's results; run on the window's thread.
     using Show = JobEnd::Show;

@@ -22,9 +22,10 @@ class FFTDataViewImpl;
 //
 // Each new file gets a fresh FFT data from this view, with the panel's parameters at once, and
 // every edit of the panel reaches them at once, so the weighted analyses band-limit with the band
-// limit on show (as a report does), drawn or not. The view computes by the rule of BaseView: its
-// own inputs are the panel's values; a new file or selection while it is shown draws at once,
-// otherwise when it is next shown. A value edited and not yet calculated sets the spectra on
+// limit on show (as a report does), drawn or not; while a band-limit field refuses its text, they
+// keep the value before it and hear why, which the weighted views say. The view computes by the
+// rule of BaseView: its own inputs are the panel's values; a new file or selection while it is
+// shown draws at once, otherwise when it is next shown. A value edited and not yet calculated sets the spectra on
 // show aside (dimmed, with the strip's "Compute") until they are those of the panel.
 class SISMARA_EXPORT FFTDataView : public BaseView
 {
@@ -60,8 +61,11 @@ protected:
 private:
     // The panel's values into the file's FFT data, and the empty plots' frame to their band.
     void PushParameters();
-    // The panel's values into the file's FFT data only.
+    // The panel's values into the file's FFT data only, with the band limit's refusal.
     void PushSettings();
+    // Whether a band-limit field refuses its text, and why, into the file's FFT data: the
+    // weighted analyses say it, and compute nothing new meanwhile.
+    void PushBandLimitRefusal();
     // The spectra in `style`, or, with `nothing` (why there are none), empty plots under it.
     void ShowSpectra(const QVector<QVector<QPointF>>& spectra, int style, const QString& nothing = QString());
 

@@ -59,6 +59,10 @@ public:
     // Why the band limit cannot be used (a low cut-off at or above the high one), in words for
     // the user; empty when it can.
     QString GetCutoffProblem() const;
+    // Why a field of the band limit refuses the text it shows, naming the field ('The low
+    // cut-off "1,5" is not a number.'); empty while each takes its text. The getters give the
+    // value before that text meanwhile.
+    QString GetBandLimitRefusal() const;
 
 signals:
     // A band-limit value, the window or the graph style changed.

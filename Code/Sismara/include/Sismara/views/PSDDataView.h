@@ -67,6 +67,9 @@ public slots:
 
 protected:
     QVariantList OwnInputs() const override;
+    // The first field of the panel that refuses its text, the Welch segment length among them
+    // while the method is Welch (GetSegmentLengthProblem).
+    QString InputProblem() const override;
     // Hands the parameters to the PSD data, computes the three spectra on a copy of the
     // selections and settings and draws them.
     Work PrepareWork() override;

@@ -35,8 +35,8 @@ public:
     static const QString FILTER_WINDOW_KEY;
     static const QString PSD_METHOD_KEY;
     static const QString GRAPH_STYLE_KEY;
-    // The Welch segment lengths the field takes. While it is being typed it may hold fewer
-    // samples, or none, and GetSegmentLength returns what it holds.
+    // The Welch segment lengths the field takes. Any other text stays as typed, refused on the
+    // list (marked, its tooltip saying why: GetSegmentLengthProblem).
     static constexpr int SHORTEST_SEGMENT = 64;
     static constexpr int LONGEST_SEGMENT = 32768;
 
@@ -69,8 +69,13 @@ public:
     int GetOverlap() override;
     // 0 linear, 1 logarithmic (dB).
     int GetScalingUnit() override;
-    // The segment length as typed; 0 when it is not a number.
+    // The segment length as typed; 0 for a text that is no segment length.
     int GetSegmentLength() override;
+    // Why the segment length's text is no length the Welch estimate can use, naming the field
+    // as a number field names itself ('The Welch segment length "abc" is not a number.', "The
+    // Welch segment length is empty: ..."); empty when it is one, or when the method is not
+    // Welch, which reads no segment length.
+    QString GetSegmentLengthProblem() const;
 
     // Selects an entry of the scaling-unit list (the PSD view selects 0 for bands).
     void SetScalingUnit(int index);

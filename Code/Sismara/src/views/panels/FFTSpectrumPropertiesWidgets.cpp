@@ -99,6 +99,11 @@ QString FFTSpectrumPropertiesWidgets::GetCutoffProblem() const
     return d->inputs.CutoffProblem();
 }
 
+QString FFTSpectrumPropertiesWidgets::GetBandLimitRefusal() const
+{
+    return d->inputs.ButterworthRefusal();
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -3,6 +3,8 @@
 #include "views/TypedNumber.h"
 #include "views/panels/PropertiesGroups.h"
 
+#include <Sismara/spectra/PSDData.h>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -46,14 +48,34 @@ public:
     QPointer<QSlider> overlap;
     QWidget* groupParent = nullptr;
 
-    // The segment length the list's text is: a whole number of samples typed with the program's
-    // one reader ("1e3" is 1000); 0 for any text that is none or lies outside the lengths a
-    // segment may have, which the view then refuses to compute with.
+    // Why the list's text is no segment length, as a number field says it of its own text
+    // (TypedNumberBox): a whole number of samples typed with the program's one reader ("1e3" is
+    // 1000) within the lengths a segment may have; empty when it is one.
+    QString SegmentLengthProblem() const
+    {
+        if (!segmentLength)
+            return QString();
+        const QString name = QStringLiteral("Welch segment length");
+        const QString text = segmentLength->currentText().trimmed();
+        const int least = PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT;
+        const int most = PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT;
+        if (text.isEmpty())
+            return QStringLiteral("The %1 is empty: type a number from %2 to %3.").arg(name).arg(least).arg(most);
+        double typed = 0.0;
+        if (!ReadTypedNumber(text, &typed))
+            return kel::utils::TypedNumberProblem(name, text);
+        if (typed != std::floor(typed))
+            return QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, text);
+        if (typed < least || typed > most)
+            return QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.").arg(name, text).arg(least).arg(most);
+        return QString();
+    }
+
+    // The segment length the list's text is; 0 for a text that is none (SegmentLengthProblem).
     int SegmentLength() const
     {
         double typed = 0.0;
-        if (!segmentLength || !ReadTypedNumber(segmentLength->currentText(), &typed) || typed != std::floor(typed) ||
-            typed < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT || typed > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)
+        if (!segmentLength || !SegmentLengthProblem().isEmpty() || !ReadTypedNumber(segmentLength->currentText(), &typed))
             return 0;
         return static_cast<int>(typed);
     }
@@ -63,14 +85,10 @@ public:
     {
         if (!segmentLength)
             return;
-        const bool refused = SegmentLength() == 0;
-        segmentLength->setStyleSheet(refused ? QStringLiteral("QComboBox { background-color: #ffd6d6; }") : QString());
-        segmentLength->setToolTip(
-            refused ? QStringLiteral("The Welch segment length \"%1\" is not a whole number of samples from %2 to %3.")
-                          .arg(segmentLength->currentText())
-                          .arg(PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT)
-                          .arg(PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)
-                    : QString());
+        const QString problem = SegmentLengthProblem();
+        segmentLength->setStyleSheet(problem.isEmpty() ? QString()
+                                                       : QStringLiteral("QComboBox { background-color: #ffd6d6; }"));
+        segmentLength->setToolTip(problem);
     }
 
     // The Welch inputs take part only in a Welch estimate.
@@ -233,6 +251,14 @@ int PSDSpectrumPropertiesWidgets::GetScalingUnit()
 int PSDSpectrumPropertiesWidgets::GetSegmentLength()
 {
     return d->SegmentLength();
+}
+
+QString PSDSpectrumPropertiesWidgets::GetSegmentLengthProblem() const
+{
+    // The list takes part only in a Welch estimate: a periodogram reads nothing of it.
+    if (CurrentData(d->method) != PSDData::WELCH)
+        return QString();
+    return d->SegmentLengthProblem();
 }
 
 void PSDSpectrumPropertiesWidgets::SetScalingUnit(int index)

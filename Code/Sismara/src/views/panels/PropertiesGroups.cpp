@@ -251,6 +251,14 @@ QString SpectrumInputs::CutoffProblem() const
     return sismara::CutoffProblem(band);
 }
 
+QString SpectrumInputs::ButterworthRefusal() const
+{
+    for (const TypedNumberBox* box : {m_Order.data(), m_Low.data(), m_High.data()})
+        if (box && !box->Problem().isEmpty())
+            return box->Problem();
+    return QString();
+}
+
 QVector<QWidget*> SpectrumInputs::ButterworthInputs() const
 {
     return {m_Order.data(), m_Low.data(), m_High.data()};

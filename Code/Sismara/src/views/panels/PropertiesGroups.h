@@ -126,6 +126,10 @@ public:
     // Why the band limit cannot be used (a low cut-off at or above the high one), to be said
     // to the user; empty when it can.
     QString CutoffProblem() const;
+    // Why the first field of the band limit (order, low, high cut-off) that refuses its text
+    // refuses it, naming the field; empty while each takes its text (the band limit in use is
+    // then the one on show).
+    QString ButterworthRefusal() const;
 
     // Order, low and high cut-off, in the order they are saved.
     QVector<QWidget*> ButterworthInputs() const;

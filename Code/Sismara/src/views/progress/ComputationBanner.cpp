@@ -72,13 +72,16 @@ void ComputationBanner::Stop()
     Release();
 }
 
-void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, const QString& cause)
+void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, const QString& cause,
+                                    const QString& previousAre)
 {
-    if (standing == m_Standing && previousOnShow == m_PreviousOnShow && cause == m_Cause)
+    if (standing == m_Standing && previousOnShow == m_PreviousOnShow && cause == m_Cause &&
+        previousAre == m_PreviousAre)
         return;
     m_Standing = standing;
     m_PreviousOnShow = previousOnShow;
     m_Cause = cause;
+    m_PreviousAre = previousAre;
     if (m_Running || m_Standing != Standing::None) {
         Hold();
     } else {
@@ -104,7 +107,9 @@ void ComputationBanner::ShowText()
         text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
     }
     if (m_PreviousOnShow)
-        text += QLatin1Char(' ') + tr("The values shown are those of the previous settings.");
+        text += QLatin1Char(' ') + (m_PreviousAre.isEmpty()
+                                        ? tr("The values shown are those of the previous settings.")
+                                        : tr("The values shown are those of %1.").arg(m_PreviousAre));
     m_Text->setText(text);
     // The bar takes the width while it shows, else the text: "Compute" keeps its own.
     if (auto* row = qobject_cast<QBoxLayout*>(layout()))

@@ -54,9 +54,11 @@ public:
     };
     // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
     // None (without it for Refused); `previousOnShow` adds that the values shown belong to the
-    // previous settings (also while a computation runs). `cause`: why the computation failed, or
+    // previous settings (also while a computation runs), or to `previousAre` when it is given
+    // (words that end "The values shown are those of"). `cause`: why the computation failed, or
     // why the setting is refused, in the user's words.
-    void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString());
+    void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString(),
+                     const QString& previousAre = QString());
 
     QProgressBar* Bar() const { return m_Bar; }
     QPushButton* CancelButton() const { return m_Cancel; }
@@ -94,6 +96,7 @@ private:
     Standing m_Standing = Standing::None;
     bool m_PreviousOnShow = false;
     QString m_Cause;
+    QString m_PreviousAre;
     // The view's contents margins before the strip took its room; whether it holds it.
     QMargins m_ViewMargins;
     bool m_Holding = false;
