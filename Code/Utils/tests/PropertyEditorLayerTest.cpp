@@ -445,6 +445,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedEditorCase{"De_DoubleHalf", true, false, "0.5", false, 0.5, false},
                       TypedEditorCase{"De_DoublePastTheRange", true, false, "600", true, 2.5, true},
                       TypedEditorCase{"De_DoubleGrouped", true, false, "1.000,5", false, 2.5, true},
+                      // Under German "1.000" could be 1 or 1000: the manager keeps its value.
+                      TypedEditorCase{"De_DoubleAThousand", true, false, "1.000", true, 2.5, true},
+                      TypedEditorCase{"De_DoubleAHalfWithThreeDecimals", true, false, "0.500", false, 0.5, false},
+                      TypedEditorCase{"C_DoubleAThousandWithAPointIsOne", false, false, "1.000", true, 1.0, false},
+                      TypedEditorCase{"De_IntAThousand", true, true, "1.000", false, 7, true},
                       TypedEditorCase{"De_DoubleLetters", true, false, "abc", true, 2.5, true},
                       TypedEditorCase{"C_IntWithDecimals", false, true, "1000.5", false, 7, true},
                       TypedEditorCase{"C_IntHalf", false, true, "1.5", true, 7, true},

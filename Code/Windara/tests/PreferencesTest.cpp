@@ -635,8 +635,22 @@ private slots:
             QTest::newRow(row("places 1e1").constData())
                 << german << "General" << "Decimal places" << "1e1" << false << places << QVariant(10) << QString();
         }
-        QTest::newRow("German, size 1.000,5") << true << "View" << "Grid Size Value" << "1.000,5" << true << size
-                                              << refused << sizeSaid.arg("1.000,5") + "is not a number.";
+        QTest::newRow("German, size 1.000,5")
+            << true << "View" << "Grid Size Value" << "1.000,5" << true << size << refused
+            << sizeSaid.arg("1.000,5") + "groups its digits with points: type 1000,5.";
+        // Under German, where the point groups thousands, "10.000" could be 10 or 10000: neither
+        // is written, both are named; under C it is 10.
+        QTest::newRow("German, size 10.000") << true << "View" << "Grid Size Value" << "10.000" << false << size
+                                             << refused
+                                             << sizeSaid.arg("10.000") +
+                                                    "could be 10 or 10000: type 10000, or 10,0 for 10.";
+        QTest::newRow("German, size 10000") << true << "View" << "Grid Size Value" << "10000" << true << size
+                                            << QVariant(10000.0) << QString();
+        QTest::newRow("C, size 10.000") << false << "View" << "Grid Size Value" << "10.000" << true << size
+                                        << QVariant(10.0) << QString();
+        QTest::newRow("German, places 1.000")
+            << true << "General" << "Decimal places" << "1.000" << true << places << refused
+            << placesSaid.arg("1.000") + "could be 1 or 1000: type 1000, or 1,0 for 1.";
     }
 
     void typedNumbersAreWrittenAsTypedOrRefused()

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -394,48 +395,73 @@ private slots:
     }
 
     // A typed number is read with the locale's decimal separator or a point, never with a group
-    // separator: under German "1.500" is 1.5 (it was 1500), under English "1,500" is refused (it
-    // was 1500). A value taken into the editor again and ended with Enter stays what it was.
+    // separator: under English "1,500" is refused (it was 1500). Under German, where the point
+    // groups thousands, digits grouped so ("1.500", "2.000") could be read two ways and are
+    // refused naming both (a duration of "1.000" minutes was once taken as 1); a point that
+    // groups no thousands ("1.5", "0.500") is a decimal point. A value taken into the editor
+    // again and ended with Enter stays what it was.
     void typedNumberIsReadWithoutGroupSeparators_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("before"); // typed first, in a cell that held 0.5
+        QTest::addColumn<bool>("duration"); // the measured duration, else the vibration magnitude
+        QTest::addColumn<QString>("before"); // typed first, in a cell that held 0.5 m/s² or 480 min
         QTest::addColumn<QString>("typed");  // then typed over it; empty: Enter on the value shown
         QTest::addColumn<double>("value");   // what the cell then holds
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("de_DE, 1.500") << "de_DE" << "0.5" << "1.500" << 1.5 << false;
-        QTest::newRow("de_DE, 2.000") << "de_DE" << "0.5" << "2.000" << 2.0 << false;
-        QTest::newRow("de_DE, 1,5") << "de_DE" << "0.5" << "1,5" << 1.5 << false;
-        QTest::newRow("de_DE, 1.234,5") << "de_DE" << "0.5" << "1.234,5" << 0.5 << true;
-        QTest::newRow("de_DE, 1500 taken again") << "de_DE" << "1500" << "" << 1500.0 << false;
-        QTest::newRow("de_DE, 2,25 taken again") << "de_DE" << "2,25" << "" << 2.25 << false;
-        QTest::newRow("en_US, 1,500") << "en_US" << "0.5" << "1,500" << 0.5 << true;
-        QTest::newRow("en_US, 1.5") << "en_US" << "0.5" << "1.5" << 1.5 << false;
-        QTest::newRow("en_US, 1500 taken again") << "en_US" << "1500" << "" << 1500.0 << false;
+        QTest::addColumn<QString>("said");   // the box, after the cell's name; empty: taken
+        const bool magnitude = false;
+        const bool duration = true;
+        QTest::newRow("de_DE, 1.5") << "de_DE" << magnitude << "0.5" << "1.5" << 1.5 << QString();
+        QTest::newRow("de_DE, 0.500") << "de_DE" << magnitude << "2" << "0.500" << 0.5 << QString();
+        QTest::newRow("de_DE, 1.500") << "de_DE" << magnitude << "0.5" << "1.500" << 0.5
+                                      << "\"1.500\" could be 1,5 or 1500: type 1500 or 1,5.";
+        QTest::newRow("de_DE, 2.000") << "de_DE" << magnitude << "0.5" << "2.000" << 0.5
+                                      << "\"2.000\" could be 2 or 2000: type 2000, or 2,0 for 2.";
+        QTest::newRow("de_DE, 1,5") << "de_DE" << magnitude << "0.5" << "1,5" << 1.5 << QString();
+        QTest::newRow("de_DE, 1.234,5") << "de_DE" << magnitude << "0.5" << "1.234,5" << 0.5
+                                        << "\"1.234,5\" groups its digits with points: type 1234,5.";
+        QTest::newRow("de_DE, 1500 taken again") << "de_DE" << magnitude << "1500" << "" << 1500.0 << QString();
+        QTest::newRow("de_DE, 2,25 taken again") << "de_DE" << magnitude << "2,25" << "" << 2.25 << QString();
+        QTest::newRow("en_US, 1,500") << "en_US" << magnitude << "0.5" << "1,500" << 0.5
+                                      << "\"1,500\" is not a number from 0 to 999999.";
+        QTest::newRow("en_US, 1.5") << "en_US" << magnitude << "0.5" << "1.5" << 1.5 << QString();
+        QTest::newRow("en_US, 1500 taken again") << "en_US" << magnitude << "1500" << "" << 1500.0 << QString();
+        QTest::newRow("de_DE, duration 1.000") << "de_DE" << duration << "240" << "1.000" << 240.0
+                                               << "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.";
+        QTest::newRow("de_DE, duration 1000") << "de_DE" << duration << "240" << "1000" << 1000.0 << QString();
+        QTest::newRow("en_US, duration 1.000") << "en_US" << duration << "240" << "1.000" << 1.0 << QString();
+        QTest::newRow("en_US, duration 1,000") << "en_US" << duration << "240" << "1,000" << 240.0
+                                               << "\"1,000\" is not a number from 0 to 999999.";
     }
     void typedNumberIsReadWithoutGroupSeparators()
     {
         QFETCH(QString, locale);
+        QFETCH(bool, duration);
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(double, value);
-        QFETCH(bool, refused);
+        QFETCH(QString, said);
         const QLocale original;
         QLocale::setDefault(QLocale(locale));
         const auto restore = qScopeGuard([original] { QLocale::setDefault(original); });
         auto dialog = WholeBody();
         QTableView* table = Table(*dialog);
+        const QString key =
+            duration ? WBV8HourEquation::MAGNITUDE_MEASURED_DURATION : WBV8HourEquation::VIBRATION_MAGNITUDE;
         TypeName(table, 0, "Haul");
         Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, "0.5");
         Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "480");
-        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, before);
-        const double held = Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE);
+        Type(table, 0, key, before);
+        const double held = Value(table, 0, key);
+        const bool refused = !said.isEmpty();
         BoxSeen box;
         std::deque<ModalScript::Answer> answers;
         if (refused)
-            answers.push_back(AnswerBox(&box, QMessageBox::Ok));
+            answers.push_back(AnswerBox(&box, QMessageBox::Ok, [duration, locale] {
+                if (duration && locale == QLatin1String("de_DE"))
+                    quortest::GrabEvidence(QApplication::activeModalWidget(), "wbv-8hour-duration-a-thousand-box");
+            }));
         ModalScript script(answers, dialog.get());
-        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        ClickCell(table, Cell(table, 0, key));
         if (typed.isEmpty())
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); // the value shown, to edit
         KeyIn(typed);
@@ -443,12 +469,12 @@ private slots:
         WaitUntilDone(script);
         QTest::qWait(20);
         QCOMPARE(script.Unexpected(), 0);
-        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), refused ? held : value);
+        QCOMPARE(Value(table, 0, key), refused ? held : value);
         if (refused)
-            QCOMPARE(box.text, QString("Row 1, \"Vibration Magnitude (m/s^2)\": \"%1\" is not a number from 0 to 999999.")
-                                   .arg(typed));
-        // The daily exposure follows the value held: a(8) = a sqrt(T / 8 h), T = 480 min.
-        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString::number(value, 'f', 2));
+            QCOMPARE(box.text, QStringLiteral("Row 1, \"%1\": %2").arg(key, said));
+        // The daily exposure follows the values held: a(8) = a sqrt(T / 8 h).
+        const double exposure = duration ? 0.5 * std::sqrt(value / 480.0) : value;
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString::number(exposure, 'f', 2));
     }
 
     // "nan" in a task file used to show as 999999 m/s² and count in the total.

@@ -431,7 +431,18 @@ private slots:
             QTest::newRow(row("days 1000.5").constData()) << german << int(DAYS) << "1000.5" << -1.0 << days;
         }
         QTest::newRow("German, days 1000,5") << true << int(DAYS) << "1000,5" << -1.0 << days;
-        QTest::newRow("German, weight 1.000,5") << true << int(WEIGHT) << "1.000,5" << -1.0 << numbers;
+        QTest::newRow("German, weight 1.000,5") << true << int(WEIGHT) << "1.000,5" << -1.0
+                                                << "groups its digits with points: type 1000,5.";
+        // Under German, where the point groups thousands, "1.000" could be 1 or 1000: neither
+        // is taken, both are named; a point that groups no thousands is a decimal point.
+        QTest::newRow("German, days 1.000") << true << int(DAYS) << "1.000" << -1.0
+                                            << "could be 1 or 1000: type 1000, or 1,0 for 1.";
+        QTest::newRow("German, weight 80.500") << true << int(WEIGHT) << "80.500" << -1.0
+                                               << "could be 80,5 or 80500: type 80500 or 80,5.";
+        QTest::newRow("German, height 1.750") << true << int(HEIGHT) << "1.750" << -1.0
+                                              << "could be 1,75 or 1750: type 1750 or 1,75.";
+        QTest::newRow("German, height 0.750") << true << int(HEIGHT) << "0.750" << 0.75 << QString();
+        QTest::newRow("C, days 1.000") << false << int(DAYS) << "1.000" << 1.0 << QString();
     }
     void okAfterTypingIntoACell()
     {

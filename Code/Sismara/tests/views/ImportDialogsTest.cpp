@@ -217,6 +217,9 @@ struct TypedOptionCase
     // What the opener reads after OK (the rate, or the one-based X column); 0: the field is
     // refused, a box names it and the dialog stays open with the value before.
     int read;
+    // What the refusal's box says, where it is not the usual sentence of a text that is no rate
+    // or no column.
+    const char* says = nullptr;
 };
 
 void PrintTo(const TypedOptionCase& c, std::ostream* os) { *os << c.name; }
@@ -248,9 +251,11 @@ TEST_P(CsvTypedOptionTest, TheOpenerReadsWhatWasTypedOrTheDialogSaysWhichFieldRe
     QTest::keyClicks(field, QString::fromUtf8(c.typed));
     QStringList boxes;
     {
-        quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        quortest::ModalAnswerer answerer([&boxes, &c](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+                if (QString::fromLatin1(c.name) == QStringLiteral("De_FrequencyAThousand"))
+                    quortest::GrabEvidence(box, QStringLiteral("csv-options-refused-frequency-a-thousand-box"));
                 box->button(QMessageBox::Ok)->click();
             }
         });
@@ -274,17 +279,18 @@ TEST_P(CsvTypedOptionTest, TheOpenerReadsWhatWasTypedOrTheDialogSaysWhichFieldRe
         return;
     }
     const QString typed = QString::fromUtf8(c.typed);
-    const QString said = frequencyRow
-                             ? QStringLiteral("Sampling frequency | ") +
-                                   (typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
-                                                    : QStringLiteral("\"%1\" is not a sampling frequency").arg(typed)) +
-                                   QStringLiteral(": type the recording's rate in samples per second, a whole "
-                                                  "number from 1 to 999999.")
-                             : QStringLiteral("X column | ") +
-                                   (typed.isEmpty() ? QStringLiteral("No X column is typed in")
-                                                    : QStringLiteral("\"%1\" is not an X column").arg(typed)) +
-                                   QStringLiteral(": type the number of the column that holds X, a whole number "
-                                                  "from 1 to 4.");
+    const QString title = frequencyRow ? QStringLiteral("Sampling frequency | ") : QStringLiteral("X column | ");
+    const QString said =
+        title + (c.says != nullptr ? QString::fromUtf8(c.says)
+                 : frequencyRow
+                     ? (typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
+                                        : QStringLiteral("\"%1\" is not a sampling frequency").arg(typed)) +
+                           QStringLiteral(": type the recording's rate in samples per second, a whole number from 1 "
+                                          "to 999999.")
+                     : (typed.isEmpty() ? QStringLiteral("No X column is typed in")
+                                        : QStringLiteral("\"%1\" is not an X column").arg(typed)) +
+                           QStringLiteral(": type the number of the column that holds X, a whole number from 1 to "
+                                          "4."));
     EXPECT_EQ(boxes, QStringList{said});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(read, before) << "the value before stays";
@@ -293,6 +299,8 @@ TEST_P(CsvTypedOptionTest, TheOpenerReadsWhatWasTypedOrTheDialogSaysWhichFieldRe
     EXPECT_FALSE(field->toolTip().isEmpty());
     if (QString::fromLatin1(c.name) == QStringLiteral("C_FrequencyWithDecimals"))
         quortest::GrabEvidence(&dialog, QStringLiteral("csv-options-refused-frequency"));
+    if (QString::fromLatin1(c.name) == QStringLiteral("De_FrequencyAThousand"))
+        quortest::GrabEvidence(&dialog, QStringLiteral("csv-options-refused-frequency-a-thousand"));
 
     // Typed again with a number the field takes, OK gives it to the opener.
     field->setFocus();
@@ -331,8 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOptionCase{"De_FrequencyLetters", De, F, "abc", false, 0},
         TypedOptionCase{"De_FrequencyEmpty", De, F, "", true, 0},
         TypedOptionCase{"De_FrequencyWithDecimals", De, F, "1000,5", false, 0},
-        // A point is a decimal point in every locale, never a German group separator.
-        TypedOptionCase{"De_FrequencyPointIsNoGroupSeparator", De, F, "1.000", true, 1},
+        // Under German "1.000" could be 1 or 1000 samples/s: neither is imported, the box names
+        // both (a recording was once read at 1 sample/s); a point that groups no thousands is a
+        // decimal point.
+        TypedOptionCase{"De_FrequencyAThousand", De, F, "1.000", false, 0,
+                        "The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+        TypedOptionCase{"De_FrequencyTenThousand", De, F, "10.000", true, 0,
+                        "The frequency \"10.000\" could be 10 or 10000: type 10000, or 10,0 for 10."},
+        TypedOptionCase{"De_FrequencyTwoAndAHalfThousand", De, F, "2.500", false, 0,
+                        "The frequency \"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+        TypedOptionCase{"De_FrequencyAMillion", De, F, "1.000.000", true, 0,
+                        "The frequency \"1.000.000\" groups its digits with points: type 1000000."},
+        TypedOptionCase{"De_FrequencyOneWithFourDecimals", De, F, "1.0000", false, 1},
+        TypedOptionCase{"De_FrequencyAThousandPlainly", De, F, "1000", true, 1000},
+        TypedOptionCase{"C_FrequencyAThousandWithAPointIsOne", C, F, "1.000", false, 1},
+        TypedOptionCase{"C_FrequencyAThousandWithACommaIsRefused", C, F, "1,000", true, 0},
         // The X column: a whole column number, 1 to 4 of six columns.
         TypedOptionCase{"C_XColumnComma", C, X, "1,5", true, 0},
         TypedOptionCase{"C_XColumnHalf", C, X, "1.5", false, 0},
@@ -346,7 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOptionCase{"De_XColumnComma", De, X, "1,5", false, 0},
         TypedOptionCase{"De_XColumnPastTheRange", De, X, "600", true, 0},
         TypedOptionCase{"De_XColumnWithDecimals", De, X, "2,0", false, 2},
-        TypedOptionCase{"De_XColumnLetters", De, X, "abc", false, 0}),
+        TypedOptionCase{"De_XColumnLetters", De, X, "abc", false, 0},
+        TypedOptionCase{"De_XColumnAThousand", De, X, "1.000", true, 0,
+                        "The X column \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+        TypedOptionCase{"C_XColumnTwoWithAPoint", C, X, "2.000", false, 2}),
     [](const ::testing::TestParamInfo<TypedOptionCase>& info) { return info.param.name; });
 
 TEST(CsvDialogTest, OkAcceptsWithTheChosenUnitAndCancelRejects)

@@ -28,10 +28,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -231,6 +233,62 @@ INSTANTIATE_TEST_SUITE_P(
         SineCase{"TimeStampsInTheFirstColumn", &sinefixture::WithTimeStamps,
                  [](QWidget* dialog) { dialog->findChild<QCheckBox*>()->click(); }, 1e-8}),
     [](const ::testing::TestParamInfo<SineCase>& info) { return info.param.name; });
+
+// Under German, where the point groups thousands, "1.000" typed as the rate could be 1 or 1000
+// samples per second: OK says both readings and the dialog stays open, nothing is read; the rate
+// the user then types is the one the recording is read at (it was once read at 1 sample/s, and
+// the raw view said 60000 s).
+TEST_F(RecordingOpenerTest, AThousandTypedWithAPointUnderGermanIsReadOnlyOnceTheUserSaysWhichItIs)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QStringList boxes;
+    bool openAfterTheRefusal = false;
+    QStringList eventsAfterTheRefusal;
+    int optionsShown = 0;
+    const auto type = [](QWidget* dialog, const QString& text) {
+        QWidget* frequency = viewstest::FrequencyBox(dialog);
+        frequency->setFocus();
+        QTest::keyClick(frequency, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(frequency, text);
+    };
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
+            return;
+        // First "1.000", then, back in front after the refusal's box, "1000".
+        if (++optionsShown == 1) {
+            type(modal, QStringLiteral("1.000"));
+            // Pressed once this answer has returned, so that the refusal's box is answered too.
+            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
+            return;
+        }
+        openAfterTheRefusal = modal->isVisible();
+        eventsAfterTheRefusal = events.order;
+        type(modal, QStringLiteral("1000"));
+        Click(modal, QDialogButtonBox::Ok);
+    });
+
+    opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
+
+    EXPECT_EQ(boxes, QStringList{"Sampling frequency | The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 "
+                                 "for 1."});
+    EXPECT_EQ(optionsShown, 2);
+    EXPECT_TRUE(openAfterTheRefusal);
+    EXPECT_EQ(eventsAfterTheRefusal, QStringList());
+    EXPECT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), sinefixture::RATE);
+    EXPECT_EQ(recording->GetDataSize(), unsigned(sinefixture::SAMPLES));
+}
 
 // Time columns read through the opener with its time box ticked: each at the rate of its whole
 // column, however few digits its stamps have.

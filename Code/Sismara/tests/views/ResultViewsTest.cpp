@@ -568,6 +568,8 @@ struct WindowCase
     double seconds;
     // What the field shows once the typing pauses: the length used, or the text refused.
     QString shown;
+    // Why a text is refused, where it is not the usual reason (a length that is none).
+    QString refusal = QString();
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
@@ -634,9 +636,11 @@ TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
         return;
     }
 
-    const QString problem = QStringLiteral("the window length \"%1\" is not valid: it must be a number of seconds, at "
-                                           "least %2 (one sample).")
-                                .arg(c.text, QLocale().toString(0.001));
+    const QString problem = !c.refusal.isEmpty()
+                                ? c.refusal
+                                : QStringLiteral("the window length \"%1\" is not valid: it must be a number of "
+                                                 "seconds, at least %2 (one sample).")
+                                      .arg(c.text, QLocale().toString(0.001));
     // Marked once the typing pauses, as a usable length would be computed then.
     ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
     EXPECT_EQ(field->toolTip(), problem.left(1).toUpper() + problem.mid(1));
@@ -655,6 +659,8 @@ TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
     viewstest::ExpectDimmed(view, true, c.name);
     if (std::string(c.name) == "Negative")
         quortest::GrabEvidence(view, QStringLiteral("window-length-refused"));
+    if (std::string(c.name) == "AThousandUnderGerman")
+        quortest::GrabEvidence(view, QStringLiteral("window-length-a-thousand-refused"));
 
     // Mended: the values on show are those of the field again, without a computation.
     TypeOver(field, QStringLiteral("2"));
@@ -683,7 +689,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"NotANumberSpelledOut", "nan", QLocale::English, 0.0, "nan"},
                       // No group separator: neither 10 nor 1 nor a tenth.
                       WindowCase{"CommaUnderEnglish", "1,0", QLocale::English, 0.0, "1,0"},
-                      WindowCase{"BelowOneSample", "0.0004", QLocale::English, 0.0, "0.0004"}),
+                      WindowCase{"BelowOneSample", "0.0004", QLocale::English, 0.0, "0.0004"},
+                      // Under German "1.000" could be 1 or 1000 s: neither, both named; a point that
+                      // groups no thousands is a decimal point.
+                      WindowCase{"AThousandUnderGerman", "1.000", QLocale::German, 0.0, "1.000",
+                                 "the window length \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                      WindowCase{"TwoAndAHalfThousandUnderGerman", "2.500", QLocale::German, 0.0, "2.500",
+                                 "the window length \"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                      WindowCase{"AHalfWithThreeDecimalsUnderGerman", "0.500", QLocale::German, 0.5, "0.500"},
+                      WindowCase{"AThousandWithAPointUnderEnglish", "1.000", QLocale::English, 1.0, "1.000"}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)

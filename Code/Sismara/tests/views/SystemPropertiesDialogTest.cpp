@@ -14,6 +14,7 @@
 
 #include <AwaitOutcome.h>
 #include <Evidence.h>
+#include <FileBytes.h>
 #include <ModalAnswerer.h>
 #include <ModalScript.h>
 
@@ -296,7 +297,14 @@ private slots:
             QTest::newRow(row("C 1e1")) << tab << false << "1e1" << 10.0 << QString();
             QTest::newRow(row("German 1,5")) << tab << true << "1,5" << 1.5 << QString();
             QTest::newRow(row("German 1.5")) << tab << true << "1.5" << 1.5 << QString();
-            QTest::newRow(row("German grouped")) << tab << true << "1.000,5" << -1.0 << "is not a number.";
+            QTest::newRow(row("German grouped"))
+                << tab << true << "1.000,5" << -1.0
+                << "The low cut-off \"1.000,5\" groups its digits with points: type 1000,5.";
+            QTest::newRow(row("German 1.000"))
+                << tab << true << "1.000" << -1.0
+                << "The low cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.";
+            QTest::newRow(row("German 0.500")) << tab << true << "0.500" << 0.5 << QString();
+            QTest::newRow(row("C 1.000")) << tab << false << "1.000" << 1.0 << QString();
         }
     }
     void typedCutoffsAreWrittenAsTypedOrRefused()
@@ -462,8 +470,18 @@ private slots:
         }
         QTest::newRow("German, 1000,5") << true << "1000,5" << false << false << 0
                                         << field.arg("1000,5") + "is not a whole number.";
-        // A point is a decimal point in every locale, never a German group separator.
-        QTest::newRow("German, a point is no group separator") << true << "1.000" << true << false << 1 << QString();
+        // Under German, where the point groups thousands, "1.000" could be 1 or 1000: neither is
+        // written, both are named (1 was once written); typed plainly, a thousand is written.
+        QTest::newRow("German, a thousand grouped")
+            << true << "1.000" << true << false << 0
+            << field.arg("1.000") + "could be 1 or 1000: type 1000, or 1,0 for 1.";
+        QTest::newRow("German, two and a half thousand grouped")
+            << true << "2.500" << false << true << 0 << field.arg("2.500") + "could be 2,5 or 2500: type 2500 or 2,5.";
+        QTest::newRow("German, a thousand") << true << "1000" << true << false << 1000 << QString();
+        QTest::newRow("German, one with a point") << true << "1.0" << false << false << 1 << QString();
+        QTest::newRow("C, a thousand with a point is one") << false << "1.000" << true << false << 1 << QString();
+        QTest::newRow("C, a thousand with a comma") << false << "1,000" << false << false << 0
+                                                    << field.arg("1,000") + "is not a number.";
     }
     void typedAveragesAreWrittenAsTypedOrRefused()
     {
@@ -475,8 +493,14 @@ private slots:
         QFETCH(QString, said);
         QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-        QSettings().setValue(AVERAGES, 512);
+        {
+            QSettings settings;
+            settings.setValue(AVERAGES, 512);
+            settings.sync();
+        }
         const QVariantMap before = AllSettings();
+        const QByteArray bytesBefore = quortest::ReadBytes(QSettings().fileName());
+        QVERIFY(!bytesBefore.isEmpty());
         SystemPropertiesDialog dialog(nullptr, {});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -521,6 +545,11 @@ private slots:
         QCOMPARE(averages->text(), typed);
         QCOMPARE(averages->toolTip(), said);
         QCOMPARE(AllSettings(), before);
+        // Nothing reached the settings file, nor waits to reach it.
+        QSettings().sync();
+        QCOMPARE(quortest::ReadBytes(QSettings().fileName()), bytesBefore);
+        if (typed == "1.000" && german)
+            quortest::GrabEvidence(&dialog, "properties-dialog-refused-averages-a-thousand");
         if (typed == "1000.5" && !german)
             quortest::GrabEvidence(&dialog, "properties-dialog-refused-averages-field");
 

@@ -226,6 +226,8 @@ TEST_P(BandLimitTyping, TheSpectraUseTheValueTypedOrTheFieldRefusesIt)
     EXPECT_TRUE(viewstest::Shown(analysis.fft) == shownBefore) << "the spectra before stay on show";
     if (std::string(c.name) == "High_C_PastHalfTheRate")
         quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-high-cutoff-refused"));
+    if (std::string(c.name) == "High_German_TenThousand")
+        quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-high-cutoff-ten-thousand-refused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,12 +254,24 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{"Low_German_Letters", GERMAN, "abc", false, 2.0, "\"abc\" is not a number."}, "LowCutoff"},
         BandCase{{"Low_C_Empty", C, "", false, 2.0, "is empty"}, "LowCutoff"},
         BandCase{{"Low_German_Empty", GERMAN, "", false, 2.0, "is empty"}, "LowCutoff"},
+        // Under German "1.000" could be 1 or 1000 Hz: neither is taken, both are named.
+        BandCase{{"Low_German_AThousand", GERMAN, "1.000", false, 2.0,
+                  "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                 "LowCutoff"},
+        BandCase{{"Low_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, "LowCutoff"},
         BandCase{{"High_C_PastHalfTheRate", C, "600", false, 400.0,
                   "is outside the range 0.00 to 500.00. It can be at most half the sampling rate (500 Hz)."},
                  "HighCutoff"},
         BandCase{{"High_German_Comma", GERMAN, "250,5", true, 250.5, ""}, "HighCutoff"},
         BandCase{{"High_C_Comma", C, "250,5", false, 400.0, "is not a number"}, "HighCutoff"},
         BandCase{{"High_C_Negative", C, "-1", false, 400.0, "is outside the range"}, "HighCutoff"},
+        BandCase{{"High_German_TenThousand", GERMAN, "10.000", false, 400.0,
+                  "\"10.000\" could be 10 or 10000: type 10000, or 10,0 for 10."},
+                 "HighCutoff"},
+        BandCase{{"High_German_TwoAndAHalfThousand", GERMAN, "2.500", false, 400.0,
+                  "\"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                 "HighCutoff"},
+        BandCase{{"High_C_TenThousandWithAPointIsTen", C, "10.000", true, 10.0, ""}, "HighCutoff"},
         BandCase{{"Order_C_NotWhole", C, "1000.5", false, 3.0, "\"1000.5\" is not a whole number."}, "FilterOrder"},
         BandCase{{"Order_German_NotWhole", GERMAN, "1,5", false, 3.0, "\"1,5\" is not a whole number."},
                  "FilterOrder"},
@@ -323,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"German_NotWhole", GERMAN, "1000,5", false, 8, "is not a whole number."},
                       TypedCase{"C_Letters", C, "abc", false, 8, "is not a number"},
                       TypedCase{"German_Empty", GERMAN, "", false, 8, "is empty"},
+                      TypedCase{"German_AThousand", GERMAN, "1.000", false, 8, "could be 1 or 1000"},
                       TypedCase{"C_Off", C, "Off", true, 1, ""},
                       TypedCase{"German_Whole", GERMAN, "50", true, 50, ""}),
     CaseName);
@@ -491,7 +506,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedCase{"C_Year", C, "1985", true, 1985, ""},
                       TypedCase{"German_Year", GERMAN, "1985", true, 1985, ""},
                       TypedCase{"C_Comma", C, "1,985", false, 1970, "is not a number"},
-                      TypedCase{"German_Point", GERMAN, "1.985", false, 1970, "is not a whole number"},
+                      // Under German the point groups thousands: "1.985" could be a year or 1,985.
+                      TypedCase{"German_Point", GERMAN, "1.985", false, 1970,
+                                "\"1.985\" could be 1,985 or 1985: type 1985 or 1,985."},
                       TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number"},
                       TypedCase{"German_NotWhole", GERMAN, "1985,5", false, 1970, "is not a whole number"},
                       TypedCase{"C_Exponent", C, "1e3", false, 1970, "is outside the range"},
@@ -562,6 +579,8 @@ TEST_P(RawFieldTyping, TheRecordingTakesTheValueTypedOrTheFieldRefusesIt)
     EXPECT_TRUE(viewstest::Shown(analysis.raw) == shownBefore) << "the values before stay on show";
     if (std::string(c.name) == "Offset_German_Letters")
         quortest::GrabEvidence(analysis.raw, QStringLiteral("raw-view-offset-refused"));
+    if (std::string(c.name) == "Averages_German_AThousand")
+        quortest::GrabEvidence(analysis.raw, QStringLiteral("raw-view-averages-a-thousand-refused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -577,6 +596,13 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RawCase{{"Offset_German_Letters", GERMAN, "abc", false, 2.0, "is not a number"}, false},
         RawCase{{"Offset_C_Empty", C, "", false, 2.0, "is empty"}, false},
+        RawCase{{"Offset_German_AThousand", GERMAN, "1.000", false, 2.0,
+                 "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                false},
+        RawCase{{"Offset_German_TwoAndAHalfThousand", GERMAN, "2.500", false, 2.0,
+                 "\"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                false},
+        RawCase{{"Offset_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, false},
         RawCase{{"Averages_C_Comma", C, "1,5", false, 256.0, "is not a number"}, true},
         RawCase{{"Averages_German_Comma", GERMAN, "1,5", false, 256.0, "is not a whole number"}, true},
         RawCase{{"Averages_C_Half", C, "0.5", false, 256.0, "is not a whole number"}, true},
@@ -587,22 +613,40 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{{"Averages_C_NotWhole", C, "1000.5", false, 256.0, "\"1000.5\" is not a whole number."}, true},
         RawCase{{"Averages_German_NotWhole", GERMAN, "1000,5", false, 256.0, "is not a whole number."}, true},
         RawCase{{"Averages_C_Letters", C, "abc", false, 256.0, "is not a number"}, true},
-        RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty"}, true}),
+        RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty"}, true},
+        // Neither 1 (an RMS of single samples) nor 1000: the user says which.
+        RawCase{{"Averages_German_AThousand", GERMAN, "1.000", false, 256.0,
+                 "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                true},
+        RawCase{{"Averages_German_AMillion", GERMAN, "1.000.000", false, 256.0,
+                 "\"1.000.000\" groups its digits with points: type 1000000."},
+                true},
+        RawCase{{"Averages_German_AThousandPlainly", GERMAN, "1000", true, 1000.0, ""}, true},
+        RawCase{{"Averages_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, true}),
     [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.typed.name); });
 
 // ---------------------------------------------------------------------------------------
-// The ISO 2631-5:2004 view's "Worker's Exposure": the hours of daily exposure (0 to 24), with
-// which Calculate computes R.
+// The ISO 2631-5:2004 view's "Worker's Exposure": the hours of daily exposure (0 to 24) and the
+// days of exposure per year (0 to 366), with which Calculate computes R.
 
-class ExposureTyping : public ::testing::TestWithParam<TypedCase>
+struct ExposureCase
+{
+    TypedCase typed;
+    bool days; // the days per year, else the hours of daily exposure
+};
+
+void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.typed.name; }
+
+class ExposureTyping : public ::testing::TestWithParam<ExposureCase>
 {
 protected:
     void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
 };
 
-TEST_P(ExposureTyping, RIsComputedWithTheHoursTypedOrTheFieldRefusesThem)
+TEST_P(ExposureTyping, RIsComputedWithTheValueTypedOrTheFieldRefusesIt)
 {
-    const TypedCase& c = GetParam();
+    const ExposureCase& ec = GetParam();
+    const TypedCase& c = ec.typed;
     const OnTheWindowsThread inline_;
     const LocaleScope locale(c.language);
     viewstest::ControllerStandIn host;
@@ -612,46 +656,64 @@ TEST_P(ExposureTyping, RIsComputedWithTheHoursTypedOrTheFieldRefusesThem)
     host.Show(view);
     const QList<TypedNumberBox*> exposure = viewstest::Exposure(view);
     ASSERT_EQ(exposure.size(), 4);
-    TypedNumberBox* hours = exposure[0];
-    EXPECT_EQ(hours->Name(), QStringLiteral("hours of daily exposure"));
+    EXPECT_EQ(exposure[0]->Name(), QStringLiteral("hours of daily exposure"));
+    EXPECT_EQ(exposure[1]->Name(), QStringLiteral("number of days of exposure per year"));
     TypeOver(exposure[1], QStringLiteral("220"));
     TypeOver(exposure[2], QStringLiteral("10"));
     TypeOver(exposure[3], QStringLiteral("25"));
-    TypeOver(hours, QStringLiteral("2"));
+    TypeOver(exposure[0], QStringLiteral("2"));
     viewstest::Calculate(view);
     ASSERT_TRUE(Settled(view));
-    ASSERT_DOUBLE_EQ(view->GetHoursOfDailyExposure(), 2.0);
+    const auto used = [&] { return ec.days ? view->GetNumberOfDaysPerYear() : view->GetHoursOfDailyExposure(); };
+    ASSERT_DOUBLE_EQ(used(), ec.days ? 220.0 : 2.0);
     const QString rBefore = view->GetRFactorText();
     ASSERT_FALSE(rBefore.isEmpty());
+    TypedNumberBox* field = exposure[ec.days ? 1 : 0];
 
-    TypeOver(hours, QString::fromUtf8(c.typed));
+    TypeOver(field, QString::fromUtf8(c.typed));
     viewstest::Calculate(view);
 
-    EXPECT_DOUBLE_EQ(view->GetHoursOfDailyExposure(), c.value);
+    EXPECT_DOUBLE_EQ(used(), c.value);
     if (c.taken) {
-        ExpectTaken(view, hours, c);
+        ExpectTaken(view, field, c);
         return;
     }
-    ExpectRefused(view, hours, c, QStringLiteral("hours of daily exposure"));
+    ExpectRefused(view, field, c, field->Name());
     EXPECT_EQ(view->GetRFactorText(), rBefore);
     if (std::string(c.name) == "C_Comma")
         quortest::GrabEvidence(view, QStringLiteral("iso-2631-5-2004-hours-refused"));
+    if (std::string(c.name) == "Days_German_AThousand")
+        quortest::GrabEvidence(view, QStringLiteral("iso-2631-5-2004-days-a-thousand-refused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExposureTyping,
-    ::testing::Values(TypedCase{"C_Comma", C, "1,5", false, 2.0, "\"1,5\" is not a number."},
-                      TypedCase{"German_Comma", GERMAN, "1,5", true, 1.5, ""},
-                      TypedCase{"C_Point", C, "1.5", true, 1.5, ""},
-                      TypedCase{"German_Point", GERMAN, "1.5", true, 1.5, ""},
-                      TypedCase{"German_Half", GERMAN, "0.5", true, 0.5, ""},
-                      TypedCase{"C_PastTheRange", C, "600", false, 2.0, "is outside the range 0.00 to 24.00."},
-                      TypedCase{"German_Negative", GERMAN, "-1", false, 2.0, "is outside the range 0,00 to 24,00."},
-                      TypedCase{"C_Exponent", C, "1e3", false, 2.0, "is outside the range"},
-                      TypedCase{"German_Exponent", GERMAN, "1e1", true, 10.0, ""},
-                      TypedCase{"German_Letters", GERMAN, "abc", false, 2.0, "is not a number"},
-                      TypedCase{"C_Empty", C, "", false, 2.0, "is empty"}),
-    CaseName);
+    ::testing::Values(ExposureCase{{"C_Comma", C, "1,5", false, 2.0, "\"1,5\" is not a number."}, false},
+                      ExposureCase{{"German_Comma", GERMAN, "1,5", true, 1.5, ""}, false},
+                      ExposureCase{{"C_Point", C, "1.5", true, 1.5, ""}, false},
+                      ExposureCase{{"German_Point", GERMAN, "1.5", true, 1.5, ""}, false},
+                      ExposureCase{{"German_Half", GERMAN, "0.5", true, 0.5, ""}, false},
+                      ExposureCase{{"C_PastTheRange", C, "600", false, 2.0, "is outside the range 0.00 to 24.00."},
+                                   false},
+                      ExposureCase{{"German_Negative", GERMAN, "-1", false, 2.0,
+                                    "is outside the range 0,00 to 24,00."},
+                                   false},
+                      ExposureCase{{"C_Exponent", C, "1e3", false, 2.0, "is outside the range"}, false},
+                      ExposureCase{{"German_Exponent", GERMAN, "1e1", true, 10.0, ""}, false},
+                      ExposureCase{{"German_Letters", GERMAN, "abc", false, 2.0, "is not a number"}, false},
+                      ExposureCase{{"C_Empty", C, "", false, 2.0, "is empty"}, false},
+                      // A year of one day's exposure, or a thousand days: R was once computed
+                      // with the one.
+                      ExposureCase{{"Days_German_AThousand", GERMAN, "1.000", false, 220.0,
+                                    "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                                   true},
+                      ExposureCase{{"Days_German_TwoAndAHalfHundred", GERMAN, "250", true, 250.0, ""}, true},
+                      ExposureCase{{"Days_German_ADecimalPoint", GERMAN, "0.500", true, 0.5, ""}, true},
+                      ExposureCase{{"Days_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, true},
+                      ExposureCase{{"Days_C_AThousandWithACommaIsRefused", C, "1,000", false, 220.0,
+                                    "\"1,000\" is not a number."},
+                                   true}),
+    [](const ::testing::TestParamInfo<ExposureCase>& info) { return std::string(info.param.typed.name); });
 
 // ---------------------------------------------------------------------------------------
 // The weighted-acceleration views band-limit with the FFT view's band limit. While a field of it

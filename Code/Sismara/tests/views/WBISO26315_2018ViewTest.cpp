@@ -1189,9 +1189,11 @@ class LocaleNumberTest : public WBISO26315_2018ViewTest, public ::testing::WithP
 };
 
 // A typed number is read with the locale's decimal separator or a point, never with a group
-// separator: under German "1.500" is 1.5 (it was 1500, a weight of a ton and a half), under
-// English "1,500" is refused (it was 1500). A value in a whole-number column that a group
-// separator would have made whole is refused.
+// separator: under English "1,500" is refused (it was 1500). Under German, where the point groups
+// thousands, "1.500" could be 1,5 or 1500 (a weight of a ton and a half) and is refused naming
+// both, as is "3.600" (an hour, or 3,6 s); a point that groups no thousands ("1.5", "0.750") is a
+// decimal point. A value in a whole-number column that a group separator would have made whole
+// is refused.
 TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
 {
     const LocaleCase& c = GetParam();
@@ -1217,13 +1219,19 @@ TEST_P(LocaleNumberTest, TakesNoGroupSeparator)
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleNumberTest,
     ::testing::Values(
-        LocaleCase{"GermanWeightWithAPoint", "de_DE", YEARS, 1, "1.500", 1.5, QString()},
-        LocaleCase{"GermanHeightWithAPoint", "de_DE", YEARS, 2, "2.000", 2.0, QString()},
+        LocaleCase{"GermanWeightWithAPoint", "de_DE", YEARS, 1, "1.5", 1.5, QString()},
+        LocaleCase{"GermanHeightWithAPointAndThreeDecimals", "de_DE", YEARS, 2, "0.750", 0.75, QString()},
+        LocaleCase{"GermanWeightAThousandAndAHalfGrouped", "de_DE", YEARS, 1, "1.500", 7,
+                   "\"Weight\": \"1.500\" could be 1,5 or 1500: type 1500 or 1,5."},
+        LocaleCase{"GermanHeightTwoThousandGrouped", "de_DE", YEARS, 2, "2.000", 7,
+                   "\"Height\": \"2.000\" could be 2 or 2000: type 2000, or 2,0 for 2."},
         LocaleCase{"GermanWeightWithAComma", "de_DE", YEARS, 1, "1,5", 1.5, QString()},
         LocaleCase{"GermanWeightGrouped", "de_DE", YEARS, 1, "1.234,5", 7,
-                   "\"Weight\": \"1.234,5\" is not a number from 0 to 999999."},
+                   "\"Weight\": \"1.234,5\" groups its digits with points: type 1234,5."},
         LocaleCase{"GermanDurationGrouped", "de_DE", PATTERNS, 2, "3.600", 7,
-                   "\"Duration (s)\": \"3.600\" is not a whole number from 0 to 86400."},
+                   "\"Duration (s)\": \"3.600\" could be 3,6 or 3600: type 3600 or 3,6."},
+        LocaleCase{"GermanDaysAThousandGrouped", "de_DE", YEARS, 4, "1.000", 7,
+                   "\"Number of days\": \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
         LocaleCase{"EnglishWeightGrouped", "en_US", YEARS, 1, "1,500", 7,
                    "\"Weight\": \"1,500\" is not a number from 0 to 999999."},
         LocaleCase{"EnglishDurationGrouped", "en_US", PATTERNS, 2, "3,600", 7,

@@ -231,10 +231,8 @@ void Base8HourExposureDialog::RemoveRow(const QModelIndex& index)
 void Base8HourExposureDialog::OnValueRefused(const QModelIndex& index, const QString& text)
 {
     QMessageBox::warning(this, BOX_TITLE,
-                         tr("Row %1, \"%2\": \"%3\" is not a number from 0 to %4.")
-                             .arg(index.row() + 1)
-                             .arg(d->model->ColumnKey(index.column()), text,
-                                  QString::number(Base8HourEquation::MAXIMUM_INPUT)),
+                         NumberCellDelegate::Refusal(index.row(), d->model->ColumnKey(index.column()), text, false, 0.0,
+                                                     Base8HourEquation::MAXIMUM_INPUT),
                          QMessageBox::Ok);
 }
 

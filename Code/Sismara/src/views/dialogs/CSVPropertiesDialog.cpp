@@ -1,5 +1,7 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 
+#include "views/TypedNumber.h"
+
 #include <Utils/DorvanAssert.h>
 #include <Utils/TypedNumberBox.h>
 
@@ -94,7 +96,13 @@ void CSVPropertiesDialog::accept()
     TypedNumberBox* refused = TypedNumberBox::FirstRefused(this);
     if (refused != nullptr) {
         const QString typed = refused->text().trimmed();
-        if (refused == d->frequency) {
+        const bool frequency = refused == d->frequency;
+        // "1.000" under German could be 1 or 1000: the box says both and what to type.
+        if (!GroupedNumberProblem(typed).isEmpty()) {
+            const QString name = frequency ? QStringLiteral("frequency") : QStringLiteral("X column");
+            QMessageBox::warning(this, frequency ? QStringLiteral("Sampling frequency") : QStringLiteral("X column"),
+                                 TypedNumberProblem(name, typed));
+        } else if (frequency) {
             const QString what = typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
                                                  : QString("\"%1\" is not a sampling frequency").arg(typed);
             QMessageBox::warning(

@@ -149,11 +149,8 @@ void WBISO26315_2018View::OnValueRefused(const QModelIndex& index, const QString
     const bool whole = index.data(WholeRole).toBool();
     const QString header = index.model()->headerData(index.column(), Qt::Horizontal).toString();
     QMessageBox::warning(this, QStringLiteral("Quor"),
-                         (whole ? tr("Row %1, \"%2\": \"%3\" is not a whole number from %4 to %5.")
-                                : tr("Row %1, \"%2\": \"%3\" is not a number from %4 to %5."))
-                             .arg(index.row() + 1)
-                             .arg(header, text, QString::number(numbers->Minimum()),
-                                  QString::number(numbers->Maximum())),
+                         NumberCellDelegate::Refusal(index.row(), header, text, whole, numbers->Minimum(),
+                                                     numbers->Maximum()),
                          QMessageBox::Ok);
 }
 

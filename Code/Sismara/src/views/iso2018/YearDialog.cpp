@@ -148,11 +148,9 @@ void YearDialog::OnValueRefused(const QModelIndex& index, const QString& text)
     const int column = index.column();
     const bool whole = column == YearEntriesModel::YEAR || column == YearEntriesModel::DAYS;
     QMessageBox::warning(this, QStringLiteral("Quor"),
-                         (whole ? tr("Row %1, \"%2\": \"%3\" is not a whole number from %4 to %5.")
-                                : tr("Row %1, \"%2\": \"%3\" is not a number from %4 to %5."))
-                             .arg(index.row() + 1)
-                             .arg(d->headers.value(column), text, QString::number(YearEntriesModel::Minimum(column)),
-                                  QString::number(YearEntriesModel::Maximum(column))),
+                         NumberCellDelegate::Refusal(index.row(), d->headers.value(column), text, whole,
+                                                     YearEntriesModel::Minimum(column),
+                                                     YearEntriesModel::Maximum(column)),
                          QMessageBox::Ok);
 }
 

@@ -43,6 +43,19 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
 }
 
+QString NumberCellDelegate::Refusal(int row, const QString& column, const QString& text, bool whole, double minimum,
+                                    double maximum)
+{
+    const QString cell = tr("Row %1, \"%2\"").arg(row + 1).arg(column);
+    // "1.000" under German is neither 1 nor 1000: the user is told both, not that it is no number.
+    const QString grouped = GroupedNumberProblem(text);
+    if (!grouped.isEmpty())
+        return tr("%1: \"%2\" %3.").arg(cell, text, grouped);
+    const QString refusal =
+        whole ? tr("%1: \"%2\" is not a whole number from %3 to %4.") : tr("%1: \"%2\" is not a number from %3 to %4.");
+    return refusal.arg(cell, text, QString::number(minimum), QString::number(maximum));
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

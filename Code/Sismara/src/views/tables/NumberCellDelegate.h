@@ -27,6 +27,14 @@ public:
     double Minimum() const { return m_Minimum; }
     double Maximum() const { return m_Maximum; }
 
+    // What a box says of `text` refused in row `row` (0 for the first) of the column `column`
+    // that holds numbers (whole ones when `whole`) from `minimum` to `maximum`: 'Row 1,
+    // "Weight": "abc" is not a number from 0 to 999999.'; for digits grouped in thousands with
+    // points, which could be read two ways, both readings and what to type: 'Row 1, "Weight":
+    // "1.000" could be 1 or 1000: type 1000, or 1,0 for 1.'
+    static QString Refusal(int row, const QString& column, const QString& text, bool whole, double minimum,
+                           double maximum);
+
 signals:
     void Refused(const QModelIndex& index, const QString& text);
 
