@@ -2675,6 +2675,15 @@ void TypeInto(TypedNumberBox* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
+// The year of birth typed as 1990 and the view's tables saved into `path`: the file as written.
+QByteArray SavedWithYear1990(const ViewDriver& driver, TypedNumberBox* year, const QString& path)
+{
+    TypeInto(year, "1990");
+    FileChoice choice(path);
+    driver.view->OnSaveFile();
+    return quortest::ReadBytes(path);
+}
+
 // Whether `field` has the focus of its window, which it has once the window is active again
 // (a box that closed leaves it inactive for a while).
 bool HoldsTheFocus(const QWidget* field)
@@ -2816,13 +2825,8 @@ TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
     driver.AddPattern("Day", {{"Loader", 3600}});
     TypedNumberBox* year = YearOfBirthField(driver);
     ASSERT_NE(year, nullptr);
-    TypeInto(year, "1990");
     const QString path = Path("subject.quoriso");
-    {
-        FileChoice choice(path);
-        driver.view->OnSaveFile();
-    }
-    const QByteArray saved = quortest::ReadBytes(path);
+    const QByteArray saved = SavedWithYear1990(driver, year, path);
     ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
     if (c.changed)
         driver.AddPattern("Night", {{"Loader", 600}});
@@ -2877,13 +2881,8 @@ TEST_F(WBISO26315_2018ViewTest, AViewThatGoesKeepsItsTablesBesideTheirFileWhenTh
     driver.AddExposure("Loader", {LoaderSeat()});
     TypedNumberBox* year = YearOfBirthField(driver);
     ASSERT_NE(year, nullptr);
-    TypeInto(year, "1990");
     const QString path = Path("subject.quoriso");
-    {
-        FileChoice choice(path);
-        driver.view->OnSaveFile();
-    }
-    const QByteArray saved = quortest::ReadBytes(path);
+    const QByteArray saved = SavedWithYear1990(driver, year, path);
     ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
     driver.AddPattern("Day", {{"Loader", 3600}});
     TypeInto(year, "1,5");
@@ -2921,14 +2920,12 @@ TEST_F(WBISO26315_2018ViewTest, AnUnattendedStopSaysThatTheRefusedYearIsKeptAsIt
     TypedNumberBox* year = YearOfBirthField(driver);
     ASSERT_NE(year, nullptr);
     const QString path = Path("subject.quoriso");
+    QByteArray saved;
     {
         Modals modals;
         driver.AddExposure("Loader", {LoaderSeat()});
-        TypeInto(year, "1990");
-        FileChoice choice(path);
-        driver.view->OnSaveFile();
+        saved = SavedWithYear1990(driver, year, path);
     }
-    const QByteArray saved = quortest::ReadBytes(path);
     ASSERT_TRUE(saved.contains("\nYear_of_brith:1990\n")) << saved.toStdString();
     // Only the year typed since: nothing else differs from the file.
     TypeInto(year, "1,5");
