@@ -39,6 +39,8 @@ public:
     quint64 revision = 0;
     // What the selections came to be from (SetSelectionsNote); cleared by their next change.
     QString note;
+    // Why the offset field of the axis refuses its text (SetOffsetRefusal).
+    QString offsetRefusal;
 
     // The announcer of these data, not of a copy: copying the values leaves it as it is.
     struct Announcement
@@ -403,6 +405,20 @@ void RawViewData::Changed(Recompute recompute)
 double RawViewData::GetOffset() const
 {
     return d->offset;
+}
+
+void RawViewData::SetOffsetRefusal(const QString& refusal)
+{
+    if (refusal == d->offsetRefusal)
+        return;
+    d->offsetRefusal = refusal;
+    if (d->announcement.announcer)
+        emit d->announcement.announcer->PropertyChanged();
+}
+
+QString RawViewData::GetOffsetRefusal() const
+{
+    return d->offsetRefusal;
 }
 
 double RawViewData::GetAutoOffset() const

@@ -2,6 +2,7 @@
 
 #include "weighted/FrequencyWeightings.h"
 #include "jobs/PoolJob.h"
+#include "views/TypedNumber.h"
 #include "views/ViewContent.h"
 #include "views/progress/BusyCursor.h"
 #include "views/progress/ComputationBanner.h"
@@ -43,6 +44,28 @@ namespace {
 // About 17 minutes at 1 kHz, which the slowest view computes in about 100 ms: below it the
 // window's thread computes, as fast as it would answer anyway.
 std::atomic<qint64> backgroundFromSamples{qint64(1) << 20};
+
+// The first axis, from X to Z, whose offset field on the raw view refuses its text; 0 when none
+// does.
+int RefusedOffsetAxis(const FileAnalysisDataSPtr& file)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    if (!raw)
+        return 0;
+    for (int direction = 1; direction <= 3; ++direction)
+        if (const RawViewDataSPtr axis = raw->GetRawViewData(direction))
+            if (!axis->GetOffsetRefusal().isEmpty())
+                return direction;
+    return 0;
+}
+
+// The raw view's field of that axis, as another view names it: "the Raw Data View's Y offset".
+QString OffsetFieldOf(int direction)
+{
+    using tremdex::AcquisitionData;
+    const QString axis = AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(direction));
+    return QStringLiteral("the %1's %2 offset").arg(BaseView::RAW_DATA_VIEW, axis);
+}
 
 } // namespace
 
@@ -370,6 +393,29 @@ ViewInputs BaseView::Now() const
 
 QString BaseView::ValuesInUse() const { return QString(); }
 
+QString BaseView::OffsetRefusal() const
+{
+    const int direction = RefusedOffsetAxis(d->data);
+    if (direction == 0)
+        return QString();
+    const QString refusal = d->data->GetRawData()->GetRawViewData(direction)->GetOffsetRefusal();
+    // The field's refusal names it first: "The offset ...".
+    const QString the = QStringLiteral("The offset ");
+    if (!refusal.startsWith(the))
+        return refusal;
+    const QString field = OffsetFieldOf(direction);
+    return field.left(1).toUpper() + field.mid(1) + QLatin1Char(' ') + refusal.mid(the.size());
+}
+
+QString BaseView::OffsetInUse() const
+{
+    const int direction = RefusedOffsetAxis(d->data);
+    if (direction == 0 || InputProblem() != OffsetRefusal())
+        return QString();
+    const double offset = d->data->GetRawData()->GetRawViewData(direction)->GetOffset();
+    return QStringLiteral("%1 in use, %2 m/s²").arg(OffsetFieldOf(direction), TypedNumberText(offset));
+}
+
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
 
 void BaseView::FollowInputs(QWidget* panel)
@@ -405,7 +451,15 @@ void BaseView::UpdateIfShown()
         UpdateInterface();
 }
 
-void BaseView::OnRawDataChanged() { UpdateIfShown(); }
+void BaseView::OnRawDataChanged()
+{
+    // Behind another tab too: an offset field that refuses its text is named on the strip the
+    // user finds on coming to the view, which computes nothing then.
+    if (isVisible())
+        UpdateInterface();
+    else
+        ShowResultsStanding();
+}
 
 void BaseView::showEvent(QShowEvent* event)
 {

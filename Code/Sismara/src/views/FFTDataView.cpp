@@ -137,6 +137,14 @@ QVariantList FFTDataView::OwnInputs() const
     return CommonParameters(d->panel);
 }
 
+QString FFTDataView::InputProblem() const
+{
+    const QString own = BaseView::InputProblem();
+    return own.isEmpty() ? OffsetRefusal() : own;
+}
+
+QString FFTDataView::ValuesInUse() const { return OffsetInUse(); }
+
 void FFTDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     SetFileAnalysisData(_data);

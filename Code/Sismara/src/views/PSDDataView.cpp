@@ -317,8 +317,11 @@ QString PSDDataView::InputProblem() const
         if (const TypedNumberBox* refused = TypedNumberBox::FirstRefused(group))
             return refused->Problem();
     const QString segment = d->panel.GetSegmentLengthProblem();
-    return segment.isEmpty() ? BaseView::InputProblem() : segment;
+    const QString own = segment.isEmpty() ? BaseView::InputProblem() : segment;
+    return own.isEmpty() ? OffsetRefusal() : own;
 }
+
+QString PSDDataView::ValuesInUse() const { return OffsetInUse(); }
 
 QVariantList PSDDataView::OwnInputs() const
 {

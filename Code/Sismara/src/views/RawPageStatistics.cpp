@@ -113,6 +113,10 @@ void RawPageStatistics::BuildStatistics()
     // A typed offset is taken once it is entered (Return, or the focus leaving the box), not at
     // every key: each value taken is computed, off the window's thread for a long recording.
     QObject::connect(d->offset, &TypedNumberBox::valueChanged, q, &TabInterface::OnOffsetChanged);
+    // A text the box refuses leaves the offset before it in use, which every view that reads the
+    // selected samples computes with: they hear why from the data, and wait on the box.
+    QObject::connect(d->offset, &TypedNumberBox::ProblemChanged, q,
+                     [this](const QString& problem) { d->data->SetOffsetRefusal(problem); });
     grid->addWidget(label(QStringLiteral("Offset ")), 4, 0);
     grid->addWidget(d->offset, 4, 1);
     d->sectionsModel = new SectionsTableModel(
@@ -190,8 +194,12 @@ void RawPageStatistics::ShowStatistics(std::shared_ptr<const SampledEnvelope> rm
     // The offset the computation found (the automatic one), as the box holds it: set without a
     // change of the box, which is the user's.
     if (d->offset->value() != d->data->GetOffset()) {
-        const QSignalBlocker blocker(d->offset);
-        d->offset->setValue(d->data->GetOffset());
+        {
+            const QSignalBlocker blocker(d->offset);
+            d->offset->setValue(d->data->GetOffset());
+        }
+        // A refused text it replaced is no longer waited on.
+        d->data->SetOffsetRefusal(d->offset->Problem());
     }
     if (SampledSeries* series = d->signalCurve->Series(); series != nullptr && series->Offset() != d->data->GetOffset()) {
         series->SetOffset(d->data->GetOffset());

@@ -109,6 +109,10 @@ TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady, std::shar
 
 TabInterface::~TabInterface()
 {
+    // The data outlive the page (another analysis opened over the same recording builds pages of
+    // its own on them, showing the offset in use): a text the page's box refused goes with it.
+    if (d->data)
+        d->data->SetOffsetRefusal(QString());
     // The read-outs are installed on canvases that the plots delete after this body.
     if (d->signalPlot != nullptr && d->signalReadOut)
         d->signalPlot->canvas()->removeEventFilter(d->signalReadOut.get());

@@ -411,7 +411,9 @@ QString WeightedAccelerometerBasedView::InputProblem() const
     // Then the FFT view's band limit, which the analysis computes with: a field there that
     // refuses its text leaves the band limit before it in use, and the view waits on the field
     // as on one of its own rather than compute anything new.
-    return own.isEmpty() ? BandLimitRefusal(GetFileAnalysisData()) : own;
+    const QString band = own.isEmpty() ? BandLimitRefusal(GetFileAnalysisData()) : own;
+    // Then the raw view's offsets, with which the samples analysed are selected.
+    return band.isEmpty() ? OffsetRefusal() : band;
 }
 
 QString WeightedAccelerometerBasedView::ValuesInUse() const
@@ -419,7 +421,7 @@ QString WeightedAccelerometerBasedView::ValuesInUse() const
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const QString refusal = BandLimitRefusal(file);
     if (refusal.isEmpty() || InputProblem() != refusal)
-        return QString();
+        return OffsetInUse();
     const ButterworthParameters band = file->GetFFTData()->GetButterworthParameters();
     return QStringLiteral("the %1's band limit in use, order %2 from %3 Hz to %4 Hz")
         .arg(FFT_DATA_VIEW, TypedNumberText(band.order), TypedNumberText(band.lowCutOff),

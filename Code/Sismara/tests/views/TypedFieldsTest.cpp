@@ -11,6 +11,7 @@
 #include "ResultsOnShow.h"
 #include "TestEnvironment.h"
 
+#include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
 #include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/weighted/WBISO26311.h>
 #include <Sismara/views/FFTDataView.h>
@@ -32,6 +33,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -855,6 +858,198 @@ INSTANTIATE_TEST_SUITE_P(
         BandRefusalCase{"German_Order_NotWhole", GERMAN, "FilterOrder", "1,5",
                         "filter order \"1,5\" is not a whole number.", "order 2 from 0,1 Hz to 500 Hz", "4"}),
     [](const ::testing::TestParamInfo<BandRefusalCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The FFT, PSD and weighted-acceleration views read the selected samples with the offset of each
+// raw page. While a page's offset field refuses its text, each computes nothing new, not even
+// when it comes to the front: its values stay, dimmed, its strip names the raw view's field and
+// why and says that the values are those of the offset in use, and a report of them is refused.
+// Once the field takes a value again, each computes as before.
+
+struct OffsetRefusalCase
+{
+    const char* name;
+    QLocale::Language language;
+    int direction; // the raw page typed on: 1 X, 2 Y, 3 Z
+    const char* first; // an offset the field takes first, the one in use afterwards
+    const char* typed; // then this, which the field refuses
+    const char* refusal; // the strip's words after "the Raw Data View's "
+    const char* inUse; // the offset in use, as the strip says it
+    const char* mended; // typed last, which the field takes
+};
+
+void PrintTo(const OffsetRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewsOnARefusedOffset : public ::testing::TestWithParam<OffsetRefusalCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+// The offset field of the raw page of `direction`, the raw view and that page brought to the
+// front as a click on their tabs does.
+TypedNumberBox* OffsetOnPage(Analysis& analysis, int direction)
+{
+    analysis.Show(analysis.raw);
+    rawviewtest::ShowDirection(analysis.raw, direction);
+    TabInterface* page = analysis.raw->GetPage(direction);
+    return page != nullptr ? rawviewtest::OffsetField(page) : nullptr;
+}
+
+TEST_P(ViewsOnARefusedOffset, EachSaysWhichFieldItWaitsOnWithTheValuesOfTheOffsetInUse)
+{
+    const OffsetRefusalCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    const QList<BaseView*> views{analysis.fft,
+                                 analysis.psd,
+                                 analysis.iso,
+                                 OpenBeside<WBBS6841View>(analysis, "BS 6841"),
+                                 OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
+                                 OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"),
+                                 OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+    TypedNumberBox* field = OffsetOnPage(analysis, c.direction);
+    ASSERT_NE(field, nullptr);
+    TypeOver(field, QString::fromUtf8(c.first));
+    ASSERT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+    ASSERT_TRUE(Settled(analysis.raw));
+    std::vector<std::string> before;
+    for (BaseView* view : views) {
+        analysis.Show(view);
+        // The weighted views with a window length of their own: a setting on show, which the
+        // offset leaves as it is.
+        auto* window = qobject_cast<WeightedAccelerometerBasedView*>(view) ? view->findChild<QLineEdit*>() : nullptr;
+        if (window != nullptr) {
+            window->setFocus();
+            QTest::keyClicks(window, QStringLiteral("2"));
+        }
+        ASSERT_TRUE(Settled(view)) << view->GetTitle().toStdString();
+        before.push_back(viewstest::Shown(view));
+    }
+
+    field = OffsetOnPage(analysis, c.direction);
+    TypeOver(field, QString::fromUtf8(c.typed));
+    ASSERT_FALSE(field->Problem().isEmpty());
+    const std::string said = "Not computed for the current settings: the Raw Data View's " + std::string(c.refusal);
+    for (int i = 0; i < views.size(); ++i) {
+        BaseView* view = views[i];
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        // Behind the raw view, then brought to the front: nothing computes either way.
+        for (const char* where : {"behind", "in front"}) {
+            SCOPED_TRACE(where);
+            if (std::string(where) == "in front")
+                analysis.Show(view);
+            EXPECT_FALSE(view->IsComputing());
+            EXPECT_FALSE(view->IsCurrent());
+            EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
+            const viewstest::Strip strip = StripOf(view);
+            EXPECT_EQ(strip.text, said + " The values shown are those of the Raw Data View's " + c.inUse + ".");
+            EXPECT_FALSE(strip.compute);
+            EXPECT_EQ(viewstest::Shown(view), before[i]) << "the values before stay on show";
+        }
+        viewstest::ExpectDimmed(view, true, c.name);
+        if (std::string(c.name) == "German_Y_Grouped" && (view == analysis.iso || view == analysis.fft))
+            quortest::GrabEvidence(view, view == analysis.iso ? QStringLiteral("iso-2631-1-view-raw-offset-refused")
+                                                              : QStringLiteral("fft-view-raw-offset-refused"));
+    }
+
+    // A report of them is refused naming the field and why, and nothing is written.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    ExportAlgorithmHandlerWeightedAcceleration writer(analysis.raw, analysis.fft, analysis.psd, analysis.iso);
+    QString error;
+    EXPECT_FALSE(writer.Export(path, QStringLiteral("\t"), &error));
+    EXPECT_TRUE(error.contains(field->Problem().mid(QStringLiteral("The ").size()))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    field = OffsetOnPage(analysis, c.direction);
+    TypeOver(field, QString::fromUtf8(c.mended));
+    ASSERT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+    for (BaseView* view : views) {
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+        analysis.Show(view);
+        ASSERT_TRUE(Settled(view));
+        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+        viewstest::ExpectDimmed(view, false, c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewsOnARefusedOffset,
+    ::testing::Values(OffsetRefusalCase{"C_X_Comma", C, 1, "2", "0,5", "X offset \"0,5\" is not a number.",
+                                        "X offset in use, 2 m/s²", "0.5"},
+                      OffsetRefusalCase{"German_Y_Grouped", GERMAN, 2, "1,5", "2.500",
+                                        "Y offset \"2.500\" could be 2,5 or 2500: type 2500 or 2,5.",
+                                        "Y offset in use, 1,5 m/s²", "2,5"},
+                      OffsetRefusalCase{"German_Z_Empty", GERMAN, 3, "-1", "",
+                                        "Z offset is empty: type a number from -1000,00 to 1000,00.",
+                                        "Z offset in use, -1 m/s²", "0"}),
+    [](const ::testing::TestParamInfo<OffsetRefusalCase>& info) { return std::string(info.param.name); });
+
+// A selection made while an offset field refuses its text is not computed either: the values on
+// show are those of the selection before, which the strip calls the previous settings; once the
+// field takes a value, the view computes the selection.
+TEST(ViewOnARefusedOffset, ASelectionMadeMeanwhileWaitsOnTheField)
+{
+    quortest::TestEnvironment::ClearSettings();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(C);
+    Analysis analysis;
+    analysis.Show(analysis.iso);
+    ASSERT_TRUE(Settled(analysis.iso));
+    const std::string before = viewstest::Shown(analysis.iso);
+
+    TypedNumberBox* field = OffsetOnPage(analysis, 1);
+    ASSERT_NE(field, nullptr);
+    TypeOver(field, QStringLiteral("0,5"));
+    analysis.Select(10.0, 40.0);
+    ASSERT_EQ(analysis.file->GetRawData()->GetSelections().size(), 1);
+    const std::string said =
+        "Not computed for the current settings: the Raw Data View's X offset \"0,5\" is not a number.";
+    EXPECT_EQ(analysis.iso->WhyResultsNotCurrent().toStdString(), said);
+    EXPECT_EQ(StripOf(analysis.iso).text, said + " The values shown are those of the previous settings.");
+    analysis.Show(analysis.iso);
+    EXPECT_FALSE(analysis.iso->IsComputing());
+    EXPECT_EQ(viewstest::Shown(analysis.iso), before);
+
+    field = OffsetOnPage(analysis, 1);
+    TypeOver(field, QStringLiteral("0.5"));
+    analysis.Show(analysis.iso);
+    ASSERT_TRUE(Settled(analysis.iso));
+    EXPECT_NE(viewstest::Shown(analysis.iso), before) << "the values of the selection are on show";
+}
+
+// Another analysis opened over the same recording builds raw pages of its own, which show the
+// offset in use: a refused text in a page gone with the analysis before holds nothing up, and the
+// new analysis' views compute.
+TEST(ViewOnARefusedOffset, AnotherAnalysisDoesNotWaitOnAFieldGone)
+{
+    quortest::TestEnvironment::ClearSettings();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(GERMAN);
+    Analysis analysis;
+    TypeOver(OffsetOnPage(analysis, 2), QStringLiteral("2.500"));
+    ASSERT_FALSE(analysis.iso->WhyResultsNotCurrent().isEmpty());
+    for (BaseView* view : QList<BaseView*>{analysis.raw, analysis.fft, analysis.psd, analysis.iso})
+        view->SetClosing();
+    analysis.host.Manager().CloseAllViews();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    auto* raw = analysis.host.Open(new RawDataView(QStringLiteral("Raw Data View"), analysis.file, nullptr));
+    auto* bs = analysis.host.Open(new WBBS6841View(QStringLiteral("BS 6841"), analysis.file, nullptr));
+    analysis.host.NewFileOpened(analysis.file);
+    analysis.host.Show(raw);
+    ASSERT_TRUE(Settled(raw));
+    ASSERT_NE(raw->GetPage(2), nullptr);
+    EXPECT_TRUE(rawviewtest::OffsetField(raw->GetPage(2))->Problem().isEmpty());
+    analysis.host.Show(bs);
+    EXPECT_TRUE(Settled(bs));
+    EXPECT_TRUE(bs->WhyResultsNotCurrent().isEmpty()) << bs->WhyResultsNotCurrent().toStdString();
+    EXPECT_FALSE(StripOf(bs).shown) << StripOf(bs).text;
+}
 
 // ---------------------------------------------------------------------------------------
 // The ISO 2631-1 values of the sine fixture after a low cut-off typed into the FFT view: those of

@@ -100,6 +100,13 @@ public:
     // recomputes (unless LATER) and emits PropertyChanged.
     void SetOffset(double offset, Recompute recompute = Recompute::NOW);
     double GetOffset() const;
+    // Why the raw view's offset field of the axis refuses the text it shows, as the field says
+    // it ('The offset "2.500" could be 2,5 or 2500: type 2500 or 2,5.'); empty while it takes
+    // its text. The offset above is then the one before that text: the views that read the
+    // selected samples compute nothing new meanwhile, and say why. Announced when it changes;
+    // not counted by GetRevision, since the samples handed out stay the same.
+    void SetOffsetRefusal(const QString& refusal);
+    QString GetOffsetRefusal() const;
     // Counts the changes of the selections and the offset, the samples every analysis reads:
     // equal counts mean equal selected samples. It also counts changes made while the signals
     // are blocked.

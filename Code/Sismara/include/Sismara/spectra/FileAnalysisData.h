@@ -81,7 +81,8 @@ public:
     void ReleaseSpectrumWorkspace();
 
 signals:
-    // The raw data held were replaced, or their selections or offsets changed. Emitted on the
+    // The raw data held were replaced, or their selections or offsets changed, or an offset
+    // field began or stopped refusing its text (RawViewData::GetOffsetRefusal). Emitted on the
     // window's thread, where the raw data that announce their changes are edited; a copy made to
     // compute off it holds raw data that announce nothing.
     void RawDataChanged();

@@ -148,6 +148,15 @@ protected:
     // words that end "The values shown are those of", which the strip says; empty (the default)
     // says "the previous settings".
     virtual QString ValuesInUse() const;
+    // For a view that reads the selected samples with the offsets of the raw view's pages: why
+    // an offset field there refuses its text, naming that view's field ('The Raw Data View's Y
+    // offset "2.500" could be 2,5 or 2500: type 2500 or 2,5.'), the first axis's from X to Z;
+    // empty while none does. The offset in use is then the one before that text, and such a
+    // view waits on the field as on one of its own (its InputProblem says it).
+    QString OffsetRefusal() const;
+    // While InputProblem is OffsetRefusal: the offset in use of that axis, of which the values
+    // shown are ("the Raw Data View's Y offset in use, 0 m/s²"), for ValuesInUse; else empty.
+    QString OffsetInUse() const;
 
     // What shows a computation's results; run on the window's thread.
     using Show = JobEnd::Show;
@@ -171,10 +180,11 @@ protected:
     virtual QList<QWidget*> ResultWidgets() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
-    // The file's selections or offsets changed (FileAnalysisData::RawDataChanged), once the
-    // edit that announced it has ended: by default UpdateIfShown, which computes when they are
-    // inputs of the view. A view that shows something of the selections besides its results
-    // says it here too.
+    // The file's selections or offsets changed, or an offset field's refusal
+    // (FileAnalysisData::RawDataChanged), once the edit that announced it has ended: by default
+    // UpdateIfShown, which computes when they are inputs of the view; a view not on show says at
+    // once whether its results are still those of its inputs (ShowResultsStanding). A view
+    // that shows something of the selections besides its results says it here too.
     virtual void OnRawDataChanged();
     // Says whether the results on show belong to the inputs now: the strip, and the dimming of
     // the result widgets (never of the settings). Called after every change of what the view

@@ -52,6 +52,11 @@ public:
 
 protected:
     QVariantList OwnInputs() const override;
+    // The first field of the panel that refuses its text, else an offset field of the raw view
+    // that does (OffsetRefusal): the spectra are of the selected samples with their offsets.
+    QString InputProblem() const override;
+    // While only an offset field of the raw view is refused: its offset in use.
+    QString ValuesInUse() const override;
     // Hands the parameters to the FFT data, computes the three spectra on a copy of the
     // selections and settings and draws them.
     Work PrepareWork() override;

@@ -68,8 +68,11 @@ public slots:
 protected:
     QVariantList OwnInputs() const override;
     // The first field of the panel that refuses its text, the Welch segment length among them
-    // while the method is Welch (GetSegmentLengthProblem).
+    // while the method is Welch (GetSegmentLengthProblem), else an offset field of the raw view
+    // that does (OffsetRefusal): the densities are of the selected samples with their offsets.
     QString InputProblem() const override;
+    // While only an offset field of the raw view is refused: its offset in use.
+    QString ValuesInUse() const override;
     // Hands the parameters to the PSD data, computes the three spectra on a copy of the
     // selections and settings and draws them.
     Work PrepareWork() override;

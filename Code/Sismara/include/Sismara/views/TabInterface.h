@@ -30,7 +30,8 @@ struct SampledEnvelope;
 // number of averages or automatic offset ends with the refresh: the signal plot at once, and
 // the view (RawDataView) asked to compute what the page shows (automatic offset, RMS series,
 // statistics), which it shows through ShowStatistics. The selections and the offset reach the
-// data, which every analysis reads, at once.
+// data, which every analysis reads, at once; so does why the offset field refuses a text typed
+// (RawViewData::GetOffsetRefusal), while the offset before it stays in use.
 //
 // Settings read when the page is built: "/Properties/RawDataView/NumberOfAverages" (512),
 // "AutoOffset" (false), "OverlayDigital" (false), "OverlayDigitalColor" (green); the page

@@ -37,8 +37,9 @@ class WeightedAccelerometerBasedViewImpl;
 // computed with (GetWindowLength). A band limit set in the FFT view's panel sets the results on
 // show aside (dimmed, with the strip's "Compute") until they are computed with it; while a field
 // of it there refuses its text, the view computes nothing new and its strip names that field,
-// its values (dimmed) those of the band limit in use, as for a field of its own; one that
-// passes no band leaves no values to show, which the view says above its panels in their place
+// its values (dimmed) those of the band limit in use, as for a field of its own (and so for an
+// offset field of the raw view, BaseView::OffsetRefusal); one that passes no band leaves no
+// values to show, which the view says above its panels in their place
 // (BaseView::WhyNothingToShow), as the FFT view says it. Subclasses create two analyses of their standard and hand them to SetAlgorithm: the
 // one on show, which the selectors set and the reports read, and the one the computations run
 // on, which keeps its per-axis results from one computation to the next and hands its results
@@ -88,10 +89,11 @@ protected:
     QVariantList OwnInputs() const override;
     // Why the window-length field holds no length the analysis can use, else why a field of the
     // view's own refuses its text, else why a band-limit field of the FFT view refuses its text
-    // (naming that view's field); empty when none does.
+    // (naming that view's field), else an offset field of the raw view (OffsetRefusal); empty
+    // when none does.
     QString InputProblem() const override;
     // While only a band-limit field of the FFT view is refused: its band limit in use, of which
-    // the values shown are.
+    // the values shown are; while only an offset field of the raw view is: its offset in use.
     QString ValuesInUse() const override;
     // The Calculate of the analysis the computations run on, on a copy of the selections and
     // settings; the analysis on show takes its results and announces them through
