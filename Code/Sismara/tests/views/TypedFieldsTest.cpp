@@ -752,6 +752,48 @@ WeightedAccelerometerBasedView* OpenBeside(Analysis& analysis, const char* title
     return view;
 }
 
+// Each of `views` waits on a field of another view that refuses its text: on show behind that
+// view and brought to the front alike, it computes nothing, its values from before (`before`, in
+// the same order) stay on show, dimmed, and its strip says `said`, then `shownAre`.
+template <class View>
+void ExpectEachWaitsOnTheField(Analysis& analysis, const QList<View*>& views, const std::vector<std::string>& before,
+                               const std::string& said, const std::string& shownAre, const char* name)
+{
+    for (int i = 0; i < views.size(); ++i) {
+        View* view = views[i];
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        for (const char* where : {"behind", "in front"}) {
+            SCOPED_TRACE(where);
+            if (std::string(where) == "in front")
+                analysis.Show(view);
+            EXPECT_FALSE(view->IsComputing());
+            EXPECT_FALSE(view->IsCurrent());
+            EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
+            const viewstest::Strip strip = StripOf(view);
+            EXPECT_EQ(strip.text, said + " " + shownAre);
+            EXPECT_FALSE(strip.compute);
+            EXPECT_EQ(viewstest::Shown(view), before[i]) << "the values before stay on show";
+        }
+        viewstest::ExpectDimmed(view, true, name);
+    }
+}
+
+// Once the field waited on takes a value again, each of `views` offers to compute, computes as it
+// comes to the front and shows its values at full brightness.
+template <class View>
+void ExpectEachComputesAgain(Analysis& analysis, const QList<View*>& views, const char* name)
+{
+    for (View* view : views) {
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
+        EXPECT_TRUE(StripOf(view).compute);
+        analysis.Show(view);
+        ASSERT_TRUE(Settled(view));
+        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+        viewstest::ExpectDimmed(view, false, name);
+    }
+}
+
 TEST_P(WeightedViewsOnARefusedBand, EachSaysWhichFieldItWaitsOnWithTheValuesOfTheBandInUse)
 {
     const BandRefusalCase& c = GetParam();
@@ -782,42 +824,20 @@ TEST_P(WeightedViewsOnARefusedBand, EachSaysWhichFieldItWaitsOnWithTheValuesOfTh
     TypeOver(field, QString::fromUtf8(c.typed));
     ASSERT_FALSE(field->Problem().isEmpty());
     const std::string said = "Not computed for the current settings: the FFT Data View's " + std::string(c.refusal);
-    for (int i = 0; i < views.size(); ++i) {
-        WeightedAccelerometerBasedView* view = views[i];
-        SCOPED_TRACE(view->GetTitle().toStdString());
-        // On show behind the FFT view, then brought to the front: nothing computes either way.
-        for (const char* where : {"behind", "in front"}) {
-            SCOPED_TRACE(where);
-            if (std::string(where) == "in front")
-                analysis.Show(view);
-            EXPECT_FALSE(view->IsComputing());
-            EXPECT_FALSE(view->IsCurrent());
-            EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
-            const viewstest::Strip strip = StripOf(view);
-            EXPECT_EQ(strip.text, said + " The values shown are those of the FFT Data View's band limit in use, " +
-                                      c.inUse + ".");
-            EXPECT_FALSE(strip.compute);
-            EXPECT_EQ(viewstest::Shown(view), before[i]) << "the values before stay on show";
-        }
-        viewstest::ExpectDimmed(view, true, c.name);
-        if (i == 0 && std::string(c.name) == "German_High_Grouped")
-            quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-view-fft-cutoff-refused"));
-    }
+    ExpectEachWaitsOnTheField(analysis, views, before, said,
+                              "The values shown are those of the FFT Data View's band limit in use, " +
+                                  std::string(c.inUse) + ".",
+                              c.name);
+    if (std::string(c.name) == "German_High_Grouped")
+        quortest::GrabEvidence(views.first(), QStringLiteral("iso-2631-1-view-fft-cutoff-refused"));
 
     analysis.Show(analysis.fft);
     TypeOver(field, QString::fromUtf8(c.mended));
     ASSERT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
-    for (int i = 0; i < views.size(); ++i) {
-        WeightedAccelerometerBasedView* view = views[i];
-        SCOPED_TRACE(view->GetTitle().toStdString());
-        EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
-        EXPECT_TRUE(StripOf(view).compute);
-        analysis.Show(view);
-        ASSERT_TRUE(Settled(view));
-        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
-        EXPECT_NE(viewstest::Shown(view), before[i]) << "the values of the band limit mended are on show";
-        viewstest::ExpectDimmed(view, false, c.name);
-    }
+    ExpectEachComputesAgain(analysis, views, c.name);
+    for (int i = 0; i < views.size(); ++i)
+        EXPECT_NE(viewstest::Shown(views[i]), before[i])
+            << views[i]->GetTitle().toStdString() << ": the values of the band limit mended are on show";
 }
 
 // Values computed with a band limit before the one in use (a high cut-off taken in the FFT view
@@ -932,26 +952,12 @@ TEST_P(ViewsOnARefusedOffset, EachSaysWhichFieldItWaitsOnWithTheValuesOfTheOffse
     TypeOver(field, QString::fromUtf8(c.typed));
     ASSERT_FALSE(field->Problem().isEmpty());
     const std::string said = "Not computed for the current settings: the Raw Data View's " + std::string(c.refusal);
-    for (int i = 0; i < views.size(); ++i) {
-        BaseView* view = views[i];
-        SCOPED_TRACE(view->GetTitle().toStdString());
-        // Behind the raw view, then brought to the front: nothing computes either way.
-        for (const char* where : {"behind", "in front"}) {
-            SCOPED_TRACE(where);
-            if (std::string(where) == "in front")
-                analysis.Show(view);
-            EXPECT_FALSE(view->IsComputing());
-            EXPECT_FALSE(view->IsCurrent());
-            EXPECT_EQ(view->WhyResultsNotCurrent().toStdString(), said);
-            const viewstest::Strip strip = StripOf(view);
-            EXPECT_EQ(strip.text, said + " The values shown are those of the Raw Data View's " + c.inUse + ".");
-            EXPECT_FALSE(strip.compute);
-            EXPECT_EQ(viewstest::Shown(view), before[i]) << "the values before stay on show";
-        }
-        viewstest::ExpectDimmed(view, true, c.name);
-        if (std::string(c.name) == "German_Y_Grouped" && (view == analysis.iso || view == analysis.fft))
-            quortest::GrabEvidence(view, view == analysis.iso ? QStringLiteral("iso-2631-1-view-raw-offset-refused")
-                                                              : QStringLiteral("fft-view-raw-offset-refused"));
+    ExpectEachWaitsOnTheField(analysis, views, before, said,
+                              "The values shown are those of the Raw Data View's " + std::string(c.inUse) + ".",
+                              c.name);
+    if (std::string(c.name) == "German_Y_Grouped") {
+        quortest::GrabEvidence(analysis.iso, QStringLiteral("iso-2631-1-view-raw-offset-refused"));
+        quortest::GrabEvidence(analysis.fft, QStringLiteral("fft-view-raw-offset-refused"));
     }
 
     // A report of them is refused naming the field and why, and nothing is written.
@@ -966,14 +972,7 @@ TEST_P(ViewsOnARefusedOffset, EachSaysWhichFieldItWaitsOnWithTheValuesOfTheOffse
     field = OffsetOnPage(analysis, c.direction);
     TypeOver(field, QString::fromUtf8(c.mended));
     ASSERT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
-    for (BaseView* view : views) {
-        SCOPED_TRACE(view->GetTitle().toStdString());
-        EXPECT_EQ(StripOf(view).text, viewstest::NOT_COMPUTED_OVER_PREVIOUS);
-        analysis.Show(view);
-        ASSERT_TRUE(Settled(view));
-        EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
-        viewstest::ExpectDimmed(view, false, c.name);
-    }
+    ExpectEachComputesAgain(analysis, views, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
