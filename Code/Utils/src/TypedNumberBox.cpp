@@ -66,14 +66,15 @@ struct TypedNumberBox::Impl
         }
         double read = 0.0;
         if (!ReadTypedNumber(trimmed, &read)) {
-            *why = TypedNumberProblem(name, trimmed);
+            // Advice offers only what the field takes.
+            *why = TypedNumberProblem(name, trimmed, Range());
             return false;
         }
         if (whole && read != std::floor(read)) {
             *why = QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, trimmed);
             return false;
         }
-        if (read < AsShown(minimum) || read > AsShown(maximum)) {
+        if (!Range().Holds(read)) {
             *why = QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
                        .arg(name, trimmed, Form(minimum), Form(maximum));
             if (!rangeReason.isEmpty())
@@ -85,18 +86,8 @@ struct TypedNumberBox::Impl
         return true;
     }
 
-    // A bound as the field shows it, at its decimals: the range a message names is the one a
-    // typed number is held to, so that "0.008" is no number outside "the range 0.008 to 1.000"
-    // for a bound of 0.008016, nor "1" outside "1.000 to 2.000" for a bound computed as
-    // 1.0000000000000002.
-    double AsShown(double bound) const
-    {
-        if (whole || decimals < 0)
-            return bound;
-        const double scale = std::pow(10.0, decimals);
-        const double shown = std::round(bound * scale) / scale;
-        return std::isfinite(shown) ? shown : bound;
-    }
+    // The numbers the field takes; a bound is read as the field shows it, at its decimals.
+    TypedNumberRange Range() const { return TypedNumberRange{minimum, maximum, whole, decimals}; }
 };
 
 TypedNumberBox::TypedNumberBox(QWidget* parent)
@@ -192,6 +183,8 @@ void TypedNumberBox::setValue(double value)
 }
 
 QString TypedNumberBox::Problem() const { return d->problem; }
+
+TypedNumberRange TypedNumberBox::Range() const { return d->Range(); }
 
 namespace {
 

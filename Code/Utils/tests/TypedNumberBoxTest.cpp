@@ -2,6 +2,7 @@
 // locale. Each text is either the value in use, exactly as typed, or refused on the field with
 // the value before kept.
 #include "Evidence.h"
+#include "OfferedNumbers.h"
 #include "TypeInto.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using dorvan::kel::utils::ReadTypedNumber;
 using dorvan::kel::utils::TypedNumberBox;
@@ -114,10 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"De_Comma", De, false, "1,5", true, 1.5, ""},
         TypedCase{"De_PointIsADecimalPointToo", De, false, "1.5", true, 1.5, ""},
         TypedCase{"De_HalfWithPoint", De, false, "0.5", true, 0.5, ""},
+        // Only what the field takes is offered: 1500,5 and 1000 lie past its 500.
         TypedCase{"De_GroupedIsRefused", De, false, "1.500,5", false, 2.5,
-                  "The low cut-off \"1.500,5\" groups its digits with points: type 1500,5."},
+                  "The low cut-off \"1.500,5\" groups its digits with points: type a number from -10 to 500."},
         TypedCase{"De_AThousandIsNeitherReading", De, false, "1.000", false, 2.5,
-                  "The low cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                  "The low cut-off \"1.000\" could be 1 or 1000, and only 1 is a number from -10 to 500: type 1."},
         TypedCase{"De_WholeThousandIsNeitherReading", De, true, "1.000", false, 3.0, "could be 1 or 1000"},
         TypedCase{"De_WholeDigitsAfterAPointAreNoGroup", De, true, "1.0000", true, 1.0, ""},
         TypedCase{"C_AThousandWithAPointIsOne", C, false, "1.000", true, 1.0, ""},
@@ -386,5 +389,81 @@ TEST(TypedNumberBox, TheRefusedFieldShowsItself)
     const QColor middle = image.pixelColor(image.width() / 2, image.height() - 4);
     EXPECT_GT(middle.red(), middle.blue() + 20) << middle.name().toStdString();
 }
+
+// ------------------------------------------------------------------ Advice the field takes
+
+struct AdviceCase
+{
+    const char* name;
+    bool whole;
+    double minimum, maximum;
+    int decimals;
+    const char* typed;
+    const char* says;
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
+
+class AdviceOffersWhatTheFieldTakes : public ::testing::TestWithParam<AdviceCase>
+{
+};
+
+// Under German a text whose digits a point groups in thousands is refused with both readings;
+// the advice offers only a reading the field then takes (whole where a whole number is asked,
+// within the range), and where neither fits, says what the field takes: "2.500" in a filter
+// order of 1 to 9 was told "type 2500 or 2,5", both refused next.
+TEST_P(AdviceOffersWhatTheFieldTakes, EveryNumberOfferedIsTakenByTheField)
+{
+    const AdviceCase c = GetParam();
+    LocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    TypedNumberBox box;
+    box.SetName(QStringLiteral("field"));
+    box.SetWholeNumber(c.whole);
+    box.setDecimals(c.decimals);
+    box.setRange(c.minimum, c.maximum);
+    box.setValue(c.minimum);
+    box.show();
+
+    TypeOver(&box, QString::fromUtf8(c.typed));
+    const QString advice = box.Problem();
+    EXPECT_EQ(advice, QStringLiteral("The field \"%1\" %2").arg(QString::fromUtf8(c.typed), QString::fromUtf8(c.says)));
+    for (const QString& offered : quortest::OfferedNumbers(advice)) {
+        TypeOver(&box, offered);
+        EXPECT_EQ(box.Problem(), QString()) << offered.toStdString() << " offered by: " << advice.toStdString();
+    }
+}
+
+const double NONE = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    German, AdviceOffersWhatTheFieldTakes,
+    ::testing::Values(
+        // Neither reading fits: both said, and what the field takes.
+        AdviceCase{"FilterOrder", true, 1, 9, 0, "2.500", "could be 2,5 or 2500: type a whole number from 1 to 9."},
+        AdviceCase{"NegativeCutoff", false, 0.1, 10000, 2, "-1.000",
+                   "could be -1 or -1000: type a number from 0,1 to 10000."},
+        AdviceCase{"AMillionPastTheRange", true, 1, 999999, 0, "1.000.000",
+                   "groups its digits with points: type a whole number from 1 to 999999."},
+        AdviceCase{"GroupedWithDecimalsInAWholeField", true, 0, 9, 0, "1.000,5",
+                   "groups its digits with points: type a whole number from 0 to 9."},
+        // One reading fits: only it is offered.
+        AdviceCase{"RateNotWhole", true, 1, 999999, 0, "1.024",
+                   "could be 1,024 or 1024, and only 1024 is a whole number from 1 to 999999: type 1024."},
+        AdviceCase{"ColumnPastTheRange", true, 1, 2, 0, "1.000",
+                   "could be 1 or 1000, and only 1 is a whole number from 1 to 2: type 1."},
+        AdviceCase{"DaysPastTheRange", false, 0, 366, 2, "1.000",
+                   "could be 1 or 1000, and only 1 is a number from 0 to 366: type 1."},
+        AdviceCase{"YearNotWhole", true, 1926, 2126, 0, "1.990",
+                   "could be 1,99 or 1990, and only 1990 is a whole number from 1926 to 2126: type 1990."},
+        AdviceCase{"BoundAsShown", false, 2 / 249.5, 1.5, 3, "1.000",
+                   "could be 1 or 1000, and only 1 is a number from 0,008 to 1,5: type 1."},
+        // Both fit: a whole number is offered without decimals; a free field keeps its advice.
+        AdviceCase{"RateWhole", true, 1, 999999, 0, "1.000", "could be 1 or 1000: type 1000 or 1."},
+        AdviceCase{"CutoffFree", false, -10, 10000, 2, "1.000", "could be 1 or 1000: type 1000, or 1,0 for 1."},
+        AdviceCase{"CutoffFreeHalf", false, -10, 10000, 2, "2.500", "could be 2,5 or 2500: type 2500 or 2,5."},
+        AdviceCase{"AMillionInRange", false, 0, NONE, -1, "1.000.000", "groups its digits with points: type 1000000."},
+        AdviceCase{"NoUpperBound", false, 0.001, NONE, -1, "-2.500",
+                   "could be -2,5 or -2500: type a number of at least 0,001."}),
+    [](const ::testing::TestParamInfo<AdviceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

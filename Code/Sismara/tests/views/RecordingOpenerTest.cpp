@@ -278,8 +278,7 @@ TEST_F(RecordingOpenerTest, AThousandTypedWithAPointUnderGermanIsReadOnlyOnceThe
     opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
 
-    EXPECT_EQ(boxes, QStringList{"Sampling frequency | The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 "
-                                 "for 1."});
+    EXPECT_EQ(boxes, QStringList{"Sampling frequency | The frequency \"1.000\" could be 1 or 1000: type 1000 or 1."});
     EXPECT_EQ(optionsShown, 2);
     EXPECT_TRUE(openAfterTheRefusal);
     EXPECT_EQ(eventsAfterTheRefusal, QStringList());

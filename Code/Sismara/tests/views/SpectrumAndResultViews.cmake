@@ -30,3 +30,7 @@ target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURREN
 # refused on the field with the view saying which and why.
 sismara_add_view_test(TypedFieldsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
   RawViewTestSupport.h ResultsOnShow.h)
+# A field the program greys or re-ranges shows the value then used, and the advice of a refused
+# German grouped text offers only what its field takes.
+sismara_add_view_test(FieldsShowWhatIsUsedTest AnalysisStandIn.h ControllerStandIn.h ImportDialogAnswers.h PanelDriver.h
+  RawViewTestSupport.h)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Utils/TypedNumber.h>
 #include <Utils/UtilsExport.h>
 
 #include <QAbstractSpinBox>
@@ -61,6 +62,9 @@ public:
 
     // Why the text on show is refused; empty when it is the value in use.
     QString Problem() const;
+
+    // The numbers the field takes, for advice that offers only those (TypedNumberProblem).
+    TypedNumberRange Range() const;
 
     // The first field under `root` (itself included) that is enabled, not hidden, and refuses
     // its text; null when there is none. A field on a page of a tab widget (or another stack)

@@ -63,7 +63,7 @@ public:
             return QStringLiteral("The %1 is empty: type a number from %2 to %3.").arg(name).arg(least).arg(most);
         double typed = 0.0;
         if (!ReadTypedNumber(text, &typed))
-            return kel::utils::TypedNumberProblem(name, text);
+            return kel::utils::TypedNumberProblem(name, text, TypedNumberRange{double(least), double(most), true});
         if (typed != std::floor(typed))
             return QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, text);
         if (typed < least || typed > most)
