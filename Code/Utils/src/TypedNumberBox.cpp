@@ -136,12 +136,21 @@ void TypedNumberBox::setRange(double minimum, double maximum)
     d->minimum = minimum;
     d->maximum = std::max(minimum, maximum);
     updateGeometry();
-    // A value set by the program keeps within the range, as a spin box's does; a text the user
-    // typed is read again against the new range.
-    if (text() == d->shown)
+    // A value set by the program keeps within the range and is shown so, as a spin box's does;
+    // so does a greyed field's, which shows the value it stands for.
+    if (text() == d->shown || !isEnabled()) {
         setValue(d->value);
-    else
-        OnTextChanged(text());
+        return;
+    }
+    // A text the user typed is read again against the new range: refused once the range no
+    // longer holds it, taken again when it does. The value in use keeps within the range all
+    // the same, whatever the text on show: a value the range left behind is used nowhere.
+    OnTextChanged(text());
+    const double bounded = d->Bounded(d->value);
+    if (bounded != d->value) {
+        d->value = bounded;
+        emit valueChanged(d->value);
+    }
 }
 
 void TypedNumberBox::setMinimum(double minimum) { setRange(minimum, std::max(minimum, d->maximum)); }
@@ -185,6 +194,20 @@ void TypedNumberBox::setValue(double value)
 QString TypedNumberBox::Problem() const { return d->problem; }
 
 TypedNumberRange TypedNumberBox::Range() const { return d->Range(); }
+
+void TypedNumberBox::changeEvent(QEvent* event)
+{
+    QAbstractSpinBox::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || isEnabled())
+        return;
+    // A greyed field shows the value it stands for: the user can no longer mend a refused text
+    // in it, and OK or Calculate, which pass over a greyed field, must not use a value other
+    // than the one on show. A text it takes is the value in use from now on.
+    if (!d->problem.isEmpty())
+        setValue(d->value);
+    else
+        OnEditingFinished();
+}
 
 namespace {
 

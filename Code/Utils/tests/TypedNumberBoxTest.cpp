@@ -390,6 +390,107 @@ TEST(TypedNumberBox, TheRefusedFieldShowsItself)
     EXPECT_GT(middle.red(), middle.blue() + 20) << middle.name().toStdString();
 }
 
+// ------------------------------------------------------------------ Greyed or re-ranged
+
+struct ProgramCase
+{
+    const char* name;
+    QLocale::Language language;
+    double minimum, maximum, value;
+    const char* typed;
+    // Return pressed after the keys; without it the user is still typing when the program acts.
+    bool finished;
+    // What the program does to the field once it holds the text (and to `form`, its parent).
+    void (*act)(QWidget* form, TypedNumberBox* box);
+    // Then: the text on show, the value in use, and whether the field still refuses its text.
+    const char* shown;
+    double used;
+    bool refused;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class GreyedOrReranged : public ::testing::TestWithParam<ProgramCase>
+{
+};
+
+// A field the program greys shows the value it stands for, and the value in use lies within the
+// range the program gave it, whatever text the user left in it: with a refused text left in a
+// greyed X column ("abc", or "1.000" under German) whose range became 2 to 2, OK took column 1,
+// the value from before, while the field showed the pink text (a recording's time stamps were
+// analysed as its X axis).
+TEST_P(GreyedOrReranged, TheValueInUseIsWithinTheRangeAndAGreyedFieldShowsIt)
+{
+    const ProgramCase c = GetParam();
+    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
+    QWidget form;
+    auto* box = new TypedNumberBox(&form);
+    new QVBoxLayout(&form);
+    form.layout()->addWidget(box);
+    box->SetName(QStringLiteral("X column"));
+    box->SetWholeNumber(true);
+    box->setRange(c.minimum, c.maximum);
+    box->setValue(c.value);
+    form.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromUtf8(c.typed));
+    if (c.finished)
+        QTest::keyClick(box, Qt::Key_Return);
+    QSignalSpy changes(box, &TypedNumberBox::valueChanged);
+
+    c.act(&form, box);
+
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(box->value(), c.used);
+    EXPECT_GE(box->value(), box->minimum());
+    EXPECT_LE(box->value(), box->maximum());
+    EXPECT_EQ(!box->Problem().isEmpty(), c.refused) << box->Problem().toStdString();
+    EXPECT_EQ(box->toolTip(), box->Problem()) << "the field's mark goes with its refusal";
+    // What OK and Calculate look for: a refused field the user can mend, never a greyed one
+    // whose text is not the value in use.
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&form), c.refused ? box : nullptr);
+    if (c.used != c.value) {
+        ASSERT_FALSE(changes.isEmpty()) << "those who follow the value are told";
+        EXPECT_EQ(changes.last().at(0).toDouble(), c.used);
+    }
+}
+
+void Grey(QWidget*, TypedNumberBox* box) { box->setEnabled(false); }
+void GreyTheForm(QWidget* form, TypedNumberBox*) { form->setEnabled(false); }
+// As the import dialog does when its time box is ticked: column 1 holds the time stamps.
+void FromTwoThenGrey(QWidget*, TypedNumberBox* box)
+{
+    box->setMinimum(2);
+    box->setEnabled(box->maximum() > box->minimum());
+}
+void GreyThenFromTwo(QWidget*, TypedNumberBox* box)
+{
+    box->setEnabled(false);
+    box->setMinimum(2);
+}
+void FromTwo(QWidget*, TypedNumberBox* box) { box->setMinimum(2); }
+void UpToThree(QWidget*, TypedNumberBox* box) { box->setMaximum(3); }
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, GreyedOrReranged,
+    ::testing::Values(
+        // The X column of a four-column file with time stamps: 1 to 2, then 2 to 2 and greyed.
+        ProgramCase{"C_RefusedThenRerangedAndGreyed", C, 1, 2, 1, "abc", true, FromTwoThenGrey, "2", 2, false},
+        ProgramCase{"De_GroupedThenRerangedAndGreyed", De, 1, 2, 1, "1.000", true, FromTwoThenGrey, "2", 2, false},
+        ProgramCase{"C_RefusedThenGreyedThenReranged", C, 1, 2, 1, "abc", true, GreyThenFromTwo, "2", 2, false},
+        ProgramCase{"C_RefusedThenGreyed", C, 1, 5, 3, "abc", true, Grey, "3", 3, false},
+        ProgramCase{"C_RefusedThenItsFormGreyed", C, 1, 5, 3, "9", true, GreyTheForm, "3", 3, false},
+        // Still the user's to mend: the text stays refused, the value in use within the range.
+        ProgramCase{"C_RefusedThenReranged", C, 1, 5, 1, "abc", true, FromTwo, "abc", 2, true},
+        ProgramCase{"De_GroupedThenReranged", De, 1, 5, 4, "1.000", true, UpToThree, "1.000", 3, true},
+        // A value typed is the value in use, also when the field is greyed before Return.
+        ProgramCase{"C_TypedThenGreyedBeforeReturn", C, 1, 5, 1, "4", false, Grey, "4", 4, false},
+        ProgramCase{"C_TypedThenRerangedAndGreyed", C, 1, 5, 1, "1", true, FromTwoThenGrey, "2", 2, false},
+        // A typed value the new range leaves out is refused, the value in use within the range.
+        ProgramCase{"C_TypedThenRerangedBelow", C, 1, 5, 1, "5", true, UpToThree, "5", 3, true}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ Advice the field takes
 
 struct AdviceCase
