@@ -7,6 +7,7 @@
 #include "ImportDialogAnswers.h"
 #include "PanelDriver.h"
 #include "RawViewTestSupport.h"
+#include "TypingAsAUser.h"
 
 #include <Evidence.h>
 #include <ModalAnswerer.h>
@@ -52,54 +53,14 @@
 using dorvan::kel::utils::ReadTypedNumber;
 using dorvan::kel::utils::TypedNumberBox;
 using namespace dorvan::quor::sismara;
+using viewstest::LocaleScope;
+using viewstest::OnTheWindowsThread;
+using viewstest::TypeOver;
 
 namespace {
 
 const QLocale::Language C = QLocale::C;
 const QLocale::Language GERMAN = QLocale::German;
-
-struct LocaleScope
-{
-    explicit LocaleScope(QLocale::Language language)
-    {
-        QLocale::setDefault(language == GERMAN ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-    }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-};
-
-// The views compute on the window's thread until the end of the scope.
-class OnTheWindowsThread
-{
-public:
-    OnTheWindowsThread()
-        : m_Former(BaseView::BackgroundFromSamples())
-    {
-        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
-    }
-    ~OnTheWindowsThread() { BaseView::SetBackgroundFromSamples(m_Former); }
-    OnTheWindowsThread(const OnTheWindowsThread&) = delete;
-    OnTheWindowsThread& operator=(const OnTheWindowsThread&) = delete;
-
-private:
-    const qint64 m_Former;
-};
-
-// Select all, Backspace, the keys, Tab: the way a user types over a field's text, in a number
-// field or in an editable list.
-void TypeOver(QWidget* field, const QString& text)
-{
-    ASSERT_NE(field, nullptr);
-    auto* list = qobject_cast<QComboBox*>(field);
-    QWidget* keys = list != nullptr ? list->lineEdit() : field;
-    keys->setFocus();
-    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(keys, Qt::Key_Backspace);
-    QTest::keyClicks(keys, text);
-    QTest::keyClick(keys, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-}
 
 QString TextOf(QWidget* field)
 {

@@ -156,6 +156,39 @@ AcquisitionDataSPtr ReadWithOptions(const QString& path, const std::function<voi
     return events.recordingWhenLoaded;
 }
 
+// Answers an options dialog that the user goes through twice: `first` types what OK refuses (OK
+// is pressed once the answer has returned, so that the refusal's box is answered too), then,
+// back in front after the box, `second` mends it and OK is pressed. Each box's title and text
+// go to `boxes`; `shown` counts the times the options dialog came to the front.
+std::function<void(QWidget*)> RefusedThenMended(QStringList* boxes, int* shown, std::function<void(QWidget*)> first,
+                                                std::function<void(QWidget*)> second)
+{
+    return [=](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
+            return;
+        if (++*shown == 1) {
+            first(modal);
+            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
+            return;
+        }
+        second(modal);
+        Click(modal, QDialogButtonBox::Ok);
+    };
+}
+
+// Select all, the keys: the user types over a field's text.
+void TypeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
 class RecordingOpenerTest : public ::testing::Test
 {
 protected:
@@ -248,32 +281,15 @@ TEST_F(RecordingOpenerTest, AThousandTypedWithAPointUnderGermanIsReadOnlyOnceThe
     bool openAfterTheRefusal = false;
     QStringList eventsAfterTheRefusal;
     int optionsShown = 0;
-    const auto type = [](QWidget* dialog, const QString& text) {
-        QWidget* frequency = viewstest::FrequencyBox(dialog);
-        frequency->setFocus();
-        QTest::keyClick(frequency, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(frequency, text);
-    };
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
-            return;
-        // First "1.000", then, back in front after the refusal's box, "1000".
-        if (++optionsShown == 1) {
-            type(modal, QStringLiteral("1.000"));
-            // Pressed once this answer has returned, so that the refusal's box is answered too.
-            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
-            return;
-        }
-        openAfterTheRefusal = modal->isVisible();
-        eventsAfterTheRefusal = events.order;
-        type(modal, QStringLiteral("1000"));
-        Click(modal, QDialogButtonBox::Ok);
-    });
+    // First "1.000", then, back in front after the refusal's box, "1000".
+    quortest::ModalAnswerer answerer(RefusedThenMended(
+        &boxes, &optionsShown,
+        [](QWidget* modal) { TypeOver(viewstest::FrequencyBox(modal), QStringLiteral("1.000")); },
+        [&](QWidget* modal) {
+            openAfterTheRefusal = modal->isVisible();
+            eventsAfterTheRefusal = events.order;
+            TypeOver(viewstest::FrequencyBox(modal), QStringLiteral("1000"));
+        }));
 
     opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
@@ -319,33 +335,21 @@ TEST_P(RefusedXColumnTest, TickingTheTimeBoxReadsXFromColumnTwo)
     int optionsShown = 0;
     QString shownWhenTicked;
     bool greyedWhenTicked = false;
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
-            return;
-        auto* xColumn = viewstest::XColumnBox(modal);
-        if (++optionsShown == 1) {
-            xColumn->setFocus();
-            QTest::keyClick(xColumn, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(xColumn, Qt::Key_Backspace);
-            QTest::keyClicks(xColumn, QString::fromUtf8(c.typed));
-            QTest::keyClick(xColumn, Qt::Key_Tab);
-            // Pressed once this answer has returned, so that the refusal's box is answered too.
-            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
-            return;
-        }
+    quortest::ModalAnswerer answerer(RefusedThenMended(
+        &boxes, &optionsShown,
+        [&c](QWidget* modal) {
+            TypeOver(viewstest::XColumnBox(modal), QString::fromUtf8(c.typed));
+            QTest::keyClick(viewstest::XColumnBox(modal), Qt::Key_Tab);
+        },
         // Back in front after the refusal: the time box ticked with the mouse, then OK.
-        auto* stamps = modal->findChild<QCheckBox*>();
-        QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier, QPoint(2, stamps->height() / 2));
-        shownWhenTicked = xColumn->text();
-        greyedWhenTicked = !xColumn->isEnabled();
-        quortest::GrabEvidence(modal, QStringLiteral("csv-options-refused-x-column-then-time-box-%1").arg(c.name));
-        Click(modal, QDialogButtonBox::Ok);
-    });
+        [&](QWidget* modal) {
+            auto* stamps = modal->findChild<QCheckBox*>();
+            QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier, QPoint(2, stamps->height() / 2));
+            shownWhenTicked = viewstest::XColumnBox(modal)->text();
+            greyedWhenTicked = !viewstest::XColumnBox(modal)->isEnabled();
+            quortest::GrabEvidence(modal,
+                                   QStringLiteral("csv-options-refused-x-column-then-time-box-%1").arg(c.name));
+        }));
 
     opener.AsynchronousOpenFile(sinefixture::WithTimeStamps());
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);

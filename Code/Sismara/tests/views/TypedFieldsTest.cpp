@@ -9,6 +9,7 @@
 #include "PanelDriver.h"
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
+#include "TypingAsAUser.h"
 #include "TestEnvironment.h"
 
 #include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
@@ -54,54 +55,14 @@ using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
 using viewstest::StateOf;
 using viewstest::StripOf;
+using viewstest::LocaleScope;
+using viewstest::OnTheWindowsThread;
+using viewstest::TypeOver;
 
 namespace {
 
 const QLocale::Language C = QLocale::C;
 const QLocale::Language GERMAN = QLocale::German;
-
-// The locale the user types in until the end of the scope, then C again.
-struct LocaleScope
-{
-    explicit LocaleScope(QLocale::Language language)
-    {
-        QLocale::setDefault(language == GERMAN ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-    }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-};
-
-// The views compute on the window's thread until the end of the scope: each Calculate ends
-// before the next line of the test.
-class OnTheWindowsThread
-{
-public:
-    OnTheWindowsThread()
-        : m_Former(BaseView::BackgroundFromSamples())
-    {
-        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
-    }
-    ~OnTheWindowsThread() { BaseView::SetBackgroundFromSamples(m_Former); }
-    OnTheWindowsThread(const OnTheWindowsThread&) = delete;
-    OnTheWindowsThread& operator=(const OnTheWindowsThread&) = delete;
-
-private:
-    const qint64 m_Former;
-};
-
-// Select all, Backspace, the keys, Tab: the way a user types over a value (an empty text
-// included).
-void TypeOver(QAbstractSpinBox* field, const QString& text)
-{
-    ASSERT_NE(field, nullptr);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-}
 
 ::testing::AssertionResult Settled(BaseView* view)
 {
