@@ -172,7 +172,12 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
                                 QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
     // What is typed stays as typed: it is read, and refused on the list, once it is there.
     d->segmentLength->setCurrentIndex(2);
-    connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] { d->ShowSegmentLength(); });
+    connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] {
+        d->ShowSegmentLength();
+        // A length set by the program (a stored one) is taken at once; one typed, once typed.
+        if (!d->segmentLength->lineEdit()->hasFocus())
+            d->TakeLength();
+    });
     connect(d->segmentLength->lineEdit(), &QLineEdit::editingFinished, this, [this] { d->TakeLength(); });
     connect(d->segmentLength, qOverload<int>(&QComboBox::activated), this, [this] { d->TakeLength(); });
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
