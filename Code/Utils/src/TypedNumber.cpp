@@ -82,20 +82,95 @@ bool ReadTypedNumber(const QString& text, double* value)
     return true;
 }
 
-QString GroupedNumberProblem(const QString& text)
+namespace {
+
+// A bound as a field of `range` shows it, at its decimals: the range a message names is the one
+// a typed number is held to, so that "0.008" is no number outside "the range 0.008 to 1.000" for
+// a bound of 0.008016, nor "1" outside "1.000 to 2.000" for a bound computed as
+// 1.0000000000000002.
+double AsShown(const TypedNumberRange& range, double bound)
+{
+    if (range.whole || range.decimals < 0 || !std::isfinite(bound))
+        return bound;
+    const double scale = std::pow(10.0, range.decimals);
+    const double shown = std::round(bound * scale) / scale;
+    return std::isfinite(shown) ? shown : bound;
+}
+
+// A bound as advice names it: the first and last whole numbers within it where a whole number
+// is asked, else as the field shows it, without trailing zeros ("0,1", "366").
+QString BoundText(const TypedNumberRange& range, double bound, bool lower)
+{
+    if (range.whole)
+        return TypedNumberText(lower ? std::ceil(bound) : std::floor(bound), 0);
+    return TypedNumberText(AsShown(range, bound));
+}
+
+} // namespace
+
+bool TypedNumberRange::Holds(double value) const
+{
+    return value >= AsShown(*this, minimum) && value <= AsShown(*this, maximum);
+}
+
+bool TypedNumberRange::Takes(double value) const
+{
+    return std::isfinite(value) && (!whole || value == std::floor(value)) && Holds(value);
+}
+
+QString TypedNumberRange::Described() const
+{
+    const QString number = whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
+    const bool lower = std::isfinite(minimum);
+    const bool upper = std::isfinite(maximum);
+    if (lower && upper)
+        return QStringLiteral("%1 from %2 to %3")
+            .arg(number, BoundText(*this, minimum, true), BoundText(*this, maximum, false));
+    if (lower)
+        return QStringLiteral("%1 of at least %2").arg(number, BoundText(*this, minimum, true));
+    if (upper)
+        return QStringLiteral("%1 of at most %2").arg(number, BoundText(*this, maximum, false));
+    return number;
+}
+
+QString GroupedNumberProblem(const QString& text) { return GroupedNumberProblem(text, TypedNumberRange()); }
+
+QString GroupedNumberProblem(const QString& text, const TypedNumberRange& range)
 {
     const Grouping grouping = Grouped(text.trimmed());
     if (!grouping.grouped)
         return QString();
-    if (grouping.asDecimal.isEmpty())
-        return QStringLiteral("groups its digits with points: type %1").arg(grouping.asGrouped);
-    if (grouping.asDecimalPlainly == grouping.asDecimal)
-        return QStringLiteral("could be %1 or %2: type %2 or %1").arg(grouping.asDecimal, grouping.asGrouped);
-    return QStringLiteral("could be %1 or %2: type %2, or %3 for %1")
-        .arg(grouping.asDecimal, grouping.asGrouped, grouping.asDecimalPlainly);
+    // Each reading is offered only where the field then takes it: advice to type what is
+    // refused next is no advice.
+    double value = 0.0;
+    const bool groupedFits = ReadTypedNumber(grouping.asGrouped, &value) && range.Takes(value);
+    if (grouping.asDecimal.isEmpty()) {
+        if (groupedFits)
+            return QStringLiteral("groups its digits with points: type %1").arg(grouping.asGrouped);
+        return QStringLiteral("groups its digits with points: type %1").arg(range.Described());
+    }
+    const bool decimalFits = ReadTypedNumber(grouping.asDecimal, &value) && range.Takes(value);
+    const QString readings = QStringLiteral("could be %1 or %2").arg(grouping.asDecimal, grouping.asGrouped);
+    if (groupedFits && decimalFits) {
+        // A whole number is typed without a decimal separator: "1", not "1,0".
+        if (range.whole || grouping.asDecimalPlainly == grouping.asDecimal)
+            return QStringLiteral("%1: type %2 or %3").arg(readings, grouping.asGrouped, grouping.asDecimal);
+        return QStringLiteral("%1: type %2, or %3 for %4")
+            .arg(readings, grouping.asGrouped, grouping.asDecimalPlainly, grouping.asDecimal);
+    }
+    if (groupedFits || decimalFits) {
+        const QString fits = groupedFits ? grouping.asGrouped : grouping.asDecimal;
+        return QStringLiteral("%1, and only %2 is %3: type %2").arg(readings, fits, range.Described());
+    }
+    return QStringLiteral("%1: type %2").arg(readings, range.Described());
 }
 
 QString TypedNumberProblem(const QString& name, const QString& text)
+{
+    return TypedNumberProblem(name, text, TypedNumberRange());
+}
+
+QString TypedNumberProblem(const QString& name, const QString& text, const TypedNumberRange& range)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -103,7 +178,7 @@ QString TypedNumberProblem(const QString& name, const QString& text)
     double value = 0.0;
     if (ReadTypedNumber(trimmed, &value))
         return QString();
-    const QString grouped = GroupedNumberProblem(trimmed);
+    const QString grouped = GroupedNumberProblem(trimmed, range);
     if (!grouped.isEmpty())
         return QStringLiteral("The %1 \"%2\" %3.").arg(name, trimmed, grouped);
     return QStringLiteral("The %1 \"%2\" is not a number.").arg(name, trimmed);

@@ -66,14 +66,15 @@ struct TypedNumberBox::Impl
         }
         double read = 0.0;
         if (!ReadTypedNumber(trimmed, &read)) {
-            *why = TypedNumberProblem(name, trimmed);
+            // Advice offers only what the field takes.
+            *why = TypedNumberProblem(name, trimmed, Range());
             return false;
         }
         if (whole && read != std::floor(read)) {
             *why = QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, trimmed);
             return false;
         }
-        if (read < AsShown(minimum) || read > AsShown(maximum)) {
+        if (!Range().Holds(read)) {
             *why = QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
                        .arg(name, trimmed, Form(minimum), Form(maximum));
             if (!rangeReason.isEmpty())
@@ -85,18 +86,8 @@ struct TypedNumberBox::Impl
         return true;
     }
 
-    // A bound as the field shows it, at its decimals: the range a message names is the one a
-    // typed number is held to, so that "0.008" is no number outside "the range 0.008 to 1.000"
-    // for a bound of 0.008016, nor "1" outside "1.000 to 2.000" for a bound computed as
-    // 1.0000000000000002.
-    double AsShown(double bound) const
-    {
-        if (whole || decimals < 0)
-            return bound;
-        const double scale = std::pow(10.0, decimals);
-        const double shown = std::round(bound * scale) / scale;
-        return std::isfinite(shown) ? shown : bound;
-    }
+    // The numbers the field takes; a bound is read as the field shows it, at its decimals.
+    TypedNumberRange Range() const { return TypedNumberRange{minimum, maximum, whole, decimals}; }
 };
 
 TypedNumberBox::TypedNumberBox(QWidget* parent)
@@ -145,12 +136,21 @@ void TypedNumberBox::setRange(double minimum, double maximum)
     d->minimum = minimum;
     d->maximum = std::max(minimum, maximum);
     updateGeometry();
-    // A value set by the program keeps within the range, as a spin box's does; a text the user
-    // typed is read again against the new range.
-    if (text() == d->shown)
+    // A value set by the program keeps within the range and is shown so, as a spin box's does;
+    // so does a greyed field's, which shows the value it stands for.
+    if (text() == d->shown || !isEnabled()) {
         setValue(d->value);
-    else
-        OnTextChanged(text());
+        return;
+    }
+    // A text the user typed is read again against the new range: refused once the range no
+    // longer holds it, taken again when it does. The value in use keeps within the range all
+    // the same, whatever the text on show: a value the range left behind is used nowhere.
+    OnTextChanged(text());
+    const double bounded = d->Bounded(d->value);
+    if (bounded != d->value) {
+        d->value = bounded;
+        emit valueChanged(d->value);
+    }
 }
 
 void TypedNumberBox::setMinimum(double minimum) { setRange(minimum, std::max(minimum, d->maximum)); }
@@ -192,6 +192,22 @@ void TypedNumberBox::setValue(double value)
 }
 
 QString TypedNumberBox::Problem() const { return d->problem; }
+
+TypedNumberRange TypedNumberBox::Range() const { return d->Range(); }
+
+void TypedNumberBox::changeEvent(QEvent* event)
+{
+    QAbstractSpinBox::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || isEnabled())
+        return;
+    // A greyed field shows the value it stands for: the user can no longer mend a refused text
+    // in it, and OK or Calculate, which pass over a greyed field, must not use a value other
+    // than the one on show. A text it takes is the value in use from now on.
+    if (!d->problem.isEmpty())
+        setValue(d->value);
+    else
+        OnEditingFinished();
+}
 
 namespace {
 

@@ -358,10 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         AmplifierCase{"De_GainPastTheRange_Apply", true, false, "600", AmplifierCase::TAB_APPLY, 2.5,
                       "is outside the range 0,00 to 500,00."},
         AmplifierCase{"De_GainGrouped_Ok", true, false, "1.500,5", AmplifierCase::TAB_OK, 2.5,
-                      "\"1.500,5\" groups its digits with points: type 1500,5."},
-        // Under German "2.500" could be 2,5 or 2500: neither is kept, both are named.
+                      "\"1.500,5\" groups its digits with points: type a number from 0 to 500."},
+        // Under German "2.500" could be 2,5 or 2500: neither is kept, both are named, and only
+        // the one the gain takes is offered.
         AmplifierCase{"De_GainGroupedThousands_Apply", true, false, "2.500", AmplifierCase::TAB_APPLY, 2.5,
-                      "\"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                      "\"2.500\" could be 2,5 or 2500, and only 2,5 is a number from 0 to 500: type 2,5."},
         AmplifierCase{"De_GainPointGroupingNothing_Ok", true, false, "0.500", AmplifierCase::TAB_OK, 0.5, ""},
         AmplifierCase{"C_GainAHundredWithAPoint_Ok", false, false, "100.000", AmplifierCase::TAB_OK, 100.0, ""},
         AmplifierCase{"De_GainLetters_Ok", true, false, "abc", AmplifierCase::TAB_OK, 2.5, "is not a number."},

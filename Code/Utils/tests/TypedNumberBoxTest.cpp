@@ -2,6 +2,7 @@
 // locale. Each text is either the value in use, exactly as typed, or refused on the field with
 // the value before kept.
 #include "Evidence.h"
+#include "OfferedNumbers.h"
 #include "TypeInto.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using dorvan::kel::utils::ReadTypedNumber;
 using dorvan::kel::utils::TypedNumberBox;
@@ -114,10 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"De_Comma", De, false, "1,5", true, 1.5, ""},
         TypedCase{"De_PointIsADecimalPointToo", De, false, "1.5", true, 1.5, ""},
         TypedCase{"De_HalfWithPoint", De, false, "0.5", true, 0.5, ""},
+        // Only what the field takes is offered: 1500,5 and 1000 lie past its 500.
         TypedCase{"De_GroupedIsRefused", De, false, "1.500,5", false, 2.5,
-                  "The low cut-off \"1.500,5\" groups its digits with points: type 1500,5."},
+                  "The low cut-off \"1.500,5\" groups its digits with points: type a number from -10 to 500."},
         TypedCase{"De_AThousandIsNeitherReading", De, false, "1.000", false, 2.5,
-                  "The low cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                  "The low cut-off \"1.000\" could be 1 or 1000, and only 1 is a number from -10 to 500: type 1."},
         TypedCase{"De_WholeThousandIsNeitherReading", De, true, "1.000", false, 3.0, "could be 1 or 1000"},
         TypedCase{"De_WholeDigitsAfterAPointAreNoGroup", De, true, "1.0000", true, 1.0, ""},
         TypedCase{"C_AThousandWithAPointIsOne", C, false, "1.000", true, 1.0, ""},
@@ -386,5 +389,182 @@ TEST(TypedNumberBox, TheRefusedFieldShowsItself)
     const QColor middle = image.pixelColor(image.width() / 2, image.height() - 4);
     EXPECT_GT(middle.red(), middle.blue() + 20) << middle.name().toStdString();
 }
+
+// ------------------------------------------------------------------ Greyed or re-ranged
+
+struct ProgramCase
+{
+    const char* name;
+    QLocale::Language language;
+    double minimum, maximum, value;
+    const char* typed;
+    // Return pressed after the keys; without it the user is still typing when the program acts.
+    bool finished;
+    // What the program does to the field once it holds the text (and to `form`, its parent).
+    void (*act)(QWidget* form, TypedNumberBox* box);
+    // Then: the text on show, the value in use, and whether the field still refuses its text.
+    const char* shown;
+    double used;
+    bool refused;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class GreyedOrReranged : public ::testing::TestWithParam<ProgramCase>
+{
+};
+
+// A field the program greys shows the value it stands for, and the value in use lies within the
+// range the program gave it, whatever text the user left in it: with a refused text left in a
+// greyed X column ("abc", or "1.000" under German) whose range became 2 to 2, OK took column 1,
+// the value from before, while the field showed the pink text (a recording's time stamps were
+// analysed as its X axis).
+TEST_P(GreyedOrReranged, TheValueInUseIsWithinTheRangeAndAGreyedFieldShowsIt)
+{
+    const ProgramCase c = GetParam();
+    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
+    QWidget form;
+    auto* box = new TypedNumberBox(&form);
+    new QVBoxLayout(&form);
+    form.layout()->addWidget(box);
+    box->SetName(QStringLiteral("X column"));
+    box->SetWholeNumber(true);
+    box->setRange(c.minimum, c.maximum);
+    box->setValue(c.value);
+    form.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromUtf8(c.typed));
+    if (c.finished)
+        QTest::keyClick(box, Qt::Key_Return);
+    QSignalSpy changes(box, &TypedNumberBox::valueChanged);
+
+    c.act(&form, box);
+
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(box->value(), c.used);
+    EXPECT_GE(box->value(), box->minimum());
+    EXPECT_LE(box->value(), box->maximum());
+    EXPECT_EQ(!box->Problem().isEmpty(), c.refused) << box->Problem().toStdString();
+    EXPECT_EQ(box->toolTip(), box->Problem()) << "the field's mark goes with its refusal";
+    // What OK and Calculate look for: a refused field the user can mend, never a greyed one
+    // whose text is not the value in use.
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&form), c.refused ? box : nullptr);
+    if (c.used != c.value) {
+        ASSERT_FALSE(changes.isEmpty()) << "those who follow the value are told";
+        EXPECT_EQ(changes.last().at(0).toDouble(), c.used);
+    }
+}
+
+void Grey(QWidget*, TypedNumberBox* box) { box->setEnabled(false); }
+void GreyTheForm(QWidget* form, TypedNumberBox*) { form->setEnabled(false); }
+// As the import dialog does when its time box is ticked: column 1 holds the time stamps.
+void FromTwoThenGrey(QWidget*, TypedNumberBox* box)
+{
+    box->setMinimum(2);
+    box->setEnabled(box->maximum() > box->minimum());
+}
+void GreyThenFromTwo(QWidget*, TypedNumberBox* box)
+{
+    box->setEnabled(false);
+    box->setMinimum(2);
+}
+void FromTwo(QWidget*, TypedNumberBox* box) { box->setMinimum(2); }
+void UpToThree(QWidget*, TypedNumberBox* box) { box->setMaximum(3); }
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, GreyedOrReranged,
+    ::testing::Values(
+        // The X column of a four-column file with time stamps: 1 to 2, then 2 to 2 and greyed.
+        ProgramCase{"C_RefusedThenRerangedAndGreyed", C, 1, 2, 1, "abc", true, FromTwoThenGrey, "2", 2, false},
+        ProgramCase{"De_GroupedThenRerangedAndGreyed", De, 1, 2, 1, "1.000", true, FromTwoThenGrey, "2", 2, false},
+        ProgramCase{"C_RefusedThenGreyedThenReranged", C, 1, 2, 1, "abc", true, GreyThenFromTwo, "2", 2, false},
+        ProgramCase{"C_RefusedThenGreyed", C, 1, 5, 3, "abc", true, Grey, "3", 3, false},
+        ProgramCase{"C_RefusedThenItsFormGreyed", C, 1, 5, 3, "9", true, GreyTheForm, "3", 3, false},
+        // Still the user's to mend: the text stays refused, the value in use within the range.
+        ProgramCase{"C_RefusedThenReranged", C, 1, 5, 1, "abc", true, FromTwo, "abc", 2, true},
+        ProgramCase{"De_GroupedThenReranged", De, 1, 5, 4, "1.000", true, UpToThree, "1.000", 3, true},
+        // A value typed is the value in use, also when the field is greyed before Return.
+        ProgramCase{"C_TypedThenGreyedBeforeReturn", C, 1, 5, 1, "4", false, Grey, "4", 4, false},
+        ProgramCase{"C_TypedThenRerangedAndGreyed", C, 1, 5, 1, "1", true, FromTwoThenGrey, "2", 2, false},
+        // A typed value the new range leaves out is refused, the value in use within the range.
+        ProgramCase{"C_TypedThenRerangedBelow", C, 1, 5, 1, "5", true, UpToThree, "5", 3, true}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ Advice the field takes
+
+struct AdviceCase
+{
+    const char* name;
+    bool whole;
+    double minimum, maximum;
+    int decimals;
+    const char* typed;
+    const char* says;
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* out) { *out << c.name; }
+
+class AdviceOffersWhatTheFieldTakes : public ::testing::TestWithParam<AdviceCase>
+{
+};
+
+// Under German a text whose digits a point groups in thousands is refused with both readings;
+// the advice offers only a reading the field then takes (whole where a whole number is asked,
+// within the range), and where neither fits, says what the field takes: "2.500" in a filter
+// order of 1 to 9 was told "type 2500 or 2,5", both refused next.
+TEST_P(AdviceOffersWhatTheFieldTakes, EveryNumberOfferedIsTakenByTheField)
+{
+    const AdviceCase c = GetParam();
+    LocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    TypedNumberBox box;
+    box.SetName(QStringLiteral("field"));
+    box.SetWholeNumber(c.whole);
+    box.setDecimals(c.decimals);
+    box.setRange(c.minimum, c.maximum);
+    box.setValue(c.minimum);
+    box.show();
+
+    TypeOver(&box, QString::fromUtf8(c.typed));
+    const QString advice = box.Problem();
+    EXPECT_EQ(advice, QStringLiteral("The field \"%1\" %2").arg(QString::fromUtf8(c.typed), QString::fromUtf8(c.says)));
+    for (const QString& offered : quortest::OfferedNumbers(advice)) {
+        TypeOver(&box, offered);
+        EXPECT_EQ(box.Problem(), QString()) << offered.toStdString() << " offered by: " << advice.toStdString();
+    }
+}
+
+const double NONE = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    German, AdviceOffersWhatTheFieldTakes,
+    ::testing::Values(
+        // Neither reading fits: both said, and what the field takes.
+        AdviceCase{"FilterOrder", true, 1, 9, 0, "2.500", "could be 2,5 or 2500: type a whole number from 1 to 9."},
+        AdviceCase{"NegativeCutoff", false, 0.1, 10000, 2, "-1.000",
+                   "could be -1 or -1000: type a number from 0,1 to 10000."},
+        AdviceCase{"AMillionPastTheRange", true, 1, 999999, 0, "1.000.000",
+                   "groups its digits with points: type a whole number from 1 to 999999."},
+        AdviceCase{"GroupedWithDecimalsInAWholeField", true, 0, 9, 0, "1.000,5",
+                   "groups its digits with points: type a whole number from 0 to 9."},
+        // One reading fits: only it is offered.
+        AdviceCase{"RateNotWhole", true, 1, 999999, 0, "1.024",
+                   "could be 1,024 or 1024, and only 1024 is a whole number from 1 to 999999: type 1024."},
+        AdviceCase{"ColumnPastTheRange", true, 1, 2, 0, "1.000",
+                   "could be 1 or 1000, and only 1 is a whole number from 1 to 2: type 1."},
+        AdviceCase{"DaysPastTheRange", false, 0, 366, 2, "1.000",
+                   "could be 1 or 1000, and only 1 is a number from 0 to 366: type 1."},
+        AdviceCase{"YearNotWhole", true, 1926, 2126, 0, "1.990",
+                   "could be 1,99 or 1990, and only 1990 is a whole number from 1926 to 2126: type 1990."},
+        AdviceCase{"BoundAsShown", false, 2 / 249.5, 1.5, 3, "1.000",
+                   "could be 1 or 1000, and only 1 is a number from 0,008 to 1,5: type 1."},
+        // Both fit: a whole number is offered without decimals; a free field keeps its advice.
+        AdviceCase{"RateWhole", true, 1, 999999, 0, "1.000", "could be 1 or 1000: type 1000 or 1."},
+        AdviceCase{"CutoffFree", false, -10, 10000, 2, "1.000", "could be 1 or 1000: type 1000, or 1,0 for 1."},
+        AdviceCase{"CutoffFreeHalf", false, -10, 10000, 2, "2.500", "could be 2,5 or 2500: type 2500 or 2,5."},
+        AdviceCase{"AMillionInRange", false, 0, NONE, -1, "1.000.000", "groups its digits with points: type 1000000."},
+        AdviceCase{"NoUpperBound", false, 0.001, NONE, -1, "-2.500",
+                   "could be -2,5 or -2500: type a number of at least 0,001."}),
+    [](const ::testing::TestParamInfo<AdviceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

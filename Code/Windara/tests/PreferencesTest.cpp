@@ -650,7 +650,7 @@ private slots:
                                         << QVariant(10.0) << QString();
         QTest::newRow("German, places 1.000")
             << true << "General" << "Decimal places" << "1.000" << true << places << refused
-            << placesSaid.arg("1.000") + "could be 1 or 1000: type 1000, or 1,0 for 1.";
+            << placesSaid.arg("1.000") + "could be 1 or 1000, and only 1 is a whole number from 0 to 13: type 1.";
     }
 
     void typedNumbersAreWrittenAsTypedOrRefused()

@@ -93,11 +93,14 @@ private:
         QString text;
     };
 
+    // The times a section may start or end at: within the recording.
+    TypedNumberRange Times() const { return TypedNumberRange{0.0, m_Duration}; }
+
     // Why the start field cannot hold its text; empty when it can, with the time in `seconds`.
     QString StartProblem(double* seconds) const
     {
         if (!ReadTypedNumber(m_Start->text(), seconds))
-            return kel::utils::TypedNumberProblem(QStringLiteral("start time"), m_Start->text());
+            return kel::utils::TypedNumberProblem(QStringLiteral("start time"), m_Start->text(), Times());
         if (*seconds < 0.0)
             return QStringLiteral("The start time must not be negative.");
         return QString();
@@ -106,7 +109,7 @@ private:
     QString EndProblem(double* seconds) const
     {
         if (!ReadTypedNumber(m_End->text(), seconds))
-            return kel::utils::TypedNumberProblem(QStringLiteral("end time"), m_End->text());
+            return kel::utils::TypedNumberProblem(QStringLiteral("end time"), m_End->text(), Times());
         if (*seconds > m_Duration)
             return QStringLiteral("The section ends after the recording, which ends at %1 s.")
                 .arg(TypedNumberText(m_Duration, 3));

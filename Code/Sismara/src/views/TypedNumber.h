@@ -6,11 +6,12 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-// The program's one reader of typed numbers, why it refuses a text, and the form in which its
-// fields show them.
+// The program's one reader of typed numbers, why it refuses a text (offering what the field
+// takes), and the form in which its fields show them.
 using kel::utils::GroupedNumberProblem;
 using kel::utils::ReadTypedNumber;
 using kel::utils::TypedNumberProblem;
+using kel::utils::TypedNumberRange;
 using kel::utils::TypedNumberText;
 
 } // namespace sismara

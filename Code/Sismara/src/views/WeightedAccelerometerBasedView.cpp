@@ -181,9 +181,10 @@ public:
         if (text.trimmed().isEmpty() || (Typed(&seconds) && Usable(seconds)))
             return QString();
         // "1.000" under German could be 1 or 1000 s: both readings and what to type.
-        if (!GroupedNumberProblem(text).isEmpty())
-            return TypedNumberProblem(QStringLiteral("window length"), text);
         const double least = OneSample();
+        if (!GroupedNumberProblem(text).isEmpty())
+            return TypedNumberProblem(QStringLiteral("window length"), text,
+                                      TypedNumberRange{least > 0.0 ? least : 0.0});
         return least > 0.0 ? QStringLiteral("The window length \"%1\" is not valid: it must be a number of seconds, "
                                             "at least %2 (one sample).")
                                  .arg(text, TypedNumberText(least))

@@ -436,7 +436,7 @@ private slots:
         // Under German, where the point groups thousands, "1.000" could be 1 or 1000: neither
         // is taken, both are named; a point that groups no thousands is a decimal point.
         QTest::newRow("German, days 1.000") << true << int(DAYS) << "1.000" << -1.0
-                                            << "could be 1 or 1000: type 1000, or 1,0 for 1.";
+                                            << "could be 1 or 1000: type 1000 or 1.";
         QTest::newRow("German, weight 80.500") << true << int(WEIGHT) << "80.500" << -1.0
                                                << "could be 80,5 or 80500: type 80500 or 80,5.";
         QTest::newRow("German, height 1.750") << true << int(HEIGHT) << "1.750" << -1.0

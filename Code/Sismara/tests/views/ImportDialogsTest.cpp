@@ -340,16 +340,18 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOptionCase{"De_FrequencyEmpty", De, F, "", true, 0},
         TypedOptionCase{"De_FrequencyWithDecimals", De, F, "1000,5", false, 0},
         // Under German "1.000" could be 1 or 1000 samples/s: neither is imported, the box names
-        // both (a recording was once read at 1 sample/s); a point that groups no thousands is a
-        // decimal point.
+        // both (a recording was once read at 1 sample/s) and offers what the field takes, a
+        // whole number within its range; a point that groups no thousands is a decimal point.
         TypedOptionCase{"De_FrequencyAThousand", De, F, "1.000", false, 0,
-                        "The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                        "The frequency \"1.000\" could be 1 or 1000: type 1000 or 1."},
         TypedOptionCase{"De_FrequencyTenThousand", De, F, "10.000", true, 0,
-                        "The frequency \"10.000\" could be 10 or 10000: type 10000, or 10,0 for 10."},
+                        "The frequency \"10.000\" could be 10 or 10000: type 10000 or 10."},
         TypedOptionCase{"De_FrequencyTwoAndAHalfThousand", De, F, "2.500", false, 0,
-                        "The frequency \"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                        "The frequency \"2.500\" could be 2,5 or 2500, and only 2500 is a whole number from 1 to "
+                        "999999: type 2500."},
         TypedOptionCase{"De_FrequencyAMillion", De, F, "1.000.000", true, 0,
-                        "The frequency \"1.000.000\" groups its digits with points: type 1000000."},
+                        "The frequency \"1.000.000\" groups its digits with points: type a whole number from 1 to "
+                        "999999."},
         TypedOptionCase{"De_FrequencyOneWithFourDecimals", De, F, "1.0000", false, 1},
         TypedOptionCase{"De_FrequencyAThousandPlainly", De, F, "1000", true, 1000},
         TypedOptionCase{"C_FrequencyAThousandWithAPointIsOne", C, F, "1.000", false, 1},
@@ -369,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedOptionCase{"De_XColumnWithDecimals", De, X, "2,0", false, 2},
         TypedOptionCase{"De_XColumnLetters", De, X, "abc", false, 0},
         TypedOptionCase{"De_XColumnAThousand", De, X, "1.000", true, 0,
-                        "The X column \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                        "The X column \"1.000\" could be 1 or 1000, and only 1 is a whole number from 1 to 4: type 1."},
         TypedOptionCase{"C_XColumnTwoWithAPoint", C, X, "2.000", false, 2}),
     [](const ::testing::TestParamInfo<TypedOptionCase>& info) { return info.param.name; });
 

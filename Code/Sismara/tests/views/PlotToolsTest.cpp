@@ -612,9 +612,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "30.5", 30.5, 40.0, 9500},
         TypedCase{"ACommaUnderGerman", "30,5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
         TypedCase{"APointUnderGerman", "30.5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
-        // A thousand grouped with a point under German is 1 or 1000: neither is guessed.
+        // A thousand grouped with a point under German is 1 or 1000: neither is guessed, and only
+        // the second within the 60-s recording is offered.
         TypedCase{"AGroupedThousandUnderGerman", "1.000", "40", "de_DE", INVALID,
-                  "The start time \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.", 1, "1", 1.0, 40.0, 39000},
+                  "The start time \"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 60: type 1.", 1, "1",
+                  1.0, 40.0, 39000},
         TypedCase{"NotANumber", "10", "twelve", "", INVALID, "The end time \"twelve\" is not a number.", 2, "12", 10.0,
                   12.0, 2000},
         TypedCase{"AnEmptyEnd", "10", "", "", INVALID, "The end time is empty.", 2, "20", 10.0, 20.0, 10000},

@@ -156,6 +156,39 @@ AcquisitionDataSPtr ReadWithOptions(const QString& path, const std::function<voi
     return events.recordingWhenLoaded;
 }
 
+// Answers an options dialog that the user goes through twice: `first` types what OK refuses (OK
+// is pressed once the answer has returned, so that the refusal's box is answered too), then,
+// back in front after the box, `second` mends it and OK is pressed. Each box's title and text
+// go to `boxes`; `shown` counts the times the options dialog came to the front.
+std::function<void(QWidget*)> RefusedThenMended(QStringList* boxes, int* shown, std::function<void(QWidget*)> first,
+                                                std::function<void(QWidget*)> second)
+{
+    return [=](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
+            return;
+        if (++*shown == 1) {
+            first(modal);
+            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
+            return;
+        }
+        second(modal);
+        Click(modal, QDialogButtonBox::Ok);
+    };
+}
+
+// Select all, the keys: the user types over a field's text.
+void TypeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
 class RecordingOpenerTest : public ::testing::Test
 {
 protected:
@@ -248,38 +281,20 @@ TEST_F(RecordingOpenerTest, AThousandTypedWithAPointUnderGermanIsReadOnlyOnceThe
     bool openAfterTheRefusal = false;
     QStringList eventsAfterTheRefusal;
     int optionsShown = 0;
-    const auto type = [](QWidget* dialog, const QString& text) {
-        QWidget* frequency = viewstest::FrequencyBox(dialog);
-        frequency->setFocus();
-        QTest::keyClick(frequency, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(frequency, text);
-    };
-    quortest::ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->windowTitle() + QStringLiteral(" | ") + box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (qobject_cast<CSVPropertiesDialog*>(modal) == nullptr)
-            return;
-        // First "1.000", then, back in front after the refusal's box, "1000".
-        if (++optionsShown == 1) {
-            type(modal, QStringLiteral("1.000"));
-            // Pressed once this answer has returned, so that the refusal's box is answered too.
-            QTimer::singleShot(0, modal, [modal] { Click(modal, QDialogButtonBox::Ok); });
-            return;
-        }
-        openAfterTheRefusal = modal->isVisible();
-        eventsAfterTheRefusal = events.order;
-        type(modal, QStringLiteral("1000"));
-        Click(modal, QDialogButtonBox::Ok);
-    });
+    // First "1.000", then, back in front after the refusal's box, "1000".
+    quortest::ModalAnswerer answerer(RefusedThenMended(
+        &boxes, &optionsShown,
+        [](QWidget* modal) { TypeOver(viewstest::FrequencyBox(modal), QStringLiteral("1.000")); },
+        [&](QWidget* modal) {
+            openAfterTheRefusal = modal->isVisible();
+            eventsAfterTheRefusal = events.order;
+            TypeOver(viewstest::FrequencyBox(modal), QStringLiteral("1000"));
+        }));
 
     opener.AsynchronousOpenFile(sinefixture::ThreeColumns());
     QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
 
-    EXPECT_EQ(boxes, QStringList{"Sampling frequency | The frequency \"1.000\" could be 1 or 1000: type 1000, or 1,0 "
-                                 "for 1."});
+    EXPECT_EQ(boxes, QStringList{"Sampling frequency | The frequency \"1.000\" could be 1 or 1000: type 1000 or 1."});
     EXPECT_EQ(optionsShown, 2);
     EXPECT_TRUE(openAfterTheRefusal);
     EXPECT_EQ(eventsAfterTheRefusal, QStringList());
@@ -289,6 +304,83 @@ TEST_F(RecordingOpenerTest, AThousandTypedWithAPointUnderGermanIsReadOnlyOnceThe
     EXPECT_EQ(recording->GetSamplingFrequency(), sinefixture::RATE);
     EXPECT_EQ(recording->GetDataSize(), unsigned(sinefixture::SAMPLES));
 }
+
+// A refused X column, then the time box ticked, then OK, as a user goes: the X column greyed on
+// its pink "abc" (or "1.000" under German) once let OK read the file with X from column 1, the
+// time stamps, so that the X page showed a ramp from 0 to 60 m/s² (average 30) and every analysis
+// after it was wrong without a word. Greyed, the field shows the column it stands for, 2, and X
+// holds the sine.
+struct RefusedXColumnCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    const char* said;
+};
+
+void PrintTo(const RefusedXColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedXColumnTest : public RecordingOpenerTest, public ::testing::WithParamInterface<RefusedXColumnCase>
+{
+};
+
+TEST_P(RefusedXColumnTest, TickingTheTimeBoxReadsXFromColumnTwo)
+{
+    const RefusedXColumnCase& c = GetParam();
+    QLocale::setDefault(c.language == QLocale::German ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    OpenBiometricAnd3rdPartyFile opener;
+    Events events(opener);
+    QStringList boxes;
+    int optionsShown = 0;
+    QString shownWhenTicked;
+    bool greyedWhenTicked = false;
+    quortest::ModalAnswerer answerer(RefusedThenMended(
+        &boxes, &optionsShown,
+        [&c](QWidget* modal) {
+            TypeOver(viewstest::XColumnBox(modal), QString::fromUtf8(c.typed));
+            QTest::keyClick(viewstest::XColumnBox(modal), Qt::Key_Tab);
+        },
+        // Back in front after the refusal: the time box ticked with the mouse, then OK.
+        [&](QWidget* modal) {
+            auto* stamps = modal->findChild<QCheckBox*>();
+            QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier, QPoint(2, stamps->height() / 2));
+            shownWhenTicked = viewstest::XColumnBox(modal)->text();
+            greyedWhenTicked = !viewstest::XColumnBox(modal)->isEnabled();
+            quortest::GrabEvidence(modal,
+                                   QStringLiteral("csv-options-refused-x-column-then-time-box-%1").arg(c.name));
+        }));
+
+    opener.AsynchronousOpenFile(sinefixture::WithTimeStamps());
+    QUOR_ASSERT_EVENTUALLY(events.Ended(), events.order, 30000);
+
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("X column | ") + QString::fromUtf8(c.said)});
+    EXPECT_EQ(optionsShown, 2);
+    EXPECT_EQ(shownWhenTicked, QStringLiteral("2"));
+    EXPECT_TRUE(greyedWhenTicked);
+    ASSERT_EQ(events.order, QStringList({"FileLoaded", "Done"}));
+    const AcquisitionDataSPtr recording = events.recordingWhenLoaded;
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), sinefixture::RATE);
+    ASSERT_EQ(recording->GetDataSize(), unsigned(sinefixture::SAMPLES));
+    const QVector<double> x = recording->GetDataByDirection(AcquisitionData::ChannelDirection(1));
+    for (int i : {0, 31, 125, 4321, 59999})
+        EXPECT_NEAR(x[i], std::sin(2 * M_PI * sinefixture::FREQUENCY[1] * i / sinefixture::RATE), 1e-8) << i;
+    double sum = 0.0;
+    for (double value : x)
+        sum += value;
+    EXPECT_NEAR(sum / x.size(), 0.0, 1e-3) << "the sine's average, not the time stamps' 30 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, RefusedXColumnTest,
+    ::testing::Values(RefusedXColumnCase{"C_Letters", QLocale::C, "abc",
+                                         "\"abc\" is not an X column: type the number of the column that holds X, a "
+                                         "whole number from 1 to 2."},
+                      RefusedXColumnCase{"German_AThousand", QLocale::German, "1.000",
+                                         "The X column \"1.000\" could be 1 or 1000, and only 1 is a whole number "
+                                         "from 1 to 2: type 1."}),
+    [](const ::testing::TestParamInfo<RefusedXColumnCase>& info) { return info.param.name; });
 
 // Time columns read through the opener with its time box ticked: each at the rate of its whole
 // column, however few digits its stamps have.

@@ -29,4 +29,8 @@ target_include_directories(SismaraRawViewComputationTest PRIVATE "${CMAKE_CURREN
 # Numbers typed into the views' fields under the C and the German locale: used as typed, or
 # refused on the field with the view saying which and why.
 sismara_add_view_test(TypedFieldsTest AnalysisStandIn.h ComputationStrip.h ControllerStandIn.h PanelDriver.h
-  RawViewTestSupport.h ResultsOnShow.h)
+  RawViewTestSupport.h ResultsOnShow.h TypingAsAUser.h)
+# A field the program greys or re-ranges shows the value then used, and the advice of a refused
+# German grouped text offers only what its field takes.
+sismara_add_view_test(FieldsShowWhatIsUsedTest AnalysisStandIn.h ControllerStandIn.h ImportDialogAnswers.h PanelDriver.h
+  RawViewTestSupport.h TypingAsAUser.h)

@@ -474,9 +474,11 @@ private slots:
         // written, both are named (1 was once written); typed plainly, a thousand is written.
         QTest::newRow("German, a thousand grouped")
             << true << "1.000" << true << false << 0
-            << field.arg("1.000") + "could be 1 or 1000: type 1000, or 1,0 for 1.";
+            << field.arg("1.000") + "could be 1 or 1000: type 1000 or 1.";
+        // A count is whole: 2,5 is not offered.
         QTest::newRow("German, two and a half thousand grouped")
-            << true << "2.500" << false << true << 0 << field.arg("2.500") + "could be 2,5 or 2500: type 2500 or 2,5.";
+            << true << "2.500" << false << true << 0
+            << field.arg("2.500") + "could be 2,5 or 2500, and only 2500 is a whole number from 1 to 20000: type 2500.";
         QTest::newRow("German, a thousand") << true << "1000" << true << false << 1000 << QString();
         QTest::newRow("German, one with a point") << true << "1.0" << false << false << 1 << QString();
         QTest::newRow("C, a thousand with a point is one") << false << "1.000" << true << false << 1 << QString();

@@ -9,6 +9,7 @@
 #include "PanelDriver.h"
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
+#include "TypingAsAUser.h"
 #include "TestEnvironment.h"
 
 #include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
@@ -54,54 +55,14 @@ using namespace dorvan::quor::sismara;
 using viewstest::Analysis;
 using viewstest::StateOf;
 using viewstest::StripOf;
+using viewstest::LocaleScope;
+using viewstest::OnTheWindowsThread;
+using viewstest::TypeOver;
 
 namespace {
 
 const QLocale::Language C = QLocale::C;
 const QLocale::Language GERMAN = QLocale::German;
-
-// The locale the user types in until the end of the scope, then C again.
-struct LocaleScope
-{
-    explicit LocaleScope(QLocale::Language language)
-    {
-        QLocale::setDefault(language == GERMAN ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-    }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-};
-
-// The views compute on the window's thread until the end of the scope: each Calculate ends
-// before the next line of the test.
-class OnTheWindowsThread
-{
-public:
-    OnTheWindowsThread()
-        : m_Former(BaseView::BackgroundFromSamples())
-    {
-        BaseView::SetBackgroundFromSamples(std::numeric_limits<qint64>::max());
-    }
-    ~OnTheWindowsThread() { BaseView::SetBackgroundFromSamples(m_Former); }
-    OnTheWindowsThread(const OnTheWindowsThread&) = delete;
-    OnTheWindowsThread& operator=(const OnTheWindowsThread&) = delete;
-
-private:
-    const qint64 m_Former;
-};
-
-// Select all, Backspace, the keys, Tab: the way a user types over a value (an empty text
-// included).
-void TypeOver(QAbstractSpinBox* field, const QString& text)
-{
-    ASSERT_NE(field, nullptr);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-}
 
 ::testing::AssertionResult Settled(BaseView* view)
 {
@@ -257,9 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{"Low_German_Letters", GERMAN, "abc", false, 2.0, "\"abc\" is not a number."}, "LowCutoff"},
         BandCase{{"Low_C_Empty", C, "", false, 2.0, "is empty"}, "LowCutoff"},
         BandCase{{"Low_German_Empty", GERMAN, "", false, 2.0, "is empty"}, "LowCutoff"},
-        // Under German "1.000" could be 1 or 1000 Hz: neither is taken, both are named.
+        // Under German "1.000" could be 1 or 1000 Hz: neither is taken, both are named, and only
+        // the one within half the rate is offered.
         BandCase{{"Low_German_AThousand", GERMAN, "1.000", false, 2.0,
-                  "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                  "\"1.000\" could be 1 or 1000, and only 1 is a number from 0,1 to 500: type 1."},
                  "LowCutoff"},
         BandCase{{"Low_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, "LowCutoff"},
         BandCase{{"High_C_PastHalfTheRate", C, "600", false, 400.0,
@@ -269,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{"High_C_Comma", C, "250,5", false, 400.0, "is not a number"}, "HighCutoff"},
         BandCase{{"High_C_Negative", C, "-1", false, 400.0, "is outside the range"}, "HighCutoff"},
         BandCase{{"High_German_TenThousand", GERMAN, "10.000", false, 400.0,
-                  "\"10.000\" could be 10 or 10000: type 10000, or 10,0 for 10."},
+                  "\"10.000\" could be 10 or 10000, and only 10 is a number from 0 to 500: type 10."},
                  "HighCutoff"},
         BandCase{{"High_German_TwoAndAHalfThousand", GERMAN, "2.500", false, 400.0,
-                  "\"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                  "\"2.500\" could be 2,5 or 2500, and only 2,5 is a number from 0 to 500: type 2,5."},
                  "HighCutoff"},
         BandCase{{"High_C_TenThousandWithAPointIsTen", C, "10.000", true, 10.0, ""}, "HighCutoff"},
         BandCase{{"Order_C_NotWhole", C, "1000.5", false, 3.0, "\"1000.5\" is not a whole number."}, "FilterOrder"},
@@ -451,9 +413,10 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"German_Letters", GERMAN, "abc", 0, "The Welch segment length \"abc\" is not a number."},
         SegmentCase{"C_Empty", C, "", 0, SEGMENT_EMPTY},
         SegmentCase{"German_Empty", GERMAN, "", 0, SEGMENT_EMPTY},
-        // Read either way under German: neither is guessed.
+        // Read either way under German: neither is guessed; a segment is a whole number of samples.
         SegmentCase{"German_Grouped", GERMAN, "1.024", 0,
-                    "The Welch segment length \"1.024\" could be 1,024 or 1024: type 1024 or 1,024."},
+                    "The Welch segment length \"1.024\" could be 1,024 or 1024, and only 1024 is a whole number "
+                    "from 64 to 32768: type 1024."},
         SegmentCase{"C_Comma", C, "1,024", 0, "The Welch segment length \"1,024\" is not a number."},
         SegmentCase{"C_NotWhole", C, "1000.5", 0, "The Welch segment length \"1000.5\" is not a whole number."},
         SegmentCase{"German_NotWhole", GERMAN, "1000,5", 0,
@@ -509,9 +472,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedCase{"C_Year", C, "1985", true, 1985, ""},
                       TypedCase{"German_Year", GERMAN, "1985", true, 1985, ""},
                       TypedCase{"C_Comma", C, "1,985", false, 1970, "is not a number"},
-                      // Under German the point groups thousands: "1.985" could be a year or 1,985.
+                      // Under German the point groups thousands: "1.985" could be a year or 1,985,
+                      // which is no year.
                       TypedCase{"German_Point", GERMAN, "1.985", false, 1970,
-                                "\"1.985\" could be 1,985 or 1985: type 1985 or 1,985."},
+                                "\"1.985\" could be 1,985 or 1985, and only 1985 is a whole number from "},
                       TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number"},
                       TypedCase{"German_NotWhole", GERMAN, "1985,5", false, 1970, "is not a whole number"},
                       TypedCase{"C_Exponent", C, "1e3", false, 1970, "is outside the range"},
@@ -603,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
                 false},
         RawCase{{"Offset_German_TwoAndAHalfThousand", GERMAN, "2.500", false, 2.0,
-                 "\"2.500\" could be 2,5 or 2500: type 2500 or 2,5."},
+                 "\"2.500\" could be 2,5 or 2500, and only 2,5 is a number from -1000 to 1000: type 2,5."},
                 false},
         RawCase{{"Offset_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, false},
         RawCase{{"Averages_C_Comma", C, "1,5", false, 256.0, "is not a number"}, true},
@@ -619,10 +583,10 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty"}, true},
         // Neither 1 (an RMS of single samples) nor 1000: the user says which.
         RawCase{{"Averages_German_AThousand", GERMAN, "1.000", false, 256.0,
-                 "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                 "\"1.000\" could be 1 or 1000: type 1000 or 1."},
                 true},
         RawCase{{"Averages_German_AMillion", GERMAN, "1.000.000", false, 256.0,
-                 "\"1.000.000\" groups its digits with points: type 1000000."},
+                 "\"1.000.000\" groups its digits with points: type a whole number from 1 to 20000."},
                 true},
         RawCase{{"Averages_German_AThousandPlainly", GERMAN, "1000", true, 1000.0, ""}, true},
         RawCase{{"Averages_C_AThousandWithAPointIsOne", C, "1.000", true, 1.0, ""}, true}),
@@ -708,7 +672,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A year of one day's exposure, or a thousand days: R was once computed
                       // with the one.
                       ExposureCase{{"Days_German_AThousand", GERMAN, "1.000", false, 220.0,
-                                    "\"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                                    "\"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 366: type 1."},
                                    true},
                       ExposureCase{{"Days_German_TwoAndAHalfHundred", GERMAN, "250", true, 250.0, ""}, true},
                       ExposureCase{{"Days_German_ADecimalPoint", GERMAN, "0.500", true, 0.5, ""}, true},
@@ -873,7 +837,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandRefusalCase{"C_Low_Comma", C, "LowCutoff", "1,5", "low cut-off \"1,5\" is not a number.",
                         "order 2 from 0.1 Hz to 500 Hz", "1.5"},
         BandRefusalCase{"German_High_Grouped", GERMAN, "HighCutoff", "1.000",
-                        "high cut-off \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1.",
+                        "high cut-off \"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 500: type 1.",
                         "order 2 from 0,1 Hz to 500 Hz", "100"},
         BandRefusalCase{"German_Order_NotWhole", GERMAN, "FilterOrder", "1,5",
                         "filter order \"1,5\" is not a whole number.", "order 2 from 0,1 Hz to 500 Hz", "4"}),
@@ -980,7 +944,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OffsetRefusalCase{"C_X_Comma", C, 1, "2", "0,5", "X offset \"0,5\" is not a number.",
                                         "X offset in use, 2 m/s²", "0.5"},
                       OffsetRefusalCase{"German_Y_Grouped", GERMAN, 2, "1,5", "2.500",
-                                        "Y offset \"2.500\" could be 2,5 or 2500: type 2500 or 2,5.",
+                                        "Y offset \"2.500\" could be 2,5 or 2500, and only 2,5 is a number from -1000 "
+                                        "to 1000: type 2,5.",
                                         "Y offset in use, 1,5 m/s²", "2,5"},
                       OffsetRefusalCase{"German_Z_Empty", GERMAN, 3, "-1", "",
                                         "Z offset is empty: type a number from -1000,00 to 1000,00.",

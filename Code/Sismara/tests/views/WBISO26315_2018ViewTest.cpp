@@ -1228,10 +1228,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"GermanWeightWithAComma", "de_DE", YEARS, 1, "1,5", 1.5, QString()},
         LocaleCase{"GermanWeightGrouped", "de_DE", YEARS, 1, "1.234,5", 7,
                    "\"Weight\": \"1.234,5\" groups its digits with points: type 1234,5."},
+        // Only what the column takes is offered: a whole number of seconds, at most 365 days.
         LocaleCase{"GermanDurationGrouped", "de_DE", PATTERNS, 2, "3.600", 7,
-                   "\"Duration (s)\": \"3.600\" could be 3,6 or 3600: type 3600 or 3,6."},
+                   "\"Duration (s)\": \"3.600\" could be 3,6 or 3600, and only 3600 is a whole number from 0 to "
+                   "86400: type 3600."},
         LocaleCase{"GermanDaysAThousandGrouped", "de_DE", YEARS, 4, "1.000", 7,
-                   "\"Number of days\": \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+                   "\"Number of days\": \"1.000\" could be 1 or 1000, and only 1 is a whole number from 0 to 365: "
+                   "type 1."},
         LocaleCase{"EnglishWeightGrouped", "en_US", YEARS, 1, "1,500", 7,
                    "\"Weight\": \"1,500\" is not a number from 0 to 999999."},
         LocaleCase{"EnglishDurationGrouped", "en_US", PATTERNS, 2, "3,600", 7,

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace dorvan {
 namespace kel {
 namespace utils {
@@ -28,6 +30,36 @@ UTILS_EXPORT QString GroupedNumberProblem(const QString& text);
 // frequency "abc" is not a number.', 'The frequency "1.000" could be 1 or 1000: type 1000, or
 // 1,0 for 1.', 'The frequency is empty.' Empty when ReadTypedNumber reads it.
 UTILS_EXPORT QString TypedNumberProblem(const QString& name, const QString& text);
+
+// The numbers a field takes: from `minimum` to `maximum` (a bound may be infinite), whole ones
+// only where `whole`. A field that shows its values with `decimals` decimals (-1: at full
+// precision) takes a bound typed as it shows it: "0.008" for a bound of 0.008016 shown so.
+struct UTILS_EXPORT TypedNumberRange
+{
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
+    bool whole = false;
+    int decimals = -1;
+
+    // Whether `value` lies within the bounds as the field shows them (wholeness aside).
+    bool Holds(double value) const;
+    // Whether the field takes `value`: within the bounds, and whole where it must be.
+    bool Takes(double value) const;
+    // What the field takes, as advice names it: "a whole number from 1 to 9", "a number from 0
+    // to 366", "a number of at least 0,001", "a number".
+    QString Described() const;
+};
+
+// GroupedNumberProblem for a field that takes `range`: it offers only a reading the field takes,
+// and where neither does, says both and what the field takes: "could be 2,5 or 2500: type a
+// whole number from 1 to 9", "could be 1 or 1000, and only 1 is a whole number from 1 to 4:
+// type 1", "could be 1 or 1000: type 1000 or 1" (a whole number asked). Where both readings fit
+// a field of any number, it says what GroupedNumberProblem says.
+UTILS_EXPORT QString GroupedNumberProblem(const QString& text, const TypedNumberRange& range);
+
+// TypedNumberProblem for a field that takes `range`, its advice as GroupedNumberProblem(text,
+// range) gives it.
+UTILS_EXPORT QString TypedNumberProblem(const QString& name, const QString& text, const TypedNumberRange& range);
 
 // A value as such a field shows it: in the locale's form, without group separators, at full
 // precision ("0.1" or "0,1", "1500").

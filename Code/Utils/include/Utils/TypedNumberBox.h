@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Utils/TypedNumber.h>
 #include <Utils/UtilsExport.h>
 
 #include <QAbstractSpinBox>
@@ -43,6 +44,9 @@ public:
     // The range a value must lie in; a typed value outside it is refused naming it, followed by
     // `reason` when given (a sentence saying why, e.g. what the rate allows). With decimals set,
     // the range is read as the field shows it: a bound typed as shown is taken as that bound.
+    // The value in use keeps within a new range, as a spin box's does: a value the program set
+    // is shown at its new bound; a text the user typed is read again, and refused while the
+    // range does not hold it. A greyed field shows its value within the new range.
     void setRange(double minimum, double maximum);
     void setMinimum(double minimum);
     void setMaximum(double maximum);
@@ -62,9 +66,13 @@ public:
     // Why the text on show is refused; empty when it is the value in use.
     QString Problem() const;
 
+    // The numbers the field takes, for advice that offers only those (TypedNumberProblem).
+    TypedNumberRange Range() const;
+
     // The first field under `root` (itself included) that is enabled, not hidden, and refuses
-    // its text; null when there is none. A field on a page of a tab widget (or another stack)
-    // that is not in front counts: the user reaches it with a click on its tab.
+    // its text; null when there is none (a greyed field refuses none: it shows the value it
+    // stands for). A field on a page of a tab widget (or another stack) that is not in front
+    // counts: the user reaches it with a click on its tab.
     static TypedNumberBox* FirstRefused(const QWidget* root);
 
     QValidator::State validate(QString& input, int& position) const override;
@@ -82,6 +90,8 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    // Greyed, the field gives up a refused text for the value it stands for, which it shows.
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnTextChanged(const QString& text);

@@ -97,11 +97,12 @@ void CSVPropertiesDialog::accept()
     if (refused != nullptr) {
         const QString typed = refused->text().trimmed();
         const bool frequency = refused == d->frequency;
-        // "1.000" under German could be 1 or 1000: the box says both and what to type.
+        // "1.000" under German could be 1 or 1000: the box says both, and offers what the
+        // field takes.
         if (!GroupedNumberProblem(typed).isEmpty()) {
             const QString name = frequency ? QStringLiteral("frequency") : QStringLiteral("X column");
             QMessageBox::warning(this, frequency ? QStringLiteral("Sampling frequency") : QStringLiteral("X column"),
-                                 TypedNumberProblem(name, typed));
+                                 TypedNumberProblem(name, typed, refused->Range()));
         } else if (frequency) {
             const QString what = typed.isEmpty() ? QStringLiteral("No sampling frequency is typed in")
                                                  : QString("\"%1\" is not a sampling frequency").arg(typed);

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSlider>
 
@@ -47,6 +48,8 @@ public:
     QPointer<QComboBox> graphStyle;
     QPointer<QSlider> overlap;
     QWidget* groupParent = nullptr;
+    // The last segment length the list took, which it stands for while it refuses its text.
+    QString lengthTaken = QStringLiteral("1024");
 
     // Why the list's text is no segment length, as a number field says it of its own text
     // (TypedNumberBox): a whole number of samples typed with the program's one reader ("1e3" is
@@ -63,7 +66,7 @@ public:
             return QStringLiteral("The %1 is empty: type a number from %2 to %3.").arg(name).arg(least).arg(most);
         double typed = 0.0;
         if (!ReadTypedNumber(text, &typed))
-            return kel::utils::TypedNumberProblem(name, text);
+            return kel::utils::TypedNumberProblem(name, text, TypedNumberRange{double(least), double(most), true});
         if (typed != std::floor(typed))
             return QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, text);
         if (typed < least || typed > most)
@@ -91,10 +94,22 @@ public:
         segmentLength->setToolTip(problem);
     }
 
+    // A length the list takes once the user is done with it (not one its completion passes
+    // through while a longer text is typed: "1" completes to "1024" on the way to "1.024").
+    void TakeLength()
+    {
+        if (segmentLength && SegmentLengthProblem().isEmpty())
+            lengthTaken = segmentLength->currentText().trimmed();
+    }
+
     // The Welch inputs take part only in a Welch estimate.
     void EnableWelchInputs(int methodIndex)
     {
         const bool welch = methodIndex == 1;
+        // Greyed, the list shows the length it stands for, as a greyed number field shows its
+        // value: a refused text is no longer the user's to mend there.
+        if (!welch && segmentLength && !SegmentLengthProblem().isEmpty())
+            segmentLength->setCurrentText(lengthTaken);
         for (QWidget* input : {static_cast<QWidget*>(segmentLength.data()), static_cast<QWidget*>(overlap.data()),
                                static_cast<QWidget*>(averaging.data())})
             if (input)
@@ -157,7 +172,14 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
                                 QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
     // What is typed stays as typed: it is read, and refused on the list, once it is there.
     d->segmentLength->setCurrentIndex(2);
-    connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] { d->ShowSegmentLength(); });
+    connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] {
+        d->ShowSegmentLength();
+        // A length set by the program (a stored one) is taken at once; one typed, once typed.
+        if (!d->segmentLength->lineEdit()->hasFocus())
+            d->TakeLength();
+    });
+    connect(d->segmentLength->lineEdit(), &QLineEdit::editingFinished, this, [this] { d->TakeLength(); });
+    connect(d->segmentLength, qOverload<int>(&QComboBox::activated), this, [this] { d->TakeLength(); });
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
 
     d->averaging = new kel::utils::TypedNumberBox;

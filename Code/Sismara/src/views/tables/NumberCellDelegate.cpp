@@ -48,7 +48,7 @@ QString NumberCellDelegate::Refusal(int row, const QString& column, const QStrin
 {
     const QString cell = tr("Row %1, \"%2\"").arg(row + 1).arg(column);
     // "1.000" under German is neither 1 nor 1000: the user is told both, not that it is no number.
-    const QString grouped = GroupedNumberProblem(text);
+    const QString grouped = GroupedNumberProblem(text, TypedNumberRange{minimum, maximum, whole});
     if (!grouped.isEmpty())
         return tr("%1: \"%2\" %3.").arg(cell, text, grouped);
     const QString refusal =
