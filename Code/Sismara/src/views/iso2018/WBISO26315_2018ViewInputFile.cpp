@@ -5,6 +5,7 @@
 
 #include "views/iso2018/WBISO26315_2018ViewImpl.h"
 
+#include "views/dialogs/RefusedTextQuestion.h"
 #include "views/dialogs/SavePath.h"
 #include "views/iso2018/ActionButtonsDelegate.h"
 #include "views/iso2018/RecordingCellDelegate.h"
@@ -162,20 +163,97 @@ bool WBISO26315_2018ViewImpl::HoldsUnsaved() const
 bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
 {
     CommitOpenEditors(q);
-    // A cell's text refused as it was committed here: its box, which follows, takes the user
-    // back to the cell, and nothing goes meanwhile.
-    if (mayStay && refusalsToShow > 0 && !Application::IsStopUnattended()) {
+    if (refusalsToShow > 0 && Application::IsStopUnattended()) {
+        // Nobody is there to see its box: the log says what the cell kept.
         CloseOpenEditors(q);
-        return false;
+        boxesAnswered = refusalsToShow;
+        if (refusedCell.isValid() && refusedBy != nullptr) {
+            unanswered = Refusal(refusedCell, refusedText, refusedBy);
+            unansweredKept = CellValueBefore(refusedCell);
+        }
+    } else if (mayStay && refusalsToShow > 0) {
+        // A cell's text refused as it was committed here: its box, which follows, takes the user
+        // back to the cell, and nothing goes meanwhile; unless a stop signal closes the window,
+        // which asks about it instead, as about the tables.
+        CloseOpenEditors(q);
+        if (!Application::IsStopSignalled() || !AskAboutRefusedEdit())
+            return false;
     }
-    if (!HoldsUnsaved())
+    if (mayStay && Application::IsStopSignalled() && !Application::IsStopUnattended() && !AskAboutRefusedFields())
+        return false;
+    if (!HoldsUnsaved()) {
+        if (!unanswered.isEmpty())
+            LogUnansweredRefusal(unanswered, unansweredKept, QString());
+        unanswered.clear();
         return true;
+    }
     if (!Application::IsStopUnattended()) {
         const bool mayGo = AskToSave(mayStay);
         if (!Application::IsStopUnattended() || !HoldsUnsaved())
             return mayGo;
     }
     KeepUnattended();
+    return true;
+}
+
+QTableView* WBISO26315_2018ViewImpl::TableOf(const QModelIndex& index) const
+{
+    for (QTableView* table : {exposures, patterns, years})
+        if (table->model() == index.model())
+            return table;
+    return nullptr;
+}
+
+bool WBISO26315_2018ViewImpl::AskAboutRefusedEdit()
+{
+    // The question is its box.
+    boxesAnswered = refusalsToShow;
+    const QModelIndex cell = refusedCell;
+    const QPointer<NumberCellDelegate> cells = refusedBy;
+    if (!cell.isValid() || cells == nullptr)
+        return true;
+    // Should the stop go on unattended while the question waits, the view's window closes from
+    // within it and says so.
+    unanswered = Refusal(cell, refusedText, cells);
+    unansweredKept = CellValueBefore(cell);
+    const RefusedTextQuestion::Answer answer =
+        AskAboutRefusedCell(q, QStringLiteral("Quor"), cell, refusedText, cells,
+                            [this, cell, cells](const QString& text) {
+                                return cell.isValid() && cells != nullptr ? Refusal(cell, text, cells) : QString();
+                            });
+    if (Application::IsStopUnattended())
+        return true;
+    unanswered.clear();
+    if (answer != RefusedTextQuestion::CANCELLED)
+        return true;
+    // The user keeps the program: back at the cell, as after its box.
+    if (QTableView* table = cell.isValid() ? TableOf(cell) : nullptr) {
+        table->setCurrentIndex(cell);
+        table->setFocus();
+    }
+    return false;
+}
+
+bool WBISO26315_2018ViewImpl::AskAboutRefusedFields()
+{
+    // Each field once at most: a field that still refuses its text after its answer has been
+    // asked about; the tables' question says it is unsaved.
+    QList<TypedNumberBox*> asked;
+    while (TypedNumberBox* field = TypedNumberBox::FirstRefused(q->Content())) {
+        if (asked.contains(field))
+            break;
+        asked.append(field);
+        const RefusedTextQuestion::Answer answer = AskAboutRefusedField(q, QStringLiteral("Quor"), field);
+        // Withdrawn unanswered: the field's text is said in the log with the recovery file.
+        if (Application::IsStopUnattended())
+            return true;
+        if (answer == RefusedTextQuestion::CANCELLED) {
+            // The user keeps the program: back at the field, its text as typed.
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -210,6 +288,9 @@ void WBISO26315_2018ViewImpl::KeepUnattended()
     // Taken first: keeping the input does not mend a refused field.
     const QString refused = q->InputProblem();
     const QString path = KeepInRecoveryFile();
+    if (!unanswered.isEmpty())
+        LogUnansweredRefusal(unanswered, unansweredKept, path);
+    unanswered.clear();
     if (path.isEmpty())
         return;
     qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
