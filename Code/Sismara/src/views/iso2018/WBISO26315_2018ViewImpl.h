@@ -123,6 +123,8 @@ public:
     // The table that shows `index`.
     QTableView* TableOf(const QModelIndex& index) const;
     bool AskToSave(bool mayStay);
+    // The question about unsaved input: what is unsaved, named, and whether to save.
+    QString UnsavedQuestion() const;
     void KeepUnattended();
     // What the user would lose if the view went now: changes not saved, or a value typed that
     // a field or cell refuses (it is in no file).

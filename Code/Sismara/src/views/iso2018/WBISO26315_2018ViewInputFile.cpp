@@ -303,11 +303,27 @@ void WBISO26315_2018ViewImpl::KeepUnattended()
                  qUtf8Printable(QDir::toNativeSeparators(path)));
 }
 
+QString WBISO26315_2018ViewImpl::UnsavedQuestion() const
+{
+    // What is unsaved, whichever holds: a text refused (a field's, a cell's whose box is still to
+    // come), changes to the tables, or both.
+    QStringList unsaved;
+    const QString refused = q->InputProblem();
+    if (!refused.isEmpty())
+        unsaved << refused;
+    if (refusalsToShow > 0 && refusedCell.isValid() && refusedBy != nullptr)
+        unsaved << Refusal(refusedCell, refusedText, refusedBy);
+    if (q->IsModified())
+        unsaved << QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
+                               "Do you want to save them?");
+    else
+        unsaved << QObject::tr("The text typed is not saved.\nDo you want to save?");
+    return unsaved.join(QLatin1Char('\n'));
+}
+
 bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
 {
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"),
-                    QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
-                                "Do you want to save them?"),
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"), UnsavedQuestion(),
                     QMessageBox::Save | QMessageBox::Discard | (mayStay ? QMessageBox::Cancel : QMessageBox::NoButton),
                     q);
     box.setDefaultButton(QMessageBox::Save);
