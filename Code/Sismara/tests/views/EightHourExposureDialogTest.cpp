@@ -1394,6 +1394,61 @@ private slots:
         QCOMPARE(Value(Table(*reopened), 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 240.0);
     }
 
+    // The file dialogs of the tool row open in a folder that exists and propose no name: on a
+    // new account without a desktop folder the home folder (never "Desktop" typed as the name,
+    // which Return would save as a file of that name), else the desktop folder; a folder last
+    // used that has gone since gives the nearest folder above it.
+    void fileDialogsOpenInAFolderThatExists_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("desktop");
+        // The folder last used, under the test's folder; none when empty.
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Save, a new account without a desktop folder") << int(SAVE) << false << "" << "home";
+        QTest::newRow("Save As, a new account with a desktop folder") << int(SAVE_AS) << true << "" << "home/Desktop";
+        QTest::newRow("Open, a new account without a desktop folder") << int(OPEN) << false << "" << "home";
+        QTest::newRow("Save, the folder last used gone") << int(SAVE) << true << "tables/gone" << "tables";
+    }
+    void fileDialogsOpenInAFolderThatExists()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, desktop);
+        QFETCH(QString, remembered);
+        QFETCH(QString, expected);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        QVERIFY(QDir(m_Folder->path()).mkpath(desktop ? "home/Desktop" : "home"));
+        QVERIFY(QDir(m_Folder->path()).mkpath("tables"));
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        if (!remembered.isEmpty())
+            QSettings().setValue("/WBV8HoursExposure/LastDirectory", Path(remembered));
+
+        WBV8HourExposureDialog dialog(nullptr);
+        dialog.show();
+        QString folder;
+        QString name = QStringLiteral("(not seen)");
+        {
+            ModalScript script({[&](QWidget* modal) {
+                                   auto* files = qobject_cast<QFileDialog*>(modal);
+                                   QVERIFY2(files != nullptr, modal->metaObject()->className());
+                                   const QString tag = QString::fromLatin1(QTest::currentDataTag());
+                                   quortest::GrabEvidence(
+                                       files, QStringLiteral("eight-hour-file-dialog-")
+                                                  + QString(tag).replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
+                                   folder = files->directory().absolutePath();
+                                   name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+                               }},
+                               &dialog);
+            Click(dialog, Tool(tool));
+            WaitUntilDone(script);
+        }
+        QCOMPARE(folder, Path(expected));
+        QCOMPARE(name, QString());
+        QCOMPARE(QDir(Path("home")).entryList(QDir::Files), QStringList());
+    }
+
     // A stop signal closes the dialog while a refused text is still in a cell's editor: the
     // text is asked about as the stop's other questions are. Mended (a text still refused keeps
     // the question, which then names it), the close goes on with the mended value; discarded,

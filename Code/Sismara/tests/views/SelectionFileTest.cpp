@@ -26,6 +26,7 @@
 #include <QToolTip>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -615,6 +616,29 @@ TEST_F(SelectionFileTest, CancellingTheOpenDialogForgetsTheCurrentFile)
     page->OnSaveSelection(); // asks again (and is cancelled)
     EXPECT_EQ(user.captions, QStringList({"Save file", "Open File", "Save file"}));
     EXPECT_EQ(page->GetSelections().size(), 1);
+}
+
+// With no folder used before, on a new account without a desktop folder, the file dialogs open
+// in the home folder and propose no name.
+TEST_F(SelectionFileTest, TheFileDialogsOpenInTheHomeFolderOfANewAccount)
+{
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("home")));
+    qputenv("HOME", QFile::encodeName(Path("home")));
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    QStringList names;
+    FileDialogUser user;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            names << dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        user.Answer()(modal);
+    });
+    page->OnSaveAsSelection();
+    page->OnOpenSelection();
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File"}));
+    EXPECT_EQ(user.folders, QStringList({Path("home"), Path("home")}));
+    EXPECT_EQ(names, QStringList({QString(), QString()}));
 }
 
 TEST_F(SelectionFileTest, SaveWritesToTheCurrentFileWithoutAsking)

@@ -187,6 +187,8 @@ struct FileChoice
             if (dialog == nullptr)
                 return;
             ++asked;
+            folder = dialog->directory().absolutePath();
+            name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
             if (path.isEmpty()) {
                 QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                 return;
@@ -198,6 +200,9 @@ struct FileChoice
     }
 
     int asked = 0;
+    // Where the last file dialog opened, and the name it proposed.
+    QString folder;
+    QString name;
     quortest::ModalAnswerer answerer;
 };
 
@@ -1324,6 +1329,26 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
                          ::testing::Values(SaveNameCase{"worker", "worker.quoriso"},
                                            SaveNameCase{"run.v2", "run.v2.quoriso"},
                                            SaveNameCase{"kept.quoriso", "kept.quoriso"}));
+
+// On a new account without a desktop folder, the file dialogs open in the home folder and
+// propose no name: never the name of a folder that is missing.
+TEST_F(WBISO26315_2018ViewTest, TheFileDialogsOpenInAFolderThatExists)
+{
+    Modals modals;
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(m_Folder.path()).mkpath("home"));
+    qputenv("HOME", QFile::encodeName(Path("home")));
+    QSettings().remove(WBISO26315_2018View::FILE_PATH_KEY);
+    ViewDriver driver;
+    for (const char* button : {"Save as file", "Open file"}) {
+        FileChoice choice(QString{});
+        driver.Click(driver.FileButton(button));
+        EXPECT_EQ(choice.asked, 1) << button;
+        EXPECT_EQ(choice.folder, Path("home")) << button;
+        EXPECT_EQ(choice.name, QString()) << button;
+    }
+}
 
 TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
 {

@@ -8,6 +8,7 @@
 #include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
@@ -25,7 +26,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -95,9 +95,7 @@ public:
     QString LastDirectoryKey() const { return QStringLiteral("/%1/LastDirectory").arg(q->GetSettingsGroup()); }
     QString StartFolder() const
     {
-        return QSettings()
-            .value(LastDirectoryKey(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-            .toString();
+        return kel::utils::FileDialogFolder(QSettings().value(LastDirectoryKey()).toString());
     }
 
     Base8HourExposureDialog* q;

@@ -12,6 +12,7 @@
 #include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
+#include <Utils/FileDialogFolder.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <QCloseEvent>
@@ -102,11 +103,12 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
 
 bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
 {
-    *path = CompletedSavePath(q, QObject::tr("Save File"),
-                              QFileDialog::getSaveFileName(q, QObject::tr("Save File"),
-                                                           QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
-                                                           QStringLiteral("*.quoriso")),
-                              QStringLiteral(".quoriso"));
+    const QString folder =
+        kel::utils::FileDialogFolder(QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString());
+    *path = CompletedSavePath(
+        q, QObject::tr("Save File"),
+        QFileDialog::getSaveFileName(q, QObject::tr("Save File"), folder, QStringLiteral("*.quoriso")),
+        QStringLiteral(".quoriso"));
     if (path->isEmpty())
         return false;
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(*path).absolutePath());
@@ -437,8 +439,10 @@ void WBISO26315_2018View::OnOpenFile()
 {
     if (!d->ConfirmDiscard(true))
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QSettings().value(FILE_PATH_KEY).toString(),
-                                                      QStringLiteral("*.quoriso"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open File"),
+                                     kel::utils::FileDialogFolder(QSettings().value(FILE_PATH_KEY).toString()),
+                                     QStringLiteral("*.quoriso"));
     if (path.isEmpty())
         return;
     QSettings().setValue(FILE_PATH_KEY, QFileInfo(path).absolutePath());
