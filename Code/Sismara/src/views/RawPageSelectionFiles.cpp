@@ -43,8 +43,9 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     bool readable = false;
     const selectionfile::Contents contents = selectionfile::Read(path, &readable);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    // Refused as every file that gives no selection is: it does not become the current file,
+    // or the next Save would write to a file the user never read.
     if (!readable || !recording) {
-        d->selectionFile = path;
         QMessageBox::critical(q, QStringLiteral("Error"), QStringLiteral("Could not open file."));
         return false;
     }
