@@ -290,19 +290,19 @@ void WBISO26315_2018ViewImpl::KeepUnattended()
     // Taken first: keeping the input does not mend a refused field.
     const QString refused = q->InputProblem();
     const QString path = KeepInRecoveryFile();
+    if (!path.isEmpty()) {
+        qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were "
+                 "kept in %s.",
+                 qUtf8Printable(QDir::toNativeSeparators(path)));
+        // The file holds the value before the refused text; read later, it must not pass for the
+        // one typed.
+        if (!refused.isEmpty())
+            qWarning("%s The file %s holds the value from before in its place.", qUtf8Printable(refused),
+                     qUtf8Printable(QDir::toNativeSeparators(path)));
+    }
     if (!unanswered.isEmpty())
         LogUnansweredRefusal(unanswered, unansweredKept, path);
     unanswered.clear();
-    if (path.isEmpty())
-        return;
-    qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
-             "in %s.",
-             qUtf8Printable(QDir::toNativeSeparators(path)));
-    // The file holds the value before the refused text; read later, it must not pass for the one
-    // typed.
-    if (!refused.isEmpty())
-        qWarning("%s The file %s holds the value from before in its place.", qUtf8Printable(refused),
-                 qUtf8Printable(QDir::toNativeSeparators(path)));
 }
 
 QString WBISO26315_2018ViewImpl::UnsavedQuestion() const
