@@ -36,8 +36,8 @@
 //                   year of birth and Enter pressed, then the text typed there and left;
 //                   QUOR_TEST_LEFT_IN_CELL the text typed into the year's Weight and left in its
 //                   editor. Nothing is open but the view.
-//   properties      the Properties dialog, with QUOR_TEST_LEFT_IN_FIELD typed into its first
-//                   number field and left there.
+//   properties      the Properties dialog, with QUOR_TEST_LEFT_IN_FIELD typed into the first
+//                   number field of its tab in front and left there.
 //   import-file     "Import a file" with its file dialog open.
 //   import-options  "Import a file" of QUOR_TEST_RECORDING, with the text options dialog open.
 //   export-wizard   ISO 2631-1 of QUOR_TEST_RECORDING (at QUOR_TEST_RATE samples per second),
@@ -518,7 +518,11 @@ private:
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (dialog == nullptr || !dialog->isVisible())
             return;
-        auto* field = dialog->findChild<dorvan::kel::utils::TypedNumberBox*>();
+        // The first number field on the tab in front.
+        dorvan::kel::utils::TypedNumberBox* field = nullptr;
+        for (auto* candidate : dialog->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+            if (field == nullptr && candidate->isVisible())
+                field = candidate;
         if (field == nullptr) {
             Say(QStringLiteral("no number field"));
             m_Done = true;
