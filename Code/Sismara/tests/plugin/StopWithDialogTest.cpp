@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -151,6 +152,70 @@ QStringList RecoveryFiles(const QStringList& folders)
     return recovered;
 }
 
+// A run of the program stopped by SIGTERM once it was ready, as a logout stops it.
+struct Stopped
+{
+    bool ready = false;
+    // The first signal's close came to a question, where a second signal was to follow.
+    bool asked = true;
+    // The first answer was given, where there was one.
+    bool answered = true;
+    // After the first answer, the program ran on past the unattended delay.
+    bool stillRunning = false;
+    bool ended = false;
+    // From the first signal to the end, in milliseconds.
+    qint64 endedAfter = -1;
+    QByteArray said;
+    QString log;
+    // What the program said, then the end of its log: the test's messages are cut short.
+    QString account;
+};
+
+// Awaits "ready" from the started `program`, runs `atReady`, and sends SIGTERM; with
+// `secondSignal`, another once the close has come to a question that nobody answers. Awaits the
+// first of `answers`; with `runsOn`, awaits "still running", signals again and awaits the last
+// answer. Then awaits the end (the program is killed if it does not end); its log is in
+// `temporary`.
+Stopped StopWhenReady(QProcess& program, const QString& temporary, bool secondSignal, const QStringList& answers,
+                      bool runsOn, const std::function<void()>& atReady = {})
+{
+    Stopped run;
+    run.ready = AwaitSaying(program, run.said, "ready\n", 120000);
+    QElapsedTimer sinceSignal;
+    if (run.ready) {
+        if (atReady)
+            atReady();
+        const int shownBefore = run.said.count("shown ");
+        ::kill(pid_t(program.processId()), SIGTERM);
+        sinceSignal.start();
+        if (secondSignal) {
+            run.asked = AwaitSaying(program, run.said, "shown ", 60000, shownBefore + 1) &&
+                        program.state() == QProcess::Running;
+            ::kill(pid_t(program.processId()), SIGTERM);
+        }
+        if (!answers.isEmpty())
+            run.answered = AwaitSaying(program, run.said, "answered " + answers.first().toUtf8(), 60000);
+        if (runsOn) {
+            run.stillRunning =
+                AwaitSaying(program, run.said, "still running", 60000) && program.state() == QProcess::Running;
+            if (run.stillRunning) {
+                ::kill(pid_t(program.processId()), SIGTERM);
+                AwaitSaying(program, run.said, "answered " + answers.last().toUtf8(), 60000);
+            }
+        }
+    }
+    run.ended = run.ready && program.waitForFinished(quortest::OutcomeWait(60000));
+    run.endedAfter = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+    if (!run.ended) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    run.said += program.readAllStandardOutput();
+    run.log = LogOf(temporary);
+    run.account = QString::fromUtf8(run.said) + QStringLiteral("\n---- log:\n") + run.log.right(6000);
+    return run;
+}
+
 } // namespace
 
 class StopWithDialogTest : public QObject
@@ -273,37 +338,18 @@ private slots:
         QVERIFY(StartProgram(program, run, scenario, waits ? 2000 : 600000, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
 
-        QByteArray said;
-        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
         QByteArray savedBytes;
-        bool asked = false;
-        if (ready) {
+        const Stopped stopped = StopWhenReady(program, temporary, secondSignal, {}, false, [&] {
             savedBytes = saved.isEmpty() ? QByteArray() : Bytes(saved);
-            const int shownBefore = said.count("shown ");
-            ::kill(pid_t(program.processId()), SIGTERM);
-            if (secondSignal) {
-                // The first signal's close has come to a question: nobody answers it.
-                asked = AwaitSaying(program, said, "shown ", 60000, shownBefore + 1) &&
-                        program.state() == QProcess::Running;
-                ::kill(pid_t(program.processId()), SIGTERM);
-            }
-        }
-        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
-        said += program.readAllStandardOutput();
-
-        const QString log = LogOf(temporary);
-        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
+        });
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
         // The test's messages are cut short: the whole account goes to the output.
-        if (!ended || program.exitCode() != 0)
+        if (!stopped.ended || program.exitCode() != 0)
             qInfo("%s", qUtf8Printable(account));
-        QVERIFY2(ready, qPrintable(account));
-        if (secondSignal)
-            QVERIFY2(asked, qPrintable(account));
-        QVERIFY2(ended, qPrintable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.asked, qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
@@ -419,41 +465,21 @@ private slots:
         QProcess program;
         QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
-        QByteArray said;
-        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
-        bool answered = false;
-        bool stillRunning = false;
-        if (ready) {
-            ::kill(pid_t(program.processId()), SIGTERM);
-            answered = AwaitSaying(program, said, "answered " + answers.first().toUtf8(), 60000);
-            if (runsOn) {
-                stillRunning = AwaitSaying(program, said, "still running", 60000) && program.state() == QProcess::Running;
-                if (stillRunning) {
-                    ::kill(pid_t(program.processId()), SIGTERM);
-                    AwaitSaying(program, said, "answered " + answers.last().toUtf8(), 60000);
-                }
-            }
-        }
-        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
-        said += program.readAllStandardOutput();
-
-        const QString log = LogOf(temporary);
-        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
-        if (!ended || program.exitCode() != 0 || (runsOn && !stillRunning))
+        const Stopped stopped = StopWhenReady(program, temporary, false, answers, runsOn);
+        const QByteArray& said = stopped.said;
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0 || (runsOn && !stopped.stillRunning))
             qInfo("%s", qUtf8Printable(account));
-        QVERIFY2(ready, qPrintable(account));
-        QVERIFY2(answered, qPrintable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.answered, qPrintable(account));
         if (runsOn) {
-            QVERIFY2(stillRunning, qPrintable(account));
+            QVERIFY2(stopped.stillRunning, qPrintable(account));
             QVERIFY2(log.contains(QStringLiteral("the close was cancelled")), qPrintable(account));
             QVERIFY2(!log.contains(QStringLiteral("closing unattended")), qPrintable(account));
             QCOMPARE(said.count("answered "), answers.size());
         }
-        QVERIFY2(ended, qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
@@ -606,53 +632,22 @@ private slots:
         QProcess program;
         QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
-        QByteArray said;
-        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
-        bool asked = true;
-        bool answered = true;
-        bool stillRunning = false;
-        QElapsedTimer sinceSignal;
-        if (ready) {
-            const int shownBefore = said.count("shown ");
-            ::kill(pid_t(program.processId()), SIGTERM);
-            sinceSignal.start();
-            if (secondSignal) {
-                asked = AwaitSaying(program, said, "shown ", 60000, shownBefore + 1) &&
-                        program.state() == QProcess::Running;
-                ::kill(pid_t(program.processId()), SIGTERM);
-            }
-            if (!answers.isEmpty())
-                answered = AwaitSaying(program, said, "answered " + answers.first().toUtf8(), 60000);
-            if (runsOn) {
-                stillRunning = AwaitSaying(program, said, "still running", 60000) && program.state() == QProcess::Running;
-                if (stillRunning) {
-                    ::kill(pid_t(program.processId()), SIGTERM);
-                    AwaitSaying(program, said, "answered " + answers.last().toUtf8(), 60000);
-                }
-            }
-        }
-        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
-        const qint64 endedAfter = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
-        said += program.readAllStandardOutput();
-
-        const QString log = LogOf(run.filePath(QStringLiteral("tmp")));
-        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(6000);
-        if (!ended || program.exitCode() != 0)
+        const Stopped stopped = StopWhenReady(program, run.filePath(QStringLiteral("tmp")), secondSignal, answers, runsOn);
+        const QByteArray& said = stopped.said;
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0)
             qInfo("%s", qUtf8Printable(account));
-        QVERIFY2(ready, qPrintable(account));
-        QVERIFY2(asked, qPrintable(account));
-        QVERIFY2(answered, qPrintable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.asked, qPrintable(account));
+        QVERIFY2(stopped.answered, qPrintable(account));
         if (runsOn)
-            QVERIFY2(stillRunning, qPrintable(account));
+            QVERIFY2(stopped.stillRunning, qPrintable(account));
         // Within the delay and a margin for a loaded machine, where nobody answers: the stop is
         // never left waiting without a limit.
-        QVERIFY2(ended, qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
         if (unanswered)
-            QVERIFY2(endedAfter < quortest::OutcomeWait(2000 + 30000), qPrintable(account));
+            QVERIFY2(stopped.endedAfter < quortest::OutcomeWait(2000 + 30000), qPrintable(account));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));

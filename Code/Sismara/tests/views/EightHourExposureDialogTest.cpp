@@ -247,6 +247,18 @@ private:
         Type(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "120");
     }
 
+    // A whole-body dialog with two tasks, "loud" typed into the first one's magnitude and left in
+    // the cell's editor.
+    std::unique_ptr<WBV8HourExposureDialog> LoudLeftInACell()
+    {
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeTwoTasks(table);
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        KeyIn(QStringLiteral("loud"));
+        return dialog;
+    }
+
 private slots:
     void init()
     {
@@ -1322,11 +1334,8 @@ private slots:
     // its value.
     void aValueRefusedAsTheDialogClosesKeepsItOpen()
     {
-        auto dialog = WholeBody();
+        auto dialog = LoudLeftInACell();
         QTableView* table = Table(*dialog);
-        TypeTwoTasks(table);
-        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
-        KeyIn(QStringLiteral("loud"));
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
         BoxSeen box;
         {
@@ -1480,11 +1489,8 @@ private slots:
         QFETCH(double, value);
         QFETCH(QStringList, said);
         const auto restore = qScopeGuard([] { Application::SetStopSignalled(false); });
-        auto dialog = WholeBody();
+        auto dialog = LoudLeftInACell();
         QTableView* table = Table(*dialog);
-        TypeTwoTasks(table);
-        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
-        KeyIn(QStringLiteral("loud"));
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
 
         QStringList seen;
