@@ -58,6 +58,7 @@ Application* s_Instance = nullptr;
 CrashContext s_SavedCrash;
 // Both read and written on the window's thread only.
 bool s_StopUnattended = false;
+bool s_StopSignalled = false;
 // How often an unattended stop looks for dialogs to withdraw, in milliseconds.
 const int kWithdrawalInterval = 250;
 int s_UnattendedStopDelay = Application::DEFAULT_UNATTENDED_STOP_DELAY;
@@ -91,19 +92,27 @@ QString CreateLogFile(const QString& path, QString* refused)
     return QString();
 }
 
-// A window as the log names it: its title, else its class.
+// A window as the log names it: by its title as the user sees it, where a window without one
+// shows the program's name (the main window's); a class name only when there is neither.
 QString WindowName(const QWidget* window)
 {
-    return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                           : window->windowTitle();
+    // The mark of unsaved changes that a title may hold is shown as "*" or not at all.
+    QString title = window->windowTitle();
+    title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : title;
 }
 
 // What a question or dialog that waits for the user is called in the log: a message box by its
-// question, for its title is often only the program's name; any other dialog by its title.
+// question, for its title is often only the program's name, and so any other question that says
+// what it asks in its accessible description; any other dialog by its title.
 QString AwaitedAnswer(const QWidget* dialog)
 {
     if (const auto* box = qobject_cast<const QMessageBox*>(dialog))
         return QStringLiteral("the question \"%1\"").arg(box->text().simplified());
+    if (!dialog->accessibleDescription().isEmpty())
+        return QStringLiteral("the question \"%1\"").arg(dialog->accessibleDescription().simplified());
     return QStringLiteral("\"%1\"").arg(WindowName(dialog));
 }
 
@@ -262,6 +271,10 @@ void Application::SetExceptionPointers(const CrashContext* context)
 bool Application::IsStopUnattended() { return s_StopUnattended; }
 
 void Application::SetStopUnattended(bool unattended) { s_StopUnattended = unattended; }
+
+bool Application::IsStopSignalled() { return s_StopSignalled; }
+
+void Application::SetStopSignalled(bool signalled) { s_StopSignalled = signalled; }
 
 void Application::SetUnattendedStopDelay(int milliseconds) { s_UnattendedStopDelay = milliseconds; }
 
@@ -496,6 +509,7 @@ void Application::ApplicationImpl::OnCloseSignal(int _signalNumber)
     }
     qDebug("APPLICATION: %s received: closing.", name);
     m_SignalledClose = true;
+    s_StopSignalled = true;
     m_UnattendedStop->start(s_UnattendedStopDelay);
     // The answers to the close's questions are watched for as long as it waits for them.
     QCoreApplication::instance()->installEventFilter(this);
@@ -515,6 +529,7 @@ void Application::ApplicationImpl::CancelSignalledClose(const QStringList& open)
     qDebug("APPLICATION: the close was cancelled (%s stayed open); the program goes on.",
            qUtf8Printable(open.join(QStringLiteral(", "))));
     m_SignalledClose = false;
+    s_StopSignalled = false;
     m_UnattendedStop->stop();
     QCoreApplication::instance()->removeEventFilter(this);
     m_CloseSignals->Rearm();

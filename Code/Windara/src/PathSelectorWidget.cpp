@@ -1,5 +1,7 @@
 #include <Windara/PathSelectorWidget.h>
 
+#include <Utils/FileDialogFolder.h>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -53,7 +55,10 @@ PathSelectorWidget::PathSelectorWidget(const QString& caption, const QString& di
     , m_Impl(new PathSelectorWidgetImpl)
 {
     m_Impl->m_Owner = this;
-    m_Impl->m_Dialog = new QFileDialog(this, caption, directory, filter);
+    // Not given the folder to open in as it is made: a folder that does not exist would be typed
+    // in as the file's name (see ShowFileDialog).
+    m_Impl->m_Dialog = new QFileDialog(this, caption, QString(), filter);
+    m_Impl->m_Dialog->setDirectory(directory);
     m_Impl->ShowFolder(directory);
     Build();
     m_Impl->m_LineEdit->setText(directory);
@@ -251,7 +256,18 @@ void PathSelectorWidget::CheckPath()
 void PathSelectorWidget::ShowFileDialog()
 {
     emit OnSelectFile();
-    m_Impl->m_Dialog->setDirectory(GetPath());
+    // In a folder that exists: the field's (the folder of the file it names), else the nearest
+    // one above it, else the desktop or the home folder. The file the field names is proposed,
+    // a folder's name never: the field starts with the folder last used, which may have gone,
+    // so a name that is neither a file nor has an extension is taken for a folder's.
+    const QString path = GetPath();
+    const QFileInfo info(path);
+    const bool namesFile = !path.isEmpty() && !info.isDir() && (info.isFile() || !info.suffix().isEmpty());
+    const QString folder = namesFile ? info.absolutePath() : path;
+    const QString start = utils::FileDialogFolder(folder);
+    m_Impl->m_Dialog->setDirectory(start);
+    if (namesFile && start == QDir::cleanPath(folder))
+        m_Impl->m_Dialog->selectFile(info.fileName());
     m_Impl->m_Dialog->setAcceptMode(GetFileMode() == ExistingFile ? QFileDialog::AcceptOpen
                                                                    : QFileDialog::AcceptSave);
     if (m_Impl->m_Dialog->exec() == QDialog::Rejected) {

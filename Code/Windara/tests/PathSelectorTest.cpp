@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -242,6 +243,46 @@ private slots:
         QCOMPARE(mode, QFileDialog::AcceptOpen);
         QCOMPARE(outcomes.m_Seen, (QStringList{"OnSelectFile", "Cancelled"}));
         QCOMPARE(selector.GetPath(), m_Root.path() + "/out/data.csv");
+    }
+
+    // Browse opens the file dialog in a folder that exists, proposing the file the field names
+    // and never a folder's name: the field starts with the folder last used, which may have
+    // gone since; with none, a new account without a desktop folder gets its home folder.
+    void browsingOpensInAFolderThatExists_data()
+    {
+        // The path the selector is given, under the test's root ("<root>"); none when empty.
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none, a new account") << "" << "/home" << "";
+        QTest::newRow("a folder gone since") << "<root>/gone" << "" << "";
+        QTest::newRow("a folder gone, and the one above it") << "<root>/gone/deeper" << "" << "";
+        QTest::newRow("a file to be written") << "<root>/out/report.pdf" << "/out" << "report.pdf";
+        QTest::newRow("a file that exists") << "<root>/out/data.csv" << "/out" << "data.csv";
+    }
+    void browsingOpensInAFolderThatExists()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_Root.path()).mkpath("home"));
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(m_Root.path() + "/home"));
+        PathSelectorWidget selector("File Path:", given.replace("<root>", m_Root.path()), QString(), nullptr);
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        QString opened;
+        QString proposed = "(not seen)";
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            opened = dialog->directory().absolutePath();
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        });
+        selector.findChild<QPushButton*>()->click();
+        QCOMPARE(opened, m_Root.path() + folder);
+        QCOMPARE(proposed, name);
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <Tremdex/CSVDataFile.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QToolButton>
 
 namespace dorvan {
@@ -45,20 +45,6 @@ QString NotARecordingText(const QString& path)
 }
 
 const char* const LAST_PATH = "/ImportExport/LastPath";
-
-// The folder itself, or the nearest folder above it that exists. A file dialog asked to open
-// in a missing folder opens in its parent with the missing name typed in as the file to open.
-QString NearestExistingFolder(const QString& folder)
-{
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    while (!QFileInfo(path).isDir()) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path)
-            break;
-        path = parent;
-    }
-    return path;
-}
 
 } // namespace
 
@@ -96,9 +82,7 @@ void ImportExportController::OnImport()
 {
     qInfo("Importing a file");
     // The last import's folder may have gone since, and a system may have no desktop folder.
-    const QString folder = NearestExistingFolder(
-        QSettings().value(QLatin1String(LAST_PATH), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-            .toString());
+    const QString folder = kel::utils::FileDialogFolder(QSettings().value(QLatin1String(LAST_PATH)).toString());
     const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("File selection dialog"), folder,
                                                       QStringLiteral("*.log | *.txt | *.csv"));
     if (path.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include <Sismara/recording/SelectionRule.h>
 #include <Sismara/views/TabInterface.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,7 +26,8 @@ const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
 void RawPageSelectionFiles::OnOpenSelection()
 {
     QSettings settings;
-    const QString folder = settings.value(TabInterface::LAST_SELECTION_DIR_KEY, QString()).toString();
+    const QString folder =
+        kel::utils::FileDialogFolder(settings.value(TabInterface::LAST_SELECTION_DIR_KEY).toString());
     const QString path = QFileDialog::getOpenFileName(q, QStringLiteral("Open File"), folder, SELECTION_FILTER);
     // A cancelled dialog forgets the current file too: the next save asks for a name.
     if (path.isEmpty()) {
@@ -41,8 +43,9 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     bool readable = false;
     const selectionfile::Contents contents = selectionfile::Read(path, &readable);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
+    // Refused as every file that gives no selection is: it does not become the current file,
+    // or the next Save would write to a file the user never read.
     if (!readable || !recording) {
-        d->selectionFile = path;
         QMessageBox::critical(q, QStringLiteral("Error"), QStringLiteral("Could not open file."));
         return false;
     }
@@ -88,7 +91,8 @@ void RawPageSelectionFiles::OnSaveSelection()
 void RawPageSelectionFiles::OnSaveAsSelection()
 {
     QSettings settings;
-    const QString folder = settings.value(TabInterface::LAST_SELECTION_DIR_KEY, QString()).toString();
+    const QString folder =
+        kel::utils::FileDialogFolder(settings.value(TabInterface::LAST_SELECTION_DIR_KEY).toString());
     const QString path = CompletedSavePath(
         q, QStringLiteral("Save file"),
         QFileDialog::getSaveFileName(q, QStringLiteral("Save file"), folder, SELECTION_FILTER),

@@ -7,7 +7,8 @@
 // With QUOR_TEST_ANSWERS the user answers the questions that come up after "ready", one each, in
 // order ("Yes", "No", "Save", "Discard", "Cancel", "Escape", or "Close" for the box's own close
 // button; with "-late" added, "Yes-late", once two fifths of the unattended delay have passed
-// since the question came up, else at once), and says "answered <answer>"; after a Cancel,
+// since the question came up, else at once; "Mend:<text>" for a question about a refused text:
+// the text typed into its field, then OK), and says "answered <answer>"; after a Cancel,
 // Escape or Close the user waits for the unattended delay and three seconds more, and says
 // "still running".
 // With QUOR_TEST_SAVE_NAME the user names that file in the Save File dialog that an answer
@@ -23,11 +24,20 @@
 //                   QUOR_TEST_TASKS, tasks separated by ";", each its name and the values of the
 //                   input columns in table order, separated by "," (an empty value is not typed),
 //                   are typed in; with QUOR_TEST_SAVE_AS the table is saved there (Save), then
-//                   QUOR_TEST_MORE_TASKS typed; QUOR_TEST_THEN "new" or "open" presses that tool
-//                   last (its question or its file dialog is up).
+//                   QUOR_TEST_MORE_TASKS typed; with QUOR_TEST_LEFT_IN_CELL "<row>|<input>|<text>"
+//                   the text is typed into that cell (its row from 0, the input columns counted
+//                   as in QUOR_TEST_TASKS) and left in its editor; QUOR_TEST_THEN "new" or "open"
+//                   presses that tool last (its question or its file dialog is up).
 //   iso2018-copy    the ISO 2631-5:2018 view with a year added to its tables, and the year's
 //                   "Duplicate row" dialog open.
 //   iso2018-open    the same tables, and the view's "Open file" asking about them.
+//   iso2018-edit    the same tables; QUOR_TEST_WEIGHT typed into the year's Weight and Tab
+//                   pressed; QUOR_TEST_YEAR_OF_BIRTH "<year>|<text>": the year typed into the
+//                   year of birth and Enter pressed, then the text typed there and left;
+//                   QUOR_TEST_LEFT_IN_CELL the text typed into the year's Weight and left in its
+//                   editor. Nothing is open but the view.
+//   properties      the Properties dialog, with QUOR_TEST_LEFT_IN_FIELD typed into the first
+//                   number field of its tab in front and left there.
 //   import-file     "Import a file" with its file dialog open.
 //   import-options  "Import a file" of QUOR_TEST_RECORDING, with the text options dialog open.
 //   export-wizard   ISO 2631-1 of QUOR_TEST_RECORDING (at QUOR_TEST_RATE samples per second),
@@ -45,8 +55,11 @@
 #include <System/Application.h>
 #include <System/System.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <Utils/VersionNumber.h>
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -148,16 +161,20 @@ private:
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box != nullptr)
                 text = box->text();
+            // A question about a refused text says what it asks in its description.
+            const bool question = box != nullptr || !modal->accessibleDescription().isEmpty();
+            if (box == nullptr)
+                text = modal->accessibleDescription();
             Grab(modal, QStringLiteral("shown"));
             Say(QStringLiteral("shown %1 %2|%3")
                     .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), text));
-            if (box != nullptr && !m_FirstQuestion.isValid()) {
+            if (question && !m_FirstQuestion.isValid()) {
                 m_FirstQuestion.start();
                 if (!Env("QUOR_TEST_SAVE_NAME").isEmpty())
                     QTimer::singleShot(Delay(), [] { Say(QStringLiteral("past the first delay")); });
             }
-            if (box != nullptr && !m_Answers.isEmpty())
-                Answer(box, m_Answers.takeFirst());
+            if (question && !m_Answers.isEmpty())
+                Answer(modal, m_Answers.takeFirst());
             auto* files = qobject_cast<QFileDialog*>(modal);
             if (files != nullptr && !Env("QUOR_TEST_SAVE_NAME").isEmpty())
                 NameTheFile(files, Env("QUOR_TEST_SAVE_NAME"));
@@ -187,10 +204,21 @@ private:
         });
     }
 
-    // As the user answers a question: a button, the Escape key, or the box's close button.
-    static void Answer(QMessageBox* box, const QString& answer)
+    // A button of a question: a message box's, or one of the button box of another question.
+    static QAbstractButton* ButtonOf(QWidget* question, QMessageBox::StandardButton button)
     {
-        QPointer<QMessageBox> question(box);
+        if (auto* box = qobject_cast<QMessageBox*>(question))
+            return box->button(button);
+        auto* buttons = question->findChild<QDialogButtonBox*>();
+        // The two kinds of button box name their standard buttons with the same numbers.
+        return buttons != nullptr ? buttons->button(QDialogButtonBox::StandardButton(int(button))) : nullptr;
+    }
+
+    // As the user answers a question: a button, the Escape key, or the box's close button; or a
+    // refused text mended in the question's field, then OK.
+    static void Answer(QWidget* box, const QString& answer)
+    {
+        QPointer<QWidget> question(box);
         const bool late = answer.endsWith(QLatin1String("-late"));
         QTimer::singleShot(late ? Delay() * 2 / 5 : 100, [question, answer] {
             if (question == nullptr) {
@@ -203,13 +231,24 @@ private:
                 QTest::keyClick(question, Qt::Key_Escape);
             } else if (answer == QLatin1String("Close")) {
                 question->close();
+            } else if (answer.startsWith(QLatin1String("Mend:"))) {
+                auto* field = question->findChild<QLineEdit*>();
+                QAbstractButton* ok = ButtonOf(question, QMessageBox::Ok);
+                if (field == nullptr || ok == nullptr) {
+                    Say(QStringLiteral("no field to mend"));
+                    return;
+                }
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, answer.mid(int(qstrlen("Mend:"))));
+                ok->click();
             } else {
                 const QMap<QString, QMessageBox::StandardButton> buttons{{QStringLiteral("Yes"), QMessageBox::Yes},
                                                                           {QStringLiteral("No"), QMessageBox::No},
                                                                           {QStringLiteral("Save"), QMessageBox::Save},
                                                                           {QStringLiteral("Discard"), QMessageBox::Discard},
                                                                           {QStringLiteral("Cancel"), QMessageBox::Cancel}};
-                QAbstractButton* pressed = question->button(buttons.value(button, QMessageBox::NoButton));
+                QAbstractButton* pressed = ButtonOf(question, buttons.value(button, QMessageBox::NoButton));
                 if (pressed == nullptr) {
                     Say(QStringLiteral("no button ") + answer);
                     return;
@@ -237,6 +276,8 @@ private:
             ImportOptions(modal);
         else if (m_Scenario == QLatin1String("export-wizard"))
             ExportWizard(modal);
+        else if (m_Scenario == QLatin1String("properties"))
+            Properties(modal);
         else {
             Say(QStringLiteral("no scenario ") + m_Scenario);
             m_Done = true;
@@ -253,6 +294,17 @@ private:
     // ---- the eight-hour dialogs
 
     QTableView* TaskTable() const { return m_Dialog != nullptr ? m_Dialog->findChild<QTableView*>() : nullptr; }
+
+    // The cell of `row` whose input column (counted as in QUOR_TEST_TASKS) is `input`.
+    static QModelIndex InputCell(QTableView* table, int row, int input)
+    {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const QModelIndex cell = table->model()->index(row, column);
+            if ((cell.flags() & Qt::ItemIsEditable) && input-- == 0)
+                return cell;
+        }
+        return QModelIndex();
+    }
 
     void TypeTasks(const QString& tasks)
     {
@@ -332,13 +384,20 @@ private:
             TypeTasks(Env("QUOR_TEST_MORE_TASKS"));
             m_State = 4;
             return;
-        case 4:
+        case 4: {
+            const QStringList left = Env("QUOR_TEST_LEFT_IN_CELL").split(QLatin1Char('|'));
+            if (left.size() == 3) {
+                // Typed, and neither Tab nor Enter pressed: the text stays in the cell's editor.
+                tableinput::ClickCell(TaskTable(), InputCell(TaskTable(), left[0].toInt(), left[1].toInt()));
+                tableinput::KeyIn(left[2]);
+            }
             if (Env("QUOR_TEST_THEN") == QLatin1String("new"))
                 Tool(NEW);
             else if (Env("QUOR_TEST_THEN") == QLatin1String("open"))
                 Tool(OPEN);
             m_State = 5;
             return;
+        }
         default:
             // Up once the dialog that the last tool opens is.
             if (Env("QUOR_TEST_THEN").isEmpty() ? modal == m_Dialog : (modal != nullptr && modal != m_Dialog))
@@ -381,6 +440,11 @@ private:
         case 2: {
             if (!m_View->IsModified())
                 return;
+            if (m_Scenario == QLatin1String("iso2018-edit")) {
+                EditTheView();
+                Finish();
+                return;
+            }
             if (m_Scenario == QLatin1String("iso2018-copy")) {
                 const QPoint duplicate = ActionPoint(m_Years, 0, QStringLiteral("Duplicate row"));
                 if (duplicate.isNull())
@@ -406,6 +470,70 @@ private:
                 Finish();
             return;
         }
+    }
+
+    // The year's Weight and the subject's year of birth, as QUOR_TEST_WEIGHT,
+    // QUOR_TEST_YEAR_OF_BIRTH and QUOR_TEST_LEFT_IN_CELL say.
+    void EditTheView()
+    {
+        const QModelIndex weight = m_Years->model()->index(0, 1);
+        if (!Env("QUOR_TEST_WEIGHT").isEmpty()) {
+            tableinput::ClickCell(m_Years, weight);
+            tableinput::KeyIn(Env("QUOR_TEST_WEIGHT"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList year = Env("QUOR_TEST_YEAR_OF_BIRTH").split(QLatin1Char('|'));
+        if (year.size() == 2) {
+            dorvan::kel::utils::TypedNumberBox* field = nullptr;
+            for (auto* candidate : m_View->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+                if (candidate->Name() == QLatin1String("year of birth"))
+                    field = candidate;
+            if (field == nullptr) {
+                Say(QStringLiteral("no year of birth"));
+                return;
+            }
+            for (int i = 0; i < 2; ++i) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, year[i]);
+                if (i == 0)
+                    QTest::keyClick(field, Qt::Key_Return);
+            }
+        }
+        if (!Env("QUOR_TEST_LEFT_IN_CELL").isEmpty()) {
+            tableinput::ClickCell(m_Years, weight);
+            tableinput::KeyIn(Env("QUOR_TEST_LEFT_IN_CELL"));
+        }
+    }
+
+    // ---- the Properties dialog
+
+    void Properties(QWidget* modal)
+    {
+        if (m_State == 0) {
+            ClickLater(QStringLiteral("System"), QStringLiteral("Properties"));
+            m_State = 1;
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        // The first number field on the tab in front.
+        dorvan::kel::utils::TypedNumberBox* field = nullptr;
+        for (auto* candidate : dialog->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+            if (field == nullptr && candidate->isVisible())
+                field = candidate;
+        if (field == nullptr) {
+            Say(QStringLiteral("no number field"));
+            m_Done = true;
+            QCoreApplication::quit();
+            return;
+        }
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, Env("QUOR_TEST_LEFT_IN_FIELD"));
+        Say(QStringLiteral("typed into ") + field->Name() + QStringLiteral(": ") + field->Problem());
+        Finish();
     }
 
     // ---- the import and the export

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -151,6 +152,70 @@ QStringList RecoveryFiles(const QStringList& folders)
     return recovered;
 }
 
+// A run of the program stopped by SIGTERM once it was ready, as a logout stops it.
+struct Stopped
+{
+    bool ready = false;
+    // The first signal's close came to a question, where a second signal was to follow.
+    bool asked = true;
+    // The first answer was given, where there was one.
+    bool answered = true;
+    // After the first answer, the program ran on past the unattended delay.
+    bool stillRunning = false;
+    bool ended = false;
+    // From the first signal to the end, in milliseconds.
+    qint64 endedAfter = -1;
+    QByteArray said;
+    QString log;
+    // What the program said, then the end of its log: the test's messages are cut short.
+    QString account;
+};
+
+// Awaits "ready" from the started `program`, runs `atReady`, and sends SIGTERM; with
+// `secondSignal`, another once the close has come to a question that nobody answers. Awaits the
+// first of `answers`; with `runsOn`, awaits "still running", signals again and awaits the last
+// answer. Then awaits the end (the program is killed if it does not end); its log is in
+// `temporary`.
+Stopped StopWhenReady(QProcess& program, const QString& temporary, bool secondSignal, const QStringList& answers,
+                      bool runsOn, const std::function<void()>& atReady = {})
+{
+    Stopped run;
+    run.ready = AwaitSaying(program, run.said, "ready\n", 120000);
+    QElapsedTimer sinceSignal;
+    if (run.ready) {
+        if (atReady)
+            atReady();
+        const int shownBefore = run.said.count("shown ");
+        ::kill(pid_t(program.processId()), SIGTERM);
+        sinceSignal.start();
+        if (secondSignal) {
+            run.asked = AwaitSaying(program, run.said, "shown ", 60000, shownBefore + 1) &&
+                        program.state() == QProcess::Running;
+            ::kill(pid_t(program.processId()), SIGTERM);
+        }
+        if (!answers.isEmpty())
+            run.answered = AwaitSaying(program, run.said, "answered " + answers.first().toUtf8(), 60000);
+        if (runsOn) {
+            run.stillRunning =
+                AwaitSaying(program, run.said, "still running", 60000) && program.state() == QProcess::Running;
+            if (run.stillRunning) {
+                ::kill(pid_t(program.processId()), SIGTERM);
+                AwaitSaying(program, run.said, "answered " + answers.last().toUtf8(), 60000);
+            }
+        }
+    }
+    run.ended = run.ready && program.waitForFinished(quortest::OutcomeWait(60000));
+    run.endedAfter = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+    if (!run.ended) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    run.said += program.readAllStandardOutput();
+    run.log = LogOf(temporary);
+    run.account = QString::fromUtf8(run.said) + QStringLiteral("\n---- log:\n") + run.log.right(6000);
+    return run;
+}
+
 } // namespace
 
 class StopWithDialogTest : public QObject
@@ -273,37 +338,18 @@ private slots:
         QVERIFY(StartProgram(program, run, scenario, waits ? 2000 : 600000, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
 
-        QByteArray said;
-        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
         QByteArray savedBytes;
-        bool asked = false;
-        if (ready) {
+        const Stopped stopped = StopWhenReady(program, temporary, secondSignal, {}, false, [&] {
             savedBytes = saved.isEmpty() ? QByteArray() : Bytes(saved);
-            const int shownBefore = said.count("shown ");
-            ::kill(pid_t(program.processId()), SIGTERM);
-            if (secondSignal) {
-                // The first signal's close has come to a question: nobody answers it.
-                asked = AwaitSaying(program, said, "shown ", 60000, shownBefore + 1) &&
-                        program.state() == QProcess::Running;
-                ::kill(pid_t(program.processId()), SIGTERM);
-            }
-        }
-        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
-        said += program.readAllStandardOutput();
-
-        const QString log = LogOf(temporary);
-        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
+        });
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
         // The test's messages are cut short: the whole account goes to the output.
-        if (!ended || program.exitCode() != 0)
+        if (!stopped.ended || program.exitCode() != 0)
             qInfo("%s", qUtf8Printable(account));
-        QVERIFY2(ready, qPrintable(account));
-        if (secondSignal)
-            QVERIFY2(asked, qPrintable(account));
-        QVERIFY2(ended, qPrintable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.asked, qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
@@ -419,41 +465,21 @@ private slots:
         QProcess program;
         QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
                              QString::fromUtf8(QTest::currentDataTag())));
-        QByteArray said;
-        const bool ready = AwaitSaying(program, said, "ready\n", 120000);
-        bool answered = false;
-        bool stillRunning = false;
-        if (ready) {
-            ::kill(pid_t(program.processId()), SIGTERM);
-            answered = AwaitSaying(program, said, "answered " + answers.first().toUtf8(), 60000);
-            if (runsOn) {
-                stillRunning = AwaitSaying(program, said, "still running", 60000) && program.state() == QProcess::Running;
-                if (stillRunning) {
-                    ::kill(pid_t(program.processId()), SIGTERM);
-                    AwaitSaying(program, said, "answered " + answers.last().toUtf8(), 60000);
-                }
-            }
-        }
-        const bool ended = ready && program.waitForFinished(quortest::OutcomeWait(60000));
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
-        said += program.readAllStandardOutput();
-
-        const QString log = LogOf(temporary);
-        const QString account = QString::fromUtf8(said) + QStringLiteral("\n---- log:\n") + log.right(4000);
-        if (!ended || program.exitCode() != 0 || (runsOn && !stillRunning))
+        const Stopped stopped = StopWhenReady(program, temporary, false, answers, runsOn);
+        const QByteArray& said = stopped.said;
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0 || (runsOn && !stopped.stillRunning))
             qInfo("%s", qUtf8Printable(account));
-        QVERIFY2(ready, qPrintable(account));
-        QVERIFY2(answered, qPrintable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.answered, qPrintable(account));
         if (runsOn) {
-            QVERIFY2(stillRunning, qPrintable(account));
+            QVERIFY2(stopped.stillRunning, qPrintable(account));
             QVERIFY2(log.contains(QStringLiteral("the close was cancelled")), qPrintable(account));
             QVERIFY2(!log.contains(QStringLiteral("closing unattended")), qPrintable(account));
             QCOMPARE(said.count("answered "), answers.size());
         }
-        QVERIFY2(ended, qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
@@ -477,6 +503,189 @@ private slots:
             QString error;
             QVERIFY2(ISO263152018InputFile::Read(savedFile, &content, &error), qPrintable(error));
             QCOMPARE(content.years.size(), 2);
+        }
+    }
+
+    // A text that a cell or field refuses when the stop comes is asked about as the close's
+    // other questions are, never a reason to end the close by itself: left unanswered for the
+    // delay (or a second signal), the stop goes on, the tables are kept in the recovery file with
+    // the cell's or field's value from before, and the log says which cell or field held what.
+    // Mended, the close goes on with the mended value (the table's question answered Yes saves
+    // it); discarded, with the value from before; Cancel keeps the program, as for the others.
+    void aRefusedTextIsAQuestionOfTheStop_data()
+    {
+        // The scenario (see StopWithDialogProgram, "<tables>" standing for the tables' folder).
+        QTest::addColumn<QStringList>("scenario");
+        // The answers to the questions asked after the first signal, then after a second.
+        QTest::addColumn<QStringList>("answers");
+        // A second signal once the first has brought up a question nobody answers.
+        QTest::addColumn<bool>("secondSignal");
+        // The first answer keeps the program running; a second signal comes once the delay is over.
+        QTest::addColumn<bool>("runsOn");
+        // The name typed into the Save File dialog that an answer opens (in the tables' folder),
+        // once the delay has passed since the first question came up: the answer that opens the
+        // dialog comes late in the delay, and the dialog has the whole delay of its own.
+        QTest::addColumn<QString>("named");
+        // The file the tables end in: "recovery" (the recovery file in the home folder), "named",
+        // or none.
+        QTest::addColumn<QString>("endsIn");
+        // Its eight-hour tasks, or its year of birth and the first year's weight.
+        QTest::addColumn<QStringList>("tasks");
+        QTest::addColumn<int>("yearOfBirth");
+        QTest::addColumn<double>("weight");
+        // What the log must hold.
+        QTest::addColumn<QStringList>("logged");
+
+        const QStringList wholeBody{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=whole"),
+                                    QStringLiteral("QUOR_TEST_TASKS=Loader,,,0.5,240;Crane,,,0.3,60"),
+                                    QStringLiteral("QUOR_TEST_LEFT_IN_CELL=1|3|1,5")};
+        const QString loader = QStringLiteral("Loader,0,0,0.5,240");
+        const QString cell = QStringLiteral("Row 2, \"Vibration Magnitude (m/s^2)\": \"1,5\" is not a number from 0 to "
+                                            "999999.");
+        const QStringList cellKept{QStringLiteral("the question \"%1\" was not answered within 2 s").arg(cell),
+                                   cell + QStringLiteral(" Nobody answered: it keeps the cell's value from before, "
+                                                         "0.3, which ")};
+        const QStringList years{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-edit"), QStringLiteral("QUOR_TEST_WEIGHT=72"),
+                                QStringLiteral("QUOR_TEST_LEFT_IN_CELL=7o")};
+        const QString weight = QStringLiteral("Row 1, \"Weight\": \"7o\" is not a number from 0 to 999999.");
+        const QStringList yearOfBirth{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-edit"),
+                                      QStringLiteral("QUOR_TEST_YEAR_OF_BIRTH=1980|1,990")};
+        const QString field = QStringLiteral("The year of birth \"1,990\"");
+
+        QTest::newRow("eight-hour cell, unanswered")
+            << wholeBody << QStringList() << false << false << QString() << "recovery"
+            << QStringList{loader, QStringLiteral("Crane,0,0,0.3,60")} << 0 << 0.0 << cellKept;
+        QTest::newRow("eight-hour cell, second signal")
+            << wholeBody << QStringList() << true << false << QString() << "recovery"
+            << QStringList{loader, QStringLiteral("Crane,0,0,0.3,60")} << 0 << 0.0
+            << QStringList{cellKept.last()};
+        QTest::newRow("eight-hour cell, mended, then Yes")
+            << wholeBody << QStringList{QStringLiteral("Mend:1.5"), QStringLiteral("Yes-late")} << false << false
+            << "named.8eq" << "named" << QStringList{loader, QStringLiteral("Crane,0,0,1.5,60")} << 0 << 0.0
+            << QStringList();
+        QTest::newRow("eight-hour cell, Discard, then Yes")
+            << wholeBody << QStringList{QStringLiteral("Discard"), QStringLiteral("Yes-late")} << false << false
+            << "named.8eq" << "named" << QStringList{loader, QStringLiteral("Crane,0,0,0.3,60")} << 0 << 0.0
+            << QStringList();
+        QTest::newRow("eight-hour cell, Cancel")
+            << wholeBody << QStringList{QStringLiteral("Cancel"), QStringLiteral("No")} << false << true << QString()
+            << QString() << QStringList() << 0 << 0.0
+            << QStringList{QStringLiteral(
+                   "the close was cancelled (8-Hour Whole Body Vibration Exposure stayed open)")};
+        QTest::newRow("ISO 2631-5:2018 Weight cell, unanswered")
+            << years << QStringList() << false << false << QString() << "recovery" << QStringList() << 0 << 72.0
+            << QStringList{QStringLiteral("the question \"%1\" was not answered within 2 s").arg(weight),
+                           weight + QStringLiteral(" Nobody answered: it keeps the cell's value from before, 72, "
+                                                   "which ")};
+        QTest::newRow("ISO 2631-5:2018 Weight cell, mended, then Save")
+            << years << QStringList{QStringLiteral("Mend:75"), QStringLiteral("Save-late")} << false << false
+            << "named.quoriso" << "named" << QStringList() << 0 << 75.0 << QStringList();
+        QTest::newRow("ISO 2631-5:2018 Weight cell, Cancel")
+            << years << QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard")} << false << true << QString()
+            << QString() << QStringList() << 0 << 0.0
+            << QStringList{QStringLiteral("the close was cancelled (QuorStop stayed open)")};
+        QTest::newRow("ISO 2631-5:2018 year of birth, unanswered")
+            << yearOfBirth << QStringList() << false << false << QString() << "recovery" << QStringList() << 1980
+            << 0.0
+            << QStringList{QStringLiteral("the question \"%1").arg(field),
+                           QStringLiteral(" holds the value from before in its place.")};
+        QTest::newRow("ISO 2631-5:2018 year of birth, mended, then Save")
+            << yearOfBirth << QStringList{QStringLiteral("Mend:1990"), QStringLiteral("Save-late")} << false << false
+            << "named.quoriso" << "named" << QStringList() << 1990 << 0.0 << QStringList();
+        QTest::newRow("ISO 2631-5:2018 year of birth, Discard, then Discard")
+            << yearOfBirth << QStringList{QStringLiteral("Discard"), QStringLiteral("Discard")} << false << false
+            << QString() << QString() << QStringList() << 0 << 0.0 << QStringList();
+        QTest::newRow("Properties, a refused field")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=properties"), QStringLiteral("QUOR_TEST_LEFT_IN_FIELD=1,5,")}
+            << QStringList() << false << false << QString() << QString() << QStringList() << 0 << 0.0
+            << QStringList();
+    }
+    void aRefusedTextIsAQuestionOfTheStop()
+    {
+        QFETCH(QStringList, scenario);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, secondSignal);
+        QFETCH(bool, runsOn);
+        QFETCH(QString, named);
+        QFETCH(QString, endsIn);
+        QFETCH(QStringList, tasks);
+        QFETCH(int, yearOfBirth);
+        QFETCH(double, weight);
+        QFETCH(QStringList, logged);
+
+        QTemporaryDir run;
+        const QString home = run.filePath(QStringLiteral("home"));
+        const QString tables = run.filePath(QStringLiteral("tables"));
+        const QString namedPath = named.isEmpty() ? QString() : QDir(tables).filePath(named);
+        QStringList settings = scenario;
+        if (!answers.isEmpty())
+            settings << QStringLiteral("QUOR_TEST_ANSWERS=") + answers.join(',');
+        if (!named.isEmpty())
+            settings << QStringLiteral("QUOR_TEST_SAVE_NAME=") + namedPath;
+        // The stop waits for answers: briefly where nobody answers or the user cancels; where the
+        // user answers and names a file, long enough for a loaded machine to show the questions
+        // well within it; ten minutes where a second signal, an answer or nothing at all must end
+        // it.
+        const bool unattended = endsIn == QLatin1String("recovery");
+        const bool unanswered = unattended && !secondSignal;
+        const int delay = unanswered || runsOn ? 2000 : !named.isEmpty() ? quortest::OutcomeWait(6000) : 600000;
+        QProcess program;
+        QVERIFY(StartProgram(program, run, settings, delay, m_Recording, m_Configuration,
+                             QString::fromUtf8(QTest::currentDataTag())));
+        const Stopped stopped = StopWhenReady(program, run.filePath(QStringLiteral("tmp")), secondSignal, answers, runsOn);
+        const QByteArray& said = stopped.said;
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0)
+            qInfo("%s", qUtf8Printable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.asked, qPrintable(account));
+        QVERIFY2(stopped.answered, qPrintable(account));
+        if (runsOn)
+            QVERIFY2(stopped.stillRunning, qPrintable(account));
+        // Within the delay and a margin for a loaded machine, where nobody answers: the stop is
+        // never left waiting without a limit.
+        QVERIFY2(stopped.ended, qPrintable(account));
+        if (unanswered)
+            QVERIFY2(stopped.endedAfter < quortest::OutcomeWait(2000 + 30000), qPrintable(account));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
+        QVERIFY2(!log.contains(QStringLiteral("CRITICAL")), qPrintable(account));
+        for (const QString& line : logged)
+            QVERIFY2(log.contains(line), qPrintable(QStringLiteral("not logged: ") + line + QLatin1Char('\n') + account));
+        // Each answer went to a question of its own: the refused text's, then the next.
+        QCOMPARE(said.count("answered "), answers.size());
+        // Only the user's Cancel cancels the close.
+        QCOMPARE(log.contains(QStringLiteral("cancelled")), runsOn);
+        // Where the user answered, or nothing asked, nothing goes unattended.
+        QCOMPARE(log.contains(QStringLiteral("closing unattended")), unattended);
+        // No box of a refused text comes up once its question was asked.
+        QVERIFY2(!said.contains("shown QMessageBox Quor|Row"), qPrintable(account));
+
+        const QStringList recovered = RecoveryFiles({home, tables});
+        QCOMPARE(recovered.size(), endsIn == QLatin1String("recovery") ? 1 : 0);
+        if (endsIn.isEmpty()) {
+            QCOMPARE(QDir(tables).entryList(QDir::Files), QStringList());
+            return;
+        }
+        const QString file = endsIn == QLatin1String("recovery") ? recovered.first() : namedPath;
+        if (endsIn == QLatin1String("recovery")) {
+            QCOMPARE(QFileInfo(file).absolutePath(), home);
+            QVERIFY2(log.contains(QDir::toNativeSeparators(file)), qPrintable(account));
+        }
+        if (file.endsWith(QLatin1String(".8eq"))) {
+            QCOMPARE(OpenedTasks(false, file), tasks);
+            return;
+        }
+        ISO263152018InputFile::Content content;
+        QString error;
+        QVERIFY2(ISO263152018InputFile::Read(file, &content, &error), qPrintable(error));
+        if (yearOfBirth != 0)
+            QCOMPARE(content.yearOfBirth, yearOfBirth);
+        if (weight != 0.0) {
+            QVERIFY(!content.years.isEmpty());
+            QCOMPARE(content.years.first().weight, weight);
         }
     }
 

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -244,6 +245,18 @@ private:
         TypeName(table, 1, "Load");
         Type(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE, "1");
         Type(table, 1, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, "120");
+    }
+
+    // A whole-body dialog with two tasks, "loud" typed into the first one's magnitude and left in
+    // the cell's editor.
+    std::unique_ptr<WBV8HourExposureDialog> LoudLeftInACell()
+    {
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeTwoTasks(table);
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        KeyIn(QStringLiteral("loud"));
+        return dialog;
     }
 
 private slots:
@@ -1321,11 +1334,8 @@ private slots:
     // its value.
     void aValueRefusedAsTheDialogClosesKeepsItOpen()
     {
-        auto dialog = WholeBody();
+        auto dialog = LoudLeftInACell();
         QTableView* table = Table(*dialog);
-        TypeTwoTasks(table);
-        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
-        KeyIn(QStringLiteral("loud"));
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
         BoxSeen box;
         {
@@ -1391,6 +1401,141 @@ private slots:
         Application::SetStopUnattended(false);
         auto reopened = Opened(QDir(Path("home")).filePath(kept.first()));
         QCOMPARE(Value(Table(*reopened), 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION), 240.0);
+    }
+
+    // The file dialogs of the tool row open in a folder that exists and propose no name: on a
+    // new account without a desktop folder the home folder (never "Desktop" typed as the name,
+    // which Return would save as a file of that name), else the desktop folder; a folder last
+    // used that has gone since gives the nearest folder above it.
+    void fileDialogsOpenInAFolderThatExists_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("desktop");
+        // The folder last used, under the test's folder; none when empty.
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Save, a new account without a desktop folder") << int(SAVE) << false << "" << "home";
+        QTest::newRow("Save As, a new account with a desktop folder") << int(SAVE_AS) << true << "" << "home/Desktop";
+        QTest::newRow("Open, a new account without a desktop folder") << int(OPEN) << false << "" << "home";
+        QTest::newRow("Save, the folder last used gone") << int(SAVE) << true << "tables/gone" << "tables";
+    }
+    void fileDialogsOpenInAFolderThatExists()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, desktop);
+        QFETCH(QString, remembered);
+        QFETCH(QString, expected);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        QVERIFY(QDir(m_Folder->path()).mkpath(desktop ? "home/Desktop" : "home"));
+        QVERIFY(QDir(m_Folder->path()).mkpath("tables"));
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        if (!remembered.isEmpty())
+            QSettings().setValue("/WBV8HoursExposure/LastDirectory", Path(remembered));
+
+        WBV8HourExposureDialog dialog(nullptr);
+        dialog.show();
+        QString folder;
+        QString name = QStringLiteral("(not seen)");
+        {
+            ModalScript script({[&](QWidget* modal) {
+                                   auto* files = qobject_cast<QFileDialog*>(modal);
+                                   QVERIFY2(files != nullptr, modal->metaObject()->className());
+                                   const QString tag = QString::fromLatin1(QTest::currentDataTag());
+                                   quortest::GrabEvidence(
+                                       files, QStringLiteral("eight-hour-file-dialog-")
+                                                  + QString(tag).replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
+                                   folder = files->directory().absolutePath();
+                                   name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+                               }},
+                               &dialog);
+            Click(dialog, Tool(tool));
+            WaitUntilDone(script);
+        }
+        QCOMPARE(folder, Path(expected));
+        QCOMPARE(name, QString());
+        QCOMPARE(QDir(Path("home")).entryList(QDir::Files), QStringList());
+    }
+
+    // A stop signal closes the dialog while a refused text is still in a cell's editor: the
+    // text is asked about as the stop's other questions are. Mended (a text still refused keeps
+    // the question, which then names it), the close goes on with the mended value; discarded,
+    // with the value from before; Cancel keeps the dialog, at that cell.
+    void aValueRefusedAsAStopClosesTheDialogIsAskedAbout_data()
+    {
+        // What the user does in the question, in turn: "mend:<text>", "discard" or "cancel".
+        QTest::addColumn<QStringList>("answers");
+        // The answer to the question about the unsaved tasks that follows; none when 0.
+        QTest::addColumn<int>("saveAnswer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<double>("value");
+        // What the question said, after each answer that left it open too.
+        QTest::addColumn<QStringList>("said");
+        const QString loud = "Row 1, \"Vibration Magnitude (m/s^2)\": \"loud\" is not a number from 0 to 999999.";
+        QTest::newRow("mended at the second try, then No")
+            << QStringList{"mend:1,8", "mend:0.8"} << int(QMessageBox::No) << true << 0.8
+            << QStringList{loud, "Row 1, \"Vibration Magnitude (m/s^2)\": \"1,8\" is not a number from 0 to 999999."};
+        QTest::newRow("discarded, then Cancel") << QStringList{"discard"} << int(QMessageBox::Cancel) << false << 0.5
+                                                << QStringList{loud};
+        QTest::newRow("cancelled") << QStringList{"cancel"} << 0 << false << 0.5 << QStringList{loud};
+    }
+    void aValueRefusedAsAStopClosesTheDialogIsAskedAbout()
+    {
+        using dorvan::kel::system::Application;
+        QFETCH(QStringList, answers);
+        QFETCH(int, saveAnswer);
+        QFETCH(bool, closed);
+        QFETCH(double, value);
+        QFETCH(QStringList, said);
+        const auto restore = qScopeGuard([] { Application::SetStopSignalled(false); });
+        auto dialog = LoudLeftInACell();
+        QTableView* table = Table(*dialog);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+
+        QStringList seen;
+        int boxes = 0;
+        BoxSeen question;
+        std::deque<ModalScript::Answer> script{[&](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>();
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            QVERIFY2(field != nullptr && buttons != nullptr && qobject_cast<QMessageBox*>(modal) == nullptr,
+                     modal->metaObject()->className());
+            quortest::GrabEvidence(modal, QStringLiteral("eight-hour-refused-at-a-stop"));
+            QCOMPARE(field->text(), QString("loud"));
+            // Answered in turn, each once the question has taken the one before.
+            for (const QString& answer : answers) {
+                seen << modal->accessibleDescription();
+                if (answer.startsWith("mend:")) {
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(field, answer.mid(5));
+                    buttons->button(QDialogButtonBox::Ok)->click();
+                } else {
+                    buttons->button(answer == "discard" ? QDialogButtonBox::Discard : QDialogButtonBox::Cancel)
+                        ->click();
+                }
+            }
+        }};
+        if (saveAnswer != 0)
+            script.push_back(AnswerBox(&question, QMessageBox::StandardButton(saveAnswer)));
+        {
+            // The dialog's own boxes would come as further modals, unanswered: counted.
+            ModalScript run(script, dialog.get());
+            Application::SetStopSignalled(true);
+            dialog->close();
+            WaitUntilDone(run);
+            QTest::qWait(100);
+            boxes = run.Unexpected();
+        }
+        QCOMPARE(boxes, 0);
+        QCOMPARE(seen, said);
+        if (saveAnswer != 0)
+            QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
+        QCOMPARE(dialog->isVisible(), !closed);
+        QCOMPARE(Value(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), value);
+        if (!closed)
+            QCOMPARE(table->currentIndex(), Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
     }
 
 private:

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QToolTip>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -617,6 +620,29 @@ TEST_F(SelectionFileTest, CancellingTheOpenDialogForgetsTheCurrentFile)
     EXPECT_EQ(page->GetSelections().size(), 1);
 }
 
+// With no folder used before, on a new account without a desktop folder, the file dialogs open
+// in the home folder and propose no name.
+TEST_F(SelectionFileTest, TheFileDialogsOpenInTheHomeFolderOfANewAccount)
+{
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("home")));
+    qputenv("HOME", QFile::encodeName(Path("home")));
+    page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+    QStringList names;
+    FileDialogUser user;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            names << dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        user.Answer()(modal);
+    });
+    page->OnSaveAsSelection();
+    page->OnOpenSelection();
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File"}));
+    EXPECT_EQ(user.folders, QStringList({Path("home"), Path("home")}));
+    EXPECT_EQ(names, QStringList({QString(), QString()}));
+}
+
 TEST_F(SelectionFileTest, SaveWritesToTheCurrentFileWithoutAsking)
 {
     page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
@@ -630,19 +656,60 @@ TEST_F(SelectionFileTest, SaveWritesToTheCurrentFileWithoutAsking)
     EXPECT_EQ(ReadAll(Path("current.quor_sel")), QByteArray("10;0;2.5;1\n20;0;2;1\n"));
 }
 
-TEST_F(SelectionFileTest, AnUnreadableFileChangesNoSelection)
+struct UnreadableCase
 {
+    const char* name;
+    const char* file;
+    // Makes what stands at `file` in `folder` (nothing for a file gone since it was chosen).
+    std::function<bool(const QDir& folder)> make;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableFileTest : public SelectionFileTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+// A file that cannot be read (the tests run as root, whom permissions do not stop: the file is
+// gone, a folder, or a link to nothing) changes no selection and is refused as every file that
+// gives none is: it does not become the page's file, and Save goes on writing where it did.
+TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
+{
+    const UnreadableCase& c = GetParam();
+    ASSERT_TRUE(c.make(QDir(folder.path())));
     page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
     FileDialogUser user;
-    user.answers << Path("missing.quor_sel");
+    user.answers << Path("kept.quor_sel") << Path(c.file);
     quortest::ModalAnswerer answerer(user.Answer());
+    page->OnSaveAsSelection();
+    ASSERT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
+
     page->OnOpenSelection();
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
     EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file."));
     EXPECT_EQ(page->GetSelections().size(), 1);
-    EXPECT_EQ(page->GetSelectionFile(), Path("missing.quor_sel"));
+    EXPECT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
+
+    // Save writes to the file it wrote before, without asking.
+    page->RawDataWasPicked(QRectF(20, 0, 2, 1));
+    page->OnSaveSelection();
+    EXPECT_EQ(user.captions, QStringList({"Save file", "Open File"}));
+    EXPECT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n20;0;2;1\n"));
+    EXPECT_FALSE(QFileInfo(Path(c.file)).isFile());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Unreadable, UnreadableFileTest,
+    ::testing::Values(UnreadableCase{"GoneSinceItWasChosen", "missing.quor_sel", [](const QDir&) { return true; }},
+                      UnreadableCase{"AFolder", "folder.quor_sel",
+                                     [](const QDir& dir) { return dir.mkdir(QStringLiteral("folder.quor_sel")); }},
+                      UnreadableCase{"ALinkToNothing", "dangling.quor_sel",
+                                     [](const QDir& dir) {
+                                         return QFile::link(dir.filePath(QStringLiteral("nowhere.quor_sel")),
+                                                            dir.filePath(QStringLiteral("dangling.quor_sel")));
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
 {

@@ -107,9 +107,11 @@ struct Modals
     int duplicateCount = -1; // -1: Cancel
     // Typed in turn into the count, each answered with OK, before duplicateCount is.
     QStringList duplicateTexts;
-    // The answer to the question whether to save unsaved tables, and how often it was asked.
+    // The answer to the question whether to save unsaved tables, how often it was asked, and
+    // what it said last.
     QMessageBox::StandardButton unsaved = QMessageBox::Cancel;
     int unsavedAsked = 0;
+    QString unsavedText;
     bool cancelRun = false;
     int rate = 250;
     // The DataLOG channel that proposes Z is given no direction.
@@ -139,6 +141,7 @@ struct Modals
             channels->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Discard)) {
             ++unsavedAsked;
+            unsavedText = box->text();
             quortest::GrabEvidence(box, "iso2018-box-unsaved-tables");
             box->button(unsaved)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -184,6 +187,8 @@ struct FileChoice
             if (dialog == nullptr)
                 return;
             ++asked;
+            folder = dialog->directory().absolutePath();
+            name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
             if (path.isEmpty()) {
                 QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                 return;
@@ -195,6 +200,9 @@ struct FileChoice
     }
 
     int asked = 0;
+    // Where the last file dialog opened, and the name it proposed.
+    QString folder;
+    QString name;
     quortest::ModalAnswerer answerer;
 };
 
@@ -1324,6 +1332,26 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest,
                          ::testing::Values(SaveNameCase{"worker", "worker.quoriso"},
                                            SaveNameCase{"run.v2", "run.v2.quoriso"},
                                            SaveNameCase{"kept.quoriso", "kept.quoriso"}));
+
+// On a new account without a desktop folder, the file dialogs open in the home folder and
+// propose no name: never the name of a folder that is missing.
+TEST_F(WBISO26315_2018ViewTest, TheFileDialogsOpenInAFolderThatExists)
+{
+    Modals modals;
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+    ASSERT_TRUE(QDir(m_Folder.path()).mkpath("home"));
+    qputenv("HOME", QFile::encodeName(Path("home")));
+    QSettings().remove(WBISO26315_2018View::FILE_PATH_KEY);
+    ViewDriver driver;
+    for (const char* button : {"Save as file", "Open file"}) {
+        FileChoice choice(QString{});
+        driver.Click(driver.FileButton(button));
+        EXPECT_EQ(choice.asked, 1) << button;
+        EXPECT_EQ(choice.folder, Path("home")) << button;
+        EXPECT_EQ(choice.name, QString()) << button;
+    }
+}
 
 TEST_F(WBISO26315_2018ViewTest, ReopeningRestoresTablesAndIds)
 {
@@ -2815,7 +2843,8 @@ class RefusedYearLeaveTest : public WBISO26315_2018ViewTest, public ::testing::W
 };
 
 // New, Open and closing the window ask about a year of birth that refuses what was typed into
-// it, also when nothing else changed: it is not in the file. Save is refused then as the Save
+// it, also when nothing else changed: it is not in the file. The question names the field and
+// why, and says the tables have changes only when they have. Save is refused then as the Save
 // button refuses it: nothing is written, nothing goes, and the user is back at the field.
 // Discard lets it go.
 TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
@@ -2841,6 +2870,7 @@ TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
 
     FileChoice choice(QString{});
     bool closed = false;
+    const QString refusal = year->Problem();
     if (c.leave == Leave::NEW)
         driver.Click(driver.FileButton("New file"));
     else if (c.leave == Leave::OPEN)
@@ -2849,6 +2879,10 @@ TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
         closed = host.window.close();
 
     EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_TRUE(modals.unsavedText.startsWith(refusal + "\n")) << modals.unsavedText.toStdString();
+    EXPECT_EQ(modals.unsavedText.contains("The exposures, patterns and years have changes that are not saved."),
+              c.changed)
+        << modals.unsavedText.toStdString();
     EXPECT_EQ(quortest::ReadBytes(path), saved);
     if (c.kept) {
         EXPECT_EQ(modals.boxes, QStringList{SaveRefusedBox(year)});

@@ -80,6 +80,14 @@ public:
     // this needs the window system's close request, which is read on X11 only.
     static bool IsStopUnattended();
     static void SetStopUnattended(bool unattended);
+    // Whether the close under way was asked for by such a signal: from the signal until the
+    // user cancels the close (or the run ends), unattended or not. A window that would keep the
+    // user at a text it refuses (a cell's, a field's) when the user closes it asks about it
+    // instead while a signalled close waits for answers, as one of the close's questions: the
+    // text mended, or discarded with the value from before kept, the close goes on; only Cancel
+    // keeps the window, and the program, open.
+    static bool IsStopSignalled();
+    static void SetStopSignalled(bool signalled);
     static const int DEFAULT_UNATTENDED_STOP_DELAY = 30000;
     // In milliseconds; for the closes asked for from then on.
     static void SetUnattendedStopDelay(int milliseconds);

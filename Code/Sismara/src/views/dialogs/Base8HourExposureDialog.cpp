@@ -1,5 +1,6 @@
 #include <Sismara/views/Base8HourExposureDialog.h>
 
+#include "views/dialogs/RefusedTextQuestion.h"
 #include "views/dialogs/SavePath.h"
 #include "views/tables/DeleteButtonDelegate.h"
 #include "views/tables/EightHourTaskModel.h"
@@ -7,6 +8,7 @@
 #include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
@@ -24,7 +26,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -73,6 +74,14 @@ public:
     // Whether the dialog may close: the table is unmodified, or the user let it go; with
     // nobody to answer (the program is stopped unattended) it is kept in a recovery file.
     bool MayClose();
+    // The cell edit the close has just seen refused, while a stop signal closes the dialog: a
+    // question of the stop. False when the user cancelled the close.
+    bool AskAboutRefusedEdit();
+    // What a box says of `text` refused in the cell at `index`.
+    QString Refusal(const QModelIndex& index, const QString& text) const;
+    // An unattended stop: the refused edit that nobody answered, said in the log once (with the
+    // recovery file `file` that holds the cell's value from before, if any).
+    void LogUnanswered(const QString& file);
     // Writes a modified table to a recovery file, with no box: nobody is there to close one.
     void KeepUnattended();
     bool Save();
@@ -86,9 +95,7 @@ public:
     QString LastDirectoryKey() const { return QStringLiteral("/%1/LastDirectory").arg(q->GetSettingsGroup()); }
     QString StartFolder() const
     {
-        return QSettings()
-            .value(LastDirectoryKey(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-            .toString();
+        return kel::utils::FileDialogFolder(QSettings().value(LastDirectoryKey()).toString());
     }
 
     Base8HourExposureDialog* q;
@@ -104,6 +111,15 @@ public:
     // Cell edits refused whose box has not been shown yet: a click on Save ended the edit as it
     // pressed the button, and nothing is saved with the value from before.
     int refusalsToShow = 0;
+    // The last cell edit refused.
+    QPersistentModelIndex refusedCell;
+    QString refusedText;
+    // Boxes of refused edits that are not to come up: the close asked about the edit instead, or
+    // nobody is there to see one.
+    int boxesAnswered = 0;
+    // The refused edit that an unattended stop leaves unanswered, and what the cell keeps.
+    QString unanswered;
+    QString unansweredKept;
 };
 
 Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
@@ -151,7 +167,11 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
             d->table->setItemDelegateForColumn(column, d->numbers);
     // The box waits until the refused edit has ended: shown from within it, the editor losing
     // its focus to the box would commit the same text again.
-    connect(d->numbers, &NumberCellDelegate::Refused, this, [this] { ++d->refusalsToShow; });
+    connect(d->numbers, &NumberCellDelegate::Refused, this, [this](const QModelIndex& index, const QString& text) {
+        ++d->refusalsToShow;
+        d->refusedCell = index;
+        d->refusedText = text;
+    });
     connect(d->numbers, &NumberCellDelegate::Refused, this, &Base8HourExposureDialog::OnValueRefused,
             Qt::QueuedConnection);
     connect(
@@ -230,10 +250,20 @@ void Base8HourExposureDialog::RemoveRow(const QModelIndex& index)
 
 void Base8HourExposureDialog::OnValueRefused(const QModelIndex& index, const QString& text)
 {
-    QMessageBox::warning(this, BOX_TITLE,
-                         NumberCellDelegate::Refusal(index.row(), d->model->ColumnKey(index.column()), text, false, 0.0,
-                                                     Base8HourEquation::MAXIMUM_INPUT),
-                         QMessageBox::Ok);
+    // Asked about by the close instead; or the dialog has gone, and the box would stand alone.
+    if (d->boxesAnswered > 0) {
+        --d->boxesAnswered;
+        return;
+    }
+    if (!isVisible())
+        return;
+    QMessageBox::warning(this, BOX_TITLE, d->Refusal(index, text), QMessageBox::Ok);
+}
+
+QString Base8HourExposureDialogImpl::Refusal(const QModelIndex& index, const QString& text) const
+{
+    return NumberCellDelegate::Refusal(index.row(), model->ColumnKey(index.column()), text, false, 0.0,
+                                       Base8HourEquation::MAXIMUM_INPUT);
 }
 
 QMessageBox::StandardButton Base8HourExposureDialogImpl::AskToSave(QMessageBox::StandardButtons buttons)
@@ -274,14 +304,28 @@ void Base8HourExposureDialog::reject()
 bool Base8HourExposureDialogImpl::MayClose()
 {
     CommitOpenEditors(table);
-    // A cell's text refused as it was committed here: its box, which follows, takes the user
-    // back to the cell, and the dialog stays meanwhile.
-    if (refusalsToShow > 0 && !Application::IsStopUnattended()) {
+    if (refusalsToShow > 0) {
         CloseOpenEditors(table);
-        return false;
+        if (Application::IsStopUnattended()) {
+            // Nobody is there to see its box: the log says what the cell kept.
+            boxesAnswered = refusalsToShow;
+            if (refusedCell.isValid()) {
+                unanswered = Refusal(refusedCell, refusedText);
+                unansweredKept = CellValueBefore(refusedCell);
+            }
+        } else if (!Application::IsStopSignalled()) {
+            // A cell's text refused as it was committed here: its box, which follows, takes the
+            // user back to the cell, and the dialog stays meanwhile.
+            return false;
+        } else if (!AskAboutRefusedEdit()) {
+            return false;
+        }
     }
-    if (!modified)
+    if (!modified) {
+        if (Application::IsStopUnattended())
+            LogUnanswered(QString());
         return true;
+    }
     if (!Application::IsStopUnattended()) {
         const bool mayGo = AskToSave(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Cancel;
         // The question, or the save dialog that Yes opened, was withdrawn when the stop went
@@ -291,6 +335,40 @@ bool Base8HourExposureDialogImpl::MayClose()
     }
     KeepUnattended();
     return true;
+}
+
+bool Base8HourExposureDialogImpl::AskAboutRefusedEdit()
+{
+    // The question is its box.
+    boxesAnswered = refusalsToShow;
+    const QModelIndex cell = refusedCell;
+    if (!cell.isValid())
+        return true;
+    // Should the stop go on unattended while the question waits, the dialog closes from within
+    // it and says so.
+    unanswered = Refusal(cell, refusedText);
+    unansweredKept = CellValueBefore(cell);
+    const RefusedTextQuestion::Answer answer =
+        AskAboutRefusedCell(q, BOX_TITLE, cell, refusedText, numbers,
+                            [this, cell](const QString& text) { return Refusal(cell, text); });
+    if (Application::IsStopUnattended())
+        return true;
+    unanswered.clear();
+    if (answer != RefusedTextQuestion::CANCELLED)
+        return true;
+    // The user keeps the program: back at the cell, as after its box.
+    if (cell.isValid())
+        table->setCurrentIndex(cell);
+    table->setFocus();
+    return false;
+}
+
+void Base8HourExposureDialogImpl::LogUnanswered(const QString& file)
+{
+    if (unanswered.isEmpty())
+        return;
+    LogUnansweredRefusal(unanswered, unansweredKept, file);
+    unanswered.clear();
 }
 
 void Base8HourExposureDialogImpl::KeepUnattended()
@@ -311,10 +389,12 @@ void Base8HourExposureDialogImpl::KeepUnattended()
         }
         qWarning("The program was stopped with nobody to answer: the unsaved tasks of \"%s\" were kept in %s.",
                  qUtf8Printable(q->windowTitle()), qUtf8Printable(QDir::toNativeSeparators(path)));
+        LogUnanswered(path);
         // Kept: not offered again while the dialog goes.
         modified = false;
         return;
     }
+    LogUnanswered(QString());
 }
 
 void Base8HourExposureDialog::OnOpenDocument()

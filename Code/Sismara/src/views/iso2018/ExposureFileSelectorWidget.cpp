@@ -1,6 +1,7 @@
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ ExposureFileSelectorWidget::~ExposureFileSelectorWidget() = default;
 
 void ExposureFileSelectorWidget::OnBrowseButtonClicked()
 {
-    const QString folder = QSettings().value(LAST_DIR_KEY).toString();
+    const QString folder = kel::utils::FileDialogFolder(QSettings().value(LAST_DIR_KEY).toString());
     const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Select %1 a file").arg(d->name), folder,
                                                         QStringLiteral("*.txt | *.log"));
     if (chosen.isEmpty())

@@ -66,7 +66,13 @@ NumberCellDelegate* WBISO26315_2018ViewImpl::CreateNumbers(double minimum, doubl
     // The box waits until the refused edit has ended: shown from within it, the editor losing
     // its focus to the box would commit the same text again. Meanwhile what a click on Save or
     // Update would do waits for it too: that click ended the edit as it pressed the button.
-    QObject::connect(numbers, &NumberCellDelegate::Refused, q, [this] { ++refusalsToShow; });
+    QObject::connect(numbers, &NumberCellDelegate::Refused, q,
+                     [this, numbers](const QModelIndex& index, const QString& text) {
+                         ++refusalsToShow;
+                         refusedCell = index;
+                         refusedText = text;
+                         refusedBy = numbers;
+                     });
     QObject::connect(numbers, &NumberCellDelegate::Refused, q, &WBISO26315_2018View::OnValueRefused,
                      Qt::QueuedConnection);
     QObject::connect(

@@ -113,7 +113,18 @@ public:
     // kept in a recovery file instead (KeepUnattended), before the question or once it was
     // withdrawn, and may go.
     bool ConfirmDiscard(bool mayStay);
+    // While a stop signal closes the view's window: the cell edit the close has just seen
+    // refused, then every field that refuses its text, each a question of the stop. False when
+    // the user cancelled the close.
+    bool AskAboutRefusedEdit();
+    bool AskAboutRefusedFields();
+    // What a box says of `text` refused in the cell at `index` of a table of `cells`.
+    QString Refusal(const QModelIndex& index, const QString& text, const NumberCellDelegate* cells) const;
+    // The table that shows `index`.
+    QTableView* TableOf(const QModelIndex& index) const;
     bool AskToSave(bool mayStay);
+    // The question about unsaved input: what is unsaved, named, and whether to save.
+    QString UnsavedQuestion() const;
     void KeepUnattended();
     // What the user would lose if the view went now: changes not saved, or a value typed that
     // a field or cell refuses (it is in no file).
@@ -184,6 +195,16 @@ public:
     QSet<QString> pathsFromFile;
     // Cell edits refused whose box has not been shown yet.
     int refusalsToShow = 0;
+    // The last cell edit refused, and the cells' delegate that refused it.
+    QPersistentModelIndex refusedCell;
+    QString refusedText;
+    QPointer<NumberCellDelegate> refusedBy;
+    // Boxes of refused edits that are not to come up: the close asked about the edit instead, or
+    // nobody is there to see one.
+    int boxesAnswered = 0;
+    // The refused cell edit that an unattended stop leaves unanswered, and what the cell keeps.
+    QString unanswered;
+    QString unansweredKept;
     // While a file is read into the tables: the paths of it whose read ended without a
     // recording, not asked for again by the next cell that names them.
     QSet<QString> declined;

@@ -5,12 +5,14 @@
 
 #include "views/iso2018/WBISO26315_2018ViewImpl.h"
 
+#include "views/dialogs/RefusedTextQuestion.h"
 #include "views/dialogs/SavePath.h"
 #include "views/iso2018/ActionButtonsDelegate.h"
 #include "views/iso2018/RecordingCellDelegate.h"
 #include "views/tables/OpenEditors.h"
 
 #include <System/Application.h>
+#include <Utils/FileDialogFolder.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <QCloseEvent>
@@ -101,11 +103,12 @@ ISO263152018InputFile::Content WBISO26315_2018ViewImpl::Content() const
 
 bool WBISO26315_2018ViewImpl::AskSavePath(QString* path)
 {
-    *path = CompletedSavePath(q, QObject::tr("Save File"),
-                              QFileDialog::getSaveFileName(q, QObject::tr("Save File"),
-                                                           QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString(),
-                                                           QStringLiteral("*.quoriso")),
-                              QStringLiteral(".quoriso"));
+    const QString folder =
+        kel::utils::FileDialogFolder(QSettings().value(WBISO26315_2018View::FILE_PATH_KEY).toString());
+    *path = CompletedSavePath(
+        q, QObject::tr("Save File"),
+        QFileDialog::getSaveFileName(q, QObject::tr("Save File"), folder, QStringLiteral("*.quoriso")),
+        QStringLiteral(".quoriso"));
     if (path->isEmpty())
         return false;
     QSettings().setValue(WBISO26315_2018View::FILE_PATH_KEY, QFileInfo(*path).absolutePath());
@@ -162,20 +165,97 @@ bool WBISO26315_2018ViewImpl::HoldsUnsaved() const
 bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
 {
     CommitOpenEditors(q);
-    // A cell's text refused as it was committed here: its box, which follows, takes the user
-    // back to the cell, and nothing goes meanwhile.
-    if (mayStay && refusalsToShow > 0 && !Application::IsStopUnattended()) {
+    if (refusalsToShow > 0 && Application::IsStopUnattended()) {
+        // Nobody is there to see its box: the log says what the cell kept.
         CloseOpenEditors(q);
-        return false;
+        boxesAnswered = refusalsToShow;
+        if (refusedCell.isValid() && refusedBy != nullptr) {
+            unanswered = Refusal(refusedCell, refusedText, refusedBy);
+            unansweredKept = CellValueBefore(refusedCell);
+        }
+    } else if (mayStay && refusalsToShow > 0) {
+        // A cell's text refused as it was committed here: its box, which follows, takes the user
+        // back to the cell, and nothing goes meanwhile; unless a stop signal closes the window,
+        // which asks about it instead, as about the tables.
+        CloseOpenEditors(q);
+        if (!Application::IsStopSignalled() || !AskAboutRefusedEdit())
+            return false;
     }
-    if (!HoldsUnsaved())
+    if (mayStay && Application::IsStopSignalled() && !Application::IsStopUnattended() && !AskAboutRefusedFields())
+        return false;
+    if (!HoldsUnsaved()) {
+        if (!unanswered.isEmpty())
+            LogUnansweredRefusal(unanswered, unansweredKept, QString());
+        unanswered.clear();
         return true;
+    }
     if (!Application::IsStopUnattended()) {
         const bool mayGo = AskToSave(mayStay);
         if (!Application::IsStopUnattended() || !HoldsUnsaved())
             return mayGo;
     }
     KeepUnattended();
+    return true;
+}
+
+QTableView* WBISO26315_2018ViewImpl::TableOf(const QModelIndex& index) const
+{
+    for (QTableView* table : {exposures, patterns, years})
+        if (table->model() == index.model())
+            return table;
+    return nullptr;
+}
+
+bool WBISO26315_2018ViewImpl::AskAboutRefusedEdit()
+{
+    // The question is its box.
+    boxesAnswered = refusalsToShow;
+    const QModelIndex cell = refusedCell;
+    const QPointer<NumberCellDelegate> cells = refusedBy;
+    if (!cell.isValid() || cells == nullptr)
+        return true;
+    // Should the stop go on unattended while the question waits, the view's window closes from
+    // within it and says so.
+    unanswered = Refusal(cell, refusedText, cells);
+    unansweredKept = CellValueBefore(cell);
+    const RefusedTextQuestion::Answer answer =
+        AskAboutRefusedCell(q, QStringLiteral("Quor"), cell, refusedText, cells,
+                            [this, cell, cells](const QString& text) {
+                                return cell.isValid() && cells != nullptr ? Refusal(cell, text, cells) : QString();
+                            });
+    if (Application::IsStopUnattended())
+        return true;
+    unanswered.clear();
+    if (answer != RefusedTextQuestion::CANCELLED)
+        return true;
+    // The user keeps the program: back at the cell, as after its box.
+    if (QTableView* table = cell.isValid() ? TableOf(cell) : nullptr) {
+        table->setCurrentIndex(cell);
+        table->setFocus();
+    }
+    return false;
+}
+
+bool WBISO26315_2018ViewImpl::AskAboutRefusedFields()
+{
+    // Each field once at most: a field that still refuses its text after its answer has been
+    // asked about; the tables' question says it is unsaved.
+    QList<TypedNumberBox*> asked;
+    while (TypedNumberBox* field = TypedNumberBox::FirstRefused(q->Content())) {
+        if (asked.contains(field))
+            break;
+        asked.append(field);
+        const RefusedTextQuestion::Answer answer = AskAboutRefusedField(q, QStringLiteral("Quor"), field);
+        // Withdrawn unanswered: the field's text is said in the log with the recovery file.
+        if (Application::IsStopUnattended())
+            return true;
+        if (answer == RefusedTextQuestion::CANCELLED) {
+            // The user keeps the program: back at the field, its text as typed.
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -210,23 +290,42 @@ void WBISO26315_2018ViewImpl::KeepUnattended()
     // Taken first: keeping the input does not mend a refused field.
     const QString refused = q->InputProblem();
     const QString path = KeepInRecoveryFile();
-    if (path.isEmpty())
-        return;
-    qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were kept "
-             "in %s.",
-             qUtf8Printable(QDir::toNativeSeparators(path)));
-    // The file holds the value before the refused text; read later, it must not pass for the one
-    // typed.
-    if (!refused.isEmpty())
-        qWarning("%s The file %s holds the value from before in its place.", qUtf8Printable(refused),
+    if (!path.isEmpty()) {
+        qWarning("The program was stopped with nobody to answer: the unsaved exposures, patterns and years were "
+                 "kept in %s.",
                  qUtf8Printable(QDir::toNativeSeparators(path)));
+        // The file holds the value before the refused text; read later, it must not pass for the
+        // one typed.
+        if (!refused.isEmpty())
+            qWarning("%s The file %s holds the value from before in its place.", qUtf8Printable(refused),
+                     qUtf8Printable(QDir::toNativeSeparators(path)));
+    }
+    if (!unanswered.isEmpty())
+        LogUnansweredRefusal(unanswered, unansweredKept, path);
+    unanswered.clear();
+}
+
+QString WBISO26315_2018ViewImpl::UnsavedQuestion() const
+{
+    // What is unsaved, whichever holds: a text refused (a field's, a cell's whose box is still to
+    // come), changes to the tables, or both.
+    QStringList unsaved;
+    const QString refused = q->InputProblem();
+    if (!refused.isEmpty())
+        unsaved << refused;
+    if (refusalsToShow > 0 && refusedCell.isValid() && refusedBy != nullptr)
+        unsaved << Refusal(refusedCell, refusedText, refusedBy);
+    if (q->IsModified())
+        unsaved << QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
+                               "Do you want to save them?");
+    else
+        unsaved << QObject::tr("The text typed is not saved.\nDo you want to save?");
+    return unsaved.join(QLatin1Char('\n'));
 }
 
 bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
 {
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"),
-                    QObject::tr("The exposures, patterns and years have changes that are not saved.\n"
-                                "Do you want to save them?"),
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"), UnsavedQuestion(),
                     QMessageBox::Save | QMessageBox::Discard | (mayStay ? QMessageBox::Cancel : QMessageBox::NoButton),
                     q);
     box.setDefaultButton(QMessageBox::Save);
@@ -340,8 +439,10 @@ void WBISO26315_2018View::OnOpenFile()
 {
     if (!d->ConfirmDiscard(true))
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QSettings().value(FILE_PATH_KEY).toString(),
-                                                      QStringLiteral("*.quoriso"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open File"),
+                                     kel::utils::FileDialogFolder(QSettings().value(FILE_PATH_KEY).toString()),
+                                     QStringLiteral("*.quoriso"));
     if (path.isEmpty())
         return;
     QSettings().setValue(FILE_PATH_KEY, QFileInfo(path).absolutePath());

@@ -8,6 +8,7 @@
 #include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
+#include <Utils/FileDialogFolder.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ using namespace iso2018viewdetail;
 void WBISO26315_2018ViewImpl::OnBrowse(const QModelIndex& index)
 {
     const int file = index.column() - ExposuresTableModel::FIRST_FILE;
-    const QString folder = QSettings().value(ExposureFileSelectorWidget::LAST_DIR_KEY).toString();
+    const QString folder =
+        kel::utils::FileDialogFolder(QSettings().value(ExposureFileSelectorWidget::LAST_DIR_KEY).toString());
     const QString chosen = QFileDialog::getOpenFileName(nullptr, QObject::tr("Select %1 a file").arg(exposureHeaders[index.column()]),
                                                         folder, QStringLiteral("*.txt | *.log"));
     if (chosen.isEmpty())

@@ -143,15 +143,23 @@ void WBISO26315_2018View::OnPropertyChanged()
 
 void WBISO26315_2018View::OnValueRefused(const QModelIndex& index, const QString& text)
 {
-    const auto* numbers = qobject_cast<const NumberCellDelegate*>(sender());
-    if (numbers == nullptr || !index.isValid())
+    // Asked about by the close instead; or the window has gone, and the box would stand alone.
+    if (d->boxesAnswered > 0) {
+        --d->boxesAnswered;
         return;
+    }
+    const auto* numbers = qobject_cast<const NumberCellDelegate*>(sender());
+    if (numbers == nullptr || !index.isValid() || !window()->isVisible())
+        return;
+    QMessageBox::warning(this, QStringLiteral("Quor"), d->Refusal(index, text, numbers), QMessageBox::Ok);
+}
+
+QString WBISO26315_2018ViewImpl::Refusal(const QModelIndex& index, const QString& text,
+                                         const NumberCellDelegate* cells) const
+{
     const bool whole = index.data(WholeRole).toBool();
     const QString header = index.model()->headerData(index.column(), Qt::Horizontal).toString();
-    QMessageBox::warning(this, QStringLiteral("Quor"),
-                         NumberCellDelegate::Refusal(index.row(), header, text, whole, numbers->Minimum(),
-                                                     numbers->Maximum()),
-                         QMessageBox::Ok);
+    return NumberCellDelegate::Refusal(index.row(), header, text, whole, cells->Minimum(), cells->Maximum());
 }
 
 void WBISO26315_2018ViewImpl::FillPairs(PairTableModel* model, const QVector<QPair<int, int>>& pairs)

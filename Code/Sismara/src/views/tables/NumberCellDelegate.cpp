@@ -36,11 +36,16 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit == nullptr)
         return;
+    if (!Write(edit->text(), model, index))
+        emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
+}
+
+bool NumberCellDelegate::Write(const QString& text, QAbstractItemModel* model, const QModelIndex& index) const
+{
     double value = 0.0;
     // An empty cell is 0.
-    const bool number = edit->text().trimmed().isEmpty() || ReadTypedNumber(edit->text(), &value);
-    if (!number || value < m_Minimum || value > m_Maximum || !model->setData(index, value, Qt::EditRole))
-        emit const_cast<NumberCellDelegate*>(this)->Refused(index, edit->text());
+    const bool number = text.trimmed().isEmpty() || ReadTypedNumber(text, &value);
+    return number && value >= m_Minimum && value <= m_Maximum && model->setData(index, value, Qt::EditRole);
 }
 
 QString NumberCellDelegate::Refusal(int row, const QString& column, const QString& text, bool whole, double minimum,

@@ -24,6 +24,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // Puts `text` into the cell at `index` as an editor's commit does, without a word when it is
+    // refused: false then, and the cell keeps its value.
+    bool Write(const QString& text, QAbstractItemModel* model, const QModelIndex& index) const;
+
     double Minimum() const { return m_Minimum; }
     double Maximum() const { return m_Maximum; }
 
