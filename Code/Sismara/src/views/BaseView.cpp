@@ -200,6 +200,22 @@ public:
     // unasked.
     bool Failed(const ViewInputs& inputs) const { return !Belong(inputs) && rule.IsCurrent(inputs); }
 
+    // Why the results on show are not those of the inputs now, with the field the view waits on
+    // said as `problem` says it; empty when they are.
+    QString WhyNotCurrent(const std::function<QString()>& problem) const
+    {
+        const ViewInputs inputs = q->Now();
+        if (Belong(inputs))
+            return QString();
+        if (Failed(inputs))
+            return BaseView::tr("The calculation for the current settings failed: %1").arg(failure);
+        const QString refused = problem();
+        if (!refused.isEmpty())
+            return BaseView::tr("Not computed for the current settings: %1")
+                .arg(refused.left(1).toLower() + refused.mid(1));
+        return BaseView::tr("Not computed for the current settings.");
+    }
+
 private:
     BaseView* q;
 };
@@ -243,18 +259,14 @@ bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(Now())
 
 bool BaseView::HasFailed() const { return !d->closing && d->Failed(Now()); }
 
-QString BaseView::WhyResultsNotCurrent() const
+QString BaseView::WhyResultsNotCurrent() const { return d->WhyNotCurrent([this] { return InputProblem(); }); }
+
+QString BaseView::WhyResultsNotCurrentNamed() const
 {
-    const ViewInputs inputs = Now();
-    if (d->Belong(inputs))
-        return QString();
-    if (d->Failed(inputs))
-        return tr("The calculation for the current settings failed: %1").arg(d->failure);
-    const QString problem = InputProblem();
-    if (!problem.isEmpty())
-        return tr("Not computed for the current settings: %1").arg(problem.left(1).toLower() + problem.mid(1));
-    return tr("Not computed for the current settings.");
+    return d->WhyNotCurrent([this] { return InputProblemNamed(); });
 }
+
+QString BaseView::RefusedFieldNamed() const { return d->closing ? QString() : InputProblemNamed(); }
 
 QString BaseView::WhyNothingToShow() const { return d->nothing; }
 
@@ -382,6 +394,25 @@ QString BaseView::InputProblem() const
 {
     const TypedNumberBox* refused = TypedNumberBox::FirstRefused(d->content);
     return refused ? refused->Problem() : QString();
+}
+
+QString BaseView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    // The raw view's offset field is named with its view and axis already.
+    if (problem.isEmpty() || problem == OffsetRefusal())
+        return problem;
+    return NamedAsFieldOf(GetTitle(), problem);
+}
+
+QString BaseView::NamedAsFieldOf(const QString& owner, const QString& problem, const QString& axis)
+{
+    const QString the = QStringLiteral("The ");
+    if (!problem.startsWith(the))
+        return problem;
+    const QString field = problem.mid(the.size());
+    return axis.isEmpty() ? QStringLiteral("The %1's %2").arg(owner, field)
+                          : QStringLiteral("The %1's %2 %3").arg(owner, axis, field);
 }
 
 ViewInputs BaseView::Now() const

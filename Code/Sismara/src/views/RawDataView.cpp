@@ -289,6 +289,19 @@ QList<QWidget*> RawDataView::ResultWidgets() const
     return results;
 }
 
+QString RawDataView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    for (auto page = d->pages.cbegin(); page != d->pages.cend(); ++page) {
+        const TypedNumberBox* refused = page.value() ? TypedNumberBox::FirstRefused(page.value()) : nullptr;
+        if (refused != nullptr && refused->Problem() == problem)
+            return NamedAsFieldOf(
+                GetTitle(), problem,
+                AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(page.key())));
+    }
+    return BaseView::InputProblemNamed();
+}
+
 BaseView::Work RawDataView::PrepareWork()
 {
     if (!d->recording)

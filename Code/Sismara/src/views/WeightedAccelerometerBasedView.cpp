@@ -417,6 +417,14 @@ QString WeightedAccelerometerBasedView::InputProblem() const
     return band.isEmpty() ? OffsetRefusal() : band;
 }
 
+QString WeightedAccelerometerBasedView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    if (!problem.isEmpty() && problem == BandLimitRefusal(GetFileAnalysisData()))
+        return problem;
+    return BaseView::InputProblemNamed();
+}
+
 QString WeightedAccelerometerBasedView::ValuesInUse() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();

@@ -92,6 +92,8 @@ protected:
     // (naming that view's field), else an offset field of the raw view (OffsetRefusal); empty
     // when none does.
     QString InputProblem() const override;
+    // The FFT view's band-limit field as InputProblem names it already.
+    QString InputProblemNamed() const override;
     // While only a band-limit field of the FFT view is refused: its band limit in use, of which
     // the values shown are; while only an offset field of the raw view is: its offset in use.
     QString ValuesInUse() const override;
