@@ -110,7 +110,8 @@ QString ExportAlgorithmHandler::WhySectionsWait(const std::function<QString(cons
                                  : QObject::tr("The sections %1 and %2 wait on it.")
                                        .arg(QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")),
                                             names.last());
-        lines << reason + QLatin1Char(' ') + said;
+        // A failure's cause ends without a full stop.
+        lines << reason + (reason.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + said;
     }
     return lines.join(QLatin1Char('\n'));
 }
