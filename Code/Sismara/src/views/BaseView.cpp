@@ -351,7 +351,7 @@ void BaseView::ShowResultsStanding()
     // the results of the inputs now are on show, or the inputs go back to those of the results.
     const ViewInputs inputs = Now();
     const bool belong = d->Belong(inputs);
-    const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
+    QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
     const bool failed = d->Failed(inputs);
@@ -361,8 +361,11 @@ void BaseView::ShowResultsStanding()
                    : problem.isEmpty() ? ComputationBanner::Standing::NotComputed
                                        : ComputationBanner::Standing::Refused;
     // Results of the inputs in use, only a text refused besides them, may be said to be those.
-    const QString previousAre =
-        previous && !problem.isEmpty() && *d->shown == CurrentInputs() ? ValuesInUse() : QString();
+    const bool onlyRefused = previous && !problem.isEmpty() && *d->shown == CurrentInputs();
+    const QString previousAre = onlyRefused ? ValuesInUse() : QString();
+    // Then only the values that depend on the text refused are not those of the settings on show.
+    if (onlyRefused)
+        results = ResultWidgetsOfRefusedFields();
     // A view that never had anything to say has no strip to hide.
     if (d->banner || standing != ComputationBanner::Standing::None || previous)
         d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem, previousAre);
@@ -448,6 +451,8 @@ QString BaseView::OffsetInUse() const
 }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
+
+QList<QWidget*> BaseView::ResultWidgetsOfRefusedFields() const { return ResultWidgets(); }
 
 void BaseView::FollowInputs(QWidget* panel)
 {

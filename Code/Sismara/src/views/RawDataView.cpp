@@ -279,13 +279,18 @@ ViewInputs RawDataView::CurrentInputs() const
 
 QList<QWidget*> RawDataView::ResultWidgets() const
 {
-    // Those of the pages whose values are not of their settings now: to be computed, or with a
-    // number typed that the page refuses.
+    // Those of the pages whose values are not of their settings now: all of a page to be
+    // computed, and of a page with a number typed that it refuses the values that depend on
+    // that number (the others are those of the settings on show).
     QList<QWidget*> results;
-    for (const QPointer<TabInterface>& page : qAsConst(d->pages))
-        if (page != nullptr && (RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()) ||
-                                TypedNumberBox::FirstRefused(page) != nullptr))
+    for (const QPointer<TabInterface>& page : qAsConst(d->pages)) {
+        if (page == nullptr)
+            continue;
+        if (RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()))
             results << page->ResultWidgets();
+        else
+            results << page->ResultWidgetsOfRefusedFields();
+    }
     return results;
 }
 

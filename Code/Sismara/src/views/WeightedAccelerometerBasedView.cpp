@@ -9,6 +9,7 @@
 #include "views/plots/ReadableScales.h"
 
 #include <Sismara/weighted/SummaryText.h>
+#include <Sismara/weighted/WBWeightedAccelerationSummaries.h>
 #include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -493,7 +494,11 @@ QVariantList WeightedAccelerometerBasedView::OwnInputs() const
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     const bool psd = file && file->GetPSDData();
-    QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
+    // A window length whose text is refused is not one the view computes with: the length in use
+    // is that of the values on show, as a number field keeps the value before a refused text.
+    const double window =
+        d->WindowLengthProblem().isEmpty() || !d->analysis ? GetWindowLength() : d->analysis->GetWindowLength();
+    QVariantList inputs{window, d->analysis ? d->analysis->GetApplication() : -1, psd};
     if (fft) {
         const ButterworthParameters band = fft->GetButterworthParameters();
         inputs << band.order << band.lowCutOff << band.highCutOff;
@@ -567,6 +572,19 @@ QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const
     if (d->historyModel->rowCount() == 0 && d->notice->isHidden())
         return {};
     return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable, d->notice};
+}
+
+QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgetsOfRefusedFields() const
+{
+    const QList<QWidget*> all = ResultWidgets();
+    const bool windowOnly = !all.isEmpty() && !d->WindowLengthProblem().isEmpty() && BaseView::InputProblem().isEmpty() &&
+                            BandLimitRefusal(GetFileAnalysisData()).isEmpty() && OffsetRefusal().isEmpty();
+    if (!windowOnly)
+        return all;
+    QList<QWidget*> results{d->historyTable};
+    for (QLabel* label : d->summaryLabels.value(WBWeightedAccelerationSummaries::MTVV_TITLE))
+        results << label;
+    return results;
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()

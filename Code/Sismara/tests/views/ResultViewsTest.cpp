@@ -656,7 +656,9 @@ TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
                               " The values shown are those of the previous settings.");
     EXPECT_FALSE(strip.compute);
     EXPECT_FALSE(strip.bar);
-    viewstest::ExpectDimmed(view, true, c.name);
+    // Of the values, the running RMS alone depends on the window: the band spectra and the
+    // summaries of the whole selection, once dimmed too, do not.
+    viewstest::ExpectDimmedOnly(view, {view->findChild<QTableView*>()}, c.name);
     if (std::string(c.name) == "Negative")
         quortest::GrabEvidence(view, QStringLiteral("window-length-refused"));
     if (std::string(c.name) == "AThousandUnderGerman")
@@ -699,6 +701,29 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"AHalfWithThreeDecimalsUnderGerman", "0.500", QLocale::German, 0.5, "0.500"},
                       WindowCase{"AThousandWithAPointUnderEnglish", "1.000", QLocale::English, 1.0, "1.000"}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// A window length refused on a whole-body view: of its values the running RMS and MTVV, the
+// largest running RMS of each axis and of their sum, are not of the settings on show and are
+// dimmed; the band spectra, RMS, peaks, crest factors and VDV do not depend on the window and
+// stand as they are (they were once dimmed too).
+TEST_F(ResultViewsTest, ARefusedWindowLengthDimsTheValuesOfTheWindowAlone)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
+    ASSERT_TRUE(viewstest::StripOf(view).shown);
+    QList<QWidget*> windowed{view->findChild<QTableView*>()};
+    for (int direction = 1; direction <= 4; ++direction)
+        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
+    ASSERT_FALSE(windowed.contains(nullptr));
+    ASSERT_TRUE(view->findChild<QTableView*>()->isVisible());
+    viewstest::ExpectDimmedOnly(view, windowed, "window length refused");
+    quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-window-length-refused"));
+}
 
 TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)
 {
@@ -756,10 +781,14 @@ TEST_F(ResultViewsTest, AWindowLongerThanTheSelectionIsTheSelectionsDuration)
     EXPECT_EQ(HistoryTable(view)->rowCount(), 1);
     EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
 
-    // Its values are those a refused length then sets aside.
+    // Its values of the window are those a refused length then sets aside: the running RMS and
+    // MTVV.
     type(QStringLiteral("abc"));
     ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
-    viewstest::ExpectDimmed(view, true, "after a window of the selection's duration");
+    QList<QWidget*> windowed{view->findChild<QTableView*>()};
+    for (int direction = 1; direction <= 4; ++direction)
+        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
+    viewstest::ExpectDimmedOnly(view, windowed, "after a window of the selection's duration");
 }
 
 struct ViewKind

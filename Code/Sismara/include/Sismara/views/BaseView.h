@@ -195,6 +195,11 @@ protected:
     // and by default (a view that clears its results when its inputs change has nothing of
     // other settings to mark).
     virtual QList<QWidget*> ResultWidgets() const;
+    // Of ResultWidgets, those whose values depend on the fields that refuse their text
+    // (InputProblem): the only ones dimmed while the results on show are those of the inputs in
+    // use, a text refused besides them; the others are those of the settings on show. By
+    // default all of ResultWidgets.
+    virtual QList<QWidget*> ResultWidgetsOfRefusedFields() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
     // The file's selections or offsets changed, or an offset field's refusal

@@ -104,6 +104,10 @@ protected:
     // The direction plots, the summaries with their note and the running-RMS table; not the
     // selectors, the window length or the caution zone's fixed curves.
     QList<QWidget*> ResultWidgets() const override;
+    // While only the window length refuses its text: the running RMS and MTVV, its largest
+    // value, which alone depend on the window (the spectra, RMS, peaks, crest factors and VDV
+    // do not); otherwise all of ResultWidgets.
+    QList<QWidget*> ResultWidgetsOfRefusedFields() const override;
     // The window-length field keeps to the duration of the samples analysed, which the
     // selections decide.
     void OnRawDataChanged() override;
