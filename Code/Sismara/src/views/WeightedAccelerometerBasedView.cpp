@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -211,6 +213,30 @@ public:
         windowLength->setToolTip(problem);
     }
 
+    // The window-length field as wide as what it shows, and at least as wide as a length of a
+    // few digits: a text typed shows whole ("1.000.000", not its last digits), up to a length no
+    // window needs, past which the field scrolls as any field does.
+    void FitWindowLengthToText()
+    {
+        const QFontMetrics metrics(windowLength->font());
+        const QString shown = windowLength->text().isEmpty() ? windowLength->placeholderText() : windowLength->text();
+        const int least = metrics.horizontalAdvance(QStringLiteral("000000"));
+        const int most = metrics.horizontalAdvance(QString(24, QLatin1Char('0')));
+        // A character's room to spare, so that the next one typed does not scroll it.
+        const int text = std::min(std::max(metrics.horizontalAdvance(shown), least), most) +
+                         metrics.horizontalAdvance(QLatin1Char('0'));
+        // QLineEdit's own margins: two pixels either side of the text and one for the cursor.
+        const QMargins margins = windowLength->textMargins() + windowLength->contentsMargins();
+        QStyleOptionFrame option;
+        option.initFrom(windowLength);
+        option.lineWidth = windowLength->hasFrame()
+                               ? windowLength->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, windowLength)
+                               : 0;
+        const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), windowLength->sizeHint().height());
+        windowLength->setFixedWidth(
+            windowLength->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, windowLength).width());
+    }
+
     // The view has no values to show: why, in place of them.
     void ShowNothing(const QString& why)
     {
@@ -299,8 +325,9 @@ public:
         row->setSpacing(0);
         row->addWidget(new QLabel(QStringLiteral("Window length in seconds:"), page));
         windowLength = new QLineEdit(page);
-        windowLength->setMaximumWidth(50);
         windowLength->setAlignment(Qt::AlignCenter);
+        FitWindowLengthToText();
+        QObject::connect(windowLength, &QLineEdit::textChanged, windowLength, [this] { FitWindowLengthToText(); });
         row->addWidget(windowLength);
         row->addStretch();
         layout->addLayout(row);

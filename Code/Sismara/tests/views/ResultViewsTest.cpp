@@ -45,6 +45,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QStyleOptionFrame>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -724,6 +727,42 @@ TEST_F(ResultViewsTest, ARefusedWindowLengthDimsTheValuesOfTheWindowAlone)
     viewstest::ExpectDimmedOnly(view, windowed, "window length refused");
     quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-window-length-refused"));
 }
+
+// The window-length field shows the whole of what is typed into it, refused or taken: "1.000.000"
+// under German once showed as "00.000", the field too narrow for its text.
+class WindowFieldWidthTest : public ResultViewsTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(WindowFieldWidthTest, ShowsTheWholeText)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    const QString typed = QString::fromLatin1(GetParam());
+    QTest::keyClicks(field, typed);
+    ASSERT_EQ(field->text(), typed);
+    QCoreApplication::processEvents();
+    // The cursor after the last character, and the first one, both within the field: the text
+    // is not scrolled past its start.
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int textWidth = field->fontMetrics().horizontalAdvance(typed);
+    const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    EXPECT_LE(end, inside.right());
+    EXPECT_GE(end - textWidth, inside.left()) << "the field, " << field->width() << " pixels wide, shows the end of "
+                                              << textWidth << " pixels of text";
+    if (typed == QLatin1String("1.000.000"))
+        quortest::GrabEvidence(view, QStringLiteral("window-length-a-million"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WindowFieldWidthTest,
+                         ::testing::Values("1.000.000", "0,0004", "12345,678", "60", "2.500,25"));
 
 TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)
 {
