@@ -1,5 +1,7 @@
 #include <Sismara/reports/ExportDataSelectionPage.h>
 
+#include "RefusalLabel.h"
+
 #include <Sismara/views/BaseView.h>
 #include <Utils/DorvanAssert.h>
 
@@ -53,13 +55,7 @@ ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr hand
     });
     d->m_tree->header()->hide();
 
-    d->m_waitLabel = new QLabel(this);
-    d->m_waitLabel->setWordWrap(true);
-    d->m_waitLabel->setTextFormat(Qt::PlainText);
-    QPalette refusalColours = d->m_waitLabel->palette();
-    refusalColours.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    d->m_waitLabel->setPalette(refusalColours);
-    d->m_waitLabel->hide();
+    d->m_waitLabel = CreateRefusalLabel(this);
     FillTree();
 
     d->m_layout = new QVBoxLayout(this);

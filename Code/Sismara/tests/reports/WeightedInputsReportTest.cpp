@@ -282,13 +282,16 @@ struct TypedLengthCase
 
 void PrintTo(const TypedLengthCase& c, std::ostream* os) { *os << c.name; }
 
-class WindowLengthReportTest : public ::testing::TestWithParam<TypedLengthCase>
+// A case typed under `locale` (of the case, GetLocale), with empty settings and a folder for
+// the report; the locale before is back afterwards.
+template <class Case>
+class TypedUnderALocale : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
     {
         quortest::TestEnvironment::ClearSettings();
-        QLocale::setDefault(QLocale(QLocale::German));
+        QLocale::setDefault(GetLocale(this->GetParam()));
     }
     void TearDown() override { QLocale::setDefault(m_Locale); }
     QTemporaryDir dir;
@@ -296,6 +299,10 @@ protected:
 private:
     QLocale m_Locale;
 };
+
+QLocale GetLocale(const TypedLengthCase&) { return QLocale(QLocale::German); }
+
+using WindowLengthReportTest = TypedUnderALocale<TypedLengthCase>;
 
 TEST_P(WindowLengthReportTest, TheReportWritesTheLengthItsValuesUsed)
 {
@@ -470,20 +477,9 @@ const QString SPECTRAL = QStringLiteral("Spectral Data");
 const QString ISO = QStringLiteral("Whole Body ISO 2631 - 1 Data");
 const QString NOT_COMPUTED = QStringLiteral("Not computed for the current settings: ");
 
-class SectionsWaitingTest : public ::testing::TestWithParam<WaitingCase>
-{
-protected:
-    void SetUp() override
-    {
-        quortest::TestEnvironment::ClearSettings();
-        QLocale::setDefault(GetParam().german ? QLocale(QLocale::German) : QLocale::c());
-    }
-    void TearDown() override { QLocale::setDefault(m_Locale); }
-    QTemporaryDir dir;
+QLocale GetLocale(const WaitingCase& c) { return c.german ? QLocale(QLocale::German) : QLocale::c(); }
 
-private:
-    QLocale m_Locale;
-};
+using SectionsWaitingTest = TypedUnderALocale<WaitingCase>;
 
 TEST_P(SectionsWaitingTest, OnlyTickedSectionsWaitAndTheyAreNamed)
 {
