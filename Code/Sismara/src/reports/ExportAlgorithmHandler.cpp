@@ -4,6 +4,8 @@
 #include <Sismara/views/BaseView.h>
 
 #include <QEventLoop>
+#include <QObject>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -61,10 +63,57 @@ QString ExportAlgorithmHandler::WriteAtOnce(QPrinter* printer, const QString& se
 
 QList<BaseView*> ExportAlgorithmHandler::GetViews() const { return {}; }
 
+QList<BaseView*> ExportAlgorithmHandler::GetViewsOf(const QString&) const { return GetViews(); }
+
+QList<BaseView*> ExportAlgorithmHandler::GetViewsToRead() const
+{
+    QList<BaseView*> read;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section)
+        if (section.value() && section.value()->selected)
+            read += GetViewsOf(section.key());
+    QList<BaseView*> views;
+    for (BaseView* view : GetViews())
+        if (read.contains(view))
+            views << view;
+    return views;
+}
+
 bool ExportAlgorithmHandler::HasViewsToUpdate() const
 {
-    const QList<BaseView*> views = GetViews();
+    const QList<BaseView*> views = GetViewsToRead();
     return std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
+}
+
+QString ExportAlgorithmHandler::WhySectionsWait(const std::function<QString(const BaseView*)>& why) const
+{
+    // Each reason once, with the sections that wait on it in the order the wizard shows them.
+    QStringList reasons;
+    QMap<QString, QStringList> waiting;
+    for (BaseView* view : GetViewsToRead()) {
+        const QString reason = why(view);
+        if (reason.isEmpty())
+            continue;
+        if (!reasons.contains(reason))
+            reasons << reason;
+        for (auto section = sections.cbegin(); section != sections.cend(); ++section)
+            if (section.value() && section.value()->selected && GetViewsOf(section.key()).contains(view) &&
+                !waiting[reason].contains(section.value()->name))
+                waiting[reason] << section.value()->name;
+    }
+    QStringList lines;
+    for (const QString& reason : qAsConst(reasons)) {
+        QStringList names;
+        for (const QString& name : waiting.value(reason))
+            names << QStringLiteral("\"%1\"").arg(name);
+        const QString said = names.size() == 1
+                                 ? QObject::tr("The section %1 waits on it.").arg(names.first())
+                                 : QObject::tr("The sections %1 and %2 wait on it.")
+                                       .arg(QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")),
+                                            names.last());
+        // A failure's cause ends without a full stop.
+        lines << reason + (reason.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + said;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ExportAlgorithmHandler::Export(const QString& path, const QString& separator, QString* error)

@@ -229,6 +229,13 @@ ExportAlgorithmHandlerWBISO26315::~ExportAlgorithmHandlerWBISO26315() = default;
 
 QList<BaseView*> ExportAlgorithmHandlerWBISO26315::GetViews() const { return {d->m_rawView, d->m_algorithmView}; }
 
+QList<BaseView*> ExportAlgorithmHandlerWBISO26315::GetViewsOf(const QString& key) const
+{
+    if (key == ALGORITHM)
+        return {d->m_algorithmView};
+    return {d->m_rawView};
+}
+
 bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 {
     return IsSectionSelected(sections, {ALGORITHM, name});

@@ -82,6 +82,9 @@ public:
     RawDataView* m_rawView = nullptr;
     WeightedAccelerometerBasedView* m_algorithmView = nullptr;
     QString m_algorithmName;
+    // The keys of the raw and the spectral part.
+    QString m_rawSection;
+    QString m_spectralSection;
     std::unique_ptr<RawDataReportPart> m_rawPart;
     std::unique_ptr<SpectralDataReportPart> m_spectralPart;
     std::unique_ptr<WeightedResultsReportPart> m_resultsPart;
@@ -106,11 +109,13 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
 
     const SectionSPtr rawSection = RawDataReportPart::CreateSections();
     sections.insert(rawSection->name, rawSection);
+    d->m_rawSection = rawSection->name;
     d->m_rawPart.reset(
         new RawDataReportPart(rawSection, [raw](int direction) { return raw->GetRawViewData(direction); }));
 
     const SectionSPtr spectralSection = SpectralDataReportPart::CreateSections();
     sections.insert(spectralSection->name, spectralSection);
+    d->m_spectralSection = spectralSection->name;
     WeightedAccelerationSummaries* summaries = d->m_summaries;
     // The spectra the FFT view holds, current for the file: not computed again for the report.
     // Where a spectrum view shows none, the report says what the view says, once the view is
@@ -143,6 +148,20 @@ ExportAlgorithmHandlerWeightedAcceleration::~ExportAlgorithmHandlerWeightedAccel
 QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
 {
     return {d->m_rawView, d->m_fftView, d->m_psdView, d->m_algorithmView};
+}
+
+QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViewsOf(const QString& key) const
+{
+    // The raw part writes the raw view's statistics and RMS series, the spectral part the FFT
+    // and PSD views' spectra, the analysis' part its view's results; each view says what it
+    // waits on besides its own fields (the offsets, the FFT view's band limit).
+    if (key == d->m_rawSection)
+        return {d->m_rawView};
+    if (key == d->m_spectralSection)
+        return {d->m_fftView, d->m_psdView};
+    if (key == d->m_algorithmName)
+        return {d->m_algorithmView};
+    return {};
 }
 
 ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPrinter* printer, const QString& separator,

@@ -1,8 +1,12 @@
 #include <Sismara/reports/ExportDataSelectionPage.h>
 
+#include "RefusalLabel.h"
+
+#include <Sismara/views/BaseView.h>
 #include <Utils/DorvanAssert.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +28,8 @@ public:
     QTreeWidget* m_tree = nullptr;
     ExportAlgorithmHandlerSPtr m_handler;
     bool m_imagesEnabled = true;
+    // Below the tree: the fields that ticked sections wait on, while there are any.
+    QLabel* m_waitLabel = nullptr;
 };
 
 ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr handler)
@@ -39,25 +45,46 @@ ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr hand
                  QStringLiteral("Could not connect qtreewidget "));
     // A box toggled from the keyboard (space) sends no click: its section follows it here, so
     // the report holds what the tree shows.
-    connect(d->m_tree, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item, int column) {
+    connect(d->m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0)
             return;
         const SectionSPtr section = item->data(0, SECTION_ROLE).value<SectionSPtr>();
         if (section)
             section->selected = item->checkState(0) == Qt::Checked;
+        emit completeChanged();
     });
     d->m_tree->header()->hide();
+
+    d->m_waitLabel = CreateRefusalLabel(this);
     FillTree();
 
     d->m_layout = new QVBoxLayout(this);
     d->m_layout->addWidget(d->m_tree);
+    d->m_layout->addWidget(d->m_waitLabel);
 }
 
 ExportDataSelectionPage::~ExportDataSelectionPage() = default;
 
 ExportAlgorithmHandlerSPtr ExportDataSelectionPage::GetHandler() const { return d->m_handler; }
 
-bool ExportDataSelectionPage::isComplete() const { return true; }
+bool ExportDataSelectionPage::isComplete() const { return ShowWaits().isEmpty(); }
+
+QString ExportDataSelectionPage::ShowWaits() const
+{
+    // A field that refuses its text is known before the export starts (the views cannot be
+    // edited while the wizard is up): said here, where the section waiting on it can be
+    // unticked. What else keeps a view from being current is found once the export has the
+    // views compute.
+    const QString waits = d->m_handler ? d->m_handler->WhySectionsWait([](const BaseView* view) {
+        return view->RefusedFieldNamed().isEmpty() ? QString() : view->WhyResultsNotCurrentNamed();
+    })
+                                       : QString();
+    if (d->m_waitLabel != nullptr) {
+        d->m_waitLabel->setText(waits);
+        d->m_waitLabel->setVisible(!waits.isEmpty());
+    }
+    return waits;
+}
 
 void ExportDataSelectionPage::OnTreeItemClicked(QTreeWidgetItem* _item, int)
 {
@@ -71,6 +98,7 @@ void ExportDataSelectionPage::EnableImages(bool _enable)
 {
     d->m_imagesEnabled = _enable;
     FillTree();
+    emit completeChanged();
 }
 
 QTreeWidgetItem* ExportDataSelectionPage::CreateItem(const SectionSPtr& section)

@@ -1,5 +1,6 @@
 #include <Sismara/reports/ExportFileSelectionPage.h>
 
+#include "RefusalLabel.h"
 #include "ReportTarget.h"
 
 #include <Utils/DorvanAssert.h>
@@ -62,13 +63,7 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_destinationLabel->setTextFormat(Qt::PlainText);
     d->m_destinationLabel->hide();
 
-    d->m_refusalLabel = new QLabel(this);
-    d->m_refusalLabel->setWordWrap(true);
-    d->m_refusalLabel->setTextFormat(Qt::PlainText);
-    QPalette refusalColours = d->m_refusalLabel->palette();
-    refusalColours.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    d->m_refusalLabel->setPalette(refusalColours);
-    d->m_refusalLabel->hide();
+    d->m_refusalLabel = CreateRefusalLabel(this);
 
     DorvanAssert(connect(d->m_pathSelector, SIGNAL(OnValidPath(const QString&)), this, SIGNAL(completeChanged())),
                  QStringLiteral("ExportWizardFileSelectionPage()"),

@@ -180,15 +180,6 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, co
 // A view is asked to compute again at most this often when its inputs change while it computes.
 const int ATTEMPTS = 3;
 
-// The analysis of a view as its report heads it: the view's title without " View".
-QString AnalysisName(const BaseView* view)
-{
-    QString title = view->GetTitle();
-    if (title.endsWith(QLatin1String(" View")))
-        title.chop(5);
-    return title;
-}
-
 // What the writer threw, as the export's failure says it: our own texts as they were worded
 // where they were thrown (a refusal names its analysis), anything else after the part that
 // failed, "Writing the report", in the user's words (utils::FailureCause).
@@ -285,7 +276,9 @@ void ReportExport::Start()
         return;
     }
     d->written = d->handler->HasViewsToUpdate() ? 10 : 0;
-    for (BaseView* view : d->handler->GetViews())
+    // Only the views the ticked sections read: what the report does not write of is neither
+    // computed for it nor waited on.
+    for (BaseView* view : d->handler->GetViewsToRead())
         d->views << QPointer<BaseView>(view);
     // Later, between the window's events: the caller shows its dialog first.
     QMetaObject::invokeMethod(this, &ReportExport::NextView, Qt::QueuedConnection);
@@ -326,13 +319,18 @@ void ReportExport::NextView()
     }
     // The snapshot reads what the views show: never the results of settings other than those on
     // show, which a view keeps after a computation that failed, or when it is still not
-    // computed after its attempts.
-    for (const QPointer<BaseView>& view : qAsConst(d->views)) {
-        const QString why = view ? view->WhyResultsNotCurrent() : QString();
-        if (!why.isEmpty()) {
-            Finish(Outcome::Failed, QStringLiteral("%1: %2").arg(AnalysisName(view), why));
-            return;
-        }
+    // computed after its attempts. Said as the views' strips say it, a field named with its
+    // view, with the ticked sections that wait on it.
+    QList<const BaseView*> open;
+    for (const QPointer<BaseView>& view : qAsConst(d->views))
+        if (view)
+            open << view.data();
+    const QString why = d->handler->WhySectionsWait([&open](const BaseView* view) {
+        return open.contains(view) ? view->WhyResultsNotCurrentNamed() : QString();
+    });
+    if (!why.isEmpty()) {
+        Finish(Outcome::Failed, why);
+        return;
     }
     Snapshot();
 }

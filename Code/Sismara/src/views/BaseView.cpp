@@ -200,6 +200,22 @@ public:
     // unasked.
     bool Failed(const ViewInputs& inputs) const { return !Belong(inputs) && rule.IsCurrent(inputs); }
 
+    // Why the results on show are not those of the inputs now, with the field the view waits on
+    // said as `problem` says it; empty when they are.
+    QString WhyNotCurrent(const std::function<QString()>& problem) const
+    {
+        const ViewInputs inputs = q->Now();
+        if (Belong(inputs))
+            return QString();
+        if (Failed(inputs))
+            return BaseView::tr("The calculation for the current settings failed: %1").arg(failure);
+        const QString refused = problem();
+        if (!refused.isEmpty())
+            return BaseView::tr("Not computed for the current settings: %1")
+                .arg(refused.left(1).toLower() + refused.mid(1));
+        return BaseView::tr("Not computed for the current settings.");
+    }
+
 private:
     BaseView* q;
 };
@@ -243,18 +259,14 @@ bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(Now())
 
 bool BaseView::HasFailed() const { return !d->closing && d->Failed(Now()); }
 
-QString BaseView::WhyResultsNotCurrent() const
+QString BaseView::WhyResultsNotCurrent() const { return d->WhyNotCurrent([this] { return InputProblem(); }); }
+
+QString BaseView::WhyResultsNotCurrentNamed() const
 {
-    const ViewInputs inputs = Now();
-    if (d->Belong(inputs))
-        return QString();
-    if (d->Failed(inputs))
-        return tr("The calculation for the current settings failed: %1").arg(d->failure);
-    const QString problem = InputProblem();
-    if (!problem.isEmpty())
-        return tr("Not computed for the current settings: %1").arg(problem.left(1).toLower() + problem.mid(1));
-    return tr("Not computed for the current settings.");
+    return d->WhyNotCurrent([this] { return InputProblemNamed(); });
 }
+
+QString BaseView::RefusedFieldNamed() const { return d->closing ? QString() : InputProblemNamed(); }
 
 QString BaseView::WhyNothingToShow() const { return d->nothing; }
 
@@ -339,7 +351,7 @@ void BaseView::ShowResultsStanding()
     // the results of the inputs now are on show, or the inputs go back to those of the results.
     const ViewInputs inputs = Now();
     const bool belong = d->Belong(inputs);
-    const QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
+    QList<QWidget*> results = belong || !d->shown ? QList<QWidget*>() : ResultWidgets();
     const bool previous = !results.isEmpty();
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
     const bool failed = d->Failed(inputs);
@@ -349,8 +361,11 @@ void BaseView::ShowResultsStanding()
                    : problem.isEmpty() ? ComputationBanner::Standing::NotComputed
                                        : ComputationBanner::Standing::Refused;
     // Results of the inputs in use, only a text refused besides them, may be said to be those.
-    const QString previousAre =
-        previous && !problem.isEmpty() && *d->shown == CurrentInputs() ? ValuesInUse() : QString();
+    const bool onlyRefused = previous && !problem.isEmpty() && *d->shown == CurrentInputs();
+    const QString previousAre = onlyRefused ? ValuesInUse() : QString();
+    // Then only the values that depend on the text refused are not those of the settings on show.
+    if (onlyRefused)
+        results = ResultWidgetsOfRefusedFields();
     // A view that never had anything to say has no strip to hide.
     if (d->banner || standing != ComputationBanner::Standing::None || previous)
         d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem, previousAre);
@@ -382,6 +397,25 @@ QString BaseView::InputProblem() const
 {
     const TypedNumberBox* refused = TypedNumberBox::FirstRefused(d->content);
     return refused ? refused->Problem() : QString();
+}
+
+QString BaseView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    // The raw view's offset field is named with its view and axis already.
+    if (problem.isEmpty() || problem == OffsetRefusal())
+        return problem;
+    return NamedAsFieldOf(GetTitle(), problem);
+}
+
+QString BaseView::NamedAsFieldOf(const QString& owner, const QString& problem, const QString& axis)
+{
+    const QString the = QStringLiteral("The ");
+    if (!problem.startsWith(the))
+        return problem;
+    const QString field = problem.mid(the.size());
+    return axis.isEmpty() ? QStringLiteral("The %1's %2").arg(owner, field)
+                          : QStringLiteral("The %1's %2 %3").arg(owner, axis, field);
 }
 
 ViewInputs BaseView::Now() const
@@ -417,6 +451,8 @@ QString BaseView::OffsetInUse() const
 }
 
 QList<QWidget*> BaseView::ResultWidgets() const { return {}; }
+
+QList<QWidget*> BaseView::ResultWidgetsOfRefusedFields() const { return ResultWidgets(); }
 
 void BaseView::FollowInputs(QWidget* panel)
 {

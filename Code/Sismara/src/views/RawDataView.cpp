@@ -279,14 +279,32 @@ ViewInputs RawDataView::CurrentInputs() const
 
 QList<QWidget*> RawDataView::ResultWidgets() const
 {
-    // Those of the pages whose values are not of their settings now: to be computed, or with a
-    // number typed that the page refuses.
+    // Those of the pages whose values are not of their settings now: all of a page to be
+    // computed, and of a page with a number typed that it refuses the values that depend on
+    // that number (the others are those of the settings on show).
     QList<QWidget*> results;
-    for (const QPointer<TabInterface>& page : qAsConst(d->pages))
-        if (page != nullptr && (RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()) ||
-                                TypedNumberBox::FirstRefused(page) != nullptr))
+    for (const QPointer<TabInterface>& page : qAsConst(d->pages)) {
+        if (page == nullptr)
+            continue;
+        if (RawPageNeedsComputing(*page->GetRawViewData(), page->ComputationSettings()))
             results << page->ResultWidgets();
+        else
+            results << page->ResultWidgetsOfRefusedFields();
+    }
     return results;
+}
+
+QString RawDataView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    for (auto page = d->pages.cbegin(); page != d->pages.cend(); ++page) {
+        const TypedNumberBox* refused = page.value() ? TypedNumberBox::FirstRefused(page.value()) : nullptr;
+        if (refused != nullptr && refused->Problem() == problem)
+            return NamedAsFieldOf(
+                GetTitle(), problem,
+                AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(page.key())));
+    }
+    return BaseView::InputProblemNamed();
 }
 
 BaseView::Work RawDataView::PrepareWork()

@@ -188,6 +188,21 @@ QList<QWidget*> TabInterface::ResultWidgets() const
     return results;
 }
 
+QList<QWidget*> TabInterface::ResultWidgetsOfRefusedFields() const
+{
+    QList<QWidget*> results;
+    const bool offset = !d->offset->Problem().isEmpty();
+    if (offset)
+        results << d->minimum << d->maximum << d->average;
+    // The block RMS is of the samples with the offset added, in blocks of the number of averages.
+    if (offset || !d->averages->Problem().isEmpty()) {
+        results << d->rmsPlot << d->rms << d->rmsMinimum << d->rmsMaximum << d->rmsDeviation;
+        if (!d->averagesWarning->text().isEmpty())
+            results << d->averagesWarning;
+    }
+    return results;
+}
+
 void TabInterface::OnOffsetChanged(double _value)
 {
     // Every analysis reads the new offset at once; the page's statistics follow (Refresh).

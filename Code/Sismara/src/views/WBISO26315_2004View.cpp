@@ -81,6 +81,8 @@ public:
     QVBoxLayout* mainLayout = nullptr;
     // What shows the results: summaries, assessment, the plots' tabs.
     QList<QWidget*> results;
+    // Of them, what depends on the exposure.
+    QGroupBox* assessment = nullptr;
     // Why the view shows no results (a recording the models refuse), in red.
     QLabel* refusalLine = nullptr;
     // That the analysis covers the whole recording, while the raw data view holds selections.
@@ -190,6 +192,7 @@ WBISO26315_2004View::WBISO26315_2004View(const QString& title, FileAnalysisDataS
     FollowInputs(exposure);
     QGroupBox* summaries = d->CreateSummaries();
     QGroupBox* assessment = d->CreateAssessment();
+    d->assessment = assessment;
     rowLayout->addWidget(summaries);
     rowLayout->addWidget(assessment);
 
@@ -299,6 +302,11 @@ QList<QWidget*> WBISO26315_2004View::ResultWidgets() const
 {
     // Every calculation shown gives an R factor; a refusal clears the results.
     return d->rFactor->text().isEmpty() ? QList<QWidget*>() : d->results;
+}
+
+QList<QWidget*> WBISO26315_2004View::ResultWidgetsOfRefusedFields() const
+{
+    return ResultWidgets().isEmpty() ? QList<QWidget*>() : QList<QWidget*>{d->assessment};
 }
 
 QVector<double> WBISO26315_2004View::TypedExposure() const

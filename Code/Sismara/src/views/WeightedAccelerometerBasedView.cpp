@@ -9,6 +9,7 @@
 #include "views/plots/ReadableScales.h"
 
 #include <Sismara/weighted/SummaryText.h>
+#include <Sismara/weighted/WBWeightedAccelerationSummaries.h>
 #include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -210,6 +213,30 @@ public:
         windowLength->setToolTip(problem);
     }
 
+    // The window-length field as wide as what it shows, and at least as wide as a length of a
+    // few digits: a text typed shows whole ("1.000.000", not its last digits), up to a length no
+    // window needs, past which the field scrolls as any field does.
+    void FitWindowLengthToText()
+    {
+        const QFontMetrics metrics(windowLength->font());
+        const QString shown = windowLength->text().isEmpty() ? windowLength->placeholderText() : windowLength->text();
+        const int least = metrics.horizontalAdvance(QStringLiteral("000000"));
+        const int most = metrics.horizontalAdvance(QString(24, QLatin1Char('0')));
+        // A character's room to spare, so that the next one typed does not scroll it.
+        const int text = std::min(std::max(metrics.horizontalAdvance(shown), least), most) +
+                         metrics.horizontalAdvance(QLatin1Char('0'));
+        // QLineEdit's own margins: two pixels either side of the text and one for the cursor.
+        const QMargins margins = windowLength->textMargins() + windowLength->contentsMargins();
+        QStyleOptionFrame option;
+        option.initFrom(windowLength);
+        option.lineWidth = windowLength->hasFrame()
+                               ? windowLength->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, windowLength)
+                               : 0;
+        const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), windowLength->sizeHint().height());
+        windowLength->setFixedWidth(
+            windowLength->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, windowLength).width());
+    }
+
     // The view has no values to show: why, in place of them.
     void ShowNothing(const QString& why)
     {
@@ -298,8 +325,9 @@ public:
         row->setSpacing(0);
         row->addWidget(new QLabel(QStringLiteral("Window length in seconds:"), page));
         windowLength = new QLineEdit(page);
-        windowLength->setMaximumWidth(50);
         windowLength->setAlignment(Qt::AlignCenter);
+        FitWindowLengthToText();
+        QObject::connect(windowLength, &QLineEdit::textChanged, windowLength, [this] { FitWindowLengthToText(); });
         row->addWidget(windowLength);
         row->addStretch();
         layout->addLayout(row);
@@ -417,6 +445,14 @@ QString WeightedAccelerometerBasedView::InputProblem() const
     return band.isEmpty() ? OffsetRefusal() : band;
 }
 
+QString WeightedAccelerometerBasedView::InputProblemNamed() const
+{
+    const QString problem = InputProblem();
+    if (!problem.isEmpty() && problem == BandLimitRefusal(GetFileAnalysisData()))
+        return problem;
+    return BaseView::InputProblemNamed();
+}
+
 QString WeightedAccelerometerBasedView::ValuesInUse() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
@@ -485,7 +521,11 @@ QVariantList WeightedAccelerometerBasedView::OwnInputs() const
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
     const FFTDataSPtr fft = file ? file->GetFFTData() : FFTDataSPtr();
     const bool psd = file && file->GetPSDData();
-    QVariantList inputs{GetWindowLength(), d->analysis ? d->analysis->GetApplication() : -1, psd};
+    // A window length whose text is refused is not one the view computes with: the length in use
+    // is that of the values on show, as a number field keeps the value before a refused text.
+    const double window =
+        d->WindowLengthProblem().isEmpty() || !d->analysis ? GetWindowLength() : d->analysis->GetWindowLength();
+    QVariantList inputs{window, d->analysis ? d->analysis->GetApplication() : -1, psd};
     if (fft) {
         const ButterworthParameters band = fft->GetButterworthParameters();
         inputs << band.order << band.lowCutOff << band.highCutOff;
@@ -559,6 +599,19 @@ QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgets() const
     if (d->historyModel->rowCount() == 0 && d->notice->isHidden())
         return {};
     return {d->directionTabs, d->summaryGroup, d->rateNote, d->historyTable, d->notice};
+}
+
+QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgetsOfRefusedFields() const
+{
+    const QList<QWidget*> all = ResultWidgets();
+    const bool windowOnly = !all.isEmpty() && !d->WindowLengthProblem().isEmpty() && BaseView::InputProblem().isEmpty() &&
+                            BandLimitRefusal(GetFileAnalysisData()).isEmpty() && OffsetRefusal().isEmpty();
+    if (!windowOnly)
+        return all;
+    QList<QWidget*> results{d->historyTable};
+    for (QLabel* label : d->summaryLabels.value(WBWeightedAccelerationSummaries::MTVV_TITLE))
+        results << label;
+    return results;
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()

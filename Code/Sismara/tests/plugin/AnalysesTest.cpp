@@ -1013,8 +1013,8 @@ private slots:
         QCOMPARE(file.readAll(), earlier);
         QCOMPARE(m_Seen, QStringList({QStringLiteral("box Export|%1 already exists.\nDo you want to replace it?").arg(name),
                                       QStringLiteral("box Error|The report could not be written to \"%1\".\n"
-                                                     "Whole Body ISO 2631 - 5 - 2004: %2")
-                                          .arg(path, why)}));
+                                                     "%2%3 The section \"ISO 2631-5 2004\" waits on it.")
+                                          .arg(path, why, why.endsWith('.') ? "" : ".")}));
         QVERIFY(m_Log->Texts(QtInfoMsg).filter(DONE).isEmpty());
         QVERIFY(ExportEnabled());
     }

@@ -798,6 +798,12 @@ protected:
 class ViewsHandler : public FakeHandler
 {
 public:
+    // One part, which reads the views.
+    ViewsHandler()
+        : FakeHandler({QStringLiteral("Results")})
+    {
+    }
+
     QList<dorvan::quor::sismara::BaseView*> views;
 
 protected:

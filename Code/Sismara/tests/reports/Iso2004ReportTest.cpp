@@ -291,6 +291,37 @@ TEST_F(Iso2004ReportTest, TheExposureReportedIsTheOneTheResultsWereCalculatedFor
     EXPECT_TRUE(writer->GetText(";").endsWith("\n" + view->GetRFactorText() + ";" + view->GetStaticCompressionDoseText() + "\n"));
 }
 
+// An exposure typed that the view refuses ("abc" hours): the analysis' part waits on it, named
+// on the wizard's section page with its view, and Finish waits; the raw part alone does not
+// wait on it and is written.
+TEST_F(Iso2004ReportTest, OnlyTheAnalysisPartWaitsOnARefusedExposure)
+{
+    TypedNumberBox* hours = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>().value(0);
+    ASSERT_NE(hours, nullptr);
+    hours->setFocus();
+    hours->selectAll();
+    QTest::keyClicks(hours, "abc");
+    QTest::keyClick(hours, Qt::Key_Tab);
+    ASSERT_FALSE(hours->Problem().isEmpty());
+
+    const QString path = dir.filePath("report.txt");
+    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+    driver.ShowTreeFor(path);
+    EXPECT_EQ(driver.TextBelowTheTree(),
+              "Not computed for the current settings: the " + TITLE +
+                  " View's hours of daily exposure \"abc\" is not a number. The section \"ISO 2631-5 2004\" waits on "
+                  "it.");
+    EXPECT_FALSE(driver.CanFinish());
+    driver.ClickBox("ISO 2631-5 2004");
+    EXPECT_EQ(driver.TextBelowTheTree(), QString());
+    ASSERT_TRUE(driver.FinishAndExport());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.startsWith("Raw Data\n" + RawBlock(1, "\t"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(TITLE)) << text.toStdString();
+}
+
 TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 {
     if (!reporttest::HavePdfTools())

@@ -397,6 +397,13 @@ protected:
 class SteppingHandler : public FakeHandler
 {
 public:
+    // One part, which reads the views: an export brings up to date only the views of parts
+    // that are ticked.
+    SteppingHandler()
+        : FakeHandler({QStringLiteral("Results")})
+    {
+    }
+
     dorvan::quor::sismara::ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator,
                                                            dorvan::quor::sismara::SnapshotPictures& pictures) override
     {

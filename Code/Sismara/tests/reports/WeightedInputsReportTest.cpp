@@ -40,6 +40,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -54,6 +55,7 @@
 #include <tuple>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::TypedNumberBox;
 
 namespace {
 
@@ -280,13 +282,16 @@ struct TypedLengthCase
 
 void PrintTo(const TypedLengthCase& c, std::ostream* os) { *os << c.name; }
 
-class WindowLengthReportTest : public ::testing::TestWithParam<TypedLengthCase>
+// A case typed under `locale` (of the case, GetLocale), with empty settings and a folder for
+// the report; the locale before is back afterwards.
+template <class Case>
+class TypedUnderALocale : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
     {
         quortest::TestEnvironment::ClearSettings();
-        QLocale::setDefault(QLocale(QLocale::German));
+        QLocale::setDefault(GetLocale(this->GetParam()));
     }
     void TearDown() override { QLocale::setDefault(m_Locale); }
     QTemporaryDir dir;
@@ -294,6 +299,10 @@ protected:
 private:
     QLocale m_Locale;
 };
+
+QLocale GetLocale(const TypedLengthCase&) { return QLocale(QLocale::German); }
+
+using WindowLengthReportTest = TypedUnderALocale<TypedLengthCase>;
 
 TEST_P(WindowLengthReportTest, TheReportWritesTheLengthItsValuesUsed)
 {
@@ -340,13 +349,16 @@ TEST_P(WindowLengthReportTest, TheReportWritesTheLengthItsValuesUsed)
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("already exists"))) << boxes.first().toStdString();
     boxes.clear();
     if (c.written.isEmpty()) {
-        EXPECT_FALSE(driver.FinishAndExport());
-        ASSERT_TRUE(QUOR_EVENTUALLY(boxes.size() == 1, boxes.join('\n'), 30000));
-        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral(
-            "Hand - Arm ISO 5349 - 1 (2001) Data: Not computed for the current settings: the window length \"%1\" is "
-            "not valid: it must be a number of seconds, at least 0,001 (one sample).")
-                                               .arg(c.text)))
-            << boxes.first().toStdString();
+        // Said on the section page, the field named with its view, and the section waiting on
+        // it: Finish waits too.
+        EXPECT_EQ(driver.TextBelowTheTree(),
+                  QStringLiteral("Not computed for the current settings: the Hand - Arm ISO 5349 - 1 (2001) Data View's "
+                                 "window length \"%1\" is not valid: it must be a number of seconds, at least 0,001 "
+                                 "(one sample). The section \"Hand - Arm ISO 5349 - 1 (2001) Data\" waits on it.")
+                      .arg(c.text));
+        EXPECT_FALSE(driver.CanFinish());
+        driver.Finish();
+        EXPECT_TRUE(driver.wizard.isVisible());
         EXPECT_EQ(ReadText(path).toUtf8(), earlier);
         return;
     }
@@ -413,11 +425,13 @@ TEST(RefusedFieldReportTest, TheReportIsRefusedWhileAFieldRefusesItsText)
         reporttest::WizardDriver driver(writer);
         driver.ShowTreeFor(path);
         boxes.clear();
-        EXPECT_FALSE(driver.FinishAndExport());
-        ASSERT_TRUE(QUOR_EVENTUALLY(boxes.size() == 1, boxes.join('\n'), 30000));
-        EXPECT_TRUE(boxes.first().contains(QStringLiteral(
-            "Not computed for the current settings: the low cut-off \"1,5\" is not a number.")))
-            << boxes.first().toStdString();
+        EXPECT_EQ(driver.TextBelowTheTree(),
+                  QStringLiteral("Not computed for the current settings: the FFT Data View's low cut-off \"1,5\" is not "
+                                 "a number. The sections \"Spectral Data\" and \"Whole Body ISO 2631 - 1 Data\" wait "
+                                 "on it."));
+        EXPECT_FALSE(driver.CanFinish());
+        driver.Finish();
+        EXPECT_TRUE(driver.wizard.isVisible());
         EXPECT_EQ(ReadText(path).toUtf8(), earlier);
     }
 
@@ -432,5 +446,138 @@ TEST(RefusedFieldReportTest, TheReportIsRefusedWhileAFieldRefusesItsText)
     ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
     EXPECT_NE(ReadText(path).toUtf8(), earlier);
 }
+
+// A field that refuses its text, and the sections of the report ticked in the wizard: a
+// section that waits on the field (its view's values are not those of the settings on show) is
+// named on the section page, in the words the waiting views' strips say it (the field with its
+// view, and for the raw view's pages its axis), and Finish waits; unticked, the report is
+// written. A field no ticked section waits on refuses nothing: the FFT view's band limit once
+// refused a report of the raw data alone, blaming "FFT Data", and a raw offset was named
+// without its view or axis.
+struct WaitingCase
+{
+    const char* name;
+    bool german;
+    // Which field: "low cut-off", "offset" or "averages" (of the raw page of `axis`).
+    const char* field;
+    int axis;
+    const char* typed;
+    // The top-level sections left ticked.
+    QStringList ticked;
+    // What the page says, or the start of it and its end where the advice between is the field's
+    // own; empty: the report is written.
+    QString said;
+    QString saidEnd;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+const QString RAW = QStringLiteral("Raw Data");
+const QString SPECTRAL = QStringLiteral("Spectral Data");
+const QString ISO = QStringLiteral("Whole Body ISO 2631 - 1 Data");
+const QString NOT_COMPUTED = QStringLiteral("Not computed for the current settings: ");
+
+QLocale GetLocale(const WaitingCase& c) { return c.german ? QLocale(QLocale::German) : QLocale::c(); }
+
+using SectionsWaitingTest = TypedUnderALocale<WaitingCase>;
+
+TEST_P(SectionsWaitingTest, OnlyTickedSectionsWaitAndTheyAreNamed)
+{
+    const WaitingCase& c = GetParam();
+    Views views(KINDS[0]);
+    TypedNumberBox* field = nullptr;
+    if (QString::fromLatin1(c.field) == QLatin1String("low cut-off")) {
+        views.ShowCurrent(views.fft);
+        field = viewstest::LowCutoff(views.fft);
+    } else {
+        views.ShowCurrent(views.raw);
+        views.raw->findChild<QTabWidget*>()->setCurrentIndex(c.axis - 1);
+        QWidget* page = views.raw->GetPage(c.axis);
+        field = QString::fromLatin1(c.field) == QLatin1String("offset") ? rawviewtest::OffsetField(page)
+                                                                          : rawviewtest::AveragesField(page);
+    }
+    viewstest::Type(field, QString::fromLatin1(c.typed));
+    ASSERT_FALSE(field->Problem().isEmpty()) << c.typed;
+    views.host.Show(views.result);
+
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, views.result));
+    QStringList boxes;
+    quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    for (const QString& section : {RAW, SPECTRAL, ISO})
+        if (!c.ticked.contains(section))
+            driver.ClickBox(section);
+    ASSERT_EQ(driver.ItemPaths(true).filter(QRegularExpression(QStringLiteral("^[^/]*$"))).size(), 3 - c.ticked.size());
+    const QString said = driver.TextBelowTheTree();
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-waiting-%1").arg(QLatin1String(c.name)));
+    if (c.said.isEmpty()) {
+        EXPECT_EQ(said, QString());
+        ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        const QList<QStringList> rows = reporttest::ParseDelimited(ReadText(path), QLatin1Char('\t'));
+        for (const QString& section : {RAW, SPECTRAL, ISO})
+            EXPECT_EQ(rows.contains(QStringList{section}), c.ticked.contains(section)) << section.toStdString();
+        return;
+    }
+    if (c.saidEnd.isEmpty()) {
+        EXPECT_EQ(said, c.said);
+    } else {
+        EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(c.saidEnd)) << said.toStdString();
+    }
+    EXPECT_FALSE(driver.CanFinish());
+    driver.Finish();
+    EXPECT_TRUE(driver.wizard.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // An export asked of the writer as the wizard left the ticks says the same, and writes
+    // nothing.
+    QString error;
+    EXPECT_FALSE(writer->Export(path, QStringLiteral("\t"), &error));
+    EXPECT_EQ(error, said);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // The waiting sections unticked, the page says nothing and the report is written.
+    for (const QString& section : {RAW, SPECTRAL, ISO})
+        if (c.ticked.contains(section) && said.contains(QStringLiteral("\"%1\"").arg(section)))
+            driver.ClickBox(section);
+    EXPECT_EQ(driver.TextBelowTheTree(), QString());
+    EXPECT_TRUE(driver.CanFinish());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SectionsWaitingTest,
+    ::testing::Values(
+        WaitingCase{"CutoffWithTheAnalysisAlone", false, "low cut-off", 0, "1,5", {ISO},
+                    NOT_COMPUTED + "the FFT Data View's low cut-off \"1,5\" is not a number. The section \"" + ISO +
+                        "\" waits on it.",
+                    QString()},
+        WaitingCase{"CutoffWithTheRawDataAlone", false, "low cut-off", 0, "1,5", {RAW}, QString(), QString()},
+        WaitingCase{"CutoffWithTheSpectraAndTheRawData", false, "low cut-off", 0, "1,5", {RAW, SPECTRAL},
+                    NOT_COMPUTED + "the FFT Data View's low cut-off \"1,5\" is not a number. The section \"" +
+                        SPECTRAL + "\" waits on it.",
+                    QString()},
+        WaitingCase{"OffsetWithEverySection", false, "offset", 1, "0,5", {RAW, SPECTRAL, ISO},
+                    NOT_COMPUTED + "the Raw Data View's X offset \"0,5\" is not a number. The sections \"" + RAW +
+                        "\", \"" + SPECTRAL + "\" and \"" + ISO + "\" wait on it.",
+                    QString()},
+        WaitingCase{"GroupedOffsetOfYWithTheSpectra", true, "offset", 2, "2.500", {SPECTRAL},
+                    NOT_COMPUTED + "the Raw Data View's Y offset \"2.500\" ",
+                    " The section \"" + SPECTRAL + "\" waits on it."},
+        WaitingCase{"AveragesWithTheRawData", false, "averages", 3, "abc", {RAW, ISO},
+                    NOT_COMPUTED + "the Raw Data View's Z number of averages \"abc\" is not a number. The section \"" +
+                        RAW + "\" waits on it.",
+                    QString()},
+        WaitingCase{"AveragesWithTheAnalysisAndTheSpectra", false, "averages", 1, "abc", {SPECTRAL, ISO}, QString(),
+                    QString()}),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2042,7 +2042,8 @@ struct FailureCase
     // 0 FFT, 1 PSD, 2 ISO 2631-1.
     int view;
     Recovery recovery;
-    const char* analysis;
+    // The report's part that waits on the view.
+    const char* section;
 };
 
 std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
@@ -2134,7 +2135,7 @@ TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
         // The export asks for the analysis again, which fails again.
         QString error;
         EXPECT_FALSE(writer.Export(path, ";", &error));
-        EXPECT_EQ(error, QStringLiteral("%1: %2").arg(QLatin1String(c.analysis), cause));
+        EXPECT_EQ(error, QStringLiteral("%1. The section \"%2\" waits on it.").arg(cause, QLatin1String(c.section)));
     }
     quortest::GrabEvidence(view, QStringLiteral("failed-%1").arg(QLatin1String(c.name)));
     {
@@ -2168,9 +2169,9 @@ TEST_P(FailedComputationTest, IsShownFailedAndComputedAgainOnceTheMemoryIsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, FailedComputationTest,
-    ::testing::Values(FailureCase{"FftThenCompute", 0, Recovery::COMPUTE, "FFT Data"},
-                      FailureCase{"FftThenCalculate", 0, Recovery::CALCULATE, "FFT Data"},
-                      FailureCase{"PsdThenExport", 1, Recovery::EXPORT, "PSD Data"},
+    ::testing::Values(FailureCase{"FftThenCompute", 0, Recovery::COMPUTE, "Spectral Data"},
+                      FailureCase{"FftThenCalculate", 0, Recovery::CALCULATE, "Spectral Data"},
+                      FailureCase{"PsdThenExport", 1, Recovery::EXPORT, "Spectral Data"},
                       FailureCase{"Iso2631_1ThenExport", 2, Recovery::EXPORT, "Whole Body ISO 2631 - 1 Data"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

@@ -55,6 +55,16 @@ public:
     }
     QComboBox* DelimiterBox() const { return wizard.page(1)->findChild<QComboBox*>(); }
     QTreeWidget* Tree() const { return wizard.page(2)->findChild<QTreeWidget*>(); }
+    // What the section page says below its tree; empty when it says nothing.
+    QString TextBelowTheTree() const
+    {
+        QStringList texts;
+        for (QLabel* label : wizard.page(2)->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        return texts.join(QLatin1Char('\n'));
+    }
+    bool CanFinish() const { return wizard.button(QWizard::FinishButton)->isEnabled(); }
 
     // Goes to the file page and types the path over what the field holds.
     void TypePath(const QString& path)

@@ -112,8 +112,9 @@ inline std::unique_ptr<RawDataView> ShownView(const FileAnalysisDataSPtr& file, 
     return view;
 }
 
-// The text of the statistics label that follows the caption `caption` in the page's grids.
-inline QString Statistic(TabInterface* page, const QString& caption, int occurrence = 0)
+// The statistics label that follows the caption `caption` in the page's grids (the
+// `occurrence`th of that caption: "Minimum Value: " of the samples, then of the block RMS).
+inline QLabel* StatisticLabel(TabInterface* page, const QString& caption, int occurrence = 0)
 {
     int seen = 0;
     for (QLabel* label : page->findChildren<QLabel*>()) {
@@ -125,10 +126,16 @@ inline QString Statistic(TabInterface* page, const QString& caption, int occurre
         int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
         grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
         QLayoutItem* item = grid->itemAtPosition(row, column + 1);
-        if (auto* value = qobject_cast<QLabel*>(item != nullptr ? item->widget() : nullptr))
-            return value->text();
+        return qobject_cast<QLabel*>(item != nullptr ? item->widget() : nullptr);
     }
-    return QString();
+    return nullptr;
+}
+
+// Its text.
+inline QString Statistic(TabInterface* page, const QString& caption, int occurrence = 0)
+{
+    QLabel* value = StatisticLabel(page, caption, occurrence);
+    return value != nullptr ? value->text() : QString();
 }
 
 // What the line above the view's pages says of its selections (what was cut or dropped of those

@@ -45,6 +45,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QStyleOptionFrame>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -656,7 +659,9 @@ TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
                               " The values shown are those of the previous settings.");
     EXPECT_FALSE(strip.compute);
     EXPECT_FALSE(strip.bar);
-    viewstest::ExpectDimmed(view, true, c.name);
+    // Of the values, the running RMS alone depends on the window: the band spectra and the
+    // summaries of the whole selection, once dimmed too, do not.
+    viewstest::ExpectDimmedOnly(view, {view->findChild<QTableView*>()}, c.name);
     if (std::string(c.name) == "Negative")
         quortest::GrabEvidence(view, QStringLiteral("window-length-refused"));
     if (std::string(c.name) == "AThousandUnderGerman")
@@ -699,6 +704,65 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"AHalfWithThreeDecimalsUnderGerman", "0.500", QLocale::German, 0.5, "0.500"},
                       WindowCase{"AThousandWithAPointUnderEnglish", "1.000", QLocale::English, 1.0, "1.000"}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// A window length refused on a whole-body view: of its values the running RMS and MTVV, the
+// largest running RMS of each axis and of their sum, are not of the settings on show and are
+// dimmed; the band spectra, RMS, peaks, crest factors and VDV do not depend on the window and
+// stand as they are (they were once dimmed too).
+TEST_F(ResultViewsTest, ARefusedWindowLengthDimsTheValuesOfTheWindowAlone)
+{
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
+    ASSERT_TRUE(viewstest::StripOf(view).shown);
+    QList<QWidget*> windowed{view->findChild<QTableView*>()};
+    for (int direction = 1; direction <= 4; ++direction)
+        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
+    ASSERT_FALSE(windowed.contains(nullptr));
+    ASSERT_TRUE(view->findChild<QTableView*>()->isVisible());
+    viewstest::ExpectDimmedOnly(view, windowed, "window length refused");
+    quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-window-length-refused"));
+}
+
+// The window-length field shows the whole of what is typed into it, refused or taken: "1.000.000"
+// under German once showed as "00.000", the field too narrow for its text.
+class WindowFieldWidthTest : public ResultViewsTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(WindowFieldWidthTest, ShowsTheWholeText)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    viewstest::ControllerStandIn host;
+    auto* view = Opened(host, new WBISO2631_1View(QStringLiteral("ISO"), SineFile(), nullptr));
+    ASSERT_TRUE(ShowsResults(view));
+    QLineEdit* field = WindowField(view);
+    field->setFocus();
+    const QString typed = QString::fromLatin1(GetParam());
+    QTest::keyClicks(field, typed);
+    ASSERT_EQ(field->text(), typed);
+    QCoreApplication::processEvents();
+    // The cursor after the last character, and the first one, both within the field: the text
+    // is not scrolled past its start.
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int textWidth = field->fontMetrics().horizontalAdvance(typed);
+    const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    EXPECT_LE(end, inside.right());
+    EXPECT_GE(end - textWidth, inside.left()) << "the field, " << field->width() << " pixels wide, shows the end of "
+                                              << textWidth << " pixels of text";
+    if (typed == QLatin1String("1.000.000"))
+        quortest::GrabEvidence(view, QStringLiteral("window-length-a-million"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WindowFieldWidthTest,
+                         ::testing::Values("1.000.000", "0,0004", "12345,678", "60", "2.500,25"));
 
 TEST_F(ResultViewsTest, EmptyWindowFieldIsATenthOfASecond)
 {
@@ -756,10 +820,14 @@ TEST_F(ResultViewsTest, AWindowLongerThanTheSelectionIsTheSelectionsDuration)
     EXPECT_EQ(HistoryTable(view)->rowCount(), 1);
     EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
 
-    // Its values are those a refused length then sets aside.
+    // Its values of the window are those a refused length then sets aside: the running RMS and
+    // MTVV.
     type(QStringLiteral("abc"));
     ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
-    viewstest::ExpectDimmed(view, true, "after a window of the selection's duration");
+    QList<QWidget*> windowed{view->findChild<QTableView*>()};
+    for (int direction = 1; direction <= 4; ++direction)
+        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
+    viewstest::ExpectDimmedOnly(view, windowed, "after a window of the selection's duration");
 }
 
 struct ViewKind

@@ -142,4 +142,35 @@ inline void ExpectDimmed(QWidget* view, bool dimmed, const char* when)
             << when << ": " << setting->metaObject()->className();
 }
 
+// Expects the results on show dimmed exactly where they lie within one of `dimmed` (the widget
+// or one of its descendants), the others not, and never a setting: a text refused dims only
+// the values that depend on it.
+inline void ExpectDimmedOnly(QWidget* view, const QList<QWidget*>& dimmed, const char* when)
+{
+    const QImage picture = view->grab().toImage();
+    const auto within = [&dimmed](QWidget* widget) {
+        for (QWidget* part : dimmed)
+            if (part == widget || part->isAncestorOf(widget))
+                return true;
+        return false;
+    };
+    int dimmedOnShow = 0;
+    for (QWidget* result : ResultsOnShow(view)) {
+        const int darkest = quortest::DarkestGrey(picture, InPicture(result, view));
+        const std::string what = result->metaObject()->className() +
+                                 (qobject_cast<QLabel*>(result) ? " " + qobject_cast<QLabel*>(result)->text().toStdString()
+                                                                : std::string());
+        if (within(result)) {
+            ++dimmedOnShow;
+            EXPECT_GE(darkest, DIMMED_FROM) << when << ": " << what;
+        } else {
+            EXPECT_LT(darkest, UNDIMMED_BELOW) << when << ": " << what;
+        }
+    }
+    EXPECT_GE(dimmedOnShow, 1) << when;
+    for (QWidget* setting : SettingsOnShow(view))
+        EXPECT_LT(quortest::DarkestGrey(picture, InPicture(setting, view)), UNDIMMED_BELOW)
+            << when << ": " << setting->metaObject()->className();
+}
+
 } // namespace viewstest

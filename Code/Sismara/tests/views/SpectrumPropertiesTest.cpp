@@ -425,8 +425,10 @@ private slots:
         QCOMPARE(again.panel.GetLowCutoff(), 0.1);
     }
 
-    // Method, window and graph style of the PSD panel are loaded but never saved.
-    void psdSavesBandLimitAndScalingOnly()
+    // Every input of the PSD panel is saved and is what the next panel starts with: method,
+    // window and graph style were once loaded but never saved, and the Welch inputs started at
+    // 1024, 8 and 50 % whatever was chosen.
+    void psdSavesEveryInput()
     {
         {
             PSDPanel psd;
@@ -438,14 +440,69 @@ private slots:
             TypedNumberBox* order = Row<TypedNumberBox>(psd.butterworth, QStringLiteral("Filter Order"));
             order->setFocus();
             QTest::keyClick(order, Qt::Key_Up);
+            // A length typed that the list has no entry for.
+            QLineEdit* segment = Row<QComboBox>(psd.psd, QStringLiteral("Segment Length"))->lineEdit();
+            segment->selectAll();
+            QTest::keyClicks(segment, QStringLiteral("3000"));
+            TypedNumberBox* averaging = Row<TypedNumberBox>(psd.psd, QStringLiteral("Averaging"));
+            averaging->setFocus();
+            averaging->selectAll();
+            QTest::keyClicks(averaging, QStringLiteral("20"));
+            QTest::keyClick(averaging, Qt::Key_Tab);
+            auto* overlap = psd.psd->findChild<QSlider*>();
+            overlap->setFocus();
+            QTest::keyClick(overlap, Qt::Key_PageUp);
             psd.panel.SaveSettings();
         }
         PSDPanel again;
-        QCOMPARE(again.panel.GetPSDMethod(), 1);
-        QCOMPARE(again.panel.GetFilterWindow(), WindowFilterCalculator::HANNING);
-        QCOMPARE(again.panel.GetGraphStyle(), 0);
+        QCOMPARE(again.panel.GetPSDMethod(), 2);
+        QCOMPARE(again.panel.GetFilterWindow(), WindowFilterCalculator::HAMMING);
+        QCOMPARE(again.panel.GetGraphStyle(), 1);
         QCOMPARE(again.panel.GetScalingUnit(), 1);
         QCOMPARE(again.panel.GetFilterOrder(), 3);
+        QCOMPARE(again.panel.GetSegmentLength(), 3000);
+        QCOMPARE(Row<QComboBox>(again.psd, QStringLiteral("Segment Length"))->currentText(), QStringLiteral("3000"));
+        QCOMPARE(again.panel.GetAveraging(), 20);
+        QCOMPARE(again.panel.GetOverlap(), 60);
+        QStringList labels;
+        for (QLabel* label : again.psd->findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("60%")), qPrintable(labels.join('|')));
+    }
+
+    // Stored Welch inputs the panel cannot take start at what it can: a length outside 64 to
+    // 32768 or no number at all at 1024, an averaging or overlap outside their ranges at the
+    // nearest bound.
+    void psdStoredWelchInputsOutsideTheirRanges_data()
+    {
+        QTest::addColumn<QVariant>("segment");
+        QTest::addColumn<QVariant>("averaging");
+        QTest::addColumn<QVariant>("overlap");
+        QTest::addColumn<int>("segmentShown");
+        QTest::addColumn<int>("averagingShown");
+        QTest::addColumn<int>("overlapShown");
+        QTest::newRow("too large") << QVariant(65536) << QVariant(500) << QVariant(95) << 1024 << 100 << 90;
+        QTest::newRow("too small") << QVariant(32) << QVariant(0) << QVariant(-5) << 1024 << 1 << 0;
+        QTest::newRow("no numbers") << QVariant("abc") << QVariant("abc") << QVariant("abc") << 1024 << 8 << 50;
+        QTest::newRow("bounds") << QVariant(64) << QVariant(100) << QVariant(90) << 64 << 100 << 90;
+    }
+    void psdStoredWelchInputsOutsideTheirRanges()
+    {
+        QFETCH(QVariant, segment);
+        QFETCH(QVariant, averaging);
+        QFETCH(QVariant, overlap);
+        QFETCH(int, segmentShown);
+        QFETCH(int, averagingShown);
+        QFETCH(int, overlapShown);
+        QSettings settings;
+        settings.setValue(PSDSpectrumPropertiesWidgets::SEGMENT_LENGTH_KEY, segment);
+        settings.setValue(PSDSpectrumPropertiesWidgets::AVERAGING_KEY, averaging);
+        settings.setValue(PSDSpectrumPropertiesWidgets::OVERLAP_KEY, overlap);
+        PSDPanel psd;
+        QCOMPARE(psd.panel.GetSegmentLength(), segmentShown);
+        QCOMPARE(psd.panel.GetSegmentLengthProblem(), QString());
+        QCOMPARE(psd.panel.GetAveraging(), averagingShown);
+        QCOMPARE(psd.panel.GetOverlap(), overlapShown);
     }
 
     // SaveSettings writes nothing for groups that were never built.

@@ -21,10 +21,15 @@
 #include <Sismara/views/PSDDataView.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Sismara/views/RawDataView.h>
+#include <Sismara/views/SystemPropertiesDialog.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO2631_1View.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
 #include <QComboBox>
 #include <Utils/TypedNumberBox.h>
 #include <QImage>
@@ -1333,5 +1338,89 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ConstantSpectraTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 
+
+// The PSD settings chosen in the properties dialog as a user chooses them (Welch, a segment of
+// 2048 typed, averaging 16, the overlap slider moved to 75 %, the amplitude spectrum, the Hamming
+// window), then OK: they are written, and a PSD view opened afterwards starts with them and
+// computes with them (a Welch segment of 2048 samples gives a curve of 1025 points). OK once wrote
+// none of them, and the next view started with Periodogram, 1024, 8 and 50 %.
+TEST_F(SpectrumViewsTest, APsdViewStartsWithWhatThePropertiesDialogWrote)
+{
+    {
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        QWidget* tab = nullptr;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("PSD Data View"))
+                tab = tabs->widget(i);
+        ASSERT_NE(tab, nullptr);
+        tabs->setCurrentWidget(tab);
+        const auto input = [tab](const QString& label) -> QWidget* {
+            for (QLabel* text : tab->findChildren<QLabel*>())
+                if (text->text() == label)
+                    return text->buddy();
+            return nullptr;
+        };
+        Choose(tab, PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY, 1);
+        Choose(tab, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+        Choose(tab, PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY, 1);
+        TypeSegmentLength(tab, QStringLiteral("2048"));
+        viewstest::Type(qobject_cast<TypedNumberBox*>(input(QStringLiteral("Averaging"))), QStringLiteral("16"));
+        auto* overlap = tab->findChild<QSlider*>();
+        ASSERT_NE(overlap, nullptr);
+        overlap->setFocus();
+        // Five steps of 5 % from 50 %.
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(overlap, Qt::Key_Right);
+        ASSERT_EQ(overlap->value(), 75);
+        quortest::GrabEvidence(&dialog, QStringLiteral("properties-dialog-psd-welch"));
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    const QString parameters = QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/");
+    QSettings settings;
+    EXPECT_EQ(settings.value(parameters + "PSDMethod").toInt(), 1);
+    EXPECT_EQ(settings.value(parameters + "GraphStyle").toInt(), 1);
+    EXPECT_EQ(settings.value(parameters + "FilterWindow").toInt(), 1);
+    EXPECT_EQ(settings.value(parameters + "SegmentLength").toInt(), 2048);
+    EXPECT_EQ(settings.value(parameters + "Averaging").toInt(), 16);
+    EXPECT_EQ(settings.value(parameters + "Overlap").toInt(), 75);
+
+    Analysis analysis;
+    analysis.SelectAndShow(analysis.psd);
+    QWidget* view = analysis.psd;
+    ASSERT_TRUE(QUOR_EVENTUALLY(!analysis.psd->IsComputing() && analysis.psd->IsCurrent(),
+                                viewstest::StateOf(analysis.psd), 60000));
+    QStringList shown;
+    for (QComboBox* list : view->findChildren<QComboBox*>())
+        shown << list->currentText();
+    for (const char* text : {"Welch", "Amplitude Spectrum", "Hamming", "2048"})
+        EXPECT_TRUE(shown.contains(text)) << shown.join('|').toStdString();
+    QStringList numbers;
+    for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
+        numbers << box->text();
+    EXPECT_TRUE(numbers.contains(QStringLiteral("16"))) << numbers.join('|').toStdString();
+    auto* overlap = view->findChild<QSlider*>();
+    ASSERT_NE(overlap, nullptr);
+    EXPECT_EQ(overlap->value(), 75);
+    QStringList labels;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("75%"))) << labels.join('|').toStdString();
+
+    const PSDDataSPtr psd = analysis.file->GetPSDData();
+    EXPECT_EQ(psd->GetPSDMethod(), PSDData::WELCH);
+    EXPECT_EQ(psd->GetGraphStyle(), 1);
+    EXPECT_EQ(psd->GetWindowType(), dorvan::quor::tremdex::WindowFilterCalculator::HAMMING);
+    EXPECT_EQ(psd->GetSegmentLengthValue(), 2048);
+    EXPECT_EQ(psd->GetAveragingValue(), 16);
+    EXPECT_EQ(psd->GetOverlapValue(), 75);
+    QwtPlotCurve* curve = Curve(Plot(view, 1));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->dataSize(), size_t(2048 / 2 + 1));
+    quortest::GrabEvidence(view, QStringLiteral("psd-view-from-properties-dialog"));
+}
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QuorTest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +51,9 @@ const QString AUTO_OFFSET = QStringLiteral("/Properties/RawDataView/AutoOffset")
 const QString OVERLAY = QStringLiteral("/Properties/RawDataView/OverlayDigital");
 const QString OVERLAY_COLOUR = QStringLiteral("/Properties/RawDataView/OverlayDigitalColor");
 const QString AVERAGES = QStringLiteral("/Properties/RawDataView/NumberOfAverages");
+const QString PSD_SEGMENT = QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/SegmentLength");
+const QString PSD_AVERAGING = QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/Averaging");
+const QString PSD_OVERLAP = QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/Overlap");
 
 QVariantMap AllSettings()
 {
@@ -96,6 +101,37 @@ void TypeInto(QAbstractSpinBox* spin, const QString& text)
     spin->selectAll();
     QTest::keyClicks(spin, text);
     QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+// The input of the PSD tab's form row labelled `label`.
+template <typename T>
+T* PsdInput(QDialog& dialog, const QString& label)
+{
+    for (QLabel* text : Tab(dialog, "PSD Data View")->findChildren<QLabel*>())
+        if (text->text() == label)
+            return qobject_cast<T*>(text->buddy());
+    return nullptr;
+}
+
+// Typed over what the Welch segment length's field holds, as a user types into the list.
+void TypeSegmentLength(QDialog& dialog, const QString& text)
+{
+    QLineEdit* field = PsdInput<QComboBox>(dialog, "Segment Length")->lineEdit();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// The PSD method chosen with the keys: 0 Periodogram, 1 Welch.
+void ChooseMethod(QDialog& dialog, int index)
+{
+    QComboBox* method = PsdInput<QComboBox>(dialog, "PSD Method");
+    method->setFocus();
+    QTest::keyClick(method, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(method, Qt::Key_Down);
 }
 
 } // namespace
@@ -151,6 +187,12 @@ private slots:
                              PSDSpectrumPropertiesWidgets::LOW_CUTOFF_KEY,
                              PSDSpectrumPropertiesWidgets::HIGH_CUTOFF_KEY,
                              PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY,
+                             PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY,
+                             PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY,
+                             PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY,
+                             PSD_SEGMENT,
+                             PSD_AVERAGING,
+                             PSD_OVERLAP,
                              ISO263111997PropertiesWidgets::APPLICATION_KEY,
                              W04::HOUR_OF_DAILY_EXPOSURE_KEY,
                              W04::NUMBER_OF_DAYS_PER_YEAR_KEY,
@@ -175,10 +217,6 @@ private slots:
         expected.sort();
         written.sort();
         QCOMPARE(written, expected);
-        // The PSD method, window and style are the PSD view's own choice.
-        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY));
-        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::FILTER_WINDOW_KEY));
-        QVERIFY(!QSettings().contains(PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY));
     }
 
     void cancelWritesNothingAfterEditingEveryTab()
@@ -560,6 +598,81 @@ private slots:
         Press(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(QSettings().value(AVERAGES).toInt(), 2048);
+    }
+
+    // The Welch segment length, a list the user types into, refusing its text ("1.024" under
+    // German could be 1,024 or 1024; "abc"; a length the estimate cannot take): OK says so
+    // naming it, before the averaging below it, stays open on the PSD tab with the field's text
+    // selected to be typed over, and writes nothing. OK once closed the dialog with the text
+    // on show and nothing written for it. Mended, OK writes the length typed.
+    void okNamesARefusedSegmentLength_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("segment");
+        // Typed into the averaging too when not empty.
+        QTest::addColumn<QString>("averaging");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("German, grouped") << true << "1.024" << QString()
+                                         << "The Welch segment length \"1.024\" could be ";
+        QTest::newRow("C, no number") << false << "abc" << QString()
+                                      << "The Welch segment length \"abc\" is not a number.";
+        QTest::newRow("C, too long a segment")
+            << false << "65536" << QString() << "The Welch segment length \"65536\" is outside the range 64 to 32768.";
+        QTest::newRow("C, the averaging refused too")
+            << false << "1,024" << "abc" << "The Welch segment length \"1,024\" is not a number.";
+        QTest::newRow("German, the averaging refused too")
+            << true << "2.048" << "1.000" << "The Welch segment length \"2.048\" could be ";
+    }
+    void okNamesARefusedSegmentLength()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, segment);
+        QFETCH(QString, averaging);
+        QFETCH(QString, said);
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        SystemPropertiesDialog dialog(nullptr, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Tabs(dialog)->setCurrentWidget(Tab(dialog, "PSD Data View"));
+        ChooseMethod(dialog, 1);
+        TypeSegmentLength(dialog, segment);
+        if (!averaging.isEmpty())
+            TypeInto(PsdInput<QAbstractSpinBox>(dialog, "Averaging"), averaging);
+        // OK pressed from another tab.
+        Tabs(dialog)->setCurrentIndex(0);
+        QStringList boxes;
+        {
+            quortest::ModalAnswerer answerer([&boxes](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    if (boxes.size() == 1)
+                        quortest::GrabEvidence(box, "properties-dialog-refused-segment-length-box");
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            Press(dialog, QDialogButtonBox::Ok);
+            QUOR_COMPARE_EVENTUALLY(boxes.size(), 1, 30000);
+        }
+        QVERIFY2(boxes.first().startsWith(said), qPrintable(boxes.first()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Tabs(dialog)->currentWidget(), Tab(dialog, "PSD Data View"));
+        QComboBox* list = PsdInput<QComboBox>(dialog, "Segment Length");
+        // The focus the dialog gives back when it is active again (the list's, which types into
+        // its field).
+        QCOMPARE(dialog.focusWidget(), list);
+        QCOMPARE(list->lineEdit()->selectedText(), segment);
+        QCOMPARE(AllSettings(), QVariantMap());
+        if (german && !averaging.isEmpty())
+            quortest::GrabEvidence(&dialog, "properties-dialog-refused-segment-length");
+
+        // Mended: OK writes the length typed, once the averaging takes its text too.
+        TypeSegmentLength(dialog, QStringLiteral("2048"));
+        if (!averaging.isEmpty())
+            TypeInto(PsdInput<QAbstractSpinBox>(dialog, "Averaging"), QStringLiteral("16"));
+        Press(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(QSettings().value(PSD_SEGMENT).toInt(), 2048);
     }
 
     void overlayColourIsChosenInTheColourDialog()

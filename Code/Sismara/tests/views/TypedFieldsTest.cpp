@@ -87,8 +87,8 @@ std::string CaseName(const ::testing::TestParamInfo<TypedCase>& info) { return i
 
 // What a refused field and its view show: the field keeps the text and says why, naming itself;
 // the view says the same on its strip, without "Compute", and dims the values before.
-// `results`: the widgets that show the view's values; all those the view shows when none are
-// named.
+// `results`: the widgets that show the view's values that depend on the field, which alone are
+// dimmed; all those the view shows when none are named.
 void ExpectRefused(BaseView* view, TypedNumberBox* field, const TypedCase& c, const QString& name,
                    const QList<QWidget*>& results = {})
 {
@@ -108,10 +108,8 @@ void ExpectRefused(BaseView* view, TypedNumberBox* field, const TypedCase& c, co
         viewstest::ExpectDimmed(view, true, c.name);
         return;
     }
+    viewstest::ExpectDimmedOnly(view, results, c.name);
     const QImage picture = view->grab().toImage();
-    for (QWidget* result : results)
-        EXPECT_GE(quortest::DarkestGrey(picture, viewstest::InPicture(result, view)), viewstest::DIMMED_FROM)
-            << result->metaObject()->className();
     EXPECT_LT(quortest::DarkestGrey(picture, viewstest::InPicture(field, view)), viewstest::UNDIMMED_BELOW);
 }
 
@@ -533,14 +531,19 @@ TEST_P(RawFieldTyping, TheRecordingTakesTheValueTypedOrTheFieldRefusesIt)
         ExpectTaken(analysis.raw, field, c);
         return;
     }
-    // The page's values: its statistics and the RMS graph.
+    // The page's values that depend on the field: the block RMS (its graph and statistics) on
+    // both, the samples' minimum, maximum and average on the offset. The selection's start, end
+    // and length depend on neither, and were once dimmed too.
     QList<QWidget*> results{page->GetRmsPlot()};
-    for (QLabel* label : page->findChildren<QLabel*>()) {
-        bool number = false;
-        label->text().toDouble(&number);
-        if (number)
-            results << label;
-    }
+    for (const QString& caption : {QStringLiteral("RMS: "), QStringLiteral("SD: ")})
+        results << rawviewtest::StatisticLabel(page, caption);
+    for (const QString& caption : {QStringLiteral("Minimum Value: "), QStringLiteral("Maximum Value: ")})
+        results << rawviewtest::StatisticLabel(page, caption, 1);
+    if (!rc.averages)
+        for (const QString& caption :
+             {QStringLiteral("Minimum Value: "), QStringLiteral("Maximum Value: "), QStringLiteral("Average Value: ")})
+            results << rawviewtest::StatisticLabel(page, caption);
+    ASSERT_FALSE(results.contains(nullptr));
     ExpectRefused(analysis.raw, field, c, rc.averages ? QStringLiteral("number of averages") : QStringLiteral("offset"),
                   results);
     EXPECT_TRUE(viewstest::Shown(analysis.raw) == shownBefore) << "the values before stay on show";
@@ -645,7 +648,14 @@ TEST_P(ExposureTyping, RIsComputedWithTheValueTypedOrTheFieldRefusesIt)
         ExpectTaken(view, field, c);
         return;
     }
-    ExpectRefused(view, field, c, field->Name());
+    // The assessment alone depends on the exposure: the responses and their summaries, once
+    // dimmed too, do not.
+    QList<QWidget*> assessment;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QLatin1String("Assessment of adverse health effect"))
+            assessment << group;
+    ASSERT_EQ(assessment.size(), 1);
+    ExpectRefused(view, field, c, field->Name(), assessment);
     EXPECT_EQ(view->GetRFactorText(), rBefore);
     if (std::string(c.name) == "C_Comma")
         quortest::GrabEvidence(view, QStringLiteral("iso-2631-5-2004-hours-refused"));

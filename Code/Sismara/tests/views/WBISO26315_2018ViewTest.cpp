@@ -2537,6 +2537,60 @@ TEST_F(WBISO26315_2018ViewTest, OnlyUnsavedTablesAreAskedAbout)
     EXPECT_FALSE(driver.view->IsModified());
 }
 
+// What the view shows: each table's headers and cells, the file path, the subject's
+// properties, Update and the results.
+QStringList Looks(const ViewDriver& driver)
+{
+    QStringList looks;
+    for (Table table : {EXPOSURES, PATTERNS, YEARS}) {
+        looks << driver.Headers(table).join('|');
+        for (int row = 0; row < driver.Rows(table); ++row)
+            for (int column = 0; column < driver.Columns(table); ++column)
+                looks << QStringLiteral("%1 %2,%3: %4").arg(table).arg(row).arg(column).arg(driver.Shown(table, row, column));
+    }
+    looks << "File Path: " + driver.view->GetFilePath();
+    for (QAbstractSpinBox* box : driver.view->findChildren<QAbstractSpinBox*>())
+        looks << QStringLiteral("field %1%2").arg(box->text(), box->isEnabled() ? "" : " greyed");
+    for (QComboBox* list : driver.view->findChildren<QComboBox*>())
+        looks << QStringLiteral("list %1").arg(list->currentText());
+    for (QCheckBox* box : driver.view->findChildren<QCheckBox*>())
+        looks << QStringLiteral("box %1%2%3").arg(box->text(), box->isChecked() ? " ticked" : "",
+                                                   box->isEnabled() ? "" : " greyed");
+    looks << QStringLiteral("Update %1").arg(driver.Update()->isEnabled() ? "enabled" : "greyed");
+    looks << "R Factor " + driver.view->GetRFactorText();
+    return looks;
+}
+
+// New leaves the view as a freshly opened one, whatever the tables held: its first Years row
+// (the add row of an empty table) reads the current year, as a new view's does, where New once
+// left the first year of the range, a hundred years back.
+TEST_F(WBISO26315_2018ViewTest, NewLeavesTheViewAsAFreshOne)
+{
+    Modals modals;
+    modals.unsaved = QMessageBox::Discard;
+    QStringList fresh;
+    {
+        ViewDriver driver;
+        fresh = Looks(driver);
+    }
+    ASSERT_TRUE(fresh.contains(QStringLiteral("2 0,0: %1").arg(ThisYear))) << fresh.join('\n').toStdString();
+
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
+    driver.SetYear(driver.AddRow(YEARS), 2011);
+    ASSERT_NE(Looks(driver), fresh);
+    driver.Click(driver.FileButton("New file"));
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    const QStringList renewed = Looks(driver);
+    EXPECT_EQ(renewed, fresh) << renewed.join('\n').toStdString();
+    quortest::GrabEvidence(driver.view.get(), "iso2018-view-after-new");
+    // The recording chosen again is loaded again, as in a new view, and Update follows it.
+    driver.AddExposure("Loader", {LoaderSeat()});
+    EXPECT_TRUE(driver.Update()->isEnabled());
+}
+
 // The program is stopped with nobody to answer (a second stop signal, or the question left
 // unanswered; see Application::IsStopUnattended): the question is withdrawn as the
 // application object withdraws it (the dialog rejected), or never asked once the stop is

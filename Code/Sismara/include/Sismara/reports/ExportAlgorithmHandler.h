@@ -11,6 +11,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class QPrinter;
 
 namespace dorvan {
@@ -51,9 +53,23 @@ public:
     // The open views this report reads, in the order they compute (each may read what the one
     // before it computed); none by default. They must outlive the writer.
     virtual QList<BaseView*> GetViews() const;
-    // Whether an export would first have views compute what changed (see GetViews): on a
+    // The views of GetViews whose results the top-level section filed under `key` writes; by
+    // default all of them.
+    virtual QList<BaseView*> GetViewsOf(const QString& key) const;
+    // The views of GetViews that a ticked top-level section reads (GetViewsOf), in their order:
+    // those an export brings up to date and stands on. A view no ticked section reads is left
+    // as it is.
+    QList<BaseView*> GetViewsToRead() const;
+    // Whether an export would first have views compute what changed (see GetViewsToRead): on a
     // shift that keeps the export busy for seconds from its start.
     bool HasViewsToUpdate() const;
+    // Why the report cannot be written with the sections ticked: each reason `why` gives for a
+    // view a ticked top-level section reads (empty when there is none), in the views' order,
+    // followed by the ticked sections that wait on it ('Not computed for the current settings:
+    // the FFT Data View's low cut-off "1,5" is not a number. The section "Whole Body ISO 2631 -
+    // 1 Data" waits on it.'), one line for each reason. Empty when no ticked section waits on
+    // anything. `why` is asked only of views of GetViewsToRead.
+    QString WhySectionsWait(const std::function<QString(const BaseView*)>& why) const;
 
     // A field of the text report as RFC 4180 writes it: wrapped in double quotes, each inner
     // double quote doubled, when it holds the separator, a double quote, a carriage return or

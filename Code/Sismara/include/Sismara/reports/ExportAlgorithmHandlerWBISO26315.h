@@ -34,6 +34,8 @@ public:
 
     // The raw data view, then the ISO 2631-5:2004 view.
     QList<BaseView*> GetViews() const override;
+    // "Raw Data": the raw view; the analysis' part: its view.
+    QList<BaseView*> GetViewsOf(const QString& key) const override;
 
 private:
     bool IsSelected(const QString& name) const;

@@ -46,6 +46,9 @@ public:
 
     // The raw data, FFT, PSD and result views, in this order.
     QList<BaseView*> GetViews() const override;
+    // "Raw Data": the raw view; "Spectral Data": the FFT and PSD views; the analysis' part: its
+    // result view.
+    QList<BaseView*> GetViewsOf(const QString& key) const override;
 
 protected:
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result

@@ -18,7 +18,10 @@ class ExportDataSelectionPageImpl;
 
 // The export wizard's page of report sections: a check-box tree over the writer's sections.
 // A click on an item applies its state to its whole subtree. Without pictures (CSV, text) the
-// graph sections below the top level are left out and deselected.
+// graph sections below the top level are left out and deselected. While a ticked section waits
+// on a view's field that refuses its text, the page says which and why below the tree, as the
+// view's strip says it, and Finish is greyed (isComplete): the section can be unticked, or the
+// field mended.
 class SISMARA_EXPORT ExportDataSelectionPage : public QWizardPage
 {
     Q_OBJECT
@@ -36,6 +39,9 @@ public slots:
     void EnableImages(bool _enable);
 
 private:
+    // Shows, and gives, why ticked sections wait (ExportAlgorithmHandler::WhySectionsWait) on a
+    // field that refuses its text; empty when none does.
+    QString ShowWaits() const;
     void FillTree();
     void AddSubSections(QList<SectionSPtr> sections, QTreeWidgetItem* parent);
     QTreeWidgetItem* CreateItem(const SectionSPtr& section);

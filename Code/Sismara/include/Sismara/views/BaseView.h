@@ -86,6 +86,15 @@ public:
     // them: InputProblem). Empty when they are, or when the view is closing. A report, which must not stand on the results of other settings, is refused
     // with it.
     QString WhyResultsNotCurrent() const;
+    // The same, as said outside the view (a report refused for it): the field the view waits
+    // on named with its view, and for the raw view's pages with its axis ('Not computed for the
+    // current settings: the FFT Data View's low cut-off "1,5" is not a number.', '... the Raw
+    // Data View's X offset "2.500" could be ...'), as the strips of the views that wait on
+    // another's field name it.
+    QString WhyResultsNotCurrentNamed() const;
+    // The field the view waits on while it refuses its text, named so (InputProblemNamed);
+    // empty while none does.
+    QString RefusedFieldNamed() const;
     // What the view says in place of results: why the computation on show ended with nothing
     // to show (JobEnd::Nothing), in the words the view says it in; empty while the view shows
     // results. A report writes it where the pictures and tables of those results would stand.
@@ -143,6 +152,14 @@ protected:
     // set aside, and the strip says why without offering "Compute"; a report is refused with it
     // (WhyResultsNotCurrent).
     virtual QString InputProblem() const;
+    // InputProblem as said outside the view: a field of the view's own named with the view ("The
+    // PSD Data View's Welch segment length ..."), a field of another view as InputProblem names
+    // it already (OffsetRefusal).
+    virtual QString InputProblemNamed() const;
+    // `problem`, a field's refusal that names the field first ("The low cut-off ..."), with the
+    // field named as a field of `owner` ("The FFT Data View's low cut-off ...") and, when given,
+    // of its `axis` ("The Raw Data View's X offset ..."); unchanged when it does not begin so.
+    static QString NamedAsFieldOf(const QString& owner, const QString& problem, const QString& axis = QString());
     // Whose values the results on show are while the view computes nothing for InputProblem and
     // they are those of the inputs in use (the settings on show but for the text refused), in
     // words that end "The values shown are those of", which the strip says; empty (the default)
@@ -178,6 +195,11 @@ protected:
     // and by default (a view that clears its results when its inputs change has nothing of
     // other settings to mark).
     virtual QList<QWidget*> ResultWidgets() const;
+    // Of ResultWidgets, those whose values depend on the fields that refuse their text
+    // (InputProblem): the only ones dimmed while the results on show are those of the inputs in
+    // use, a text refused besides them; the others are those of the settings on show. By
+    // default all of ResultWidgets.
+    virtual QList<QWidget*> ResultWidgetsOfRefusedFields() const;
     // UpdateInterface when the view is shown; a hidden view computes when it is next shown.
     void UpdateIfShown();
     // The file's selections or offsets changed, or an offset field's refusal

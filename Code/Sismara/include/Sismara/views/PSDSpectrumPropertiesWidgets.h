@@ -21,8 +21,8 @@ class PSDSpectrumPropertiesWidgetsImpl;
 // The inputs of the power spectral density: band limit, window, method, scaling, the Welch
 // segment length, averaging and overlap, and the graph style. Built like the FFT panel (see
 // FFTSpectrumPropertiesWidgets); the file's PSDData reads the four Welch and scaling getters
-// through PSDSpectrumPropertiesIF. Segment length, averaging and overlap always start at 1024,
-// 8 and 50 %; method, window and graph style are loaded but not saved.
+// through PSDSpectrumPropertiesIF. Every input starts as stored under its key (segment length,
+// averaging and overlap by default at 1024, 8 and 50 %) and SaveSettings writes them all.
 class SISMARA_EXPORT PSDSpectrumPropertiesWidgets : public QObject, public PSDSpectrumPropertiesIF
 {
     Q_OBJECT
@@ -35,6 +35,11 @@ public:
     static const QString FILTER_WINDOW_KEY;
     static const QString PSD_METHOD_KEY;
     static const QString GRAPH_STYLE_KEY;
+    // The segment length (a number of samples, not an entry of the list), the averaging and
+    // the overlap in percent.
+    static const QString SEGMENT_LENGTH_KEY;
+    static const QString AVERAGING_KEY;
+    static const QString OVERLAP_KEY;
     // The Welch segment lengths the field takes. Any other text stays as typed, refused on the
     // list (marked, its tooltip saying why: GetSegmentLengthProblem).
     static constexpr int SHORTEST_SEGMENT = 64;
@@ -51,8 +56,14 @@ public:
     // The Welch inputs are enabled only while the method is Welch.
     QGroupBox* CreatePSDParametersGroup();
 
-    // Writes order, cut-offs and the scaling-unit index under their keys.
+    // Writes every input under its key: order, cut-offs, the indexes of the scaling unit,
+    // window, method and graph style, the averaging, the overlap and the segment length (not
+    // written while its text is no length: see GetRefusedInput).
     void SaveSettings();
+    // The first input that refuses its text, in the order the groups show them (filter order,
+    // cut-offs, segment length, averaging), whatever the method: one that SaveSettings could
+    // not write as it shows it. Why, naming the field, in `problem`; null when none refuses.
+    QWidget* GetRefusedInput(QString* problem) const;
 
     int GetFilterOrder() const;
     double GetLowCutoff() const;

@@ -71,6 +71,9 @@ protected:
     Work PrepareWork() override;
     // The values of the pages that are not those of their settings now.
     QList<QWidget*> ResultWidgets() const override;
+    // A page's field named with the view and the page's axis ("The Raw Data View's X offset
+    // ..."), as the views that read the offsets name it.
+    QString InputProblemNamed() const override;
 
 private:
     friend class RawDataViewImpl;

@@ -22,6 +22,10 @@ public:
     ~SystemPropertiesDialogTab() override;
 
     virtual void SaveProperties() = 0;
+    // The first field of the tab that refuses its text, in the order the tab shows its fields,
+    // with why (naming the field) in `problem`; null when none does. By default the first
+    // number field that refuses its text (TypedNumberBox::FirstRefused).
+    virtual QWidget* RefusedField(QString* problem) const;
     // Why the tab's inputs cannot be saved as they are, to be said to the user; empty when
     // they can.
     virtual QString InputProblem() const { return QString(); }

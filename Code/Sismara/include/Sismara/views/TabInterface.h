@@ -112,6 +112,11 @@ public:
     // The widgets that show what the view computes for the page: the statistics, the RMS graph
     // and its labels and warning (not the settings, nor the signal and its selections).
     QList<QWidget*> ResultWidgets() const;
+    // Of those, the ones whose values depend on the page's fields that refuse their text: for
+    // the number of averages the block RMS (its graph, its labels and warning), for the offset
+    // besides them the minimum, maximum and average of the samples. The start, end and length
+    // of the selection depend on neither. Empty while no field refuses its text.
+    QList<QWidget*> ResultWidgetsOfRefusedFields() const;
 
 signals:
     void RawDataSelectionChanged(QRectF _newRect);

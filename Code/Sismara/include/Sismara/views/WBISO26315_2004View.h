@@ -72,6 +72,9 @@ protected:
     Work PrepareWork() override;
     // The summaries, the assessment and the response plots, not the exposure typed.
     QList<QWidget*> ResultWidgets() const override;
+    // The assessment (R factor and static compression dose): the lumbar-spine responses and
+    // their summaries do not depend on the worker's exposure, whose fields are the view's own.
+    QList<QWidget*> ResultWidgetsOfRefusedFields() const override;
     // The selections change nothing computed here, only whether the view says that it analyses
     // the whole recording.
     void OnRawDataChanged() override;

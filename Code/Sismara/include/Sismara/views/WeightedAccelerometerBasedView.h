@@ -92,6 +92,8 @@ protected:
     // (naming that view's field), else an offset field of the raw view (OffsetRefusal); empty
     // when none does.
     QString InputProblem() const override;
+    // The FFT view's band-limit field as InputProblem names it already.
+    QString InputProblemNamed() const override;
     // While only a band-limit field of the FFT view is refused: its band limit in use, of which
     // the values shown are; while only an offset field of the raw view is: its offset in use.
     QString ValuesInUse() const override;
@@ -102,6 +104,10 @@ protected:
     // The direction plots, the summaries with their note and the running-RMS table; not the
     // selectors, the window length or the caution zone's fixed curves.
     QList<QWidget*> ResultWidgets() const override;
+    // While only the window length refuses its text: the running RMS and MTVV, its largest
+    // value, which alone depend on the window (the spectra, RMS, peaks, crest factors and VDV
+    // do not); otherwise all of ResultWidgets.
+    QList<QWidget*> ResultWidgetsOfRefusedFields() const override;
     // The window-length field keeps to the duration of the samples analysed, which the
     // selections decide.
     void OnRawDataChanged() override;

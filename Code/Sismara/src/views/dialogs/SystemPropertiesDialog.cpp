@@ -5,7 +5,9 @@
 
 #include <Utils/TypedNumberBox.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QMessageBox>
 #include <QSettings>
@@ -64,13 +66,18 @@ void SystemPropertiesDialog::OnSaveProperties()
     // that tab with the user's edits. A field that refuses its text comes first: it says
     // which it is and why, and the value before it would be saved in its place.
     for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {
-        kel::utils::TypedNumberBox* refused = kel::utils::TypedNumberBox::FirstRefused(tab);
+        QString problem;
+        QWidget* refused = tab->RefusedField(&problem);
         if (refused == nullptr)
             continue;
         d->tabWidget->setCurrentWidget(tab);
-        QMessageBox::warning(this, QStringLiteral("Properties"), refused->Problem());
+        QMessageBox::warning(this, QStringLiteral("Properties"), problem);
+        // The text refused selected, to be typed over.
         refused->setFocus();
-        refused->selectAll();
+        if (auto* box = qobject_cast<kel::utils::TypedNumberBox*>(refused))
+            box->selectAll();
+        else if (auto* list = qobject_cast<QComboBox*>(refused); list && list->lineEdit())
+            list->lineEdit()->selectAll();
         return;
     }
     for (SystemPropertiesDialogTab* tab : qAsConst(d->tabs)) {

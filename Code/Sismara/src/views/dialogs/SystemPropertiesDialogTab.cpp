@@ -1,5 +1,7 @@
 #include <Sismara/views/SystemPropertiesDialogTab.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <QFormLayout>
 
 namespace dorvan {
@@ -14,6 +16,14 @@ SystemPropertiesDialogTab::SystemPropertiesDialogTab(QWidget* parent, bool withF
 }
 
 SystemPropertiesDialogTab::~SystemPropertiesDialogTab() = default;
+
+QWidget* SystemPropertiesDialogTab::RefusedField(QString* problem) const
+{
+    kel::utils::TypedNumberBox* refused = kel::utils::TypedNumberBox::FirstRefused(this);
+    if (problem != nullptr)
+        *problem = refused ? refused->Problem() : QString();
+    return refused;
+}
 
 QFormLayout* SystemPropertiesDialogTab::GetFormLayout() const { return m_FormLayout; }
 

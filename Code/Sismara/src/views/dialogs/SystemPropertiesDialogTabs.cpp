@@ -44,6 +44,13 @@ PSDDataViewSystemPropertiesDialogTab::PSDDataViewSystemPropertiesDialogTab(QWidg
 
 void PSDDataViewSystemPropertiesDialogTab::SaveProperties() { m_Widgets.SaveSettings(); }
 
+// The Welch segment length is a list, not a number field, and the Welch inputs are written
+// whatever the method: the panel knows which of its inputs refuses its text first.
+QWidget* PSDDataViewSystemPropertiesDialogTab::RefusedField(QString* problem) const
+{
+    return m_Widgets.GetRefusedInput(problem);
+}
+
 QString PSDDataViewSystemPropertiesDialogTab::InputProblem() const { return m_Widgets.GetCutoffProblem(); }
 
 ISO263111997ViewSystemPropertiesDialogTab::ISO263111997ViewSystemPropertiesDialogTab(QWidget* dialog)

@@ -36,6 +36,7 @@ class PSDDataViewSystemPropertiesDialogTab : public SystemPropertiesDialogTab
 public:
     explicit PSDDataViewSystemPropertiesDialogTab(QWidget* dialog);
     void SaveProperties() override;
+    QWidget* RefusedField(QString* problem) const override;
     QString InputProblem() const override;
 
 private:

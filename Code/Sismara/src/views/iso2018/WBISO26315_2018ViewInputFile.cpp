@@ -16,6 +16,7 @@
 #include <Utils/TypedNumberBox.h>
 
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ void WBISO26315_2018View::OnNewFile()
     if (!d->ConfirmDiscard(true))
         return;
     d->Reset();
+    // As a freshly opened view: no recording loaded, Update greyed until one is, and the first
+    // year the current one. (A Years row added later starts at the first year of the range.)
+    d->RemoveUnusedRecordings();
+    d->UpdateSevereState();
+    d->update->setEnabled(false);
+    d->yearModel->SetYear(d->yearModel->AddRow(), QDate::currentDate().year());
     d->MarkSaved();
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QSlider>
 
 #include <algorithm>
@@ -36,6 +37,11 @@ const QString PSDSpectrumPropertiesWidgets::PSD_METHOD_KEY =
     QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/PSDMethod");
 const QString PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY =
     QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/GraphStyle");
+const QString PSDSpectrumPropertiesWidgets::SEGMENT_LENGTH_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/SegmentLength");
+const QString PSDSpectrumPropertiesWidgets::AVERAGING_KEY =
+    QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/Averaging");
+const QString PSDSpectrumPropertiesWidgets::OVERLAP_KEY = QStringLiteral("/Properties/PSDSpectrum/PSD Parameters/Overlap");
 
 class PSDSpectrumPropertiesWidgetsImpl
 {
@@ -100,6 +106,21 @@ public:
     {
         if (segmentLength && SegmentLengthProblem().isEmpty())
             lengthTaken = segmentLength->currentText().trimmed();
+    }
+
+    // The stored segment length, as the list shows a length: its entry, or the number as typed.
+    // A stored value that is no length the list takes is the default, 1024.
+    void ShowStoredSegmentLength()
+    {
+        int length = StoredInt(PSDSpectrumPropertiesWidgets::SEGMENT_LENGTH_KEY, 1024);
+        if (length < PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT ||
+            length > PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT)
+            length = 1024;
+        const int entry = segmentLength->findText(QString::number(length));
+        if (entry >= 0)
+            segmentLength->setCurrentIndex(entry);
+        else
+            segmentLength->setEditText(QString::number(length));
     }
 
     // The Welch inputs take part only in a Welch estimate.
@@ -168,10 +189,10 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
 
     d->segmentLength = new QComboBox;
     d->segmentLength->setEditable(true);
+    d->segmentLength->setProperty(SETTING_PATH, SEGMENT_LENGTH_KEY);
     d->segmentLength->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1024"),
                                 QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
     // What is typed stays as typed: it is read, and refused on the list, once it is there.
-    d->segmentLength->setCurrentIndex(2);
     connect(d->segmentLength, &QComboBox::currentTextChanged, this, [this] {
         d->ShowSegmentLength();
         // A length set by the program (a stored one) is taken at once; one typed, once typed.
@@ -180,13 +201,18 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     });
     connect(d->segmentLength->lineEdit(), &QLineEdit::editingFinished, this, [this] { d->TakeLength(); });
     connect(d->segmentLength, qOverload<int>(&QComboBox::activated), this, [this] { d->TakeLength(); });
+    // The stored length, which the list stands for from the start.
+    d->ShowStoredSegmentLength();
+    d->TakeLength();
     form->addRow(QStringLiteral("Segment Length"), d->segmentLength);
 
     d->averaging = new kel::utils::TypedNumberBox;
+    d->averaging->setProperty(SETTING_PATH, AVERAGING_KEY);
     d->averaging->SetName(QStringLiteral("averaging"));
     d->averaging->SetWholeNumber(true);
     d->averaging->setRange(1, 100);
-    d->averaging->setValue(8);
+    // A stored number outside the range shows as its nearest bound.
+    d->averaging->setValue(StoredInt(AVERAGING_KEY, 8));
     d->averaging->setSingleStep(1);
     d->averaging->setSpecialValueText(QStringLiteral("Off"));
     d->averaging->setToolTip(QStringLiteral("<b>PSD Averaging</b><br><i>1</i>: No averaging (instant results)<br>"
@@ -198,13 +224,14 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
     form->addRow(QStringLiteral("Graph Style"), d->graphStyle);
 
     d->overlap = new QSlider(Qt::Horizontal);
+    d->overlap->setProperty(SETTING_PATH, OVERLAP_KEY);
     d->overlap->setRange(0, 90);
-    d->overlap->setValue(50);
+    d->overlap->setValue(StoredInt(OVERLAP_KEY, 50));
     d->overlap->setSingleStep(5);
     d->overlap->setPageStep(10);
     d->overlap->setToolTip(QStringLiteral("Recommended:\n50% - Best balance (default)\n67% - Smoother results\n"
                                           "75-90% - For final analysis (slow)"));
-    auto* overlapLabel = new QLabel(QStringLiteral("50%"));
+    auto* overlapLabel = new QLabel(QStringLiteral("%1%").arg(d->overlap->value()));
     connect(d->overlap, &QSlider::valueChanged, overlapLabel,
             [overlapLabel](int value) { overlapLabel->setText(QStringLiteral("%1%").arg(value)); });
     auto* overlapRow = new QHBoxLayout;
@@ -222,7 +249,38 @@ QGroupBox* PSDSpectrumPropertiesWidgets::CreatePSDParametersGroup()
 
 void PSDSpectrumPropertiesWidgets::SaveSettings()
 {
-    SaveInputs(d->inputs.ButterworthInputs() + QVector<QWidget*>{d->scalingUnit.data()});
+    SaveInputs(d->inputs.ButterworthInputs() +
+               QVector<QWidget*>{d->scalingUnit.data(), d->inputs.WindowList(), d->method.data(), d->averaging.data(),
+                                 d->graphStyle.data(), d->overlap.data()});
+    // The length itself, not the entry's index: a length typed is no entry of the list. A text
+    // that is no length has none to write (the properties dialog refuses it before saving).
+    if (d->segmentLength && d->SegmentLengthProblem().isEmpty())
+        QSettings().setValue(SEGMENT_LENGTH_KEY, d->SegmentLength());
+}
+
+QWidget* PSDSpectrumPropertiesWidgets::GetRefusedInput(QString* problem) const
+{
+    QString why;
+    QWidget* refused = nullptr;
+    for (QWidget* input : d->inputs.ButterworthInputs()) {
+        auto* box = qobject_cast<kel::utils::TypedNumberBox*>(input);
+        if (box != nullptr && !box->Problem().isEmpty()) {
+            why = box->Problem();
+            refused = box;
+            break;
+        }
+    }
+    if (refused == nullptr && !d->SegmentLengthProblem().isEmpty()) {
+        why = d->SegmentLengthProblem();
+        refused = d->segmentLength;
+    }
+    if (refused == nullptr && d->averaging && !d->averaging->Problem().isEmpty()) {
+        why = d->averaging->Problem();
+        refused = d->averaging;
+    }
+    if (problem != nullptr)
+        *problem = why;
+    return refused;
 }
 
 int PSDSpectrumPropertiesWidgets::GetFilterOrder() const

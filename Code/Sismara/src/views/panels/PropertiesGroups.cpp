@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QAbstractSlider>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -289,6 +290,8 @@ void SaveInputs(const QVector<QWidget*>& inputs)
         }
         else if (auto* list = qobject_cast<QComboBox*>(input))
             settings.setValue(key, list->currentIndex());
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(input))
+            settings.setValue(key, slider->value());
     }
 }
 

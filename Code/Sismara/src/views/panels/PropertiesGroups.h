@@ -152,7 +152,8 @@ QComboBox* CreateGraphStyleList(const QString& key);
 int CurrentData(const QComboBox* list);
 
 // Writes the value of each input that exists under its SETTING_PATH: a number field the value
-// in use (never a text it refuses; a whole number as an int), a list its current index.
+// in use (never a text it refuses; a whole number as an int), a list its current index, a
+// slider its value.
 void SaveInputs(const QVector<QWidget*>& inputs);
 
 // The stored int under `key`, or `fallback` when there is none or it is no number.
