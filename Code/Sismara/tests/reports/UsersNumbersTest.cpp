@@ -50,6 +50,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <qwt_picker.h>
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_text.h>
 
 #include <gtest/gtest.h>
 
@@ -78,12 +83,14 @@ struct ShownCase
     // A result with two decimals, as every value of the running history and of the ISO
     // 2631-5:2004 results reads.
     QString twoDecimals;
+    // The point under the cursor on the caution zone, as its tracker writes it.
+    QString tracked;
 };
 
 void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
 const ShownCase C_CASE{"C", "C", {"2.000", "10.000"}, {"10.000", "20.000"}, {"-1.00", "1.00", "0.00", "2.00", "10.00", "8.00", "0.71"},
-                       {"0.18", "0.36", "0.54"}, "^-?[0-9]+\\.[0-9]{2}$"};
+                       {"0.18", "0.36", "0.54"}, "^-?[0-9]+\\.[0-9]{2}$", "^[0-9]+\\.[0-9]{4}, [0-9]+\\.[0-9]{4}$"};
 
 QByteArray ReadBytes(const QString& path)
 {
@@ -188,6 +195,9 @@ struct RunShown
     QStringList statistics;
     QStringList arms;
     QStringList history;
+    // The labels of the ticks at 1000 Hz and above on the X band plot's frequency axis.
+    QStringList thousands;
+    QString tracked;
     // The ISO 2631-5:2004 view's R factor, static compression dose and summaries.
     QStringList iso2004;
     QByteArray csv, text, csv2004, text2004;
@@ -255,6 +265,13 @@ protected:
             for (int column = 0; column < history->columnCount(); ++column)
                 run.history << history->index(1, column).data().toString();
             grab(iso, "iso2631-1");
+            auto* bands = static_cast<QwtPlot*>(iso->GetDirectionGraph(1));
+            for (double tick : bands->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick))
+                if (tick >= 1000.0)
+                    run.thousands << bands->axisScaleDraw(QwtPlot::xBottom)->label(tick).text();
+            auto* caution = static_cast<QwtPlot*>(iso->GetCautionZoneWidget());
+            if (QwtPicker* picker = caution->canvas()->findChild<QwtPicker*>())
+                run.tracked = picker->trackerText(caution->canvas()->rect().center()).text();
 
             const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26311(raw, fft, psd, iso));
             run.csv = WrittenReport(writer, QDir(folder).filePath(QStringLiteral("iso2631-1.csv")));
@@ -324,6 +341,11 @@ TEST_P(UsersNumbersTest, TheWindowWritesTheUsersWayAndTheReportsAsUnderC)
     ASSERT_EQ(shown.history.size(), 5);
     for (const QString& text : shown.history)
         EXPECT_TRUE(twoDecimals.match(text).hasMatch()) << text.toStdString();
+    // A tick at a thousand hertz is "1000", never "1.000", which reads as one under German.
+    EXPECT_FALSE(shown.thousands.isEmpty());
+    for (const QString& label : shown.thousands)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(label).hasMatch()) << label.toStdString();
+    EXPECT_TRUE(QRegularExpression(c.tracked).match(shown.tracked).hasMatch()) << shown.tracked.toStdString();
     ASSERT_EQ(shown.iso2004.size(), 2 + 4 * 3);
     for (const QString& text : shown.iso2004)
         EXPECT_TRUE(twoDecimals.match(text).hasMatch()) << text.toStdString();
@@ -401,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(C_CASE,
                       ShownCase{"German", "de_DE", {"2,000", "10,000"}, {"10,000", "20,000"},
                                 {"-1,00", "1,00", "0,00", "2,00", "10,00", "8,00", "0,71"}, {"0,18", "0,36", "0,54"},
-                                "^-?[0-9]+,[0-9]{2}$"}),
+                                "^-?[0-9]+,[0-9]{2}$", "^[0-9]+,[0-9]{4}; [0-9]+,[0-9]{4}$"}),
     [](const ::testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
 } // namespace
