@@ -188,6 +188,28 @@ QByteArray WrittenReport(const ExportAlgorithmHandlerSPtr& writer, const QString
     return ReadBytes(path);
 }
 
+// The four views of the ISO 2631-1 analysis of the sine fixture, opened as the vibration mode
+// opens them, the recording given to each.
+struct Iso2631Views
+{
+    Iso2631Views()
+        : file(rawviewtest::FileOf(rawviewtest::SineRecording()))
+    {
+        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
+        iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
+        host.NewFileOpened(file);
+    }
+
+    viewstest::ControllerStandIn host;
+    FileAnalysisDataSPtr file;
+    RawDataView* raw = nullptr;
+    FFTDataView* fft = nullptr;
+    PSDDataView* psd = nullptr;
+    WBISO2631_1View* iso = nullptr;
+};
+
 // What one run showed and wrote.
 struct RunShown
 {
@@ -228,13 +250,10 @@ protected:
         const QString folder = dir.filePath(QStringLiteral("run-%1").arg(++runs));
         QDir().mkpath(folder);
         {
-            viewstest::ControllerStandIn host;
-            const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
-            auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-            auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-            auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-            auto* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
-            host.NewFileOpened(file);
+            Iso2631Views views;
+            viewstest::ControllerStandIn& host = views.host;
+            RawDataView* raw = views.raw;
+            WBISO2631_1View* iso = views.iso;
             host.Show(raw);
             TabInterface* page = raw->GetPage(1);
             Button(page, QStringLiteral("Manage Data Sections"))->click();
@@ -273,7 +292,7 @@ protected:
             if (QwtPicker* picker = caution->canvas()->findChild<QwtPicker*>())
                 run.tracked = picker->trackerText(caution->canvas()->rect().center()).text();
 
-            const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26311(raw, fft, psd, iso));
+            const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26311(raw, views.fft, views.psd, iso));
             run.csv = WrittenReport(writer, QDir(folder).filePath(QStringLiteral("iso2631-1.csv")));
             run.text = WrittenReport(writer, QDir(folder).filePath(QStringLiteral("iso2631-1.txt")));
 
@@ -390,13 +409,10 @@ TEST(UsersNumbersNothingTest, TheViewsSayWhyTheUsersWayAndTheReportWithPoints)
     };
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-    viewstest::ControllerStandIn host;
-    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
-    auto* raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-    auto* fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-    auto* psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-    auto* iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
-    host.NewFileOpened(file);
+    Iso2631Views views;
+    viewstest::ControllerStandIn& host = views.host;
+    FFTDataView* fft = views.fft;
+    WBISO2631_1View* iso = views.iso;
     host.Show(fft);
     viewstest::Type(viewstest::LowCutoff(fft), QStringLiteral("200"));
     viewstest::Type(viewstest::HighCutoff(fft), QStringLiteral("100"));
@@ -411,7 +427,7 @@ TEST(UsersNumbersNothingTest, TheViewsSayWhyTheUsersWayAndTheReportWithPoints)
     EXPECT_EQ(viewstest::NothingLine(iso)->text(), sentence(withBand.toLatin1().constData(), "200,00", "100,00"));
     quortest::GrabEvidence(iso, QStringLiteral("users-numbers-German-no-band"));
 
-    const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26311(raw, fft, psd, iso));
+    const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26311(views.raw, fft, views.psd, iso));
     const QString text = QString::fromUtf8(WrittenReport(writer, dir.filePath(QStringLiteral("report.txt"))));
     EXPECT_TRUE(text.contains(sentence(withBand.toLatin1().constData(), "200.00", "100.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(sentence("No spectrum to show: ", "200.00", "100.00"))) << text.toStdString();
