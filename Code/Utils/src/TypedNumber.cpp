@@ -192,11 +192,13 @@ QString TypedNumberText(double value)
     return locale.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString TypedNumberText(double value, int decimals)
+QString TypedNumberText(double value, int decimals) { return NumberText(value, 'f', decimals); }
+
+QString NumberText(double value, char format, int precision, const QLocale& locale)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
+    QLocale plain(locale);
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(value, format, precision);
 }
 
 } // namespace utils

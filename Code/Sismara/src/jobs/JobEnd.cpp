@@ -14,11 +14,12 @@ JobEnd JobEnd::Result(Show show)
     return end;
 }
 
-JobEnd JobEnd::Nothing(const QString& why, Show show)
+JobEnd JobEnd::Nothing(const QString& why, Show show, const QString& written)
 {
     JobEnd end;
     end.m_Kind = Kind::NOTHING;
     end.m_Text = why;
+    end.m_Written = written;
     end.m_Show = std::move(show);
     return end;
 }

@@ -6,6 +6,7 @@
 #include "WBISO26315_2018Impl.h"
 
 #include <Lumbara/Lumbara.h>
+#include <Utils/TypedNumber.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,16 @@ const double EndPlateAreas[DiscLevels] = {1460.0, 1520.0, 1580.0, 1590.0, 1600.0
 const double StrengthAtBirth = 6.765024;
 const double StrengthLossPerYear = 0.067184;
 
-const QString NormalResultMessage =
-    QStringLiteral("A risk factor < 0.8 indicates a low risk.\nA risk factor >= 0.8 and < 1.2 indicates a moderate "
-                   "risk.\nA risk factor >= 1.2 indicates a high risk.");
+// What the risk factors mean, shown beside them: its bounds written the user's way, as the
+// window writes every number ("0,8" under German).
+QString NormalResultMessage()
+{
+    const QString low = kel::utils::NumberText(0.8, 'g', 6);
+    const QString high = kel::utils::NumberText(1.2, 'g', 6);
+    return QStringLiteral("A risk factor < %1 indicates a low risk.\nA risk factor >= %1 and < %2 indicates a moderate "
+                          "risk.\nA risk factor >= %2 indicates a high risk.")
+        .arg(low, high);
+}
 
 } // namespace
 
@@ -261,7 +269,7 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
         for (int level = 0; level < DiscLevels; ++level)
             texts.append(FormatRiskFactor(d->riskFactors.value(level, 0.0)));
         emit Done(FormatRiskFactor(d->maximumRiskFactor), texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
-                  NormalResultMessage);
+                  NormalResultMessage());
     } catch (const tremdex::ComputationStopped&) {
         emit Cancelled();
     }

@@ -1,5 +1,7 @@
 #include <Sismara/recording/SelectionRule.h>
 
+#include <Utils/TypedNumber.h>
+
 #include <QStringList>
 
 #include <algorithm>
@@ -113,15 +115,17 @@ QString SelectionRule::Seconds(double seconds)
 {
     // Below a million seconds (eleven days) every recording's times fit in a fixed form.
     constexpr double FIXED_BELOW = 1.0e6;
+    // Written the user's way, as the window's fields are ("-50,00" under German).
     if (std::isfinite(seconds) && std::abs(seconds) < FIXED_BELOW)
-        return QString::number(seconds, 'f', 2);
-    return QString::number(seconds, 'g', 6);
+        return kel::utils::NumberText(seconds, 'f', 2);
+    return kel::utils::NumberText(seconds, 'g', 6);
 }
 
 QString SelectionRule::Describe(const Fitted& fitted, const QString& source, const QVector<int>& skippedLines,
                                 const QVector<int>& backwardLines)
 {
     const QString of = source.isEmpty() ? QString() : QStringLiteral(" of ") + source;
+    const QString start = Seconds(0.0);
     const QString end = Seconds(fitted.duration);
     QStringList sentences;
     if (!skippedLines.isEmpty())
@@ -138,10 +142,10 @@ QString SelectionRule::Describe(const Fitted& fitted, const QString& source, con
     if (!fitted.beforeStart.isEmpty())
         sentences << (fitted.beforeStart.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was dropped: it ends before the recording starts "
-                                           "(0.00 s).")
+                                           "(%3 s).")
                           : QStringLiteral("The selections%1 from %2 were dropped: they end before the recording "
-                                           "starts (0.00 s)."))
-                         .arg(of, Starts(fitted.beforeStart));
+                                           "starts (%3 s)."))
+                         .arg(of, Starts(fitted.beforeStart), start);
     if (!fitted.afterEnd.isEmpty())
         sentences << (fitted.afterEnd.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was dropped: it starts after the recording's end (%3 s).")
@@ -157,9 +161,9 @@ QString SelectionRule::Describe(const Fitted& fitted, const QString& source, con
                          .arg(of, Starts(fitted.tooShort), end, QString::number(MINIMUM_SAMPLES));
     if (!fitted.cutAtStart.isEmpty())
         sentences << (fitted.cutAtStart.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was cut at the recording's start (0.00 s).")
-                          : QStringLiteral("The selections%1 from %2 were cut at the recording's start (0.00 s)."))
-                         .arg(of, Starts(fitted.cutAtStart));
+                          ? QStringLiteral("The selection%1 from %2 was cut at the recording's start (%3 s).")
+                          : QStringLiteral("The selections%1 from %2 were cut at the recording's start (%3 s)."))
+                         .arg(of, Starts(fitted.cutAtStart), start);
     if (!fitted.cut.isEmpty())
         sentences << (fitted.cut.size() == 1
                           ? QStringLiteral("The selection%1 from %2 was cut at the recording's end (%3 s).")

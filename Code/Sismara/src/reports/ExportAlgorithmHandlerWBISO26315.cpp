@@ -199,7 +199,7 @@ public:
     QMap<int, QStringList> SummaryFields() const
     {
         QMap<int, QStringList> fields;
-        const QMap<int, QMap<int, QString>> summaries = m_algorithmView->GetLumbarSpineAccelerationSummaries();
+        const QMap<int, QMap<int, QString>> summaries = m_algorithmView->GetWrittenLumbarSpineAccelerationSummaries();
         for (const QMap<int, QString>& directions : summaries)
             for (auto it = directions.cbegin(); it != directions.cend(); ++it)
                 fields[it.key()] << it.value();
@@ -250,7 +250,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     snapshot->title = d->Title();
     const WBISO26315_2004View* view = d->m_algorithmView;
     // A recording the view refused has no results to report: the report says why instead.
-    snapshot->nothing = view->WhyNothingToShow();
+    snapshot->nothing = view->WrittenWhyNothingToShow();
     snapshot->wholeRecording = view->GetWholeRecordingNote();
     if (snapshot->html) {
         const int width = reportpictures::PageWidth(printer);
@@ -282,8 +282,8 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
     if (snapshot->summaries)
         snapshot->summaryFields = d->SummaryFields();
     if (snapshot->assessment) {
-        snapshot->rFactor = view->GetRFactorText();
-        snapshot->staticCompressionDose = view->GetStaticCompressionDoseText();
+        snapshot->rFactor = view->GetWrittenRFactor();
+        snapshot->staticCompressionDose = view->GetWrittenStaticCompressionDose();
     }
     return snapshot;
 }

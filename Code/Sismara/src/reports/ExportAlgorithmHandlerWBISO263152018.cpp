@@ -341,7 +341,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
     snapshot->patterns = m_view->GetPatterns();
     snapshot->yearHeaders = m_view->GetYearHeaders();
     snapshot->years = m_view->GetYears();
-    snapshot->rFactor = m_view->GetRFactorText();
+    snapshot->rFactor = m_view->GetWrittenRFactor();
     if (snapshot->html && snapshot->files && snapshot->graphs) {
         const QSize size(reportpictures::PageWidth(printer), 200);
         for (const WBISO26315_2018View::ExposureRow& row : snapshot->exposures) {

@@ -123,7 +123,7 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
     const auto nothingOf = [](auto* view) {
         return [view] {
             view->UpdateInterface();
-            return SpectralDataReportPart::Nothing{view->WhyNothingToShow(), view->GetBandOnShow()};
+            return SpectralDataReportPart::Nothing{view->WrittenWhyNothingToShow(), view->GetBandOnShow()};
         };
     };
     d->m_spectralPart.reset(new SpectralDataReportPart(
@@ -139,7 +139,7 @@ ExportAlgorithmHandlerWeightedAcceleration::ExportAlgorithmHandlerWeightedAccele
         [view](int direction) { return view->GetDirectionGraph(direction); },
         [view] {
             view->UpdateInterface();
-            return view->WhyNothingToShow();
+            return view->WrittenWhyNothingToShow();
         }));
 }
 

@@ -43,8 +43,9 @@ inline QString ParagraphOf(const QString& text)
 inline QString F2(double value) { return Fixed(value, 2); }
 inline QString F4(double value) { return Fixed(value, 4); }
 
-// A value of the summary table as the result view shows it (SummaryText).
-inline QString SummaryValue(double value) { return SummaryText(value); }
+// A value of the summary table as the result view shows it (SummaryText), with a point whatever
+// the user's locale: the programs that read a report rely on it.
+inline QString SummaryValue(double value) { return SummaryText(value, QLocale::c()); }
 inline QString G(double value) { return QString::number(value); }
 
 // A value that may be no number: four decimals, or "n/a" for one (a band or an axis without a

@@ -173,7 +173,7 @@ void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPict
     values.nothing = m_nothing ? m_nothing() : QString();
     if (!values.nothing.isEmpty())
         return;
-    values.rateNote = m_analysis->GetSamplingRateNote();
+    values.rateNote = m_analysis->GetSamplingRateNote(QLocale::c());
     values.windowLength = m_analysis->GetWindowLength();
     values.history = m_analysis->GetRMSTimeHistory();
     values.spectrum = m_analysis->GetWeightedSpectrum();

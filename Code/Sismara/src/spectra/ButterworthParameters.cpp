@@ -1,17 +1,19 @@
 #include <Sismara/spectra/ButterworthParameters.h>
 
+#include <Utils/TypedNumber.h>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
 
-QString CutoffProblem(const ButterworthParameters& band)
+QString CutoffProblem(const ButterworthParameters& band, const QLocale& locale)
 {
     if (band.lowCutOff < band.highCutOff)
         return QString();
     return QStringLiteral("The low cut-off (%1 Hz) must be below the high cut-off (%2 Hz): the band between them "
                           "would pass nothing.")
-        .arg(band.lowCutOff, 0, 'f', 2)
-        .arg(band.highCutOff, 0, 'f', 2);
+        .arg(kel::utils::NumberText(band.lowCutOff, 'f', 2, locale),
+             kel::utils::NumberText(band.highCutOff, 'f', 2, locale));
 }
 
 } // namespace sismara

@@ -95,8 +95,10 @@ public:
     QList<QPointer<QWidget>> marked;
     // Set by a Show that set inputs of the view from its results (ResultsSetTheirInputs).
     bool resultsSetInputs = false;
-    // Why the computation on show gave nothing to show; empty when it gave results.
+    // Why the computation on show gave nothing to show, as the view says it and as a report
+    // writes it; empty when it gave results.
     QString nothing;
+    QString nothingWritten;
     // The file's announcement of its raw data's changes, which the view follows.
     QMetaObject::Connection rawDataChanges;
 
@@ -169,6 +171,7 @@ public:
         }
         // Said before the show, which may ask whether the view has values to show.
         nothing = end.Is(JobEnd::Kind::NOTHING) ? end.GetText() : QString();
+        nothingWritten = end.Is(JobEnd::Kind::NOTHING) ? end.GetWrittenText() : QString();
         end.TakeShow();
         const bool set = resultsSetInputs;
         resultsSetInputs = false;
@@ -270,6 +273,8 @@ QString BaseView::RefusedFieldNamed() const { return d->closing ? QString() : In
 
 QString BaseView::WhyNothingToShow() const { return d->nothing; }
 
+QString BaseView::WrittenWhyNothingToShow() const { return d->nothingWritten; }
+
 FileAnalysisDataSPtr BaseView::GetFileAnalysisData() const { return d->data; }
 
 QWidget* BaseView::Content() const { return d->content; }
@@ -332,6 +337,7 @@ void BaseView::UpdateInterface()
         d->rule.Computed(inputs);
         d->shown = inputs;
         d->nothing.clear();
+        d->nothingWritten.clear();
         return;
     }
     const BusyCursor busy;

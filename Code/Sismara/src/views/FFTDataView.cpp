@@ -104,11 +104,14 @@ BaseView::Work FFTDataView::PrepareWork()
     // Cut-offs that pass nothing are said, not computed into a flat zero line.
     const QString problem = d->panel.GetCutoffProblem();
     if (!problem.isEmpty()) {
-        const QString nothing = QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() + problem.mid(1);
-        return [this, style, nothing](const ComputationProgress&) {
-            return JobEnd::Nothing(nothing, [this, style, nothing] {
-                ShowSpectra(QVector<QVector<QPointF>>(3), style, nothing);
-            });
+        const auto say = [](const QString& problem) {
+            return QStringLiteral("No spectrum to show: ") + problem.left(1).toLower() + problem.mid(1);
+        };
+        const QString nothing = say(problem);
+        const QString written = say(d->panel.GetCutoffProblem(QLocale::c()));
+        return [this, style, nothing, written](const ComputationProgress&) {
+            return JobEnd::Nothing(
+                nothing, [this, style, nothing] { ShowSpectra(QVector<QVector<QPointF>>(3), style, nothing); }, written);
         };
     }
     const FFTDataSPtr settings = CopyForComputation(file)->GetFFTData();

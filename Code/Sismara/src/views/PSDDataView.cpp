@@ -339,17 +339,20 @@ struct PSDDataView::Request
     int averages = 0;
     int overlap = 0;
     bool welch = false;
-    // Cut-offs that pass nothing (empty when they are usable): nothing to compute either.
+    // Cut-offs that pass nothing (empty when they are usable): nothing to compute either. As the
+    // view says it, and as a report writes it.
     QString cutoffProblem;
+    QString writtenCutoffProblem;
     // Per direction, the samples selected (SelectedSampleCounts).
     QVector<qint64> selected;
     bool Computes() const { return cutoffProblem.isEmpty(); }
     // Why `spectra`, computed for this request, leave plots empty; empty when they leave none
     // empty for a reason of the request's.
-    QString Notice(const QVector<QVector<QPointF>>& spectra) const
+    QString Notice(const QVector<QVector<QPointF>>& spectra, bool written = false) const
     {
-        if (!cutoffProblem.isEmpty())
-            return QStringLiteral("No PSD to show: ") + cutoffProblem.left(1).toLower() + cutoffProblem.mid(1);
+        const QString& problem = written ? writtenCutoffProblem : cutoffProblem;
+        if (!problem.isEmpty())
+            return QStringLiteral("No PSD to show: ") + problem.left(1).toLower() + problem.mid(1);
         if (!welch)
             return QString();
         return SegmentNotice(selected, spectra, segment);
@@ -377,6 +380,7 @@ PSDDataView::Request PSDDataView::TakeRequest()
     }
     // Cut-offs that pass nothing leave nothing to compute: said instead of drawn.
     request.cutoffProblem = d->panel.GetCutoffProblem();
+    request.writtenCutoffProblem = d->panel.GetCutoffProblem(QLocale::c());
     request.selected = SelectedSampleCounts(file);
     return request;
 }
@@ -393,12 +397,13 @@ BaseView::Work PSDDataView::PrepareWork()
             spectra = psd->GetSpectra(request.segment, request.overlap, request.averages, request.decibel, progress);
         // Without PSD data (no recording) the plots show nothing, and there is nothing to explain.
         const QString notice = psd ? request.Notice(spectra) : QString();
+        const QString written = psd ? request.Notice(spectra, true) : QString();
         const bool none = std::all_of(spectra.cbegin(), spectra.cend(),
                                       [](const QVector<QPointF>& spectrum) { return spectrum.isEmpty(); });
         Show show = [this, request, spectra = std::move(spectra), notice] { ShowSpectra(request, spectra, notice); };
         // No spectrum at all, for a reason that is said: nothing to show, and why.
         if (none && !notice.isEmpty())
-            return JobEnd::Nothing(notice, std::move(show));
+            return JobEnd::Nothing(notice, std::move(show), written);
         return JobEnd::Result(std::move(show));
     };
 }

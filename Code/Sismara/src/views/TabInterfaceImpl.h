@@ -11,6 +11,7 @@
 #include <Sismara/views/MouseMoveGrabber.h>
 #include <Sismara/views/PlotSelector.h>
 #include <Sismara/views/WheelZoomer.h>
+#include <Sismara/weighted/SummaryText.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <qwt_plot.h>
@@ -44,12 +45,9 @@ namespace rawpage {
 // The value in use of a whole-number field.
 inline int WholeValue(const kel::utils::TypedNumberBox* box) { return static_cast<int>(std::lround(box->value())); }
 
-// Two decimals; a value that rounds to zero reads 0.00, whatever its sign.
-inline QString Fixed(double value)
-{
-    const QString text = QString::number(value, 'f', 2);
-    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
-}
+// Two decimals, written the user's way ("0,18" under German); a value that rounds to zero reads
+// 0.00, whatever its sign.
+inline QString Fixed(double value) { return TwoDecimals(value, QLocale()); }
 
 // A plot that is not shown is replotted once it is (TabInterface::showEvent): a page behind
 // another costs no pass over its samples.

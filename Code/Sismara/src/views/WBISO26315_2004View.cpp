@@ -1,6 +1,7 @@
 #include <Sismara/views/WBISO26315_2004View.h>
 
 #include "views/NoticeLine.h"
+#include "views/TypedNumber.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
 #include "views/plots/SampledCurve.h"
@@ -30,7 +31,21 @@ namespace sismara {
 
 namespace {
 
-QString Number(double value) { return QString::number(value, 'f', 2); }
+// A result label holds the value it shows, which a report writes in its own form.
+const char* const SHOWN_VALUE = "shownValue";
+
+// Shows `value` on `label` with two decimals, written the user's way.
+void ShowValue(QLabel* label, double value)
+{
+    label->setText(TypedNumberText(value, 2));
+    label->setProperty(SHOWN_VALUE, value);
+}
+
+// What `label` shows as a report writes it: with a point, whatever the user's locale.
+QString Written(const QLabel* label)
+{
+    return label->text().isEmpty() ? QString() : NumberText(label->property(SHOWN_VALUE).toDouble(), 'f', 2, QLocale::c());
+}
 
 QFont Weight(QFont font, bool bold)
 {
@@ -333,13 +348,13 @@ void WBISO26315_2004View::ShowResults()
 {
     d->refusal.clear();
     noticeline::Say(d->refusalLine, QString());
-    d->rFactor->setText(Number(d->analysis->GetRFactor()));
-    d->dose->setText(Number(d->analysis->GetStaticCompressionDose()));
+    ShowValue(d->rFactor, d->analysis->GetRFactor());
+    ShowValue(d->dose, d->analysis->GetStaticCompressionDose());
     const QMap<int, QMap<int, double>> summaries = d->analysis->GetLumbarSpineAccelerationSummaries();
     for (auto direction = summaries.cbegin(); direction != summaries.cend(); ++direction)
         for (auto value = direction->cbegin(); value != direction->cend(); ++value)
             if (QLabel* label = d->summaries.value(value.key()).value(direction.key()))
-                label->setText(Number(value.value()));
+                ShowValue(label, value.value());
     d->Plot(d->analysis->GetLumbarSpineAccelerations());
 }
 
@@ -360,6 +375,10 @@ QString WBISO26315_2004View::GetRFactorText() const { return d->rFactor->text();
 
 QString WBISO26315_2004View::GetStaticCompressionDoseText() const { return d->dose->text(); }
 
+QString WBISO26315_2004View::GetWrittenRFactor() const { return Written(d->rFactor); }
+
+QString WBISO26315_2004View::GetWrittenStaticCompressionDose() const { return Written(d->dose); }
+
 QWidget* WBISO26315_2004View::GetDirectionGraph(int direction) const
 {
     return direction >= 1 && direction <= 3 ? d->plots[direction] : nullptr;
@@ -371,6 +390,15 @@ QMap<int, QMap<int, QString>> WBISO26315_2004View::GetLumbarSpineAccelerationSum
     for (auto summary = d->summaries.cbegin(); summary != d->summaries.cend(); ++summary)
         for (auto direction = summary->cbegin(); direction != summary->cend(); ++direction)
             texts[summary.key()][direction.key()] = direction.value()->text();
+    return texts;
+}
+
+QMap<int, QMap<int, QString>> WBISO26315_2004View::GetWrittenLumbarSpineAccelerationSummaries() const
+{
+    QMap<int, QMap<int, QString>> texts;
+    for (auto summary = d->summaries.cbegin(); summary != d->summaries.cend(); ++summary)
+        for (auto direction = summary->cbegin(); direction != summary->cend(); ++direction)
+            texts[summary.key()][direction.key()] = Written(direction.value());
     return texts;
 }
 

@@ -1,6 +1,8 @@
 #include <Sismara/views/WBISO2631_1View.h>
 
+#include "views/TypedNumber.h"
 #include "views/plots/PlotRoom.h"
+#include "views/plots/ReadOutText.h"
 #include "views/plots/ReadableScales.h"
 
 #include <Sismara/weighted/WBISO26311.h>
@@ -37,11 +39,25 @@ const CautionCurve CAUTION_CURVES[] = {
     {{{0.01, 5.42}, {24, 0.63}}, Qt::red},
 };
 
+// The point under the cursor with four decimals, as Qwt's tracker writes it ("0.5000, 1.2000"),
+// but written the user's way ("0,5000; 1,2000" under German): Qwt writes it with a point.
+class CautionZonePicker : public QwtPlotPicker
+{
+public:
+    using QwtPlotPicker::QwtPlotPicker;
+
+protected:
+    QwtText trackerTextF(const QPointF& position) const override
+    {
+        return QwtText(NumberText(position.x(), 'f', 4) + readout::Parting() + NumberText(position.y(), 'f', 4));
+    }
+};
+
 QwtPlot* CreateCautionZonePlot(QWidget* parent)
 {
     auto* plot = new QwtPlot(parent);
     TakeRoomLeft(plot);
-    auto* picker = new QwtPlotPicker(plot->canvas());
+    auto* picker = new CautionZonePicker(plot->canvas());
     picker->setTrackerMode(QwtPicker::AlwaysOn);
     plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Exposure Duration (hour)"));
     plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("wRMS (m/s/s)"));

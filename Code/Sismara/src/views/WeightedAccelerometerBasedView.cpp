@@ -550,8 +550,9 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     const QString problem = fft ? CutoffProblem(fft->GetButterworthParameters()) : QString();
     if (!problem.isEmpty()) {
         const QString nothing = NothingWithBand(problem);
-        return [this, nothing](const ComputationProgress&) {
-            return JobEnd::Nothing(nothing, [this, nothing] { d->ShowNothing(nothing); });
+        const QString written = NothingWithBand(CutoffProblem(fft->GetButterworthParameters(), QLocale::c()));
+        return [this, nothing, written](const ComputationProgress&) {
+            return JobEnd::Nothing(nothing, [this, nothing] { d->ShowNothing(nothing); }, written);
         };
     }
     // What the computation reads: a copy of the selections and settings, the application
@@ -623,10 +624,10 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
     for (auto title = summaries.cbegin(); title != summaries.cend(); ++title) {
         const QMap<int, QLabel*> labels = d->summaryLabels.value(title.key());
         for (auto label = labels.cbegin(); label != labels.cend(); ++label)
-            label.value()->setText(SummaryText(title.value().value(label.key(), 0.0)));
+            label.value()->setText(SummaryText(title.value().value(label.key(), 0.0), QLocale()));
     }
 
-    const QString note = d->analysis->GetSamplingRateNote();
+    const QString note = d->analysis->GetSamplingRateNote(QLocale());
     d->rateNote->setText(note);
     d->rateNote->setVisible(!note.isEmpty());
 

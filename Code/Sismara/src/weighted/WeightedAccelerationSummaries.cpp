@@ -278,9 +278,9 @@ double WeightedAccelerationSummaries::GetUpperFrequency() const
     return d->bands.isEmpty() ? 0.0 : d->bands.last();
 }
 
-QString WeightedAccelerationSummaries::GetSamplingRateNote() const
+QString WeightedAccelerationSummaries::GetSamplingRateNote(const QLocale& locale) const
 {
-    return SamplingRateNote(d->fs, GetUpperFrequency());
+    return SamplingRateNote(d->fs, GetUpperFrequency(), locale);
 }
 
 void WeightedAccelerationSummaries::SetFileAnalysisData(const FileAnalysisDataSPtr& data)

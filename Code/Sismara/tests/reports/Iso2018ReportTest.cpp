@@ -21,15 +21,19 @@
 #include <ModalAnswerer.h>
 #include <OutcomeWait.h>
 #include <TestEnvironment.h>
+#include <UsersWay.h>
 
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -212,7 +216,8 @@ protected:
 
     // The report's text with every section ticked, from the report's literals, the view's
     // headers and units and the rows written to the input file.
-    QString FullText(const QString& S) const
+    QString FullText(const QString& S) const { return FullText(S, view->GetRFactorText()); }
+    QString FullText(const QString& S, const QString& rFactor) const
     {
         return TITLE + "\n" + "Properties\n" + "File path" + S + path + "\n" + "Year of birth" + S + "1975\n" +
                "Height Unit" + S + view->GetHeightUnit() + "\n" + "Weight Unit" + S + view->GetWeightUnit() + "\n" +
@@ -222,7 +227,7 @@ protected:
                "\n" + "DayA" + S + LOADER + S + "3600" + S + "Truck" + S + "1800\n" + "DayB" + S + LOADER + S +
                "7200\n" + "Years\n" + view->GetYearHeaders().join(S) + "\n" + "2010" + S + "70.00" + S + "1.75" + S +
                "DayA" + S + "150" + S + "DayB" + S + "70\n" + "2012" + S + "85.00" + S + "1.75" + S + "DayA" + S +
-               "200\n" + "Results\nT12-L1 R Factor\n" + view->GetRFactorText();
+               "200\n" + "Results\nT12-L1 R Factor\n" + rFactor;
     }
 
     QTemporaryDir folder;
@@ -376,6 +381,43 @@ TEST_F(Iso2018ReportTest, SectionCases)
     untickAll();
     Section({"7"})->selected = true;
     EXPECT_EQ(writer->GetText(";"), TITLE + "\nResults\nT12-L1 R Factor\n" + view->GetRFactorText());
+}
+
+// Under German the view writes its results as its fields write numbers, with a comma; the
+// report writes them with a point, as under C, for the programs that read it.
+TEST_F(Iso2018ReportTest, UnderGermanTheViewWritesACommaAndTheReportAPoint)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    RunReferenceScenario();
+    const QVector<double> expected = iso2018test::Reference(QStringLiteral("normal_risk_factors"));
+    ASSERT_EQ(expected.size(), 6);
+    const QString written = WBISO26315_2018::FormatRiskFactor(*std::max_element(expected.cbegin(), expected.cend()));
+    ASSERT_TRUE(written.contains(QLatin1Char('.'))) << written.toStdString();
+    EXPECT_EQ(view->GetRFactorText(), quortest::UsersWay(written));
+    for (int level = 0; level < 6; ++level) {
+        const QString segment = quortest::UsersWay(WBISO26315_2018::FormatRiskFactor(expected[level]));
+        int shown = 0;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            shown += label->isVisible() && label->text() == segment ? 1 : 0;
+        EXPECT_GE(shown, 1) << segment.toStdString();
+    }
+    // What the factors mean, with the bounds written the same way.
+    QStringList meanings;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("A risk factor")))
+            meanings << label->text();
+    EXPECT_EQ(meanings, QStringList(QStringLiteral("A risk factor < 0,8 indicates a low risk.\nA risk factor >= 0,8 and "
+                                                   "< 1,2 indicates a moderate risk.\nA risk factor >= 1,2 indicates a "
+                                                   "high risk.")));
+    quortest::GrabEvidence(view.get(), "iso2018-view-results-german");
+
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const QString csv = QDir(folder.path()).filePath("report.csv");
+    ASSERT_TRUE(writer->Export(csv, ";"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), FullText(";", written));
 }
 
 // A pattern or year row without pairs ends its line, so the next row starts on its own.

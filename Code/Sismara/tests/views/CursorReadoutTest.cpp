@@ -12,6 +12,7 @@
 #include <qwt_picker_machine.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QToolTip>
 #include <QtTest>
@@ -229,6 +230,57 @@ TEST_F(HistogramReadoutTest, TheCursorInsideTheFirstBarReadsIt)
 {
     EXPECT_EQ(HoverText(3.0), QStringLiteral("(2, %1) -> 1.5").arg(edge));
 }
+
+// The read-outs under the user's locale: six significant digits with its decimal mark and no
+// group separator, as the program's fields write numbers; where that mark is a comma, the two
+// values of a pair are parted by a semicolon.
+struct LocaleCase
+{
+    const char* name;
+    const char* locale;
+    const char* curve;     // at 2.35, the 24th sample of 1000.25 + i
+    const char* histogram; // the bar [1000.5, 1500.25) of 2.5
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class LocaleReadoutTest : public PlotFixture, public ::testing::WithParamInterface<LocaleCase>
+{
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        PlotFixture::TearDown();
+    }
+};
+
+TEST_P(LocaleReadoutTest, WritesTheValuesTheUsersWay)
+{
+    const LocaleCase& c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    MouseMoveGrabber grabber(plot.get(), Curve(100, 1000.25), QStringLiteral("X"), 10.0);
+    plot->canvas()->installEventFilter(&grabber);
+    // The x the cursor stands on, as C writes it, in the locale's form.
+    const QString x = QString::number(SeenX(2.35)).replace(QLatin1Char('.'), QLocale().decimalPoint());
+    EXPECT_EQ(HoverText(2.35), QString::fromLatin1(c.curve).arg(x));
+    plot->canvas()->removeEventFilter(&grabber);
+
+    // A band above a thousand hertz.
+    plot->setAxisScale(QwtPlot::xBottom, 900.0, 1600.0);
+    plot->replot();
+    HistogramMouseMoveGrabber bars(plot.get());
+    bars.SetSamples({QwtIntervalSample(2.5, 1000.5, 1500.25)});
+    plot->canvas()->installEventFilter(&bars);
+    EXPECT_EQ(HoverText(1200.0), QString::fromLatin1(c.histogram));
+    plot->canvas()->removeEventFilter(&bars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleReadoutTest,
+                         ::testing::Values(LocaleCase{"C", "C", "X: (%1, 1023.25)", "(1000.5, 1500.25) -> 2.5"},
+                                           LocaleCase{"German", "de_DE", "X: (%1; 1023,25)", "(1000,5; 1500,25) -> 2,5"},
+                                           LocaleCase{"English", "en_US", "X: (%1, 1023.25)",
+                                                      "(1000.5, 1500.25) -> 2.5"}),
+                         [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
 TEST_F(HistogramReadoutTest, OutsideEveryBarNothingIsShownAndTheMoveTravelsOn)
 {

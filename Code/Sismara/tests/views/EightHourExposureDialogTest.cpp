@@ -13,6 +13,7 @@
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
 #include <ModalScript.h>
+#include <UsersWay.h>
 
 #include <QuorTest.h>
 
@@ -487,7 +488,56 @@ private slots:
             QCOMPARE(box.text, QStringLiteral("Row 1, \"%1\": %2").arg(key, said));
         // The daily exposure follows the values held: a(8) = a sqrt(T / 8 h).
         const double exposure = duration ? 0.5 * std::sqrt(value / 480.0) : value;
-        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE), QString::number(exposure, 'f', 2));
+        QCOMPARE(Shown(table, 2, WBV8HourEquation::PARTIAL_EXPOSURE),
+                 quortest::UsersWay(QString::number(exposure, 'f', 2)));
+    }
+
+    // The cells under the user's locale: its decimal mark and no group separator, as the cell's
+    // editor writes the value it holds, so that a German reader reads "1500,00", never "1.500,00"
+    // nor a point; and what a cell shows, copied into another cell, is read as that value.
+    void cellsAreWrittenTheUsersWay_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("magnitude"); // typed, m/s²
+        QTest::addColumn<QString>("duration");  // typed, minutes
+        QTest::addColumn<QString>("shown");     // the magnitude's cell
+        QTest::addColumn<QString>("exposure");  // the task's partial exposure, and the total
+        QTest::addColumn<double>("value");      // the magnitude held
+        QTest::newRow("C") << "C" << "0.5" << "240" << "0.50" << "0.35" << 0.5;
+        QTest::newRow("de_DE") << "de_DE" << "0,5" << "240" << "0,50" << "0,35" << 0.5;
+        QTest::newRow("de_DE, fifteen hundred") << "de_DE" << "1500" << "480" << "1500,00" << "1500,00" << 1500.0;
+        QTest::newRow("en_US, fifteen hundred") << "en_US" << "1500" << "480" << "1500.00" << "1500.00" << 1500.0;
+    }
+    void cellsAreWrittenTheUsersWay()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, magnitude);
+        QFETCH(QString, duration);
+        QFETCH(QString, shown);
+        QFETCH(QString, exposure);
+        QFETCH(double, value);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        auto dialog = WholeBody();
+        QTableView* table = Table(*dialog);
+        TypeName(table, 0, "Haul");
+        Type(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE, magnitude);
+        Type(table, 0, WBV8HourEquation::MAGNITUDE_MEASURED_DURATION, duration);
+        QCOMPARE(Shown(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE), shown);
+        QCOMPARE(Shown(table, 0, WBV8HourEquation::PARTIAL_EXPOSURE), exposure);
+        QCOMPARE(Shown(table, Rows(table) - 1, WBV8HourEquation::PARTIAL_EXPOSURE), exposure);
+        if (locale == QLatin1String("de_DE") && value < 1.0)
+            quortest::GrabEvidence(dialog.get(), "wbv-8hour-german-cells");
+
+        // The magnitude's cell copied, and pasted into the editor of the next task's.
+        ClickCell(table, Cell(table, 0, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        ClickCell(table, Cell(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        PressEnter();
+        QCOMPARE(Value(table, 1, WBV8HourEquation::VIBRATION_MAGNITUDE), value);
     }
 
     // "nan" in a task file used to show as 999999 m/s² and count in the total.

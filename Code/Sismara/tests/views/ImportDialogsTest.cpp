@@ -522,4 +522,48 @@ TEST(DataLogDialogTest, AbsentChannelsOfferNothingAndAnswerZero)
     EXPECT_EQ(Cell<QLineEdit>(dialog, 9, 7)->text(), QStringLiteral("6000"));
 }
 
+// A channel's full scale as the dialog writes it, three decimals, under the user's locale: with
+// its decimal mark and no group separator, as the program's number fields write their values,
+// and read back as the value the header gives.
+struct FullScaleCase
+{
+    const char* name;
+    const char* locale;
+    double fullScale;
+    const char* shown;
+};
+
+void PrintTo(const FullScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class FullScaleTest : public ::testing::TestWithParam<FullScaleCase>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(FullScaleTest, IsWrittenTheUsersWayAndReadBack)
+{
+    const FullScaleCase& c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    DataLOGFileChannelDescriptorSPtr channel = Channel(0, QStringLiteral("ACC X"));
+    channel->fullScale = c.fullScale;
+    BiomecDataLogV1V2Dialog dialog({channel}, DataLOGFileChannelDescriptorSPtr());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 1, 6)->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(dialog.GetFullScale(0), c.fullScale);
+    // The sample count, a whole number, is never grouped.
+    EXPECT_EQ(Cell<QLineEdit>(dialog, 1, 7)->text(), QStringLiteral("60000"));
+    if (std::string(c.name) == "TwoAndAHalfUnderGerman")
+        quortest::GrabEvidence(&dialog, QStringLiteral("datalog-channels-german"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullScaleTest,
+                         ::testing::Values(FullScaleCase{"TwoAndAHalfUnderC", "C", 2.5, "2.500"},
+                                           // "2.500" is two thousand five hundred to a German reader.
+                                           FullScaleCase{"TwoAndAHalfUnderGerman", "de_DE", 2.5, "2,500"},
+                                           FullScaleCase{"AThousandUnderGerman", "de_DE", 1000.0, "1000,000"},
+                                           FullScaleCase{"AThousandUnderEnglish", "en_US", 1000.0, "1000.000"}),
+                         [](const ::testing::TestParamInfo<FullScaleCase>& info) { return info.param.name; });
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <Evidence.h>
 #include <ModalAnswerer.h>
 #include <PlotDriver.h>
+#include <UsersWay.h>
 
 #include <gtest/gtest.h>
 
@@ -584,7 +585,8 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplainsAndKeepsTheFormToMend)
         EXPECT_EQ(view->GetPage(direction)->GetSelections()[0], QRectF(c.left, 0.0, c.right - c.left, 1.0));
         EXPECT_EQ(view->GetRawViewData(direction)->GetSelectedSampleCount(), c.samples) << direction;
     }
-    EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({QString::number(c.left, 'f', 3)}));
+    // Written the user's way, as the form's fields are ("30,500" under German).
+    EXPECT_EQ(Column(SectionsTable(page), 1), QStringList({quortest::UsersWay(QString::number(c.left, 'f', 3))}));
 }
 
 const char* const INVALID = "Invalid Input";

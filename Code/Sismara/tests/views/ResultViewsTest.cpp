@@ -13,6 +13,7 @@
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
 #include "TestEnvironment.h"
+#include "UsersWay.h"
 #include "views/plots/EmptyPlotFrame.h"
 
 #include <Sismara/spectra/FileAnalysisData.h>
@@ -628,7 +629,9 @@ TEST_P(WindowLengthTest, OnlyAUsableLengthIsComputedWith)
                                     field->text().toStdString(), 30000));
         EXPECT_EQ(HistoryTable(view)->rowCount(), windows);
         if (windows > 1) {
-            EXPECT_EQ(HistoryTable(view)->index(1, 0).data().toString(), QString::number(c.seconds, 'f', 2));
+            // Written the user's way, as the field is ("1,00" under German).
+            EXPECT_EQ(HistoryTable(view)->index(1, 0).data().toString(),
+                      quortest::UsersWay(QString::number(c.seconds, 'f', 2)));
         }
         EXPECT_DOUBLE_EQ(view->GetWindowLength(), c.seconds);
         EXPECT_DOUBLE_EQ(analysis->GetWindowLength(), c.seconds);

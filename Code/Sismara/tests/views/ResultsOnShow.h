@@ -6,6 +6,8 @@
 
 #include <Evidence.h>
 
+#include <Utils/TypedNumber.h>
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QImage>
@@ -92,9 +94,10 @@ inline QList<QWidget*> ResultsOnShow(QWidget* view)
     for (QWidget* widget : view->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(view) || (banner != nullptr && banner->isAncestorOf(widget)))
             continue;
-        bool number = false;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            label->text().toDouble(&number);
+        // A number as the window writes it: with the user's decimal mark.
+        double read = 0.0;
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const bool number = label != nullptr && dorvan::kel::utils::ReadTypedNumber(label->text(), &read);
         if (number || qobject_cast<QwtPlot*>(widget) != nullptr || qobject_cast<QTableView*>(widget) != nullptr)
             results << widget;
     }

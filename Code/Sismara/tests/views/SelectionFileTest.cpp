@@ -9,6 +9,7 @@
 #include <FileSizeLimit.h>
 #include <LogCapture.h>
 #include <ModalAnswerer.h>
+#include <UsersWay.h>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolTip>
 #include <QGuiApplication>
@@ -171,6 +174,8 @@ struct NamedChangeCase
     QByteArray text;
     QList<QPair<double, double>> taken;
     const char* line; // empty: no line
+    // The user's, under which the line writes its times; empty for C.
+    const char* locale = "";
 };
 
 void PrintTo(const NamedChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -182,6 +187,8 @@ class NamedChangeTest : public SelectionFileTest, public ::testing::WithParamInt
 TEST_P(NamedChangeTest, TheLineAboveThePagesNamesIt)
 {
     const NamedChangeCase& c = GetParam();
+    QLocale::setDefault(c.locale[0] == '\0' ? QLocale::c() : QLocale(QString::fromLatin1(c.locale)));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     WriteAll(Path("file.quor_sel"), c.text);
     FileDialogUser user;
     user.answers << Path("file.quor_sel");
@@ -222,7 +229,22 @@ INSTANTIATE_TEST_SUITE_P(
                         {{5, 15}},
                         "The selections of file.quor_sel from -50.00 s, -10.00 s were dropped: they end before the "
                         "recording starts (0.00 s). The selection of file.quor_sel from -10.00 s was dropped: on this "
-                        "recording, which ends at 120.00 s, it holds fewer than 1024 samples."}),
+                        "recording, which ends at 120.00 s, it holds fewer than 1024 samples."},
+        // The times as the window writes every number under German, as its fields do.
+        NamedChangeCase{"CutAtBothEndsUnderGerman", "-5;0;130;1\n", {{0, 120}},
+                        "The selection of file.quor_sel from -5,00 s was cut at the recording's start (0,00 s). The "
+                        "selection of file.quor_sel from -5,00 s was cut at the recording's end (120,00 s).",
+                        "de_DE"},
+        NamedChangeCase{"EndBeforeOrAtTheStartOrJustAfterUnderGerman",
+                        "-50;0;10;1\n-10;0;10;1\n5;0;10;1\n-10;0;10.5;1\n", {{5, 15}},
+                        "The selections of file.quor_sel from -50,00 s, -10,00 s were dropped: they end before the "
+                        "recording starts (0,00 s). The selection of file.quor_sel from -10,00 s was dropped: on this "
+                        "recording, which ends at 120,00 s, it holds fewer than 1024 samples.",
+                        "de_DE"},
+        NamedChangeCase{"FarBeyondTheEndUnderGerman", "5;0;10;1\n1e300;0;10;1\n", {{5, 15}},
+                        "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
+                        "end (120,00 s).",
+                        "de_DE"}),
     [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
 
 // A line above the pages longer than the page is wide (a file's name without a blank) wraps or is
@@ -344,6 +366,8 @@ struct RefusedFileCase
     const char* name;
     QByteArray text;
     const char* box;
+    // The user's, under which the box writes its times; empty for C.
+    const char* locale = "";
 };
 
 void PrintTo(const RefusedFileCase& c, std::ostream* os) { *os << c.name; }
@@ -355,6 +379,8 @@ class RefusedFileTest : public SelectionFileTest, public ::testing::WithParamInt
 TEST_P(RefusedFileTest, KeepsTheSelectionsOnShow)
 {
     const RefusedFileCase& c = GetParam();
+    QLocale::setDefault(c.locale[0] == '\0' ? QLocale::c() : QLocale(QString::fromLatin1(c.locale)));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     page->RawDataWasPicked(QRectF(10, 0, 5, 1));
     page->RawDataWasPicked(QRectF(30, 0, 10, 1));
     const QList<QPair<double, double>> shown{{10, 15}, {30, 40}};
@@ -370,7 +396,7 @@ TEST_P(RefusedFileTest, KeepsTheSelectionsOnShow)
         EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), shown) << direction;
         EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), shown) << direction;
     }
-    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), QStringLiteral("15.00"));
+    EXPECT_EQ(Statistic(page, QStringLiteral("Length: ")), quortest::UsersWay(QStringLiteral("15.00")));
 }
 
 // The page's buttons beside "Selections:", found as the user finds them, by their tooltips.
@@ -427,6 +453,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "The file chosen.quor_sel holds no selection of this recording. The selection of "
                         "chosen.quor_sel from -50.00 s was dropped: it ends before the recording starts (0.00 s). The "
                         "selections on show are kept."},
+        RefusedFileCase{"AllBeforeTheStartUnderGerman", "-50;0;10;1\n",
+                        "The file chosen.quor_sel holds no selection of this recording. The selection of "
+                        "chosen.quor_sel from -50,00 s was dropped: it ends before the recording starts (0,00 s). The "
+                        "selections on show are kept.",
+                        "de_DE"},
         RefusedFileCase{"EveryLineEndsBeforeItStarts", "30;0;-10;1\n",
                         "The file chosen.quor_sel holds no selection of this recording. Line 1 of chosen.quor_sel "
                         "ends before it starts (its length is below zero) and was skipped. The selections on show "

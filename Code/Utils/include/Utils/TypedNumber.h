@@ -2,6 +2,7 @@
 
 #include <Utils/UtilsExport.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <limits>
@@ -66,6 +67,14 @@ UTILS_EXPORT QString TypedNumberProblem(const QString& name, const QString& text
 UTILS_EXPORT QString TypedNumberText(double value);
 // The same with `decimals` decimals.
 UTILS_EXPORT QString TypedNumberText(double value, int decimals);
+
+// A number the program wrote itself (a statistic, a result, a time in a message), in `locale`'s
+// form without group separators, as QString::number(value, format, precision) writes it under C
+// (`format` 'f', 'e' or 'g'). The window shows its numbers under the user's locale, as its fields
+// do, so that a German reader meets "10,000" for ten seconds, never "10.000" (which a field would
+// refuse as 1 or 1000); files, reports, the settings and the log write under QLocale::c(), the
+// point that the programs reading them rely on.
+UTILS_EXPORT QString NumberText(double value, char format, int precision, const QLocale& locale = QLocale());
 
 } // namespace utils
 } // namespace kel

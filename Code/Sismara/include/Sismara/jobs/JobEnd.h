@@ -40,13 +40,17 @@ public:
     using Show = std::function<void()>;
 
     static JobEnd Result(Show show);
-    static JobEnd Nothing(const QString& why, Show show = Show());
+    // `written`: why, as a report writes it, where it differs from what the view says (a number in
+    // it written with a point, where the view writes it the user's way).
+    static JobEnd Nothing(const QString& why, Show show = Show(), const QString& written = QString());
     static JobEnd Failed(const QString& cause);
 
     Kind GetKind() const { return m_Kind; }
     bool Is(Kind kind) const { return m_Kind == kind; }
     // NOTHING: why; FAILED: the cause; empty otherwise.
     QString GetText() const { return m_Text; }
+    // The same as a report writes it.
+    QString GetWrittenText() const { return m_Written.isEmpty() ? m_Text : m_Written; }
     // Shows a result, or the nothing it says, on the window's thread; nothing else.
     void TakeShow() const;
 
@@ -59,6 +63,7 @@ private:
 
     Kind m_Kind = Kind::CANCELLED;
     QString m_Text;
+    QString m_Written;
     Show m_Show;
 };
 

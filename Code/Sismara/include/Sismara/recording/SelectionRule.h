@@ -70,7 +70,8 @@ public:
 
     // A time as a message shows it: with two decimals ("12.50"), and in the exponent form of
     // six digits once it is so large or so far below zero that a fixed form would fill a line
-    // with digits ("1e+300"), as a damaged file can hold.
+    // with digits ("1e+300"), as a damaged file can hold; written the user's way, as the
+    // window's fields are ("12,50" under German).
     static QString Seconds(double seconds);
 };
 

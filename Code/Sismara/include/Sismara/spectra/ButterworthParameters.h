@@ -2,6 +2,7 @@
 
 #include <Sismara/SismaraExport.h>
 
+#include <QLocale>
 #include <QString>
 
 namespace dorvan {
@@ -21,8 +22,8 @@ struct ButterworthParameters
 // Why a band limit typed in a panel passes nothing (a low cut-off at or above the high one), in
 // words for the user; empty when it passes a band. The FFT and PSD views say it in place of their
 // spectra, and the weighted analyses, which band-limit with the FFT view's, in place of their
-// values.
-SISMARA_EXPORT QString CutoffProblem(const ButterworthParameters& band);
+// values, its numbers written the user's way; a report writes it under QLocale::c().
+SISMARA_EXPORT QString CutoffProblem(const ButterworthParameters& band, const QLocale& locale = QLocale());
 
 } // namespace sismara
 } // namespace quor

@@ -97,8 +97,11 @@ public:
     QString RefusedFieldNamed() const;
     // What the view says in place of results: why the computation on show ended with nothing
     // to show (JobEnd::Nothing), in the words the view says it in; empty while the view shows
-    // results. A report writes it where the pictures and tables of those results would stand.
+    // results. A report writes it where the pictures and tables of those results would stand,
+    // in its own form (WrittenWhyNothingToShow): its numbers with a point, whatever the user's
+    // locale, where the view writes them the user's way.
     QString WhyNothingToShow() const;
+    QString WrittenWhyNothingToShow() const;
 
     FileAnalysisDataSPtr GetFileAnalysisData() const;
 

@@ -4,6 +4,7 @@
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <QObject>
+#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -57,8 +58,9 @@ public:
     // so a slow recording leaves no limit to the next.
     void SetHighCutoffMaximum(double maximum);
     // Why the band limit cannot be used (a low cut-off at or above the high one), in words for
-    // the user; empty when it can.
-    QString GetCutoffProblem() const;
+    // the user, its numbers in `locale`'s form (the user's in the window, QLocale::c() in a
+    // report); empty when it can.
+    QString GetCutoffProblem(const QLocale& locale = QLocale()) const;
     // Why a field of the band limit refuses the text it shows, naming the field ('The low
     // cut-off "1,5" is not a number.'); empty while each takes its text. The getters give the
     // value before that text meanwhile.

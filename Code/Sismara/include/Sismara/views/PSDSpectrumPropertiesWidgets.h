@@ -5,6 +5,7 @@
 #include <Tremdex/WindowFilterCalculator.h>
 
 #include <QObject>
+#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -92,8 +93,9 @@ public:
     void SetScalingUnit(int index);
     void SetHighCutoffMaximum(double maximum);
     // Why the band limit cannot be used (a low cut-off at or above the high one), in words for
-    // the user; empty when it can.
-    QString GetCutoffProblem() const;
+    // the user, its numbers in `locale`'s form (the user's in the window, QLocale::c() in a
+    // report); empty when it can.
+    QString GetCutoffProblem(const QLocale& locale = QLocale()) const;
 
     // The overlap of Welch segments in samples: round(length × percent / 100) with the
     // percent capped at 90 and at least one sample for a positive percent, but less than

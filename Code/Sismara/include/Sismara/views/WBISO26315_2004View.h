@@ -41,13 +41,19 @@ public:
     double GetNumberOfDaysPerYear() const;
     double GetNumberOfYears() const;
     double GetAgeAtExposureStart() const;
-    // The result texts, two decimals; empty before the first update and after a refusal.
+    // The result texts as the view shows them, two decimals written the user's way ("0,18"
+    // under German); empty before the first update and after a refusal.
     QString GetRFactorText() const;
     QString GetStaticCompressionDoseText() const;
     // The plot of direction 1, 2 or 3; null for any other.
     QWidget* GetDirectionGraph(int direction) const;
     // By summary (0 RMS, 1 peak, 2 crest factor, 3 acceleration dose), then direction 1 to 3.
     QMap<int, QMap<int, QString>> GetLumbarSpineAccelerationSummaries() const;
+    // The same results as a report writes them: two decimals with a point whatever the user's
+    // locale, as the programs that read a report rely on; empty where the view shows none.
+    QString GetWrittenRFactor() const;
+    QString GetWrittenStaticCompressionDose() const;
+    QMap<int, QMap<int, QString>> GetWrittenLumbarSpineAccelerationSummaries() const;
     // Why the last update shows no results (the message the user was given when the analysis
     // refused the recording, which the view then shows in red); empty when it shows them or
     // before the first update.

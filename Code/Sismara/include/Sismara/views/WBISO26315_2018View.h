@@ -87,7 +87,10 @@ public:
     // that refuses its text, named); empty when every field takes its text. The getters then
     // give the value from before it, which a report must not pass off as the one typed.
     QString GetRefusedInput() const;
+    // The "R Factor" result as the view shows it, written the user's way ("0,456" under German),
+    // and as a report writes it, with a point whatever the user's locale; empty before a result.
     QString GetRFactorText() const;
+    QString GetWrittenRFactor() const;
     // The result plot of an exposure (tab) and site ("Ground/Seat", "Lumbar/Back", "Hands",
     // "Feet"); null when there is none.
     QwtPlot* GetGraph(const QString& tab, const QString& subTab) const;

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -91,8 +92,9 @@ public:
     virtual double GetUpperFrequency() const;
     // What the user must be told beside the results when the recording of the last Calculate
     // was sampled too slowly to hold the whole of that range (SamplingRateNote); empty when it
-    // holds it, and before any calculation.
-    QString GetSamplingRateNote() const;
+    // holds it, and before any calculation. Its numbers in `locale`'s form: the user's in the
+    // window, QLocale::c() in a report.
+    QString GetSamplingRateNote(const QLocale& locale) const;
 
     // The results stay as they are until the next Calculate.
     void SetFileAnalysisData(const FileAnalysisDataSPtr& data);

@@ -1,5 +1,6 @@
 #include <Sismara/views/Base8HourExposureDialog.h>
 
+#include "views/TypedNumber.h"
 #include "views/dialogs/RefusedTextQuestion.h"
 #include "views/dialogs/SavePath.h"
 #include "views/tables/DeleteButtonDelegate.h"
@@ -225,7 +226,7 @@ void Base8HourExposureDialogImpl::FitColumns()
         else if (column == columns.size() - 1)
             width = std::max(width, deleteButtons->sizeHint(option, model->index(0, column)).width() + padding);
         else
-            width = std::max(width, cells.horizontalAdvance(QString::number(Base8HourEquation::MAXIMUM_INPUT, 'f', 2))
+            width = std::max(width, cells.horizontalAdvance(TypedNumberText(Base8HourEquation::MAXIMUM_INPUT, 2))
                                         + padding);
         header->resizeSection(column, width);
         const QRect wrapped =

@@ -1,5 +1,7 @@
 #include <Sismara/views/BiomecDataLogV1V2Dialog.h>
 
+#include "views/TypedNumber.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -113,8 +115,9 @@ BiomecDataLogV1V2Dialog::BiomecDataLogV1V2Dialog(const QVector<DataLOGFileChanne
         d->samplingRates.insert(channel, rate);
         grid->addWidget(rate, row, 4);
         QLineEdit* zero = ReadOnlyField(present ? QString::number(descriptor->zero) : QString(), this);
-        QLineEdit* fullScale =
-            ReadOnlyField(present ? QString::number(descriptor->fullScale, 'f', 3) : QString(), this);
+        // Three decimals written the user's way ("2,500" under German), as every number field
+        // shows its value: "2.500" would read as two thousand five hundred there.
+        QLineEdit* fullScale = ReadOnlyField(present ? TypedNumberText(descriptor->fullScale, 3) : QString(), this);
         if (present) {
             d->zeros.insert(channel, zero);
             d->fullScales.insert(channel, fullScale);
@@ -177,7 +180,8 @@ unsigned BiomecDataLogV1V2Dialog::GetZero(int channel) const
 double BiomecDataLogV1V2Dialog::GetFullScale(int channel) const
 {
     const QLineEdit* field = d->fullScales.value(channel);
-    return field != nullptr ? field->text().toDouble() : 0.0;
+    double value = 0.0;
+    return field != nullptr && ReadTypedNumber(field->text(), &value) ? value : 0.0;
 }
 
 } // namespace sismara

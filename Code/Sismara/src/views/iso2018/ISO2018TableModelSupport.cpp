@@ -1,6 +1,7 @@
 #include "views/iso2018/ISO2018TableModelSupport.h"
 
-#include <QLocale>
+#include "views/TypedNumber.h"
+
 #include <QObject>
 
 #include <cmath>
@@ -22,19 +23,9 @@ const QStringList ADD_BUTTON{QStringLiteral(":/Actions/Add.png"), QObject::tr("A
 const QStringList DELETE_BUTTON{QStringLiteral(":/Actions/Delete.png"), QObject::tr("Delete")};
 const QStringList DUPLICATE_BUTTON{QStringLiteral(":/Actions/Duplicate.png"), QObject::tr("Duplicate row")};
 
-QString Plain(double value, int decimals)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
+QString Plain(double value, int decimals) { return TypedNumberText(value, decimals); }
 
-QString Plain(int value)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value);
-}
+QString Plain(int value) { return TypedNumberText(double(value), 0); }
 
 bool WholeNumber(const QVariant& value, double minimum, double maximum, int* whole)
 {

@@ -6,6 +6,7 @@
 #include "views/iso2018/WBISO26315_2018ViewImpl.h"
 
 #include "views/iso2018/PairedSeries.h"
+#include "views/TypedNumber.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/SampledCurve.h"
 #include "views/plots/SampledSeries.h"
@@ -13,6 +14,7 @@
 #include <Sismara/lumbar2018/ExposureData.h>
 #include <Sismara/views/MouseMoveGrabber.h>
 
+#include <QLocale>
 #include <QMessageBox>
 
 #include <qwt_plot.h>
@@ -26,6 +28,29 @@ namespace {
 
 const QStringList SITES{QStringLiteral("Ground/Seat"), QStringLiteral("Lumbar/Back"), QStringLiteral("Hands"),
                         QStringLiteral("Feet")};
+
+// A result label holds the text the calculation wrote, which a report writes as it is.
+const char* const WRITTEN_TEXT = "writtenText";
+
+// A result as the calculation writes it, with a point (a risk factor "0.456", a probability
+// "12.3 %"), written the user's way ("0,456", "12,3 %" under German); a text that is no such
+// number as it is. Six significant digits, as the calculation writes them, so that the digits
+// are the same.
+QString ShownResult(const QString& written)
+{
+    const QString percent = QStringLiteral(" %");
+    const bool isPercent = written.endsWith(percent);
+    bool number = false;
+    const double value = QLocale::c().toDouble(isPercent ? written.chopped(percent.size()) : written, &number);
+    return number ? NumberText(value, 'g', 6) + (isPercent ? percent : QString()) : written;
+}
+
+void ShowResult(QLabel* label, const QString& written)
+{
+    label->setText(ShownResult(written));
+    label->setProperty(WRITTEN_TEXT, written);
+    label->setAlignment(Qt::AlignLeft);
+}
 
 } // namespace
 
@@ -121,14 +146,16 @@ void WBISO26315_2018View::OnCalculationDone(QString _riskFactor, QString _riskFa
     }
     const QString texts[] = {_riskFactorT12L1, _riskFactorL1L2, _riskFactorL2L3,
                              _riskFactorL3L4,  _riskFactorL4L5, _riskFactorL5S1};
-    d->rFactor->setText(_riskFactor);
-    d->rFactor->setAlignment(Qt::AlignLeft);
-    for (int level = 0; level < 6; ++level) {
-        d->segments[level]->setText(texts[level]);
-        d->segments[level]->setAlignment(Qt::AlignLeft);
-    }
+    ShowResult(d->rFactor, _riskFactor);
+    for (int level = 0; level < 6; ++level)
+        ShowResult(d->segments[level], texts[level]);
     d->message->setText(_message);
     emit CalculationTerminated();
+}
+
+QString WBISO26315_2018View::GetWrittenRFactor() const
+{
+    return d->rFactor->text().isEmpty() ? QString() : d->rFactor->property(WRITTEN_TEXT).toString();
 }
 
 void WBISO26315_2018View::OnCalculationCancelled() { emit CalculationTerminated(); }

@@ -1,7 +1,8 @@
 #include "views/iso2018/YearEntriesModel.h"
 
+#include "views/TypedNumber.h"
+
 #include <QDate>
-#include <QLocale>
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ QVariant YearEntriesModel::data(const QModelIndex& index, int role) const
     case HEIGHT:
         if (role == Qt::EditRole)
             return Shown(entry, index.column());
-        return QLocale().toString(Shown(entry, index.column()), 'f', 2);
+        return TypedNumberText(Shown(entry, index.column()), 2);
     case PATTERN:
         return entry.pattern;
     case DAYS:

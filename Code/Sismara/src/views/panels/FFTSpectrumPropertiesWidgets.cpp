@@ -94,9 +94,9 @@ void FFTSpectrumPropertiesWidgets::SetHighCutoffMaximum(double maximum)
     d->inputs.SetHighCutoffMaximum(maximum);
 }
 
-QString FFTSpectrumPropertiesWidgets::GetCutoffProblem() const
+QString FFTSpectrumPropertiesWidgets::GetCutoffProblem(const QLocale& locale) const
 {
-    return d->inputs.CutoffProblem();
+    return d->inputs.CutoffProblem(locale);
 }
 
 QString FFTSpectrumPropertiesWidgets::GetBandLimitRefusal() const

@@ -352,9 +352,9 @@ void PSDSpectrumPropertiesWidgets::SetHighCutoffMaximum(double maximum)
     d->inputs.SetHighCutoffMaximum(maximum);
 }
 
-QString PSDSpectrumPropertiesWidgets::GetCutoffProblem() const
+QString PSDSpectrumPropertiesWidgets::GetCutoffProblem(const QLocale& locale) const
 {
-    return d->inputs.CutoffProblem();
+    return d->inputs.CutoffProblem(locale);
 }
 
 int PSDSpectrumPropertiesWidgets::CalculateOverlapSamples(int segmentLength, int overlapPercent)

@@ -242,14 +242,14 @@ void SpectrumInputs::SetHighCutoffMaximum(double maximum)
     m_Limiting = false;
 }
 
-QString SpectrumInputs::CutoffProblem() const
+QString SpectrumInputs::CutoffProblem(const QLocale& locale) const
 {
     if (!m_Low || !m_High)
         return QString();
     ButterworthParameters band;
     band.lowCutOff = m_Low->value();
     band.highCutOff = m_High->value();
-    return sismara::CutoffProblem(band);
+    return sismara::CutoffProblem(band, locale);
 }
 
 QString SpectrumInputs::ButterworthRefusal() const

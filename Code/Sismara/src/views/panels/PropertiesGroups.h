@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QButtonGroup>
 #include <QPointer>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -124,8 +125,8 @@ public:
     // the choice.
     void SetHighCutoffMaximum(double maximum);
     // Why the band limit cannot be used (a low cut-off at or above the high one), to be said
-    // to the user; empty when it can.
-    QString CutoffProblem() const;
+    // to the user, its numbers in `locale`'s form; empty when it can.
+    QString CutoffProblem(const QLocale& locale = QLocale()) const;
     // Why the first field of the band limit (order, low, high cut-off) that refuses its text
     // refuses it, naming the field; empty while each takes its text (the band limit in use is
     // then the one on show).

@@ -1,5 +1,6 @@
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
 
+#include "views/plots/ReadOutText.h"
 #include "views/plots/WholePlot.h"
 
 #include <qwt_plot.h>
@@ -29,10 +30,8 @@ QString HistogramMouseMoveGrabber::ReadOut(double x) const
             selected = bar;
     if (selected.interval.minValue() == 0.0 && selected.interval.maxValue() == 0.0 && selected.value == 0.0)
         return QString();
-    return QStringLiteral("(%1, %2) -> %3")
-        .arg(selected.interval.minValue())
-        .arg(selected.interval.maxValue())
-        .arg(selected.value);
+    return readout::Pair(selected.interval.minValue(), selected.interval.maxValue()) + QStringLiteral(" -> ") +
+           readout::Number(selected.value);
 }
 
 bool HistogramMouseMoveGrabber::eventFilter(QObject* watched, QEvent* event)

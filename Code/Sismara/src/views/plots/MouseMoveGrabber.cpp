@@ -1,5 +1,6 @@
 #include <Sismara/views/MouseMoveGrabber.h>
 
+#include "views/plots/ReadOutText.h"
 #include "views/plots/WholePlot.h"
 
 #include <qwt_plot.h>
@@ -82,10 +83,8 @@ QString MouseMoveGrabber::ReadOut(double x) const
             index = std::isfinite(scaled) ? qint64(std::max(-1.0, std::min(scaled, double(count)))) : 0;
             index = std::max<qint64>(0, std::min(index, count - 1));
         }
-        text += QStringLiteral("%3: (%1, %2)")
-                    .arg(x)
-                    .arg(curve->sample(size_t(index)).y())
-                    .arg(i < m_Names.size() ? m_Names[i] : QString());
+        text += (i < m_Names.size() ? m_Names[i] : QString()) + QStringLiteral(": ") +
+                readout::Pair(x, curve->sample(size_t(index)).y());
         if (i != m_Curves.size() - 1)
             text += QLatin1Char('\n');
     }

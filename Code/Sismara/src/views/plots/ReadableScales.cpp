@@ -2,6 +2,8 @@
 
 #include "views/plots/WholePlot.h"
 
+#include <Utils/TypedNumber.h>
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <algorithm>
 #include <limits>
@@ -59,6 +62,35 @@ public:
             stepSize = 0.0;
     }
 };
+
+// Writes an axis' labels as Qwt does (six significant digits, the user's decimal mark), but
+// without group separators: Qwt's "28.800" for 28800 s under German reads as 28.8 there, and is
+// the very form the program's fields refuse as 1 or 1000.
+class PlainLabelDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double value) const override { return QwtText(kel::utils::NumberText(value, 'g', 6)); }
+};
+
+// Gives the axis the plain labels in place of Qwt's, with the look of the draw it replaces (a
+// view may have turned its labels already).
+void PlainLabels(QwtPlot& plot, int axis)
+{
+    const QwtScaleDraw* before = plot.axisScaleDraw(axis);
+    if (before == nullptr || dynamic_cast<const PlainLabelDraw*>(before) != nullptr)
+        return;
+    auto* draw = new PlainLabelDraw;
+    draw->setLabelRotation(before->labelRotation());
+    draw->setLabelAlignment(before->labelAlignment());
+    draw->setSpacing(before->spacing());
+    draw->setPenWidth(before->penWidth());
+    draw->setMinimumExtent(before->minimumExtent());
+    for (const auto tick : {QwtScaleDiv::MinorTick, QwtScaleDiv::MediumTick, QwtScaleDiv::MajorTick})
+        draw->setTickLength(tick, before->tickLength(tick));
+    for (const auto part : {QwtAbstractScaleDraw::Backbone, QwtAbstractScaleDraw::Ticks, QwtAbstractScaleDraw::Labels})
+        draw->enableComponent(part, before->hasComponent(part));
+    plot.setAxisScaleDraw(axis, draw);
+}
 
 // Gives the axis the steady engine of its kind in place of a plain linear or logarithmic one
 // (Qwt's default, or one a view sets), with its attributes, margins and reference; true when
@@ -225,8 +257,10 @@ public:
         , m_Canvas(plot->canvas())
     {
         setObjectName(QLatin1String(KEEPER_NAME));
-        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
             SteadyScale(*plot, axis);
+            PlainLabels(*plot, axis);
+        }
         m_Canvas->installEventFilter(this);
         (new DivisionWatch(this))->attach(plot);
     }

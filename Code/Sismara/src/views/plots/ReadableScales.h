@@ -15,8 +15,9 @@ namespace sismara {
 // largest maxMajor whose labels fit) is chosen again whenever an axis changes length (the plot
 // is resized in a window or pictured for a report) and whenever its interval changes (new
 // data, zoom); a logarithmic axis labels fewer decades. An autoscaled axis keeps the interval
-// Qwt rounds its data to in eight steps, however few it labels. Once per plot: a second call
-// does nothing.
+// Qwt rounds its data to in eight steps, however few it labels. Labels are written the user's
+// way without group separators ("28800" s, never "28.800" under German). Once per plot: a
+// second call does nothing.
 SISMARA_EXPORT void KeepScalesReadable(QwtPlot* plot);
 
 // Writes the labels of a vertical axis along it, reading downwards, each centred on its tick:

@@ -1,5 +1,7 @@
 #include "views/tables/EightHourTaskModel.h"
 
+#include "views/TypedNumber.h"
+
 #include <Tremdex/Base8HourEquation.h>
 
 #include <cmath>
@@ -14,7 +16,9 @@ namespace {
 
 const QString TOTAL = QStringLiteral("Total (8 hrs equivalent)");
 
-QString Shown(double value) { return QString::number(value, 'f', 2); }
+// Written the user's way, as the cell's editor shows the value ("2,50" under German): a cell
+// copied into a field is read as the value it shows.
+QString Shown(double value) { return TypedNumberText(value, 2); }
 
 } // namespace
 

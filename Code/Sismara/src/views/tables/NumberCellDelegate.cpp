@@ -58,7 +58,7 @@ QString NumberCellDelegate::Refusal(int row, const QString& column, const QStrin
         return tr("%1: \"%2\" %3.").arg(cell, text, grouped);
     const QString refusal =
         whole ? tr("%1: \"%2\" is not a whole number from %3 to %4.") : tr("%1: \"%2\" is not a number from %3 to %4.");
-    return refusal.arg(cell, text, QString::number(minimum), QString::number(maximum));
+    return refusal.arg(cell, text, TypedNumberText(minimum), TypedNumberText(maximum));
 }
 
 } // namespace sismara

@@ -1,5 +1,7 @@
 #include <Sismara/views/RMSTimeHistoryModel.h>
 
+#include "views/TypedNumber.h"
+
 #include <Sismara/weighted/WeightedAccelerationSummaries.h>
 
 #include <cmath>
@@ -12,10 +14,11 @@ namespace {
 
 const int ColumnCount = 5;
 
-// A sum the standard does not define is no number: "n/a", as in the summaries.
+// A sum the standard does not define is no number: "n/a", as in the summaries. Written the
+// user's way, as the window's fields are ("0,18" under German).
 QString TwoDecimals(double value)
 {
-    return std::isfinite(value) ? QString::number(value, 'f', 2) : QStringLiteral("n/a");
+    return std::isfinite(value) ? TypedNumberText(value, 2) : QStringLiteral("n/a");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "views/tables/SectionsTableModel.h"
 
+#include "views/TypedNumber.h"
+
 #include <QStringList>
 
 namespace dorvan {
@@ -41,8 +43,10 @@ QVariant SectionsTableModel::data(const QModelIndex& index, int role) const
     case 1:
     case 2: {
         const double seconds = index.column() == 1 ? section.start : section.end;
+        // As the Add Section box beside the table shows its times, which a time copied from
+        // here is typed into: "10,000" under German, never "10.000".
         if (role == Qt::DisplayRole)
-            return QString::number(seconds, 'f', 3);
+            return TypedNumberText(seconds, 3);
         if (role == Qt::UserRole)
             return seconds;
         break;
