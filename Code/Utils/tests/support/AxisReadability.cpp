@@ -1,5 +1,7 @@
 #include "AxisReadability.h"
 
+#include "DrawnText.h"
+
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
@@ -8,9 +10,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QMap>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
@@ -68,90 +67,14 @@ QVector<Label> Labels(const QwtScaleWidget* axis)
     return labels;
 }
 
-// A paint device that keeps the text a painter draws on it, line by line: the runs of text
-// drawn at one height, left to right.
-class TextRecorder : public QPaintDevice, public QPaintEngine
-{
-public:
-    TextRecorder(int width, int height)
-        // Every feature: the painter hands the engine the text as it is, never as paths.
-        : QPaintEngine(QPaintEngine::AllFeatures)
-        , m_Size(std::max(1, width), std::max(1, height))
-    {
-    }
-
-    QStringList Lines() const
-    {
-        QStringList lines;
-        for (const QMap<double, QString>& runs : m_Runs) {
-            QString line;
-            for (const QString& run : runs)
-                line += run;
-            lines << line;
-        }
-        return lines;
-    }
-
-    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(this); }
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    Type type() const override { return QPaintEngine::User; }
-    void drawTextItem(const QPointF& at, const QTextItem& item) override
-    {
-        // Rounded: the runs of one line stand on one baseline.
-        m_Runs[std::round(at.y())][at.x()] += item.text();
-    }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        // As a picture of the size in the window's resolution.
-        const QImage like(1, 1, QImage::Format_ARGB32);
-        switch (metric) {
-        case PdmWidth:
-            return m_Size.width();
-        case PdmHeight:
-            return m_Size.height();
-        case PdmWidthMM:
-            return m_Size.width() * 254 / (10 * like.logicalDpiX());
-        case PdmHeightMM:
-            return m_Size.height() * 254 / (10 * like.logicalDpiY());
-        case PdmNumColors:
-            return 0;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmPhysicalDpiX:
-            return like.logicalDpiX();
-        case PdmDpiY:
-        case PdmPhysicalDpiY:
-            return like.logicalDpiY();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QSize m_Size;
-    // By baseline, the runs by where they start.
-    QMap<double, QMap<double, QString>> m_Runs;
-};
-
 // The lines of the title as its axis draws it (QwtScaleWidget::drawTitle): in the axis' font
 // and the title's flags, along `along` pixels.
 QStringList DrawnTitleLines(const QwtScaleWidget* axis, double along, double across)
 {
-    TextRecorder recorder(int(std::ceil(along)), int(std::ceil(across)));
-    QPainter painter(&recorder);
-    painter.setFont(axis->font());
-    axis->title().draw(&painter, QRectF(0.0, 0.0, along, across));
-    painter.end();
-    return recorder.Lines();
+    return DrawnLines(QSize(int(std::ceil(along)), int(std::ceil(across))), [axis, along, across](QPainter* painter) {
+        painter->setFont(axis->font());
+        axis->title().draw(painter, QRectF(0.0, 0.0, along, across));
+    });
 }
 
 QStringList Words(const QString& text)
