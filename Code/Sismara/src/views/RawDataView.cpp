@@ -200,6 +200,8 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
     d->layout = new QVBoxLayout(Content());
+    // Above and below, the view's tab and the pages' frame them.
+    d->layout->setContentsMargins(9, 0, 9, 0);
     // Wrapped to the page's width, a file's long name within it, never setting the width: a long
     // line pushed the statistics and the selection buttons out of the window, and a word-wrapped
     // label cut the name at the page's edge.
