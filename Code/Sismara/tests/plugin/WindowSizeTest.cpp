@@ -50,6 +50,25 @@ const QSize SMALL(1024, 640);
 // The size the window opens with on the program's first start.
 const QSize FIRST(1024, 700);
 
+// Each analysis of the ribbon: its ribbon group and button, the views it opens, and whether they
+// say in a strip when their results are not those of the settings on show (the ISO 2631-5:2018
+// view computes only when asked, in a dialog).
+struct Analysis
+{
+    QString name;
+    QString group;
+    QString button;
+    int views;
+    bool strip;
+};
+const Analysis ANALYSES[] = {{"ISO 2631-1", WHOLE_BODY, "ISO 2631-1 (1997)", 4, true},
+                             {"whole-body ACGIH", WHOLE_BODY, "ACGIH (2001)", 4, true},
+                             {"BS 6841", WHOLE_BODY, "BS 6841 (1987)", 4, true},
+                             {"ISO 2631-5 (2004)", WHOLE_BODY, "ISO 2631-5 (2004)", 2, true},
+                             {"ISO 5349", HAND_ARM, "ISO 5349 (2001)", 4, true},
+                             {"hand-arm ACGIH", HAND_ARM, "ACGIH (2001)", 4, true},
+                             {"ISO 2631-5 (2018)", WHOLE_BODY, "ISO 2631-5 (2018)", 1, false}};
+
 windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
 
 void Settle()
@@ -330,13 +349,9 @@ private slots:
         QTest::addColumn<QSize>("size");
         for (const QSize& size : {SMALL, QSize(1366, 768)}) {
             const QString at = size == SMALL ? QString() : QLatin1Char(' ') + SizeText(size);
-            QTest::newRow(qPrintable("ISO 2631-1" + at)) << WHOLE_BODY << "ISO 2631-1 (1997)" << 4 << size;
-            QTest::newRow(qPrintable("whole-body ACGIH" + at)) << WHOLE_BODY << "ACGIH (2001)" << 4 << size;
-            QTest::newRow(qPrintable("BS 6841" + at)) << WHOLE_BODY << "BS 6841 (1987)" << 4 << size;
-            QTest::newRow(qPrintable("ISO 2631-5 (2004)" + at)) << WHOLE_BODY << "ISO 2631-5 (2004)" << 2 << size;
-            QTest::newRow(qPrintable("ISO 5349" + at)) << HAND_ARM << "ISO 5349 (2001)" << 4 << size;
-            QTest::newRow(qPrintable("hand-arm ACGIH" + at)) << HAND_ARM << "ACGIH (2001)" << 4 << size;
-            QTest::newRow(qPrintable("ISO 2631-5 (2018)" + at)) << WHOLE_BODY << "ISO 2631-5 (2018)" << 1 << size;
+            for (const Analysis& analysis : ANALYSES)
+                QTest::newRow(qPrintable(analysis.name + at))
+                    << analysis.group << analysis.button << analysis.views << size;
         }
     }
     void everyAnalysisFitsALaptopWindow()
@@ -386,24 +401,18 @@ private slots:
     // with their titles and their axes, labels and titles whole, with nothing to scroll to reach
     // them. The strip takes its room from the plots, never from their axes. The results of the
     // ISO 2631-5 views stood behind a horizontal scroll bar; the band plots of BS 6841, ISO 5349
-    // and hand-arm ACGIH lost their lower axis below the view's edge. The ISO 2631-5:2018 view has
-    // no strip: it computes only when asked, in a dialog.
+    // and hand-arm ACGIH lost their lower axis below the view's edge.
     void everyViewIsWholeAtTheFirstSize_data()
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("views");
         QTest::addColumn<bool>("strip");
-        for (const bool strip : {false, true}) {
-            const QString with = strip ? QStringLiteral(" with a strip") : QString();
-            QTest::newRow(qPrintable("ISO 2631-1" + with)) << WHOLE_BODY << "ISO 2631-1 (1997)" << 4 << strip;
-            QTest::newRow(qPrintable("whole-body ACGIH" + with)) << WHOLE_BODY << "ACGIH (2001)" << 4 << strip;
-            QTest::newRow(qPrintable("BS 6841" + with)) << WHOLE_BODY << "BS 6841 (1987)" << 4 << strip;
-            QTest::newRow(qPrintable("ISO 2631-5 (2004)" + with)) << WHOLE_BODY << "ISO 2631-5 (2004)" << 2 << strip;
-            QTest::newRow(qPrintable("ISO 5349" + with)) << HAND_ARM << "ISO 5349 (2001)" << 4 << strip;
-            QTest::newRow(qPrintable("hand-arm ACGIH" + with)) << HAND_ARM << "ACGIH (2001)" << 4 << strip;
-        }
-        QTest::newRow("ISO 2631-5 (2018)") << WHOLE_BODY << "ISO 2631-5 (2018)" << 1 << false;
+        for (const bool strip : {false, true})
+            for (const Analysis& analysis : ANALYSES)
+                if (analysis.strip || !strip)
+                    QTest::newRow(qPrintable(analysis.name + (strip ? QStringLiteral(" with a strip") : QString())))
+                        << analysis.group << analysis.button << analysis.views << strip;
     }
     void everyViewIsWholeAtTheFirstSize()
     {
