@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sismara::selectionfile::Contents contents = sismara::selectionfile::Read(path, &readable);
     const QVector<QRectF>& selections = contents.selections;
     const sismara::SelectionRule::Fitted fitted = sismara::SelectionRule::Fit(selections, *recording);
-    sismara::SelectionRule::Describe(fitted, QStringLiteral("ranges.quor_sel"), contents.skippedLines);
+    sismara::SelectionRule::Sentences(fitted, contents.skippedLines, contents.backwardLines);
     sismara::RawViewData axis(recording, 1);
     axis.AddSelections(fitted.kept);
     axis.RemoveSelection(QRectF(0.0, 0.0, 20.0, 1.0));

@@ -121,56 +121,56 @@ QString SelectionRule::Seconds(double seconds)
     return kel::utils::NumberText(seconds, 'g', 6);
 }
 
-QString SelectionRule::Describe(const Fitted& fitted, const QString& source, const QVector<int>& skippedLines,
-                                const QVector<int>& backwardLines)
+QStringList SelectionRule::Sentences(const Fitted& fitted, const QVector<int>& skippedLines,
+                                     const QVector<int>& backwardLines)
 {
-    const QString of = source.isEmpty() ? QString() : QStringLiteral(" of ") + source;
     const QString start = Seconds(0.0);
     const QString end = Seconds(fitted.duration);
     QStringList sentences;
     if (!skippedLines.isEmpty())
-        sentences << (skippedLines.size() == 1
-                          ? QStringLiteral("Line %1%2 is not a selection and was skipped.")
-                          : QStringLiteral("Lines %1%2 are not selections and were skipped."))
-                         .arg(Numbers(skippedLines), of);
+        sentences << (skippedLines.size() == 1 ? QStringLiteral("Line %1 is not a selection and was skipped.")
+                                               : QStringLiteral("Lines %1 are not selections and were skipped."))
+                         .arg(Numbers(skippedLines));
     if (!backwardLines.isEmpty())
         sentences << (backwardLines.size() == 1
-                          ? QStringLiteral("Line %1%2 ends before it starts (its length is below zero) and was skipped.")
-                          : QStringLiteral("Lines %1%2 end before they start (their lengths are below zero) and were "
+                          ? QStringLiteral("Line %1 ends before it starts (its length is below zero) and was skipped.")
+                          : QStringLiteral("Lines %1 end before they start (their lengths are below zero) and were "
                                            "skipped."))
-                         .arg(Numbers(backwardLines), of);
+                         .arg(Numbers(backwardLines));
     if (!fitted.beforeStart.isEmpty())
         sentences << (fitted.beforeStart.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was dropped: it ends before the recording starts "
-                                           "(%3 s).")
-                          : QStringLiteral("The selections%1 from %2 were dropped: they end before the recording "
-                                           "starts (%3 s)."))
-                         .arg(of, Starts(fitted.beforeStart), start);
+                          ? QStringLiteral("The selection from %1 was dropped: it ends before the recording starts "
+                                           "(%2 s).")
+                          : QStringLiteral("The selections from %1 were dropped: they end before the recording "
+                                           "starts (%2 s)."))
+                         .arg(Starts(fitted.beforeStart), start);
     if (!fitted.afterEnd.isEmpty())
         sentences << (fitted.afterEnd.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was dropped: it starts after the recording's end (%3 s).")
-                          : QStringLiteral("The selections%1 from %2 were dropped: they start after the recording's end "
-                                           "(%3 s)."))
-                         .arg(of, Starts(fitted.afterEnd), end);
+                          ? QStringLiteral("The selection from %1 was dropped: it starts after the recording's end (%2 s).")
+                          : QStringLiteral("The selections from %1 were dropped: they start after the recording's end "
+                                           "(%2 s)."))
+                         .arg(Starts(fitted.afterEnd), end);
     if (!fitted.tooShort.isEmpty())
         sentences << (fitted.tooShort.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was dropped: on this recording, which ends at %3 s, "
-                                           "it holds fewer than %4 samples.")
-                          : QStringLiteral("The selections%1 from %2 were dropped: on this recording, which ends at %3 s, "
-                                           "each holds fewer than %4 samples."))
-                         .arg(of, Starts(fitted.tooShort), end, QString::number(MINIMUM_SAMPLES));
+                          ? QStringLiteral("The selection from %1 was dropped: on this recording, which ends at %2 s, "
+                                           "it holds fewer than %3 samples.")
+                          : QStringLiteral("The selections from %1 were dropped: on this recording, which ends at %2 s, "
+                                           "each holds fewer than %3 samples."))
+                         .arg(Starts(fitted.tooShort), end, QString::number(MINIMUM_SAMPLES));
     if (!fitted.cutAtStart.isEmpty())
         sentences << (fitted.cutAtStart.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was cut at the recording's start (%3 s).")
-                          : QStringLiteral("The selections%1 from %2 were cut at the recording's start (%3 s)."))
-                         .arg(of, Starts(fitted.cutAtStart), start);
+                          ? QStringLiteral("The selection from %1 was cut at the recording's start (%2 s).")
+                          : QStringLiteral("The selections from %1 were cut at the recording's start (%2 s)."))
+                         .arg(Starts(fitted.cutAtStart), start);
     if (!fitted.cut.isEmpty())
         sentences << (fitted.cut.size() == 1
-                          ? QStringLiteral("The selection%1 from %2 was cut at the recording's end (%3 s).")
-                          : QStringLiteral("The selections%1 from %2 were cut at the recording's end (%3 s)."))
-                         .arg(of, Starts(fitted.cut), end);
-    return sentences.join(QLatin1Char(' '));
+                          ? QStringLiteral("The selection from %1 was cut at the recording's end (%2 s).")
+                          : QStringLiteral("The selections from %1 were cut at the recording's end (%2 s)."))
+                         .arg(Starts(fitted.cut), end);
+    return sentences;
 }
+
+QString SelectionRule::Describe(const Fitted& fitted) { return Sentences(fitted).join(QLatin1Char(' ')); }
 
 } // namespace sismara
 } // namespace quor

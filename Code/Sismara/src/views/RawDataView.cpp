@@ -2,6 +2,7 @@
 
 #include "jobs/RawPageComputation.h"
 #include "views/NoticeLine.h"
+#include "views/WrappedLabel.h"
 #include "views/WrappedToolTip.h"
 #include "views/plots/SampledSeries.h"
 
@@ -166,9 +167,7 @@ public:
     {
         const QString note = raw ? raw->GetSelectionsNote() : QString();
         noticeline::Say(noteLine, note);
-        // A word longer than the page (a file's name without blanks) is cut at the page's edge
-        // rather than widen the page: the whole line is in the tooltip, wrapped to the screen
-        // (WrappedToolTip).
+        // The whole note in the tooltip too, wrapped to the screen (WrappedToolTip).
         noteLine->setToolTip(note);
     }
 
@@ -201,12 +200,16 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     if (!data)
         throw kel::utils::DorvanException<std::runtime_error>("The data is null.");
     d->layout = new QVBoxLayout(Content());
-    d->noteLine = new QLabel(this);
+    // Above and below, the view's tab and the pages' frame them.
+    d->layout->setContentsMargins(9, 0, 9, 0);
+    // Wrapped to the page's width, a file's long name within it, never setting the width: a long
+    // line pushed the statistics and the selection buttons out of the window, and a word-wrapped
+    // label cut the name at the page's edge.
+    d->noteLine = new WrappedLabel(this);
     d->noteLine->setObjectName(QStringLiteral("SelectionsNote"));
-    d->noteLine->setWordWrap(true);
-    // Wrapped to the page's width, never setting it: a long line pushed the statistics and the
-    // selection buttons out of the window.
-    d->noteLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    d->noteLine->setSizePolicy(policy);
     new WrappedToolTip(d->noteLine);
     d->noteLine->hide();
     d->layout->addWidget(d->noteLine);

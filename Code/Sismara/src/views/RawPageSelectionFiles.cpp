@@ -1,6 +1,7 @@
 #include "views/RawPageSelectionFiles.h"
 
 #include "views/SelectionFile.h"
+#include "views/WrappedText.h"
 #include "views/TabInterfaceImpl.h"
 #include "views/dialogs/SavePath.h"
 
@@ -10,7 +11,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 
 namespace dorvan {
@@ -20,6 +23,16 @@ namespace sismara {
 namespace {
 
 const QString SELECTION_FILTER = QStringLiteral("*.quor_sel");
+
+// Says why the file is refused in a box no wider than a line that reads on the page's screen,
+// a file's name longer than that broken within it: Qt's box grew as wide as the name and then cut
+// it at its edge (886 pixels for a name of 177 characters, cut three times).
+void Refuse(QWidget* page, const QString& text)
+{
+    const QFontMetrics metrics(page->font());
+    const int width = wrappedtext::LineWidth(metrics, page->screen()->availableGeometry().width());
+    QMessageBox::critical(page, QStringLiteral("Error"), wrappedtext::LongWordsBroken(text, metrics, width));
+}
 
 } // namespace
 
@@ -55,19 +68,18 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     // to the file it wrote before.
     const QString name = QFileInfo(path).fileName();
     if (contents.selections.isEmpty() && contents.backwardLines.isEmpty()) {
-        QMessageBox::critical(q, QStringLiteral("Error"),
-                              QStringLiteral("The file %1 holds no selection: none of its lines reads as one. The "
-                                             "selections on show are kept.")
-                                  .arg(name));
+        Refuse(q, QStringLiteral("The file %1 holds no selection: none of its lines reads as one. The selections on "
+                                 "show are kept.")
+                      .arg(name));
         return false;
     }
     const SelectionRule::Fitted fitted = SelectionRule::Fit(contents.selections, *recording);
+    // The file named once, what became of its lines under it, one thing a line.
+    const QStringList sentences = SelectionRule::Sentences(fitted, contents.skippedLines, contents.backwardLines);
     if (fitted.kept.isEmpty()) {
-        QMessageBox::critical(q, QStringLiteral("Error"),
-                              QStringLiteral("The file %1 holds no selection of this recording. %2 The selections on "
-                                             "show are kept.")
-                                  .arg(name, SelectionRule::Describe(fitted, name, contents.skippedLines,
-                                                                     contents.backwardLines)));
+        Refuse(q, QStringLiteral("The file %1 holds no selection of this recording:\n%2\nThe selections on show are "
+                                 "kept.")
+                      .arg(name, sentences.join(QLatin1Char('\n'))));
         return false;
     }
     d->selectionFile = path;
@@ -76,7 +88,9 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     // What was not taken as the file gives it (lines skipped, selections cut or dropped at the
     // recording's end) is said above the pages, as for selections carried to a new recording,
     // until the selections change.
-    d->data->SetSelectionsNote(SelectionRule::Describe(fitted, name, contents.skippedLines, contents.backwardLines));
+    d->data->SetSelectionsNote(sentences.isEmpty() ? QString()
+                                                   : QStringLiteral("The selection file %1:\n%2")
+                                                         .arg(name, sentences.join(QLatin1Char('\n'))));
     return true;
 }
 

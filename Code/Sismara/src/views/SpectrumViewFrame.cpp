@@ -7,6 +7,7 @@
 #include <Sismara/recording/RawViewData.h>
 #include <Sismara/views/BaseView.h>
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,12 +31,21 @@ void SpectrumViewFrame::Build(BaseView* view, const QList<QGroupBox*>& groups, c
 {
     m_View = view;
     auto* layout = new QVBoxLayout(view->Content());
+    // Above the groups and below the plots the view's tab and its strip frame them: the height
+    // goes to the plots.
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 4, margins.right(), 4);
     auto* inputs = new QWidget(view);
     auto* row = new QHBoxLayout(inputs);
     // Within the view's margins, with none of its own.
     row->setContentsMargins(0, 0, 0, 0);
-    for (QGroupBox* group : groups)
+    for (QGroupBox* group : groups) {
+        // The fields close together: the tallest group (the PSD's seven lines) sets how much
+        // height the plots have under it.
+        for (QFormLayout* form : group->findChildren<QFormLayout*>())
+            form->setVerticalSpacing(3);
         row->addWidget(group);
+    }
     m_Calculate = new QPushButton(QStringLiteral("Calculate"), inputs);
     row->addWidget(m_Calculate, 0, Qt::AlignLeft | Qt::AlignBottom);
     layout->addWidget(inputs);

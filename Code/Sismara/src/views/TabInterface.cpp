@@ -79,6 +79,10 @@ TabInterface::TabInterface(RawViewDataSPtr data, bool statisticsReady, std::shar
     }
 
     auto* grid = new QGridLayout(this);
+    // The page's tab frames it: the two plots and their statistics take its height, which the
+    // view's strip shares with them.
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setVerticalSpacing(0);
     d->plots->BuildSignalPlot();
     grid->addWidget(d->signalPlot, 0, 0);
     d->statistics->BuildStatistics();

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -15,6 +17,37 @@ namespace {
 
 int LeastHeight(const QLayout* layout, int width);
 
+int LeastHeight(QLayoutItem* item, int width);
+
+// The least height of a tab widget at `width`: its tab bar and frame around the page that needs
+// the most. Qt's own answer is the height each page prefers (a table at its full size hint).
+int LeastTabsHeight(const QTabWidget* tabs, int width)
+{
+    const auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (stack == nullptr)
+        return tabs->minimumSizeHint().height();
+    // Around the pages: the tab bar and the frame, as the tab widget lays them out.
+    const bool laidOut = stack->width() > 0 && tabs->width() > stack->width();
+    const int pageWidth = laidOut ? width - (tabs->width() - stack->width()) : width;
+    const int around = tabs->minimumSizeHint().height() - stack->minimumSizeHint().height();
+    int pages = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        // Also of the pages not in front, which Qt's layout items count as empty.
+        const QWidget* page = tabs->widget(i);
+        int least = page->minimumHeight();
+        if (least <= 0 && page->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
+            least = page->minimumSizeHint().height();
+        const QLayout* own = page->layout();
+        if (own != nullptr && own->hasHeightForWidth()) {
+            const QMargins margins = page->contentsMargins();
+            least = std::max(least, LeastHeight(own, pageWidth - margins.left() - margins.right()) + margins.top() +
+                                        margins.bottom());
+        }
+        pages = std::max(pages, least);
+    }
+    return std::max(tabs->minimumSizeHint().height(), around + pages);
+}
+
 // The least height `item` takes at `width`: its minimum, or, where its height depends on its
 // width, the height of its lines at that width.
 int LeastHeight(QLayoutItem* item, int width)
@@ -23,6 +56,8 @@ int LeastHeight(QLayoutItem* item, int width)
         return LeastHeight(inner, width);
     const int least = item->minimumSize().height();
     QWidget* widget = item->widget();
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(widget))
+        return std::max(least, LeastTabsHeight(tabs, width));
     const QLayout* own = widget != nullptr ? widget->layout() : nullptr;
     if (own != nullptr && own->hasHeightForWidth()) {
         // Within the widget's own margins (a group box's title among them).

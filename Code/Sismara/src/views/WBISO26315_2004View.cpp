@@ -13,7 +13,6 @@
 #include <Sismara/lumbar2004/WBISO26315_2004.h>
 #include <Sismara/views/ISO263152004PropertiesWidgets.h>
 
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +57,16 @@ QGroupBox* BoldGroup(const QString& title)
     auto* group = new QGroupBox(title);
     group->setFont(Weight(group->font(), true));
     return group;
+}
+
+// A caption that wraps between words when its group is narrower than its line. The three
+// groups of the view's first row, every caption on one line, were 1190 pixels wide, and the
+// assessment stood behind a scroll bar in a window of 1024.
+QLabel* WrappedCaption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
 }
 
 // ISO 2631-5:2004 evaluates the response of the spine over the whole exposure the recording
@@ -124,10 +133,14 @@ QGroupBox* WBISO26315_2004ViewImpl::CreateSummaries()
 {
     QGroupBox* group = BoldGroup(QObject::tr("Lumbar Spine Acceleration Summaries"));
     auto* grid = new QGridLayout(group);
+    // The headers are wider than the values: the columns stand apart without more.
+    grid->setHorizontalSpacing(3);
     const QStringList headers{QObject::tr("RMS\n(m/s/s)"), QObject::tr("Peak\n(m/s/s)"), QObject::tr("Crest Factor"),
                               QObject::tr("Acceleration Dose\n(m/s/s)")};
+    // The names of more than one word wrap; a unit stays on its line.
     for (int i = 0; i < headers.size(); ++i)
-        grid->addWidget(new QLabel(headers[i]), 0, i + 1);
+        grid->addWidget(headers[i].contains(QLatin1Char(' ')) ? WrappedCaption(headers[i]) : new QLabel(headers[i]),
+                        0, i + 1, Qt::AlignBottom);
     const QStringList axes{QObject::tr("X-axis: "), QObject::tr("Y-axis: "), QObject::tr("Z-axis: ")};
     for (int direction = 1; direction <= 3; ++direction)
         grid->addWidget(new QLabel(axes[direction - 1]), direction, 0);
@@ -148,11 +161,17 @@ QGroupBox* WBISO26315_2004ViewImpl::CreateAssessment()
     auto* layout = new QVBoxLayout(group);
     auto* inner = new QWidget;
     inner->setFont(Weight(group->font(), false));
-    auto* form = new QFormLayout(inner);
+    auto* grid = new QGridLayout(inner);
     rFactor = new QLabel;
     dose = new QLabel;
-    form->addRow(QObject::tr("R Factor"), rFactor);
-    form->addRow(QObject::tr("Static Compression Dose (Mpa)"), dose);
+    const QStringList captions{QObject::tr("R Factor"), QObject::tr("Static Compression Dose (Mpa)")};
+    for (int row = 0; row < captions.size(); ++row) {
+        grid->addWidget(WrappedCaption(captions[row]), row, 0);
+        grid->addWidget(row == 0 ? rFactor : dose, row, 1);
+    }
+    grid->setAlignment(Qt::AlignTop);
+    // The values keep their width; the captions wrap.
+    grid->setColumnStretch(0, 1);
     layout->addWidget(inner);
     return group;
 }

@@ -392,7 +392,10 @@ WeightedAccelerometerBasedView::WeightedAccelerometerBasedView(const QString& ti
     d->rightTabs = new QTabWidget(right);
     d->rightTabs->addTab(d->CreateHistoryPage(d->rightTabs), QStringLiteral("aRMS Time History"));
     rightLayout->addWidget(d->rightTabs);
+    // The results keep the width their table needs to show every column (HistoryColumnWidths);
+    // the plots take what the window has besides.
     mainLayout->addWidget(right);
+    mainLayout->setStretch(0, 1);
 
     connect(d->windowLength, &QLineEdit::textChanged, this, &WeightedAccelerometerBasedView::OnValueChanged);
     d->typingPause.setSingleShot(true);
@@ -668,21 +671,24 @@ void WeightedAccelerometerBasedView::InsertSelector(QWidget* selector)
 
 void WeightedAccelerometerBasedView::InsertSelector(const QList<QGroupBox*>& boxes)
 {
-    // The first group (the seated person's, the longest list) stands in a column of its own and
-    // the others one above the other beside it, taking no more height than it does. In one row
-    // the three groups held the left panel at 665 pixels, and in a window 1024 wide left the
-    // running-RMS table too narrow to show its sum's column.
+    // The groups one above the other in a column beside the direction tabs, which keep the
+    // panel's whole height. Above the tabs (the first group beside the others) the eight
+    // postures of BS 6841 left the plot too little height for its lower axis in a window of
+    // 1024 x 700, and none once the strip showed; in one row the three groups held the left
+    // panel at 665 pixels.
     auto* selector = new QWidget;
-    auto* grid = new QGridLayout(selector);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(3);
-    for (int i = 0; i < boxes.size(); ++i) {
-        if (i == 0)
-            grid->addWidget(boxes[i], 0, 0, std::max(1, int(boxes.size()) - 1), 1);
-        else
-            grid->addWidget(boxes[i], i - 1, 1);
-    }
-    InsertSelector(selector);
+    auto* column = new QVBoxLayout(selector);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    for (QGroupBox* box : boxes)
+        column->addWidget(box);
+    column->addStretch();
+    const int tabs = d->leftLayout->indexOf(d->directionTabs);
+    d->leftLayout->removeWidget(d->directionTabs);
+    auto* row = new QHBoxLayout;
+    row->addWidget(selector);
+    row->addWidget(d->directionTabs, 1);
+    d->leftLayout->insertLayout(tabs, row);
 }
 
 QTabWidget* WeightedAccelerometerBasedView::GetRightTabWidget() const

@@ -2,11 +2,15 @@
 // open on the sine recording it takes 1024 x 640 and keeps it, every control of the window
 // shows there or is scrolled into sight, and the size the user left is the one the next start
 // restores. With room to spare the views use it and nothing scrolls.
+#include "ComputationStrip.h"
 #include "Evidence.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
+
+
+#include <Utils/TypedNumberBox.h>
 
 #include <Windara/ViewManagerWidget.h>
 
@@ -29,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <qwt_plot.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text_label.h>
 
 #include <memory>
 
@@ -41,6 +47,27 @@ const QString HAND_ARM = QStringLiteral("Hand-Arm");
 const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
 // A laptop's screen less the panels around the window.
 const QSize SMALL(1024, 640);
+// The size the window opens with on the program's first start.
+const QSize FIRST(1024, 700);
+
+// Each analysis of the ribbon: its ribbon group and button, the views it opens, and whether they
+// say in a strip when their results are not those of the settings on show (the ISO 2631-5:2018
+// view computes only when asked, in a dialog).
+struct Analysis
+{
+    QString name;
+    QString group;
+    QString button;
+    int views;
+    bool strip;
+};
+const Analysis ANALYSES[] = {{"ISO 2631-1", WHOLE_BODY, "ISO 2631-1 (1997)", 4, true},
+                             {"whole-body ACGIH", WHOLE_BODY, "ACGIH (2001)", 4, true},
+                             {"BS 6841", WHOLE_BODY, "BS 6841 (1987)", 4, true},
+                             {"ISO 2631-5 (2004)", WHOLE_BODY, "ISO 2631-5 (2004)", 2, true},
+                             {"ISO 5349", HAND_ARM, "ISO 5349 (2001)", 4, true},
+                             {"hand-arm ACGIH", HAND_ARM, "ACGIH (2001)", 4, true},
+                             {"ISO 2631-5 (2018)", WHOLE_BODY, "ISO 2631-5 (2018)", 1, false}};
 
 windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
 
@@ -182,6 +209,100 @@ QList<QPair<QString, QWidget*>> Pages()
 
 QString SizeText(const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
 
+// Whether the user sees all of `widget` as the window stands, with nothing scrolled: within
+// every widget around it and clear of the view's computation strip.
+bool WhollyInSight(QWidget* widget, QWidget* window, QWidget* view)
+{
+    const QRect whole(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (ShownPart(widget, window) != whole)
+        return false;
+    QWidget* strip = viewstest::Banner(view);
+    return strip == nullptr || !strip->isVisible() ||
+           !QRect(strip->mapTo(window, QPoint(0, 0)), strip->size()).intersects(whole);
+}
+
+// What of `view`, on the page now in front of each of its tab widgets, the user does not see
+// whole without scrolling: a horizontal scroll bar, a group of controls or values (the panels)
+// or a caption or value in it, a plot's title, or an axis with its labels and title (read by
+// quortest::UnreadableAxes within it). `plots` counts the plots looked at.
+QStringList NotInSight(QWidget* view, QWidget* window, int* plots)
+{
+    QStringList faults;
+    for (QScrollArea* area : view->findChildren<QScrollArea*>())
+        if (area->horizontalScrollBar()->isVisible())
+            faults << QStringLiteral("a horizontal scroll bar: the content needs %1 in %2")
+                          .arg(SizeText(area->widget()->minimumSizeHint()), SizeText(area->viewport()->size()));
+    for (QGroupBox* group : view->findChildren<QGroupBox*>()) {
+        if (!group->isVisible())
+            continue;
+        if (!WhollyInSight(group, window, view))
+            faults << Describe(group, window);
+        // Its captions and values (the results of the ISO 2631-5 views among them), each whole.
+        for (QLabel* label : group->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !WhollyInSight(label, window, view))
+                faults << QStringLiteral("the label \"%1\" of \"%2\" at %3,%4 %5")
+                              .arg(label->text(), group->title())
+                              .arg(label->mapTo(window, QPoint(0, 0)).x())
+                              .arg(label->mapTo(window, QPoint(0, 0)).y())
+                              .arg(SizeText(label->size()));
+    }
+    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
+        if (!plot->isVisible())
+            continue;
+        ++*plots;
+        const QString name = plot->title().isEmpty() ? plot->axisTitle(QwtPlot::yLeft).text() : plot->title().text();
+        if (!plot->title().isEmpty() && !WhollyInSight(plot->titleLabel(), window, view))
+            faults << QStringLiteral("the title of the plot \"%1\"").arg(name);
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
+            if (!plot->axisEnabled(axis))
+                continue;
+            QwtScaleWidget* scale = plot->axisWidget(axis);
+            if (!WhollyInSight(scale, window, view))
+                faults << QStringLiteral("the axis \"%1\" of the plot \"%2\": %3")
+                              .arg(plot->axisTitle(axis).text(), name, Describe(scale, window));
+        }
+        for (const QString& fault : quortest::UnreadableAxes(plot))
+            faults << fault;
+    }
+    return faults;
+}
+
+// The field of the view a user types a value into that it cannot take, so that its strip shows:
+// a raw page's offset, a spectrum's low cut-off, the worker's daily hours of the ISO 2631-5:2004
+// view, the window length of a weighted view.
+QWidget* FieldToRefuse(QWidget* view)
+{
+    const QStringList names{QStringLiteral("offset"), QStringLiteral("low cut-off"),
+                            QStringLiteral("hours of daily exposure")};
+    for (const QString& name : names)
+        for (auto* box : view->findChildren<utils::TypedNumberBox*>())
+            if (box->isVisible() && box->Name() == name)
+                return box;
+    for (auto* field : view->findChildren<QLineEdit*>())
+        if (field->isVisible() && qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+            qobject_cast<QComboBox*>(field->parentWidget()) == nullptr)
+            return field;
+    return nullptr;
+}
+
+// Typed over the field's text as a user does: the old text selected, the new one typed, and
+// the focus moved on.
+void TypeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+QString TextOf(QWidget* field)
+{
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
+        return box->text();
+    return qobject_cast<QLineEdit*>(field)->text();
+}
+
 } // namespace
 
 class WindowSizeTest : public QObject
@@ -228,13 +349,9 @@ private slots:
         QTest::addColumn<QSize>("size");
         for (const QSize& size : {SMALL, QSize(1366, 768)}) {
             const QString at = size == SMALL ? QString() : QLatin1Char(' ') + SizeText(size);
-            QTest::newRow(qPrintable("ISO 2631-1" + at)) << WHOLE_BODY << "ISO 2631-1 (1997)" << 4 << size;
-            QTest::newRow(qPrintable("whole-body ACGIH" + at)) << WHOLE_BODY << "ACGIH (2001)" << 4 << size;
-            QTest::newRow(qPrintable("BS 6841" + at)) << WHOLE_BODY << "BS 6841 (1987)" << 4 << size;
-            QTest::newRow(qPrintable("ISO 2631-5 (2004)" + at)) << WHOLE_BODY << "ISO 2631-5 (2004)" << 2 << size;
-            QTest::newRow(qPrintable("ISO 5349" + at)) << HAND_ARM << "ISO 5349 (2001)" << 4 << size;
-            QTest::newRow(qPrintable("hand-arm ACGIH" + at)) << HAND_ARM << "ACGIH (2001)" << 4 << size;
-            QTest::newRow(qPrintable("ISO 2631-5 (2018)" + at)) << WHOLE_BODY << "ISO 2631-5 (2018)" << 1 << size;
+            for (const Analysis& analysis : ANALYSES)
+                QTest::newRow(qPrintable(analysis.name + at))
+                    << analysis.group << analysis.button << analysis.views << size;
         }
     }
     void everyAnalysisFitsALaptopWindow()
@@ -276,6 +393,77 @@ private slots:
         unreadable.removeDuplicates();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
         QVERIFY2(m_Log->CodeWarnings().isEmpty(), qPrintable(m_Log->CodeWarnings().join('\n')));
+    }
+
+    // Each analysis of the ribbon in the window as the first start opens it (1024 x 700), each
+    // of its views in front in turn, without and with its strip (a value typed that the view
+    // cannot take, which it names in the strip): every view shows all its panels and its plots
+    // with their titles and their axes, labels and titles whole, with nothing to scroll to reach
+    // them. The strip takes its room from the plots, never from their axes. The results of the
+    // ISO 2631-5 views stood behind a horizontal scroll bar; the band plots of BS 6841, ISO 5349
+    // and hand-arm ACGIH lost their lower axis below the view's edge.
+    void everyViewIsWholeAtTheFirstSize_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<bool>("strip");
+        for (const bool strip : {false, true})
+            for (const Analysis& analysis : ANALYSES)
+                if (analysis.strip || !strip)
+                    QTest::newRow(qPrintable(analysis.name + (strip ? QStringLiteral(" with a strip") : QString())))
+                        << analysis.group << analysis.button << analysis.views << strip;
+    }
+    void everyViewIsWholeAtTheFirstSize()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, button);
+        QFETCH(int, views);
+        QFETCH(bool, strip);
+        QMainWindow* window = plugintest::Window();
+        MainWindowAt(FIRST);
+        Click(plugintest::Button(group, button));
+        QTRY_COMPARE_WITH_TIMEOUT(Views()->count(), views, 60000);
+        QCOMPARE(window->size(), FIRST);
+        QStringList faults;
+        int plots = 0;
+        for (int i = 0; i < Views()->count(); ++i) {
+            Views()->setCurrentIndex(i);
+            Settle();
+            QWidget* view = Views()->currentWidget();
+            const QString title = Views()->tabText(i);
+            QWidget* field = nullptr;
+            QString before;
+            if (strip) {
+                field = FieldToRefuse(view);
+                QVERIFY2(field != nullptr, qPrintable(title));
+                before = TextOf(field);
+                TypeInto(field, QStringLiteral("x"));
+                // The weighted views wait for a pause in the typing.
+                QTRY_VERIFY2_WITH_TIMEOUT(viewstest::StripOf(view).shown, qPrintable(title), 30000);
+                Settle();
+            }
+            quortest::GrabEvidence(window, QStringLiteral("first-size-%1-%2").arg(QTest::currentDataTag(), title));
+            // Each page of the view's tab widgets in front in turn (the axes X, Y and Z, the
+            // running RMS and the caution zone).
+            QList<QWidget*> pages{view};
+            for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+                for (int page = 0; page < tabs->count(); ++page)
+                    pages << tabs->widget(page);
+            for (QWidget* page : pages) {
+                ShowPageOf(page);
+                Settle();
+                for (const QString& fault : NotInSight(view, window, &plots))
+                    faults << QStringLiteral("%1: %2").arg(title, fault);
+            }
+            if (field != nullptr) {
+                TypeInto(field, before);
+                QTRY_VERIFY2_WITH_TIMEOUT(!viewstest::StripOf(view).shown, qPrintable(title), 30000);
+            }
+        }
+        QVERIFY(plots > 0 || views == 1);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // With room to spare the analyses' views use it: nothing scrolls, and the running RMS table

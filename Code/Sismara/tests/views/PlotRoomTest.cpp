@@ -1,5 +1,6 @@
 // How a view's plot takes its room: at every height from its least one up, the title of its
-// left axis shows whole, however many lines it wraps onto, and at every size its axes label
+// left axis shows whole, however many lines it wraps onto, broken between words only, and at
+// every size its axes label
 // as many ticks as stand apart, whole, with their signs. The helpers that watch a view's plot
 // let it go however it goes.
 #include "views/plots/PlotRoom.h"
@@ -67,7 +68,8 @@ class PlotRoomTest : public ::testing::TestWithParam<const char*>
 
 // The titles of the views' left axes, on a plot of the width a view gives it in a window of
 // 1024 pixels, at each height down to the least one. A line the axis' layout reckoned room for
-// but the axis then had no room to draw takes a third or more of the title's ink away.
+// but the axis then had no room to draw takes a third or more of the title's ink away. Qt's
+// wrapping broke "Accelerometer (m/s²)" after the unit's slash at some heights.
 TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
 {
     QFont font(QStringLiteral("Sans Serif"), 9);
@@ -84,6 +86,7 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
     const int whole = WholeInk(plot.axisTitle(QwtPlot::yLeft));
     ASSERT_GT(whole, 0);
     QStringList cut;
+    QStringList broken;
     for (int height = plot.minimumHeight(); height <= 520; height += 2) {
         plot.resize(664, height);
         plot.show();
@@ -95,8 +98,13 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
         const int ink = Ink(axis->grab().toImage(), titleRight);
         if (ink < whole * 9 / 10)
             cut << QStringLiteral("%1 (%2 of %3)").arg(height).arg(ink).arg(whole);
+        // Broken between words, never inside a unit ("Accelerometer (m/" over "s²)").
+        for (const QString& fault : quortest::UnreadableAxis(axis))
+            broken << QStringLiteral("%1: %2").arg(height).arg(fault);
     }
     EXPECT_TRUE(cut.isEmpty()) << "cut at the heights " << cut.join(QStringLiteral(", ")).toStdString();
+    broken.removeDuplicates();
+    EXPECT_TRUE(broken.isEmpty()) << broken.mid(0, 6).join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewTitles, PlotRoomTest,

@@ -4,6 +4,7 @@
 
 #include <Sismara/views/BaseView.h>
 
+#include <DrawnText.h>
 #include <Eventually.h>
 #include <Evidence.h>
 #include <FileSizeLimit.h>
@@ -162,7 +163,7 @@ TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
     // The lines that are no selection are named, by number (the empty one is none of them).
     EXPECT_TRUE(QUOR_EVENTUALLY(
         SelectionLines(view.get()) ==
-            QStringList({"Lines 1, 2, 5 of mixed.quor_sel are not selections and were skipped."}),
+            QStringList({"The selection file mixed.quor_sel:\nLines 1, 2, 5 are not selections and were skipped."}),
         SelectionLines(view.get()), 30000));
 }
 
@@ -205,51 +206,53 @@ INSTANTIATE_TEST_SUITE_P(
     Files, NamedChangeTest,
     ::testing::Values(
         NamedChangeCase{"StartsBeforeTheRecording", "-5;0;10;1\n20;0;10;1\n", {{0, 5}, {20, 30}},
-                        "The selection of file.quor_sel from -5.00 s was cut at the recording's start (0.00 s)."},
+                        "The selection file file.quor_sel:\nThe selection from -5.00 s was cut at the recording's start "
+                        "(0.00 s)."},
         NamedChangeCase{"CutAtBothEnds", "-5;0;130;1\n", {{0, 120}},
-                        "The selection of file.quor_sel from -5.00 s was cut at the recording's start (0.00 s). The "
-                        "selection of file.quor_sel from -5.00 s was cut at the recording's end (120.00 s)."},
+                        "The selection file file.quor_sel:\nThe selection from -5.00 s was cut at the recording's start "
+                        "(0.00 s).\nThe selection from -5.00 s was cut at the recording's end (120.00 s)."},
         // Not turned round: which of its two times the user meant, nothing says.
         NamedChangeCase{"EndsBeforeItStarts", "5;0;10;1\n40;0;-10;1\n", {{5, 15}},
-                        "Line 2 of file.quor_sel ends before it starts (its length is below zero) and was skipped."},
+                        "The selection file file.quor_sel:\nLine 2 ends before it starts (its length is below zero) and "
+                        "was skipped."},
         // As an editor saves UTF-8 text: the mark is the file's start, not part of its first line.
         NamedChangeCase{"ByteOrderMark", "\xEF\xBB\xBF" "5;0;10;1\n30;0;10;1\n", {{5, 15}, {30, 40}}, ""},
         NamedChangeCase{"FarBeyondTheEnd", "5;0;10;1\n1e300;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
-                        "end (120.00 s)."},
+                        "The selection file file.quor_sel:\nThe selection from 1e+300 s was dropped: it starts after the "
+                        "recording's end (120.00 s)."},
         NamedChangeCase{"FarBeforeTheStart", "5;0;10;1\n-1e300;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from -1e+300 s was dropped: it ends before the recording "
-                        "starts (0.00 s)."},
+                        "The selection file file.quor_sel:\nThe selection from -1e+300 s was dropped: it ends before the "
+                        "recording starts (0.00 s)."},
         // Wholly before the recording, not too short: its length is not what keeps it out.
         NamedChangeCase{"EndsBeforeTheStart", "-50;0;10;1\n5;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from -50.00 s was dropped: it ends before the recording "
-                        "starts (0.00 s)."},
+                        "The selection file file.quor_sel:\nThe selection from -50.00 s was dropped: it ends before the "
+                        "recording starts (0.00 s)."},
         // One ends where the recording starts, and holds none of it; one keeps a few samples.
         NamedChangeCase{"EndBeforeOrAtTheStartOrJustAfter", "-50;0;10;1\n-10;0;10;1\n5;0;10;1\n-10;0;10.5;1\n",
                         {{5, 15}},
-                        "The selections of file.quor_sel from -50.00 s, -10.00 s were dropped: they end before the "
-                        "recording starts (0.00 s). The selection of file.quor_sel from -10.00 s was dropped: on this "
+                        "The selection file file.quor_sel:\nThe selections from -50.00 s, -10.00 s were dropped: they "
+                        "end before the recording starts (0.00 s).\nThe selection from -10.00 s was dropped: on this "
                         "recording, which ends at 120.00 s, it holds fewer than 1024 samples."},
         // The times as the window writes every number under German, as its fields do.
         NamedChangeCase{"CutAtBothEndsUnderGerman", "-5;0;130;1\n", {{0, 120}},
-                        "The selection of file.quor_sel from -5,00 s was cut at the recording's start (0,00 s). The "
-                        "selection of file.quor_sel from -5,00 s was cut at the recording's end (120,00 s).",
+                        "The selection file file.quor_sel:\nThe selection from -5,00 s was cut at the recording's "
+                        "start (0,00 s).\nThe selection from -5,00 s was cut at the recording's end (120,00 s).",
                         "de_DE"},
         NamedChangeCase{"EndBeforeOrAtTheStartOrJustAfterUnderGerman",
                         "-50;0;10;1\n-10;0;10;1\n5;0;10;1\n-10;0;10.5;1\n", {{5, 15}},
-                        "The selections of file.quor_sel from -50,00 s, -10,00 s were dropped: they end before the "
-                        "recording starts (0,00 s). The selection of file.quor_sel from -10,00 s was dropped: on this "
+                        "The selection file file.quor_sel:\nThe selections from -50,00 s, -10,00 s were dropped: they "
+                        "end before the recording starts (0,00 s).\nThe selection from -10,00 s was dropped: on this "
                         "recording, which ends at 120,00 s, it holds fewer than 1024 samples.",
                         "de_DE"},
         NamedChangeCase{"FarBeyondTheEndUnderGerman", "5;0;10;1\n1e300;0;10;1\n", {{5, 15}},
-                        "The selection of file.quor_sel from 1e+300 s was dropped: it starts after the recording's "
-                        "end (120,00 s).",
+                        "The selection file file.quor_sel:\nThe selection from 1e+300 s was dropped: it starts after "
+                        "the recording's end (120,00 s).",
                         "de_DE"}),
     [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
 
-// A line above the pages longer than the page is wide (a file's name without a blank) wraps or is
-// cut at the page's edge, the whole of it in its tooltip: it never widens the page, which pushed
-// the statistics and the selection buttons out of the window.
+// A line above the pages longer than the page is wide (a file's name without a blank) wraps
+// within the page's width, the whole of it in its tooltip too: it never widens the page, which
+// pushed the statistics and the selection buttons out of the window.
 TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
 {
     view->findChild<QTabWidget*>()->setCurrentWidget(page);
@@ -261,8 +264,8 @@ TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
     user.answers << Path(name);
     quortest::ModalAnswerer answerer(user.Answer());
     page->OnOpenSelection();
-    const QString line = "The selection of " + name +
-                         " from 1e+300 s was dropped: it starts after the recording's end (120.00 s).";
+    const QString line = "The selection file " + name +
+                         ":\nThe selection from 1e+300 s was dropped: it starts after the recording's end (120.00 s).";
     ASSERT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == QStringList(line), SelectionLines(view.get()), 30000));
     QApplication::processEvents();
     quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-long-line"));
@@ -350,13 +353,106 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LongNameTest,
     ::testing::Values(
         LongNameCase{"OneWord", QString(180, QLatin1Char('n')) + QStringLiteral(".quor_sel"), "5;0;10;1\n1e300;0;10;1\n",
-                     QStringLiteral("The selection of %1 from 1e+300 s was dropped: it starts after the recording's "
-                                    "end (120.00 s).")},
-        LongNameCase{"InPartsNamedTwice", QStringLiteral("excavator_cab_seat_").repeated(8) + QStringLiteral(".quor_sel"),
+                     QStringLiteral("The selection file %1:\nThe selection from 1e+300 s was dropped: it starts after "
+                                    "the recording's end (120.00 s).")},
+        LongNameCase{"InPartsTwoLines", QStringLiteral("excavator_cab_seat_").repeated(8) + QStringLiteral(".quor_sel"),
                      "5;0;10;1\nx\n130;0;10;1\n",
-                     QStringLiteral("Line 2 of %1 is not a selection and was skipped. The selection of %1 from "
-                                    "130.00 s was dropped: it starts after the recording's end (120.00 s).")}),
+                     QStringLiteral("The selection file %1:\nLine 2 is not a selection and was skipped.\nThe selection "
+                                    "from 130.00 s was dropped: it starts after the recording's end (120.00 s).")}),
     [](const ::testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
+
+// A file named with 177 characters and no blank, refused (nothing in it this recording takes) or
+// taken in part: the box that refuses it, and the line above the pages that says what was not
+// taken, stand within the screen, and every line they draw stands within them and the name is
+// whole in what they draw. The box grew 886 pixels wide and cut the name three times at its edge;
+// the line above the pages cut it at the page's edge, and repeated it in every sentence.
+struct LongNamedFileCase
+{
+    const char* name;
+    QString file;
+    QByteArray text;
+    bool refused; // a box, else the line above the pages
+    int sentences; // the lines under the name
+};
+
+void PrintTo(const LongNamedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class LongNamedFileTest : public SelectionFileTest, public ::testing::WithParamInterface<LongNamedFileCase>
+{
+};
+
+// What a widget draws, whole within it: the lines of text it draws that are wider than it is.
+QStringList WiderThan(QWidget* widget, const QStringList& lines)
+{
+    QStringList wider;
+    const QFontMetrics metrics(widget->font());
+    for (const QString& line : lines)
+        if (metrics.horizontalAdvance(line) > widget->contentsRect().width())
+            wider << QStringLiteral("%1 px: %2").arg(metrics.horizontalAdvance(line)).arg(line);
+    return wider;
+}
+
+TEST_P(LongNamedFileTest, TheNameReadsWholeWithinTheScreen)
+{
+    const LongNamedFileCase& c = GetParam();
+    ASSERT_EQ(c.file.size(), 177);
+    view->findChild<QTabWidget*>()->setCurrentWidget(page);
+    WriteAll(Path(c.file), c.text);
+    FileDialogUser user;
+    user.answers << Path(c.file);
+    // The view as wide as the screen, as a window at most is.
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    view->resize(screen, view->height());
+    QApplication::processEvents();
+    QStringList drawn;
+    QStringList wider;
+    int boxWidth = 0;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QApplication::processEvents();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            drawn = quortest::DrawnLines(label);
+            wider = WiderThan(label, drawn);
+            boxWidth = box->frameGeometry().width();
+            quortest::GrabEvidence(box, QStringLiteral("selection-file-177-") + QString::fromLatin1(c.name));
+        }
+        user.Answer()(modal);
+    });
+    page->OnOpenSelection();
+    if (c.refused) {
+        ASSERT_EQ(user.boxes.size(), 1);
+        EXPECT_LE(boxWidth, screen);
+    } else {
+        ASSERT_TRUE(user.boxes.isEmpty());
+        auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(QUOR_EVENTUALLY(note->isVisible(), SelectionLines(view.get()), 30000));
+        QApplication::processEvents();
+        quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-177-") + QString::fromLatin1(c.name));
+        drawn = quortest::DrawnLines(note);
+        wider = WiderThan(note, drawn);
+        EXPECT_LE(note->width(), screen);
+        // The name once, the sentences under it, each on lines of their own.
+        EXPECT_EQ(note->text().count(c.file), 1) << note->text().toStdString();
+        EXPECT_EQ(note->text().count(QLatin1Char('\n')), c.sentences) << note->text().toStdString();
+    }
+    EXPECT_TRUE(wider.isEmpty()) << wider.join('\n').toStdString();
+    EXPECT_TRUE(WithoutBlanks(drawn.join(QString())).contains(c.file)) << drawn.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongNamedFileTest,
+    ::testing::Values(
+        LongNamedFileCase{"OneWordRefused", QString(168, QLatin1Char('n')) + QStringLiteral(".quor_sel"),
+                          "hello world\n", true, 0},
+        LongNamedFileCase{"OneWordNothingOfThisRecording", QString(168, QLatin1Char('n')) + QStringLiteral(".quor_sel"),
+                          "130;0;10;1\nx\n-50;0;10;1\n", true, 0},
+        LongNamedFileCase{"OneWordInPart", QString(168, QLatin1Char('n')) + QStringLiteral(".quor_sel"),
+                          "5;0;10;1\nx\n7;0;-1;1\n-50;0;10;1\n130;0;10;1\n118;0;7;1\n119.5;0;10.5;1\n-5;0;10;1\n", false,
+                          7},
+        LongNamedFileCase{"InPartsInPart", QStringLiteral("seat_").repeated(33) + QStringLiteral("cab.quor_sel"),
+                          "5;0;10;1\n130;0;10;1\n", false, 1}),
+    [](const ::testing::TestParamInfo<LongNamedFileCase>& info) { return std::string(info.param.name); });
 
 // A file chosen by mistake, or one that holds nothing this recording can take, replaces no
 // selection: the two on show stay, on every page and in what the analyses read, and a box says
@@ -444,24 +540,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "on show are kept."},
         // Made on a longer recording: every selection after this one's end (120 s).
         RefusedFileCase{"AllAfterTheEnd", "130;0;10;1\nhello world\n150;0;5;1\n",
-                        "The file chosen.quor_sel holds no selection of this recording. Line 2 of chosen.quor_sel is "
-                        "not a selection and was skipped. The selections of chosen.quor_sel from 130.00 s, 150.00 s "
-                        "were dropped: they start after the recording's end (120.00 s). The selections on show are "
-                        "kept."},
+                        "The file chosen.quor_sel holds no selection of this recording:\nLine 2 is not a selection and "
+                        "was skipped.\nThe selections from 130.00 s, 150.00 s were dropped: they start after the "
+                        "recording's end (120.00 s).\nThe selections on show are kept."},
         // The times of another clock: every selection before this recording's start.
         RefusedFileCase{"AllBeforeTheStart", "-50;0;10;1\n",
-                        "The file chosen.quor_sel holds no selection of this recording. The selection of "
-                        "chosen.quor_sel from -50.00 s was dropped: it ends before the recording starts (0.00 s). The "
-                        "selections on show are kept."},
+                        "The file chosen.quor_sel holds no selection of this recording:\nThe selection from -50.00 s "
+                        "was dropped: it ends before the recording starts (0.00 s).\nThe selections on show are kept."},
         RefusedFileCase{"AllBeforeTheStartUnderGerman", "-50;0;10;1\n",
-                        "The file chosen.quor_sel holds no selection of this recording. The selection of "
-                        "chosen.quor_sel from -50,00 s was dropped: it ends before the recording starts (0,00 s). The "
-                        "selections on show are kept.",
+                        "The file chosen.quor_sel holds no selection of this recording:\nThe selection from -50,00 s "
+                        "was dropped: it ends before the recording starts (0,00 s).\nThe selections on show are kept.",
                         "de_DE"},
         RefusedFileCase{"EveryLineEndsBeforeItStarts", "30;0;-10;1\n",
-                        "The file chosen.quor_sel holds no selection of this recording. Line 1 of chosen.quor_sel "
-                        "ends before it starts (its length is below zero) and was skipped. The selections on show "
-                        "are kept."}),
+                        "The file chosen.quor_sel holds no selection of this recording:\nLine 1 ends before it starts "
+                        "(its length is below zero) and was skipped.\nThe selections on show are kept."}),
     [](const ::testing::TestParamInfo<RefusedFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
@@ -554,10 +646,10 @@ TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndWhatItCutsOrDropsIs
     EXPECT_EQ(Edges(page->GetSelections()), (QList<QPair<double, double>>{{5, 15}, {118, 120}}));
     EXPECT_TRUE(user.boxes.isEmpty()) << (user.boxes.isEmpty() ? std::string() : user.boxes[0].text.toStdString());
     const QStringList line{
-        "Line 2 of longer.quor_sel is not a selection and was skipped. The selection of longer.quor_sel from "
-        "130.00 s was dropped: it starts after the recording's end (120.00 s). The selection of longer.quor_sel "
-        "from 119.50 s was dropped: on this recording, which ends at 120.00 s, it holds fewer than 1024 samples. The "
-        "selection of longer.quor_sel from 118.00 s was cut at the recording's end (120.00 s)."};
+        "The selection file longer.quor_sel:\nLine 2 is not a selection and was skipped.\nThe selection from 130.00 s "
+        "was dropped: it starts after the recording's end (120.00 s).\nThe selection from 119.50 s was dropped: on "
+        "this recording, which ends at 120.00 s, it holds fewer than 1024 samples.\nThe selection from 118.00 s was "
+        "cut at the recording's end (120.00 s)."};
     EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == line, SelectionLines(view.get()), 30000));
     view->findChild<QTabWidget*>()->setCurrentWidget(page);
     quortest::GrabEvidence(view.get(), QStringLiteral("selection-file-of-a-longer-recording"));
@@ -588,8 +680,9 @@ TEST_F(SelectionFileTest, AThousandSelectionsComeInOneStepWithOneLine)
         QStringList starts;
         for (int i = 0; i < 10; ++i)
             starts << QStringLiteral("7.88 s");
-        const QStringList line{QStringLiteral("The selections of thousand.quor_sel from %1 were dropped: on this "
-                                              "recording, which ends at 120.00 s, each holds fewer than 1024 samples.")
+        const QStringList line{QStringLiteral("The selection file thousand.quor_sel:\nThe selections from %1 were "
+                                              "dropped: on this recording, which ends at 120.00 s, each holds fewer "
+                                              "than 1024 samples.")
                                    .arg(starts.join(QStringLiteral(", ")))};
         EXPECT_TRUE(QUOR_EVENTUALLY(SelectionLines(view.get()) == line, SelectionLines(view.get()), 30000));
         ASSERT_EQ(page->GetSelections().size(), 990);

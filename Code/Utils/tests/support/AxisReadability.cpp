@@ -1,5 +1,7 @@
 #include "AxisReadability.h"
 
+#include "DrawnText.h"
+
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
@@ -8,8 +10,10 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +67,21 @@ QVector<Label> Labels(const QwtScaleWidget* axis)
     return labels;
 }
 
+// The lines of the title as its axis draws it (QwtScaleWidget::drawTitle): in the axis' font
+// and the title's flags, along `along` pixels.
+QStringList DrawnTitleLines(const QwtScaleWidget* axis, double along, double across)
+{
+    return DrawnLines(QSize(int(std::ceil(along)), int(std::ceil(across))), [axis, along, across](QPainter* painter) {
+        painter->setFont(axis->font());
+        axis->title().draw(painter, QRectF(0.0, 0.0, along, across));
+    });
+}
+
+QStringList Words(const QString& text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
 QStringList TitleFaults(const QwtScaleWidget* axis)
 {
     QStringList faults;
@@ -85,6 +104,17 @@ QStringList TitleFaults(const QwtScaleWidget* axis)
                           .arg(Name(axis), word)
                           .arg(width, 0, 'f', 1)
                           .arg(along, 0, 'f', 1);
+    }
+    // Broken between words only: a line that ends or starts inside a word (after the slash of
+    // a unit) reads as two words. Plain titles; a rich one is drawn as the document lays it.
+    if (!Qt::mightBeRichText(title.text())) {
+        const QStringList lines = DrawnTitleLines(axis, along, std::max(across, 1.0));
+        QStringList drawn;
+        for (const QString& line : lines)
+            drawn << Words(line);
+        if (drawn != Words(title.text()))
+            faults << QStringLiteral("%1: the title is drawn on the lines \"%2\"")
+                          .arg(Name(axis), lines.join(QStringLiteral("\" / \"")));
     }
     const double lines = title.heightForWidth(along, axis->font());
     if (lines > across + SLACK)

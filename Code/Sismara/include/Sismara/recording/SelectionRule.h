@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace dorvan {
@@ -57,16 +58,17 @@ public:
     };
     static Fitted Fit(const QVector<QRectF>& selections, const tremdex::AcquisitionData& recording);
 
-    // The line that says what of the selections given was not taken as given (dropped, and why:
-    // ending before the recording starts, starting after it ends, or too short; or cut at the
-    // recording's start or end), and which lines of a selection file were no
-    // selection, or ended before they started, and were skipped (counted from 1); empty when
-    // there is nothing to say. `source` names where they came from in the sentences, the file's
-    // name for a selection file ("of cuts.quor_sel"), empty for those carried over from the
-    // recording before. Times are written as Seconds writes them.
-    static QString Describe(const Fitted& fitted, const QString& source = QString(),
-                            const QVector<int>& skippedLines = QVector<int>(),
-                            const QVector<int>& backwardLines = QVector<int>());
+    // The sentences that say what of the selections given was not taken as given (dropped, and
+    // why: ending before the recording starts, starting after it ends, or too short; or cut at
+    // the recording's start or end), and which lines of a selection file were no selection, or
+    // ended before they started, and were skipped (counted from 1), one thing each; none when
+    // there is nothing to say. They name no file: a message about a file names it once, above
+    // them. Times are written as Seconds writes them.
+    static QStringList Sentences(const Fitted& fitted, const QVector<int>& skippedLines = QVector<int>(),
+                                 const QVector<int>& backwardLines = QVector<int>());
+    // The sentences on one line: what became of the selections carried over from the recording
+    // before.
+    static QString Describe(const Fitted& fitted);
 
     // A time as a message shows it: with two decimals ("12.50"), and in the exponent form of
     // six digits once it is so large or so far below zero that a fixed form would fill a line

@@ -114,7 +114,8 @@ protected:
 
     // Puts a selector above the direction tabs (index 0 of the left panel).
     void InsertSelector(QWidget* selector);
-    // The same for boxes side by side (the postures of an application selector).
+    // Boxes (the postures of an application selector) one above the other, beside the direction
+    // tabs.
     void InsertSelector(const QList<QGroupBox*>& boxes);
     // The tab widget of the right panel ("aRMS Time History" first).
     QTabWidget* GetRightTabWidget() const;

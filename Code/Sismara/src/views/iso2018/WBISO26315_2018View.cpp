@@ -10,6 +10,7 @@
 #include "views/iso2018/ActionButtonsDelegate.h"
 #include "views/iso2018/ChoiceCellDelegate.h"
 #include "views/iso2018/RecordingCellDelegate.h"
+#include "views/WrappedLabel.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -132,12 +133,11 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     }
     headerGrid->addWidget(bar, 0, 0, 1, 2);
     headerGrid->addWidget(new QLabel(tr("File Path:")), 1, 0);
-    d->pathLabel = new QLabel;
+    // A long path wraps, within its words too, rather than widen the view past the window.
+    d->pathLabel = new WrappedLabel;
     headerGrid->addWidget(d->pathLabel, 1, 1, 1, 3);
     d->properties.CreatePropertiesGroup(headerGrid);
-    d->modelDataNotice = new QLabel;
-    d->modelDataNotice->setWordWrap(true);
-    d->modelDataNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    d->modelDataNotice = new WrappedLabel;
     d->modelDataNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
     headerGrid->addWidget(d->modelDataNotice, 3, 0, 1, 4);
     d->CheckModelData();
@@ -159,6 +159,10 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     });
     // Room for a file name beside its "Browse" button.
     d->exposures->horizontalHeader()->setDefaultSectionSize(150);
+    // The name and the vehicle group as wide as they read, so that in a window of 1024 pixels
+    // the four file columns keep room for their headings.
+    d->exposures->horizontalHeader()->resizeSection(ExposuresTableModel::NAME, 110);
+    d->exposures->horizontalHeader()->resizeSection(ExposuresTableModel::POSTURE, 120);
     // The four file columns share the room the view has, so that the "Add row" button at the
     // right end stays in sight.
     for (int file = 0; file < EXPOSURE_FILES; ++file)
@@ -225,6 +229,10 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     auto* segmentsRow = new QWidget;
     auto* segmentsGrid = new QGridLayout(segmentsRow);
     segmentsGrid->setAlignment(Qt::AlignTop);
+    // Within the group's margins, the six columns close together: the group's width is taken
+    // from the tables beside it in a window of 1024 pixels.
+    segmentsGrid->setContentsMargins(0, 0, 0, 0);
+    segmentsGrid->setHorizontalSpacing(4);
     const QStringList levels{QStringLiteral("T12L1"), QStringLiteral("L1L2"), QStringLiteral("L2L3"),
                              QStringLiteral("L3L4"),  QStringLiteral("L4L5"), QStringLiteral("L5S1")};
     for (int level = 0; level < 6; ++level) {

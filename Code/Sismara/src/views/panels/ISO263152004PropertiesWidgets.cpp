@@ -93,7 +93,9 @@ QGroupBox* ISO263152004PropertiesWidgets::CreateWorkerExposureGroup(bool withCal
     if (withCalculateButton) {
         auto* calculate = new QPushButton(tr("Calculate"));
         connect(calculate, &QPushButton::clicked, this, &ISO263152004PropertiesWidgets::PropertyChanged);
-        grid->addWidget(calculate, 3, 2);
+        // Under the fields it computes from: beside them it widened the group by its own width,
+        // and the view's row of groups did not fit a window 1024 pixels wide.
+        grid->addWidget(calculate, 4, 1);
     }
     return group;
 }

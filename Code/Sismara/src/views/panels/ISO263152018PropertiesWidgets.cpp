@@ -145,17 +145,24 @@ void ISO263152018PropertiesWidgets::CreatePropertiesGroup(QGridLayout* grid)
     d->percentOfMass->setMaximum(100);
     d->taperingBeginning = d->CreateSpinBox(tr("number of seconds to taper from the beginning"), 0);
     d->taperingEnd = d->CreateSpinBox(tr("number of seconds to taper from the end"), 0);
-    cells->addWidget(new QLabel(tr("Use severe condition: ")), 0, 0);
+    // The captions wrap between words where the group is narrower than their lines: on one line
+    // each they held the ISO 2631-5:2018 view's first row wider than a window of 1024 pixels.
+    const auto caption = [](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setWordWrap(true);
+        return label;
+    };
+    cells->addWidget(caption(tr("Use severe condition: ")), 0, 0);
     cells->addWidget(d->useSevereConditions, 0, 1);
-    cells->addWidget(new QLabel(tr("Male: ")), 1, 0);
+    cells->addWidget(caption(tr("Male: ")), 1, 0);
     cells->addWidget(d->male, 1, 1);
-    cells->addWidget(new QLabel(tr("Additional mass over pelvis: ")), 0, 2);
+    cells->addWidget(caption(tr("Additional mass over pelvis: ")), 0, 2);
     cells->addWidget(d->additionalMass, 0, 3);
-    cells->addWidget(new QLabel(tr("Percentage of mass to use: ")), 1, 2);
+    cells->addWidget(caption(tr("Percentage of mass to use: ")), 1, 2);
     cells->addWidget(d->percentOfMass, 1, 3);
-    cells->addWidget(new QLabel(tr("Number of seconds to taper from the beginning: ")), 2, 0);
+    cells->addWidget(caption(tr("Number of seconds to taper from the beginning: ")), 2, 0);
     cells->addWidget(d->taperingBeginning, 2, 1);
-    cells->addWidget(new QLabel(tr("Number of seconds to taper from the end: ")), 3, 0);
+    cells->addWidget(caption(tr("Number of seconds to taper from the end: ")), 3, 0);
     cells->addWidget(d->taperingEnd, 3, 1);
     for (QWidget* input : d->SevereInputs())
         input->setEnabled(false);

@@ -31,9 +31,10 @@ const QSize LEAST(240, 230);
 // With the labels turned along the axis, the top border is half a label and the bottom one
 // nothing: the title is drawn along some 15 pixels fewer than it was wrapped for, and the line it
 // wraps onto at some heights is cut away (the "weighted)" of "aRMS (Frequency weighted)" on a
-// plot 232 pixels high). With at least this border at both ends of both axes, more than the
-// canvas' frame and margin and the ticks' length, the two lengths agree at any size.
-const int AXIS_END_BORDER = 20;
+// plot 232 pixels high). With at least this border at both ends of both axes, the ticks' length
+// beside the canvas' frame and margin (8 + 2 + 4 pixels; the title was cut again below 12), the
+// two lengths agree at any size. Any more is height the plot's axes take from its canvas.
+const int AXIS_END_BORDER = 14;
 
 // The length of the title's longest word in its font: an axis shorter than that between its end
 // borders cuts the word (wrapping breaks lines only between words).

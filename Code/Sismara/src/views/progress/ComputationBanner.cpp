@@ -21,6 +21,8 @@ ComputationBanner::ComputationBanner(QWidget* view)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
+    // A thin strip: every line it takes is a line the plots above it give up.
+    row->setContentsMargins(6, 2, 6, 2);
     m_Text = new QLabel(tr("Calculating..."), this);
     // A narrow view gets the whole sentence on two lines rather than half of it.
     m_Text->setWordWrap(true);

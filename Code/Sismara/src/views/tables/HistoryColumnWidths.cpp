@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QVector>
@@ -67,6 +68,12 @@ void HistoryColumnWidths::Fit()
         widest[c] = slash < 0 ? oneLine[c]
                               : std::max(twoLines[c], headings.horizontalAdvance(heading.left(slash + 1)) + padding - 1);
     }
+    // The table is never narrower than its columns with their headings on two lines, beside
+    // its frame and its scroll bar: the panel that holds it keeps that much of the window.
+    const int least = std::accumulate(twoLines.begin(), twoLines.end(), 0) + 2 * m_Table->frameWidth() +
+                      m_Table->verticalScrollBar()->sizeHint().width();
+    if (m_Table->minimumWidth() != least)
+        m_Table->setMinimumWidth(least);
     const int room = m_Table->viewport()->width();
     const bool onOneLine = std::accumulate(oneLine.begin(), oneLine.end(), 0) <= room;
     QVector<int> widths = onOneLine ? oneLine : twoLines;

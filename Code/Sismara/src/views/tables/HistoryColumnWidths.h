@@ -11,8 +11,9 @@ namespace sismara {
 // Keeps the columns of a running-RMS table as wide as the table's room gives them, so that the
 // sum's column shows beside the axes' without a scroll where they fit: every heading on one
 // line when all fit so; else on two, the unit under the name, and never broken within the unit
-// (a column as wide as "X RMS (m/" would break "m/s²" at its slash); narrower than that, the
-// table scrolls. The widths follow the table's size and its model's columns.
+// (a column as wide as "X RMS (m/" would break "m/s²" at its slash). The table is given that
+// least width (headings on two lines) as its minimum. The widths follow the table's size and its
+// model's columns.
 class HistoryColumnWidths : public QObject
 {
 public:
