@@ -148,9 +148,12 @@ public:
                 page->ShowStatistics(prepared->rmsEnvelope);
             QObject::connect(page, &TabInterface::StatisticsWanted, view, [view] { view->UpdateInterface(); });
             // A number field of the page that refuses its text sets the view's values aside at
-            // once, saying which and why; mended, they are those of the settings again.
-            for (TypedNumberBox* field : page->findChildren<TypedNumberBox*>())
+            // once, saying which and why; mended, they are those of the settings again, also when
+            // the value in use is typed again (which the first of its keys is not).
+            for (TypedNumberBox* field : page->findChildren<TypedNumberBox*>()) {
                 QObject::connect(field, &TypedNumberBox::ProblemChanged, view, [view] { view->ShowResultsStanding(); });
+                QObject::connect(field, &TypedNumberBox::editingFinished, view, [view] { view->ShowResultsStanding(); });
+            }
             QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
             QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
             QObject::connect(page, &TabInterface::SelectionRemoved, view, &RawDataView::OnSelectionRemoved);
