@@ -16,7 +16,9 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +87,19 @@ void Prepare(QVector<PreparedAxis>& axes, int averages, const ComputationProgres
         }
     });
 }
+
+// The tabs X, Y and Z with half the room above and below their letters that the style gives a
+// tab: each pixel of the bar's height is one the two plots under it, at their least height in a
+// window of 700 pixels, have not to give the view's strip or the note above the pages.
+class CompactTabs : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabVSpace ? size / 2 : size;
+    }
+};
 
 } // namespace
 
@@ -217,6 +232,10 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->noteLine->hide();
     d->layout->addWidget(d->noteLine);
     d->tabs = new QTabWidget(this);
+    // The application's style but for the tabs' height; deleted with the bar.
+    auto* compact = new CompactTabs;
+    compact->setParent(d->tabs->tabBar());
+    d->tabs->tabBar()->setStyle(compact);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);
 }

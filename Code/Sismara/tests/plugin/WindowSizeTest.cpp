@@ -7,8 +7,12 @@
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
+#include "PoolGate.h"
 #include "QuorTest.h"
 
+#include "plugin/ViewFactories.h"
+
+#include <Sismara/views/RawDataView.h>
 
 #include <Utils/TypedNumberBox.h>
 
@@ -37,6 +41,7 @@
 #include <qwt_text_label.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace dorvan::kel;
 
@@ -303,6 +308,66 @@ QString TextOf(QWidget* field)
     return qobject_cast<QLineEdit*>(field)->text();
 }
 
+// What of `view` is not in sight (NotInSight) with each page of its tab widgets in front in turn
+// (the axes X, Y and Z, the running RMS and the caution zone), each fault named with `title`.
+QStringList NotInSightOnEveryPage(QWidget* view, QWidget* window, const QString& title, int* plots)
+{
+    QStringList faults;
+    QList<QWidget*> pages{view};
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        for (int page = 0; page < tabs->count(); ++page)
+            pages << tabs->widget(page);
+    for (QWidget* page : pages) {
+        ShowPageOf(page);
+        Settle();
+        for (const QString& fault : NotInSight(view, window, plots))
+            faults << QStringLiteral("%1: %2").arg(title, fault);
+    }
+    return faults;
+}
+
+// The view's content scrolls up and down: a part of it is out of sight.
+QStringList VerticalScrollBars(QWidget* view)
+{
+    QStringList bars;
+    for (QScrollArea* area : view->findChildren<QScrollArea*>())
+        if (area->verticalScrollBar()->isVisible() && area->widget() != nullptr &&
+            qobject_cast<QLabel*>(area->widget()) == nullptr)
+            bars << QStringLiteral("a vertical scroll bar: the content needs %1 in %2")
+                        .arg(SizeText(area->widget()->minimumSizeHint()), SizeText(area->viewport()->size()));
+    return bars;
+}
+
+// The program's raw view, whose next computation fails with an error nobody foresaw: the longest
+// cause a strip names.
+class FailingRawDataView : public dorvan::quor::sismara::RawDataView
+{
+public:
+    using RawDataView::RawDataView;
+
+    bool failNext = false;
+
+protected:
+    Work PrepareWork() override
+    {
+        Work work = RawDataView::PrepareWork();
+        if (!work || !failNext)
+            return work;
+        failNext = false;
+        return [](const dorvan::kel::utils::ComputationProgress&) -> dorvan::quor::sismara::JobEnd {
+            throw std::runtime_error("unforeseen");
+        };
+    }
+};
+
+// What the raw view's strip says in a row of its longest strips.
+enum class RawStrip
+{
+    REFUSED,
+    CALCULATING,
+    FAILED
+};
+
 } // namespace
 
 class WindowSizeTest : public QObject
@@ -444,24 +509,122 @@ private slots:
                 Settle();
             }
             quortest::GrabEvidence(window, QStringLiteral("first-size-%1-%2").arg(QTest::currentDataTag(), title));
-            // Each page of the view's tab widgets in front in turn (the axes X, Y and Z, the
-            // running RMS and the caution zone).
-            QList<QWidget*> pages{view};
-            for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
-                for (int page = 0; page < tabs->count(); ++page)
-                    pages << tabs->widget(page);
-            for (QWidget* page : pages) {
-                ShowPageOf(page);
-                Settle();
-                for (const QString& fault : NotInSight(view, window, &plots))
-                    faults << QStringLiteral("%1: %2").arg(title, fault);
-            }
+            faults << NotInSightOnEveryPage(view, window, title, &plots);
             if (field != nullptr) {
                 TypeInto(field, before);
                 QTRY_VERIFY2_WITH_TIMEOUT(!viewstest::StripOf(view).shown, qPrintable(title), 30000);
             }
         }
         QVERIFY(plots > 0 || views == 1);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The Raw Data View at the first size with the longest strips it shows, under C and German:
+    // a refused offset or number of averages that the strip names with both readings of the
+    // text and the range (two lines), "Calculating..." with its bar and Cancel, and a failure
+    // with "Compute". The two plots of a page give the strip their room down to their least
+    // height and keep their axes whole, and the view does not scroll. Two lines were 5 pixels
+    // more than the page left: the RMS plot's time axis went under the strip, behind a scroll
+    // bar.
+    void theRawViewKeepsItsAxesUnderItsLongestStrips_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("strip");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("says");
+        const QString previous = QStringLiteral(" The values shown are those of the previous settings.");
+        const QString refused = QStringLiteral("Not computed for the current settings: ");
+        QTest::newRow("offset out of range") << "C" << int(RawStrip::REFUSED) << "offset" << "-999999.99"
+                                             << refused + "the offset \"-999999.99\" is outside the range -1000.00 to "
+                                                          "1000.00." + previous;
+        QTest::newRow("averages out of range")
+            << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
+            << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
+        QTest::newRow("German offset of grouped digits")
+            << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
+            << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
+                         "from -1000 to 1000: type -999,999." + previous;
+        QTest::newRow("German averages of grouped digits")
+            << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "19.999"
+            << refused + "the number of averages \"19.999\" could be 19,999 or 19999, and only 19999 is a whole "
+                         "number from 1 to 20000: type 19999." + previous;
+        QTest::newRow("calculating") << "C" << int(RawStrip::CALCULATING) << "offset" << "0.5"
+                                     << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+        QTest::newRow("German calculating") << "de_DE" << int(RawStrip::CALCULATING) << "offset" << "0,5"
+                                            << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+        QTest::newRow("failed") << "C" << int(RawStrip::FAILED) << "offset" << "0.5"
+                                << "The calculation for the current settings failed: an unexpected error (the log "
+                                   "tells what it was)." + previous;
+    }
+    void theRawViewKeepsItsAxesUnderItsLongestStrips()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, strip);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, says);
+        using dorvan::quor::sismara::BaseView;
+        QLocale::setDefault(QLocale(locale));
+        const qint64 background = BaseView::BackgroundFromSamples();
+        const auto restore = qScopeGuard([background] {
+            QLocale::setDefault(QLocale::c());
+            BaseView::SetBackgroundFromSamples(background);
+            Views()->UnregisterViewType(BaseView::RAW_DATA_VIEW);
+            Views()->RegisterViewType(BaseView::RAW_DATA_VIEW,
+                                      &dorvan::quor::sismara::CreateRecordingView<dorvan::quor::sismara::RawDataView>);
+        });
+        if (strip == int(RawStrip::FAILED)) {
+            Views()->UnregisterViewType(BaseView::RAW_DATA_VIEW);
+            Views()->RegisterViewType(BaseView::RAW_DATA_VIEW,
+                                      &dorvan::quor::sismara::CreateRecordingView<FailingRawDataView>);
+        }
+        // The views made anew under the locale (their axes write its numbers), at the first size.
+        OpenAfresh(QStringLiteral("ISO 2631-1 (1997)"));
+        MainWindowAt(FIRST);
+        QMainWindow* window = plugintest::Window();
+        QCOMPARE(window->size(), FIRST);
+        Views()->setCurrentIndex(0);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        // Active, as the window a user types into is: the focus leaving a field enters its value.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* box = nullptr;
+        for (auto* candidate : view->findChildren<utils::TypedNumberBox*>())
+            if (candidate->isVisible() && candidate->Name() == field)
+                box = candidate;
+        QVERIFY(box != nullptr);
+        const QString before = TextOf(box);
+        std::unique_ptr<viewstest::PoolGate> gate;
+        if (strip == int(RawStrip::CALCULATING)) {
+            // Computed off the window's thread, where the views' pool holds it.
+            BaseView::SetBackgroundFromSamples(1);
+            gate.reset(new viewstest::PoolGate);
+        }
+        if (auto* failing = dynamic_cast<FailingRawDataView*>(view))
+            failing->failNext = true;
+        QVERIFY(strip != int(RawStrip::FAILED) || dynamic_cast<FailingRawDataView*>(view) != nullptr);
+        TypeInto(box, typed);
+        QUOR_VERIFY_EVENTUALLY(viewstest::StripOf(view).text == says.toStdString(), viewstest::StripOf(view).text,
+                               30000);
+        Settle();
+        const viewstest::Strip shown = viewstest::StripOf(view);
+        QCOMPARE(shown.bar, strip == int(RawStrip::CALCULATING));
+        QCOMPARE(shown.compute, strip == int(RawStrip::FAILED));
+        quortest::GrabEvidence(window, QStringLiteral("raw-strip-%1").arg(QTest::currentDataTag()));
+
+        int plots = 0;
+        QStringList faults = NotInSightOnEveryPage(view, window, Views()->tabText(0), &plots);
+        faults << VerticalScrollBars(view);
+        QVERIFY(plots > 0);
+
+        if (gate)
+            gate->Open();
+        ShowPageOf(box);
+        TypeInto(box, before);
+        QUOR_VERIFY_EVENTUALLY(!viewstest::StripOf(view).shown, viewstest::StripOf(view).text, 30000);
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
@@ -648,6 +811,17 @@ private:
     {
         plugintest::Window()->resize(size);
         Settle();
+    }
+
+    // The whole-body analysis of the button opened with views made anew: another one first when
+    // it is open.
+    void OpenAfresh(const QString& button)
+    {
+        QToolButton* analysis = plugintest::Button(WHOLE_BODY, button);
+        if (analysis->isChecked())
+            Click(plugintest::Button(WHOLE_BODY, QStringLiteral("BS 6841 (1987)")));
+        Click(analysis);
+        QTRY_VERIFY_WITH_TIMEOUT(analysis->isChecked() && Views()->count() == 4, 60000);
     }
 
     // The whole-body analysis of the button open (unless it is), in a window of `size`.
