@@ -3,7 +3,9 @@
 // shows there or is scrolled into sight, and the size the user left is the one the next start
 // restores. With room to spare the views use it and nothing scrolls.
 #include "ComputationStrip.h"
+#include "DrawnText.h"
 #include "Evidence.h"
+#include "FileBytes.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
@@ -26,8 +28,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -35,6 +39,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
@@ -368,6 +373,24 @@ enum class RawStrip
     FAILED
 };
 
+// The lines of the selection file a user reads a note on: one selection taken, and one line of
+// each kind that is not taken as it is written, on the sine recording of 60 s at 1000 Hz: not a
+// selection, ending before it starts, before the recording, after it, too short once cut at its
+// end, cut at the start, cut at the end.
+const QByteArray SEVEN_KINDS = "5;0;10;1\nx\n7;0;-1;1\n-50;0;10;1\n70;0;10;1\n59.5;0;10.5;1\n-5;0;10;1\n58;0;7;1\n";
+
+QString WithoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// Turns the mouse wheel over `widget` by one notch, down.
+void WheelDown(QWidget* widget)
+{
+    const QPoint centre = widget->rect().center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    Settle();
+}
+
 } // namespace
 
 class WindowSizeTest : public QObject
@@ -627,6 +650,83 @@ private slots:
         QUOR_VERIFY_EVENTUALLY(!viewstest::StripOf(view).shown, viewstest::StripOf(view).text, 30000);
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // A selection file of which seven kinds of lines are not taken as they are written, opened on
+    // a raw page at the first size: the note above the pages names the file and says what became
+    // of each kind, in a few lines that scroll, every one of its lines reached with the wheel;
+    // the plots keep their axes in sight and the view does not scroll. At eight lines high the
+    // note pushed the RMS plot below the window's edge.
+    void theSelectionNoteLeavesThePlotsTheirAxes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("seven kinds of lines") << "shift.quor_sel";
+        QTest::newRow("seven kinds of lines, a name of 177 characters")
+            << QStringLiteral("seat_").repeated(33) + QStringLiteral("cab.quor_sel");
+    }
+    void theSelectionNoteLeavesThePlotsTheirAxes()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(file);
+        QVERIFY(quortest::WriteBytes(path, SEVEN_KINDS));
+        OpenAfresh(QStringLiteral("ISO 2631-1 (1997)"));
+        MainWindowAt(FIRST);
+        QMainWindow* window = plugintest::Window();
+        QCOMPARE(window->size(), FIRST);
+        Views()->setCurrentIndex(0);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        QToolButton* open = nullptr;
+        for (QToolButton* button : view->findChildren<QToolButton*>())
+            if (button->isVisible() && button->toolTip() == QLatin1String("Open a selection document"))
+                open = button;
+        QVERIFY(open != nullptr);
+        {
+            // The file dialog is given the selection file, as the import is given the recording.
+            plugintest::ImportAnswers answers;
+            answers.file = path;
+            const quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+            m_Answerer.reset();
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+        auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        QVERIFY(note != nullptr);
+        QUOR_VERIFY_EVENTUALLY(note->isVisible(), m_Seen.join('|'), 30000);
+        Settle();
+        QCOMPARE(note->text().count(QLatin1Char('\n')), 7);
+        quortest::GrabEvidence(window, QStringLiteral("raw-note-%1").arg(QTest::currentDataTag()));
+
+        int plots = 0;
+        QStringList faults = NotInSightOnEveryPage(view, window, Views()->tabText(0), &plots);
+        faults << VerticalScrollBars(view);
+        QVERIFY(plots > 0);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+        // Every line the note draws comes into its sight as the wheel turns over it: line i
+        // stands at i line heights from the top of the text.
+        const QStringList lines = quortest::DrawnLines(note);
+        QVERIFY(lines.size() >= 8);
+        QVERIFY(WithoutBlanks(lines.join(QString())).contains(WithoutBlanks(file)));
+        QWidget* sight = note->parentWidget();
+        const double lineHeight = double(note->heightForWidth(note->width())) / lines.size();
+        QSet<int> seen;
+        for (int turn = 0; turn <= lines.size(); ++turn) {
+            const int top = note->mapTo(sight, QPoint(0, 0)).y();
+            for (int line = 0; line < lines.size(); ++line)
+                if (top + line * lineHeight >= 0 && top + (line + 1) * lineHeight <= sight->height() + 0.5)
+                    seen.insert(line);
+            WheelDown(sight);
+        }
+        QStringList unseen;
+        for (int line = 0; line < lines.size(); ++line)
+            if (!seen.contains(line))
+                unseen << lines[line];
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("in sight %1 of %2: ").arg(sight->height()).arg(note->height()) +
+                                              unseen.join('\n')));
+        quortest::GrabEvidence(window, QStringLiteral("raw-note-%1-scrolled").arg(QTest::currentDataTag()));
     }
 
     // With room to spare the analyses' views use it: nothing scrolls, and the running RMS table
