@@ -495,19 +495,34 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("views");
-        QTest::addColumn<bool>("strip");
-        for (const bool strip : {false, true})
+        QTest::addColumn<QString>("locale");
+        // What is typed into a field of each view, which it refuses: none without a strip.
+        QTest::addColumn<QString>("typed");
+        // Without a strip; with one under C; with one under German, naming both readings of a
+        // number of grouped digits and the range.
+        const struct
+        {
+            const char* row;
+            const char* locale;
+            const char* typed;
+        } strips[] = {{"", "C", ""}, {" with a strip", "C", "x"}, {" with a German strip", "de_DE", "2.500"}};
+        for (const auto& strip : strips)
             for (const Analysis& analysis : ANALYSES)
-                if (analysis.strip || !strip)
-                    QTest::newRow(qPrintable(analysis.name + (strip ? QStringLiteral(" with a strip") : QString())))
-                        << analysis.group << analysis.button << analysis.views << strip;
+                if (analysis.strip || strip.typed[0] == '\0')
+                    QTest::newRow(qPrintable(analysis.name + QLatin1String(strip.row)))
+                        << analysis.group << analysis.button << analysis.views << QString::fromLatin1(strip.locale)
+                        << QString::fromLatin1(strip.typed);
     }
     void everyViewIsWholeAtTheFirstSize()
     {
         QFETCH(QString, group);
         QFETCH(QString, button);
         QFETCH(int, views);
-        QFETCH(bool, strip);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        // The views made under the locale: their axes and values write its numbers.
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         QMainWindow* window = plugintest::Window();
         MainWindowAt(FIRST);
         Click(plugintest::Button(group, button));
@@ -522,11 +537,11 @@ private slots:
             const QString title = Views()->tabText(i);
             QWidget* field = nullptr;
             QString before;
-            if (strip) {
+            if (!typed.isEmpty()) {
                 field = FieldToRefuse(view);
                 QVERIFY2(field != nullptr, qPrintable(title));
                 before = TextOf(field);
-                TypeInto(field, QStringLiteral("x"));
+                TypeInto(field, typed);
                 // The weighted views wait for a pause in the typing.
                 QTRY_VERIFY2_WITH_TIMEOUT(viewstest::StripOf(view).shown, qPrintable(title), 30000);
                 Settle();
