@@ -620,6 +620,39 @@ TEST_F(WBISO26315_2018ViewTest, AnExposureIsListedOnceItHasANameAndARecording)
     EXPECT_EQ(driver.RecordingPath(2, 0), QString());
 }
 
+// A recording's cell names its file in the room its "Browse" button leaves, which in a window of
+// 1024 pixels is none (and a few letters in a wider one): hovering over the cell, as over the
+// button, shows the file's whole path, which the cell had no way to show.
+TEST_F(WBISO26315_2018ViewTest, ARecordingsPathReadsWholeInItsCellsTooltip)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    const int row = driver.AddExposure("Loader", {seat});
+    driver.view->resize(1024, 544);
+    QCoreApplication::processEvents();
+    driver.ShowTab(EXPOSURES);
+    QTableView* table = driver.Tab(EXPOSURES);
+    const QModelIndex cell = driver.Cell(EXPOSURES, row, 2);
+    ASSERT_EQ(driver.RecordingPath(row, 0), seat);
+    for (const QPoint& point : {table->visualRect(cell).topLeft() + QPoint(3, 3), table->visualRect(cell).center()}) {
+        QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(table->viewport(), &hover);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(seat));
+        // The tip fades out after a moment rather than at once.
+        QToolTip::hideText();
+        QUOR_ASSERT_EVENTUALLY(!QToolTip::isVisible(), QToolTip::text(), 30000);
+    }
+    // An empty cell has nothing to say but its button's name.
+    const QModelIndex empty = driver.Cell(EXPOSURES, row, 3);
+    const QPoint point = table->visualRect(empty).topLeft() + QPoint(3, 3);
+    QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(table->viewport(), &hover);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == QDir::toNativeSeparators(seat));
+    QToolTip::hideText();
+}
+
 // A read the user cancels leaves the cell empty and no recording; the file can be chosen again.
 TEST_F(WBISO26315_2018ViewTest, ACancelledReadEmptiesItsCellAndCanBeRepeated)
 {
