@@ -465,10 +465,13 @@ void BaseView::FollowInputs(QWidget* panel)
     if (panel == nullptr)
         return;
     const auto standing = [this] { ShowResultsStanding(); };
-    // A number field as soon as it refuses a text or takes one again, and once it takes a value.
+    // A number field as soon as it refuses a text or takes one again, once it takes a value, and
+    // once its editing ends: the value in use typed again over a refused text, key by key, is
+    // no new value, and the first key had the view read another.
     for (TypedNumberBox* box : panel->findChildren<TypedNumberBox*>()) {
         connect(box, &TypedNumberBox::valueChanged, this, standing);
         connect(box, &TypedNumberBox::ProblemChanged, this, standing);
+        connect(box, &TypedNumberBox::editingFinished, this, standing);
     }
     // The text too: an editable list's value is typed.
     for (QComboBox* list : panel->findChildren<QComboBox*>()) {

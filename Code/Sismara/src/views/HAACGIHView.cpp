@@ -1,5 +1,7 @@
 #include <Sismara/views/HAACGIHView.h>
 
+#include "views/TypedNumber.h"
+
 #include <Sismara/weighted/HAACGIH.h>
 #include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/HAACGIHPropertiesWidgets.h>
@@ -11,8 +13,9 @@ namespace sismara {
 namespace {
 
 // ACGIH (2001) hand-arm TLVs of the dominant-axis frequency-weighted acceleration (m/s²) by
-// total daily exposure duration: less than 1 h, 1 to 2 h, 2 to 4 h, 4 to 8 h.
-const char* const THRESHOLD_TEXTS[] = {"12.0", "8.0", "6.0", "4.0"};
+// total daily exposure duration: less than 1 h, 1 to 2 h, 2 to 4 h, 4 to 8 h. Shown with one
+// decimal, the user's way as every number of the window ("12,0" under German).
+const double THRESHOLDS[] = {12.0, 8.0, 6.0, 4.0};
 
 } // namespace
 
@@ -58,9 +61,9 @@ void HAACGIHView::ShowThreshold()
 {
     const int index = d->properties.GetThreshold();
     // A view without values (it says why) shows no threshold beside none.
-    const bool known = index >= 0 && index < int(sizeof(THRESHOLD_TEXTS) / sizeof(THRESHOLD_TEXTS[0])) &&
+    const bool known = index >= 0 && index < int(sizeof(THRESHOLDS) / sizeof(THRESHOLDS[0])) &&
                        WhyNothingToShow().isEmpty();
-    SetColumnText(HAACGIH::ACCELERATION_TLV_TITLE, known ? QString::fromLatin1(THRESHOLD_TEXTS[index]) : QString());
+    SetColumnText(HAACGIH::ACCELERATION_TLV_TITLE, known ? NumberText(THRESHOLDS[index], 'f', 1) : QString());
 }
 
 } // namespace sismara

@@ -16,7 +16,10 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,6 +89,65 @@ void Prepare(QVector<PreparedAxis>& axes, int averages, const ComputationProgres
     });
 }
 
+// The tabs X, Y and Z with half the room above and below their letters that the style gives a
+// tab: each pixel of the bar's height is one the two plots under it, at their least height in a
+// window of 700 pixels, have not to give the view's strip or the note above the pages.
+class CompactTabs : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabVSpace ? size / 2 : size;
+    }
+};
+
+// The note above the pages, NOTE_LINES lines high at most: a longer one (a selection file of many
+// kinds of lines not taken as written, under a long name) scrolls within them, and reads whole in
+// its tooltip. At its full height it pushed the pages down until the RMS plot left the window;
+// two lines are what the pages leave it in a window of 700 pixels, their plots at their least.
+const int NOTE_LINES = 2;
+
+class NoteArea : public QScrollArea
+{
+public:
+    NoteArea(WrappedLabel* note, QWidget* parent)
+        : QScrollArea(parent)
+        , m_Note(note)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(note);
+        // As wide as the view, whatever the note's lines; as high as they are, within the bound.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        const int inner = width - margins.left() - margins.right();
+        // Taller than the bound, the note is read with the scroll bar beside it.
+        const int bound = NOTE_LINES * std::max(m_Note->fontMetrics().lineSpacing(), m_Note->fontMetrics().height());
+        return std::min(m_Note->heightForWidth(inner), bound) + margins.top() + margins.bottom();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int width = this->width() > 0 ? this->width() : m_Note->sizeHint().width();
+        return QSize(m_Note->sizeHint().width(), heightForWidth(width));
+    }
+
+    QSize minimumSizeHint() const override { return QSize(m_Note->minimumSizeHint().width(), sizeHint().height()); }
+
+private:
+    WrappedLabel* m_Note;
+};
+
 } // namespace
 
 class RawDataViewImpl
@@ -100,8 +162,10 @@ public:
     RawDataSPtr raw;
     AcquisitionDataSPtr recording;
     RawDataSPtr shown;
-    // The raw data's note on their selections (RawData::GetSelectionsNote); hidden when none.
+    // The raw data's note on their selections (RawData::GetSelectionsNote), in its area above the
+    // pages; hidden when none.
     QLabel* noteLine = nullptr;
+    NoteArea* noteArea = nullptr;
 
     // The axes of the recording, each once.
     QList<QPair<int, RawViewDataSPtr>> Axes(const RawDataSPtr& data) const
@@ -148,9 +212,12 @@ public:
                 page->ShowStatistics(prepared->rmsEnvelope);
             QObject::connect(page, &TabInterface::StatisticsWanted, view, [view] { view->UpdateInterface(); });
             // A number field of the page that refuses its text sets the view's values aside at
-            // once, saying which and why; mended, they are those of the settings again.
-            for (TypedNumberBox* field : page->findChildren<TypedNumberBox*>())
+            // once, saying which and why; mended, they are those of the settings again, also when
+            // the value in use is typed again (which the first of its keys is not).
+            for (TypedNumberBox* field : page->findChildren<TypedNumberBox*>()) {
                 QObject::connect(field, &TypedNumberBox::ProblemChanged, view, [view] { view->ShowResultsStanding(); });
+                QObject::connect(field, &TypedNumberBox::editingFinished, view, [view] { view->ShowResultsStanding(); });
+            }
             QObject::connect(page, &TabInterface::RawDataSelectionChanged, view, &RawDataView::OnRawDataSelectionChanged);
             QObject::connect(page, &TabInterface::RawDataSelectionsAdded, view, &RawDataView::OnRawDataSelectionsAdded);
             QObject::connect(page, &TabInterface::SelectionRemoved, view, &RawDataView::OnSelectionRemoved);
@@ -167,6 +234,8 @@ public:
     {
         const QString note = raw ? raw->GetSelectionsNote() : QString();
         noticeline::Say(noteLine, note);
+        noteArea->setVisible(!note.isEmpty());
+        noteArea->updateGeometry();
         // The whole note in the tooltip too, wrapped to the screen (WrappedToolTip).
         noteLine->setToolTip(note);
     }
@@ -202,18 +271,26 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->layout = new QVBoxLayout(Content());
     // Above and below, the view's tab and the pages' frame them.
     d->layout->setContentsMargins(9, 0, 9, 0);
+    // The note above the pages stands right on the tabs' bar, which has room around its letters.
+    d->layout->setSpacing(2);
     // Wrapped to the page's width, a file's long name within it, never setting the width: a long
     // line pushed the statistics and the selection buttons out of the window, and a word-wrapped
     // label cut the name at the page's edge.
-    d->noteLine = new WrappedLabel(this);
+    auto* note = new WrappedLabel;
+    d->noteLine = note;
     d->noteLine->setObjectName(QStringLiteral("SelectionsNote"));
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     d->noteLine->setSizePolicy(policy);
     new WrappedToolTip(d->noteLine);
-    d->noteLine->hide();
-    d->layout->addWidget(d->noteLine);
+    d->noteArea = new NoteArea(note, this);
+    d->noteArea->hide();
+    d->layout->addWidget(d->noteArea);
     d->tabs = new QTabWidget(this);
+    // The application's style but for the tabs' height; deleted with the bar.
+    auto* compact = new CompactTabs;
+    compact->setParent(d->tabs->tabBar());
+    d->tabs->tabBar()->setStyle(compact);
     d->layout->addWidget(d->tabs);
     RawDataView::OnNewFileOpened(data);
 }

@@ -9,6 +9,7 @@
 
 #include <qwt_picker_machine.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_layout.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
 
@@ -25,6 +26,8 @@ namespace sismara {
 namespace {
 
 const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
+// Pixels between a plot's title and its axes (Qwt leaves 5).
+const int TITLE_SPACING = 1;
 
 QwtPlot* NewPlot(const QString& title, QWidget* parent)
 {
@@ -34,6 +37,10 @@ QwtPlot* NewPlot(const QString& title, QWidget* parent)
     plot->setAxisTitle(QwtPlot::yLeft, AMPLITUDE_TITLE.arg(QStringLiteral("m/s²")));
     TurnLabelsAlong(plot, QwtPlot::yLeft);
     TakeRoomLeft(plot);
+    // The title right above the axes: the two plots of a page stand at their least height in a
+    // window of 700 pixels, and the space Qwt leaves under a title is height the view's strip
+    // needs.
+    plot->plotLayout()->setSpacing(TITLE_SPACING);
     plot->canvas()->setMouseTracking(true);
     return plot;
 }

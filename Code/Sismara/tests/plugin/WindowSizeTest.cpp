@@ -3,12 +3,18 @@
 // shows there or is scrolled into sight, and the size the user left is the one the next start
 // restores. With room to spare the views use it and nothing scrolls.
 #include "ComputationStrip.h"
+#include "DrawnText.h"
 #include "Evidence.h"
+#include "FileBytes.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
+#include "PoolGate.h"
 #include "QuorTest.h"
 
+#include "plugin/ViewFactories.h"
+
+#include <Sismara/views/RawDataView.h>
 
 #include <Utils/TypedNumberBox.h>
 
@@ -22,8 +28,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -31,12 +39,14 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text_label.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace dorvan::kel;
 
@@ -303,6 +313,84 @@ QString TextOf(QWidget* field)
     return qobject_cast<QLineEdit*>(field)->text();
 }
 
+// What of `view` is not in sight (NotInSight) with each page of its tab widgets in front in turn
+// (the axes X, Y and Z, the running RMS and the caution zone), each fault named with `title`.
+QStringList NotInSightOnEveryPage(QWidget* view, QWidget* window, const QString& title, int* plots)
+{
+    QStringList faults;
+    QList<QWidget*> pages{view};
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        for (int page = 0; page < tabs->count(); ++page)
+            pages << tabs->widget(page);
+    for (QWidget* page : pages) {
+        ShowPageOf(page);
+        Settle();
+        for (const QString& fault : NotInSight(view, window, plots))
+            faults << QStringLiteral("%1: %2").arg(title, fault);
+    }
+    return faults;
+}
+
+// The view's content scrolls up and down: a part of it is out of sight.
+QStringList VerticalScrollBars(QWidget* view)
+{
+    QStringList bars;
+    for (QScrollArea* area : view->findChildren<QScrollArea*>())
+        if (area->verticalScrollBar()->isVisible() && area->widget() != nullptr &&
+            qobject_cast<QLabel*>(area->widget()) == nullptr)
+            bars << QStringLiteral("a vertical scroll bar: the content needs %1 in %2")
+                        .arg(SizeText(area->widget()->minimumSizeHint()), SizeText(area->viewport()->size()));
+    return bars;
+}
+
+// The program's raw view, whose next computation fails with an error nobody foresaw: the longest
+// cause a strip names.
+class FailingRawDataView : public dorvan::quor::sismara::RawDataView
+{
+public:
+    using RawDataView::RawDataView;
+
+    bool failNext = false;
+
+protected:
+    Work PrepareWork() override
+    {
+        Work work = RawDataView::PrepareWork();
+        if (!work || !failNext)
+            return work;
+        failNext = false;
+        return [](const dorvan::kel::utils::ComputationProgress&) -> dorvan::quor::sismara::JobEnd {
+            throw std::runtime_error("unforeseen");
+        };
+    }
+};
+
+// What the raw view's strip says in a row of its longest strips.
+enum class RawStrip
+{
+    REFUSED,
+    CALCULATING,
+    FAILED
+};
+
+// The lines of the selection file a user reads a note on: one selection taken, and one line of
+// each kind that is not taken as it is written, on the sine recording of 60 s at 1000 Hz: not a
+// selection, ending before it starts, before the recording, after it, too short once cut at its
+// end, cut at the start, cut at the end.
+const QByteArray SEVEN_KINDS = "5;0;10;1\nx\n7;0;-1;1\n-50;0;10;1\n70;0;10;1\n59.5;0;10.5;1\n-5;0;10;1\n58;0;7;1\n";
+
+QString WithoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// Turns the mouse wheel over `widget` by one notch, down.
+void WheelDown(QWidget* widget)
+{
+    const QPoint centre = widget->rect().center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    Settle();
+}
+
 } // namespace
 
 class WindowSizeTest : public QObject
@@ -407,19 +495,34 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("views");
-        QTest::addColumn<bool>("strip");
-        for (const bool strip : {false, true})
+        QTest::addColumn<QString>("locale");
+        // What is typed into a field of each view, which it refuses: none without a strip.
+        QTest::addColumn<QString>("typed");
+        // Without a strip; with one under C; with one under German, naming both readings of a
+        // number of grouped digits and the range.
+        const struct
+        {
+            const char* row;
+            const char* locale;
+            const char* typed;
+        } strips[] = {{"", "C", ""}, {" with a strip", "C", "x"}, {" with a German strip", "de_DE", "2.500"}};
+        for (const auto& strip : strips)
             for (const Analysis& analysis : ANALYSES)
-                if (analysis.strip || !strip)
-                    QTest::newRow(qPrintable(analysis.name + (strip ? QStringLiteral(" with a strip") : QString())))
-                        << analysis.group << analysis.button << analysis.views << strip;
+                if (analysis.strip || strip.typed[0] == '\0')
+                    QTest::newRow(qPrintable(analysis.name + QLatin1String(strip.row)))
+                        << analysis.group << analysis.button << analysis.views << QString::fromLatin1(strip.locale)
+                        << QString::fromLatin1(strip.typed);
     }
     void everyViewIsWholeAtTheFirstSize()
     {
         QFETCH(QString, group);
         QFETCH(QString, button);
         QFETCH(int, views);
-        QFETCH(bool, strip);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        // The views made under the locale: their axes and values write its numbers.
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         QMainWindow* window = plugintest::Window();
         MainWindowAt(FIRST);
         Click(plugintest::Button(group, button));
@@ -434,28 +537,17 @@ private slots:
             const QString title = Views()->tabText(i);
             QWidget* field = nullptr;
             QString before;
-            if (strip) {
+            if (!typed.isEmpty()) {
                 field = FieldToRefuse(view);
                 QVERIFY2(field != nullptr, qPrintable(title));
                 before = TextOf(field);
-                TypeInto(field, QStringLiteral("x"));
+                TypeInto(field, typed);
                 // The weighted views wait for a pause in the typing.
                 QTRY_VERIFY2_WITH_TIMEOUT(viewstest::StripOf(view).shown, qPrintable(title), 30000);
                 Settle();
             }
             quortest::GrabEvidence(window, QStringLiteral("first-size-%1-%2").arg(QTest::currentDataTag(), title));
-            // Each page of the view's tab widgets in front in turn (the axes X, Y and Z, the
-            // running RMS and the caution zone).
-            QList<QWidget*> pages{view};
-            for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
-                for (int page = 0; page < tabs->count(); ++page)
-                    pages << tabs->widget(page);
-            for (QWidget* page : pages) {
-                ShowPageOf(page);
-                Settle();
-                for (const QString& fault : NotInSight(view, window, &plots))
-                    faults << QStringLiteral("%1: %2").arg(title, fault);
-            }
+            faults << NotInSightOnEveryPage(view, window, title, &plots);
             if (field != nullptr) {
                 TypeInto(field, before);
                 QTRY_VERIFY2_WITH_TIMEOUT(!viewstest::StripOf(view).shown, qPrintable(title), 30000);
@@ -464,6 +556,192 @@ private slots:
         QVERIFY(plots > 0 || views == 1);
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The Raw Data View at the first size with the longest strips it shows, under C and German:
+    // a refused offset or number of averages that the strip names with both readings of the
+    // text and the range (two lines), "Calculating..." with its bar and Cancel, and a failure
+    // with "Compute". The two plots of a page give the strip their room down to their least
+    // height and keep their axes whole, and the view does not scroll. Two lines were 5 pixels
+    // more than the page left: the RMS plot's time axis went under the strip, behind a scroll
+    // bar.
+    void theRawViewKeepsItsAxesUnderItsLongestStrips_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("strip");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("says");
+        const QString previous = QStringLiteral(" The values shown are those of the previous settings.");
+        const QString refused = QStringLiteral("Not computed for the current settings: ");
+        QTest::newRow("offset out of range") << "C" << int(RawStrip::REFUSED) << "offset" << "-999999.99"
+                                             << refused + "the offset \"-999999.99\" is outside the range -1000.00 to "
+                                                          "1000.00." + previous;
+        QTest::newRow("averages out of range")
+            << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
+            << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
+        QTest::newRow("German offset of grouped digits")
+            << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
+            << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
+                         "from -1000 to 1000: type -999,999." + previous;
+        QTest::newRow("German averages of grouped digits")
+            << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "19.999"
+            << refused + "the number of averages \"19.999\" could be 19,999 or 19999, and only 19999 is a whole "
+                         "number from 1 to 20000: type 19999." + previous;
+        QTest::newRow("calculating") << "C" << int(RawStrip::CALCULATING) << "offset" << "0.5"
+                                     << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+        QTest::newRow("German calculating") << "de_DE" << int(RawStrip::CALCULATING) << "offset" << "0,5"
+                                            << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+        QTest::newRow("failed") << "C" << int(RawStrip::FAILED) << "offset" << "0.5"
+                                << "The calculation for the current settings failed: an unexpected error (the log "
+                                   "tells what it was)." + previous;
+    }
+    void theRawViewKeepsItsAxesUnderItsLongestStrips()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, strip);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, says);
+        using dorvan::quor::sismara::BaseView;
+        QLocale::setDefault(QLocale(locale));
+        const qint64 background = BaseView::BackgroundFromSamples();
+        const auto restore = qScopeGuard([background] {
+            QLocale::setDefault(QLocale::c());
+            BaseView::SetBackgroundFromSamples(background);
+            Views()->UnregisterViewType(BaseView::RAW_DATA_VIEW);
+            Views()->RegisterViewType(BaseView::RAW_DATA_VIEW,
+                                      &dorvan::quor::sismara::CreateRecordingView<dorvan::quor::sismara::RawDataView>);
+        });
+        if (strip == int(RawStrip::FAILED)) {
+            Views()->UnregisterViewType(BaseView::RAW_DATA_VIEW);
+            Views()->RegisterViewType(BaseView::RAW_DATA_VIEW,
+                                      &dorvan::quor::sismara::CreateRecordingView<FailingRawDataView>);
+        }
+        // The views made anew under the locale (their axes write its numbers), at the first size.
+        OpenAfresh(QStringLiteral("ISO 2631-1 (1997)"));
+        MainWindowAt(FIRST);
+        QMainWindow* window = plugintest::Window();
+        QCOMPARE(window->size(), FIRST);
+        Views()->setCurrentIndex(0);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        // Active, as the window a user types into is: the focus leaving a field enters its value.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* box = nullptr;
+        for (auto* candidate : view->findChildren<utils::TypedNumberBox*>())
+            if (candidate->isVisible() && candidate->Name() == field)
+                box = candidate;
+        QVERIFY(box != nullptr);
+        const QString before = TextOf(box);
+        std::unique_ptr<viewstest::PoolGate> gate;
+        if (strip == int(RawStrip::CALCULATING)) {
+            // Computed off the window's thread, where the views' pool holds it.
+            BaseView::SetBackgroundFromSamples(1);
+            gate.reset(new viewstest::PoolGate);
+        }
+        if (auto* failing = dynamic_cast<FailingRawDataView*>(view))
+            failing->failNext = true;
+        QVERIFY(strip != int(RawStrip::FAILED) || dynamic_cast<FailingRawDataView*>(view) != nullptr);
+        TypeInto(box, typed);
+        QUOR_VERIFY_EVENTUALLY(viewstest::StripOf(view).text == says.toStdString(), viewstest::StripOf(view).text,
+                               30000);
+        Settle();
+        const viewstest::Strip shown = viewstest::StripOf(view);
+        QCOMPARE(shown.bar, strip == int(RawStrip::CALCULATING));
+        QCOMPARE(shown.compute, strip == int(RawStrip::FAILED));
+        quortest::GrabEvidence(window, QStringLiteral("raw-strip-%1").arg(QTest::currentDataTag()));
+
+        int plots = 0;
+        QStringList faults = NotInSightOnEveryPage(view, window, Views()->tabText(0), &plots);
+        faults << VerticalScrollBars(view);
+        QVERIFY(plots > 0);
+
+        if (gate)
+            gate->Open();
+        ShowPageOf(box);
+        TypeInto(box, before);
+        QUOR_VERIFY_EVENTUALLY(!viewstest::StripOf(view).shown, viewstest::StripOf(view).text, 30000);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // A selection file of which seven kinds of lines are not taken as they are written, opened on
+    // a raw page at the first size: the note above the pages names the file and says what became
+    // of each kind, in a few lines that scroll, every one of its lines reached with the wheel;
+    // the plots keep their axes in sight and the view does not scroll. At eight lines high the
+    // note pushed the RMS plot below the window's edge.
+    void theSelectionNoteLeavesThePlotsTheirAxes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("seven kinds of lines") << "shift.quor_sel";
+        QTest::newRow("seven kinds of lines, a name of 177 characters")
+            << QStringLiteral("seat_").repeated(33) + QStringLiteral("cab.quor_sel");
+    }
+    void theSelectionNoteLeavesThePlotsTheirAxes()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(file);
+        QVERIFY(quortest::WriteBytes(path, SEVEN_KINDS));
+        OpenAfresh(QStringLiteral("ISO 2631-1 (1997)"));
+        MainWindowAt(FIRST);
+        QMainWindow* window = plugintest::Window();
+        QCOMPARE(window->size(), FIRST);
+        Views()->setCurrentIndex(0);
+        Settle();
+        QWidget* view = Views()->currentWidget();
+        QToolButton* open = nullptr;
+        for (QToolButton* button : view->findChildren<QToolButton*>())
+            if (button->isVisible() && button->toolTip() == QLatin1String("Open a selection document"))
+                open = button;
+        QVERIFY(open != nullptr);
+        {
+            // The file dialog is given the selection file, as the import is given the recording.
+            plugintest::ImportAnswers answers;
+            answers.file = path;
+            const quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+            m_Answerer.reset();
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+        auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        QVERIFY(note != nullptr);
+        QUOR_VERIFY_EVENTUALLY(note->isVisible(), m_Seen.join('|'), 30000);
+        Settle();
+        QCOMPARE(note->text().count(QLatin1Char('\n')), 7);
+        quortest::GrabEvidence(window, QStringLiteral("raw-note-%1").arg(QTest::currentDataTag()));
+
+        int plots = 0;
+        QStringList faults = NotInSightOnEveryPage(view, window, Views()->tabText(0), &plots);
+        faults << VerticalScrollBars(view);
+        QVERIFY(plots > 0);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+        // Every line the note draws comes into its sight as the wheel turns over it: line i
+        // stands at i line heights from the top of the text.
+        const QStringList lines = quortest::DrawnLines(note);
+        QVERIFY(lines.size() >= 8);
+        QVERIFY(WithoutBlanks(lines.join(QString())).contains(WithoutBlanks(file)));
+        QWidget* sight = note->parentWidget();
+        const double lineHeight = double(note->heightForWidth(note->width())) / lines.size();
+        QSet<int> seen;
+        for (int turn = 0; turn <= lines.size(); ++turn) {
+            const int top = note->mapTo(sight, QPoint(0, 0)).y();
+            for (int line = 0; line < lines.size(); ++line)
+                if (top + line * lineHeight >= 0 && top + (line + 1) * lineHeight <= sight->height() + 0.5)
+                    seen.insert(line);
+            WheelDown(sight);
+        }
+        QStringList unseen;
+        for (int line = 0; line < lines.size(); ++line)
+            if (!seen.contains(line))
+                unseen << lines[line];
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("in sight %1 of %2: ").arg(sight->height()).arg(note->height()) +
+                                              unseen.join('\n')));
+        quortest::GrabEvidence(window, QStringLiteral("raw-note-%1-scrolled").arg(QTest::currentDataTag()));
     }
 
     // With room to spare the analyses' views use it: nothing scrolls, and the running RMS table
@@ -648,6 +926,17 @@ private:
     {
         plugintest::Window()->resize(size);
         Settle();
+    }
+
+    // The whole-body analysis of the button opened with views made anew: another one first when
+    // it is open.
+    void OpenAfresh(const QString& button)
+    {
+        QToolButton* analysis = plugintest::Button(WHOLE_BODY, button);
+        if (analysis->isChecked())
+            Click(plugintest::Button(WHOLE_BODY, QStringLiteral("BS 6841 (1987)")));
+        Click(analysis);
+        QTRY_VERIFY_WITH_TIMEOUT(analysis->isChecked() && Views()->count() == 4, 60000);
     }
 
     // The whole-body analysis of the button open (unless it is), in a window of `size`.

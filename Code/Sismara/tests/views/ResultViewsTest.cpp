@@ -1028,14 +1028,17 @@ TEST_F(ResultViewsTest, HandArmThresholdColumnFollowsTheDurationClass)
 }
 
 // Each duration class of the hand-arm ACGIH view with the TLV it shows (ACGIH 2001, m/s²), the
-// results computed on the window's thread or off it, as a recording of an hour or more is.
+// results computed on the window's thread or off it, as a recording of an hour or more is, and
+// under German, where the TLV is written with a comma as every number of the window is (it read
+// "12.0").
 struct ThresholdCase
 {
     const char* name;
     int index; // in the list of duration classes
     const char* durationClass;
-    const char* tlv;
+    const char* tlv; // as written under C
     bool offTheWindowsThread;
+    bool german = false;
 };
 
 void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
@@ -1048,13 +1051,18 @@ protected:
         ResultViewsTest::SetUp();
         m_Threshold = BaseView::BackgroundFromSamples();
         BaseView::SetBackgroundFromSamples(GetParam().offTheWindowsThread ? 0 : std::numeric_limits<qint64>::max());
+        QLocale::setDefault(GetParam().german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
     }
-    void TearDown() override { BaseView::SetBackgroundFromSamples(m_Threshold); }
+    void TearDown() override
+    {
+        BaseView::SetBackgroundFromSamples(m_Threshold);
+        QLocale::setDefault(QLocale::c());
+    }
 
     static void ExpectThreshold(QWidget* view, const QString& tlv, const char* when)
     {
         for (int direction = 1; direction <= 4; ++direction)
-            EXPECT_EQ(Summary(view, HAACGIH::ACCELERATION_TLV_TITLE, direction)->text(), tlv)
+            EXPECT_EQ(Summary(view, HAACGIH::ACCELERATION_TLV_TITLE, direction)->text(), quortest::UsersWay(tlv))
                 << when << ", row " << direction;
     }
 
@@ -1104,13 +1112,18 @@ std::vector<ThresholdCase> ThresholdCases()
             c.offTheWindowsThread = off;
             cases.push_back(c);
         }
+    for (ThresholdCase c : classes) {
+        c.german = true;
+        cases.push_back(c);
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, HandArmThresholdTest, ::testing::ValuesIn(ThresholdCases()),
                          [](const ::testing::TestParamInfo<ThresholdCase>& info) {
                              return std::string(info.param.name) +
-                                    (info.param.offTheWindowsThread ? "_OffTheWindowsThread" : "_OnTheWindowsThread");
+                                    (info.param.offTheWindowsThread ? "_OffTheWindowsThread" : "_OnTheWindowsThread") +
+                                    (info.param.german ? "_German" : "");
                          });
 
 TEST_F(ResultViewsTest, HandArmIsoShowsTheExposureLimit)

@@ -596,6 +596,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.typed.name); });
 
 // ---------------------------------------------------------------------------------------
+// A text a field refuses, mended by typing the value in use again key by key (its first key a
+// number of its own): once the field is left, the view's values are those of its settings, and
+// it says so by showing no strip, nothing dimmed, nothing to compute. The strip stayed ("Not
+// computed for the current settings." with "Compute") over the values of the very settings on
+// show: the view read the first key's number, and heard nothing more once the field took back
+// its value.
+
+enum class MendedField
+{
+    OFFSET,
+    AVERAGES,
+    LOW_CUT_OFF
+};
+
+struct MendedCase
+{
+    const char* name;
+    QLocale::Language language;
+    MendedField field;
+    const char* inUse;
+    const char* refused;
+};
+
+void PrintTo(const MendedCase& c, std::ostream* os) { *os << c.name; }
+
+class MendedTyping : public ::testing::TestWithParam<MendedCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(MendedTyping, TheValuesShownAreThoseOfTheSettingsAgain)
+{
+    const MendedCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    const bool spectrum = c.field == MendedField::LOW_CUT_OFF;
+    BaseView* view = spectrum ? static_cast<BaseView*>(analysis.fft) : analysis.raw;
+    analysis.Show(view);
+    ASSERT_TRUE(Settled(view));
+    TypedNumberBox* field = nullptr;
+    if (spectrum) {
+        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
+            if (box->Name() == QLatin1String("low cut-off"))
+                field = box;
+    } else {
+        TabInterface* page = analysis.raw->GetPage(1);
+        ASSERT_NE(page, nullptr);
+        field = c.field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
+    }
+    ASSERT_NE(field, nullptr);
+    TypeOver(field, QString::fromUtf8(c.inUse));
+    if (spectrum)
+        viewstest::Calculate(view);
+    ASSERT_TRUE(Settled(view));
+    const std::string shown = viewstest::Shown(view);
+
+    TypeOver(field, QString::fromUtf8(c.refused));
+    ASSERT_FALSE(field->Problem().isEmpty());
+    ASSERT_TRUE(StripOf(view).shown);
+    TypeOver(field, QString::fromUtf8(c.inUse));
+
+    EXPECT_TRUE(field->Problem().isEmpty()) << field->Problem().toStdString();
+    EXPECT_TRUE(view->IsCurrent()) << StateOf(view).toStdString();
+    EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
+    viewstest::ExpectDimmed(view, false, c.name);
+    EXPECT_TRUE(viewstest::Shown(view) == shown) << "the values of the value in use stay on show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MendedTyping,
+    ::testing::Values(MendedCase{"Offset_C_Letters", C, MendedField::OFFSET, "2.5", "abc"},
+                      MendedCase{"Averages_C_Comma", C, MendedField::AVERAGES, "256", "1,5"},
+                      MendedCase{"Averages_German_AThousand", GERMAN, MendedField::AVERAGES, "256", "1.000"},
+                      MendedCase{"LowCutOff_C_PastHalfTheRate", C, MendedField::LOW_CUT_OFF, "2.5", "600"},
+                      MendedCase{"LowCutOff_German_Letters", GERMAN, MendedField::LOW_CUT_OFF, "2,5", "abc"}),
+    [](const ::testing::TestParamInfo<MendedCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // The ISO 2631-5:2004 view's "Worker's Exposure": the hours of daily exposure (0 to 24) and the
 // days of exposure per year (0 to 366), with which Calculate computes R.
 

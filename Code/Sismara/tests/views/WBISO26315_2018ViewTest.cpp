@@ -17,6 +17,7 @@
 #include <System/Application.h>
 #include <Utils/UnitValue.h>
 
+#include <AxisReadability.h>
 #include <Evidence.h>
 #include <Eventually.h>
 #include <FileBytes.h>
@@ -52,6 +53,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
@@ -616,6 +618,39 @@ TEST_F(WBISO26315_2018ViewTest, AnExposureIsListedOnceItHasANameAndARecording)
     EXPECT_EQ(modals.boxes, QStringList({"Invalid File: The file you chose for the exposure is invalid. Please choose "
                                          "another file."}));
     EXPECT_EQ(driver.RecordingPath(2, 0), QString());
+}
+
+// A recording's cell names its file in the room its "Browse" button leaves, which in a window of
+// 1024 pixels is none (and a few letters in a wider one): hovering over the cell, as over the
+// button, shows the file's whole path, which the cell had no way to show.
+TEST_F(WBISO26315_2018ViewTest, ARecordingsPathReadsWholeInItsCellsTooltip)
+{
+    Modals modals;
+    ViewDriver driver;
+    const QString seat = LoaderSeat();
+    const int row = driver.AddExposure("Loader", {seat});
+    driver.view->resize(1024, 544);
+    QCoreApplication::processEvents();
+    driver.ShowTab(EXPOSURES);
+    QTableView* table = driver.Tab(EXPOSURES);
+    const QModelIndex cell = driver.Cell(EXPOSURES, row, 2);
+    ASSERT_EQ(driver.RecordingPath(row, 0), seat);
+    for (const QPoint& point : {table->visualRect(cell).topLeft() + QPoint(3, 3), table->visualRect(cell).center()}) {
+        QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(table->viewport(), &hover);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(seat));
+        // The tip fades out after a moment rather than at once.
+        QToolTip::hideText();
+        QUOR_ASSERT_EVENTUALLY(!QToolTip::isVisible(), QToolTip::text(), 30000);
+    }
+    // An empty cell has nothing to say but its button's name.
+    const QModelIndex empty = driver.Cell(EXPOSURES, row, 3);
+    const QPoint point = table->visualRect(empty).topLeft() + QPoint(3, 3);
+    QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(table->viewport(), &hover);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == QDir::toNativeSeparators(seat));
+    QToolTip::hideText();
 }
 
 // A read the user cancels leaves the cell empty and no recording; the file can be chosen again.
@@ -1859,6 +1894,121 @@ TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(driver.view->GetGraph("Loader", "Ground/Seat"), nullptr);
 }
+
+// The results in a window of a laptop's and of a desktop's sizes, under C and German: the view
+// stands in the room the main window leaves it (the window less its ribbon and the views' tabs,
+// 156 pixels), at the font a desktop gives. Every caption and value of the assessment (the R
+// factor and the six segments T12L1 to L5S1) is drawn whole, and the plots of the results keep
+// their axes, all in sight with nothing to scroll. At the first size (1024 x 700) the plot stood
+// half below the view's edge.
+struct ResultsAtSizeCase
+{
+    const char* name;
+    const char* locale;
+    QSize window;
+};
+
+void PrintTo(const ResultsAtSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultsAtSizeTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<ResultsAtSizeCase>
+{
+};
+
+// Where `widget` is not wholly in sight within the view: cut by a widget around it.
+bool CutWithin(QWidget* widget, QWidget* view)
+{
+    QRect shown(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    const QRect whole = shown;
+    for (QWidget* around = widget->parentWidget(); around != nullptr && around != view->parentWidget();
+         around = around->parentWidget())
+        shown &= QRect(around->mapTo(view, QPoint(0, 0)), around->size());
+    return shown != whole;
+}
+
+TEST_P(ResultsAtSizeTest, EverySegmentAndThePlotsReadWhole)
+{
+    const ResultsAtSizeCase& c = GetParam();
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const auto restore = qScopeGuard([font] {
+        QApplication::setFont(font);
+        QLocale::setDefault(QLocale::c());
+    });
+    Modals modals;
+    ViewDriver driver;
+    EnterReferenceScenario(driver, *this);
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    WaitUntilGone(run, *driver.view);
+    ASSERT_FALSE(driver.view->GetRFactorText().isEmpty());
+    QWidget* view = driver.view.get();
+    view->resize(c.window - QSize(0, 156));
+    QTest::qWait(50);
+    quortest::GrabEvidence(view, QStringLiteral("iso2018-results-") + QString::fromLatin1(c.name));
+
+    QStringList faults;
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->parentWidget() != nullptr &&
+            qobject_cast<QScrollArea*>(bar->parentWidget()->parentWidget()) != nullptr)
+            faults << QStringLiteral("the view scrolls (%1)")
+                          .arg(bar->orientation() == Qt::Horizontal ? "across" : "up and down");
+    QGroupBox* assessment = nullptr;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == "Assessment of adverse health effect")
+            assessment = group;
+    ASSERT_NE(assessment, nullptr);
+    QStringList segments;
+    for (QLabel* label : assessment->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        segments << label->text();
+        // A line of its own: as wide as its text; the message wraps within its width, as high as
+        // its lines.
+        const int needs = label->wordWrap() ? 0 : label->fontMetrics().horizontalAdvance(label->text());
+        const bool lines = !label->wordWrap() || label->height() >= label->heightForWidth(label->width());
+        if (label->contentsRect().width() < needs || !lines || CutWithin(label, view))
+            faults << QStringLiteral("\"%1\" %2 wide of %3, at %4,%5")
+                          .arg(label->text())
+                          .arg(label->contentsRect().width())
+                          .arg(needs)
+                          .arg(label->mapTo(view, QPoint(0, 0)).x())
+                          .arg(label->mapTo(view, QPoint(0, 0)).y());
+    }
+    for (const char* level : {"T12L1", "L1L2", "L2L3", "L3L4", "L4L5", "L5S1"})
+        EXPECT_TRUE(segments.contains(QString::fromLatin1(level))) << level;
+    // The caption and value of the R factor, six segments, their six values and the message.
+    EXPECT_GE(segments.size(), 15) << segments.join('|').toStdString();
+    int plots = 0;
+    for (QwtPlot* plot : view->findChildren<QwtPlot*>()) {
+        if (!plot->isVisible())
+            continue;
+        ++plots;
+        if (CutWithin(plot, view))
+            faults << QStringLiteral("a plot %1x%2 at %3,%4 cut")
+                          .arg(plot->width())
+                          .arg(plot->height())
+                          .arg(plot->mapTo(view, QPoint(0, 0)).x())
+                          .arg(plot->mapTo(view, QPoint(0, 0)).y());
+        faults << quortest::UnreadableAxes(plot);
+    }
+    EXPECT_GT(plots, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResultsAtSizeTest,
+    ::testing::Values(ResultsAtSizeCase{"FirstSize", "C", QSize(1024, 700)},
+                      ResultsAtSizeCase{"FirstSize_German", "de_DE", QSize(1024, 700)},
+                      ResultsAtSizeCase{"Laptop", "C", QSize(1366, 768)},
+                      ResultsAtSizeCase{"Laptop_German", "de_DE", QSize(1366, 768)},
+                      ResultsAtSizeCase{"Wide", "C", QSize(1536, 864)},
+                      ResultsAtSizeCase{"Wide_German", "de_DE", QSize(1536, 864)},
+                      ResultsAtSizeCase{"Desktop", "C", QSize(1920, 1080)},
+                      ResultsAtSizeCase{"Desktop_German", "de_DE", QSize(1920, 1080)}),
+    [](const ::testing::TestParamInfo<ResultsAtSizeCase>& info) { return std::string(info.param.name); });
 
 // A year of birth typed that its field refuses (a decimal, a comma of no decimal separator under
 // the C locale, letters): Update says which field and why and runs nothing, and the results

@@ -3,6 +3,7 @@
 #include "views/iso2018/ISO2018TableModelSupport.h"
 #include "views/iso2018/ISO2018TableRole.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,6 +81,12 @@ QVariant ExposuresTableModel::data(const QModelIndex& index, int role) const
             choices.append(QVariant(QVariantList{PostureText(posture), PostureGroup(posture)}));
         return choices;
     }
+    // A recording's whole path: the cell shows its file's name in the room "Browse" leaves, in a
+    // window of 1024 pixels none.
+    if (role == Qt::ToolTipRole)
+        return column >= FIRST_FILE && !exposure.paths[column - FIRST_FILE].isEmpty()
+                   ? QDir::toNativeSeparators(exposure.paths[column - FIRST_FILE])
+                   : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     if (column == NAME)

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -106,7 +107,9 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     : BaseView(title, parent, FileAnalysisDataSPtr())
     , d(new WBISO26315_2018ViewImpl(this))
 {
-    d->mainGrid = new QGridLayout;
+    d->mainLayout = new QHBoxLayout;
+    // The file, the subject and the tables, one under the other.
+    auto* inputs = new QVBoxLayout;
 
     auto* header = new QWidget;
     auto* headerGrid = new QGridLayout(header);
@@ -141,7 +144,7 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     d->modelDataNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
     headerGrid->addWidget(d->modelDataNotice, 3, 0, 1, 4);
     d->CheckModelData();
-    d->mainGrid->addWidget(header, 0, 0);
+    inputs->addWidget(header);
 
     auto* tables = new QTabWidget;
     d->exposureModel = new ExposuresTableModel(d->exposureHeaders, d->exposureCounter++, this);
@@ -202,7 +205,8 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     connect(d->yearModel, &QAbstractItemModel::columnsRemoved, this, assignYears);
     d->years->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tables->addTab(d->years, tr("Years"));
-    d->mainGrid->addWidget(tables, 1, 0);
+    inputs->addWidget(tables, 1);
+    d->mainLayout->addLayout(inputs);
 
     auto* assessment = new QGroupBox(tr("Assessment of adverse health effect"));
     assessment->setAlignment(Qt::AlignTop);
@@ -243,15 +247,22 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     }
     assessmentGrid->addWidget(segmentsRow, 1, 0);
     assessmentGrid->addWidget(d->message, 2, 0, 1, 2);
-    d->mainGrid->addWidget(assessment, 0, 1);
-
+    // The results in a column of their own beside the inputs: the assessment as high as its
+    // lines, the plots of each exposure under it in all the height left. Level with the inputs'
+    // tables, the plots had the height the tables left under the subject's properties, and in a
+    // window of 700 pixels stood half below the view's edge. Columns of box layouts, whose
+    // least height the view's content reads widget by widget (a grid answers with the height
+    // its widgets prefer, the plots' included).
+    auto* results = new QVBoxLayout;
+    results->addWidget(assessment);
     d->resultTabs = new QTabWidget;
-    d->mainGrid->addWidget(d->resultTabs, 1, 1, 3, 1);
+    results->addWidget(d->resultTabs, 1);
+    d->mainLayout->addLayout(results);
 
     // After building, so that filling the unit lists converts nothing.
     connect(&d->properties, &ISO263152018PropertiesWidgets::PropertyChanged, this,
             &WBISO26315_2018View::OnPropertyChanged);
-    Content()->setLayout(d->mainGrid);
+    Content()->setLayout(d->mainLayout);
     d->MarkSaved();
 }
 

@@ -18,6 +18,7 @@
 #include <Utils/UnitValue.h>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -156,7 +157,8 @@ public:
     void OnRunEnded(const JobEnd& end);
 
     WBISO26315_2018View* q;
-    QGridLayout* mainGrid = nullptr;
+    // The view's layout: the inputs beside the results, each a column.
+    QHBoxLayout* mainLayout = nullptr;
     ISO263152018PropertiesWidgets properties;
     QLabel* rFactor = nullptr;
     QLabel* segments[6] = {};
