@@ -243,6 +243,11 @@ BaseView::BaseView(const QString& title, QWidget* parent, FileAnalysisDataSPtr d
 BaseView::~BaseView()
 {
     QObject::disconnect(d->rawDataChanges);
+    // The widgets go after this body, with QWidget's: a field that has the focus ends its editing
+    // as they are hidden, and would call the view's slots when none of the view but its QWidget
+    // is left.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // A computation still running is cancelled by its job, and reads only what its work captured.
     // The spectrum buffers served the views of the recording; a view that opens later touches
     // new ones.

@@ -42,6 +42,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -674,6 +675,48 @@ INSTANTIATE_TEST_SUITE_P(
                       MendedCase{"LowCutOff_C_PastHalfTheRate", C, MendedField::LOW_CUT_OFF, "2.5", "600"},
                       MendedCase{"LowCutOff_German_Letters", GERMAN, MendedField::LOW_CUT_OFF, "2,5", "abc"}),
     [](const ::testing::TestParamInfo<MendedCase>& info) { return std::string(info.param.name); });
+
+// A view that goes while one of its fields is being typed into (the view a window of its own,
+// closed with the text not yet entered): the field ends its editing as the widgets are hidden,
+// after the view's own parts are gone, and the view heard of it there. Quor crashed.
+TEST_P(MendedTyping, AViewThatGoesWhileItsFieldIsTypedIntoGoesQuietly)
+{
+    const MendedCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    const FileAnalysisDataSPtr file = rawviewtest::FileOf(rawviewtest::SineRecording());
+    const bool spectrum = c.field == MendedField::LOW_CUT_OFF;
+    std::unique_ptr<BaseView> view;
+    if (spectrum) {
+        view.reset(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
+        view->OnNewFileOpened(file);
+    } else {
+        view.reset(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
+    }
+    view->resize(1400, 900);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(Settled(view.get()));
+    TypedNumberBox* field = nullptr;
+    if (spectrum) {
+        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
+            if (box->Name() == QLatin1String("low cut-off"))
+                field = box;
+    } else {
+        TabInterface* page = static_cast<RawDataView*>(view.get())->GetPage(1);
+        ASSERT_NE(page, nullptr);
+        field = c.field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
+    }
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QString::fromUtf8(c.refused));
+    const QPointer<TypedNumberBox> typedInto(field);
+    view.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(typedInto.isNull());
+}
 
 // ---------------------------------------------------------------------------------------
 // The ISO 2631-5:2004 view's "Worker's Exposure": the hours of daily exposure (0 to 24) and the
