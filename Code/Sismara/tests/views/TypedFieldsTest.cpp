@@ -622,6 +622,22 @@ struct MendedCase
 
 void PrintTo(const MendedCase& c, std::ostream* os) { *os << c.name; }
 
+// The field of the case: the FFT view's low cut-off, or one of the raw view's X page.
+TypedNumberBox* FieldOf(BaseView* view, MendedField field)
+{
+    if (field == MendedField::LOW_CUT_OFF) {
+        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
+            if (box->Name() == QLatin1String("low cut-off"))
+                return box;
+        return nullptr;
+    }
+    auto* raw = qobject_cast<RawDataView*>(view);
+    TabInterface* page = raw != nullptr ? raw->GetPage(1) : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    return field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
+}
+
 class MendedTyping : public ::testing::TestWithParam<MendedCase>
 {
 protected:
@@ -638,16 +654,7 @@ TEST_P(MendedTyping, TheValuesShownAreThoseOfTheSettingsAgain)
     BaseView* view = spectrum ? static_cast<BaseView*>(analysis.fft) : analysis.raw;
     analysis.Show(view);
     ASSERT_TRUE(Settled(view));
-    TypedNumberBox* field = nullptr;
-    if (spectrum) {
-        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
-            if (box->Name() == QLatin1String("low cut-off"))
-                field = box;
-    } else {
-        TabInterface* page = analysis.raw->GetPage(1);
-        ASSERT_NE(page, nullptr);
-        field = c.field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
-    }
+    TypedNumberBox* field = FieldOf(view, c.field);
     ASSERT_NE(field, nullptr);
     TypeOver(field, QString::fromUtf8(c.inUse));
     if (spectrum)
@@ -698,16 +705,7 @@ TEST_P(MendedTyping, AViewThatGoesWhileItsFieldIsTypedIntoGoesQuietly)
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     ASSERT_TRUE(Settled(view.get()));
-    TypedNumberBox* field = nullptr;
-    if (spectrum) {
-        for (TypedNumberBox* box : view->findChildren<TypedNumberBox*>())
-            if (box->Name() == QLatin1String("low cut-off"))
-                field = box;
-    } else {
-        TabInterface* page = static_cast<RawDataView*>(view.get())->GetPage(1);
-        ASSERT_NE(page, nullptr);
-        field = c.field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
-    }
+    TypedNumberBox* field = FieldOf(view.get(), c.field);
     ASSERT_NE(field, nullptr);
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
