@@ -346,12 +346,11 @@ bool Base8HourExposureDialogImpl::AskAboutRefusedEdit()
     if (!cell.isValid())
         return true;
     // Should the stop go on unattended while the question waits, the dialog closes from within
-    // it and says so.
-    unanswered = Refusal(cell, refusedText);
+    // it and says so, quoting the text the question was last about.
     unansweredKept = CellValueBefore(cell);
     const RefusedTextQuestion::Answer answer =
         AskAboutRefusedCell(q, BOX_TITLE, cell, refusedText, numbers,
-                            [this, cell](const QString& text) { return Refusal(cell, text); });
+                            [this, cell](const QString& text) { return Refusal(cell, text); }, &unanswered);
     if (Application::IsStopUnattended())
         return true;
     unanswered.clear();
