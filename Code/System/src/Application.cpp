@@ -276,6 +276,12 @@ bool Application::IsStopSignalled() { return s_StopSignalled; }
 
 void Application::SetStopSignalled(bool signalled) { s_StopSignalled = signalled; }
 
+void Application::QuestionAnsweredAgain(const QWidget* question)
+{
+    if (s_Instance != nullptr)
+        s_Instance->m_Impl->OnAnsweredAgain(question);
+}
+
 void Application::SetUnattendedStopDelay(int milliseconds) { s_UnattendedStopDelay = milliseconds; }
 
 // The guards nest as follows, from the outside in:
@@ -535,10 +541,21 @@ void Application::ApplicationImpl::CancelSignalledClose(const QStringList& open)
     m_CloseSignals->Rearm();
 }
 
+bool Application::ApplicationImpl::AwaitsAnswers() const
+{
+    return m_SignalledClose && !s_StopUnattended && m_UnattendedStop != nullptr && !CrashGuard::HasCaughtFault();
+}
+
+void Application::ApplicationImpl::WaitAgain(const QWidget* dialog)
+{
+    m_UnattendedStop->start(s_UnattendedStopDelay);
+    qDebug("APPLICATION: %s was answered: the close waits %s s again for the answers to come.",
+           qUtf8Printable(AwaitedAnswer(dialog)), qUtf8Printable(QString::number(s_UnattendedStopDelay / 1000.0)));
+}
+
 bool Application::ApplicationImpl::eventFilter(QObject* _watched, QEvent* _event)
 {
-    if (_event->type() != QEvent::Hide || _event->spontaneous() || !m_SignalledClose || s_StopUnattended ||
-        CrashGuard::HasCaughtFault())
+    if (_event->type() != QEvent::Hide || _event->spontaneous() || !AwaitsAnswers())
         return false;
     // A progress dialog goes when its work ends or is cancelled: nobody answered it.
     auto* dialog = qobject_cast<QDialog*>(_watched);
@@ -547,10 +564,15 @@ bool Application::ApplicationImpl::eventFilter(QObject* _watched, QEvent* _event
         return false;
     // Someone is there: the Save File dialog that a Yes opens, the next window's question, gets
     // the whole delay, not what the first question left of it.
-    m_UnattendedStop->start(s_UnattendedStopDelay);
-    qDebug("APPLICATION: %s was answered: the close waits %s s again for the answers to come.",
-           qUtf8Printable(AwaitedAnswer(dialog)), qUtf8Printable(QString::number(s_UnattendedStopDelay / 1000.0)));
+    WaitAgain(dialog);
     return false;
+}
+
+void Application::ApplicationImpl::OnAnsweredAgain(const QWidget* dialog)
+{
+    // Someone is there, as for a question that closes: the next answer gets the whole delay.
+    if (dialog != nullptr && AwaitsAnswers())
+        WaitAgain(dialog);
 }
 
 void Application::ApplicationImpl::GoUnattended(const QString& why)

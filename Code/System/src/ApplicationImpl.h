@@ -62,6 +62,8 @@ public:
     // (it closes, not withdrawn by the close itself) gives whatever the answer opens next the
     // whole unattended-stop delay again.
     bool eventFilter(QObject* _watched, QEvent* _event) override;
+    // The user answered `dialog`, a question that asks again: see Application::QuestionAnsweredAgain.
+    void OnAnsweredAgain(const QWidget* dialog);
 
 public slots:
     void OnModuleStarted(const QString& _moduleName);
@@ -117,6 +119,11 @@ private:
     // by a signal ends, its unattended stop with it, and the program goes on; a later signal
     // asks for a close afresh.
     void CancelSignalledClose(const QStringList& open);
+    // Whether an answer to a question about now, while a signalled close waits, is one: it
+    // gives the close the whole delay again.
+    bool AwaitsAnswers() const;
+    // The close waits the whole delay again, from the answer to `dialog` on.
+    void WaitAgain(const QWidget* dialog);
 
     std::unique_ptr<CloseSignals> m_CloseSignals;
     std::unique_ptr<WindowCloseRequests> m_WindowCloses;

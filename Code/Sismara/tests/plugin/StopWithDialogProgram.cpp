@@ -7,8 +7,11 @@
 // With QUOR_TEST_ANSWERS the user answers the questions that come up after "ready", one each, in
 // order ("Yes", "No", "Save", "Discard", "Cancel", "Escape", or "Close" for the box's own close
 // button; with "-late" added, "Yes-late", once two fifths of the unattended delay have passed
-// since the question came up, else at once; "Mend:<text>" for a question about a refused text:
-// the text typed into its field, then OK), and says "answered <answer>"; after a Cancel,
+// since the question came up, with "-later" once two thirds have (20 s of 30), else at once;
+// "Mend:<text>" for a question about a refused text: the text typed into its field, then OK),
+// and says "answered <answer>"; after a "-later" answer the user looks at the question again
+// once thirteen tenths of the delay have passed since it came up, past the delay from the
+// signal, and says "still asked past the delay" or "gone within the delay"; after a Cancel,
 // Escape or Close the user waits for the unattended delay and three seconds more, and says
 // "still running".
 // With QUOR_TEST_SAVE_NAME the user names that file in the Save File dialog that an answer
@@ -220,13 +223,19 @@ private:
     {
         QPointer<QWidget> question(box);
         const bool late = answer.endsWith(QLatin1String("-late"));
-        QTimer::singleShot(late ? Delay() * 2 / 5 : 100, [question, answer] {
+        const bool later = answer.endsWith(QLatin1String("-later"));
+        if (later)
+            QTimer::singleShot(Delay() * 13 / 10, [question] {
+                Say(question != nullptr && question->isVisible() ? QStringLiteral("still asked past the delay")
+                                                                 : QStringLiteral("gone within the delay"));
+            });
+        QTimer::singleShot(late ? Delay() * 2 / 5 : later ? Delay() * 2 / 3 : 100, [question, answer, later] {
             if (question == nullptr) {
                 Say(QStringLiteral("gone before the answer ") + answer);
                 return;
             }
             Say(QStringLiteral("answered ") + answer);
-            const QString button = QString(answer).remove(QLatin1String("-late"));
+            const QString button = QString(answer).remove(later ? QLatin1String("-later") : QLatin1String("-late"));
             if (answer == QLatin1String("Escape")) {
                 QTest::keyClick(question, Qt::Key_Escape);
             } else if (answer == QLatin1String("Close")) {
@@ -240,7 +249,7 @@ private:
                 }
                 field->setFocus();
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, answer.mid(int(qstrlen("Mend:"))));
+                QTest::keyClicks(field, button.mid(int(qstrlen("Mend:"))));
                 ok->click();
             } else {
                 const QMap<QString, QMessageBox::StandardButton> buttons{{QStringLiteral("Yes"), QMessageBox::Yes},

@@ -689,6 +689,80 @@ private slots:
         }
     }
 
+    // OK with a text that the cell or field still refuses answers the question as much as any
+    // other answer: the stop waits the whole delay again from that answer, so the question is
+    // still there past the delay from the signal. Left unanswered then, the log quotes the last
+    // text the question was about, and only that one, in each of its lines.
+    void aTextStillRefusedIsAnAnswer_data()
+    {
+        // The scenario (see StopWithDialogProgram); the user offers "x24" in the question at two
+        // thirds of the delay, still refused.
+        QTest::addColumn<QStringList>("scenario");
+        // What the log must hold.
+        QTest::addColumn<QStringList>("logged");
+        // The text the question came with, which the log no longer quotes.
+        QTest::addColumn<QString>("before");
+
+        const QString cell = QStringLiteral("Row 2, \"Vibration Magnitude (m/s^2)\": \"x24\" is not a number from 0 "
+                                            "to 999999.");
+        const QString weight = QStringLiteral("Row 1, \"Weight\": \"x24\" is not a number from 0 to 999999.");
+        const QString year = QStringLiteral("The year of birth \"x24\"");
+        const QString notAnswered = QStringLiteral("the question \"%1\" was not answered within 2 s");
+        QTest::newRow("eight-hour cell")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=eight-hour"), QStringLiteral("QUOR_TEST_BODY=whole"),
+                           QStringLiteral("QUOR_TEST_TASKS=Loader,,,0.5,240;Crane,,,0.3,60"),
+                           QStringLiteral("QUOR_TEST_LEFT_IN_CELL=1|3|1,5")}
+            << QStringList{notAnswered.arg(cell),
+                           cell + QStringLiteral(" Nobody answered: it keeps the cell's value from before, 0.3, which ")}
+            << QStringLiteral("\"1,5\"");
+        QTest::newRow("ISO 2631-5:2018 Weight cell")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-edit"), QStringLiteral("QUOR_TEST_WEIGHT=72"),
+                           QStringLiteral("QUOR_TEST_LEFT_IN_CELL=7o")}
+            << QStringList{notAnswered.arg(weight),
+                           weight + QStringLiteral(" Nobody answered: it keeps the cell's value from before, 72, which ")}
+            << QStringLiteral("\"7o\"");
+        QTest::newRow("ISO 2631-5:2018 year of birth")
+            << QStringList{QStringLiteral("QUOR_TEST_SCENARIO=iso2018-edit"),
+                           QStringLiteral("QUOR_TEST_YEAR_OF_BIRTH=1980|1,990")}
+            << QStringList{QStringLiteral("the question \"%1").arg(year),
+                           QStringLiteral(" holds the value from before in its place.")}
+            << QStringLiteral("\"1,990\"");
+    }
+    void aTextStillRefusedIsAnAnswer()
+    {
+        QFETCH(QStringList, scenario);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, before);
+
+        QTemporaryDir run;
+        const QString answer = QStringLiteral("Mend:x24-later");
+        QProcess program;
+        QVERIFY(StartProgram(program, run, scenario + QStringList{QStringLiteral("QUOR_TEST_ANSWERS=") + answer}, 2000,
+                             m_Recording, m_Configuration, QString::fromUtf8(QTest::currentDataTag())));
+        const Stopped stopped =
+            StopWhenReady(program, run.filePath(QStringLiteral("tmp")), false, {answer}, false);
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0)
+            qInfo("%s", qUtf8Printable(account));
+        QVERIFY2(stopped.ready, qPrintable(account));
+        QVERIFY2(stopped.answered, qPrintable(account));
+        QVERIFY2(stopped.said.contains("still asked past the delay"), qPrintable(account));
+        QVERIFY2(stopped.ended, qPrintable(account));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(log.contains(QStringLiteral("was answered: the close waits 2 s again")), qPrintable(account));
+        QVERIFY2(log.contains(QStringLiteral("closing unattended")), qPrintable(account));
+        for (const QString& line : logged)
+            QVERIFY2(log.contains(line), qPrintable(QStringLiteral("not logged: ") + line + QLatin1Char('\n') + account));
+        // From the question's withdrawal on (the answer's own line names the question it answered).
+        const QStringList quotingBefore =
+            log.mid(log.indexOf(QStringLiteral("was not answered"))).split(QLatin1Char('\n')).filter(before);
+        QVERIFY2(quotingBefore.isEmpty(), qPrintable(quotingBefore.join(QLatin1Char('\n'))));
+        // The tables are kept as they were, with the value from before.
+        QCOMPARE(RecoveryFiles({run.filePath(QStringLiteral("home")), run.filePath(QStringLiteral("tables"))}).size(), 1);
+    }
+
 private:
     QString m_Recording;
     QString m_Configuration;

@@ -1508,6 +1508,130 @@ private slots:
         QCOMPARE(QDir(Path("home")).entryList(QDir::Files), QStringList());
     }
 
+    // The file dialogs of the tool row open in the folder of the table last saved or opened, in
+    // either dialog, as every file dialog opens in the one last used for its kind of file; where
+    // the dialog opened before does not matter (the desktop folder here).
+    void fileDialogsOpenInTheFolderLastUsed_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        // The tool whose file dialog takes the table into, or out of, tables/sub/deeper; then the
+        // tool whose file dialog is looked at.
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("then");
+        QTest::newRow("hand-arm, Save As, then Save As") << true << int(SAVE_AS) << int(SAVE_AS);
+        QTest::newRow("whole-body, Save As, then Save As") << false << int(SAVE_AS) << int(SAVE_AS);
+        QTest::newRow("hand-arm, Save of a new table, then Open") << true << int(SAVE) << int(OPEN);
+        QTest::newRow("whole-body, Save As, then Open") << false << int(SAVE_AS) << int(OPEN);
+        QTest::newRow("hand-arm, Open, then Save As") << true << int(OPEN) << int(SAVE_AS);
+        QTest::newRow("whole-body, Open, then Open") << false << int(OPEN) << int(OPEN);
+    }
+    void fileDialogsOpenInTheFolderLastUsed()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(int, used);
+        QFETCH(int, then);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        QVERIFY(QDir(m_Folder->path()).mkpath("home/Desktop"));
+        QVERIFY(QDir(m_Folder->path()).mkpath("tables/sub/deeper"));
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        const QString deeper = Path("tables/sub/deeper");
+        const QString table = QDir(deeper).filePath("t9.8eq");
+        if (used == OPEN)
+            WriteAll(table, "8EQ_V2\nTask ID\n");
+
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
+        dialog->show();
+        TypeName(Table(*dialog), 0, "Grinding");
+        {
+            QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+            BoxSeen box;
+            std::deque<ModalScript::Answer> answers{
+                ChooseFile(used == OPEN ? table : QDir(deeper).filePath("t9"), &mode)};
+            // Open asks about the typed table once the file is chosen.
+            if (used == OPEN)
+                answers.push_back(AnswerBox(&box, QMessageBox::No));
+            ModalScript script(answers, dialog.get());
+            Click(*dialog, Tool(used));
+            WaitUntilDone(script);
+            QCOMPARE(mode, used == OPEN ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        }
+        QVERIFY(QFileInfo::exists(table));
+        QString folder;
+        {
+            ModalScript script({[&](QWidget* modal) {
+                                   auto* files = qobject_cast<QFileDialog*>(modal);
+                                   QVERIFY2(files != nullptr, modal->metaObject()->className());
+                                   folder = files->directory().absolutePath();
+                                   QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+                               }},
+                               dialog.get());
+            Click(*dialog, Tool(then));
+            WaitUntilDone(script);
+        }
+        QCOMPARE(folder, deeper);
+    }
+
+    // Every result is shown whole at the dialog's first size, however large: a cell never cuts a
+    // number short ("4503000,..."), in the task rows and the total. Qt cuts a cell's text that
+    // is wider than its column less the item's margins.
+    void resultsAreShownWhole_data()
+    {
+        QTest::addColumn<bool>("handArm");
+        QTest::addColumn<QString>("locale");
+        // Typed into the first task's number cells, in table order.
+        QTest::addColumn<QStringList>("inputs");
+        QTest::newRow("hand-arm, German, 1500,5 m/s² for 480 min") << true << "de_DE" << QStringList{"1500,5", "480"};
+        QTest::newRow("hand-arm, the inputs' maximum") << true << "C" << QStringList{"999999", "999999"};
+        QTest::newRow("whole-body, the inputs' maximum")
+            << false << "C" << QStringList{"999999", "999999", "999999", "999999"};
+    }
+    void resultsAreShownWhole()
+    {
+        QFETCH(bool, handArm);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, inputs);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        std::unique_ptr<QDialog> dialog = NewDialog(handArm);
+        dialog->show();
+        QTableView* table = Table(*dialog);
+        const QList<int> numbers = [&] {
+            QList<int> columns;
+            for (int column = 1; column + 1 < table->model()->columnCount(); ++column)
+                if (table->model()->index(0, column).flags() & Qt::ItemIsEditable)
+                    columns << column;
+            return columns;
+        }();
+        QCOMPARE(numbers.size(), inputs.size());
+        TypeName(table, 0, "Grinding");
+        for (int i = 0; i < inputs.size(); ++i)
+            Type(table, 0, Header(table, numbers[i]), inputs[i]);
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const QFontMetrics metrics(table->font());
+        int results = 0;
+        for (int row = 0; row < Rows(table); ++row) {
+            for (int column = 1; column + 1 < table->model()->columnCount(); ++column) {
+                const QString text = Shown(table, row, column);
+                if (numbers.contains(column) || text.isEmpty())
+                    continue;
+                ++results;
+                const int room = table->columnWidth(column) - (table->showGrid() ? 1 : 0) - 2 * margin;
+                QVERIFY2(metrics.horizontalAdvance(text) <= room,
+                         qPrintable(QStringLiteral("row %1, \"%2\": \"%3\" needs %4 px, the cell has %5")
+                                        .arg(row)
+                                        .arg(Header(table, column), text)
+                                        .arg(metrics.horizontalAdvance(text))
+                                        .arg(room)));
+            }
+        }
+        // Each result column, of the task and the total.
+        QCOMPARE(results, 2 * (table->model()->columnCount() - 2 - inputs.size()));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        quortest::GrabEvidence(dialog.get(), QStringLiteral("eight-hour-results-whole-")
+                                                 + QString(tag).replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
+    }
+
     // A stop signal closes the dialog while a refused text is still in a cell's editor: the
     // text is asked about as the stop's other questions are. Mended (a text still refused keeps
     // the question, which then names it), the close goes on with the mended value; discarded,

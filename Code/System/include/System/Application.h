@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -88,6 +90,11 @@ public:
     // keeps the window, and the program, open.
     static bool IsStopSignalled();
     static void SetStopSignalled(bool signalled);
+    // The user answered `question`, one of a signalled close's, and it stays open: it asks
+    // again (a text it still refuses, mended with OK). An answer all the same: the close waits
+    // the whole unattended-stop delay again, from this answer on, as after a question that
+    // closes. Nothing while no signalled close waits for answers.
+    static void QuestionAnsweredAgain(const QWidget* question);
     static const int DEFAULT_UNATTENDED_STOP_DELAY = 30000;
     // In milliseconds; for the closes asked for from then on.
     static void SetUnattendedStopDelay(int milliseconds);

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSettings>
@@ -64,6 +65,14 @@ public:
     // Every column in sight at once: the long column keys wrap onto two or three header lines,
     // each column as wide as its cells need, and the dialog as wide as the table.
     void FitColumns();
+    // A result column whose largest value needs more room than it has is widened to show it
+    // whole, and the dialog with it as far as its screen allows.
+    void FitResults();
+    // The dialog as wide as its table, never narrower than it is; with `screenBound`, no wider
+    // than its screen leaves room for.
+    void FitWidth(bool screenBound);
+    // The room a column leaves beside its texts.
+    int Padding() const;
 
     // New: offers to save a modified table, then empties it. False, with the table kept,
     // when the user chose to save and the save did not happen, or nobody answered.
@@ -182,6 +191,9 @@ Base8HourExposureDialog::Base8HourExposureDialog(Base8HourEquation* equation,
     d->table->setItemDelegateForColumn(d->columns.size() - 1, d->deleteButtons);
     connect(d->deleteButtons, &DeleteButtonDelegate::Clicked, this, &Base8HourExposureDialog::RemoveRow);
 
+    // A result that grows past its column's width widens the column: the cells never show a
+    // number cut short.
+    connect(d->model, &QAbstractItemModel::dataChanged, this, [this] { d->FitResults(); });
     d->mainLayout = new QVBoxLayout(this);
     d->mainLayout->addWidget(tools);
     d->mainLayout->addWidget(d->table);
@@ -206,7 +218,7 @@ void Base8HourExposureDialogImpl::FitColumns()
     header->setSectionResizeMode(QHeaderView::Interactive);
     const QFontMetrics metrics(header->font());
     const QFontMetrics cells(table->font());
-    const int padding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    const int padding = Padding();
     QStyleOptionViewItem option;
     option.initFrom(table);
     option.fontMetrics = cells;
@@ -234,10 +246,46 @@ void Base8HourExposureDialogImpl::FitColumns()
         lines = std::max(lines, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
     }
     header->setMinimumHeight(lines * metrics.lineSpacing() + padding);
+    FitWidth(false);
+}
+
+int Base8HourExposureDialogImpl::Padding() const
+{
+    QHeaderView* header = table->horizontalHeader();
+    return 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+}
+
+void Base8HourExposureDialogImpl::FitResults()
+{
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics cells(table->font());
+    bool widened = false;
+    for (int column = 1; column + 1 < columns.size(); ++column) {
+        const QString longest = model->LongestResult(column);
+        if (longest.isEmpty())
+            continue;
+        // Never narrower: a column the user widened stays so, and a table whose values drop
+        // does not jump back and forth.
+        const int needed = cells.horizontalAdvance(longest) + Padding();
+        if (needed > header->sectionSize(column)) {
+            header->resizeSection(column, needed);
+            widened = true;
+        }
+    }
+    if (widened)
+        FitWidth(true);
+}
+
+void Base8HourExposureDialogImpl::FitWidth(bool screenBound)
+{
     const QMargins margins = mainLayout->contentsMargins();
-    const int needed = margins.left() + margins.right() + 2 * table->frameWidth()
-                       + table->verticalHeader()->sizeHint().width() + header->length()
-                       + table->verticalScrollBar()->sizeHint().width();
+    int needed = margins.left() + margins.right() + 2 * table->frameWidth() + table->verticalHeader()->sizeHint().width()
+                 + table->horizontalHeader()->length() + table->verticalScrollBar()->sizeHint().width();
+    if (screenBound && q->screen() != nullptr) {
+        // Past that, the table scrolls.
+        const int frame = q->frameGeometry().width() - q->width();
+        needed = std::min(needed, q->screen()->availableGeometry().width() - frame);
+    }
     q->resize(std::max(q->width(), needed), q->height());
 }
 
@@ -346,12 +394,11 @@ bool Base8HourExposureDialogImpl::AskAboutRefusedEdit()
     if (!cell.isValid())
         return true;
     // Should the stop go on unattended while the question waits, the dialog closes from within
-    // it and says so.
-    unanswered = Refusal(cell, refusedText);
+    // it and says so, quoting the text the question was last about.
     unansweredKept = CellValueBefore(cell);
     const RefusedTextQuestion::Answer answer =
         AskAboutRefusedCell(q, BOX_TITLE, cell, refusedText, numbers,
-                            [this, cell](const QString& text) { return Refusal(cell, text); });
+                            [this, cell](const QString& text) { return Refusal(cell, text); }, &unanswered);
     if (Application::IsStopUnattended())
         return true;
     unanswered.clear();
@@ -467,6 +514,8 @@ bool Base8HourExposureDialogImpl::WriteTo(const QString& path)
     }
     currentPath = path;
     modified = false;
+    // The next file dialog opens where the table went, as after an Open.
+    QSettings().setValue(LastDirectoryKey(), QFileInfo(path).absolutePath());
     return true;
 }
 

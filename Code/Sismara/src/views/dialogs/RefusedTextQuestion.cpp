@@ -3,6 +3,7 @@
 #include "views/TypedNumber.h"
 #include "views/tables/NumberCellDelegate.h"
 
+#include <System/Application.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
+using kel::system::Application;
 using kel::utils::TypedNumberBox;
 
 namespace {
@@ -78,6 +80,9 @@ void RefusedTextQuestion::Offer()
         accept();
         return;
     }
+    // Answered, though the question stays to ask about the text offered: a stop that waits for
+    // the answers waits for the next one as long again.
+    Application::QuestionAnsweredAgain(this);
     Explain(refusal);
     m_Field->setFocus();
     m_Field->selectAll();
@@ -96,16 +101,23 @@ QString CellValueBefore(const QModelIndex& index)
 
 RefusedTextQuestion::Answer AskAboutRefusedCell(QWidget* parent, const QString& title, const QModelIndex& index,
                                                 const QString& text, const NumberCellDelegate* cells,
-                                                const std::function<QString(const QString&)>& refusal)
+                                                const std::function<QString(const QString&)>& refusal,
+                                                QString* lastRefusal)
 {
     const QPersistentModelIndex cell(index);
-    RefusedTextQuestion question(parent, title, refusal(text), text, CellValueBefore(index),
-                                 [cell, cells, refusal](const QString& mended) {
+    const QString first = refusal(text);
+    if (lastRefusal != nullptr)
+        *lastRefusal = first;
+    RefusedTextQuestion question(parent, title, first, text, CellValueBefore(index),
+                                 [cell, cells, refusal, lastRefusal](const QString& mended) {
                                      // The row may have gone meanwhile (a file read into the table).
-                                     if (!cell.isValid() || cells == nullptr)
-                                         return refusal(mended);
-                                     auto* model = const_cast<QAbstractItemModel*>(cell.model());
-                                     return cells->Write(mended, model, cell) ? QString() : refusal(mended);
+                                     if (cell.isValid() && cells != nullptr &&
+                                         cells->Write(mended, const_cast<QAbstractItemModel*>(cell.model()), cell))
+                                         return QString();
+                                     const QString refused = refusal(mended);
+                                     if (lastRefusal != nullptr)
+                                         *lastRefusal = refused;
+                                     return refused;
                                  });
     return question.Ask();
 }

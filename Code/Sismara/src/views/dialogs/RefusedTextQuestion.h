@@ -26,7 +26,8 @@ class NumberCellDelegate;
 // and why, and holds the text in a field of its own: OK offers it, mended, to the cell or field
 // (a text still refused keeps the question open, saying why); Discard drops it, and the cell or
 // field keeps its value from before; Cancel (Escape, the close button) keeps the window, and the
-// program, open.
+// program, open. A text still refused is an answer all the same: the stop waits for the next one
+// as long as for the first.
 class RefusedTextQuestion : public QDialog
 {
     Q_OBJECT
@@ -60,10 +61,14 @@ private:
 
 // The question about the edit of `index` that `cells` refused (its editor closed, the cell holding
 // its value from before); `refusal` gives what a box says of a text in that cell. A mended text
-// goes into the cell as the editor's would have.
+// goes into the cell as the editor's would have. `lastRefusal`, when given, holds what the
+// question says the cell refuses from the start until it returns: the text it came with, then
+// each text offered with OK and still refused. Withdrawn unanswered, the question was about that
+// one, which the log is to quote (a close may log it before the question returns).
 RefusedTextQuestion::Answer AskAboutRefusedCell(QWidget* parent, const QString& title, const QModelIndex& index,
                                                 const QString& text, const NumberCellDelegate* cells,
-                                                const std::function<QString(const QString&)>& refusal);
+                                                const std::function<QString(const QString&)>& refusal,
+                                                QString* lastRefusal = nullptr);
 
 // The question about the text `field` refuses (which it shows still): a mended text is typed
 // into the field and Enter pressed, as the user would; a discarded one gives way to the field's

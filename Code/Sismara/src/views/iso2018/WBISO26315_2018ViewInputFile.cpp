@@ -222,14 +222,14 @@ bool WBISO26315_2018ViewImpl::AskAboutRefusedEdit()
     if (!cell.isValid() || cells == nullptr)
         return true;
     // Should the stop go on unattended while the question waits, the view's window closes from
-    // within it and says so.
-    unanswered = Refusal(cell, refusedText, cells);
+    // within it and says so, quoting the text the question was last about.
     unansweredKept = CellValueBefore(cell);
     const RefusedTextQuestion::Answer answer =
         AskAboutRefusedCell(q, QStringLiteral("Quor"), cell, refusedText, cells,
                             [this, cell, cells](const QString& text) {
                                 return cell.isValid() && cells != nullptr ? Refusal(cell, text, cells) : QString();
-                            });
+                            },
+                            &unanswered);
     if (Application::IsStopUnattended())
         return true;
     unanswered.clear();

@@ -4,6 +4,7 @@
 
 #include <Tremdex/Base8HourEquation.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvan {
@@ -89,6 +90,16 @@ QVariant EightHourTaskModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !IsTask(row) || row >= m_Results.size() - 1)
         return QVariant();
     return Shown(m_Results[row].value(m_Columns[column].first, 0.0));
+}
+
+QString EightHourTaskModel::LongestResult(int column) const
+{
+    if (column <= 0 || column >= m_Columns.size() - 1 || m_Columns[column].second || m_Results.isEmpty())
+        return QString();
+    double largest = 0.0;
+    for (const QMap<QString, double>& results : m_Results)
+        largest = std::max(largest, results.value(m_Columns[column].first, 0.0));
+    return Shown(largest);
 }
 
 QVariant EightHourTaskModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -46,6 +46,9 @@ public:
     bool IsTask(int row) const { return row >= 0 && row < m_Tasks.size(); }
     bool IsNumberColumn(int column) const;
     QString ColumnKey(int column) const { return m_Columns.value(column).first; }
+    // The text of the largest result that `column` shows, which is its longest: results are
+    // never negative, and each shows two decimals. Empty while the column shows none.
+    QString LongestResult(int column) const;
 
     // The tasks as the equation's input rows.
     QList<QMap<QString, QVariant>> Tasks() const;
