@@ -14,8 +14,10 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
+#include <Utils/TypedNumber.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtDebug>
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace dorvan {
@@ -37,6 +40,7 @@ using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::NumberText;
 using dorvan::kel::utils::UnitValue;
 
 namespace {
@@ -157,14 +161,17 @@ int DecimalsOf(int place)
 }
 
 // Why the time column of `path` gives no rate, where it breaks, or which stamp leaves the rate's
-// grid, as the message box says it; `lineOfRow` finds the line of a row of the column.
+// grid; `lineOfRow` finds the line of a row of the column. The numbers the reader worked out (a
+// step, the rate's step, the stamp the rate gives) are written in `locale`'s way; the file's
+// own stamps stay as the file writes them, with its point.
 QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
                          const detail::DelimitedTextColumns::FirstColumn& digits, const detail::TimeStampGrid& grid,
-                         const std::function<qint64(qint64)>& lineOfRow)
+                         const std::function<qint64(qint64)>& lineOfRow, const QLocale& locale)
 {
     const auto stamp = [&](qint64 row) {
         return QString::number(stamps[int(row)], 'f', DecimalsOf(digits.PlaceOfRow(row)));
     };
+    const auto computed = [&locale](double value, int decimals) { return NumberText(value, 'f', decimals, locale); };
     const qint64 last = stamps.size() - 1;
     if (grid.outcome == detail::TimeStampGrid::NO_RATE) {
         if (last < 1)
@@ -187,12 +194,12 @@ QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
         const QString before = QString::number(lineOfRow(row - 1));
         const QString after = step == 0.0 ? QString("as line %1 does").arg(before)
                                           : QString("%1 s %2 line %3")
-                                                .arg(QString::number(std::fabs(step), 'f', decimals),
+                                                .arg(computed(std::fabs(step), decimals),
                                                      step > 0 ? QStringLiteral("after") : QStringLiteral("before"), before);
         return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s, "
                        "%4, where the lines before it step by %5 s (%6 samples/s).")
                    .arg(path, QString::number(lineOfRow(row)), stamp(row), after,
-                        QString::number(1.0 / grid.breakRate, 'f', rateDecimals), QString::number(grid.breakRate)) +
+                        computed(1.0 / grid.breakRate, rateDecimals), QString::number(grid.breakRate)) +
                WITHOUT_THE_TIME_STAMPS;
     }
     // The rate's stamp shows at least the digits that tell one sample from the next.
@@ -201,7 +208,7 @@ QString TimeStampFailure(const QString& path, const QVector<double>& stamps,
     return QString("The time stamps in the first column of %1 do not keep to one sampling rate: line %2 holds %3 s "
                    "where the rate they give, %4 samples/s (%5 steps from %6 s to %7 s), puts %8 s.")
                .arg(path, QString::number(lineOfRow(grid.offRow)), stamp(grid.offRow), QString::number(grid.rate),
-                    QString::number(last), stamp(0), stamp(last), QString::number(grid.expected, 'f', decimals)) +
+                    QString::number(last), stamp(0), stamp(last), computed(grid.expected, decimals)) +
            WITHOUT_THE_TIME_STAMPS;
 }
 
@@ -395,11 +402,19 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& pro
         const detail::TimeStampGrid grid =
             detail::TimeStampGrid::Check(stamps, timeColumn, WorkerThreadCount(), progress.Stage(1.0, 1.0));
         if (grid.outcome != detail::TimeStampGrid::ON_GRID) {
-            const QString message = TimeStampFailure(d->path, stamps, timeColumn, grid, [&](qint64 row) {
-                return detail::DelimitedTextColumns::LineOfRow(text, stripCarriageReturn, given, timeColumn, row);
-            });
-            qWarning().noquote() << "CSVDataFile::ReadFile - " + message;
-            emit Error(message);
+            // The lines the message names, each found once for both of its copies.
+            std::map<qint64, qint64> lines;
+            const auto lineOfRow = [&](qint64 row) {
+                auto found = lines.find(row);
+                if (found == lines.end())
+                    found = lines.emplace(row, detail::DelimitedTextColumns::LineOfRow(text, stripCarriageReturn,
+                                                                                      given, timeColumn, row))
+                                .first;
+                return found->second;
+            };
+            qWarning().noquote() << "CSVDataFile::ReadFile - " +
+                                        TimeStampFailure(d->path, stamps, timeColumn, grid, lineOfRow, QLocale::c());
+            emit Error(TimeStampFailure(d->path, stamps, timeColumn, grid, lineOfRow, QLocale()));
             return OPENING_ERROR;
         }
         d->timeStampRate = grid.rate;

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -510,13 +512,15 @@ std::function<QByteArray(qint64)> BreakingAt(qint64 row, qint64 samples)
     return Shifted([row, samples](qint64 i) { return i >= row ? samples : 0; });
 }
 
-QString OffRateMessage(const QString& path, const OffRateCase& c)
+QString OffRateMessage(const QString& path, const char* where)
 {
     return QString("The time stamps in the first column of %1 do not keep to one sampling rate: %2. Untick \"Is the "
                    "first row for frequency/timestamp?\" and type the rate in \"What is the frequency?\", or mend the "
                    "file's time stamps.")
-        .arg(path, QString::fromLatin1(c.where));
+        .arg(path, QString::fromLatin1(where));
 }
+
+QString OffRateMessage(const QString& path, const OffRateCase& c) { return OffRateMessage(path, c.where); }
 
 const OffRateCase OFF_RATE_CASES[] = {
     // The issue's file: the second stamp alone off. Its first two stamps gave 2000/s.
@@ -613,6 +617,86 @@ TEST_P(CSVTimeColumnOffRateTest, RefusedWithTheFirstLineOffTheRate)
 
 INSTANTIATE_TEST_SUITE_P(Columns, CSVTimeColumnOffRateTest, testing::ValuesIn(OFF_RATE_CASES),
                          [](const testing::TestParamInfo<OffRateCase>& info) { return std::string(info.param.name); });
+
+// A refused time column, read under the user's locale: the message for the user writes the
+// numbers the reader worked out (the step to the line that breaks the column, the step of the
+// lines before it, the stamp the rate gives) the locale's way, as the window writes every
+// number, so that a German reader does not meet "1.001 s" (a thousand and one seconds); the
+// file's own stamps stay as the file writes them; the log keeps the point.
+struct RefusalUnderLocaleCase
+{
+    const char* name;
+    QLocale::Language language;
+    qint64 lines;
+    std::function<QByteArray(qint64)> stamp;
+    // What the message for the user and the log's line say after "do not keep to one sampling
+    // rate: ".
+    const char* shown;
+    const char* logged;
+};
+
+void PrintTo(const RefusalUnderLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const JUMP = "line 30001 holds 31.000 s, 1.001 s after line 30000, where the lines before it step by "
+                         "0.001 s (1000 samples/s)";
+const char* const OFF_THE_GRID = "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from "
+                                 "0.000 s to 60.000 s), puts 0.0010 s";
+const char* const UNEVEN_STEPS = "line 12 holds 0.0105 s, 0.0005 s after line 11, where the lines before it step by "
+                                 "0.0010 s (1000 samples/s)";
+
+// At 1000/s with 4 decimals, steps of 0.5 and 1.5 ms from line 12 on.
+QByteArray UnevenStep(qint64 i)
+{
+    return quortest::TimeColumn{10000, 4}.Stamp(10 * i - (i > 10 && (i - 10) % 2 == 1 ? 5 : 0));
+}
+
+QByteArray HalfASampleEarlySecondStamp(qint64 i)
+{
+    return i == 1 ? QByteArray("0.0005") : quortest::TimeColumn{1000, 3}.Stamp(i);
+}
+
+const RefusalUnderLocaleCase REFUSAL_UNDER_LOCALE_CASES[] = {
+    {"Jump_C", QLocale::C, 60001, BreakingAt(30000, 1000), JUMP, JUMP},
+    {"Jump_German", QLocale::German, 60001, BreakingAt(30000, 1000),
+     "line 30001 holds 31.000 s, 1,001 s after line 30000, where the lines before it step by 0,001 s (1000 "
+     "samples/s)",
+     JUMP},
+    {"StampOffTheGrid_C", QLocale::C, 60001, HalfASampleEarlySecondStamp, OFF_THE_GRID, OFF_THE_GRID},
+    {"StampOffTheGrid_German", QLocale::German, 60001, HalfASampleEarlySecondStamp,
+     "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s to 60.000 s), puts "
+     "0,0010 s",
+     OFF_THE_GRID},
+    {"UnevenSteps_C", QLocale::C, 60001, UnevenStep, UNEVEN_STEPS, UNEVEN_STEPS},
+    {"UnevenSteps_German", QLocale::German, 60001, UnevenStep,
+     "line 12 holds 0.0105 s, 0,0005 s after line 11, where the lines before it step by 0,0010 s (1000 samples/s)",
+     UNEVEN_STEPS},
+};
+
+class CSVTimeColumnRefusalUnderLocaleTest : public testing::TestWithParam<RefusalUnderLocaleCase>
+{
+};
+
+TEST_P(CSVTimeColumnRefusalUnderLocaleTest, ComputedNumbersTheUsersWayTheLogWithThePoint)
+{
+    const RefusalUnderLocaleCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("refused.csv");
+    ASSERT_TRUE(quortest::WriteTimeColumnRecording(path, c.lines, c.stamp));
+    QLocale::setDefault(c.language == QLocale::C ? QLocale::c() : QLocale(c.language));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    CSVDataFile file(path);
+    QStringList errors;
+    QObject::connect(&file, &CSVDataFile::Error, [&errors](const QString& message) { errors.append(message); });
+    quortest::ScopedLogCapture log;
+    EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(true, 1, 0, MS2));
+    EXPECT_EQ(QStringList{OffRateMessage(path, c.shown)}, errors);
+    EXPECT_EQ(QStringList{"CSVDataFile::ReadFile - " + OffRateMessage(path, c.logged)}, log.Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CSVTimeColumnRefusalUnderLocaleTest, testing::ValuesIn(REFUSAL_UNDER_LOCALE_CASES),
+                         [](const testing::TestParamInfo<RefusalUnderLocaleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Stamps that give no rate: the message says what they run from and to, and what to do.
 TEST(CSVDataFileTest, TimeStampsThatGiveNoRateSaySo)

@@ -213,6 +213,10 @@ void WBISO26315_2018::CalculateLumbarSpine(const ComputationProgress& progress)
             CalculateSevereConditions(d->exposures, d->patterns, d->years);
     } catch (const tremdex::ComputationStopped&) {
         emit Cancelled();
+    } catch (const CalculationError& error) {
+        qWarning("%s", qPrintable(QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - %1")
+                                      .arg(QString::fromStdString(error.what()))));
+        emit Error(error.Shown());
     } catch (const std::exception& error) {
         const QString text = QString::fromStdString(error.what());
         qWarning("%s", qPrintable(QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - %1").arg(text)));

@@ -7,8 +7,10 @@
 #include <Tremdex/ParallelWork.h>
 #include <Utils/DorvanException.h>
 
+#include <QLocale>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -16,7 +18,23 @@ namespace dorvan {
 namespace quor {
 namespace sismara {
 
-typedef kel::utils::DorvanException<std::runtime_error> CalculationError;
+// Why a run failed, written twice: what() for the log, the numbers the run worked out with the
+// point; Shown() for the user, those numbers in the default locale's way, as the window writes
+// its numbers ("-0,6924 MPa" under German).
+class CalculationError : public kel::utils::DorvanException<std::runtime_error>
+{
+public:
+    CalculationError(const QString& logged, const QString& shown)
+        : DorvanException(logged.toStdString())
+        , m_Shown(shown)
+    {
+    }
+
+    const QString& Shown() const { return m_Shown; }
+
+private:
+    QString m_Shown;
+};
 
 namespace iso2018detail {
 
@@ -28,7 +46,13 @@ inline const QString EmptyInputText = QStringLiteral("The exposure, patter or ye
 
 [[noreturn]] inline void Fail(const QString& text)
 {
-    throw CalculationError(text.toStdString());
+    throw CalculationError(text, text);
+}
+
+// A failure that quotes numbers the run worked out, `text` writing it for a locale.
+[[noreturn]] inline void Fail(const std::function<QString(const QLocale&)>& text)
+{
+    throw CalculationError(text(QLocale::c()), text(QLocale()));
 }
 
 inline double SixthPower(double value)

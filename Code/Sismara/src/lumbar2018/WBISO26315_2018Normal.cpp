@@ -235,12 +235,12 @@ void WBISO26315_2018::CalculateNormalConditions(const Exposures& exposures, cons
                 // A spine whose strength does not exceed the static stress has no margin left
                 // for the dynamic one: the ratio would be infinite or change sign.
                 if (!(strength > staticZ))
-                    Fail(QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the static "
-                                        "stress at %3 (%4 MPa).")
-                             .arg(year->year)
-                             .arg(strength)
-                             .arg(QLatin1String(DiscLevelNames[level]))
-                             .arg(staticZ));
+                    Fail([&](const QLocale& locale) {
+                        return QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the "
+                                              "static stress at %3 (%4 MPa).")
+                            .arg(QString::number(year->year), kel::utils::NumberText(strength, 'g', 6, locale),
+                                 QLatin1String(DiscLevelNames[level]), kel::utils::NumberText(staticZ, 'g', 6, locale));
+                    });
                 terms[level] = SixthPower(annual / (strength - staticZ));
             }
             yearTerms.append(terms);

@@ -9,6 +9,7 @@
 #include <Tremdex/ParallelWork.h>
 #include <Tremdex/WindowFilterCalculator.h>
 #include <Utils/IIRFilters.h>
+#include <Utils/TypedNumber.h>
 
 #include <QRectF>
 
@@ -479,11 +480,13 @@ void WBISO26315_2018::CalculateSevereConditions(const Exposures& exposures, cons
                 // Strength used up by the static load leaves no margin: the ratio below would
                 // be infinite or change sign.
                 if (!(margin > 0.0))
-                    Fail(QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the static "
-                                        "stress (%3 MPa).")
-                             .arg(year->year)
-                             .arg(StrengthAtAgeZero - strengthLossPerYear * age)
-                             .arg(Gravity * k));
+                    Fail([&](const QLocale& locale) {
+                        return QStringLiteral("In %1 the strength of the lumbar spine (%2 MPa) does not exceed the "
+                                              "static stress (%3 MPa).")
+                            .arg(QString::number(year->year),
+                                 kel::utils::NumberText(StrengthAtAgeZero - strengthLossPerYear * age, 'g', 6, locale),
+                                 kel::utils::NumberText(Gravity * k, 'g', 6, locale));
+                    });
                 const double term = std::pow(static_cast<double>(entry.second), OneSixth) * dose.value() * k / margin;
                 sum += SixthPower(term);
             }

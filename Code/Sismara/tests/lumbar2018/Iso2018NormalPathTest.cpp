@@ -7,9 +7,13 @@
 
 #include <Sismara/lumbar2018/WBISO26315_2018.h>
 
+#include <LogCapture.h>
 #include <WorkerThreads.h>
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <cstring>
@@ -245,6 +249,48 @@ INSTANTIATE_TEST_SUITE_P(
                   "T12/L1 (0.29589 MPa)."},
         ErrorCase{"empty_years", "The exposure, patter or year doesn't contain any data."}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+// A spine too weak for its static load, the run under the user's locale: the error, which the
+// view shows as it comes, writes the strength and the stress the run worked out the locale's
+// way, as the window writes every number; the log's line keeps the point.
+struct StrengthUnderLocaleCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* shown;
+};
+
+void PrintTo(const StrengthUnderLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const STRENGTH_BELOW_STATIC_STRESS = "In 2010 the strength of the lumbar spine (-0.6924 MPa) does not "
+                                                 "exceed the static stress at T12/L1 (0.29589 MPa).";
+
+class NormalPathStrengthUnderLocaleTest : public ::testing::TestWithParam<StrengthUnderLocaleCase>
+{
+};
+
+TEST_P(NormalPathStrengthUnderLocaleTest, ErrorTheUsersWayLogWithThePoint)
+{
+    const StrengthUnderLocaleCase& c = GetParam();
+    QLocale::setDefault(c.language == QLocale::C ? QLocale::c() : QLocale(c.language));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Scenario scenario;
+    BuildScenario(scenario);
+    quortest::ScopedLogCapture log;
+    const RunResult run = RunNormal(scenario, 1900);
+    EXPECT_EQ(QStringList{QStringLiteral("Error ") + QLatin1String(c.shown)}, run.finals);
+    EXPECT_EQ(QStringList{QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - ") +
+                          QLatin1String(STRENGTH_BELOW_STATIC_STRESS)},
+              log.Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NormalPathStrengthUnderLocaleTest,
+    ::testing::Values(StrengthUnderLocaleCase{"C", QLocale::C, STRENGTH_BELOW_STATIC_STRESS},
+                      StrengthUnderLocaleCase{"German", QLocale::German,
+                                              "In 2010 the strength of the lumbar spine (-0,6924 MPa) does not exceed "
+                                              "the static stress at T12/L1 (0,29589 MPa)."}),
+    [](const ::testing::TestParamInfo<StrengthUnderLocaleCase>& info) { return std::string(info.param.name); });
 
 TEST(NormalPathTest, CancelStopsTheRunWithoutResults)
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QScopeGuard>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -455,17 +458,49 @@ TEST(SeverePathTest, EmptyYearsEndWithError)
               log.entries);
 }
 
-TEST(SeverePathTest, StrengthUsedUpByTheStaticLoadIsAnError)
+// The run under the user's locale: the error, which the view shows as it comes, writes the
+// strength and the stress the run worked out the locale's way, as the window writes every
+// number; the log's line keeps the point.
+struct StrengthUnderLocaleCase
 {
+    const char* name;
+    QLocale::Language language;
+    const char* shown;
+};
+
+void PrintTo(const StrengthUnderLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+// 6.75 - 0.052 * 165 MPa; 9.81 m/s² * (80 + 5) kg * 0.49 / 0.00116 m².
+const char* const STRENGTH_USED_UP =
+    "In 2015 the strength of the lumbar spine (-1.83 MPa) does not exceed the static stress (0.35223 MPa).";
+
+class SeverePathStrengthTest : public ::testing::TestWithParam<StrengthUnderLocaleCase>
+{
+};
+
+TEST_P(SeverePathStrengthTest, StrengthUsedUpByTheStaticLoadIsAnError)
+{
+    const StrengthUnderLocaleCase& c = GetParam();
+    QLocale::setDefault(c.language == QLocale::C ? QLocale::c() : QLocale(c.language));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     // Born 1850: at 165 the strength is below zero.
     SevereSetup setup;
     setup.yearOfBirth = 1850;
     QStringList finals;
+    quortest::ScopedLogCapture log;
     RunSevere(setup, &finals);
-    ASSERT_EQ(1, finals.size());
-    EXPECT_TRUE(finals[0].startsWith(QStringLiteral("Error In 2015 the strength of the lumbar spine")))
-        << finals[0].toStdString();
+    EXPECT_EQ(QStringList{QStringLiteral("Error ") + QLatin1String(c.shown)}, finals);
+    EXPECT_EQ(QStringList{QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - ") + QLatin1String(STRENGTH_USED_UP)},
+              log.Warnings());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SeverePathStrengthTest,
+    ::testing::Values(StrengthUnderLocaleCase{"C", QLocale::C, STRENGTH_USED_UP},
+                      StrengthUnderLocaleCase{"German", QLocale::German,
+                                              "In 2015 the strength of the lumbar spine (-1,83 MPa) does not exceed "
+                                              "the static stress (0,35223 MPa)."}),
+    [](const ::testing::TestParamInfo<StrengthUnderLocaleCase>& info) { return std::string(info.param.name); });
 
 TEST(SeverePathTest, CancelBeforeTheRunIsHonoured)
 {

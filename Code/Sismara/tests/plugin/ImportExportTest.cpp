@@ -16,6 +16,8 @@
 
 #include <System/System.h>
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -329,28 +331,38 @@ private slots:
     // A time column is read at the rate of its whole span: a logger's 2048/s with stamps of 3
     // decimals (whose first two stamps are equal) is read at 2048. A time column whose stamps
     // leave that rate, near its start or far into it, is refused with a box naming the line
-    // off the rate, and the recording before it stays the current one.
+    // off the rate, and the recording before it stays the current one. Under German the box
+    // writes the stamp the rate gives with the comma, as the window writes every number, and
+    // the file's stamps as the file writes them.
     void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<qint64>("lines");
         QTest::addColumn<qint64>("offRow");
         QTest::addColumn<QString>("said");
         // The second stamp 0.0005 where the rest are on a 1 ms grid: its first two stamps gave
         // 2000/s, and the minute of the file half a minute.
-        QTest::newRow("near the start") << qint64(60001) << qint64(1)
+        QTest::newRow("near the start") << "C" << qint64(60001) << qint64(1)
                                         << "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 "
                                            "steps from 0.000 s to 60.000 s), puts 0.0010 s.";
+        QTest::newRow("near the start under German")
+            << "de_DE" << qint64(60001) << qint64(1)
+            << "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s to 60.000 s), "
+               "puts 0,0010 s.";
         // A stamp half a second late far into the file, which no rate from the first stamps
         // could see.
-        QTest::newRow("far into the file") << qint64(1 << 20) << qint64(1000000)
+        QTest::newRow("far into the file") << "C" << qint64(1 << 20) << qint64(1000000)
                                            << "line 1000001 holds 1000.500 s, 0.501 s after line 1000000, where "
                                               "the lines before it step by 0.001 s (1000 samples/s).";
     }
     void aTimeColumnIsReadAtItsRateOrRefusedWithTheLineOffIt()
     {
+        QFETCH(QString, locale);
         QFETCH(qint64, lines);
         QFETCH(qint64, offRow);
         QFETCH(QString, said);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         QTemporaryDir folder;
         const QString logger = folder.filePath(QStringLiteral("logger_2048.csv"));
         const quortest::TimeColumn at2048{2048, 3};

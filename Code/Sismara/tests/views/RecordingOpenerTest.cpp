@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(Columns, TimeColumnOpeningTest, ::testing::ValuesIn(quo
 // A time column whose stamps leave the rate of the whole column, near its start and far into
 // it: the box names the line off the rate, its stamp and the stamp the rate gives, or the step
 // to it from the line before, and what to do; the recording on show before stays (the window
-// still names it).
+// still names it). Under German the numbers the reader worked out are written with the comma,
+// as every number of the window is, and the file's stamps as the file writes them.
 struct OffRateOpeningCase
 {
     const char* name;
@@ -417,6 +418,7 @@ struct OffRateOpeningCase
     qint64 offRow;
     QByteArray offStamp;
     const char* said;
+    QLocale::Language language = QLocale::C;
 };
 
 void PrintTo(const OffRateOpeningCase& c, std::ostream* os) { *os << c.name; }
@@ -428,6 +430,8 @@ class OffRateOpeningTest : public RecordingOpenerTest, public ::testing::WithPar
 TEST_P(OffRateOpeningTest, TheBoxNamesTheLineAndTheRecordingBeforeStays)
 {
     const OffRateOpeningCase& c = GetParam();
+    QLocale::setDefault(c.language == QLocale::C ? QLocale::c() : QLocale(c.language));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("off_rate.csv"));
     const quortest::TimeColumn column{1000, 3};
@@ -472,7 +476,16 @@ INSTANTIATE_TEST_SUITE_P(
                            "to 60.000 s), puts 0.0010 s."},
         OffRateOpeningCase{"AStampLateFarIntoTheFile", 1 << 20, 1000000, "1000.004",
                            "line 1000001 holds 1000.004 s, 0.005 s after line 1000000, where the lines before it "
-                           "step by 0.001 s (1000 samples/s)."}),
+                           "step by 0.001 s (1000 samples/s)."},
+        OffRateOpeningCase{"SecondStampHalfASampleEarly_German", 60001, 1, "0.0005",
+                           "line 2 holds 0.0005 s where the rate they give, 1000 samples/s (60000 steps from 0.000 s "
+                           "to 60.000 s), puts 0,0010 s.",
+                           QLocale::German},
+        // A stamp a second late in the middle of a minute.
+        OffRateOpeningCase{"ASecondLateInTheMiddle_German", 60001, 30000, "31.000",
+                           "line 30001 holds 31.000 s, 1,001 s after line 30000, where the lines before it step by "
+                           "0,001 s (1000 samples/s).",
+                           QLocale::German}),
     [](const ::testing::TestParamInfo<OffRateOpeningCase>& info) { return info.param.name; });
 
 // Files written by loggers that put a separator after every value ("0.1,0.2,0.3,"): the options

@@ -2294,6 +2294,51 @@ TEST_F(WBISO26315_2018ViewTest, AFailedRunIsReportedAndLeavesNothingBehind)
     EXPECT_EQ(driver.view->GetRFactorText(), QString());
 }
 
+// A run that fails on numbers it worked out, under German: the box writes them with the comma,
+// as the window writes every number (the strength and the stress of a spine too weak for its
+// static load: two hundred years old, born in the first year the field takes, assessed in the
+// last year the table takes), and the log's line keeps the point.
+TEST_F(WBISO26315_2018ViewTest, AFailureQuotingNumbersOfTheRunReadsTheUsersWay)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Modals modals;
+    ViewDriver driver;
+    TypedNumberBox* yearOfBirth = nullptr;
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
+        if (group->title() == "Properties")
+            yearOfBirth = group->findChild<TypedNumberBox*>();
+    ASSERT_NE(yearOfBirth, nullptr);
+    const int born = static_cast<int>(yearOfBirth->minimum());
+    yearOfBirth->setValue(born);
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(born + 200, 70.0, 1.75, {{"Day", 200}});
+    ASSERT_EQ(driver.view->GetYearOfBirth(), born);
+    quortest::ScopedLogCapture log;
+    QSignalSpy terminated(driver.view.get(), &WBISO26315_2018View::CalculationTerminated);
+    driver.Click(driver.Update());
+    const RunObjects run(*driver.view);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(terminated.wait(quortest::OutcomeWait(30000))) << "the run did not end";
+    QUOR_ASSERT_EVENTUALLY_EQ(modals.boxes.size(), 1, 30000);
+    WaitUntilGone(run, *driver.view);
+
+    const QString prefix = QStringLiteral("WBISO26315_2018::CalculateLumbarSpine - ");
+    const QStringList logged = log.Warnings().filter(prefix);
+    ASSERT_EQ(logged.size(), 1) << log.Warnings().join('\n').toStdString();
+    const QString written = logged[0].mid(prefix.size());
+    const QRegularExpression twoNumbers(QStringLiteral(
+        "^In %1 the strength of the lumbar spine \\(-\\d+\\.\\d+ MPa\\) does not exceed the static stress at T12/L1 "
+        "\\(\\d+\\.\\d+ MPa\\)\\.$")
+                                            .arg(born + 200));
+    EXPECT_TRUE(twoNumbers.match(written).hasMatch()) << written.toStdString();
+    QString shown = written;
+    shown.replace(QRegularExpression(QStringLiteral("(\\d)\\.(\\d)")), QStringLiteral("\\1,\\2"));
+    EXPECT_EQ(modals.boxes, QStringList{"Error: " + shown});
+    EXPECT_EQ(driver.view->GetRFactorText(), QString());
+}
+
 TEST_F(WBISO26315_2018ViewTest, ClosingTheViewDuringARunCancelsIt)
 {
     Modals modals;

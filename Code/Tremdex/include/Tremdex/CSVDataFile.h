@@ -74,6 +74,9 @@ public:
 
 signals:
     void Progress(int _percent);
+    // Why the read failed, for the user: the numbers the reader worked out are written in the
+    // default locale's way, as the window writes its numbers ("1,001 s" under German), where
+    // the log's copy keeps the point; what it quotes of the file stays as the file has it.
     void Error(const QString& _msg);
 
 private:
