@@ -2948,6 +2948,9 @@ struct FreshNewCase
     const char* taperEnd;
     // The answer to the question whether to save first.
     QMessageBox::StandardButton answer;
+    // "Use severe condition" ticked first, then locked ticked by an exposure whose seat
+    // recording holds severe shocks.
+    bool severeSeat = false;
 };
 
 void PrintTo(const FreshNewCase& c, std::ostream* os) { *os << c.name; }
@@ -2977,12 +2980,6 @@ TEST_P(FreshNewTest, LeavesTheViewAsAFreshOne)
     ASSERT_TRUE(fresh.contains(QStringLiteral("2 0,0: %1").arg(ThisYear))) << fresh.join('\n').toStdString();
 
     ViewDriver driver;
-    driver.AddExposure("Loader", {LoaderSeat()});
-    driver.AddPattern("Day", {{"Loader", 3600}});
-    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
-    driver.SetYear(driver.AddRow(YEARS), 2011);
-    if (*c.year != '\0')
-        TypeInto(YearOfBirthField(driver), QString::fromLatin1(c.year));
     // A click on the box itself, at the left of its cell.
     const auto click = [&driver](const char* caption) {
         auto* box = BesideCaption<QCheckBox>(driver, caption);
@@ -2992,6 +2989,22 @@ TEST_P(FreshNewTest, LeavesTheViewAsAFreshOne)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
         ASSERT_NE(box->isChecked(), ticked) << caption;
     };
+    if (c.severeSeat) {
+        click("Use severe condition: ");
+        // A shock of 30 m/s² on the vertical axis.
+        const int count = 2500;
+        driver.AddExposure("Shock", {Recording("shock.txt", iso2018test::Recording(
+                                                               250, Tones(count, 250, {{0.2, 2.0, 0.0}}),
+                                                               Tones(count, 250, {{0.2, 3.0, 0.0}}),
+                                                               Pulses(count, 250, {{30.0, 5.0, 0.05}})))});
+        ASSERT_FALSE(BesideCaption<QCheckBox>(driver, "Use severe condition: ")->isEnabled());
+    }
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
+    driver.SetYear(driver.AddRow(YEARS), 2011);
+    if (*c.year != '\0')
+        TypeInto(YearOfBirthField(driver), QString::fromLatin1(c.year));
     if (c.clickSevere)
         click("Use severe condition: ");
     if (c.clickMale)
@@ -3055,7 +3068,9 @@ INSTANTIATE_TEST_SUITE_P(
         FreshNewCase{"StoredSevereConditionChangedAndSaved", "C", StoredSevereCondition, "1985", true, false, "", "",
                      "", QMessageBox::Save},
         FreshNewCase{"StoredSevereConditionTypedOverAndDiscarded", "de_DE", StoredSevereCondition, "", false, true,
-                     "7,25", "", "x", QMessageBox::Discard}),
+                     "7,25", "", "x", QMessageBox::Discard},
+        FreshNewCase{"TickedThenLockedByASevereSeatRecording", "C", {}, "", false, false, "3", "", "",
+                     QMessageBox::Discard, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedYearCase

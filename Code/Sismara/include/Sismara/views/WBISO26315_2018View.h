@@ -153,7 +153,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The view itself closes when another analysis replaces it, and goes then whatever the
-    // answer: unsaved tables are offered to be saved (Save or Discard).
+    // answer: unsaved tables are offered to be saved (Save or Discard), unless the user let them
+    // go when the view was asked whether it may close (MayClose) and nothing changed since.
     void closeEvent(QCloseEvent* event) override;
 
 private:
