@@ -264,7 +264,12 @@ private:
         if (box != nullptr && box->button(QMessageBox::Discard) != nullptr) {
             m_Seen << QStringLiteral("question ") + box->text();
             quortest::GrabEvidence(box, QStringLiteral("iso2018-leave-question"));
-            box->button(m_Unsaved)->click();
+            QAbstractButton* answer = box->button(m_Unsaved);
+            if (answer == nullptr) {
+                m_Seen << QStringLiteral("a question without %1").arg(m_Unsaved);
+                answer = box->button(QMessageBox::Discard);
+            }
+            answer->click();
             return;
         }
         if (box != nullptr)
