@@ -19,6 +19,11 @@ class BodyController;
 // order, whether it needs a recording first, and its report writer. Checking the button opens
 // the analysis (after an import when a recording is needed and none is loaded), unchecking it
 // closes the analysis' views. The controller and the button are not owned.
+//
+// Choosing another analysis replaces the one on show only once the other can open: the views on
+// show are asked first whether they may go (the user may keep them), then the recording is
+// imported when one is needed, and only then do they close. Kept, or with no recording from the
+// import, the analysis on show stays as it was, its button checked again.
 class AlgorithmFileLoaderProxy : public QObject
 {
     Q_OBJECT
@@ -59,6 +64,11 @@ protected:
 
 private:
     void LoadViews();
+    // Closes the analysis' views, as unchecking its button does.
+    void CloseViews();
+    // The analysis on show checked again in place of this one, which did not open; with none on
+    // show, this one unchecked.
+    void BackToTheAnalysisOnShow();
     // The writer, or null after the user was told why it could not be made.
     ExportAlgorithmHandlerSPtr MakeHandler();
 };

@@ -72,6 +72,31 @@ void BodyController::SetButtonEnabled(QAbstractButton* button, bool enabled)
     button->setEnabled(enabled);
 }
 
+bool BodyController::HoldsOpenViews(const QString& viewType) const
+{
+    if (viewType != m_OpenViewType)
+        return false;
+    for (const QPointer<BaseView>& view : m_OpenViews)
+        if (view)
+            return true;
+    return false;
+}
+
+bool BodyController::ViewsMayClose() const
+{
+    if (!m_ViewManager)
+        return true;
+    // Both controllers' views share the view manager, and opening an analysis closes them all.
+    QList<QPointer<BaseView>> shown;
+    for (int i = 0; i < m_ViewManager->count(); ++i)
+        if (auto* view = qobject_cast<BaseView*>(m_ViewManager->widget(i)))
+            shown.append(view);
+    for (const QPointer<BaseView>& view : qAsConst(shown))
+        if (view && !view->MayClose())
+            return false;
+    return true;
+}
+
 void BodyController::CloseOpenViews()
 {
     for (const QPointer<BaseView>& view : qAsConst(m_OpenViews))

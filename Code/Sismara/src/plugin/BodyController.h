@@ -59,6 +59,11 @@ public:
     bool IsDataGood() const;
     // A checked button is unchecked (closing its analysis) before it is disabled.
     void SetButtonEnabled(QAbstractButton* button, bool enabled);
+    // Whether the analysis of `viewType` has views on show in this controller.
+    bool HoldsOpenViews(const QString& viewType) const;
+    // Whether every view on show may go to make room for another analysis: each view is asked
+    // in tab order (BaseView::MayClose), and the first that the user keeps ends the asking.
+    bool ViewsMayClose() const;
 
 signals:
     // Nothing emits it.

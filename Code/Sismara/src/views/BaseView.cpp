@@ -263,6 +263,8 @@ void BaseView::SetClosing()
 
 bool BaseView::IsClosing() const { return d->closing; }
 
+bool BaseView::MayClose() { return true; }
+
 bool BaseView::IsCurrent() const { return d->closing || d->rule.IsCurrent(Now()); }
 
 bool BaseView::HasFailed() const { return !d->closing && d->Failed(Now()); }

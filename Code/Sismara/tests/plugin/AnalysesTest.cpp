@@ -34,6 +34,7 @@
 #include <Utils/TypedNumberBox.h>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -355,7 +356,9 @@ private slots:
     }
 
     // The ISO 2631-5 (2018) analysis reads recordings of its own: its tab opens at once. Choosing
-    // another analysis closes it, and a cancelled import then leaves nothing to export.
+    // another analysis asks for that one's recording first: the import cancelled, the 2018 view
+    // stays as it was, chosen, its report to export (it was closed first, and the window left
+    // empty).
     void theISO2631_5_2018AnalysisOpensWithoutARecording()
     {
         QToolButton* iso2018 = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-5 (2018)"));
@@ -364,14 +367,19 @@ private slots:
         QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
         QVERIFY(ExportEnabled());
         quortest::GrabEvidence(plugintest::Window(), QStringLiteral("iso-2631-5-2018"));
+        const QPointer<WBISO26315_2018View> view = Views()->findChild<WBISO26315_2018View*>();
+        QVERIFY(view != nullptr);
 
         QToolButton* iso = Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)"));
         Click(iso, {});
         QCOMPARE(m_Seen.size(), 1);
+        QVERIFY2(m_Seen.first().startsWith(QStringLiteral("file dialog")), qPrintable(m_Seen.first()));
         QVERIFY(!iso->isChecked());
-        QVERIFY(!iso2018->isChecked());
-        QCOMPARE(Views()->count(), 0);
-        QVERIFY(!ExportEnabled());
+        QVERIFY(iso2018->isChecked());
+        QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
+        QVERIFY(view != nullptr);
+        QCOMPARE(Views()->widget(0), view.data());
+        QVERIFY(ExportEnabled());
     }
 
     // Tables of the ISO 2631-5 (2018) analysis that are not saved are offered to be saved
@@ -387,11 +395,24 @@ private slots:
                 group->findChild<TypedNumberBox*>()->setValue(1975);
         QVERIFY(view->IsModified());
 
+        const QString question = QStringLiteral("box Unsaved Tables|The exposures, patterns and years have changes "
+                                                "that are not saved.\nDo you want to save them?");
         Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)")), {});
-        QVERIFY2(m_Seen.contains(QStringLiteral("box Unsaved Tables|The exposures, patterns and years have changes "
-                                                "that are not saved.\nDo you want to save them?")),
-                 qPrintable(m_Seen.join(QLatin1Char('|'))));
-        QCOMPARE(Views()->count(), 0);
+        QVERIFY2(m_Seen.contains(question), qPrintable(m_Seen.join(QLatin1Char('|'))));
+        // Discarded, then the import cancelled: the tables stay as they were, still unsaved.
+        QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
+        QCOMPARE(Views()->findChild<WBISO26315_2018View*>(), view);
+        QVERIFY(view->IsModified());
+
+        // Asked again; with the recording chosen the other analysis opens, and the tables are not
+        // asked about once more as their view goes.
+        const QPointer<WBISO26315_2018View> going = view;
+        m_Seen.clear();
+        Click(Analysis(WHOLE_BODY, QStringLiteral("ISO 2631-1 (1997)")), {SINE});
+        QUOR_COMPARE_EVENTUALLY(Views()->count(), 4, 30000);
+        plugintest::FlushDeletions();
+        QCOMPARE(m_Seen.filter(QStringLiteral("box Unsaved Tables")), QStringList{question});
+        QVERIFY(going == nullptr);
     }
 
     // With no recording, the analysis chosen asks for one in the file dialog, and the sine
@@ -426,8 +447,9 @@ private slots:
         QCOMPARE(m_Seen.mid(1), QStringList({"options", "box Error in file|The imported file does not contain the "
                                                         "minimum 1024 samples required to use the algorithms. Current "
                                                         "file size is 1023."}));
+        // The analysis before stays on show until the one chosen can open.
         QVERIFY(first->isChecked());
-        QCOMPARE(Views()->count(), 0);
+        QCOMPARE(Tabs(), QStringList{"Whole Body ISO 2631 - 5 - 2018 View"});
 
         QSignalSpy created(Views(), &windara::ViewManagerWidget::ViewCreated);
         m_Seen.clear();

@@ -43,6 +43,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -2756,36 +2757,6 @@ QStringList Looks(const ViewDriver& driver)
     return looks;
 }
 
-// New leaves the view as a freshly opened one, whatever the tables held: its first Years row
-// (the add row of an empty table) reads the current year, as a new view's does, where New once
-// left the first year of the range, a hundred years back.
-TEST_F(WBISO26315_2018ViewTest, NewLeavesTheViewAsAFreshOne)
-{
-    Modals modals;
-    modals.unsaved = QMessageBox::Discard;
-    QStringList fresh;
-    {
-        ViewDriver driver;
-        fresh = Looks(driver);
-    }
-    ASSERT_TRUE(fresh.contains(QStringLiteral("2 0,0: %1").arg(ThisYear))) << fresh.join('\n').toStdString();
-
-    ViewDriver driver;
-    driver.AddExposure("Loader", {LoaderSeat()});
-    driver.AddPattern("Day", {{"Loader", 3600}});
-    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
-    driver.SetYear(driver.AddRow(YEARS), 2011);
-    ASSERT_NE(Looks(driver), fresh);
-    driver.Click(driver.FileButton("New file"));
-    EXPECT_EQ(modals.unsavedAsked, 1);
-    const QStringList renewed = Looks(driver);
-    EXPECT_EQ(renewed, fresh) << renewed.join('\n').toStdString();
-    quortest::GrabEvidence(driver.view.get(), "iso2018-view-after-new");
-    // The recording chosen again is loaded again, as in a new view, and Update follows it.
-    driver.AddExposure("Loader", {LoaderSeat()});
-    EXPECT_TRUE(driver.Update()->isEnabled());
-}
-
 // The program is stopped with nobody to answer (a second stop signal, or the question left
 // unanswered; see Application::IsStopUnattended): the question is withdrawn as the
 // application object withdraws it (the dialog rejected), or never asked once the stop is
@@ -2985,6 +2956,167 @@ QString SaveRefusedBox(const TypedNumberBox* field)
 {
     return "Save File: " + field->Problem() + "\nNothing was saved.";
 }
+
+// A widget of the "Severe Condition" group, by the caption beside it.
+template <typename T>
+T* BesideCaption(const ViewDriver& driver, const QString& caption)
+{
+    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>()) {
+        if (group->title() != "Severe Condition")
+            continue;
+        auto* layout = qobject_cast<QGridLayout*>(group->layout());
+        for (int i = 0; i < layout->count(); ++i) {
+            auto* text = qobject_cast<QLabel*>(layout->itemAt(i)->widget());
+            if (text == nullptr || text->text() != caption)
+                continue;
+            int row, column, rows, columns;
+            layout->getItemPosition(i, &row, &column, &rows, &columns);
+            return qobject_cast<T*>(layout->itemAtPosition(row, column + 1)->widget());
+        }
+    }
+    return nullptr;
+}
+
+struct FreshNewCase
+{
+    const char* name;
+    const char* locale;
+    // What the settings hold when the views open: what a fresh view shows.
+    QVariantMap stored;
+    // Typed into the subject's inputs before New, each left with Tab; empty leaves the field
+    // as it is. "Use severe condition" and "Male" are clicked when set.
+    const char* year;
+    bool clickSevere;
+    bool clickMale;
+    const char* mass;
+    const char* taperBeginning;
+    const char* taperEnd;
+    // The answer to the question whether to save first.
+    QMessageBox::StandardButton answer;
+    // "Use severe condition" ticked first, then locked ticked by an exposure whose seat
+    // recording holds severe shocks.
+    bool severeSeat = false;
+};
+
+void PrintTo(const FreshNewCase& c, std::ostream* os) { *os << c.name; }
+
+class FreshNewTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<FreshNewCase>
+{
+};
+
+// New leaves the view as a freshly opened one in every input, whatever the tables and the
+// subject's inputs held, the severe-condition box and its inputs included (from the settings a
+// fresh view reads), once the tables are saved or discarded: its first Years row (the add row
+// of an empty table) reads the current year, as a new view's does. A text a field refused and
+// Discard let go is gone with the rest: the next New has nothing to ask about.
+TEST_P(FreshNewTest, LeavesTheViewAsAFreshOne)
+{
+    const FreshNewCase& c = GetParam();
+    const LocaleScope locale(c.locale);
+    for (auto stored = c.stored.cbegin(); stored != c.stored.cend(); ++stored)
+        QSettings().setValue(stored.key(), stored.value());
+    Modals modals;
+    modals.unsaved = c.answer;
+    QStringList fresh;
+    {
+        ViewDriver driver;
+        fresh = Looks(driver);
+    }
+    ASSERT_TRUE(fresh.contains(QStringLiteral("2 0,0: %1").arg(ThisYear))) << fresh.join('\n').toStdString();
+
+    ViewDriver driver;
+    // A click on the box itself, at the left of its cell.
+    const auto click = [&driver](const char* caption) {
+        auto* box = BesideCaption<QCheckBox>(driver, caption);
+        ASSERT_NE(box, nullptr) << caption;
+        ASSERT_TRUE(box->isEnabled()) << caption;
+        const bool ticked = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        ASSERT_NE(box->isChecked(), ticked) << caption;
+    };
+    if (c.severeSeat) {
+        click("Use severe condition: ");
+        // A shock of 30 m/s² on the vertical axis.
+        const int count = 2500;
+        driver.AddExposure("Shock", {Recording("shock.txt", iso2018test::Recording(
+                                                               250, Tones(count, 250, {{0.2, 2.0, 0.0}}),
+                                                               Tones(count, 250, {{0.2, 3.0, 0.0}}),
+                                                               Pulses(count, 250, {{30.0, 5.0, 0.05}})))});
+        ASSERT_FALSE(BesideCaption<QCheckBox>(driver, "Use severe condition: ")->isEnabled());
+    }
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
+    driver.SetYear(driver.AddRow(YEARS), 2011);
+    if (*c.year != '\0')
+        TypeInto(YearOfBirthField(driver), QString::fromLatin1(c.year));
+    if (c.clickSevere)
+        click("Use severe condition: ");
+    if (c.clickMale)
+        click("Male: ");
+    const struct
+    {
+        const char* caption;
+        const char* text;
+    } typed[] = {{"Additional mass over pelvis: ", c.mass},
+                 {"Number of seconds to taper from the beginning: ", c.taperBeginning},
+                 {"Number of seconds to taper from the end: ", c.taperEnd}};
+    for (const auto& field : typed) {
+        if (*field.text == '\0')
+            continue;
+        auto* box = BesideCaption<TypedNumberBox>(driver, field.caption);
+        ASSERT_NE(box, nullptr) << field.caption;
+        ASSERT_TRUE(box->isEnabled()) << field.caption;
+        TypeInto(box, QString::fromLatin1(field.text));
+    }
+    ASSERT_NE(Looks(driver), fresh);
+    quortest::GrabEvidence(driver.view.get(), QStringLiteral("iso2018-view-before-new-%1").arg(c.name));
+
+    const QString path = Path("before-new.quoriso");
+    {
+        FileChoice choice(path);
+        driver.Click(driver.FileButton("New file"));
+    }
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_EQ(QFileInfo::exists(path), c.answer == QMessageBox::Save);
+    const QStringList renewed = Looks(driver);
+    EXPECT_EQ(renewed, fresh) << renewed.join('\n').toStdString();
+    EXPECT_TRUE(driver.view->GetRefusedInput().isEmpty()) << driver.view->GetRefusedInput().toStdString();
+    quortest::GrabEvidence(driver.view.get(), QStringLiteral("iso2018-view-after-new-%1").arg(c.name));
+    // Nothing is left to ask about.
+    driver.Click(driver.FileButton("New file"));
+    EXPECT_EQ(modals.unsavedAsked, 1);
+    EXPECT_EQ(Looks(driver), fresh);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    // The recording chosen again is loaded again, as in a new view, and Update follows it.
+    driver.AddExposure("Loader", {LoaderSeat()});
+    EXPECT_TRUE(driver.Update()->isEnabled());
+}
+
+const QVariantMap StoredSevereCondition{{ISO263152018PropertiesWidgets::USE_SEVERE_CONDITIONS_KEY, true},
+                                        {ISO263152018PropertiesWidgets::IS_MALE_OR_FEMALE_KEY, true},
+                                        {ISO263152018PropertiesWidgets::ADDITIONAL_MASS_OVER_PELVIS_KEY, 3.5},
+                                        {ISO263152018PropertiesWidgets::PERCENT_OF_MASS_TO_USE_KEY, 50.0},
+                                        {ISO263152018PropertiesWidgets::TAPERING_IN_SECONDS_BEGINNING_KEY, 2.0},
+                                        {ISO263152018PropertiesWidgets::TAPERING_IN_SECONDS_END_KEY, 0.5},
+                                        {ISO263152018PropertiesWidgets::YEAR_OF_BIRTH_KEY, 1970}};
+
+INSTANTIATE_TEST_SUITE_P(
+    New, FreshNewTest,
+    ::testing::Values(
+        // Where New once left the first year of the range, a hundred years back.
+        FreshNewCase{"TheTablesOnly", "C", {}, "", false, false, "", "", "", QMessageBox::Discard},
+        FreshNewCase{"SevereInputsAndATaperRefusedUnderC", "C", {}, "1990", true, false, "12.5", "1", "abc",
+                     QMessageBox::Discard},
+        FreshNewCase{"SevereInputsAndATaperRefusedUnderGerman", "de_DE", {}, "1990", true, true, "12,5", "1",
+                     "1.000", QMessageBox::Discard},
+        FreshNewCase{"StoredSevereConditionChangedAndSaved", "C", StoredSevereCondition, "1985", true, false, "", "",
+                     "", QMessageBox::Save},
+        FreshNewCase{"StoredSevereConditionTypedOverAndDiscarded", "de_DE", StoredSevereCondition, "", false, true,
+                     "7,25", "", "x", QMessageBox::Discard},
+        FreshNewCase{"TickedThenLockedByASevereSeatRecording", "C", {}, "", false, false, "3", "", "",
+                     QMessageBox::Discard, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedYearCase
 {

@@ -75,6 +75,11 @@ public:
 
     // Marks the view as being closed; the mark is never taken back.
     void SetClosing();
+    // Asked before the view is closed to make room for another analysis, which opens only
+    // afterwards: whether it may go. A view holding work the user has not saved asks whether
+    // to save it, and the user may keep the view (false); what the user lets go goes only with
+    // the view. True by default, for a view that holds nothing to save.
+    virtual bool MayClose();
     bool IsClosing() const;
     // Whether UpdateInterface would compute nothing: the results on show are those of the
     // inputs now, their computation failed, or the view is closing.

@@ -43,6 +43,10 @@ public:
     void CreatePropertiesGroup(QGridLayout* grid);
     // Reads the year of birth and the two units from the settings again.
     void LoadSettings();
+    // Every input as a new instance shows it: the year of birth, the units and the
+    // severe-condition group read from the settings again, the use box free of a lock (the
+    // host forces it again where its exposures require it), and no text refused left on show.
+    void LoadAllSettings();
     void SaveSettings();
 
     int GetYearOfBirth() const;

@@ -106,6 +106,12 @@ public:
     // data, at most the X, Y and Z curves each; null when no site has data.
     static QTabWidget* CreateExposurePlots(const ExposureData& exposure);
 
+    // Before another analysis takes the view's place: unsaved tables, or a text a field refuses,
+    // are offered to be saved (Save, Discard or Cancel, which keeps the view); a Save that saves
+    // nothing keeps the view, back at the field that refused its text. Discard lets them go with
+    // the view, which is as it was until it goes.
+    bool MayClose() override;
+
     // Whether a run is in progress (from Update until its end is shown).
     bool IsCalculating() const;
     // The years of the last run as the calculation takes them (weights in kilograms, heights in
@@ -147,7 +153,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The view itself closes when another analysis replaces it, and goes then whatever the
-    // answer: unsaved tables are offered to be saved (Save or Discard).
+    // answer: unsaved tables are offered to be saved (Save or Discard), unless the user let them
+    // go when the view was asked whether it may close (MayClose) and nothing changed since.
     void closeEvent(QCloseEvent* event) override;
 
 private:

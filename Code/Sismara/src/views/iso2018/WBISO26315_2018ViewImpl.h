@@ -41,6 +41,9 @@ namespace iso2018viewdetail {
 
 constexpr int EXPOSURE_FILES = ExposuresTableModel::FILES;
 
+// Whether two inputs differ in anything a file holds.
+bool Differ(const ISO263152018InputFile::Content& now, const ISO263152018InputFile::Content& was);
+
 } // namespace iso2018viewdetail
 
 class WBISO26315_2018ViewImpl
@@ -112,8 +115,15 @@ public:
     // fails or is cancelled keeps them), Discard or, when `mayStay`, Cancel. True when the
     // tables may go. When the program is stopped with nobody to answer, unsaved tables are
     // kept in a recovery file instead (KeepUnattended), before the question or once it was
-    // withdrawn, and may go.
-    bool ConfirmDiscard(bool mayStay);
+    // withdrawn, and may go. Discarded, they are taken for saved and a text a field refuses
+    // gives way to the field's value, unless the view `goesLater`: then they are only let go
+    // (WasLetGo), and stay as they are until the view goes.
+    bool ConfirmDiscard(bool mayStay, bool goesLater = false);
+    // The input as it is now was let go by the user (Discard, as the view was to make room for
+    // another analysis), nothing changed or typed since: the close that follows asks nothing.
+    bool WasLetGo() const;
+    // A text refused by a field gives way to the value the field holds.
+    void DropRefusedTexts();
     // While a stop signal closes the view's window: the cell edit the close has just seen
     // refused, then every field that refuses its text, each a question of the stop. False when
     // the user cancelled the close.
@@ -123,7 +133,7 @@ public:
     QString Refusal(const QModelIndex& index, const QString& text, const NumberCellDelegate* cells) const;
     // The table that shows `index`.
     QTableView* TableOf(const QModelIndex& index) const;
-    bool AskToSave(bool mayStay);
+    bool AskToSave(bool mayStay, bool goesLater);
     // The question about unsaved input: what is unsaved, named, and whether to save.
     QString UnsavedQuestion() const;
     void KeepUnattended();
@@ -191,6 +201,11 @@ public:
     ProgressBarFace runFace;
     // The input as last opened, saved or started anew.
     ISO263152018InputFile::Content saved;
+    // The input the user let go, and what a field refused then, when asked before the view makes
+    // room for another analysis; none once asked again.
+    bool letGo = false;
+    ISO263152018InputFile::Content letGoContent;
+    QString letGoRefused;
     // The recordings named by the file last opened whose first read has not ended: one
     // cancelled or failed leaves its cells as the file holds them, so that the exposure keeps
     // its path and its place in the patterns and a plain Save writes the file back unchanged.

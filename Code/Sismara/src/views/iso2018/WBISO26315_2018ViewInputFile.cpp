@@ -42,6 +42,8 @@ void WBISO26315_2018View::OnNewFile()
     if (!d->ConfirmDiscard(true))
         return;
     d->Reset();
+    // Every input of a new view, the severe-condition group too, which no file holds.
+    d->properties.LoadAllSettings();
     // As a freshly opened view: no recording loaded, Update greyed until one is, and the first
     // year the current one. (A Years row added later starts at the first year of the range.)
     d->RemoveUnusedRecordings();
@@ -169,7 +171,7 @@ bool WBISO26315_2018ViewImpl::HoldsUnsaved() const
     return q->IsModified() || refusalsToShow > 0 || !q->InputProblem().isEmpty();
 }
 
-bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
+bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay, bool goesLater)
 {
     CommitOpenEditors(q);
     if (refusalsToShow > 0 && Application::IsStopUnattended()) {
@@ -197,7 +199,7 @@ bool WBISO26315_2018ViewImpl::ConfirmDiscard(bool mayStay)
         return true;
     }
     if (!Application::IsStopUnattended()) {
-        const bool mayGo = AskToSave(mayStay);
+        const bool mayGo = AskToSave(mayStay, goesLater);
         if (!Application::IsStopUnattended() || !HoldsUnsaved())
             return mayGo;
     }
@@ -330,7 +332,7 @@ QString WBISO26315_2018ViewImpl::UnsavedQuestion() const
     return unsaved.join(QLatin1Char('\n'));
 }
 
-bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
+bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay, bool goesLater)
 {
     QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved Tables"), UnsavedQuestion(),
                     QMessageBox::Save | QMessageBox::Discard | (mayStay ? QMessageBox::Cancel : QMessageBox::NoButton),
@@ -356,17 +358,46 @@ bool WBISO26315_2018ViewImpl::AskToSave(bool mayStay)
         return true;
     }
     if (answer == QMessageBox::Discard) {
-        // Asked once: what was discarded is not offered again while the view goes.
+        if (goesLater) {
+            // Should the view stay after all (what was to replace it could not open), it holds
+            // what it held, unsaved.
+            letGo = true;
+            letGoContent = Content();
+            letGoRefused = q->InputProblem();
+            return true;
+        }
+        // Asked once: what was discarded is not offered again, a refused text included.
         MarkSaved();
+        DropRefusedTexts();
         return true;
     }
     return !mayStay;
 }
 
-bool WBISO26315_2018View::IsModified() const
+void WBISO26315_2018ViewImpl::DropRefusedTexts()
 {
-    const ISO263152018InputFile::Content now = d->Content();
-    const ISO263152018InputFile::Content& was = d->saved;
+    for (TypedNumberBox* field : q->Content()->findChildren<TypedNumberBox*>())
+        if (!field->Problem().isEmpty())
+            field->setValue(field->value());
+}
+
+bool WBISO26315_2018ViewImpl::WasLetGo() const
+{
+    return letGo && refusalsToShow == 0 && !Differ(Content(), letGoContent) && q->InputProblem() == letGoRefused;
+}
+
+bool WBISO26315_2018View::MayClose()
+{
+    d->letGo = false;
+    return d->ConfirmDiscard(true, true);
+}
+
+bool WBISO26315_2018View::IsModified() const { return Differ(d->Content(), d->saved); }
+
+namespace iso2018viewdetail {
+
+bool Differ(const ISO263152018InputFile::Content& now, const ISO263152018InputFile::Content& was)
+{
     if (now.yearOfBirth != was.yearOfBirth || now.heightUnit != was.heightUnit || now.weightUnit != was.weightUnit ||
         now.exposures.size() != was.exposures.size() || now.patterns.size() != was.patterns.size() ||
         now.years.size() != was.years.size())
@@ -391,9 +422,13 @@ bool WBISO26315_2018View::IsModified() const
     return false;
 }
 
+} // namespace iso2018viewdetail
+
 void WBISO26315_2018View::closeEvent(QCloseEvent* event)
 {
-    d->ConfirmDiscard(false);
+    // Asked already, when the view made room for another analysis, unless it changed since.
+    if (!d->WasLetGo())
+        d->ConfirmDiscard(false);
     BaseView::closeEvent(event);
 }
 

@@ -97,6 +97,24 @@ public:
         return {male, additionalMass, percentOfMass, taperingBeginning, taperingEnd};
     }
 
+    // The severe-condition group as the settings hold it, the use box free: the stored use
+    // first, so that it unlocks the inputs, and a stored male before the stored percentage,
+    // which replaces the 52 the male box sets. Every text shown is the value's, a refused one
+    // included.
+    void LoadSevereConditions()
+    {
+        useSevereConditions->setEnabled(true);
+        chosenSevere = Stored(ISO263152018PropertiesWidgets::USE_SEVERE_CONDITIONS_KEY, false).toBool();
+        useSevereConditions->setChecked(chosenSevere);
+        male->setChecked(Stored(ISO263152018PropertiesWidgets::IS_MALE_OR_FEMALE_KEY, false).toBool());
+        additionalMass->setValue(Stored(ISO263152018PropertiesWidgets::ADDITIONAL_MASS_OVER_PELVIS_KEY, 0.0).toDouble());
+        percentOfMass->setValue(
+            Stored(ISO263152018PropertiesWidgets::PERCENT_OF_MASS_TO_USE_KEY, FEMALE_PERCENT).toDouble());
+        taperingBeginning->setValue(
+            Stored(ISO263152018PropertiesWidgets::TAPERING_IN_SECONDS_BEGINNING_KEY, 0.0).toDouble());
+        taperingEnd->setValue(Stored(ISO263152018PropertiesWidgets::TAPERING_IN_SECONDS_END_KEY, 0.0).toDouble());
+    }
+
     QPointer<TypedNumberBox> yearOfBirth;
     QPointer<QComboBox> weightUnit;
     QPointer<QComboBox> heightUnit;
@@ -181,12 +199,7 @@ void ISO263152018PropertiesWidgets::CreatePropertiesGroup(QGridLayout* grid)
             input->setEnabled(state == Qt::Checked);
     });
 
-    d->useSevereConditions->setChecked(Stored(USE_SEVERE_CONDITIONS_KEY, false).toBool());
-    d->male->setChecked(Stored(IS_MALE_OR_FEMALE_KEY, false).toBool());
-    d->additionalMass->setValue(Stored(ADDITIONAL_MASS_OVER_PELVIS_KEY, 0.0).toDouble());
-    d->percentOfMass->setValue(Stored(PERCENT_OF_MASS_TO_USE_KEY, FEMALE_PERCENT).toDouble());
-    d->taperingBeginning->setValue(Stored(TAPERING_IN_SECONDS_BEGINNING_KEY, 0.0).toDouble());
-    d->taperingEnd->setValue(Stored(TAPERING_IN_SECONDS_END_KEY, 0.0).toDouble());
+    d->LoadSevereConditions();
     grid->addWidget(severe, 2, 1, 1, 3);
 }
 
@@ -195,6 +208,12 @@ void ISO263152018PropertiesWidgets::LoadSettings()
     d->yearOfBirth->setValue(Stored(YEAR_OF_BIRTH_KEY, CurrentYear() - 100).toInt());
     SelectUnit(d->weightUnit, StoredUnit(WEIGHT_UNIT_KEY, UnitValue::MASS), UnitValue::MASS);
     SelectUnit(d->heightUnit, StoredUnit(HEIGHT_UNIT_KEY, UnitValue::LENGTH), UnitValue::LENGTH);
+}
+
+void ISO263152018PropertiesWidgets::LoadAllSettings()
+{
+    LoadSettings();
+    d->LoadSevereConditions();
 }
 
 void ISO263152018PropertiesWidgets::SaveSettings()
