@@ -1,6 +1,8 @@
 #include <Sismara/views/RawDataView.h>
 
 #include "jobs/RawPageComputation.h"
+#include "views/NoteArea.h"
+#include "views/NoteBesideTabsLayout.h"
 #include "views/NoticeLine.h"
 #include "views/WrappedLabel.h"
 #include "views/WrappedToolTip.h"
@@ -17,7 +19,6 @@
 #include <QPair>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -91,7 +92,7 @@ void Prepare(QVector<PreparedAxis>& axes, int averages, const ComputationProgres
 
 // The tabs X, Y and Z with half the room above and below their letters that the style gives a
 // tab: each pixel of the bar's height is one the two plots under it, at their least height in a
-// window of 700 pixels, have not to give the view's strip or the note above the pages.
+// window of 700 pixels, have not to give the view's strip.
 class CompactTabs : public QProxyStyle
 {
 public:
@@ -100,52 +101,6 @@ public:
         const int size = QProxyStyle::pixelMetric(metric, option, widget);
         return metric == PM_TabBarTabVSpace ? size / 2 : size;
     }
-};
-
-// The note above the pages, NOTE_LINES lines high at most: a longer one (a selection file of many
-// kinds of lines not taken as written, under a long name) scrolls within them, and reads whole in
-// its tooltip. At its full height it pushed the pages down until the RMS plot left the window;
-// two lines are what the pages leave it in a window of 700 pixels, their plots at their least.
-const int NOTE_LINES = 2;
-
-class NoteArea : public QScrollArea
-{
-public:
-    NoteArea(WrappedLabel* note, QWidget* parent)
-        : QScrollArea(parent)
-        , m_Note(note)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidgetResizable(true);
-        setWidget(note);
-        // As wide as the view, whatever the note's lines; as high as they are, within the bound.
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-
-    int heightForWidth(int width) const override
-    {
-        const QMargins margins = contentsMargins();
-        const int inner = width - margins.left() - margins.right();
-        // Taller than the bound, the note is read with the scroll bar beside it.
-        const int bound = NOTE_LINES * std::max(m_Note->fontMetrics().lineSpacing(), m_Note->fontMetrics().height());
-        return std::min(m_Note->heightForWidth(inner), bound) + margins.top() + margins.bottom();
-    }
-
-    QSize sizeHint() const override
-    {
-        const int width = this->width() > 0 ? this->width() : m_Note->sizeHint().width();
-        return QSize(m_Note->sizeHint().width(), heightForWidth(width));
-    }
-
-    QSize minimumSizeHint() const override { return QSize(m_Note->minimumSizeHint().width(), sizeHint().height()); }
-
-private:
-    WrappedLabel* m_Note;
 };
 
 } // namespace
@@ -162,8 +117,8 @@ public:
     RawDataSPtr raw;
     AcquisitionDataSPtr recording;
     RawDataSPtr shown;
-    // The raw data's note on their selections (RawData::GetSelectionsNote), in its area above the
-    // pages; hidden when none.
+    // The raw data's note on their selections (RawData::GetSelectionsNote), in its area beside the
+    // pages' tabs; hidden when none.
     QLabel* noteLine = nullptr;
     NoteArea* noteArea = nullptr;
 
@@ -229,7 +184,7 @@ public:
     }
 
     // What the raw data say of how their selections came to be (carried over from the recording
-    // before, read from a selection file), above the pages; hidden when nothing.
+    // before, read from a selection file), beside the pages' tabs; hidden when nothing.
     void SayNote()
     {
         const QString note = raw ? raw->GetSelectionsNote() : QString();
@@ -271,11 +226,12 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     d->layout = new QVBoxLayout(Content());
     // Above and below, the view's tab and the pages' frame them.
     d->layout->setContentsMargins(9, 0, 9, 0);
-    // The note above the pages stands right on the tabs' bar, which has room around its letters.
+    // What a variant of the view puts above the pages (RawDataViewISO26315_2004) stands close on
+    // their tabs: every pixel between is one the plots give up.
     d->layout->setSpacing(2);
-    // Wrapped to the page's width, a file's long name within it, never setting the width: a long
-    // line pushed the statistics and the selection buttons out of the window, and a word-wrapped
-    // label cut the name at the page's edge.
+    // Wrapped to its width, a file's long name within it, never setting the width: a long line
+    // pushed the statistics and the selection buttons out of the window, and a word-wrapped label
+    // cut the name at the page's edge.
     auto* note = new WrappedLabel;
     d->noteLine = note;
     d->noteLine->setObjectName(QStringLiteral("SelectionsNote"));
@@ -283,15 +239,18 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     policy.setHeightForWidth(true);
     d->noteLine->setSizePolicy(policy);
     new WrappedToolTip(d->noteLine);
-    d->noteArea = new NoteArea(note, this);
-    d->noteArea->hide();
-    d->layout->addWidget(d->noteArea);
-    d->tabs = new QTabWidget(this);
+    d->tabs = new QTabWidget(Content());
     // The application's style but for the tabs' height; deleted with the bar.
     auto* compact = new CompactTabs;
     compact->setParent(d->tabs->tabBar());
     d->tabs->tabBar()->setStyle(compact);
-    d->layout->addWidget(d->tabs);
+    // Made after the tab widget, whose row it shares: it stands over it.
+    d->noteArea = new NoteArea(note, Content());
+    d->noteArea->hide();
+    // The note in the tabs' row, beside X, Y and Z: above them, its lines took the height the
+    // plots and the view's strip need in a window of 700 pixels, and the view scrolled the RMS
+    // plot's axis and the note's first line, the file's name, out of sight.
+    d->layout->addLayout(new NoteBesideTabsLayout(d->noteArea, d->tabs));
     RawDataView::OnNewFileOpened(data);
 }
 

@@ -86,7 +86,7 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     q->OnRemoveAllSelection();
     q->AddSelections(fitted.kept);
     // What was not taken as the file gives it (lines skipped, selections cut or dropped at the
-    // recording's end) is said above the pages, as for selections carried to a new recording,
+    // recording's end) is said beside the pages' tabs, as for selections carried to a new recording,
     // until the selections change.
     d->data->SetSelectionsNote(sentences.isEmpty() ? QString()
                                                    : QStringLiteral("The selection file %1:\n%2")

@@ -100,6 +100,8 @@ int LeastHeight(const QLayout* layout, int width)
 
 } // namespace
 
+int ViewContent::LeastHeight(QLayoutItem* item, int width) { return sismara::LeastHeight(item, width); }
+
 ViewContent::ViewContent(QScrollArea* area)
     : m_Area(area)
 {
@@ -110,7 +112,7 @@ int ViewContent::heightForWidth(int width) const
     const QLayout* own = layout();
     if (own == nullptr)
         return QWidget::heightForWidth(width);
-    m_Told = std::max(minimumSizeHint().height(), LeastHeight(own, width));
+    m_Told = std::max(minimumSizeHint().height(), sismara::LeastHeight(own, width));
     return m_Told;
 }
 

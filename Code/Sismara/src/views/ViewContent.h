@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLayoutItem;
 class QScrollArea;
 
 namespace dorvan {
@@ -21,6 +22,11 @@ public:
     explicit ViewContent(QScrollArea* area);
 
     int heightForWidth(int width) const override;
+
+    // The least height `item` (a widget, or a layout of them) takes at `width`, as this content
+    // counts it: each widget at its minimum, a wrapped label with all its lines, a tab widget
+    // with its pages at their least.
+    static int LeastHeight(QLayoutItem* item, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

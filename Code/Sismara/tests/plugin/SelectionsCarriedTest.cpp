@@ -478,7 +478,7 @@ private slots:
         for (int direction = 1; direction <= 3; ++direction)
             QCOMPARE(Raw()->GetPage(direction)->GetSelections(), section);
         QCOMPARE(rawviewtest::SelectionLines(Raw()), QStringList(cut));
-        // Where the user sees it: laid out above the pages, a line high at least, not only "visible".
+        // Where the user sees it: laid out beside the pages' tabs, a line high at least, not only "visible".
         const QLabel* line = Raw()->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
         QVERIFY(line != nullptr);
         QUOR_VERIFY_EVENTUALLY(!line->visibleRegion().isEmpty() && line->height() >= line->fontMetrics().height(),

@@ -381,6 +381,25 @@ const QByteArray SEVEN_KINDS = "5;0;10;1\nx\n7;0;-1;1\n-50;0;10;1\n70;0;10;1\n59
 
 QString WithoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
+// The note's first line (the selection file's name) as the user sees it in `window`: empty when
+// it stands whole in sight, with nothing to scroll, else what hides it.
+QStringList FirstLineOutOfSight(QLabel* note, QWidget* window)
+{
+    const QStringList lines = quortest::DrawnLines(note);
+    if (lines.isEmpty())
+        return {QStringLiteral("the note draws no line")};
+    const int lineHeight = note->heightForWidth(note->width()) / lines.size();
+    const QRect first(note->mapTo(window, QPoint(0, 0)), QSize(note->width(), lineHeight));
+    if ((ShownPart(note, window) & first) == first)
+        return {};
+    return {QStringLiteral("the note's first line \"%1\" at %2,%3 %4 is not whole in sight: the note shows %5")
+                .arg(lines.first())
+                .arg(first.x())
+                .arg(first.y())
+                .arg(SizeText(first.size()))
+                .arg(Describe(note, window))};
+}
+
 // Turns the mouse wheel over `widget` by one notch, down.
 void WheelDown(QWidget* widget)
 {
@@ -564,9 +583,13 @@ private slots:
     // with "Compute". The two plots of a page give the strip their room down to their least
     // height and keep their axes whole, and the view does not scroll. Two lines were 5 pixels
     // more than the page left: the RMS plot's time axis went under the strip, behind a scroll
-    // bar.
+    // bar. Each strip also under the note of a selection file (its name, and what became of
+    // one of its lines), whose first line, the file's name, stays in sight: with the note and
+    // a strip the view scrolled 14 to 29 pixels, the RMS plot's "Time (sec)" out of sight, and
+    // scrolled down it hid the file's name.
     void theRawViewKeepsItsAxesUnderItsLongestStrips_data()
     {
+        QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("strip");
         QTest::addColumn<QString>("field");
@@ -574,30 +597,46 @@ private slots:
         QTest::addColumn<QString>("says");
         const QString previous = QStringLiteral(" The values shown are those of the previous settings.");
         const QString refused = QStringLiteral("Not computed for the current settings: ");
-        QTest::newRow("offset out of range") << "C" << int(RawStrip::REFUSED) << "offset" << "-999999.99"
-                                             << refused + "the offset \"-999999.99\" is outside the range -1000.00 to "
-                                                          "1000.00." + previous;
-        QTest::newRow("averages out of range")
-            << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
-            << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
-        QTest::newRow("German offset of grouped digits")
-            << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
-            << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
-                         "from -1000 to 1000: type -999,999." + previous;
-        QTest::newRow("German averages of grouped digits")
-            << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "19.999"
-            << refused + "the number of averages \"19.999\" could be 19,999 or 19999, and only 19999 is a whole "
-                         "number from 1 to 20000: type 19999." + previous;
-        QTest::newRow("calculating") << "C" << int(RawStrip::CALCULATING) << "offset" << "0.5"
-                                     << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
-        QTest::newRow("German calculating") << "de_DE" << int(RawStrip::CALCULATING) << "offset" << "0,5"
-                                            << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
-        QTest::newRow("failed") << "C" << int(RawStrip::FAILED) << "offset" << "0.5"
-                                << "The calculation for the current settings failed: an unexpected error (the log "
-                                   "tells what it was)." + previous;
+        for (const bool note : {false, true}) {
+            const auto row = [note](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1String(note ? ", with a note" : "")))
+                       << note;
+            };
+            row("offset out of range") << "C" << int(RawStrip::REFUSED) << "offset" << "-999999.99"
+                                        << refused + "the offset \"-999999.99\" is outside the range -1000.00 to "
+                                                     "1000.00." + previous;
+            row("averages out of range")
+                << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
+                << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
+            // The strips the note was seen with, a line and two.
+            if (note)
+                row("offset not a number") << "C" << int(RawStrip::REFUSED) << "offset" << "abc"
+                                            << refused + "the offset \"abc\" is not a number." + previous;
+            row("German offset of grouped digits")
+                << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
+                << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
+                             "from -1000 to 1000: type -999,999." + previous;
+            row("German averages of grouped digits")
+                << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "19.999"
+                << refused + "the number of averages \"19.999\" could be 19,999 or 19999, and only 19999 is a whole "
+                             "number from 1 to 20000: type 19999." + previous;
+            if (note)
+                row("German averages 2.500")
+                    << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "2.500"
+                    << refused + "the number of averages \"2.500\" could be 2,5 or 2500, and only 2500 is a whole "
+                                 "number from 1 to 20000: type 2500." + previous;
+            row("calculating") << "C" << int(RawStrip::CALCULATING) << "offset" << "0.5"
+                                << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+            row("German calculating") << "de_DE" << int(RawStrip::CALCULATING) << "offset" << "0,5"
+                                       << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
+            row("failed") << "C" << int(RawStrip::FAILED) << "offset" << "0.5"
+                           << "The calculation for the current settings failed: an unexpected error (the log "
+                              "tells what it was)." + previous;
+        }
     }
     void theRawViewKeepsItsAxesUnderItsLongestStrips()
     {
+        QFETCH(bool, note);
         QFETCH(QString, locale);
         QFETCH(int, strip);
         QFETCH(QString, field);
@@ -626,6 +665,17 @@ private slots:
         Views()->setCurrentIndex(0);
         Settle();
         QWidget* view = Views()->currentWidget();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QLabel* noteLabel = nullptr;
+        if (note) {
+            // Its name, and one line: a selection cut at the recording's end.
+            const QString path = folder.filePath(QStringLiteral("shift.quor_sel"));
+            QVERIFY(quortest::WriteBytes(path, "5;0;10;1\n58;0;7;1\n"));
+            noteLabel = OpenSelectionFile(view, path);
+            QVERIFY(noteLabel != nullptr);
+            QCOMPARE(noteLabel->text().count(QLatin1Char('\n')), 1);
+        }
         // Active, as the window a user types into is: the focus leaving a field enters its value.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -657,18 +707,29 @@ private slots:
         QStringList faults = NotInSightOnEveryPage(view, window, Views()->tabText(0), &plots);
         faults << VerticalScrollBars(view);
         QVERIFY(plots > 0);
+        if (noteLabel != nullptr) {
+            faults << FirstLineOutOfSight(noteLabel, window);
+            // A turn of the wheel over the view scrolls nothing away from the note.
+            WheelDown(Views()->currentWidget()->findChild<QScrollArea*>()->viewport());
+            faults << FirstLineOutOfSight(noteLabel, window);
+        }
 
         if (gate)
             gate->Open();
         ShowPageOf(box);
         TypeInto(box, before);
         QUOR_VERIFY_EVENTUALLY(!viewstest::StripOf(view).shown, viewstest::StripOf(view).text, 30000);
+        // The next row starts without the file's selections and their note.
+        if (noteLabel != nullptr) {
+            QTest::mouseClick(ToolButton(view, QStringLiteral("Remove all the current selections")), Qt::LeftButton);
+            QUOR_VERIFY_EVENTUALLY(!noteLabel->isVisible(), noteLabel->text(), 30000);
+        }
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // A selection file of which seven kinds of lines are not taken as they are written, opened on
-    // a raw page at the first size: the note above the pages names the file and says what became
+    // a raw page at the first size: the note beside the pages' tabs names the file and says what became
     // of each kind, in a few lines that scroll, every one of its lines reached with the wheel;
     // the plots keep their axes in sight and the view does not scroll. At eight lines high the
     // note pushed the RMS plot below the window's edge.
@@ -693,23 +754,8 @@ private slots:
         Views()->setCurrentIndex(0);
         Settle();
         QWidget* view = Views()->currentWidget();
-        QToolButton* open = nullptr;
-        for (QToolButton* button : view->findChildren<QToolButton*>())
-            if (button->isVisible() && button->toolTip() == QLatin1String("Open a selection document"))
-                open = button;
-        QVERIFY(open != nullptr);
-        {
-            // The file dialog is given the selection file, as the import is given the recording.
-            plugintest::ImportAnswers answers;
-            answers.file = path;
-            const quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
-            m_Answerer.reset();
-            QTest::mouseClick(open, Qt::LeftButton);
-        }
-        auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        QLabel* note = OpenSelectionFile(view, path);
         QVERIFY(note != nullptr);
-        QUOR_VERIFY_EVENTUALLY(note->isVisible(), m_Seen.join('|'), 30000);
-        Settle();
         QCOMPARE(note->text().count(QLatin1Char('\n')), 7);
         quortest::GrabEvidence(window, QStringLiteral("raw-note-%1").arg(QTest::currentDataTag()));
 
@@ -946,6 +992,37 @@ private:
         if (!analysis->isChecked())
             Click(analysis);
         MainWindowAt(size);
+    }
+
+    // The visible tool button of `view` with the tooltip `tip`.
+    static QToolButton* ToolButton(QWidget* view, const QString& tip)
+    {
+        for (QToolButton* button : view->findChildren<QToolButton*>())
+            if (button->isVisible() && button->toolTip() == tip)
+                return button;
+        return nullptr;
+    }
+
+    // Opens the selection file at `path` on the raw page in front, as a user does through its
+    // button and the file dialog: the note beside the pages' tabs that then shows, or null.
+    QLabel* OpenSelectionFile(QWidget* view, const QString& path)
+    {
+        QToolButton* open = ToolButton(view, QStringLiteral("Open a selection document"));
+        if (open == nullptr)
+            return nullptr;
+        {
+            // The file dialog is given the selection file, as the import is given the recording.
+            plugintest::ImportAnswers answers;
+            answers.file = path;
+            const quortest::ModalAnswerer answerer(plugintest::AnswerImport(answers, &m_Seen));
+            m_Answerer.reset();
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+        auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote"));
+        if (note == nullptr || !QUOR_AWAIT_OUTCOME(note->isVisible(), m_Seen.join('|'), 30000))
+            return nullptr;
+        Settle();
+        return note;
     }
 
     // Clicks the button; the file dialog, if one asks, is given the sine recording.

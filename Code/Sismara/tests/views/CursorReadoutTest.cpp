@@ -17,7 +17,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 using namespace dorvan::quor::sismara;
 
@@ -104,8 +106,9 @@ TEST_P(CurveReadoutTest, ShowsTheSampleTheCursorFallsOn)
     MouseMoveGrabber grabber(plot.get(), Curve(100), QString(), 10.0);
     plot->canvas()->installEventFilter(&grabber);
 
+    // A curve without a name: its values alone, nothing before them.
     const QString text = HoverText(c.x);
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^: \\(([^,]+), ([^)]+)\\)$")).match(text);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^\\(([^,]+), ([^)]+)\\)$")).match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(match.captured(1).toDouble(), c.x, 0.03);
     EXPECT_EQ(match.captured(1).toDouble(), QString::number(SeenX(c.x)).toDouble());
@@ -155,16 +158,34 @@ TEST_F(PlotFixture, NamedCurvesGiveOneLineEachWithABreakOnlyBetweenThem)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", 1050)"))) << lines[1].toStdString();
 }
 
-TEST_F(PlotFixture, ACurveWithoutSamplesAddsNoLine)
+// A curve without samples, first or last of the list, adds no line: nor an empty line under
+// the others.
+class EmptyCurveReadoutTest : public PlotFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(EmptyCurveReadoutTest, AddsNoLine)
 {
     // Index rule on an empty curve would read sample -1.
-    MouseMoveGrabber grabber(plot.get(), {Curve(0), Curve(100)}, {QStringLiteral("empty"), QStringLiteral("Z")}, 10.0);
+    const bool emptyFirst = GetParam();
+    QVector<QwtPlotCurve*> curves{Curve(0), Curve(100)};
+    QVector<QString> names{QStringLiteral("empty"), QStringLiteral("Z")};
+    if (!emptyFirst) {
+        std::reverse(curves.begin(), curves.end());
+        std::reverse(names.begin(), names.end());
+    }
+    MouseMoveGrabber grabber(plot.get(), curves, names, 10.0);
     plot->canvas()->installEventFilter(&grabber);
     const QString text = HoverText(3.0);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Z: ("))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("empty")));
-    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Positions, EmptyCurveReadoutTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "First" : "Last");
+                         });
 
 TEST_F(PlotFixture, WithoutCurvesAMoveShowsNothing)
 {
@@ -238,7 +259,8 @@ struct LocaleCase
 {
     const char* name;
     const char* locale;
-    const char* curve;     // at 2.35, the 24th sample of 1000.25 + i
+    const char* curve;     // at 2.35, the 24th sample of 1000.25 + i, named X
+    const char* unnamed;   // the same without a name, as a raw page's plots and the spectra give it
     const char* histogram; // the bar [1000.5, 1500.25) of 2.5
 };
 
@@ -263,6 +285,8 @@ TEST_P(LocaleReadoutTest, WritesTheValuesTheUsersWay)
     // The x the cursor stands on, as C writes it, in the locale's form.
     const QString x = QString::number(SeenX(2.35)).replace(QLatin1Char('.'), QLocale().decimalPoint());
     EXPECT_EQ(HoverText(2.35), QString::fromLatin1(c.curve).arg(x));
+    grabber.SetCurve(Curve(100, 1000.25), QString());
+    EXPECT_EQ(HoverText(2.35), QString::fromLatin1(c.unnamed).arg(x));
     plot->canvas()->removeEventFilter(&grabber);
 
     // A band above a thousand hertz.
@@ -276,9 +300,11 @@ TEST_P(LocaleReadoutTest, WritesTheValuesTheUsersWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleReadoutTest,
-                         ::testing::Values(LocaleCase{"C", "C", "X: (%1, 1023.25)", "(1000.5, 1500.25) -> 2.5"},
-                                           LocaleCase{"German", "de_DE", "X: (%1; 1023,25)", "(1000,5; 1500,25) -> 2,5"},
-                                           LocaleCase{"English", "en_US", "X: (%1, 1023.25)",
+                         ::testing::Values(LocaleCase{"C", "C", "X: (%1, 1023.25)", "(%1, 1023.25)",
+                                                      "(1000.5, 1500.25) -> 2.5"},
+                                           LocaleCase{"German", "de_DE", "X: (%1; 1023,25)", "(%1; 1023,25)",
+                                                      "(1000,5; 1500,25) -> 2,5"},
+                                           LocaleCase{"English", "en_US", "X: (%1, 1023.25)", "(%1, 1023.25)",
                                                       "(1000.5, 1500.25) -> 2.5"}),
                          [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 

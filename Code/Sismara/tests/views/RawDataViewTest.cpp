@@ -374,11 +374,13 @@ TEST_F(RawDataViewTest, AMirroredRemovalIsAnnouncedOnceWhenEveryAxisHasIt)
 
 // ------------------------------------------------------------------ a rate with a fraction
 
-// The cursor's time and the value shown by a read-out ": (x, y)".
+// The cursor's time and the value shown by a read-out "(x, y)"; NaN for another text.
 QPair<double, double> ReadOutPoint(const QString& text)
 {
     const int comma = text.lastIndexOf(QLatin1Char(','));
-    return {text.mid(3, comma - 3).toDouble(), text.mid(comma + 1).chopped(1).toDouble()};
+    if (!text.startsWith(QLatin1Char('(')) || comma < 0)
+        return {std::nan(""), std::nan("")};
+    return {text.mid(1, comma - 1).toDouble(), text.mid(comma + 1).chopped(1).toDouble()};
 }
 
 // A rate given as 250.8 Hz is cut to 250 Hz: the page times, counts and selects samples at

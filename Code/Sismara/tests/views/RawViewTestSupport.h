@@ -150,7 +150,7 @@ inline QStringList SelectionLines(RawDataView* view)
     for (QLabel* label : tabs->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (label->isVisible() && !label->text().isEmpty())
             lines << label->text();
-    // The note on the selections, in its own scrolling area above the pages.
+    // The note on the selections, in its own scrolling area beside the pages' tabs.
     if (auto* note = view->findChild<QLabel*>(QStringLiteral("SelectionsNote")))
         if (note->isVisible() && !note->text().isEmpty() && !lines.contains(note->text()))
             lines << note->text();

@@ -168,7 +168,7 @@ TEST_F(SelectionFileTest, ReadingSkipsMalformedLinesAndIgnoresExtraParts)
 }
 
 // What a file gives that the recording cannot take as written is taken as far as it can be and
-// named above the pages, every time in a form a person reads; what is no change goes unsaid.
+// named beside the pages' tabs, every time in a form a person reads; what is no change goes unsaid.
 struct NamedChangeCase
 {
     const char* name;
@@ -250,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "de_DE"}),
     [](const ::testing::TestParamInfo<NamedChangeCase>& info) { return std::string(info.param.name); });
 
-// A line above the pages longer than the page is wide (a file's name without a blank) wraps
+// A note beside the pages' tabs longer than the page is wide (a file's name without a blank) wraps
 // within the page's width, the whole of it in its tooltip too: it never widens the page, which
 // pushed the statistics and the selection buttons out of the window.
-TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
+TEST_F(SelectionFileTest, TheNoteBesideTheTabsNeverWidensThePage)
 {
     view->findChild<QTabWidget*>()->setCurrentWidget(page);
     const int width = view->width();
@@ -282,8 +282,8 @@ TEST_F(SelectionFileTest, TheLineAboveThePagesNeverWidensThePage)
     EXPECT_EQ(note->toolTip(), line);
 }
 
-// The tooltip Qt shows for the line above the pages, pointed at where the line ends on the screen
-// (the view is wider than the offscreen screen's 800 pixels); null when none shows.
+// The tooltip Qt shows for the note beside the pages' tabs, pointed at where the line ends on the
+// screen (the view is wider than the offscreen screen's 800 pixels); null when none shows.
 QLabel* ShownToolTip(QLabel* note)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -302,7 +302,7 @@ QString WithoutBlanks(QString text)
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-// A name longer than the screen is wide, in the line above the pages: its tooltip is broken into
+// A name longer than the screen is wide, in the note beside the pages' tabs: its tooltip is broken into
 // lines that stand within the screen, each as Qt draws it within the tooltip, and holds the whole
 // line, every character in its order. A tooltip on one line ran off the screen's right edge.
 struct LongNameCase
@@ -362,16 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
 
 // A file named with 177 characters and no blank, refused (nothing in it this recording takes) or
-// taken in part: the box that refuses it, and the line above the pages that says what was not
+// taken in part: the box that refuses it, and the note beside the pages' tabs that says what was not
 // taken, stand within the screen, and every line they draw stands within them and the name is
 // whole in what they draw. The box grew 886 pixels wide and cut the name three times at its edge;
-// the line above the pages cut it at the page's edge, and repeated it in every sentence.
+// the note beside the pages' tabs cut it at the page's edge, and repeated it in every sentence.
 struct LongNamedFileCase
 {
     const char* name;
     QString file;
     QByteArray text;
-    bool refused; // a box, else the line above the pages
+    bool refused; // a box, else the note beside the pages' tabs
     int sentences; // the lines under the name
 };
 
@@ -631,7 +631,7 @@ TEST_F(SelectionFileTest, OpeningOnOnePageReplacesTheSelectionsOfEveryPage)
     }
 }
 
-// Made on a longer recording: what this one cannot take as written is named above the pages, as
+// Made on a longer recording: what this one cannot take as written is named beside the pages' tabs, as
 // for selections carried over to a new recording, with no box; a line of text among the
 // selections is named by its number.
 TEST_F(SelectionFileTest, AFileOfALongerRecordingIsClippedAndWhatItCutsOrDropsIsNamed)

@@ -34,8 +34,10 @@
 #include <Utils/TypedNumberBox.h>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include <qwt_plot.h>
@@ -178,8 +180,8 @@ TEST_F(SpectrumViewsTest, FftCurveAndItsReadOut)
     plot->replot();
     quortest::HoverOnPlot(plot, QPointF(8.0, peak.y() / 2));
     const QString text = QToolTip::text();
-    ASSERT_TRUE(text.startsWith(QStringLiteral(": ("))) << text.toStdString();
-    const double cursor = text.mid(3, text.indexOf(QLatin1Char(',')) - 3).toDouble();
+    ASSERT_TRUE(text.startsWith(QLatin1Char('('))) << text.toStdString();
+    const double cursor = text.mid(1, text.indexOf(QLatin1Char(',')) - 1).toDouble();
     // The nearest point to the cursor's frequency, whose spacing is 1000 Hz / 2^16.
     double nearest = 0.0;
     double distance = 1e300;
@@ -379,8 +381,8 @@ TEST_P(PsdCurveReadOutTest, ShowsThePointNearestTheCursor)
     quortest::HoverOnPlot(plot, QPointF(c.at, (AxisLow(plot, QwtPlot::yLeft) + AxisHigh(plot, QwtPlot::yLeft)) / 2));
     ASSERT_TRUE(QToolTip::isVisible());
     const QString text = QToolTip::text();
-    ASSERT_TRUE(text.startsWith(QStringLiteral(": ("))) << text.toStdString();
-    const double cursor = text.mid(3, text.indexOf(QLatin1Char(',')) - 3).toDouble();
+    ASSERT_TRUE(text.startsWith(QLatin1Char('('))) << text.toStdString();
+    const double cursor = text.mid(1, text.indexOf(QLatin1Char(',')) - 1).toDouble();
     // The cursor lands within a pixel of the aimed frequency.
     EXPECT_NEAR(cursor, c.at, c.at * 0.05) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(", %1)").arg(NearestValue(curve, cursor)))) << text.toStdString();
@@ -394,6 +396,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, PsdCurveReadOutTest,
                                            PsdReadOutCase{"DecibelsBetweenTheSines", 1, 12.0},
                                            PsdReadOutCase{"DecibelsAtOneHertz", 1, 1.0}),
                          [](const ::testing::TestParamInfo<PsdReadOutCase>& info) { return std::string(info.param.name); });
+
+// The read-out of each plot of an analysis, its views made under the user's locale, the cursor
+// on the sines: the values under the cursor and nothing before them where the plot has one
+// curve without a name ("(8.01, 0.35)", "(8,01; 0,35)"), a band's edges and value over a bar. The
+// curves' read-outs began with a bare ": ".
+struct PlotReadOutCase
+{
+    const char* name;
+    const char* locale;
+    // 0 the raw page's signal, 1 its RMS, 2 the FFT view, 3 the PSD view, 4 the ISO 2631-1 view.
+    int plot;
+    bool curve; // a spectrum drawn as its curve, not as bands
+};
+
+void PrintTo(const PlotReadOutCase& c, std::ostream* os) { *os << c.name; }
+
+class PlotReadOutTest : public SpectrumViewsTest, public ::testing::WithParamInterface<PlotReadOutCase>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(PlotReadOutTest, ShowsTheValuesUnderTheCursorAndNothingBeforeThem)
+{
+    const PlotReadOutCase& c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    Analysis analysis;
+    analysis.Select(1.0, 59.0);
+    QwtPlot* plot = nullptr;
+    QPointF at(30.0, 0.0);
+    if (c.plot <= 1) {
+        QUOR_ASSERT_EVENTUALLY(!analysis.raw->IsComputing() && analysis.raw->IsCurrent(),
+                               viewstest::StateOf(analysis.raw), 120000);
+        TabInterface* page = analysis.raw->GetPage(1);
+        plot = c.plot == 0 ? page->GetSignalPlot() : page->GetRmsPlot();
+    } else {
+        BaseView* view = c.plot == 2 ? static_cast<BaseView*>(analysis.fft)
+                         : c.plot == 3 ? static_cast<BaseView*>(analysis.psd)
+                                       : static_cast<BaseView*>(analysis.iso);
+        analysis.Show(view);
+        if (c.curve) {
+            Choose(view, c.plot == 2 ? FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY
+                                     : PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY,
+                   1);
+            Calculate(view);
+        }
+        plot = Plot(view, 1);
+        QUOR_ASSERT_EVENTUALLY(!view->IsComputing() && view->IsCurrent() &&
+                                   (c.curve ? Curve(plot) != nullptr : Bars(plot) != nullptr),
+                               viewstest::StateOf(view), 120000);
+        at = QPointF(8.0, c.curve ? Peak(Curve(plot)).y() / 2 : Tallest(Bars(plot)).value / 2);
+    }
+    ASSERT_NE(plot, nullptr);
+    plot->replot();
+    QToolTip::hideText();
+    quortest::HoverOnPlot(plot, at);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QString text = QToolTip::text();
+    // A number as the locale writes it: its decimal mark, no grouping.
+    const QString mark = QRegularExpression::escape(QString(QLocale().decimalPoint()));
+    const QString number = QStringLiteral("-?\\d+(%1\\d+)?(e[-+]\\d+)?").arg(mark);
+    const QString pair = QStringLiteral("\\(%1%2%1\\)")
+                             .arg(number, QLocale().decimalPoint() == QLatin1Char(',') ? QStringLiteral("; ")
+                                                                                       : QStringLiteral(", "));
+    const bool bars = c.plot >= 2 && !c.curve;
+    const QRegularExpression expected(QStringLiteral("^%1%2$").arg(pair, bars ? QStringLiteral(" -> ") + number
+                                                                                : QString()));
+    EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, PlotReadOutTest,
+    ::testing::Values(PlotReadOutCase{"RawSignal", "C", 0, true}, PlotReadOutCase{"GermanRawSignal", "de_DE", 0, true},
+                      PlotReadOutCase{"RawRms", "C", 1, true}, PlotReadOutCase{"GermanRawRms", "de_DE", 1, true},
+                      PlotReadOutCase{"FftCurve", "C", 2, true}, PlotReadOutCase{"GermanFftCurve", "de_DE", 2, true},
+                      PlotReadOutCase{"FftBands", "C", 2, false}, PlotReadOutCase{"GermanFftBands", "de_DE", 2, false},
+                      PlotReadOutCase{"PsdCurve", "C", 3, true}, PlotReadOutCase{"GermanPsdCurve", "de_DE", 3, true},
+                      PlotReadOutCase{"PsdBands", "C", 3, false}, PlotReadOutCase{"GermanPsdBands", "de_DE", 3, false},
+                      PlotReadOutCase{"WeightedBands", "C", 4, false},
+                      PlotReadOutCase{"GermanWeightedBands", "de_DE", 4, false}),
+    [](const ::testing::TestParamInfo<PlotReadOutCase>& info) { return std::string(info.param.name); });
 
 TEST(SpectrumAxes, DecibelCurveOfThreePoints)
 {

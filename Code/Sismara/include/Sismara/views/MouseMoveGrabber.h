@@ -16,7 +16,7 @@ namespace sismara {
 
 // The cursor read-out of a plot of curves: installed as event filter on the plot's canvas
 // (with mouse tracking on), it shows, for every mouse move, a tool tip with one line
-// "name: (x, y)" per curve, y being the curve's sample at index x times the index factor
+// "name: (x, y)" per curve ("(x, y)" for a curve without a name), y being the curve's sample at index x times the index factor
 // (samples per unit of x), held to the curve's range. With an index factor of 0 the sample
 // is the one whose x is nearest the cursor, the curve's x being ascending: spectra, whose
 // points do not start at x = 0 or are not evenly spaced.

@@ -51,7 +51,7 @@ public slots:
     // Builds the pages for the recording from the file's raw data, with the selections they
     // hold: those carried over from the recording before when it was accepted
     // (FileAnalysisData::CarrySelectionsFrom; taken here from the file shown before for a file
-    // that has no raw data yet). A line above the pages shows the raw data's note on their
+    // that has no raw data yet). A note beside the pages' tabs shows the raw data's note on their
     // selections (what of them was cut or dropped) until they change.
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
     // A page's change of its selections made on every other page (with their signals blocked,

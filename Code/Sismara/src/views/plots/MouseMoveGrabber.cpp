@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QToolTip>
 
 #include <cmath>
@@ -67,7 +68,7 @@ qint64 MouseMoveGrabber::NearestSample(const QwtPlotCurve* curve, double x)
 
 QString MouseMoveGrabber::ReadOut(double x) const
 {
-    QString text;
+    QStringList lines;
     for (int i = 0; i < m_Curves.size(); ++i) {
         const QwtPlotCurve* curve = m_Curves[i];
         // A curve without samples has no sample to read: it adds no line.
@@ -83,12 +84,15 @@ QString MouseMoveGrabber::ReadOut(double x) const
             index = std::isfinite(scaled) ? qint64(std::max(-1.0, std::min(scaled, double(count)))) : 0;
             index = std::max<qint64>(0, std::min(index, count - 1));
         }
-        text += (i < m_Names.size() ? m_Names[i] : QString()) + QStringLiteral(": ") +
-                readout::Pair(x, curve->sample(size_t(index)).y());
-        if (i != m_Curves.size() - 1)
-            text += QLatin1Char('\n');
+        // The curve's name before its values where it has one ("X: (2.35, 0.18)"); the one
+        // curve of a raw page or a spectrum has none, and its values stand alone: a bare ": "
+        // before them read as a name left out.
+        const QString name = i < m_Names.size() ? m_Names[i] : QString();
+        const QString values = readout::Pair(x, curve->sample(size_t(index)).y());
+        lines << (name.isEmpty() ? values : name + QStringLiteral(": ") + values);
     }
-    return text;
+    // A break between lines only: a skipped last curve leaves no empty line under the others.
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool MouseMoveGrabber::eventFilter(QObject* watched, QEvent* event)
