@@ -53,13 +53,13 @@ void RawPageSelectionFiles::OnOpenSelection()
 
 bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
 {
-    bool readable = false;
-    const selectionfile::Contents contents = selectionfile::Read(path, &readable);
+    QString problem;
+    const selectionfile::Contents contents = selectionfile::Read(path, &problem);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
     // Refused as every file that gives no selection is: it does not become the current file,
     // or the next Save would write to a file the user never read.
-    if (!readable || !recording) {
-        QMessageBox::critical(q, QStringLiteral("Error"), QStringLiteral("Could not open file."));
+    if (!problem.isEmpty() || !recording) {
+        Refuse(q, problem.isEmpty() ? QStringLiteral("Could not open file.") : problem);
         return false;
     }
     // A wrong file chosen must not cost the user the selections on show: a file that gives this

@@ -786,6 +786,8 @@ struct UnreadableCase
     const char* file;
     // Makes what stands at `file` in `folder` (nothing for a file gone since it was chosen).
     std::function<bool(const QDir& folder)> make;
+    // What the box says of it after its name ("<root>" standing for the folder).
+    const char* why;
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
@@ -796,7 +798,8 @@ class UnreadableFileTest : public SelectionFileTest, public ::testing::WithParam
 
 // A file that cannot be read (the tests run as root, whom permissions do not stop: the file is
 // gone, a folder, or a link to nothing) changes no selection and is refused as every file that
-// gives none is: it does not become the page's file, and Save goes on writing where it did.
+// gives none is, with a box that names it and says why: it does not become the page's file, and
+// Save goes on writing where it did.
 TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
 {
     const UnreadableCase& c = GetParam();
@@ -811,7 +814,8 @@ TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
     page->OnOpenSelection();
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file."));
+    EXPECT_EQ(user.boxes[0].text, QStringLiteral("\"%1\" is not a file Quor can read: %2")
+                                      .arg(Path(c.file), QString::fromUtf8(c.why).replace("<root>", folder.path())));
     EXPECT_EQ(page->GetSelections().size(), 1);
     EXPECT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
 
@@ -825,14 +829,17 @@ TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
 
 INSTANTIATE_TEST_SUITE_P(
     Unreadable, UnreadableFileTest,
-    ::testing::Values(UnreadableCase{"GoneSinceItWasChosen", "missing.quor_sel", [](const QDir&) { return true; }},
+    ::testing::Values(UnreadableCase{"GoneSinceItWasChosen", "missing.quor_sel", [](const QDir&) { return true; },
+                                     "there is no file of that name."},
                       UnreadableCase{"AFolder", "folder.quor_sel",
-                                     [](const QDir& dir) { return dir.mkdir(QStringLiteral("folder.quor_sel")); }},
+                                     [](const QDir& dir) { return dir.mkdir(QStringLiteral("folder.quor_sel")); },
+                                     "it is a folder."},
                       UnreadableCase{"ALinkToNothing", "dangling.quor_sel",
                                      [](const QDir& dir) {
                                          return QFile::link(dir.filePath(QStringLiteral("nowhere.quor_sel")),
                                                             dir.filePath(QStringLiteral("dangling.quor_sel")));
-                                     }}),
+                                     },
+                                     "it is a link to \"<root>/nowhere.quor_sel\", which is not there."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)
