@@ -94,8 +94,22 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     return true;
 }
 
+bool RawPageSelectionFiles::RefuseSavingNone()
+{
+    if (!q->GetSelections().isEmpty())
+        return false;
+    // A file of no lines is one that Open then refuses ("holds no selection"): an empty file
+    // written without a word, and over the user's own file by Save, was all it gave.
+    QMessageBox::information(q, QStringLiteral("Save file"),
+                             QStringLiteral("There is no selection to save: none is on show. No selection file was "
+                                            "written."));
+    return true;
+}
+
 void RawPageSelectionFiles::OnSaveSelection()
 {
+    if (RefuseSavingNone())
+        return;
     if (d->selectionFile.isEmpty())
         OnSaveAsSelection();
     else
@@ -104,6 +118,8 @@ void RawPageSelectionFiles::OnSaveSelection()
 
 void RawPageSelectionFiles::OnSaveAsSelection()
 {
+    if (RefuseSavingNone())
+        return;
     QSettings settings;
     const QString folder =
         kel::utils::FileDialogFolder(settings.value(TabInterface::LAST_SELECTION_DIR_KEY).toString());
