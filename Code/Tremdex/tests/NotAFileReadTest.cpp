@@ -138,8 +138,9 @@ TEST_P(NotAFileReadTest, IsRefusedAtOnceWithTheSentenceThatNamesIt)
         ASSERT_EQ(before->GetNumberOfColumns(), 3);
         ASSERT_TRUE(QFile::remove(path));
         const QString made = quortest::MakeNotAFile(kind, folder.path(), name);
-        if (made != path)
+        if (made != path) {
             ASSERT_TRUE(QFile::link(made, path));
+        }
     } else {
         path = quortest::MakeNotAFile(kind, folder.path(), name);
     }
@@ -150,7 +151,8 @@ TEST_P(NotAFileReadTest, IsRefusedAtOnceWithTheSentenceThatNamesIt)
                                     quortest::OutcomeWait(60000));
         said = reader.read(path, before.get());
     }
-    EXPECT_EQ(said, QStringLiteral("\"%1\" is not a file Quor can read: %2").arg(path, quortest::KindSaid(kind, path)));
+    EXPECT_EQ(said.toStdString(),
+              QStringLiteral("\"%1\" is not a file Quor can read: %2").arg(path, quortest::KindSaid(kind, path)).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,8 +186,8 @@ TEST(NotAFileReadTest, ADataLOGWhoseNameChangedAfterItsHeaderIsRefused)
         EXPECT_EQ(file.ReadData(), DataLOGFile::OPENING_ERROR);
     }
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first().first().toString(),
-              QStringLiteral("\"%1\" is not a file Quor can read: it is a named pipe.").arg(path));
+    EXPECT_EQ(errors.first().first().toString().toStdString(),
+              QStringLiteral("\"%1\" is not a file Quor can read: it is a named pipe.").arg(path).toStdString());
 }
 
 } // namespace

@@ -601,8 +601,7 @@ TEST_P(SaveNoneTest, WritesNothingAndSaysSo)
               QStringLiteral("There is no selection to save: none is on show. No selection file was written."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               c.savedBefore ? QStringList{QStringLiteral("kept.quor_sel")} : QStringList());
-    if (c.savedBefore)
-        EXPECT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n"));
+    EXPECT_EQ(ReadAll(Path("kept.quor_sel")), c.savedBefore ? QByteArray("10;0;2.5;1\n") : QByteArray("<unreadable>"));
     EXPECT_EQ(page->GetSelectionFile(), c.savedBefore ? Path("kept.quor_sel") : QString());
 }
 
