@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
 
     const QString path = quorfuzz::WriteInput(QStringLiteral("ranges.quor_sel"), data, size);
-    bool readable = false;
-    const sismara::selectionfile::Contents contents = sismara::selectionfile::Read(path, &readable);
+    QString problem;
+    const sismara::selectionfile::Contents contents = sismara::selectionfile::Read(path, &problem);
     const QVector<QRectF>& selections = contents.selections;
     const sismara::SelectionRule::Fitted fitted = sismara::SelectionRule::Fit(selections, *recording);
     sismara::SelectionRule::Sentences(fitted, contents.skippedLines, contents.backwardLines);

@@ -1,6 +1,7 @@
 #include <System/SystemConfig.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileToRead.h>
 #include <Utils/XmlTools.h>
 
 #include <QDebug>
@@ -346,6 +347,10 @@ bool SystemConfig::Load(const QString& path)
     m_Impl->m_Loaded = false;
     qDebug() << "KELCFG: Reading " << path << "...";
 
+    // A named pipe or a device given with -f would hold the start for ever.
+    const QString problem = utils::FileToReadProblem(path);
+    if (!problem.isEmpty())
+        return Fail(QStringLiteral("Load()"), QStringLiteral("Failed to open configuration file: %1").arg(problem));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("Load()"), QStringLiteral("Failed to open configuration file."));

@@ -3,6 +3,9 @@
 #include <System/SystemConfig.h>
 
 #include <LogCapture.h>
+#include <NotAFile.h>
+#include <OutcomeWait.h>
+#include <Watchdog.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -345,10 +348,42 @@ TEST_F(SystemConfigTest, MissingFileIsReported)
     quortest::ScopedLogCapture log;
     SystemConfig config(m_Dir.filePath(QStringLiteral("Absent.kelcfg")));
     EXPECT_FALSE(config.IsLoaded());
-    EXPECT_EQ(log.Warnings(), (QStringList{"Load() - Failed to open configuration file.",
+    EXPECT_EQ(log.Warnings(), (QStringList{"Load() - Failed to open configuration file: \"" +
+                                               m_Dir.filePath(QStringLiteral("Absent.kelcfg")) +
+                                               "\" is not a file Quor can read: there is no file of that name.",
                                            "SystemConfig() - Failed to load system configuration."}));
     EXPECT_TRUE(log.Texts(QtDebugMsg).first().startsWith(QStringLiteral("KELCFG: Reading ")));
 }
+
+// A name given with -f that leads to no regular file is refused by it before anything opens it:
+// a named pipe held the start in open() for ever.
+class SystemConfigNotAFileTest : public ::testing::TestWithParam<quortest::NotAFile>
+{
+};
+
+TEST_P(SystemConfigNotAFileTest, IsRefusedByItsName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = quortest::MakeNotAFile(GetParam(), folder.path(), QStringLiteral("Quor.kelcfg"));
+    ASSERT_FALSE(path.isEmpty());
+    quortest::ScopedLogCapture log;
+    SystemConfig config;
+    {
+        quortest::Watchdog watchdog(std::string("loading a configuration that is a ") + quortest::KindName(GetParam()),
+                                    quortest::OutcomeWait(60000));
+        EXPECT_FALSE(config.Load(path));
+    }
+    EXPECT_FALSE(config.IsLoaded());
+    EXPECT_EQ(log.Warnings(), QStringList{"Load() - Failed to open configuration file: \"" + path +
+                                          "\" is not a file Quor can read: " + quortest::KindSaid(GetParam(), path)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SystemConfigNotAFileTest,
+                         ::testing::Values(quortest::NotAFile::NAMED_PIPE, quortest::NotAFile::SOCKET,
+                                           quortest::NotAFile::DEVICE, quortest::NotAFile::FOLDER,
+                                           quortest::NotAFile::DANGLING_LINK),
+                         [](const auto& info) { return std::string(quortest::KindName(info.param)); });
 
 TEST_F(SystemConfigTest, ASecondFileAddsToTheFirst)
 {

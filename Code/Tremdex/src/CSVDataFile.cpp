@@ -14,6 +14,7 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
+#include <Utils/FileToRead.h>
 #include <Utils/TypedNumber.h>
 
 #include <QFile>
@@ -40,6 +41,7 @@ using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::FileToReadProblem;
 using dorvan::kel::utils::NumberText;
 using dorvan::kel::utils::UnitValue;
 
@@ -54,6 +56,11 @@ constexpr qint64 FIRST_LINE_LIMIT = qint64(4) << 20;
 // than FIRST_LINE_LIMIT.
 int CountColumnsOfFirstLine(const QString& path)
 {
+    // Told before the file is opened: this runs on the window's thread, which a named pipe
+    // would hold for ever.
+    const QString problem = FileToReadProblem(path);
+    if (!problem.isEmpty())
+        throw DorvanException<std::runtime_error>(problem.toStdString());
     DelimitedTextLineReader reader;
     if (!reader.Open(path))
         throw DorvanException<std::runtime_error>(QString("Could not open file " + path).toStdString());
@@ -326,6 +333,10 @@ CSVDataFile::OpeningReturnValue CSVDataFile::Open(const ComputationProgress& pro
 {
     d->timeStampRate = 0;
     d->columns.clear();
+    // The name may lead elsewhere since the columns were counted.
+    const QString problem = FileToReadProblem(d->path);
+    if (!problem.isEmpty())
+        return Fail(problem, problem);
     QFile file(d->path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "CSVDataFile::Open", "Could not open file " + d->path))
     {

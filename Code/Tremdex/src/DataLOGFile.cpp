@@ -9,6 +9,7 @@
 
 #include <Utils/DorvanAssert.h>
 #include <Utils/DorvanException.h>
+#include <Utils/FileToRead.h>
 
 #include <QFile>
 #include <QTextStream>
@@ -34,6 +35,7 @@ using dorvan::kel::utils::ComputationProgress;
 using dorvan::kel::utils::ComputationStopped;
 using dorvan::kel::utils::DorvanAssert;
 using dorvan::kel::utils::DorvanException;
+using dorvan::kel::utils::FileToReadProblem;
 using dorvan::kel::utils::UnitValue;
 using detail::ReadFailureCause;
 using detail::WithCause;
@@ -118,6 +120,11 @@ DataLOGFile::~DataLOGFile() = default;
 
 DataLOGFile::DataLOGFileVersion DataLOGFile::GetDataLOGFileVersion(const QString& path)
 {
+    // The contents are looked at on the window's thread, which a named pipe would hold for
+    // ever: only a regular file is opened.
+    const QString problem = FileToReadProblem(path);
+    if (!DorvanAssert(problem.isEmpty(), "DataLOGFile::GetBiometricsVersion", problem))
+        return NOT_DATALOG_FILE;
     QFile file(path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "DataLOGFile::GetBiometricsVersion ",
                       QString("File open failed. %1").arg(path)))
@@ -448,6 +455,9 @@ DataLOGFile::OpeningReturnValue DataLOGFile::ReadData(const ComputationProgress&
         // A read closes the file when it ends: a further load reads it again from the disk,
         // into a new recording (the last one belongs to whoever took it).
         d->stream.reset(new std::fstream);
+        const QString problem = FileToReadProblem(d->path);
+        if (!problem.isEmpty())
+            return refuse(problem);
         d->stream->open(QFile::encodeName(d->path).constData(), std::ios::in | std::ios::binary);
         if (!d->stream->is_open())
             return refuse(QString("The file %1 could not be opened again.").arg(d->path));

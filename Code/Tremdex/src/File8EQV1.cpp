@@ -5,6 +5,7 @@
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/WBV8HourEquation.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileToRead.h>
 
 #include <QFile>
 #include <QTextStream>
@@ -49,7 +50,10 @@ bool File8EQV1::LoadFile(const QString& path)
     if (!DorvanAssert(m_Equation != nullptr, "File8EQV1::LoadFile", "No equation to load into"))
         return false;
 
-    m_Error.clear();
+    // A named pipe or a device would hold the caller in open() or in its reading for ever.
+    m_Error = kel::utils::FileToReadProblem(path);
+    if (!m_Error.isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

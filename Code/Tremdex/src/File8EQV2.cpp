@@ -4,6 +4,7 @@
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileToRead.h>
 #include <Utils/WholeFile.h>
 
 #include <QFile>
@@ -93,7 +94,10 @@ bool File8EQV2::LoadFile(const QString& path)
     if (!DorvanAssert(m_Equation != nullptr, "File8EQV2::LoadFile", "No equation to load into"))
         return false;
 
-    m_Error.clear();
+    // A named pipe or a device would hold the caller in open() or in its reading for ever.
+    m_Error = kel::utils::FileToReadProblem(path);
+    if (!DorvanAssert(m_Error.isEmpty(), "File8EQV2::LoadFile", m_Error))
+        return false;
     QFile file(path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly), "File8EQV2::LoadFile",
                       QStringLiteral("Could not open the file %1").arg(path)))

@@ -152,9 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CSVDataFileTest, MissingFile)
 {
     const QString path = Fixture("no such file.csv");
+    const QString missing = "\"" + path + "\" is not a file Quor can read: there is no file of that name.";
     quortest::ScopedLogCapture log;
     EXPECT_FALSE(CSVDataFile::CanOpen(path));
-    EXPECT_EQ(QStringList{"Could not open CSV exception: Could not open file " + path}, log.Warnings());
+    EXPECT_EQ(QStringList{"Could not open CSV exception: " + missing}, log.Warnings());
     try
     {
         CSVDataFile file(path);
@@ -162,7 +163,7 @@ TEST(CSVDataFileTest, MissingFile)
     }
     catch (const std::exception& e)
     {
-        EXPECT_EQ(("Could not open file " + path).toStdString(), e.what());
+        EXPECT_EQ(missing.toStdString(), e.what());
     }
 }
 
@@ -415,7 +416,9 @@ TEST(CSVDataFileTest, FileGoneBeforeTheRead)
     ASSERT_TRUE(QFile::remove(path));
     quortest::ScopedLogCapture log;
     EXPECT_EQ(CSVDataFile::OPENING_ERROR, file.ReadFile(false, 0, 100, MS2));
-    EXPECT_EQ(QStringList{"CSVDataFile::Open - Could not open file " + path}, log.Warnings());
+    EXPECT_EQ(QStringList{"CSVDataFile::ReadFile - \"" + path + "\" is not a file Quor can read: there is no file of that "
+                          "name."},
+              log.Warnings());
 }
 
 // Without a time column the given rate is taken as it is: below 1 Hz it would make the time

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "DataLOGFile::GetBiometricsVersion - The file looks like a biometric file but the "
                                 "version could not be found. line: "},
                     VersionCase{"comma_three_columns.csv", 0, ""}, VersionCase{"empty.csv", 0, ""},
-                    VersionCase{"no such file.log", 0, "DataLOGFile::GetBiometricsVersion  - File open failed. "}),
+                    VersionCase{"no such file.log", 0, "DataLOGFile::GetBiometricsVersion - \""}),
     [](const testing::TestParamInfo<VersionCase>& info) {
         return std::to_string(info.index) + "_" + QString(info.param.file).replace('.', '_').replace(' ', '_').toStdString();
     });

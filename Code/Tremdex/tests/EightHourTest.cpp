@@ -361,7 +361,9 @@ TEST_F(TaskFileTest, VersionTwoMissingFileIsAsserted)
     equation.SetInputs({WholeBodyRow(1, 1, 1, 1)});
     const QString path = Path("absent.8eq");
     EXPECT_FALSE(File8EQV2(&equation).LoadFile(path));
-    EXPECT_EQ(QStringList{"File8EQV2::LoadFile - Could not open the file " + path}, log.Warnings());
+    EXPECT_EQ(QStringList{"File8EQV2::LoadFile - \"" + path + "\" is not a file Quor can read: there is no file of that "
+                          "name."},
+              log.Warnings());
     EXPECT_EQ(1, equation.GetInputs().size());
     EXPECT_FALSE(File8EQV1(&equation).LoadFile(path));
     EXPECT_EQ(1, log.Warnings().size()); // the old reader fails silently

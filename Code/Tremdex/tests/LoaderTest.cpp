@@ -621,7 +621,7 @@ void LoaderTest::missingDelimitedFileThrows()
     catch (const std::exception& e)
     {
         thrown = true;
-        QCOMPARE(QString(e.what()), "Could not open file " + path);
+        QCOMPARE(QString(e.what()), "\"" + path + "\" is not a file Quor can read: there is no file of that name.");
     }
     QVERIFY(thrown);
 }

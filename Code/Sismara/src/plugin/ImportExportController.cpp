@@ -8,6 +8,7 @@
 #include <Tremdex/CSVDataFile.h>
 #include <Utils/DorvanAssert.h>
 #include <Utils/FileDialogFolder.h>
+#include <Utils/FileToRead.h>
 
 #include <QAction>
 #include <QDir>
@@ -92,9 +93,12 @@ void ImportExportController::OnImport()
     qInfo("File path to import \"%s\"", qUtf8Printable(path));
     QSettings().setValue(QLatin1String(LAST_PATH), QFileInfo(path).absoluteDir().path());
 
-    if (!OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."), NotARecordingText(path),
-                        QMessageBox::Ok);
+    // Told by its name, before anything opens it: a named pipe held the window in open() for
+    // ever, deaf to a stop signal, and a device such as /dev/zero never ends.
+    const QString problem = kel::utils::FileToReadProblem(path);
+    if (!problem.isEmpty() || !OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."),
+                        problem.isEmpty() ? NotARecordingText(path) : problem, QMessageBox::Ok);
         box.exec();
         emit FileWasNotLoaded();
         return;

@@ -53,13 +53,13 @@ void RawPageSelectionFiles::OnOpenSelection()
 
 bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
 {
-    bool readable = false;
-    const selectionfile::Contents contents = selectionfile::Read(path, &readable);
+    QString problem;
+    const selectionfile::Contents contents = selectionfile::Read(path, &problem);
     const tremdex::AcquisitionDataSPtr recording = d->data ? d->data->GetAcquisitionData() : tremdex::AcquisitionDataSPtr();
     // Refused as every file that gives no selection is: it does not become the current file,
     // or the next Save would write to a file the user never read.
-    if (!readable || !recording) {
-        QMessageBox::critical(q, QStringLiteral("Error"), QStringLiteral("Could not open file."));
+    if (!problem.isEmpty() || !recording) {
+        Refuse(q, problem.isEmpty() ? QStringLiteral("Could not open file.") : problem);
         return false;
     }
     // A wrong file chosen must not cost the user the selections on show: a file that gives this
@@ -94,8 +94,22 @@ bool RawPageSelectionFiles::OpenSelectionFile(const QString& path)
     return true;
 }
 
+bool RawPageSelectionFiles::RefuseSavingNone()
+{
+    if (!q->GetSelections().isEmpty())
+        return false;
+    // A file of no lines is one that Open then refuses ("holds no selection"): an empty file
+    // written without a word, and over the user's own file by Save, was all it gave.
+    QMessageBox::information(q, QStringLiteral("Save file"),
+                             QStringLiteral("There is no selection to save: none is on show. No selection file was "
+                                            "written."));
+    return true;
+}
+
 void RawPageSelectionFiles::OnSaveSelection()
 {
+    if (RefuseSavingNone())
+        return;
     if (d->selectionFile.isEmpty())
         OnSaveAsSelection();
     else
@@ -104,6 +118,8 @@ void RawPageSelectionFiles::OnSaveSelection()
 
 void RawPageSelectionFiles::OnSaveAsSelection()
 {
+    if (RefuseSavingNone())
+        return;
     QSettings settings;
     const QString folder =
         kel::utils::FileDialogFolder(settings.value(TabInterface::LAST_SELECTION_DIR_KEY).toString());

@@ -20,6 +20,10 @@ public:
     void OnSaveSelection();
     void OnSaveAsSelection();
     bool WriteSelectionFile(const QString& path);
+
+private:
+    // Save and Save As with no selection on show write nothing and say so: true then.
+    bool RefuseSavingNone();
 };
 
 } // namespace sismara

@@ -1,5 +1,6 @@
 #include "views/SelectionFile.h"
 
+#include <Utils/FileToRead.h>
 #include <Utils/WholeFile.h>
 
 #include <QFile>
@@ -63,11 +64,18 @@ bool Write(const QString& path, const QVector<QRectF>& selections, QString* erro
     return kel::utils::WriteWholeFile(path, Format(selections), error);
 }
 
-Contents Read(const QString& path, bool* readable)
+Contents Read(const QString& path, QString* problem)
 {
+    // A named pipe or a device would hold the window in open() or in readAll() for ever.
+    *problem = kel::utils::FileToReadProblem(path);
+    if (!problem->isEmpty())
+        return Contents();
     QFile file(path);
-    *readable = file.open(QIODevice::ReadOnly);
-    return *readable ? Parse(file.readAll()) : Contents();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("Could not open file.");
+        return Contents();
+    }
+    return Parse(file.readAll());
 }
 
 } // namespace selectionfile

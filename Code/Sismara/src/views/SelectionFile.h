@@ -38,8 +38,10 @@ Contents Parse(const QByteArray& text);
 // failed write leaves the previous file as it was. False on any failure, with the system's
 // reason in `error` ("No space left on device").
 bool Write(const QString& path, const QVector<QRectF>& selections, QString* error);
-// The contents of the file; `readable` tells whether the file could be opened.
-Contents Read(const QString& path, bool* readable);
+// The contents of the file; `problem` says why there are none when the file could not be read,
+// for the user: the name is no regular file (utils::FileToReadProblem, told before anything
+// opens it, as a named pipe would hold the window for ever), or "Could not open file.".
+Contents Read(const QString& path, QString* problem);
 
 } // namespace selectionfile
 } // namespace sismara

@@ -45,12 +45,21 @@
 //   import-options  "Import a file" of QUOR_TEST_RECORDING, with the text options dialog open.
 //   export-wizard   ISO 2631-1 of QUOR_TEST_RECORDING (at QUOR_TEST_RATE samples per second),
 //                   with the export wizard open.
+//   chosen-file     QUOR_TEST_CHOSEN named in the file dialog of QUOR_TEST_OPENER: "import"
+//                   (Import a file), "selection" (the raw page's Open of ISO 2631-1 of
+//                   QUOR_TEST_RECORDING), "eight-hour" (the whole-body dialog's Open, a task typed
+//                   first), "iso2018-open" (the ISO 2631-5:2018 view's Open file) or
+//                   "iso2018-browse" (a recording's Browse in an exposure row added to that view).
+//                   The program says "refused <title>|<text>" of the box that comes up, which is
+//                   left open at "ready".
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "TableViewInput.h"
 
 #include <Sismara/views/Base8HourExposureDialog.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO26315_2018View.h>
 
 #include <Windara/ViewManagerWidget.h>
@@ -287,6 +296,8 @@ private:
             ExportWizard(modal);
         else if (m_Scenario == QLatin1String("properties"))
             Properties(modal);
+        else if (m_Scenario == QLatin1String("chosen-file"))
+            ChosenFile(modal);
         else {
             Say(QStringLiteral("no scenario ") + m_Scenario);
             m_Done = true;
@@ -593,6 +604,115 @@ private:
             if (qobject_cast<QWizard*>(modal) != nullptr)
                 Finish();
             return;
+        }
+    }
+
+    // ---- a file chosen in an opener's file dialog
+
+    // Clicks `button` later, from the window's own loop: the dialog it runs keeps the click from
+    // returning.
+    static void PressLater(QAbstractButton* button)
+    {
+        QPointer<QAbstractButton> later(button);
+        QTimer::singleShot(0, [later] {
+            if (later != nullptr)
+                later->click();
+        });
+    }
+
+    // The opener's file dialog is awaited at state 10, the box that answers the name at 11.
+    void ChosenFile(QWidget* modal)
+    {
+        const QString opener = Env("QUOR_TEST_OPENER");
+        switch (m_State) {
+        case 0:
+            if (opener == QLatin1String("import")) {
+                ClickLater(QStringLiteral("Import-Export"), QStringLiteral("Import a file"));
+                m_State = 10;
+            } else if (opener == QLatin1String("selection")) {
+                m_Answerer.reset(new quortest::ModalAnswerer(plugintest::AnswerImport(m_Import, &m_Seen)));
+                ClickLater(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-1 (1997)"));
+                m_State = 1;
+            } else if (opener == QLatin1String("eight-hour")) {
+                ClickLater(QStringLiteral("Whole Body"), QStringLiteral("8 Hours exposure"));
+                m_State = 2;
+            } else {
+                ClickLater(QStringLiteral("Whole Body"), QStringLiteral("ISO 2631-5 (2018)"));
+                m_State = 3;
+            }
+            return;
+        case 1: {
+            // The raw view's pages, built once its recording is read.
+            auto* raw = plugintest::Window()->findChild<dorvan::quor::sismara::RawDataView*>();
+            if (modal != nullptr || raw == nullptr || raw->GetPage(1) == nullptr)
+                return;
+            m_Answerer.reset();
+            for (QToolButton* button : raw->GetPage(1)->findChildren<QToolButton*>())
+                if (button->toolTip() == QLatin1String("Open a selection document"))
+                    PressLater(button);
+            m_State = 10;
+            return;
+        }
+        case 2:
+            m_Dialog = qobject_cast<Base8HourExposureDialog*>(modal);
+            if (m_Dialog == nullptr || !m_Dialog->isVisible())
+                return;
+            TypeTasks(QStringLiteral("Loader,,,0.5,240"));
+            Tool(1);
+            m_State = 10;
+            return;
+        case 3: {
+            auto* view = plugintest::Window()->findChild<WBISO26315_2018View*>();
+            if (view == nullptr || !view->isVisible())
+                return;
+            if (opener == QLatin1String("iso2018-open")) {
+                for (QPushButton* button : view->findChildren<QPushButton*>())
+                    if (button->toolTip() == QLatin1String("Open file"))
+                        PressLater(button);
+                m_State = 10;
+                return;
+            }
+            QTableView* exposures = nullptr;
+            for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+                if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("Exposures"))
+                    exposures = qobject_cast<QTableView*>(tabs->widget(0));
+            if (exposures == nullptr)
+                return;
+            // An exposure row, added with the add row's button: the tables are unsaved.
+            const QPoint add = ActionPoint(exposures, exposures->model()->rowCount() - 1, QStringLiteral("Add row"));
+            if (add.isNull())
+                return;
+            QTest::mouseClick(exposures->viewport(), Qt::LeftButton, Qt::NoModifier, add);
+            // "Browse" at the right of the row's first recording.
+            QPointer<QTableView> table(exposures);
+            QTimer::singleShot(0, [table] {
+                if (table == nullptr)
+                    return;
+                const QRect cell = table->visualRect(table->model()->index(0, 2));
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(cell.right() - 8, cell.center().y()));
+            });
+            m_State = 10;
+            return;
+        }
+        case 10: {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (files == nullptr)
+                return;
+            // Typed into the name field, then Open.
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(Env("QUOR_TEST_CHOSEN"));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            m_State = 11;
+            return;
+        }
+        default: {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr)
+                return;
+            Say(QStringLiteral("refused %1|%2").arg(box->windowTitle(), box->text()));
+            Finish();
+            return;
+        }
         }
     }
 

@@ -17,6 +17,7 @@
 #include <Utils/FileLogger.h>
 
 #include <ModalAnswerer.h>
+#include <NotAFile.h>
 #include <OutcomeWait.h>
 
 #include <QElapsedTimer>
@@ -383,6 +384,91 @@ private slots:
             QCOMPARE(Bytes(saved), savedBytes);
             QCOMPARE(OpenedTasks(handArm, saved), savedTasks);
         }
+    }
+
+    // A name chosen in an opener's file dialog that is no regular file (a named pipe, the device
+    // /dev/zero) is refused at once with a box that names it, the window answering; a stop signal
+    // that comes while the box is up ends the program in order with exit code 0, keeping unsaved
+    // work in its recovery file (the eight-hour tasks typed, the ISO 2631-5:2018 row added) once
+    // its question has gone unanswered for the delay. The window was held in open() of the named
+    // pipe: no box, no painting, and the first two signals unanswered (the third ended it with
+    // 143, the unsaved work lost).
+    void aStopAfterANameThatIsNoFileEndsTheProgram_data()
+    {
+        // The opener (see StopWithDialogProgram's chosen-file).
+        QTest::addColumn<QString>("opener");
+        // A named pipe in the run's folder, else /dev/zero.
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<QString>("extension");
+        // The title of the box that refuses it.
+        QTest::addColumn<QString>("title");
+        // The stem of the recovery file in the home folder; none when empty.
+        QTest::addColumn<QString>("stem");
+
+        QTest::newRow("import, a named pipe") << "import" << true << ".csv" << "Error opening file." << "";
+        QTest::newRow("import, /dev/zero") << "import" << false << ".csv" << "Error opening file." << "";
+        QTest::newRow("selection open, a named pipe") << "selection" << true << ".quor_sel" << "Error" << "";
+        QTest::newRow("eight-hour open, a named pipe, a task unsaved")
+            << "eight-hour" << true << ".8eq" << "Quor" << "Untitled";
+        QTest::newRow("ISO 2631-5:2018 open, a named pipe") << "iso2018-open" << true << ".quoriso"
+                                                            << "Error opening file" << "";
+        QTest::newRow("ISO 2631-5:2018 recording, a named pipe, a row unsaved")
+            << "iso2018-browse" << true << ".txt" << "Invalid File" << "ISO 2631-5 2018 tables";
+    }
+    void aStopAfterANameThatIsNoFileEndsTheProgram()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, pipe);
+        QFETCH(QString, extension);
+        QFETCH(QString, title);
+        QFETCH(QString, stem);
+
+        QTemporaryDir run;
+        const QString home = run.filePath(QStringLiteral("home"));
+        QString chosen = QStringLiteral("/dev/zero");
+        if (pipe) {
+            chosen = quortest::MakeNotAFile(quortest::NotAFile::NAMED_PIPE, run.path(), QStringLiteral("chosen") + extension);
+            QVERIFY(!chosen.isEmpty());
+        }
+        // Where unsaved work waits for its question's answer, a short delay; else ten minutes,
+        // which the wait below would not outlast: the program must end without waiting for it.
+        const bool waits = !stem.isEmpty();
+        QProcess program;
+        QVERIFY(StartProgram(program, run,
+                             {QStringLiteral("QUOR_TEST_SCENARIO=chosen-file"), QStringLiteral("QUOR_TEST_OPENER=") + opener,
+                              QStringLiteral("QUOR_TEST_CHOSEN=") + chosen},
+                             waits ? 2000 : 600000, m_Recording, m_Configuration,
+                             QString::fromUtf8(QTest::currentDataTag())));
+        const Stopped stopped = StopWhenReady(program, run.filePath(QStringLiteral("tmp")), false, {}, false);
+        const QString& log = stopped.log;
+        const QString& account = stopped.account;
+        if (!stopped.ended || program.exitCode() != 0)
+            qInfo("%s", qUtf8Printable(account));
+        // Refused at once, named: the box came up, and the window went on to say so.
+        QVERIFY2(stopped.ready, qPrintable(account));
+        const QString refused = QStringLiteral("refused %1|\"%2\" is not a file QuorStop can read: %3\n")
+                                    .arg(title, chosen, pipe ? QStringLiteral("it is a named pipe.")
+                                                             : QStringLiteral("it is a device."));
+        QVERIFY2(QString::fromUtf8(stopped.said).contains(refused), qPrintable(refused + QLatin1Char('\n') + account));
+        QVERIFY2(stopped.ended, qPrintable(account));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(log.contains(QStringLiteral("System: SYSTEM STOPPED")), qPrintable(account));
+        QVERIFY2(!log.contains(QStringLiteral("CRITICAL")), qPrintable(account));
+        QCOMPARE(log.contains(QStringLiteral("was not answered within 2 s: closing unattended")), waits);
+
+        const QStringList recovered = RecoveryFiles({home});
+        if (!waits) {
+            QVERIFY2(recovered.isEmpty(), qPrintable(recovered.join(QLatin1Char(' '))));
+            return;
+        }
+        QCOMPARE(recovered.size(), 1);
+        QVERIFY2(QFileInfo(recovered.first()).fileName().startsWith(stem + QStringLiteral(" (unsaved ")) &&
+                     recovered.first().endsWith(opener == QLatin1String("eight-hour") ? QStringLiteral(".8eq")
+                                                                                      : QStringLiteral(".quoriso")),
+                 qPrintable(recovered.first()));
+        if (opener == QLatin1String("eight-hour"))
+            QCOMPARE(OpenedTasks(false, recovered.first()), QStringList{QStringLiteral("Loader,0,0,0.5,240")});
     }
 
     // A question that a stop asks is the user's to answer. Cancel, Escape or the box's close

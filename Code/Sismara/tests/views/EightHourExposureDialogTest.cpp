@@ -982,7 +982,7 @@ private slots:
         QUOR_COMPARE_EVENTUALLY(script.Left(), 1, 30000);
         QCOMPARE(question.text, QString("Do you want to save changes to Untitled?"));
         QCOMPARE(failure.title, QString("Quor"));
-        QCOMPARE(failure.text, QString("Could not open the file.."));
+        QCOMPARE(failure.text, "\"" + path + "\" is not a file Quor can read: it is a folder.");
         QCOMPARE(failure.icon, QMessageBox::Critical);
 
         TypeName(table, 0, "Load");

@@ -556,6 +556,63 @@ INSTANTIATE_TEST_SUITE_P(
                         "(its length is below zero) and was skipped.\nThe selections on show are kept."}),
     [](const ::testing::TestParamInfo<RefusedFileCase>& info) { return std::string(info.param.name); });
 
+// Save and Save As with no selection on show write nothing and say so: no file dialog, no empty
+// file, none emptied (a file of no lines is one that Open refuses), and the file saved before
+// stays the one Save writes to, with its lines.
+struct SaveNoneCase
+{
+    const char* name;
+    // The button pressed with nothing on show.
+    const char* tip;
+    // A file saved with a selection before it was removed.
+    bool savedBefore;
+};
+
+void PrintTo(const SaveNoneCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveNoneTest : public SelectionFileTest, public ::testing::WithParamInterface<SaveNoneCase>
+{
+};
+
+TEST_P(SaveNoneTest, WritesNothingAndSaysSo)
+{
+    const SaveNoneCase& c = GetParam();
+    FileDialogUser user;
+    user.answers << Path("kept.quor_sel") << Path("new.quor_sel");
+    quortest::ModalAnswerer answerer([&user, &c](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal) != nullptr)
+            quortest::GrabEvidence(modal, QStringLiteral("selections-save-none-%1").arg(QString::fromLatin1(c.name)));
+        user.Answer()(modal);
+    });
+    if (c.savedBefore) {
+        page->RawDataWasPicked(QRectF(10, 0, 2.5, 1));
+        ClickSelectionButton(page, QStringLiteral("Save as a new document the current selection."));
+        ASSERT_EQ(ReadAll(Path("kept.quor_sel")), QByteArray("10;0;2.5;1\n"));
+        ClickSelectionButton(page, QStringLiteral("Remove all the current selections"));
+    }
+    ASSERT_TRUE(page->GetSelections().isEmpty());
+    const QStringList captions = user.captions;
+
+    ClickSelectionButton(page, QString::fromLatin1(c.tip));
+    EXPECT_EQ(user.captions, captions);
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_EQ(user.boxes[0].title, QStringLiteral("Save file"));
+    EXPECT_EQ(user.boxes[0].text,
+              QStringLiteral("There is no selection to save: none is on show. No selection file was written."));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              c.savedBefore ? QStringList{QStringLiteral("kept.quor_sel")} : QStringList());
+    EXPECT_EQ(ReadAll(Path("kept.quor_sel")), c.savedBefore ? QByteArray("10;0;2.5;1\n") : QByteArray("<unreadable>"));
+    EXPECT_EQ(page->GetSelectionFile(), c.savedBefore ? Path("kept.quor_sel") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SaveNoneTest,
+    ::testing::Values(SaveNoneCase{"SaveWithNoFile", "Save the current selection.", false},
+                      SaveNoneCase{"SaveAsWithNoFile", "Save as a new document the current selection.", false},
+                      SaveNoneCase{"SaveOverTheFileSavedBefore", "Save the current selection.", true},
+                      SaveNoneCase{"SaveAsAfterSaving", "Save as a new document the current selection.", true}),
+    [](const ::testing::TestParamInfo<SaveNoneCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SelectionFileTest, SavedAndReopenedSelectionsComeBackAsTheyWere)
 {
     page->RawDataWasPicked(QRectF(QPointF(2, 0.4), QPointF(5, -0.3)));
@@ -786,6 +843,8 @@ struct UnreadableCase
     const char* file;
     // Makes what stands at `file` in `folder` (nothing for a file gone since it was chosen).
     std::function<bool(const QDir& folder)> make;
+    // What the box says of it after its name ("<root>" standing for the folder).
+    const char* why;
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
@@ -796,7 +855,8 @@ class UnreadableFileTest : public SelectionFileTest, public ::testing::WithParam
 
 // A file that cannot be read (the tests run as root, whom permissions do not stop: the file is
 // gone, a folder, or a link to nothing) changes no selection and is refused as every file that
-// gives none is: it does not become the page's file, and Save goes on writing where it did.
+// gives none is, with a box that names it and says why: it does not become the page's file, and
+// Save goes on writing where it did.
 TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
 {
     const UnreadableCase& c = GetParam();
@@ -811,7 +871,8 @@ TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
     page->OnOpenSelection();
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(user.boxes[0].text, QStringLiteral("Could not open file."));
+    EXPECT_EQ(user.boxes[0].text, QStringLiteral("\"%1\" is not a file Quor can read: %2")
+                                      .arg(Path(c.file), QString::fromUtf8(c.why).replace("<root>", folder.path())));
     EXPECT_EQ(page->GetSelections().size(), 1);
     EXPECT_EQ(page->GetSelectionFile(), Path("kept.quor_sel"));
 
@@ -825,14 +886,17 @@ TEST_P(UnreadableFileTest, ChangesNoSelectionAndIsNotSavedTo)
 
 INSTANTIATE_TEST_SUITE_P(
     Unreadable, UnreadableFileTest,
-    ::testing::Values(UnreadableCase{"GoneSinceItWasChosen", "missing.quor_sel", [](const QDir&) { return true; }},
+    ::testing::Values(UnreadableCase{"GoneSinceItWasChosen", "missing.quor_sel", [](const QDir&) { return true; },
+                                     "there is no file of that name."},
                       UnreadableCase{"AFolder", "folder.quor_sel",
-                                     [](const QDir& dir) { return dir.mkdir(QStringLiteral("folder.quor_sel")); }},
+                                     [](const QDir& dir) { return dir.mkdir(QStringLiteral("folder.quor_sel")); },
+                                     "it is a folder."},
                       UnreadableCase{"ALinkToNothing", "dangling.quor_sel",
                                      [](const QDir& dir) {
                                          return QFile::link(dir.filePath(QStringLiteral("nowhere.quor_sel")),
                                                             dir.filePath(QStringLiteral("dangling.quor_sel")));
-                                     }}),
+                                     },
+                                     "it is a link to \"<root>/nowhere.quor_sel\", which is not there."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFileTest, AFailedWriteKeepsWhatWasThereAndTheCurrentFile)

@@ -33,12 +33,13 @@ public:
         OPENING_CANCELLED = 2
     };
 
-    // Counts the columns of the first line; throws a std::exception
+    // Counts the columns of the first line; throws a std::exception when the name is no regular
+    // file (utils::FileToReadProblem's sentence: a named pipe or a device is never opened) or
     // ("Could not open file " + path) when the file cannot be opened.
     explicit CSVDataFile(const QString& path);
     ~CSVDataFile() override;
 
-    // True when the first line has more than two cells.
+    // True when the name is a regular file whose first line has more than two cells.
     static bool CanOpen(const QString& path);
 
     int GetNumberOfColumns() const;

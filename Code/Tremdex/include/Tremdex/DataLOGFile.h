@@ -68,6 +68,8 @@ public:
     QVector<DataLOGFileChannelDescriptorSPtr> GetHeader() const;
     DataLOGFileChannelDescriptorSPtr GetDigitalChannel() const;
 
+    // The version the file's first line names; NOT_DATALOG_FILE for other contents, and for a
+    // name that is no regular file, which is never opened (a named pipe would wait for ever).
     static DataLOGFileVersion GetDataLOGFileVersion(const QString& path);
 
 signals:

@@ -26,8 +26,10 @@ public:
     // Replaces the equation's rows with the file's. A file of more tasks than
     // Base8HourEquation::MAXIMUM_TASKS is refused, the rows kept, and GetError says why.
     bool LoadFile(const QString& path);
-    // Why the last LoadFile refused a file that it could read, in words for the user; empty
-    // after a success or a file that could not be opened or has no mark of its layout.
+    // Why the last LoadFile refused a file that it could read, in words for the user, or a name
+    // that is no regular file (looked at before anything opens it: a named pipe would hold the
+    // caller for ever); empty after a success or a file that could not be opened or has no mark
+    // of its layout.
     QString GetError() const;
 
 protected:

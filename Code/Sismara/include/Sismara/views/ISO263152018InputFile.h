@@ -72,7 +72,8 @@ public:
     // The structural check: header lines with a version up to 1, a year of birth from 1919, a
     // length and a mass unit, then the three sections, each with at least one line. False, with
     // the reason for the user in `reason` (an empty file, a file cut short, another kind of
-    // file), when it is not; the sections' faults are also logged.
+    // file, a name that is no regular file and is therefore never opened), when it is not; the
+    // sections' faults are also logged.
     static bool IsValid(const QString& path, QString* reason = nullptr);
 
     // Reads a file that IsValid accepted. False when a line of a section does not have its

@@ -34,7 +34,8 @@ public:
     OpenBiometricAnd3rdPartyFile();
     ~OpenBiometricAnd3rdPartyFile() override;
 
-    // A DataLOG file, or a delimited text file of more than two columns.
+    // A DataLOG file, or a delimited text file of more than two columns; never a name that is no
+    // regular file (utils::FileToReadProblem), which is not opened to be looked at.
     static bool CanOpen(const QString& path);
 
     // Returns once the load has started, or at once when the options were declined or the

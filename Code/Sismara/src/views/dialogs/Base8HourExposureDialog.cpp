@@ -10,6 +10,7 @@
 
 #include <System/Application.h>
 #include <Utils/FileDialogFolder.h>
+#include <Utils/FileToRead.h>
 
 #include <Tremdex/Base8HourEquation.h>
 #include <Tremdex/File8EQV1.h>
@@ -449,8 +450,15 @@ void Base8HourExposureDialog::OnOpenDocument()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open File"), d->StartFolder(), FILE_FILTER);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return;
+    // Refused by its name, before New asks about the table and before anything opens it: a
+    // named pipe held the window in open() for ever, deaf to a stop signal.
+    const QString problem = kel::utils::FileToReadProblem(path);
+    if (!problem.isEmpty()) {
+        QMessageBox::critical(this, BOX_TITLE, problem, QMessageBox::Ok);
+        return;
+    }
     // The question that New asks names the table "Untitled".
     const QString previousPath = d->currentPath;
     d->currentPath.clear();
@@ -465,6 +473,13 @@ void Base8HourExposureDialog::OnOpenDocument()
 
 void Base8HourExposureDialogImpl::Load(const QString& path)
 {
+    // Looked at again: the name may lead elsewhere since the user chose it (the question about
+    // the table may have waited long).
+    const QString problem = kel::utils::FileToReadProblem(path);
+    if (!problem.isEmpty()) {
+        LoadFailed(problem);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         LoadFailed(QObject::tr("Could not open the file.."));

@@ -1,6 +1,7 @@
 #include <Sismara/views/ISO263152018InputFile.h>
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileToRead.h>
 #include <Utils/UnitValue.h>
 #include <Utils/WholeFile.h>
 
@@ -185,6 +186,10 @@ bool ISO263152018InputFile::IsValid(const QString& path, QString* reason)
 {
     QString unused;
     QString& why = reason != nullptr ? *reason : unused;
+    // A named pipe or a device would hold the caller in open() or in its reading for ever.
+    why = kel::utils::FileToReadProblem(path);
+    if (!DorvanAssert(why.isEmpty(), QStringLiteral("WBISO26315_2018View::IsFileValid"), why))
+        return false;
     QFile file(path);
     if (!DorvanAssert(file.open(QIODevice::ReadOnly | QIODevice::Text), QStringLiteral("WBISO26315_2018View::IsFileValid"),
                       QStringLiteral("Could not open the file %1").arg(path))) {
@@ -234,6 +239,9 @@ bool ISO263152018InputFile::IsValid(const QString& path, QString* reason)
 
 bool ISO263152018InputFile::Read(const QString& path, Content* content, QString* error)
 {
+    const QString problem = kel::utils::FileToReadProblem(path);
+    if (!problem.isEmpty())
+        return Refuse(problem, problem, error);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Refuse(QStringLiteral("The file %1 could not be open.").arg(path), QObject::tr("The file could not be open."),

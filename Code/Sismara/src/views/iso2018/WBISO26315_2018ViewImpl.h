@@ -77,7 +77,8 @@ public:
     void OnBrowse(const QModelIndex& index);
     // Enter, Space or F2 on the current cell of `table` pressing the buttons it is drawn with.
     bool PressCell(QTableView* table, const QKeyEvent* key);
-    // The recording of a cell chosen: false, the cell unchanged, when there is no such file.
+    // The recording of a cell chosen: false, the cell unchanged, when the name is no regular
+    // file (said in a box).
     bool SetRecording(int row, int file, const QString& path);
     // Reads the recording of `path` unless it is read, being read, or declined.
     void LoadRecording(const QString& path);

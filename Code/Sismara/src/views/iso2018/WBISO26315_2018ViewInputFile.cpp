@@ -13,6 +13,7 @@
 
 #include <System/Application.h>
 #include <Utils/FileDialogFolder.h>
+#include <Utils/FileToRead.h>
 #include <Utils/TypedNumberBox.h>
 
 #include <QCloseEvent>
@@ -495,7 +496,14 @@ bool WBISO26315_2018View::IsFileValid(const QString& path) const { return ISO263
 
 void WBISO26315_2018View::OnFileChanged(QString _filePath)
 {
-    // A file that cannot be read changes nothing in the view; the user is told why.
+    // A file that cannot be read changes nothing in the view; the user is told why. A name that
+    // is no regular file is told by the sentence that names it, before anything opens it: a
+    // named pipe held the window in open() for ever.
+    const QString problem = kel::utils::FileToReadProblem(_filePath);
+    if (!problem.isEmpty()) {
+        QMessageBox::critical(this, tr("Error opening file"), problem);
+        return;
+    }
     ISO263152018InputFile::Content content;
     QString error;
     if (!ISO263152018InputFile::IsValid(_filePath, &error) || !ISO263152018InputFile::Read(_filePath, &content, &error)) {

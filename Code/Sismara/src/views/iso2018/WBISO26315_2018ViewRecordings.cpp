@@ -9,6 +9,7 @@
 #include <Sismara/views/ExposureFileSelectorWidget.h>
 #include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 #include <Utils/FileDialogFolder.h>
+#include <Utils/FileToRead.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,8 +46,15 @@ void WBISO26315_2018ViewImpl::OnBrowse(const QModelIndex& index)
 
 bool WBISO26315_2018ViewImpl::SetRecording(int row, int file, const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return false;
+    // Said, where a name that was no file went unanswered: the cell keeps what it held. Told
+    // by the name, before the opener looks into the file on the window's thread.
+    const QString problem = kel::utils::FileToReadProblem(path);
+    if (!problem.isEmpty()) {
+        QMessageBox::critical(nullptr, QObject::tr("Invalid File"), problem);
+        return false;
+    }
     if (!recordings.contains(path) && !loading.contains(path) && !declined.contains(path)
         && !OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
         QMessageBox::critical(nullptr, QObject::tr("Invalid File"),
