@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -733,6 +734,80 @@ TEST_F(ExportWizardTest, NextLooksAtTheFolderAgain)
     EXPECT_EQ(driver.TextsBelowThePath().join(QLatin1Char('|')), reason);
     EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
 }
+
+// The folder of the last report removed before the next export: the file page works in the
+// nearest folder above it that exists (Browse opens there, a name typed without its folder goes
+// there), names the missing folder while the path still points there, and Browse proposes no
+// name made from the folder's. The page once took the folder's name for a file's ("The
+// extension .v1 is no report format...", "The file name has no extension.") and Browse proposed
+// it as the report's name.
+struct GoneFolderCase
+{
+    const char* name;
+    // The folder of the report written, under the test's folder; its first part is removed.
+    const char* written;
+};
+
+std::ostream& operator<<(std::ostream& os, const GoneFolderCase& c) { return os << c.name; }
+
+class ExportWizardGoneFolderTest : public ExportWizardTest, public ::testing::WithParamInterface<GoneFolderCase>
+{
+};
+
+TEST_P(ExportWizardGoneFolderTest, TheFilePageOpensAboveItAndNamesIt)
+{
+    const GoneFolderCase c = GetParam();
+    const QString folder = dir.filePath(QString::fromLatin1(c.written));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        WizardDriver driver(handler);
+        driver.ShowTreeFor(QDir(folder).filePath(QStringLiteral("r.csv")));
+        ASSERT_TRUE(driver.FinishAndExport());
+    }
+    ASSERT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), folder);
+    ASSERT_TRUE(QDir(dir.filePath(QString::fromLatin1(c.written).section(QLatin1Char('/'), 0, 0))).removeRecursively());
+
+    QStringList boxes;
+    QString opened = QStringLiteral("(not seen)");
+    QString proposed = QStringLiteral("(not seen)");
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            opened = dialog->directory().absolutePath();
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    WizardDriver driver(handler);
+    while (driver.wizard.currentId() < 1)
+        driver.Next();
+    const QString missing = QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    EXPECT_EQ(driver.TextsBelowThePath(), QStringList{missing});
+    EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-folder-gone-%1").arg(QLatin1String(c.name)));
+    QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(boxes, QStringList{missing});
+
+    QPushButton* browse = driver.wizard.page(1)->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo(opened).isDir());
+    EXPECT_EQ(proposed, QString());
+
+    driver.TypePath(QStringLiteral("r.csv"));
+    EXPECT_EQ(driver.TextsBelowThePath(),
+              QStringList{"The report will be written to " + QDir::toNativeSeparators(dir.filePath("r.csv")) + "."});
+    EXPECT_TRUE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExportWizardGoneFolderTest,
+                         ::testing::Values(GoneFolderCase{"NamedLikeAFile", "out.v1"},
+                                           GoneFolderCase{"WithoutADot", "out"},
+                                           GoneFolderCase{"TwoLevelsGone", "gone/deeper"}),
+                         [](const ::testing::TestParamInfo<GoneFolderCase>& info) { return info.param.name; });
 
 // ---- Long exports ----
 
