@@ -84,21 +84,55 @@ bool ExportAlgorithmHandler::HasViewsToUpdate() const
     return std::any_of(views.cbegin(), views.cend(), [](BaseView* view) { return !view->IsCurrent(); });
 }
 
+QString ExportAlgorithmHandler::RefusedFieldRead(const QString&, const BaseView* view) const
+{
+    return view->RefusedFieldNamed();
+}
+
+QString ExportAlgorithmHandler::RefusedInputRead(const QString&) const { return QString(); }
+
+bool ExportAlgorithmHandler::HasSectionsToWrite() const
+{
+    return std::any_of(sections.cbegin(), sections.cend(),
+                       [](const SectionSPtr& section) { return IsSectionWritten(section); });
+}
+
 QString ExportAlgorithmHandler::WhySectionsWait(const std::function<QString(const BaseView*)>& why) const
 {
     // Each reason once, with the sections that wait on it in the order the wizard shows them.
     QStringList reasons;
     QMap<QString, QStringList> waiting;
+    const auto wait = [&reasons, &waiting](const QString& reason, const QString& section) {
+        if (!reasons.contains(reason))
+            reasons << reason;
+        if (!waiting[reason].contains(section))
+            waiting[reason] << section;
+    };
     for (BaseView* view : GetViewsToRead()) {
         const QString reason = why(view);
         if (reason.isEmpty())
             continue;
-        if (!reasons.contains(reason))
-            reasons << reason;
-        for (auto section = sections.cbegin(); section != sections.cend(); ++section)
-            if (section.value() && section.value()->selected && GetViewsOf(section.key()).contains(view) &&
-                !waiting[reason].contains(section.value()->name))
-                waiting[reason] << section.value()->name;
+        // Only a text refused stands between the view's results and the settings on show: the
+        // values that do not depend on that field are current.
+        const bool inUse = view->ShowsResultsOfInputsInUse();
+        for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+            if (!section.value() || !section.value()->selected || !GetViewsOf(section.key()).contains(view))
+                continue;
+            if (!inUse) {
+                wait(reason, section.value()->name);
+                continue;
+            }
+            const QString field = RefusedFieldRead(section.key(), view);
+            if (!field.isEmpty())
+                wait(BaseView::NotComputedBecause(field), section.value()->name);
+        }
+    }
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        if (!section.value() || !section.value()->selected)
+            continue;
+        const QString field = RefusedInputRead(section.key());
+        if (!field.isEmpty())
+            wait(field, section.value()->name);
     }
     QStringList lines;
     for (const QString& reason : qAsConst(reasons)) {

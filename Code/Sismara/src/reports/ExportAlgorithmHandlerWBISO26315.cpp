@@ -33,6 +33,9 @@ public:
     QString separator;
     QString title;
     RawDataReportPart::Values raw;
+    // The analysis' part is written, with its heading and its response graphs (which have no
+    // section of their own), while something under it is ticked.
+    bool algorithm = false;
     bool exposure = false, summaries = false, assessment = false;
     double hoursOfDailyExposure = 0, numberOfDaysPerYear = 0, numberOfYears = 0, ageAtExposureStart = 0;
     // Per direction, the summary texts in index order.
@@ -66,13 +69,15 @@ public:
 private:
     QString AlgorithmPartHTML() const
     {
+        if (!algorithm)
+            return QString();
         QString body = ExposureHTML();
         if (!nothing.isEmpty()) {
             // Why there are no results, once, where the tables and graphs of results would be.
             body += ParagraphOf(nothing);
         } else {
             body += SummariesHTML() + AssessmentHTML();
-            // The response graphs have no section: every HTML report holds them.
+            // The response graphs have no section: they go with the part.
             for (int direction = 1; direction <= 3; ++direction) {
                 body += QStringLiteral("\t<h2>") + DirectionName(direction) + QStringLiteral("</h2><br />\n");
                 if (!graphs[direction - 1].isNull())
@@ -126,6 +131,8 @@ private:
 
     QString AlgorithmPartText() const
     {
+        if (!algorithm)
+            return QString();
         QString body = ExposureText();
         // Why there are no results, once, wherever the part is written (as in the HTML): the
         // worker's exposure alone would read like the inputs of results left out.
@@ -236,6 +243,15 @@ QList<BaseView*> ExportAlgorithmHandlerWBISO26315::GetViewsOf(const QString& key
     return {d->m_rawView};
 }
 
+QString ExportAlgorithmHandlerWBISO26315::RefusedFieldRead(const QString& key, const BaseView* view) const
+{
+    if (key == ALGORITHM && view == d->m_algorithmView)
+        return IsSelected(EXPOSURE) || IsSelected(ASSESSMENT) ? view->RefusedFieldNamed() : QString();
+    if (key != ALGORITHM && view == d->m_rawView)
+        return RawDataReportPart::RefusedFieldRead(sections.value(key), *d->m_rawView);
+    return ExportAlgorithmHandler::RefusedFieldRead(key, view);
+}
+
 bool ExportAlgorithmHandlerWBISO26315::IsSelected(const QString& name) const
 {
     return IsSectionSelected(sections, {ALGORITHM, name});
@@ -256,7 +272,8 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
         const int width = reportpictures::PageWidth(printer);
         d->m_rawPart->Take(snapshot->raw, width, pictures);
         WBISO26315_2004View* algorithm = d->m_algorithmView;
-        for (int direction = 1; direction <= 3 && snapshot->nothing.isEmpty(); ++direction) {
+        for (int direction = 1; direction <= 3 && snapshot->nothing.isEmpty() && IsSectionWritten(sections, {ALGORITHM});
+             ++direction) {
             QImage* picture = &snapshot->graphs[direction - 1];
             pictures.Add([algorithm, direction, width, picture] {
                 QWidget* graph = algorithm->GetDirectionGraph(direction);
@@ -272,6 +289,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO26315::TakeSnapshot(QPrinter* prin
             return data->GetAcquisitionData() ? data->GetAcquisitionData()->GetTitle() : QString();
         });
     }
+    snapshot->algorithm = IsSectionWritten(sections, {ALGORITHM});
     snapshot->exposure = IsSelected(EXPOSURE);
     snapshot->summaries = IsSelected(SUMMARIES);
     snapshot->assessment = IsSelected(ASSESSMENT);

@@ -116,7 +116,17 @@ void ExportAlgorithmHandlerWBISO263152018::CreateSections()
 
 bool ExportAlgorithmHandlerWBISO263152018::IsSelected(const QStringList& path) const
 {
-    return IsSectionSelected(sections, QStringList(ROOT) + path);
+    // Nothing of a root or of an "Exposures" whose parts are all unticked.
+    const QStringList full = QStringList(ROOT) + path;
+    for (int depth = 1; depth < full.size(); ++depth)
+        if (!IsSectionWritten(sections, full.mid(0, depth)))
+            return false;
+    return IsSectionWritten(sections, full);
+}
+
+QString ExportAlgorithmHandlerWBISO263152018::RefusedInputRead(const QString& key) const
+{
+    return key == ROOT && IsSectionWritten(sections, {ROOT}) ? m_view->RefusedFieldNamed() : QString();
 }
 
 namespace {
@@ -188,13 +198,13 @@ private:
 
     QString GetExposuresHTML() const
     {
-        if (!exposuresTicked && !files && !graphs)
+        if (!exposuresTicked)
             return QString();
         QString html = QStringLiteral("\t<h3>Exposures</h3><br />\n");
         for (const WBISO26315_2018View::ExposureRow& row : exposures) {
             html += QStringLiteral("\t<h4>") + Html(row.name) + QStringLiteral("</h4><br />\n");
             html += QStringLiteral("\t<div>Posture: ") + Html(row.posture) + QStringLiteral("</div><br />\n");
-            if (!files)
+            if (!files && !graphs)
                 continue;
             const std::array<QString, 4> paths = SitePaths(row);
             for (int site = 0; site < 4; ++site)
@@ -204,12 +214,15 @@ private:
         return html;
     }
 
+    // A site with a recording: its line, the recording's path with "File path", and its graph
+    // with "Graphs", under the site's name alone without the path.
     QString GetFileEntryHTML(const QString& label, const QString& value, const QImage& picture) const
     {
         if (value.isEmpty())
             return QString();
-        QString html = QStringLiteral("\t<div>") + label + QStringLiteral(": ") + Html(value) + QStringLiteral("</div><br />\n");
-        if (!picture.isNull())
+        const QString line = files ? label + QStringLiteral(": ") + Html(value) : label;
+        QString html = QStringLiteral("\t<div>") + line + QStringLiteral("</div><br />\n");
+        if (graphs && !picture.isNull())
             html += reportpictures::ImageTag(picture);
         return html;
     }
@@ -265,7 +278,7 @@ private:
 
     QString GetExposuresText(const QString& S) const
     {
-        if (!exposuresTicked && !files && !graphs)
+        if (!exposuresTicked)
             return QString();
         QString text = ExportAlgorithmHandler::JoinFields({QStringLiteral("Exposures")}, S);
         for (const WBISO26315_2018View::ExposureRow& row : exposures) {
@@ -315,8 +328,10 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
                                                                       SnapshotPictures& pictures)
 {
     // The view's getters give the value from before a refused one: nothing is written with it.
-    const QString refused = m_view->GetRefusedInput();
-    if (!refused.isEmpty())
+    // The export has said so before it asked (RefusedInputRead); a writer asked all the same
+    // refuses it in the same words.
+    const QString refused = m_view->RefusedFieldNamed();
+    if (!refused.isEmpty() && IsSectionWritten(sections, {ROOT}))
         throw DorvanException<std::runtime_error>(refused.toLocal8Bit().toStdString());
     auto snapshot = std::make_shared<Iso263152018Snapshot>();
     snapshot->html = printer != nullptr;
@@ -342,7 +357,7 @@ ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* 
     snapshot->yearHeaders = m_view->GetYearHeaders();
     snapshot->years = m_view->GetYears();
     snapshot->rFactor = m_view->GetWrittenRFactor();
-    if (snapshot->html && snapshot->files && snapshot->graphs) {
+    if (snapshot->html && snapshot->graphs) {
         const QSize size(reportpictures::PageWidth(printer), 200);
         for (const WBISO26315_2018View::ExposureRow& row : snapshot->exposures) {
             const std::array<QString, 4> paths = SitePaths(row);

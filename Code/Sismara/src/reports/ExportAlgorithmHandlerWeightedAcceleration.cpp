@@ -164,6 +164,13 @@ QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViewsOf(const QS
     return {};
 }
 
+QString ExportAlgorithmHandlerWeightedAcceleration::RefusedFieldRead(const QString& key, const BaseView* view) const
+{
+    if (key == d->m_rawSection && view == d->m_rawView)
+        return RawDataReportPart::RefusedFieldRead(sections.value(key), *d->m_rawView);
+    return ExportAlgorithmHandler::RefusedFieldRead(key, view);
+}
+
 ReportSnapshotSPtr ExportAlgorithmHandlerWeightedAcceleration::TakeSnapshot(QPrinter* printer, const QString& separator,
                                                                             SnapshotPictures& pictures)
 {

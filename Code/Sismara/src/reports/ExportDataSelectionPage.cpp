@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace dorvan {
 namespace quor {
 namespace sismara {
@@ -28,8 +30,11 @@ public:
     QTreeWidget* m_tree = nullptr;
     ExportAlgorithmHandlerSPtr m_handler;
     bool m_imagesEnabled = true;
-    // Below the tree: the fields that ticked sections wait on, while there are any.
+    // Below the tree: why the report cannot be written with the sections ticked (nothing ticked,
+    // or the fields that ticked sections wait on), while it cannot.
     QLabel* m_waitLabel = nullptr;
+    // While the tree is built: its items' changes are the building's, not the user's.
+    bool m_filling = false;
 };
 
 ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr handler)
@@ -43,14 +48,12 @@ ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr hand
                          SLOT(OnTreeItemClicked(QTreeWidgetItem*, int))),
                  QStringLiteral("ExportDataSelectionPage::ExportDataSelectionPage"),
                  QStringLiteral("Could not connect qtreewidget "));
-    // A box toggled from the keyboard (space) sends no click: its section follows it here, so
-    // the report holds what the tree shows.
-    connect(d->m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column != 0)
+    // Every change of a box, by a click or from the keyboard (space, which sends no click), and
+    // of the boxes above and below it that follow it: the sections follow the tree.
+    connect(d->m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column != 0 || d->m_filling)
             return;
-        const SectionSPtr section = item->data(0, SECTION_ROLE).value<SectionSPtr>();
-        if (section)
-            section->selected = item->checkState(0) == Qt::Checked;
+        TakeTicks();
         emit completeChanged();
     });
     d->m_tree->header()->hide();
@@ -67,30 +70,33 @@ ExportDataSelectionPage::~ExportDataSelectionPage() = default;
 
 ExportAlgorithmHandlerSPtr ExportDataSelectionPage::GetHandler() const { return d->m_handler; }
 
-bool ExportDataSelectionPage::isComplete() const { return ShowWaits().isEmpty(); }
+bool ExportDataSelectionPage::isComplete() const { return ShowWhyNotWritten().isEmpty(); }
 
-QString ExportDataSelectionPage::ShowWaits() const
+QString ExportDataSelectionPage::ShowWhyNotWritten() const
 {
     // A field that refuses its text is known before the export starts (the views cannot be
     // edited while the wizard is up): said here, where the section waiting on it can be
     // unticked. What else keeps a view from being current is found once the export has the
     // views compute.
-    const QString waits = d->m_handler ? d->m_handler->WhySectionsWait([](const BaseView* view) {
-        return view->RefusedFieldNamed().isEmpty() ? QString() : view->WhyResultsNotCurrentNamed();
-    })
-                                       : QString();
+    QString why;
+    if (!d->m_handler || !d->m_handler->HasSectionsToWrite())
+        why = tr("Nothing is ticked, so the report would hold nothing: tick the sections it is to hold.");
+    else
+        why = d->m_handler->WhySectionsWait([](const BaseView* view) {
+            return view->RefusedFieldNamed().isEmpty() ? QString() : view->WhyResultsNotCurrentNamed();
+        });
     if (d->m_waitLabel != nullptr) {
-        d->m_waitLabel->setText(waits);
-        d->m_waitLabel->setVisible(!waits.isEmpty());
+        d->m_waitLabel->setText(why);
+        d->m_waitLabel->setVisible(!why.isEmpty());
     }
-    return waits;
+    return why;
 }
 
 void ExportDataSelectionPage::OnTreeItemClicked(QTreeWidgetItem* _item, int)
 {
     if (_item == nullptr)
         return;
-    SetCheckStateRecursive(_item, 0, _item->checkState(0));
+    TakeTicks();
     emit completeChanged();
 }
 
@@ -106,7 +112,9 @@ QTreeWidgetItem* ExportDataSelectionPage::CreateItem(const SectionSPtr& section)
     auto* item = new QTreeWidgetItem(QStringList(section->GetName()));
     item->setData(0, PATH_ROLE, QStringLiteral("/"));
     item->setData(0, SECTION_ROLE, QVariant::fromValue(section));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    // Qt keeps a parent's box in the state of its children's, and carries a parent's tick down
+    // to them: a tick on show is a tick written, wherever it was given.
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     item->setCheckState(0, Qt::Checked);
     section->selected = true;
     return item;
@@ -114,15 +122,17 @@ QTreeWidgetItem* ExportDataSelectionPage::CreateItem(const SectionSPtr& section)
 
 void ExportDataSelectionPage::FillTree()
 {
+    d->m_filling = true;
     d->m_tree->clear();
-    if (!d->m_handler)
-        return;
-    const QMap<QString, SectionSPtr> sections = d->m_handler->GetSections();
-    for (const SectionSPtr& section : sections) {
-        QTreeWidgetItem* item = CreateItem(section);
-        d->m_tree->addTopLevelItem(item);
-        AddSubSections(section->GetSubSections().values(), item);
+    if (d->m_handler) {
+        const QMap<QString, SectionSPtr> sections = d->m_handler->GetSections();
+        for (const SectionSPtr& section : sections) {
+            QTreeWidgetItem* item = CreateItem(section);
+            d->m_tree->addTopLevelItem(item);
+            AddSubSections(section->GetSubSections().values(), item);
+        }
     }
+    d->m_filling = false;
 }
 
 void ExportDataSelectionPage::AddSubSections(QList<SectionSPtr> sections, QTreeWidgetItem* parent)
@@ -141,21 +151,17 @@ void ExportDataSelectionPage::AddSubSections(QList<SectionSPtr> sections, QTreeW
     }
 }
 
-void ExportDataSelectionPage::SetItemCheckState(QTreeWidgetItem* item, Qt::CheckState state)
+void ExportDataSelectionPage::TakeTicks()
 {
-    item->setCheckState(0, state);
-    const SectionSPtr section = item->data(0, SECTION_ROLE).value<SectionSPtr>();
-    if (section)
-        section->selected = state == Qt::Checked;
-}
-
-void ExportDataSelectionPage::SetCheckStateRecursive(QTreeWidgetItem* item, int column, Qt::CheckState state)
-{
-    if (item == nullptr)
-        return;
-    SetItemCheckState(item, state);
-    for (int i = 0; i < item->childCount(); ++i)
-        SetCheckStateRecursive(item->child(i), column, state);
+    std::function<void(QTreeWidgetItem*)> take = [&take](QTreeWidgetItem* item) {
+        const SectionSPtr section = item->data(0, SECTION_ROLE).value<SectionSPtr>();
+        if (section)
+            section->selected = item->checkState(0) != Qt::Unchecked;
+        for (int i = 0; i < item->childCount(); ++i)
+            take(item->child(i));
+    };
+    for (int i = 0; i < d->m_tree->topLevelItemCount(); ++i)
+        take(d->m_tree->topLevelItem(i));
 }
 
 } // namespace sismara

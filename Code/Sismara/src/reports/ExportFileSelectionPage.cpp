@@ -4,6 +4,7 @@
 #include "ReportTarget.h"
 
 #include <Utils/DorvanAssert.h>
+#include <Utils/FileDialogFolder.h>
 #include <Windara/PathSelectorWidget.h>
 
 #include <QComboBox>
@@ -49,14 +50,24 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     setTitle(QStringLiteral("File Selection Page"));
     d->m_descriptionLabel = new QLabel(QString(), this);
 
+    // The folder of the last report, which may have gone since (removed, a drive taken away):
+    // the page then works in the nearest folder above it that exists (a name typed without its
+    // folder goes there, Browse opens there), and the field shows the folder that has gone, as a
+    // folder (with a separator at its end), so that the page names it as missing rather than
+    // take its name for a file's.
+    const QString remembered = QSettings().value(LAST_PATH_KEY).toString();
+    const bool gone = !remembered.isEmpty() && QFileInfo(remembered).isAbsolute() && !QFileInfo(remembered).isDir();
     d->m_pathSelector = new PathSelectorWidget(QStringLiteral("File Path:"),
-                                               QSettings().value(LAST_PATH_KEY).toString(), QString(), nullptr);
+                                               gone ? kel::utils::FileDialogFolder(remembered) : remembered,
+                                               QString(), nullptr);
     d->m_pathSelector->SetNameFilters(
         {QStringLiteral("*.pdf"), QStringLiteral("*.html"), QStringLiteral("*.csv"), QStringLiteral("*.txt")});
     d->m_pathSelector->SetFileMode(PathSelectorWidget::AnyFile);
     d->m_pathField = d->m_pathSelector->findChild<QLineEdit*>();
     DorvanAssert(d->m_pathField != nullptr, QStringLiteral("ExportWizardFileSelectionPage()"),
                  QStringLiteral("The path selector has no line edit."));
+    if (gone && d->m_pathField != nullptr)
+        d->m_pathField->setText(QDir::toNativeSeparators(QDir::cleanPath(remembered) + QLatin1Char('/')));
 
     d->m_destinationLabel = new QLabel(this);
     d->m_destinationLabel->setWordWrap(true);

@@ -6,6 +6,7 @@
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
+#include <Sismara/views/RawDataView.h>
 
 #include <algorithm>
 #include <memory>
@@ -64,7 +65,7 @@ void AppendTenths(const RawViewData& data, qint64 first, qint64 count, QVector<d
 void TakeTicks(RawDataReportPart::Direction& ticks, const SectionSPtr& raw, const RawViewDataSPtr& data, int d)
 {
     const SectionSPtr direction = raw->subSections.value(DirectionName(d));
-    if (!direction || !direction->selected || !data || !HasDirection(data->GetAcquisitionData(), d))
+    if (!IsSectionWritten(direction) || !data || !HasDirection(data->GetAcquisitionData(), d))
         return;
     const auto& sections = direction->subSections;
     ticks.any = true;
@@ -102,10 +103,30 @@ SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
     return section;
 }
 
+QString RawDataReportPart::RefusedFieldRead(const SectionSPtr& section, const RawDataView& view)
+{
+    if (!IsSectionWritten(section))
+        return QString();
+    for (int d = 1; d <= 3; ++d) {
+        const SectionSPtr direction = section->subSections.value(DirectionName(d));
+        if (!IsSectionWritten(direction))
+            continue;
+        const auto& parts = direction->subSections;
+        const bool vibration = IsSectionSelected(parts, {QStringLiteral("Vibration"), QStringLiteral("Statistics")}) ||
+                               IsSectionSelected(parts, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
+        const bool rms = IsSectionSelected(parts, {QStringLiteral("RMS"), QStringLiteral("Statistics")}) ||
+                         IsSectionSelected(parts, {QStringLiteral("RMS"), QStringLiteral("Graph")});
+        const QString field = vibration || rms ? view.RefusedFieldNamedOf(d, rms) : QString();
+        if (!field.isEmpty())
+            return field;
+    }
+    return QString();
+}
+
 void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading) const
 {
     values = Values();
-    values.selected = m_section && m_section->selected;
+    values.selected = IsSectionWritten(m_section);
     if (!values.selected)
         return;
     for (int d = 1; d <= 3; ++d) {

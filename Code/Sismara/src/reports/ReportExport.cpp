@@ -177,6 +177,8 @@ Outcome PrintPdf(const QString& path, const QString& html, QPrinter& printer, co
         error);
 }
 
+QString NothingToWrite() { return QStringLiteral("The sections ticked hold nothing to write."); }
+
 // A view is asked to compute again at most this often when its inputs change while it computes.
 const int ATTEMPTS = 3;
 
@@ -459,6 +461,10 @@ ReportExport::Outcome ReportExport::Write(const ReportSnapshot& snapshot, const 
 {
     try {
         const QString text = snapshot.Write(progress.Stage(from / 100.0, printed / 100.0));
+        // A report of nothing (every part unticked, or none that holds anything) is no report:
+        // an empty file, or a blank page, said to be written, would pass for one.
+        if (text.trimmed().isEmpty())
+            return Fail(error, NothingToWrite());
         const ComputationProgress written = progress.Stage(printed / 100.0, 1.0);
         written.Report(0.0);
         if (ReportFormatOf(path) == ReportFormat::PDF) {

@@ -45,6 +45,17 @@ QString ReportTargetRefusal(const QString& path)
 {
     if (path.isEmpty())
         return QStringLiteral("Type the name of the report file.");
+    // A path that ends in a separator names a folder, whether it exists or not (the page shows
+    // the folder of the last report so when it has gone): never a file named after it.
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator())) {
+        const QFileInfo folder(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+        const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
+        if (folder.isDir())
+            return QStringLiteral("The path names a folder. Add the name of the report file to it.");
+        if (folder.exists())
+            return QStringLiteral("%1 is a file, not a folder.").arg(folderName);
+        return QStringLiteral("The folder %1 does not exist.").arg(folderName);
+    }
     QFileInfo target(path);
     if (target.isDir())
         return QStringLiteral("The path names a folder. Add the name of the report file to it.");

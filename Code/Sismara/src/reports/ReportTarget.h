@@ -14,7 +14,8 @@ namespace sismara {
 // will have them: a read-only file system refuses everyone, root included. A disk too full for
 // the report cannot be told before it is written: the write itself says so.
 //
-// The extension must be one of a report's formats (ReportFormatOf): a name without one, or with
+// A path that ends in a separator names a folder, and is refused as one: missing, or without
+// the report's name. The extension must be one of a report's formats (ReportFormatOf): a name without one, or with
 // another, is refused with the extensions a report is written with.
 QString ReportTargetRefusal(const QString& path);
 

@@ -27,6 +27,23 @@ bool IsSectionSelected(const QMap<QString, SectionSPtr>& sections, const QString
     return section && section->selected;
 }
 
+bool IsSectionWritten(const SectionSPtr& section)
+{
+    if (!section || !section->selected)
+        return false;
+    if (section->subSections.isEmpty())
+        return true;
+    for (const SectionSPtr& child : section->subSections)
+        if (IsSectionWritten(child))
+            return true;
+    return false;
+}
+
+bool IsSectionWritten(const QMap<QString, SectionSPtr>& sections, const QStringList& path)
+{
+    return IsSectionWritten(FindSection(sections, path));
+}
+
 } // namespace sismara
 } // namespace quor
 } // namespace dorvan

@@ -144,7 +144,7 @@ struct Sources
     SectionSPtr Shown(const SectionSPtr& spectral, int d) const
     {
         const SectionSPtr direction = spectral->subSections.value(DirectionName(d));
-        if (!direction || !direction->selected || !raw || !HasDirection(raw->GetAcquisitionData(), d))
+        if (!IsSectionWritten(direction) || !raw || !HasDirection(raw->GetAcquisitionData(), d))
             return SectionSPtr();
         return direction;
     }
@@ -192,7 +192,7 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
                                   const PictureSource& psdPicture) const
 {
     values = Values();
-    values.selected = m_section && m_section->selected;
+    values.selected = IsSectionWritten(m_section);
     if (!values.selected)
         return;
     const FileAnalysisDataSPtr file = m_file();

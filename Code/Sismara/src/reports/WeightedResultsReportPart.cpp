@@ -159,7 +159,7 @@ void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPict
     // The analysis first, as the report always read it: its summaries are brought up to date
     // when asked.
     values.table = m_analysis->GetSummaries();
-    values.selected = m_section && m_section->selected;
+    values.selected = IsSectionWritten(m_section);
     if (!values.selected)
         return;
     const auto& sections = m_section->subSections;
@@ -262,13 +262,14 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
         text += QStringLiteral("</table>\n");
     }
 
+    // Tables 2 and 3 are the summaries' part: without it, not even their headings.
     const bool was = values.summaries;
     const QString th = QStringLiteral("<th style='text-align:left;'>");
-    text += QStringLiteral("<br />");
-    text += QStringLiteral(
-        "<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: Running aRMS History</div>");
-    text += QStringLiteral("<br />");
     if (was) {
+        text += QStringLiteral("<br />");
+        text += QStringLiteral("<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 2: "
+                               "Running aRMS History</div>");
+        text += QStringLiteral("<br />");
         text += QStringLiteral("<p>") + WINDOW_LENGTH + QStringLiteral(": ") + WindowLengthText(values.windowLength) +
                 QStringLiteral("</p>\n");
         text += QStringLiteral("<p>") + RMSTimeHistoryModel::SumNote().toHtmlEscaped() + QStringLiteral("</p>\n");
@@ -279,11 +280,11 @@ void WeightedResultsReportPart::AppendHTML(QString& text, const Values& values, 
         text += QStringLiteral("</table>");
     }
 
-    text += QStringLiteral("<br />");
-    text += QStringLiteral(
-        "<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div>");
-    text += QStringLiteral("<br />");
     if (was) {
+        text += QStringLiteral("<br />");
+        text += QStringLiteral("<div style='font-weight:bold; font-size:12pt; text-decoration:underline;'>Table 3: "
+                               "Weighted 1/3 Octave Band</div>");
+        text += QStringLiteral("<br />");
         text += QStringLiteral("<table><tr>") + th + QStringLiteral("Freq<br />(Hz)</th>") + th +
                 QStringLiteral("X-axis<br />(m/s&sup2;)</th>") + th + QStringLiteral("Y-axis<br />(m/s&sup2;)</th>") + th +
                 QStringLiteral("Z-axis<br />(m/s&sup2;)</th></tr>");

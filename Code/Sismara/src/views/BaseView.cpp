@@ -214,8 +214,7 @@ public:
             return BaseView::tr("The calculation for the current settings failed: %1").arg(failure);
         const QString refused = problem();
         if (!refused.isEmpty())
-            return BaseView::tr("Not computed for the current settings: %1")
-                .arg(refused.left(1).toLower() + refused.mid(1));
+            return BaseView::NotComputedBecause(refused);
         return BaseView::tr("Not computed for the current settings.");
     }
 
@@ -277,6 +276,18 @@ QString BaseView::WhyResultsNotCurrentNamed() const
 }
 
 QString BaseView::RefusedFieldNamed() const { return d->closing ? QString() : InputProblemNamed(); }
+
+bool BaseView::ShowsResultsOfInputsInUse() const
+{
+    // As ShowResultsStanding decides which values it dims.
+    return !d->closing && d->shown && !InputProblem().isEmpty() && *d->shown == CurrentInputs() &&
+           !d->Failed(Now());
+}
+
+QString BaseView::NotComputedBecause(const QString& refusal)
+{
+    return tr("Not computed for the current settings: %1").arg(refusal.left(1).toLower() + refusal.mid(1));
+}
 
 QString BaseView::WhyNothingToShow() const { return d->nothing; }
 

@@ -266,6 +266,20 @@ RawViewDataSPtr RawDataView::GetRawViewData(int direction) const
 
 TabInterface* RawDataView::GetPage(int direction) const { return d->pages.value(direction); }
 
+QString RawDataView::RefusedFieldNamedOf(int direction, bool rms) const
+{
+    const TabInterface* page = d->pages.value(direction);
+    if (page == nullptr)
+        return QString();
+    QString problem = page->OffsetProblem();
+    if (problem.isEmpty() && rms)
+        problem = page->AveragesProblem();
+    if (problem.isEmpty())
+        return QString();
+    return NamedAsFieldOf(GetTitle(), problem,
+                          AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(direction)));
+}
+
 void RawDataView::OnNewFileOpened(FileAnalysisDataSPtr _data)
 {
     // The file the view was built with, handed to it again once it is open: its pages stand,

@@ -207,6 +207,10 @@ QList<QWidget*> TabInterface::ResultWidgetsOfRefusedFields() const
     return results;
 }
 
+QString TabInterface::OffsetProblem() const { return d->offset->Problem(); }
+
+QString TabInterface::AveragesProblem() const { return d->averages->Problem(); }
+
 void TabInterface::OnOffsetChanged(double _value)
 {
     // Every analysis reads the new offset at once; the page's statistics follow (Refresh).

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,9 +185,12 @@ TEST_F(ExportWizardTest, ChangingThePathResetsTheTicks)
     EXPECT_EQ(handler->SelectedPaths(), all);
 }
 
-// A click on a box carries its state down the whole subtree; a child ticked afterwards does
-// not tick its parent, so the report still leaves the parent's part out.
-TEST_F(ExportWizardTest, ABoxClickCarriesItsStateDownTheSubtree)
+// A click on a box carries its state down the whole subtree and up to the sections above it:
+// a section shows ticked, partly ticked or unticked as what is under it is, and its flag is set
+// while anything under it is ticked, so that the report holds what the tree shows. A leaf ticked
+// under a section unticked before ticks the section partly, and the section is written with that
+// leaf only.
+TEST_F(ExportWizardTest, ABoxClickCarriesItsStateDownAndUp)
 {
     WizardDriver driver(handler);
     driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
@@ -203,18 +207,29 @@ TEST_F(ExportWizardTest, ABoxClickCarriesItsStateDownTheSubtree)
 
     driver.ClickBox(QStringLiteral("Raw Data/X/Vibration/Graph"));
     EXPECT_EQ(driver.Item(QStringLiteral("Raw Data/X/Vibration/Graph"))->checkState(0), Qt::Checked);
+    for (const QString& above : {QStringLiteral("Raw Data/X/Vibration"), QStringLiteral("Raw Data/X"),
+                                 QStringLiteral("Raw Data")}) {
+        EXPECT_EQ(driver.Item(above)->checkState(0), Qt::PartiallyChecked) << above.toStdString();
+        EXPECT_TRUE(handler->Find(above)->selected) << above.toStdString();
+    }
+    EXPECT_FALSE(handler->Find(QStringLiteral("Raw Data/X/Vibration/Statistics"))->selected);
+    EXPECT_FALSE(handler->Find(QStringLiteral("Raw Data/Y"))->selected);
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-partly"));
+
+    // The last leaf under a section unticked unticks the section.
+    driver.ClickBox(QStringLiteral("Raw Data/X/Vibration/Graph"));
     EXPECT_EQ(driver.Item(QStringLiteral("Raw Data"))->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(handler->Find(QStringLiteral("Raw Data"))->selected);
-    EXPECT_TRUE(handler->Find(QStringLiteral("Raw Data/X/Vibration/Graph"))->selected);
 
     // Ticking the parent again ticks everything under it.
     driver.ClickBox(QStringLiteral("Raw Data"));
     EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
+    EXPECT_EQ(handler->SelectedPaths(), AllPaths());
     quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-sections-ticked"));
 }
 
-// The space bar toggles a box without a click: the section follows the box all the same, so
-// the report holds what the tree shows.
+// The space bar toggles a box without a click: the section follows the box all the same, and so
+// does the section above it, partly ticked, so the report holds what the tree shows.
 TEST_F(ExportWizardTest, AKeyboardToggleReachesTheSection)
 {
     WizardDriver driver(handler);
@@ -227,6 +242,49 @@ TEST_F(ExportWizardTest, AKeyboardToggleReachesTheSection)
 
     EXPECT_EQ(driver.ItemPaths(true), QStringList{QStringLiteral("Whole Body Data/Statistics")});
     EXPECT_FALSE(handler->Find(QStringLiteral("Whole Body Data/Statistics"))->selected);
+    EXPECT_EQ(driver.Item(QStringLiteral("Whole Body Data"))->checkState(0), Qt::PartiallyChecked);
+
+    // Every part of it unticked from the keyboard unticks the section: nothing of it is written.
+    for (const QString& part : {QStringLiteral("Whole Body Data/Direction Graph"), QStringLiteral("Whole Body Data/Graphs")}) {
+        tree->setCurrentItem(driver.Item(part));
+        QTest::keyClick(tree, Qt::Key_Space);
+    }
+    EXPECT_EQ(driver.Item(QStringLiteral("Whole Body Data"))->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(handler->Find(QStringLiteral("Whole Body Data"))->selected);
+}
+
+// With nothing ticked the report would hold nothing: Finish is greyed and the page says why
+// below the tree, whether the sections were unticked at the top or leaf by leaf. One leaf
+// ticked again is enough, and the report holds that leaf and the sections above it.
+TEST_F(ExportWizardTest, NothingTickedGreysFinishAndSaysWhy)
+{
+    const QString nothing =
+        QStringLiteral("Nothing is ticked, so the report would hold nothing: tick the sections it is to hold.");
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    WizardDriver driver(handler);
+    driver.ShowTreeFor(path);
+    EXPECT_TRUE(driver.CanFinish());
+    EXPECT_EQ(driver.TextBelowTheTree(), QString());
+    for (const QString& top : {QStringLiteral("Graph Overview"), QStringLiteral("Raw Data"),
+                               QStringLiteral("Spectral Data")})
+        driver.ClickBox(top);
+    EXPECT_TRUE(driver.CanFinish());
+    // The last top-level section by its one part a text report offers.
+    driver.ClickBox(QStringLiteral("Whole Body Data/Statistics"));
+    EXPECT_EQ(driver.Item(QStringLiteral("Whole Body Data"))->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(handler->Find(QStringLiteral("Whole Body Data"))->selected);
+    EXPECT_FALSE(driver.CanFinish());
+    EXPECT_EQ(driver.TextBelowTheTree(), nothing);
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-nothing-ticked"));
+    driver.Finish();
+    EXPECT_TRUE(driver.wizard.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    driver.ClickBox(QStringLiteral("Raw Data/Y/Vibration/Statistics"));
+    EXPECT_EQ(driver.TextBelowTheTree(), QString());
+    ASSERT_TRUE(driver.FinishAndExport());
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(path)), QStringLiteral("a\tb\nRaw Data\nRaw Data/Y\nRaw Data/Y/Vibration\n"
+                                                         "Raw Data/Y/Vibration/Statistics\n"));
 }
 
 // The delimiter reaches the writer: ".csv" with each choice, ".txt" always with tabs.
@@ -733,6 +791,80 @@ TEST_F(ExportWizardTest, NextLooksAtTheFolderAgain)
     EXPECT_EQ(driver.TextsBelowThePath().join(QLatin1Char('|')), reason);
     EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
 }
+
+// The folder of the last report removed before the next export: the file page works in the
+// nearest folder above it that exists (Browse opens there, a name typed without its folder goes
+// there), names the missing folder while the path still points there, and Browse proposes no
+// name made from the folder's. The page once took the folder's name for a file's ("The
+// extension .v1 is no report format...", "The file name has no extension.") and Browse proposed
+// it as the report's name.
+struct GoneFolderCase
+{
+    const char* name;
+    // The folder of the report written, under the test's folder; its first part is removed.
+    const char* written;
+};
+
+std::ostream& operator<<(std::ostream& os, const GoneFolderCase& c) { return os << c.name; }
+
+class ExportWizardGoneFolderTest : public ExportWizardTest, public ::testing::WithParamInterface<GoneFolderCase>
+{
+};
+
+TEST_P(ExportWizardGoneFolderTest, TheFilePageOpensAboveItAndNamesIt)
+{
+    const GoneFolderCase c = GetParam();
+    const QString folder = dir.filePath(QString::fromLatin1(c.written));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        WizardDriver driver(handler);
+        driver.ShowTreeFor(QDir(folder).filePath(QStringLiteral("r.csv")));
+        ASSERT_TRUE(driver.FinishAndExport());
+    }
+    ASSERT_EQ(QSettings().value(QString::fromLatin1(LAST_PATH_KEY)).toString(), folder);
+    ASSERT_TRUE(QDir(dir.filePath(QString::fromLatin1(c.written).section(QLatin1Char('/'), 0, 0))).removeRecursively());
+
+    QStringList boxes;
+    QString opened = QStringLiteral("(not seen)");
+    QString proposed = QStringLiteral("(not seen)");
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            opened = dialog->directory().absolutePath();
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    WizardDriver driver(handler);
+    while (driver.wizard.currentId() < 1)
+        driver.Next();
+    const QString missing = QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    EXPECT_EQ(driver.TextsBelowThePath(), QStringList{missing});
+    EXPECT_FALSE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-folder-gone-%1").arg(QLatin1String(c.name)));
+    QTest::keyClick(driver.PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(boxes, QStringList{missing});
+
+    QPushButton* browse = driver.wizard.page(1)->findChild<QPushButton*>();
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo(opened).isDir());
+    EXPECT_EQ(proposed, QString());
+
+    driver.TypePath(QStringLiteral("r.csv"));
+    EXPECT_EQ(driver.TextsBelowThePath(),
+              QStringList{"The report will be written to " + QDir::toNativeSeparators(dir.filePath("r.csv")) + "."});
+    EXPECT_TRUE(driver.wizard.button(QWizard::NextButton)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExportWizardGoneFolderTest,
+                         ::testing::Values(GoneFolderCase{"NamedLikeAFile", "out.v1"},
+                                           GoneFolderCase{"WithoutADot", "out"},
+                                           GoneFolderCase{"TwoLevelsGone", "gone/deeper"}),
+                         [](const ::testing::TestParamInfo<GoneFolderCase>& info) { return info.param.name; });
 
 // ---- Long exports ----
 

@@ -168,8 +168,6 @@ TEST_F(Iso2004ReportTest, TextHoldsRawPartThenTheAnalysis)
     }
 }
 
-// What the ticks leave: without the analysis's sections the text loses its title too, but the
-// HTML keeps the heading and the graphs; without the raw part both start with the analysis.
 // The text files hold plain text: no tag, no entity, no field over a line break.
 TEST_F(Iso2004ReportTest, TextFilesHoldNoMarkup)
 {
@@ -185,6 +183,9 @@ TEST_F(Iso2004ReportTest, TextFilesHoldNoMarkup)
     }
 }
 
+// What the ticks leave: without the analysis's parts neither format writes anything of it, not
+// its title nor (HTML) its graphs, which go with the part; with one part, the part starts with
+// the analysis, without the raw part and a page break.
 TEST_F(Iso2004ReportTest, UntickedSections)
 {
     for (const QString name : {"Exposure", "Lumbar Spine Acceleration Summaries", "Assessment Of Adverse Health Effect"})
@@ -192,14 +193,16 @@ TEST_F(Iso2004ReportTest, UntickedSections)
     Section({"Raw Data"})->selected = false;
     EXPECT_EQ(writer->GetText(";"), QString());
     QPrinter printer;
-    const QString html = writer->GetHTML(&printer);
-    EXPECT_TRUE(html.startsWith("<h1>" + TITLE + "</h1><br />\n\t<h2>X</h2><br />\n\t<img ")) << html.left(200).toStdString();
-    EXPECT_EQ(reporttest::Images(html).size(), 3);
-    EXPECT_FALSE(html.contains(PAGE_BREAK));
+    EXPECT_EQ(writer->GetHTML(&printer), QString());
 
     Section({"ISO 2631-5 2004", "Exposure"})->selected = true;
     EXPECT_TRUE(writer->GetText("\t").startsWith(TITLE + "\nWorker's Exposure\n"));
     EXPECT_EQ(writer->GetText("\t").count("\n"), 4);
+    const QString html = writer->GetHTML(&printer);
+    EXPECT_TRUE(html.startsWith("<h1>" + TITLE + "</h1><br />\n<table><tr><th colspan='2'>Worker's Exposure</th>"))
+        << html.left(200).toStdString();
+    EXPECT_EQ(reporttest::Images(html).size(), 3);
+    EXPECT_FALSE(html.contains(PAGE_BREAK));
 }
 
 // HTML: the raw part, a page break, the analysis's tables and its three graphs at the page width;
@@ -321,6 +324,143 @@ TEST_F(Iso2004ReportTest, OnlyTheAnalysisPartWaitsOnARefusedExposure)
     EXPECT_TRUE(text.startsWith("Raw Data\n" + RawBlock(1, "\t"))) << text.toStdString();
     EXPECT_FALSE(text.contains(TITLE)) << text.toStdString();
 }
+
+// A field of the worker's exposure that refuses its text ("abc" hours or days) is read by the
+// exposure written and by the assessment calculated with it, not by the summaries or the
+// response graphs, which the view keeps undimmed: a report of the summaries alone, the other
+// parts unticked, is written, and one of the exposure or the assessment waits, named on the
+// section page with the field and its view. The days once held a report of the summaries alone.
+struct ExposureWaitCase
+{
+    const char* name;
+    // The field of the worker's exposure: 0 hours, 1 days, 2 years, 3 age.
+    int field;
+    // Unticked by a click each, from every section ticked.
+    QStringList unticked;
+    bool waits;
+};
+
+void PrintTo(const ExposureWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class Iso2004ExposureWaitTest : public Iso2004ReportTest, public ::testing::WithParamInterface<ExposureWaitCase>
+{
+};
+
+TEST_P(Iso2004ExposureWaitTest, OnlyThePartsThatReadTheFieldWait)
+{
+    const ExposureWaitCase& c = GetParam();
+    TypedNumberBox* field = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>().value(c.field);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "abc");
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_FALSE(field->Problem().isEmpty());
+
+    const QString path = dir.filePath("report.txt");
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->accept();
+    });
+    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+    driver.ShowTreeFor(path);
+    for (const QString& unticked : c.unticked)
+        driver.ClickBox(unticked);
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-iso2004-waiting-%1").arg(QLatin1String(c.name)));
+    if (c.waits) {
+        const QString said = driver.TextBelowTheTree();
+        EXPECT_TRUE(said.startsWith("Not computed for the current settings: the " + TITLE + " View's " +
+                                    field->Problem().mid(4, field->Problem().indexOf('"') - 4)))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(" The section \"ISO 2631-5 2004\" waits on it.")) << said.toStdString();
+        EXPECT_FALSE(driver.CanFinish());
+        driver.Finish();
+        EXPECT_TRUE(driver.wizard.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    EXPECT_EQ(driver.TextBelowTheTree(), QString());
+    ASSERT_TRUE(driver.FinishAndExport());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    const auto summaries = view->GetLumbarSpineAccelerationSummaries();
+    EXPECT_TRUE(text.startsWith(TITLE + "\nLumbar Spine Acceleration Summaries\nTitles\t")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nX\t" + summaries.value(0).value(1) + "\t")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Worker's Exposure")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Assessment of adverse health effect")) << text.toStdString();
+}
+
+const QString SUMMARIES = QStringLiteral("ISO 2631-5 2004/Lumbar Spine Acceleration Summaries");
+const QString EXPOSURE = QStringLiteral("ISO 2631-5 2004/Exposure");
+const QString ASSESSMENT = QStringLiteral("ISO 2631-5 2004/Assessment Of Adverse Health Effect");
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Iso2004ExposureWaitTest,
+    ::testing::Values(ExposureWaitCase{"DaysWithTheSummaries", 1, {"Raw Data", EXPOSURE, ASSESSMENT}, false},
+                      ExposureWaitCase{"HoursWithTheSummaries", 0, {"Raw Data", EXPOSURE, ASSESSMENT}, false},
+                      ExposureWaitCase{"DaysWithTheExposure", 1, {"Raw Data", SUMMARIES, ASSESSMENT}, true},
+                      ExposureWaitCase{"AgeWithTheAssessment", 3, {"Raw Data", EXPOSURE}, true},
+                      ExposureWaitCase{"DaysWithTheWholeAnalysis", 1, {"Raw Data"}, true}),
+    [](const ::testing::TestParamInfo<ExposureWaitCase>& info) { return std::string(info.param.name); });
+
+// The analysis' part in every format, with one of its parts ticked again under it unticked: the
+// part is written with that part, its title and (HTML) its response graphs; with every one of
+// its parts unticked one by one, it is written not at all. The HTML once kept the title and the
+// graphs of a part with nothing ticked under it.
+class Iso2004PartTicksTest : public Iso2004ReportTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(Iso2004PartTicksTest, ThePartHoldsWhatIsTickedUnderIt)
+{
+    const QString format = QString::fromLatin1(GetParam());
+    if (format == QLatin1String("pdf") && !reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const auto read = [&format](const QString& path) {
+        if (format == QLatin1String("pdf"))
+            return reporttest::ReadPdf(path).words;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const auto images = [&format](const QString& path, const QString& text) {
+        return format == QLatin1String("pdf") ? reporttest::ReadPdf(path).images : reporttest::Images(text).size();
+    };
+    const bool pictures = format == QLatin1String("pdf") || format == QLatin1String("html");
+
+    const QString one = dir.filePath("one." + format);
+    {
+        reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+        driver.ShowTreeFor(one);
+        driver.ClickBox("ISO 2631-5 2004");
+        driver.ClickBox(SUMMARIES);
+        ASSERT_TRUE(driver.FinishAndExport());
+    }
+    const QString oneText = read(one);
+    EXPECT_TRUE(oneText.contains(TITLE)) << oneText.left(300).toStdString();
+    EXPECT_TRUE(oneText.contains("Lumbar Spine Acceleration Summaries"));
+    EXPECT_FALSE(oneText.contains("Worker's Exposure"));
+    EXPECT_FALSE(oneText.contains("Assessment of adverse health effect"));
+    if (pictures)
+        EXPECT_EQ(images(one, oneText), 6 + 3);
+
+    const QString none = dir.filePath("none." + format);
+    {
+        reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+        driver.ShowTreeFor(none);
+        for (const QString part : {"Exposure", "Lumbar Spine Acceleration Summaries", "Assessment Of Adverse Health Effect"})
+            driver.ClickBox("ISO 2631-5 2004/" + part);
+        EXPECT_EQ(driver.Item("ISO 2631-5 2004")->checkState(0), Qt::Unchecked);
+        ASSERT_TRUE(driver.FinishAndExport());
+    }
+    const QString noneText = read(none);
+    EXPECT_TRUE(noneText.contains("Raw Data"));
+    EXPECT_FALSE(noneText.contains(TITLE)) << noneText.right(300).toStdString();
+    if (pictures)
+        EXPECT_EQ(images(none, noneText), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso2004PartTicksTest, ::testing::Values("csv", "txt", "html", "pdf"));
 
 TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 {

@@ -7,6 +7,7 @@
 #include "Iso2018ModelData.h"
 #include "Iso2018TestSupport.h"
 #include "ReportTestSupport.h"
+#include "WizardDriver.h"
 
 #include <Sismara/lumbar2018/WBISO26315_2018.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO263152018.h>
@@ -315,8 +316,11 @@ TEST_F(Iso2018ReportTest, ReportOfTheReferenceRun)
 }
 
 // While the year of birth refuses what was typed into it, no report is written with the year
-// from before in its place: the export fails naming the field, and no file is made. Mended, the
-// report holds the year typed.
+// from before in its place: the wizard's data page names the field with its view and the section
+// that waits on it, as for the other analyses, and Finish waits; an export asked all the same
+// fails in the same words, and no file is made. Mended, the report holds the year typed. The
+// page once said nothing and let Finish write, and the refusal came in a box once the wizard had
+// gone, without the view's name.
 TEST_F(Iso2018ReportTest, IsRefusedWhileTheYearOfBirthIsRefused)
 {
     Open({}, {}, {});
@@ -334,10 +338,23 @@ TEST_F(Iso2018ReportTest, IsRefusedWhileTheYearOfBirthIsRefused)
     };
     type(QStringLiteral("1,5"));
     ASSERT_FALSE(year->Problem().isEmpty());
+    ASSERT_TRUE(year->Problem().startsWith(QStringLiteral("The year of birth "))) << year->Problem().toStdString();
+    const QString said = "The " + TITLE + " View's " + year->Problem().mid(4) +
+                         " The section \"ISO 2631-5 2018\" waits on it.";
     const QString csv = QDir(folder.path()).filePath("report.csv");
+    {
+        reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO263152018(view.get())));
+        driver.ShowTreeFor(csv);
+        EXPECT_EQ(driver.TextBelowTheTree(), said);
+        EXPECT_FALSE(driver.CanFinish());
+        quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-iso2018-year-refused"));
+        driver.Finish();
+        EXPECT_TRUE(driver.wizard.isVisible());
+    }
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
     QString error;
     EXPECT_FALSE(writer->Export(csv, ";", &error));
-    EXPECT_EQ(error, year->Problem());
+    EXPECT_EQ(error, said);
     EXPECT_FALSE(QFileInfo::exists(csv));
 
     type(QStringLiteral("1980"));
@@ -368,20 +385,93 @@ TEST_F(Iso2018ReportTest, SectionCases)
     Section({"1"})->selected = true;
     EXPECT_EQ(writer->GetText(";"), TITLE + "\nProperties\nYear of birth;1975\n");
 
-    // Graphs without file paths: names and postures only.
+    // Graphs without file paths: names, postures, and each recording's graph under its site's
+    // name, without its path.
     untickAll();
     Section({"4"})->selected = true;
     Section({"4", "Graphs"})->selected = true;
     const QString html = writer->GetHTML(&printer);
-    EXPECT_TRUE(html.contains("\t<h4>Truck</h4><br />\n\t<div>Posture: Wheel Loader</div><br />\n"));
+    EXPECT_TRUE(html.contains("\t<h4>Truck</h4><br />\n\t<div>Posture: Wheel Loader</div><br />\n\t<div>Seat</div><br />\n\t<img "));
     EXPECT_FALSE(html.contains("Seat:"));
-    EXPECT_EQ(reporttest::Images(html).size(), 0);
+    EXPECT_EQ(reporttest::Images(html).size(), 3);
+
+    // "Exposures" with neither of its parts: nothing of it.
+    untickAll();
+    Section({"4"})->selected = true;
+    Section({"1"})->selected = true;
+    EXPECT_EQ(writer->GetText(";"), TITLE + "\nProperties\nYear of birth;1975\n");
+    EXPECT_FALSE(writer->GetHTML(&printer).contains("Exposures"));
 
     // The results: "R Factor" in HTML, "T12-L1 R Factor" in text, no line feed after it.
     untickAll();
     Section({"7"})->selected = true;
     EXPECT_EQ(writer->GetText(";"), TITLE + "\nResults\nT12-L1 R Factor\n" + view->GetRFactorText());
 }
+
+// The exposures' part through the wizard in every format: with one of its parts ticked again
+// under it unticked ("File path", or in PDF and HTML "Graphs") it is written with that part
+// only; with both unticked it is written not at all. The graphs once needed the paths to be
+// written, and a part with neither still wrote its heading, names and postures.
+class Iso2018ExposureTicksTest : public Iso2018ReportTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(Iso2018ExposureTicksTest, ThePartHoldsWhatIsTickedUnderIt)
+{
+    const QString format = QString::fromLatin1(GetParam());
+    if (format == QLatin1String("pdf") && !reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    RunReferenceScenario();
+    writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const ExportAlgorithmHandlerSPtr shared(writer.release());
+    const bool pictures = format == QLatin1String("pdf") || format == QLatin1String("html");
+    const auto read = [&format](const QString& path) {
+        if (format == QLatin1String("pdf"))
+            return reporttest::ReadPdf(path).words;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const auto images = [&format](const QString& path, const QString& text) {
+        return format == QLatin1String("pdf") ? reporttest::ReadPdf(path).images : reporttest::Images(text).size();
+    };
+    const QString exposures = QStringLiteral("ISO 2631-5 2018/Exposures");
+
+    const QString one = QDir(folder.path()).filePath("one." + format);
+    {
+        reporttest::WizardDriver driver(shared);
+        driver.ShowTreeFor(one);
+        driver.ClickBox("ISO 2631-5 2018");
+        driver.ClickBox(exposures + (pictures ? "/Graphs" : "/File path"));
+        EXPECT_EQ(driver.Item(exposures)->checkState(0), pictures ? Qt::PartiallyChecked : Qt::Checked);
+        quortest::GrabEvidence(&driver.wizard, "wizard-iso2018-exposures-" + format);
+        ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
+    }
+    const QString oneText = read(one);
+    EXPECT_TRUE(oneText.contains("Posture")) << oneText.left(400).toStdString();
+    EXPECT_FALSE(oneText.contains("Patterns")) << oneText.left(400).toStdString();
+    EXPECT_EQ(oneText.contains(QFileInfo(truck).fileName()), !pictures);
+    if (pictures)
+        EXPECT_EQ(images(one, oneText), 3);
+
+    const QString none = QDir(folder.path()).filePath("none." + format);
+    {
+        reporttest::WizardDriver driver(shared);
+        driver.ShowTreeFor(none);
+        driver.ClickBox(exposures + "/File path");
+        if (pictures)
+            driver.ClickBox(exposures + "/Graphs");
+        EXPECT_EQ(driver.Item(exposures)->checkState(0), Qt::Unchecked);
+        ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
+    }
+    const QString noneText = read(none);
+    EXPECT_TRUE(noneText.contains("Patterns"));
+    EXPECT_FALSE(noneText.contains("Posture")) << noneText.toStdString();
+    if (pictures)
+        EXPECT_EQ(images(none, noneText), 0);
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso2018ExposureTicksTest, ::testing::Values("csv", "txt", "html", "pdf"));
 
 // Under German the view writes its results as its fields write numbers, with a comma; the
 // report writes them with a point, as under C, for the programs that read it.

@@ -842,13 +842,13 @@ TEST_F(WeightedResultsPartTest, TextHoldsSummariesAndHistory)
     EXPECT_EQ(Text(";"), expected + "standard\nextra\n\n");
 }
 
-// Statistics alone: Table 1, the two other headings without tables, the standard's lines;
-// the text has the summary lines and then the hooks' line feeds.
+// Statistics alone: Table 1 and the standard's lines, without the headings of Tables 2 and 3,
+// which belong to the summaries unticked; the text has the summary lines and then the hooks'
+// line feeds.
 TEST_F(WeightedResultsPartTest, StatisticsAlone)
 {
     TickOnly(section, {"Statistics"});
-    EXPECT_EQ(Html(), "<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + TABLE2_HEADING + TABLE3_HEADING +
-                          "<standard/><extra/><div>\n");
+    EXPECT_EQ(Html(), "<h1>" + NAME + "</h1><br />\n" + RATE_NOTE_HTML + Table1() + "<standard/><extra/><div>\n");
     const QString text = part.GetText(";", [] { return QString(); }, [] { return QString(); });
     EXPECT_TRUE(text.startsWith(NAME + "\n" + RATE_NOTE + "\nTitles;"));
     EXPECT_TRUE(text.endsWith("\nSum;" + F2(analysis.GetSummaries().value(HAND_ARM_TITLES[0]).value(4)) + ";" +

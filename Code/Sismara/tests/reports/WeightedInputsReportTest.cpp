@@ -453,7 +453,10 @@ TEST(RefusedFieldReportTest, TheReportIsRefusedWhileAFieldRefusesItsText)
 // view, and for the raw view's pages its axis), and Finish waits; unticked, the report is
 // written. A field no ticked section waits on refuses nothing: the FFT view's band limit once
 // refused a report of the raw data alone, blaming "FFT Data", and a raw offset was named
-// without its view or axis.
+// without its view or axis. Nor does a field that the parts ticked do not read, where the view
+// keeps the values of those parts undimmed: a raw page's offset or number of averages is read
+// by that page's direction only, and its number of averages by its RMS only; the X offset once
+// held a report of the Y and Z pages.
 struct WaitingCase
 {
     const char* name;
@@ -462,7 +465,8 @@ struct WaitingCase
     const char* field;
     int axis;
     const char* typed;
-    // The top-level sections left ticked.
+    // The sections ticked again once every top-level section is unticked: a top-level section
+    // ticks all of it, a path such as "Raw Data/Y" its part only.
     QStringList ticked;
     // What the page says, or the start of it and its end where the advice between is the field's
     // own; empty: the report is written.
@@ -513,9 +517,14 @@ TEST_P(SectionsWaitingTest, OnlyTickedSectionsWaitAndTheyAreNamed)
     reporttest::WizardDriver driver(writer);
     driver.ShowTreeFor(path);
     for (const QString& section : {RAW, SPECTRAL, ISO})
-        if (!c.ticked.contains(section))
-            driver.ClickBox(section);
-    ASSERT_EQ(driver.ItemPaths(true).filter(QRegularExpression(QStringLiteral("^[^/]*$"))).size(), 3 - c.ticked.size());
+        driver.ClickBox(section);
+    QStringList tops;
+    for (const QString& ticked : c.ticked) {
+        driver.ClickBoxUntil(ticked, Qt::Checked);
+        tops << ticked.section(QLatin1Char('/'), 0, 0);
+    }
+    tops.removeDuplicates();
+    ASSERT_EQ(driver.ItemPaths(true).filter(QRegularExpression(QStringLiteral("^[^/]*$"))).size(), 3 - tops.size());
     const QString said = driver.TextBelowTheTree();
     quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-waiting-%1").arg(QLatin1String(c.name)));
     if (c.said.isEmpty()) {
@@ -524,7 +533,17 @@ TEST_P(SectionsWaitingTest, OnlyTickedSectionsWaitAndTheyAreNamed)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         const QList<QStringList> rows = reporttest::ParseDelimited(ReadText(path), QLatin1Char('\t'));
         for (const QString& section : {RAW, SPECTRAL, ISO})
-            EXPECT_EQ(rows.contains(QStringList{section}), c.ticked.contains(section)) << section.toStdString();
+            EXPECT_EQ(rows.contains(QStringList{section}), tops.contains(section)) << section.toStdString();
+        // The raw part's directions as ticked: each with its vibration and its RMS where ticked.
+        const auto parts = [&c](const QString& part) {
+            int count = 0;
+            for (const QString& d : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+                count += c.ticked.contains(RAW) || c.ticked.contains(RAW + "/" + d) ||
+                         c.ticked.contains(RAW + "/" + d + "/" + part);
+            return count;
+        };
+        EXPECT_EQ(rows.count(QStringList{QStringLiteral("Vibration")}), parts(QStringLiteral("Vibration")));
+        EXPECT_EQ(rows.count(QStringList{QStringLiteral("RMS")}), parts(QStringLiteral("RMS")));
         return;
     }
     if (c.saidEnd.isEmpty()) {
@@ -545,12 +564,19 @@ TEST_P(SectionsWaitingTest, OnlyTickedSectionsWaitAndTheyAreNamed)
     EXPECT_EQ(error, said);
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    // The waiting sections unticked, the page says nothing and the report is written.
+    // The waiting sections unticked, the page says nothing and the report can be written; with
+    // nothing left ticked, it says that instead.
+    QStringList left = tops;
     for (const QString& section : {RAW, SPECTRAL, ISO})
-        if (c.ticked.contains(section) && said.contains(QStringLiteral("\"%1\"").arg(section)))
-            driver.ClickBox(section);
-    EXPECT_EQ(driver.TextBelowTheTree(), QString());
-    EXPECT_TRUE(driver.CanFinish());
+        if (tops.contains(section) && said.contains(QStringLiteral("\"%1\"").arg(section))) {
+            driver.ClickBoxUntil(section, Qt::Unchecked);
+            left.removeAll(section);
+        }
+    EXPECT_EQ(driver.TextBelowTheTree(),
+              left.isEmpty()
+                  ? QStringLiteral("Nothing is ticked, so the report would hold nothing: tick the sections it is to hold.")
+                  : QString());
+    EXPECT_EQ(driver.CanFinish(), !left.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -577,6 +603,20 @@ INSTANTIATE_TEST_SUITE_P(
                         RAW + "\" waits on it.",
                     QString()},
         WaitingCase{"AveragesWithTheAnalysisAndTheSpectra", false, "averages", 1, "abc", {SPECTRAL, ISO}, QString(),
+                    QString()},
+        WaitingCase{"XOffsetWithTheRawYAndZ", false, "offset", 1, "abc", {RAW + "/Y", RAW + "/Z"}, QString(), QString()},
+        WaitingCase{"XOffsetWithTheRawX", false, "offset", 1, "abc", {RAW + "/Y", RAW + "/X/Vibration"},
+                    NOT_COMPUTED + "the Raw Data View's X offset \"abc\" is not a number. The section \"" + RAW +
+                        "\" waits on it.",
+                    QString()},
+        WaitingCase{"GroupedYOffsetWithTheRawYsRms", true, "offset", 2, "2.500", {RAW + "/Y/RMS", ISO},
+                    NOT_COMPUTED + "the Raw Data View's Y offset \"2.500\" ",
+                    " The sections \"" + RAW + "\" and \"" + ISO + "\" wait on it."},
+        WaitingCase{"ZAveragesWithTheRawZsVibration", false, "averages", 3, "abc", {RAW + "/Z/Vibration", RAW + "/X"},
+                    QString(), QString()},
+        WaitingCase{"ZAveragesWithTheRawZsRms", false, "averages", 3, "abc", {RAW + "/Z/RMS/Statistics"},
+                    NOT_COMPUTED + "the Raw Data View's Z number of averages \"abc\" is not a number. The section \"" +
+                        RAW + "\" waits on it.",
                     QString()}),
     [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
 

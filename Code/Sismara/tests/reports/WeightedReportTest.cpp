@@ -409,8 +409,9 @@ TEST_F(WeightedReportTest, ViewsCurrentForTheDataAreNotComputedAgain)
               spectral(SpectralDataReportPart::SpectrumSource()));
 }
 
-// Only the analysis's "Statistics": Table 1, the headings of Tables 2 and 3 without tables, no
-// other part and no page break; the text keeps the hooks' line feeds.
+// Only the analysis's "Statistics": Table 1, without the headings of Tables 2 and 3 (the
+// summaries' part, unticked), no other part and no page break; the text keeps the hooks' line
+// feeds.
 TEST_F(WeightedReportTest, StatisticsAloneUnderTheAnalysis)
 {
     Views<HAISO53491View> views(HA_ISO + " View");
@@ -425,9 +426,9 @@ TEST_F(WeightedReportTest, StatisticsAloneUnderTheAnalysis)
     const QString html = writer.GetHTML(&printer);
     EXPECT_TRUE(html.startsWith("<h1>" + HA_ISO + "</h1><br />\n<p>" + HAND_ARM_AT_1000.toHtmlEscaped() +
                                 "</p>\n<div style='font-weight:bold;"));
-    EXPECT_TRUE(html.endsWith("Table 2: Running aRMS History</div><br /><br /><div style='font-weight:bold; "
-                              "font-size:12pt; text-decoration:underline;'>Table 3: Weighted 1/3 Octave Band</div><br "
-                              "/><div>\n"));
+    EXPECT_TRUE(html.endsWith("</table>\n<div>\n")) << html.right(200).toStdString();
+    EXPECT_FALSE(html.contains("Table 2: Running aRMS History"));
+    EXPECT_FALSE(html.contains("Table 3: Weighted 1/3 Octave Band"));
     EXPECT_FALSE(html.contains(PAGE_BREAK));
     const QString text = writer.GetText(";");
     EXPECT_TRUE(text.startsWith(HA_ISO + "\n" + HAND_ARM_AT_1000 + "\nTitles;"));

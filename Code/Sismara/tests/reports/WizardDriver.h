@@ -117,6 +117,16 @@ public:
         return found;
     }
 
+    // Clicks the item's check box until it shows `state`: a section partly ticked is ticked by
+    // its first click.
+    void ClickBoxUntil(const QString& path, Qt::CheckState state)
+    {
+        for (int click = 0; click < 2 && Item(path) != nullptr && Item(path)->checkState(0) != state; ++click)
+            ClickBox(path);
+        ASSERT_NE(Item(path), nullptr) << path.toStdString();
+        ASSERT_EQ(Item(path)->checkState(0), state) << path.toStdString();
+    }
+
     // Clicks the item's check box, where the view draws it.
     void ClickBox(const QString& path)
     {
@@ -156,13 +166,14 @@ public:
         return ExportAndWait(wizard);
     }
 
-    // Every item as a path, and the paths of the unticked ones.
+    // Every item as a path, and the paths of the unticked ones (a section partly ticked is
+    // written, with what is ticked under it).
     QStringList ItemPaths(bool uncheckedOnly = false) const
     {
         QStringList paths;
         std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item, const QString& prefix) {
             const QString path = prefix.isEmpty() ? item->text(0) : prefix + QLatin1Char('/') + item->text(0);
-            if (!uncheckedOnly || item->checkState(0) != Qt::Checked)
+            if (!uncheckedOnly || item->checkState(0) == Qt::Unchecked)
                 paths << path;
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i), path);

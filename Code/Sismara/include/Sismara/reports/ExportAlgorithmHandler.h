@@ -67,9 +67,15 @@ public:
     // view a ticked top-level section reads (empty when there is none), in the views' order,
     // followed by the ticked sections that wait on it ('Not computed for the current settings:
     // the FFT Data View's low cut-off "1,5" is not a number. The section "Whole Body ISO 2631 -
-    // 1 Data" waits on it.'), one line for each reason. Empty when no ticked section waits on
-    // anything. `why` is asked only of views of GetViewsToRead.
+    // 1 Data" waits on it.'), one line for each reason. A section waits only on what its ticked
+    // parts read: while a view's results are those of its inputs in use, a text refused besides
+    // them (BaseView::ShowsResultsOfInputsInUse), a section waits on that view only when its
+    // ticked parts read a field that refuses its text (RefusedFieldRead), which is then the one
+    // named. The fields that the writer reads as they stand (RefusedInputRead) come last. Empty
+    // when no ticked section waits on anything. `why` is asked only of views of GetViewsToRead.
     QString WhySectionsWait(const std::function<QString(const BaseView*)>& why) const;
+    // Whether a top-level section is written (IsSectionWritten): something ticked writes.
+    bool HasSectionsToWrite() const;
 
     // A field of the text report as RFC 4180 writes it: wrapped in double quotes, each inner
     // double quote doubled, when it holds the separator, a double quote, a carriage return or
@@ -98,6 +104,18 @@ public:
     bool Export(const QString& path, const QString& separator, QString* error = nullptr);
 
 protected:
+    // Of the fields of `view` that refuse their text, the one whose values the ticked parts of
+    // the top-level section `key` read, named as outside the view (BaseView::RefusedFieldNamed);
+    // empty when they read none. Asked while the view's results are those of its inputs in use,
+    // a text refused besides them: its values that depend on no refused field are those of the
+    // settings on show, and a part that reads only those waits on nothing. By default the view's
+    // first field that refuses its text, whatever the parts read.
+    virtual QString RefusedFieldRead(const QString& key, const BaseView* view) const;
+    // A field that refuses its text among those the ticked parts of the top-level section `key`
+    // read from a view as it stands (one the export does not compute, outside GetViews), named
+    // with its view; empty by default. The view would give the value from before the text.
+    virtual QString RefusedInputRead(const QString& key) const;
+
     // The report of TakeSnapshot, its pictures taken at once: GetHTML and GetText of a writer
     // that takes snapshots.
     QString WriteAtOnce(QPrinter* printer, const QString& separator);

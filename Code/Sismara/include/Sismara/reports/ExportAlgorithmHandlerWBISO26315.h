@@ -37,6 +37,12 @@ public:
     // "Raw Data": the raw view; the analysis' part: its view.
     QList<BaseView*> GetViewsOf(const QString& key) const override;
 
+protected:
+    // "Raw Data": the raw view's field that the directions ticked read. The analysis' part: a
+    // field of the worker's exposure, read by the exposure written and by the assessment
+    // calculated with it; the summaries and the response graphs do not depend on it.
+    QString RefusedFieldRead(const QString& key, const BaseView* view) const override;
+
 private:
     bool IsSelected(const QString& name) const;
 

@@ -19,12 +19,19 @@ public:
     explicit ExportAlgorithmHandlerWBISO263152018(WBISO26315_2018View* view);
     ~ExportAlgorithmHandlerWBISO263152018() override;
 
-    // Empty when nothing is ticked; texts typed by the user are escaped.
+    // Empty when nothing is ticked; texts typed by the user are escaped. A graph ticked is
+    // written with its site's name, also without the recordings' paths.
     QString GetHTML(QPrinter* printer) override;
     // Empty when nothing is ticked.
     QString GetText(const QString& separator) override;
     // The view's tables and texts, read here, and its graphs' pictures.
     ReportSnapshotSPtr TakeSnapshot(QPrinter* printer, const QString& separator, SnapshotPictures& pictures) override;
+
+protected:
+    // The view is read as it stands, never computed by the export: a field of it that refuses
+    // its text (its getters would give the value from before it), named with the view, holds
+    // the whole report while anything of it is ticked.
+    QString RefusedInputRead(const QString& key) const override;
 
 private:
     void CreateSections();

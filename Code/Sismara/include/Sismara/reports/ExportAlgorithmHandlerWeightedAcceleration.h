@@ -51,6 +51,10 @@ public:
     QList<BaseView*> GetViewsOf(const QString& key) const override;
 
 protected:
+    // "Raw Data": the raw view's field that the directions ticked read (a page's offset, and for
+    // its RMS its number of averages), not another page's.
+    QString RefusedFieldRead(const QString& key, const BaseView* view) const override;
+
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
     // followed by a line feed) and after Table 3 and after the direction graphs (HTML). Asked
     // on the window's thread while the snapshot is taken (the HTML's among its pictures):

@@ -16,12 +16,15 @@ namespace sismara {
 
 class ExportDataSelectionPageImpl;
 
-// The export wizard's page of report sections: a check-box tree over the writer's sections.
-// A click on an item applies its state to its whole subtree. Without pictures (CSV, text) the
-// graph sections below the top level are left out and deselected. While a ticked section waits
-// on a view's field that refuses its text, the page says which and why below the tree, as the
-// view's strip says it, and Finish is greyed (isComplete): the section can be unticked, or the
-// field mended.
+// The export wizard's page of report sections: a check-box tree over the writer's sections, in
+// which what shows ticked is what the report holds. A box clicked ticks or unticks its whole
+// subtree, and a section above shows the state of what is under it: ticked when all of it is,
+// partly ticked when some of it is (it is then written with the parts ticked under it only),
+// unticked when none of it is (nothing of it is written). Without pictures (CSV, text) the
+// graph sections below the top level are left out and deselected. Finish is greyed
+// (isComplete), with the reason below the tree, while nothing ticked would be written, and while
+// a ticked section waits on a view's field that refuses its text (said as the view's strip says
+// it): the section can be unticked, or the field mended.
 class SISMARA_EXPORT ExportDataSelectionPage : public QWizardPage
 {
     Q_OBJECT
@@ -34,19 +37,23 @@ public:
     bool isComplete() const override;
 
 public slots:
+    // The sections take the ticks the tree shows; Qt has carried a click on a box to the
+    // sections under it and above it already.
     void OnTreeItemClicked(QTreeWidgetItem* _item, int _column);
     // Rebuilds the tree, every shown section ticked.
     void EnableImages(bool _enable);
 
 private:
-    // Shows, and gives, why ticked sections wait (ExportAlgorithmHandler::WhySectionsWait) on a
-    // field that refuses its text; empty when none does.
-    QString ShowWaits() const;
+    // Shows, and gives, why the report cannot be written with the sections ticked: nothing
+    // ticked, or ticked sections that wait (ExportAlgorithmHandler::WhySectionsWait) on a field
+    // that refuses its text; empty when it can.
+    QString ShowWhyNotWritten() const;
     void FillTree();
     void AddSubSections(QList<SectionSPtr> sections, QTreeWidgetItem* parent);
     QTreeWidgetItem* CreateItem(const SectionSPtr& section);
-    void SetItemCheckState(QTreeWidgetItem* item, Qt::CheckState state);
-    void SetCheckStateRecursive(QTreeWidgetItem* item, int column, Qt::CheckState state);
+    // Sets every shown section's flag from its item: set while the item is ticked or partly
+    // ticked.
+    void TakeTicks();
 
     std::unique_ptr<ExportDataSelectionPageImpl> d;
 };

@@ -17,6 +17,7 @@ namespace quor {
 namespace sismara {
 
 using kel::utils::ComputationProgress;
+class RawDataView;
 class SnapshotPictures;
 
 // The "Raw Data" part of a report: per direction X, Y, Z the statistics and the plot of the
@@ -57,6 +58,11 @@ public:
     // "Graph" and "Statistics"; all selected.
     static SectionSPtr CreateSections();
     static SectionSPtr CreateDirectionSections(const QString& direction);
+    // Of the raw view's fields that refuse their text, the first that the parts ticked under
+    // `section` read (RawDataView::RefusedFieldNamedOf), from X to Z: a direction's vibration
+    // reads its page's offset, its RMS the offset and the number of averages. Empty when they
+    // read none; another page's fields are not read.
+    static QString RefusedFieldRead(const SectionSPtr& section, const RawDataView& view);
 
     // On the window's thread: the values as they stand, into `values`; `heading` names each
     // direction's block in the text. The plots, `pageWidth` pixels wide (none when it is 0),

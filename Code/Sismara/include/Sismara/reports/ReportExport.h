@@ -66,15 +66,17 @@ public:
     int Percent() const;
     bool IsFinished() const;
     // Once finished; Failed with the reason in GetError, for another extension, a view without
-    // the results of its current settings ("<analysis>: <why>"), a file that cannot be written, a
-    // printer failure or a writer that throws.
+    // the results of its current settings ("<analysis>: <why>"), a report that holds nothing (its
+    // sections unticked), a file that cannot be written, a printer failure or a writer that
+    // throws.
     Outcome GetOutcome() const;
     QString GetError() const;
 
     // The job: writes the report of `snapshot` to `path`, its format chosen by the extension
     // (".pdf", ".html", ".csv", ".txt", in any letter case): the PDF printed on `printer` (set up
     // on the window's thread and used here only) from the HTML, the HTML itself, or the text.
-    // Text files are UTF-8. Every format goes through a temporary file, so an existing file
+    // Text files are UTF-8. A report that holds nothing is not written: it fails. Every format
+    // goes through a temporary file, so an existing file
     // survives a failed or cancelled write and nothing is left behind. Reports `from` to 100
     // percent on `progress` (the text made up to `printed`) and ends Cancelled, writing
     // nothing, once `progress` is cancelled before the file is replaced. The report, made, goes

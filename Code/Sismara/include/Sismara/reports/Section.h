@@ -38,6 +38,12 @@ struct SISMARA_EXPORT Section
 SISMARA_EXPORT SectionSPtr FindSection(const QMap<QString, SectionSPtr>& sections, const QStringList& path);
 // Whether that section exists and its flag is set.
 SISMARA_EXPORT bool IsSectionSelected(const QMap<QString, SectionSPtr>& sections, const QStringList& path);
+// Whether the section is written: its flag is set and, when it has sections under it, one of
+// them is written. A section whose parts are all unticked writes nothing, not even its heading:
+// the wizard shows it unticked, and what shows unticked is never written.
+SISMARA_EXPORT bool IsSectionWritten(const SectionSPtr& section);
+// The same for the section reached through the keys of `path`; false when a key is missing.
+SISMARA_EXPORT bool IsSectionWritten(const QMap<QString, SectionSPtr>& sections, const QStringList& path);
 
 } // namespace sismara
 } // namespace quor

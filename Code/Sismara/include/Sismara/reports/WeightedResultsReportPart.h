@@ -74,13 +74,14 @@ public:
     void Take(Values& values, int pageWidth, SnapshotPictures& pictures) const;
     // The same with the graphs pictured at once.
     Values Take(int pageWidth) const;
-    // On any thread. Empty when the section is not selected. `standard` follows Table 3,
+    // On any thread. Empty when the section is not written (IsSectionWritten: nothing under it
+    // ticked); Tables 2 and 3 only with the summaries. `standard` follows Table 3,
     // `extra` the graphs. The running RMS history, hundreds of thousands of rows on a shift,
     // is told to `progress` and asked every millisecond or two of it (a cancel throws
     // ComputationStopped).
     static QString HTML(const Values& values, const QString& standard, const QString& extra,
                         const ComputationProgress& progress);
-    // Empty when the section is not selected. `standard` and `extra` follow the history lines,
+    // Empty when the section is not written. `standard` and `extra` follow the history lines,
     // each ended by a line feed.
     static QString Text(const Values& values, const QString& separator, const QString& standard, const QString& extra,
                         const ComputationProgress& progress);

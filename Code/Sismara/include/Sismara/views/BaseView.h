@@ -100,6 +100,15 @@ public:
     // The field the view waits on while it refuses its text, named so (InputProblemNamed);
     // empty while none does.
     QString RefusedFieldNamed() const;
+    // Whether the results on show are those of the inputs in use while a field refuses its text
+    // (InputProblem): those of the settings on show but for that text. The values that do not
+    // depend on the refused field are then those of the settings on show, and the view dims
+    // only the others (ResultWidgetsOfRefusedFields). False while no field refuses its text.
+    bool ShowsResultsOfInputsInUse() const;
+    // Why results are not those of the settings on show while `refusal`, a field's refusal as
+    // said outside the view, stands: 'Not computed for the current settings: the Raw Data
+    // View's X offset "abc" is not a number.', as WhyResultsNotCurrent says it.
+    static QString NotComputedBecause(const QString& refusal);
     // What the view says in place of results: why the computation on show ended with nothing
     // to show (JobEnd::Nothing), in the words the view says it in; empty while the view shows
     // results. A report writes it where the pictures and tables of those results would stand,

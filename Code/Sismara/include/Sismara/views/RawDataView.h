@@ -46,6 +46,12 @@ public:
     RawViewDataSPtr GetRawViewData(int direction) const;
     // The page of that direction; null when there is none. The pages are children of the view.
     TabInterface* GetPage(int direction) const;
+    // The field of the page of `direction` that refuses its text among those its values read:
+    // the offset, which the signal's statistics and its block RMS are taken with, and with
+    // `rms` the number of averages, which the block RMS is taken over. Named with the view and
+    // the axis as outside the view ('The Raw Data View's Y offset "abc" is not a number.');
+    // empty when neither refuses its text, or the view has no page for the direction.
+    QString RefusedFieldNamedOf(int direction, bool rms) const;
 
 public slots:
     // Builds the pages for the recording from the file's raw data, with the selections they

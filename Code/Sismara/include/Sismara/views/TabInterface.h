@@ -117,6 +117,10 @@ public:
     // besides them the minimum, maximum and average of the samples. The start, end and length
     // of the selection depend on neither. Empty while no field refuses its text.
     QList<QWidget*> ResultWidgetsOfRefusedFields() const;
+    // Why the page's offset field refuses its text, and why its number-of-averages field does;
+    // empty while the field takes its text.
+    QString OffsetProblem() const;
+    QString AveragesProblem() const;
 
 signals:
     void RawDataSelectionChanged(QRectF _newRect);
