@@ -579,7 +579,7 @@ private slots:
                                                           "1000.00." + previous;
         QTest::newRow("averages out of range")
             << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
-            << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
+            << refused + "the number of averages \"-19999\" is not a whole number from 1 to 20000." + previous;
         QTest::newRow("German offset of grouped digits")
             << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
             << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
